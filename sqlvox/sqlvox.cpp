@@ -1,0 +1,264 @@
+#include "sqlvox.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+void* m_pSQL = nullptr;
+
+namespace sqlvox_detail {
+void ConnDeleter::operator()(pg_conn* c) const noexcept {
+    if (c) PQfinish(c);
+}
+void ResultDeleter::operator()(pg_result* r) const noexcept {
+    if (r) PQclear(r);
+}
+}  // namespace sqlvox_detail
+
+namespace {
+
+// What a handle points at: the connection and nothing else, so that the handle stays opaque.
+struct Connection {
+    sqlvox_detail::ConnPtr conn;
+};
+
+thread_local std::string g_connectError;
+
+Connection* AsConnection(void* handle) { return static_cast<Connection*>(handle); }
+
+// The one place that reads a result's status: true for success, otherwise fills text and state.
+bool CheckResult(PGconn* conn, const PGresult* res, std::string& text, std::string& state) {
+    if (res) {
+        ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+            text.clear();
+            state.clear();
+            return true;
+        }
+        const char* msg = PQresultErrorMessage(res);
+        const char* code = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        text = (msg && *msg) ? msg : PQresStatus(st);
+        state = code ? code : "";
+        return false;
+    }
+    text = conn ? PQerrorMessage(conn) : "no connection";
+    if (text.empty()) text = "no result";
+    state.clear();
+    return false;
+}
+
+bool Exec(void* handle, const char* sql) {
+    Connection* c = AsConnection(handle);
+    if (!c || !c->conn) return false;
+    sqlvox_detail::ResultPtr res(PQexec(c->conn.get(), sql));
+    std::string text, state;
+    return CheckResult(c->conn.get(), res.get(), text, state);
+}
+
+}  // namespace
+
+void* CSqlVox::Connect(const char* host, const char* user, const char* password,
+                       const char* database, unsigned int port) {
+    std::string portText = port ? std::to_string(port) : std::string();
+    // Keyword/value pairs: no connection string is ever joined from user text.
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    auto add = [&](const char* k, const char* v) {
+        if (v && *v) {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+    };
+    add("host", host);
+    add("user", user);
+    add("password", password);
+    add("dbname", database);
+    add("port", portText.c_str());
+    add("client_encoding", "UTF8");
+    add("options", "-c DateStyle=ISO");
+    add("connect_timeout", "10");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    sqlvox_detail::ConnPtr conn(PQconnectdbParams(keys.data(), values.data(), 0));
+    if (!conn) {
+        g_connectError = "out of memory";
+        return nullptr;
+    }
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        g_connectError = PQerrorMessage(conn.get());
+        return nullptr;
+    }
+    g_connectError.clear();
+    auto* c = new Connection{std::move(conn)};
+    return c;
+}
+
+void CSqlVox::Close(void* handle) { delete AsConnection(handle); }
+
+bool CSqlVox::SetClientEncoding(void* handle, const char* name) {
+    Connection* c = AsConnection(handle);
+    if (!c || !c->conn || !name) return false;
+    return PQsetClientEncoding(c->conn.get(), name) == 0;
+}
+
+int CSqlVox::GetVersion() { return PQlibVersion(); }
+
+std::string CSqlVox::LastConnectError() { return g_connectError; }
+
+pg_conn* CSqlVox::Native(void* handle) {
+    Connection* c = AsConnection(handle);
+    return c ? c->conn.get() : nullptr;
+}
+
+CSqlVox::CSqlVox(void* handle) : m_handle(handle) {}
+
+CSqlVox::~CSqlVox() = default;
+
+void CSqlVox::SetError(const std::string& text, const std::string& state) {
+    m_error = text;
+    m_sqlState = state;
+}
+
+bool CSqlVox::Query(const std::string& sql) {
+    m_result.reset();
+    m_ok = false;
+    m_row = -1;
+    PGconn* conn = Native(m_handle);
+    if (!conn) {
+        SetError("no connection", "");
+        return false;
+    }
+    m_result.reset(PQexec(conn, sql.c_str()));
+    m_ok = CheckResult(conn, m_result.get(), m_error, m_sqlState);
+    return m_ok;
+}
+
+bool CSqlVox::StoreResult() {
+    m_row = -1;
+    return m_ok && m_result;
+}
+
+bool CSqlVox::FetchRow() {
+    if (!m_ok || !m_result) return false;
+    if (m_row + 1 >= PQntuples(m_result.get())) {
+        m_row = PQntuples(m_result.get());
+        return false;
+    }
+    ++m_row;
+    return true;
+}
+
+bool CSqlVox::IsNull(int col) const {
+    if (!m_ok || !m_result || m_row < 0 || m_row >= PQntuples(m_result.get())) return true;
+    if (col < 0 || col >= PQnfields(m_result.get())) return true;
+    return PQgetisnull(m_result.get(), static_cast<int>(m_row), col) != 0;
+}
+
+const char* CSqlVox::GetRow(int col) const {
+    if (IsNull(col)) return "";
+    return PQgetvalue(m_result.get(), static_cast<int>(m_row), col);
+}
+
+long CSqlVox::GetRowLong(int col) const {
+    if (IsNull(col)) return 0;
+    const char* text = GetRow(col);
+    if (!strcmp(text, "t") || !strcmp(text, "true")) return 1;
+    return std::strtol(text, nullptr, 10);
+}
+
+double CSqlVox::GetRowDouble(int col) const {
+    if (IsNull(col)) return 0;
+    // from_chars ignores the locale: the server always sends a decimal point.
+    const char* text = GetRow(col);
+    double v = 0;
+    std::from_chars(text, text + std::strlen(text), v);
+    return v;
+}
+
+bool CSqlVox::GetRowBool(int col) const {
+    if (IsNull(col)) return false;
+    const char* text = GetRow(col);
+    if (!strcmp(text, "t") || !strcmp(text, "true")) return true;
+    if (!strcmp(text, "f") || !strcmp(text, "false")) return false;
+    return std::strtod(text, nullptr) != 0;
+}
+
+long CSqlVox::NumRows() const { return (m_ok && m_result) ? PQntuples(m_result.get()) : 0; }
+
+int CSqlVox::NumFields() const { return (m_ok && m_result) ? PQnfields(m_result.get()) : 0; }
+
+std::string CSqlVox::GetColumnName(int col) const {
+    if (col < 0 || col >= NumFields()) return std::string();
+    const char* n = PQfname(m_result.get(), col);
+    return n ? n : "";
+}
+
+int CSqlVox::InsertID() const {
+    if (!m_ok || !m_result || PQntuples(m_result.get()) < 1 || PQnfields(m_result.get()) < 1)
+        return 0;
+    if (PQgetisnull(m_result.get(), 0, 0)) return 0;
+    return static_cast<int>(std::strtol(PQgetvalue(m_result.get(), 0, 0), nullptr, 10));
+}
+
+long CSqlVox::EscapeBytea(const unsigned char* data, size_t length) {
+    m_data.clear();
+    PGconn* conn = Native(m_handle);
+    if (!conn || (!data && length)) return -1;
+    static const unsigned char empty = 0;
+    size_t outLen = 0;
+    unsigned char* out = PQescapeByteaConn(conn, data ? data : &empty, length, &outLen);
+    if (!out) {
+        SetError(PQerrorMessage(conn), "");
+        return -1;
+    }
+    // outLen counts the terminating NUL.
+    m_data.assign(out, out + outLen);
+    PQfreemem(out);
+    return outLen > 0 ? static_cast<long>(outLen - 1) : -1;
+}
+
+long CSqlVox::UnescapeBytea(const char* text) {
+    m_data.clear();
+    if (!text) return -1;
+    size_t outLen = 0;
+    unsigned char* out = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &outLen);
+    if (!out) return -1;
+    m_data.assign(out, out + outLen);
+    PQfreemem(out);
+    return static_cast<long>(outLen);
+}
+
+const unsigned char* CSqlVox::GetData() const {
+    static const unsigned char empty = 0;
+    return m_data.empty() ? &empty : m_data.data();
+}
+
+CSqlTransaction::~CSqlTransaction() { Rollback(); }
+
+bool CSqlTransaction::Begin() {
+    if (m_active) return true;
+    m_active = Exec(m_handle, "BEGIN");
+    return m_active;
+}
+
+bool CSqlTransaction::Commit() {
+    if (!m_active) return false;
+    // COMMIT of a transaction that already failed answers success but rolls back.
+    PGconn* conn = CSqlVox::Native(m_handle);
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS) {
+        Rollback();
+        return false;
+    }
+    m_active = false;
+    return Exec(m_handle, "COMMIT");
+}
+
+void CSqlTransaction::Rollback() {
+    if (!m_active) return;
+    m_active = false;
+    Exec(m_handle, "ROLLBACK");
+}

@@ -1,0 +1,120 @@
+// CSqlVox: the PostgreSQL client layer of both programs, over libpq.
+//
+// One connection handle (an opaque pointer) serves the whole process; every database operation
+// builds a short-lived query object on it, runs one or more statements and reads the rows of the
+// last stored result by column index. A handle is used by one thread at a time.
+//
+// Texts in and out are UTF-8. Failures never throw: they return false, null, 0 or empty text,
+// and the last error of a query object can be read with GetError()/GetSqlState().
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace sqlvox_detail {
+struct ConnDeleter {
+    void operator()(pg_conn* c) const noexcept;
+};
+struct ResultDeleter {
+    void operator()(pg_result* r) const noexcept;
+};
+using ConnPtr = std::unique_ptr<pg_conn, ConnDeleter>;
+using ResultPtr = std::unique_ptr<pg_result, ResultDeleter>;
+}  // namespace sqlvox_detail
+
+class CSqlVox {
+public:
+    // Opens a connection. Texts are UTF-8; a port of 0 and empty texts are left out, so the
+    // client library's defaults apply (local socket, standard port, the login name). The client
+    // encoding is UTF8 and DateStyle ISO. Returns null when the server cannot be reached or
+    // refuses the login.
+    static void* Connect(const char* host, const char* user, const char* password,
+                         const char* database, unsigned int port);
+    // Ends the connection; a null handle does nothing.
+    static void Close(void* handle);
+    // Sets the client encoding; false when the server refuses the name or the handle is null.
+    static bool SetClientEncoding(void* handle, const char* name);
+    // The client library's version in PostgreSQL's numbering (150005 for 15.5).
+    static int GetVersion();
+    // The error text of the last failed Connect on this thread (empty after a success).
+    static std::string LastConnectError();
+    // The raw libpq connection behind a handle (for cancel requests and password hashing).
+    static pg_conn* Native(void* handle);
+
+    explicit CSqlVox(void* handle);
+    ~CSqlVox();
+    CSqlVox(const CSqlVox&) = delete;
+    CSqlVox& operator=(const CSqlVox&) = delete;
+
+    // Runs one statement (UTF-8). True when the server reports success. The previous result of
+    // this object is released first.
+    bool Query(const std::string& sql);
+    // Makes the rows of the last statement readable; true for every statement that succeeded
+    // (also for one that returns no rows), false after a failure.
+    bool StoreResult();
+    // Moves to the next row (the first call moves to the first); false when none is left.
+    bool FetchRow();
+    // The current row's column as UTF-8 text; never null: empty text for NULL or a bad index.
+    const char* GetRow(int col) const;
+    long GetRowLong(int col) const;        // 0 for NULL or a bad index
+    double GetRowDouble(int col) const;    // 0 for NULL or a bad index
+    bool GetRowBool(int col) const;        // true for 't'/'true' and any non-zero number
+    bool IsNull(int col) const;            // true for NULL or a bad index
+    long NumRows() const;                  // rows of the stored result, 0 when there is none
+    int NumFields() const;                 // columns of the stored result
+    std::string GetColumnName(int col) const;  // empty for a bad index
+    // The first column of the first row of the last statement (an insert's returning clause);
+    // 0 when the statement failed or returned nothing.
+    int InsertID() const;
+
+    // Escapes a byte buffer for a plain '...' literal (hex format); returns the length of the
+    // escaped text, after which GetData() points at it. Less than 1 on failure.
+    long EscapeBytea(const unsigned char* data, size_t length);
+    // Decodes the text of a bytea column; returns the number of bytes, after which GetData()
+    // points at them. -1 on failure.
+    long UnescapeBytea(const char* text);
+    const unsigned char* GetData() const;
+
+    // The last error of this object (empty after a success) and its SQLSTATE code.
+    const std::string& GetError() const { return m_error; }
+    const std::string& GetSqlState() const { return m_sqlState; }
+
+private:
+    void SetError(const std::string& text, const std::string& state);
+
+    void* m_handle;
+    sqlvox_detail::ResultPtr m_result;
+    bool m_ok = false;
+    long m_row = -1;
+    std::vector<unsigned char> m_data;
+    std::string m_error;
+    std::string m_sqlState;
+};
+
+// Rolls a transaction back unless Commit() was called. Begin() failing leaves the guard inactive
+// and Commit() then returns false, so every all-or-nothing operation can be written as
+//   CSqlTransaction tr(h); if (!tr.Begin()) fail; ...statements...; if (!tr.Commit()) fail;
+class CSqlTransaction {
+public:
+    explicit CSqlTransaction(void* handle) : m_handle(handle) {}
+    ~CSqlTransaction();
+    CSqlTransaction(const CSqlTransaction&) = delete;
+    CSqlTransaction& operator=(const CSqlTransaction&) = delete;
+
+    bool Begin();
+    bool Commit();
+    void Rollback();
+    bool Active() const { return m_active; }
+
+private:
+    void* m_handle;
+    bool m_active = false;
+};
+
+// The process-wide connection, opened at start-up and closed at exit.
+extern void* m_pSQL;

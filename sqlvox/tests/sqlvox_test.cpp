@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <string>
+
+#include "sqlvox.h"
+#include "testdb.h"
+
+using kobtest::Db;
+using kobtest::Exec;
+using kobtest::Scalar;
+
+namespace {
+
+// Puts text into an E'...' literal the way the server reads it back unchanged.
+std::string Literal(const std::string& s) {
+    std::string out = "E'";
+    for (char c : s) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+TEST(SqlVoxConnect, WrongPasswordOrClosedPortGivesNull) {
+    const auto& s = kobtest::Server();
+    void* h = CSqlVox::Connect(s.host.c_str(), s.user.c_str(), "certainly-wrong", "postgres",
+                               s.port);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_FALSE(CSqlVox::LastConnectError().empty());
+    // Port 1 is never a PostgreSQL server.
+    h = CSqlVox::Connect("127.0.0.1", s.user.c_str(), s.password.c_str(), "postgres", 1);
+    EXPECT_EQ(h, nullptr);
+    CSqlVox::Close(nullptr);  // must do nothing
+}
+
+TEST(SqlVoxConnect, SessionIsUtf8AndIsoDates) {
+    void* h = Db().Handle();
+    EXPECT_EQ(Scalar(h, "SHOW client_encoding"), "UTF8");
+    EXPECT_EQ(Scalar(h, "SELECT DATE '2026-03-07'"), "2026-03-07");
+    EXPECT_TRUE(CSqlVox::SetClientEncoding(h, "UTF8"));
+    EXPECT_FALSE(CSqlVox::SetClientEncoding(h, "NO-SUCH-ENCODING"));
+    EXPECT_FALSE(CSqlVox::SetClientEncoding(nullptr, "UTF8"));
+}
+
+TEST(SqlVoxQuery, HostileTextRoundTrips) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "CREATE TABLE texts (id serial PRIMARY KEY, t text)"));
+    const std::string texts[] = {
+        "O'Brien", "back\\slash", "trailing\\", "tab\there", "new\nline", "\\' or true --",
+        "Zürich Genève Città €", "''", "",
+    };
+    for (const std::string& t : texts) {
+        CSqlVox ins(h);
+        ASSERT_TRUE(ins.Query("INSERT INTO texts (t) VALUES (" + Literal(t) + ") RETURNING id"))
+            << ins.GetError();
+        int id = ins.InsertID();
+        ASSERT_GT(id, 0);
+        CSqlVox sel(h);
+        ASSERT_TRUE(sel.Query("SELECT t FROM texts WHERE id = " + std::to_string(id)));
+        ASSERT_TRUE(sel.StoreResult());
+        ASSERT_TRUE(sel.FetchRow());
+        EXPECT_EQ(std::string(sel.GetRow(0)), t);
+        EXPECT_FALSE(sel.FetchRow());
+    }
+}
+
+TEST(SqlVoxQuery, NullAndBooleanReading) {
+    void* h = Db().Handle();
+    CSqlVox q(h);
+    ASSERT_TRUE(q.Query("SELECT NULL::text, NULL::int, NULL::float8, NULL::boolean, 't'::boolean,"
+                        " 'f'::boolean, 2::smallint, 0::smallint, -3.25::float8, 12345678::int"));
+    ASSERT_TRUE(q.StoreResult());
+    EXPECT_EQ(q.NumRows(), 1);
+    EXPECT_EQ(q.NumFields(), 10);
+    ASSERT_TRUE(q.FetchRow());
+    for (int c = 0; c < 4; ++c) {
+        ASSERT_NE(q.GetRow(c), nullptr);
+        EXPECT_STREQ(q.GetRow(c), "");
+        EXPECT_EQ(q.GetRowLong(c), 0);
+        EXPECT_EQ(q.GetRowDouble(c), 0.0);
+        EXPECT_FALSE(q.GetRowBool(c));
+        EXPECT_TRUE(q.IsNull(c));
+    }
+    EXPECT_TRUE(q.GetRowBool(4));
+    EXPECT_FALSE(q.GetRowBool(5));
+    EXPECT_TRUE(q.GetRowBool(6));
+    EXPECT_FALSE(q.GetRowBool(7));
+    EXPECT_DOUBLE_EQ(q.GetRowDouble(8), -3.25);
+    EXPECT_EQ(q.GetRowLong(9), 12345678);
+    // Out of range columns read as empty, never crash.
+    EXPECT_STREQ(q.GetRow(99), "");
+    EXPECT_STREQ(q.GetRow(-1), "");
+    EXPECT_EQ(q.GetColumnName(99), "");
+}
+
+TEST(SqlVoxQuery, FailuresReportTheServerError) {
+    CSqlVox q(Db().Handle());
+    EXPECT_FALSE(q.Query("SELECT * FROM no_such_table"));
+    EXPECT_EQ(q.GetSqlState(), "42P01");
+    EXPECT_NE(q.GetError().find("no_such_table"), std::string::npos);
+    EXPECT_FALSE(q.StoreResult());
+    EXPECT_FALSE(q.FetchRow());
+    EXPECT_EQ(q.NumRows(), 0);
+    EXPECT_EQ(q.InsertID(), 0);
+    // A statement without rows is still a stored success.
+    EXPECT_TRUE(q.Query("SET search_path TO public"));
+    EXPECT_TRUE(q.StoreResult());
+    EXPECT_EQ(q.NumRows(), 0);
+    CSqlVox none(nullptr);
+    EXPECT_FALSE(none.Query("SELECT 1"));
+}
+
+TEST(SqlVoxQuery, StoredResultSurvivesOtherQueries) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "CREATE TABLE walk (n int, name varchar(10))"));
+    ASSERT_TRUE(Exec(h, "INSERT INTO walk SELECT g, 'r' || g FROM generate_series(1, 5) g"));
+    CSqlVox sel(h);
+    ASSERT_TRUE(sel.Query("SELECT n, name FROM walk ORDER BY n"));
+    ASSERT_TRUE(sel.StoreResult());
+    EXPECT_EQ(sel.GetColumnName(0), "n");
+    EXPECT_EQ(sel.GetColumnName(1), "name");
+    long n = 0;
+    while (sel.FetchRow()) {
+        ++n;
+        EXPECT_EQ(sel.GetRowLong(0), n);
+        EXPECT_EQ(std::string(sel.GetRow(1)), "r" + std::to_string(n));
+        CSqlVox alter(h);
+        ASSERT_TRUE(alter.Query("ALTER TABLE walk ADD COLUMN c" + std::to_string(n) + " int"));
+        ASSERT_TRUE(alter.Query("DELETE FROM walk WHERE n = " + std::to_string(n)));
+    }
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(Scalar(h, "SELECT count(*) FROM walk"), "0");
+}
+
+TEST(SqlVoxBytea, EveryByteValueRoundTrips) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "CREATE TABLE blobs (id serial, b bytea)"));
+    unsigned char all[256];
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<unsigned char>(i);
+    CSqlVox q(h);
+    long len = q.EscapeBytea(all, sizeof all);
+    ASSERT_GT(len, 0);
+    std::string escaped(reinterpret_cast<const char*>(q.GetData()), static_cast<size_t>(len));
+    EXPECT_EQ(escaped.find('\''), std::string::npos);
+    ASSERT_TRUE(q.Query("INSERT INTO blobs (b) VALUES ('" + escaped + "') RETURNING id"));
+    int id = q.InsertID();
+    ASSERT_TRUE(q.Query("SELECT b, length(b) FROM blobs WHERE id = " + std::to_string(id)));
+    ASSERT_TRUE(q.StoreResult());
+    ASSERT_TRUE(q.FetchRow());
+    EXPECT_EQ(q.GetRowLong(1), 256);
+    std::string text = q.GetRow(0);
+    ASSERT_EQ(q.UnescapeBytea(text.c_str()), 256);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.GetData()), 256),
+              std::string(reinterpret_cast<const char*>(all), 256));
+    EXPECT_EQ(q.EscapeBytea(all, 0), 2);  // "\x": the empty value
+    EXPECT_LT(q.UnescapeBytea(nullptr), 0);
+}
+
+TEST(SqlVoxTransaction, RollsBackUnlessCommitted) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "CREATE TABLE tr (n int)"));
+    {
+        CSqlTransaction tr(h);
+        ASSERT_TRUE(tr.Begin());
+        ASSERT_TRUE(Exec(h, "INSERT INTO tr VALUES (1)"));
+        ASSERT_TRUE(Exec(h, "CREATE TABLE tr_made_inside (n int)"));
+    }  // no commit: rolled back
+    EXPECT_EQ(Scalar(h, "SELECT count(*) FROM tr"), "0");
+    EXPECT_EQ(Scalar(h, "SELECT count(*) FROM pg_class WHERE relname = 'tr_made_inside'"), "0");
+    {
+        CSqlTransaction tr(h);
+        ASSERT_TRUE(tr.Begin());
+        ASSERT_TRUE(Exec(h, "INSERT INTO tr VALUES (2)"));
+        EXPECT_TRUE(tr.Commit());
+    }
+    EXPECT_EQ(Scalar(h, "SELECT count(*) FROM tr"), "1");
+    {
+        // A failed statement inside makes the commit fail, and nothing of it stays.
+        CSqlTransaction tr(h);
+        ASSERT_TRUE(tr.Begin());
+        ASSERT_TRUE(Exec(h, "INSERT INTO tr VALUES (3)"));
+        CSqlVox bad(h);
+        EXPECT_FALSE(bad.Query("INSERT INTO no_such_table VALUES (1)"));
+        EXPECT_FALSE(tr.Commit());
+    }
+    EXPECT_EQ(Scalar(h, "SELECT count(*) FROM tr"), "1");
+    EXPECT_EQ(PQtransactionStatus(CSqlVox::Native(h)), PQTRANS_IDLE);
+    CSqlTransaction none(nullptr);
+    EXPECT_FALSE(none.Begin());
+    EXPECT_FALSE(none.Commit());
+}
+
+TEST(SqlVoxVersion, ClientLibraryNumbering) {
+    int v = CSqlVox::GetVersion();
+    // From version 10 on: major * 10000 + minor.
+    EXPECT_GE(v, 100000);
+    EXPECT_LT(v % 10000, 100);
+}
+
+}  // namespace
