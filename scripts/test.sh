@@ -61,12 +61,14 @@ export KOB_TEST_HOST=127.0.0.1 KOB_TEST_PORT=$PORT KOB_TEST_USER=kobtest KOB_TES
 export KOB_TEST_SOCKET=$PGSOCK KOB_PG_BINDIR=$PGBIN
 export KOB_TESTDATA_DIR=${KOB_TESTDATA_DIR:-$(cd "$ROOT/../shared/testdata" 2>/dev/null && pwd || true)}
 
-# A display of our own.
-DISP=99
-while [[ -e /tmp/.X11-unix/X$DISP || -e /tmp/.X$DISP-lock ]]; do DISP=$((DISP + 1)); done
-Xvfb ":$DISP" -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# A display of our own: the server picks a free number and tells it on a pipe.
+exec 5> "$WORK/display"
+Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$DISP ]] && break; sleep 0.1; done
+exec 5>&-
+for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.1; done
+DISP=$(head -n1 "$WORK/display")
+[[ -n "$DISP" ]] || { cat "$WORK/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$DISP"
 
 # A private HOME, and a D-Bus session with an unlocked keyring for the secret-service tests.
