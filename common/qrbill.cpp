@@ -1,6 +1,6 @@
 #include "qrbill.h"
 
-#include <cstdio>
+#include "checkdigits.h"
 
 namespace {
 
@@ -34,12 +34,10 @@ int Mod97(const wxString& text) {
     return rest;
 }
 
-// Country code of a country index. Index 1 is Austria (AT). Other indexes have no ISO code.
-// Replace with the shared NazioneISO once it is available.
+// ISO code of a country index; empty for the indexes that have none ("EU").
 wxString CountryCode(int nation) {
-    static const wchar_t* const codes[] = {L"CH", L"AT", L"FR", L"IT", L"DE", L"LI"};
-    if (nation >= 0 && nation < int(sizeof codes / sizeof codes[0])) return codes[nation];
-    return wxString();
+    const wxString code = NazioneISO(nation);
+    return code == "EU" ? wxString() : code;
 }
 
 // "6900 Lugano" gives "6900" and "Lugano"; a place without blank is all postcode.
@@ -152,16 +150,12 @@ bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
 bool QrReferenceCheck(const wxString& reference) {
     const wxString s = Compact(reference);
     if (s.length() != 27) return false;
-    static const int table[] = {0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
-    int carry = 0;
     bool allZero = true;
-    for (size_t i = 0; i < 27; ++i) {
-        if (!IsDigit(s[i])) return false;
-        const int d = s[i].GetValue() - '0';
-        if (d != 0) allZero = false;
-        if (i < 26) carry = table[(carry + d) % 10];
+    for (wxUniChar c : s) {
+        if (!IsDigit(c)) return false;
+        if (c != '0') allZero = false;
     }
-    return !allZero && (10 - carry) % 10 == int(s[26].GetValue() - '0');
+    return !allZero && PVRNumCheck(s.Left(26)) == int(s[26].GetValue() - '0');
 }
 
 bool CreditorReferenceCheck(const wxString& reference) {
@@ -260,32 +254,11 @@ QrBill MakeQrBill(const QrBillData& data) {
     return bill;
 }
 
-wxString QrBillAccountText(const QrBill& bill) {
-    wxString out;
-    for (size_t i = 0; i < bill.account.length(); ++i) {
-        if (i > 0 && i % 4 == 0) out += ' ';
-        out += bill.account[i];
-    }
-    return out;
-}
+wxString QrBillAccountText(const QrBill& bill) { return SetIBANNumber(bill.account); }
 
 wxString QrBillReferenceText(const QrBill& bill) {
-    if (bill.referenceType == "QRR") {
-        wxString out;
-        for (size_t i = 0; i < bill.reference.length(); ++i) {
-            out += bill.reference[i];
-            if (i == 1 || (i > 1 && (i - 1) % 5 == 0)) out += ' ';
-        }
-        return out;
-    }
-    if (bill.referenceType == "SCOR") {
-        wxString out;
-        for (size_t i = 0; i < bill.reference.length(); ++i) {
-            if (i > 0 && i % 4 == 0) out += ' ';
-            out += bill.reference[i];
-        }
-        return out;
-    }
+    if (bill.referenceType == "QRR") return FormatPVRNumber(bill.reference);
+    if (bill.referenceType == "SCOR") return SetIBANNumber(bill.reference);
     return bill.message;
 }
 

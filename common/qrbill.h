@@ -59,7 +59,7 @@ QrBill MakeQrBill(const QrBillData& data);
 
 // What the printed bill shows.
 wxString QrBillAccountText(const QrBill& bill);  // the account in groups of four
-// QRR: groups of 2 and 5 digits, each followed by a blank; SCOR: groups of four; NON: the message.
+// QRR: groups of five digits from the right; SCOR: groups of four; NON: the message.
 wxString QrBillReferenceText(const QrBill& bill);
 // "Riferimento" for a QR or creditor reference, "Informazioni supplementari" for a message.
 wxString QrBillReferenceHeading(const QrBill& bill);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "csvtable.h"
 #include "testdb.h"
 
 namespace {
@@ -311,7 +312,7 @@ TEST(QrBillPayload, ReferencesAsEncodedAndPrinted) {
     QrBill bill = MakeQrBill(d);
     ASSERT_TRUE(bill.valid) << bill.error;
     EXPECT_EQ(bill.reference, "010000000003139471430009015");
-    EXPECT_EQ(QrBillReferenceText(bill), "01 00000 00003 13947 14300 09015 ");
+    EXPECT_EQ(QrBillReferenceText(bill), "01 00000 00003 13947 14300 09015");
     EXPECT_EQ(QrBillReferenceHeading(bill), "Riferimento");  // also when described by number
     EXPECT_EQ(QrBillAccountText(bill), "CH44 3199 9123 0008 8901 2");
 
@@ -513,65 +514,48 @@ TEST(QrBillCheck, ReasonsNameTheFault) {
               wxString(L"La QR-fattura ammette solo importi in franchi (CHF) o euro (EUR)."));
 }
 
-// Reads a CSV of the check-digit tables: a header row, then rows; quoted fields may hold commas.
-std::vector<std::vector<std::string>> Csv(const std::string& name) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadFile(kobtest::TestDataDir() + "/checkdigits/" + name));
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> row(1);
-        bool quoted = false;
-        for (char c : line) {
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == ',' && !quoted) {
-                row.emplace_back();
-            } else {
-                row.back() += c;
-            }
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST(QrBillCheck, IbansOfTheCheckDigitTable) {
-    int checked = 0;
-    for (const auto& row : Csv("iban_qr_iban.csv")) {
-        const std::string& iban = row[0];
-        const bool swiss = wxString(iban).Strip(wxString::both).Upper().StartsWith("CH") ||
-                           wxString(iban).Strip(wxString::both).Upper().StartsWith("LI");
-        const bool expected = swiss && row[1].rfind("valid", 0) == 0;
+    kobtest::CsvTable t("iban_qr_iban.csv");
+    for (size_t i = 0; i < t.size(); ++i) {
+        const wxString iban = t.Get(i, "iban");
+        const wxString upper = iban.Strip(wxString::both).Upper();
+        const bool swiss = upper.StartsWith("CH") || upper.StartsWith("LI");
+        const bool expected = swiss && t.Get(i, "expected_by_source").StartsWith("valid");
         bool qrIban = false;
-        EXPECT_EQ(QrBillIbanCheck(iban, &qrIban), expected) << iban << " " << row[1];
+        EXPECT_EQ(QrBillIbanCheck(iban, &qrIban), expected)
+            << iban << " " << t.Get(i, "expected_by_source");
         if (expected) {
-            EXPECT_EQ(qrIban, row[3] == "yes") << iban;
+            EXPECT_EQ(qrIban, t.Get(i, "computed_is_qr_iban_iid_30000_31999") == "yes") << iban;
         }
-        ++checked;
     }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(t.size(), 100u);
 }
 
 TEST(QrBillCheck, QrReferencesOfTheCheckDigitTable) {
+    kobtest::CsvTable t("esr_qr_reference.csv");
     int valid = 0;
-    for (const auto& row : Csv("esr_qr_reference.csv")) {
-        wxString ref = row[0];
+    for (size_t i = 0; i < t.size(); ++i) {
+        wxString ref = t.Get(i, "reference");
         ref.Replace(" ", "");
         if (ref.length() < 27) ref.Pad(27 - ref.length(), '0', false);  // short ESR references
+        const wxString source = t.Get(i, "expected_by_source");
         const bool expected =
-            row[1] == "valid" || (row[1] == "(not stated)" && row[2].rfind("mod10-ok", 0) == 0);
-        EXPECT_EQ(QrReferenceCheck(ref), expected) << row[0] << " " << row[1];
+            source == "valid" || (source == "(not stated)" &&
+                                  t.Get(i, "computed_mod10_recursive").StartsWith("mod10-ok"));
+        EXPECT_EQ(QrReferenceCheck(ref), expected) << t.Get(i, "reference") << " " << source;
         valid += expected;
     }
     EXPECT_GT(valid, 5);
 }
 
 TEST(QrBillCheck, CreditorReferencesOfTheCheckDigitTable) {
+    kobtest::CsvTable t("creditor_reference_rf.csv");
     int checked = 0;
-    for (const auto& row : Csv("creditor_reference_rf.csv")) {
-        if (row[1] != "valid" && row[1] != "invalid") continue;  // generation cases
-        EXPECT_EQ(CreditorReferenceCheck(row[0]), row[1] == "valid") << row[0];
+    for (size_t i = 0; i < t.size(); ++i) {
+        const wxString expected = t.Get(i, "expected_by_source");
+        if (expected != "valid" && expected != "invalid") continue;  // generation cases
+        EXPECT_EQ(CreditorReferenceCheck(t.Get(i, "reference")), expected == "valid")
+            << t.Get(i, "reference");
         ++checked;
     }
     EXPECT_GT(checked, 60);

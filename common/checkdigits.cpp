@@ -1,0 +1,190 @@
+#include "checkdigits.h"
+
+#include <string>
+
+#include "utils.h"
+
+namespace {
+
+bool IsAsciiDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+
+bool IsAsciiUpper(wxUniChar c) { return c >= 'A' && c <= 'Z'; }
+
+// Up to count characters from position first; empty when the text is shorter than first.
+wxString Sub(const wxString& text, size_t first, size_t count) {
+    if (first >= text.length()) return wxString();
+    return text.substr(first, count);
+}
+
+wxString DigitsOnly(const wxString& text) {
+    wxString out;
+    for (wxUniChar c : text) {
+        if (IsAsciiDigit(c)) out += c;
+    }
+    return out;
+}
+
+// The MOD 97-10 number of a compact IBAN or creditor reference: the characters from the fifth on,
+// then the first four, letters written as two digits (A = 10 ... Z = 35). False for a text that
+// is too short or holds anything but digits and upper-case letters.
+bool Mod97Number(const wxString& text, std::string* number) {
+    if (text.length() < 6) return false;
+    number->clear();
+    number->reserve(text.length() * 2);
+    const wxString rearranged = text.substr(4) + text.substr(0, 4);
+    for (wxUniChar c : rearranged) {
+        if (IsAsciiDigit(c)) {
+            *number += static_cast<char>(c.GetValue());
+        } else if (IsAsciiUpper(c)) {
+            *number += std::to_string(static_cast<int>(c.GetValue()) - 55);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs a query that yields one integer and reads it; false when the query, the result or the
+// row cannot be had.
+bool QueryLong(void* handle, const std::string& sql, long* value) {
+    if (!handle) return false;
+    CSqlVox q(handle);
+    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return false;
+    *value = q.GetRowLong(0);
+    return true;
+}
+
+// Upper case, then only "A".."Z" and "0".."9", in order.
+wxString IdiCharacters(const wxString& text) {
+    wxString out;
+    for (wxUniChar c : text.Upper()) {
+        if (IsAsciiDigit(c) || IsAsciiUpper(c)) out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+int PVRNumCheck(wxString digits) {
+    static const int kTable[10] = {0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
+    int carry = 0;
+    for (wxUniChar c : digits) {
+        const int digit = IsAsciiDigit(c) ? static_cast<int>(c.GetValue() - '0') : 0;
+        // Row r of the published carry table is row 0 rotated left by r places.
+        carry = kTable[(carry + digit) % 10];
+    }
+    return (10 - carry) % 10;
+}
+
+wxString SetPostNumber(wxString compact) {
+    const wxString middle = Sub(compact, 2, 6);
+    if (middle.empty()) return wxString();
+    for (wxUniChar c : middle) {
+        if (!IsAsciiDigit(c)) return wxString();
+    }
+    long account = 0;
+    if (!middle.ToLong(&account)) return wxString();
+    return compact.Left(2) + "-" + wxString::Format("%ld", account) + "-" + Sub(compact, 8, 1);
+}
+
+wxString GetPostNumber(wxString number) {
+    if (number.Freq('-') == 2) {
+        wxArrayString fields;
+        if (StrArrayFromStr(number, &fields, '-') == 3) {
+            wxString padded;
+            padded << wxString(' ', fields[0].length() < 2 ? 2 - fields[0].length() : 0)
+                   << fields[0]
+                   << wxString(' ', fields[1].length() < 6 ? 6 - fields[1].length() : 0)
+                   << fields[1] << fields[2];
+            padded.Replace(" ", "0");
+            number = padded;
+        }
+    }
+    const wxString digits = DigitsOnly(number);
+    return digits.length() == 9 ? digits : wxString();
+}
+
+bool CheckPostNum(wxString number) {
+    const wxString compact = number.Freq('-') == 2 ? GetPostNumber(number) : DigitsOnly(number);
+    if (compact.length() != 9) return false;
+    return compact[8] == wxUniChar('0' + PVRNumCheck(compact.Left(8)));
+}
+
+wxString FormatPVRNumber(wxString reference) {
+    wxString out;
+    const size_t n = reference.length();
+    for (size_t i = 0; i < n; ++i) {
+        // A blank before every character that starts a group of five counted from the right.
+        if (i > 0 && (n - i) % 5 == 0) out += ' ';
+        out += reference[i];
+    }
+    return out;
+}
+
+wxString SetIBANNumber(wxString iban) {
+    wxString out;
+    const size_t n = iban.length();
+    for (size_t i = 0; i < n; ++i) {
+        out += iban[i];
+        if ((i + 1) % 4 == 0 && i + 1 < n) out += ' ';
+    }
+    return out;
+}
+
+wxString GetIBANNumber(wxString iban) {
+    wxString out;
+    for (wxUniChar c : iban) {
+        if (c != ' ') out += c;
+    }
+    return out;
+}
+
+bool IBANNumCheck(wxString iban, void* handle) {
+    std::string number;
+    if (!Mod97Number(iban, &number)) return false;
+    long remainder = 0;
+    if (!QueryLong(handle, "select " + number + " % 97", &remainder)) return false;
+    return remainder == 1;
+}
+
+wxString IBANNumGen(wxString iban, void* handle) {
+    std::string number;
+    if (!Mod97Number(iban, &number)) return wxString();
+    long check = 0;
+    if (!QueryLong(handle, "select 98 - " + number + " % 97", &check)) return wxString();
+    if (check < 0 || check > 99) return wxString();
+    wxString digits = wxString::Format("%2ld", check);
+    if (digits[0] == ' ') digits[0] = '0';
+    iban[2] = digits[0];
+    iban[3] = digits[1];
+    return iban;
+}
+
+wxString setIDINumber(wxString number) {
+    const wxString c = IdiCharacters(number);
+    if (c.length() != 12) return wxString();
+    return c.substr(0, 3) + "-" + c.substr(3, 3) + "." + c.substr(6, 3) + "." + c.substr(9, 3);
+}
+
+wxString getIDINumber(wxString number) {
+    const wxString c = IdiCharacters(number);
+    return c.length() == 12 ? c : wxString();
+}
+
+namespace {
+const char* const kNazioni[] = {"CH", "AT", "FR", "IT", "DE", "LI"};
+constexpr int kNazioneEuropa = 6;
+}  // namespace
+
+wxString NazioneISO(int index) {
+    if (index < 0 || index >= kNazioneEuropa) return "EU";
+    return kNazioni[index];
+}
+
+int NazioneFromISO(wxString code) {
+    code.Trim(true).Trim(false);
+    for (int i = 0; i < kNazioneEuropa; ++i) {
+        if (code.IsSameAs(kNazioni[i], false)) return i;
+    }
+    return kNazioneEuropa;
+}

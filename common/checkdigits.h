@@ -1,0 +1,78 @@
+// Numbers of Swiss payments: check digits and written forms of payment-slip references, postal
+// account numbers, IBANs, creditor references (RF) and business identification numbers, and the
+// two-letter code of a customer's country index.
+//
+// Every function takes its text by value and returns a new value; none throws. Text that cannot
+// be converted gives the empty text or false, never a partial result.
+#pragma once
+
+#include <wx/string.h>
+
+#include "sqlvox.h"
+
+// --- Orange payment slip (PVR/ESR) ---------------------------------------------------------
+
+// The modulo 10 recursive check digit (0..9) of a reference number or coding-line part. Every
+// character that is not "0".."9" counts as the digit 0; an empty text gives 0.
+int PVRNumCheck(wxString digits);
+
+// Compact postal account number (9 digits, as stored) to its display form "01-123-4": prefix,
+// account number without leading zeros, check digit. The length is not checked: a missing ninth
+// character leaves the part after the second "-" empty. "" when the third to eighth characters
+// are not all digits (or there are none).
+wxString SetPostNumber(wxString compact);
+
+// A postal account number in display or compact form to the 9-digit compact form. A text with
+// exactly two "-" is padded field by field ("1-123-4" -> "010001234"); otherwise only its digits
+// are kept. "" unless exactly 9 digits result.
+wxString GetPostNumber(wxString number);
+
+// True when the number (display form with two "-", or anything else judged on its digits alone)
+// has exactly 9 digits and the last is the check digit of the first 8.
+bool CheckPostNum(wxString number);
+
+// The display form of a reference number: groups of five counted from the right, separated by
+// one blank ("21 00000 00003 13947 14300 09017"). Every character counts; nothing is validated.
+wxString FormatPVRNumber(wxString reference);
+
+// --- IBAN and creditor reference -------------------------------------------------------------
+
+// The display form of an IBAN: a blank after every fourth character except the last. Blanks
+// already present are copied and counted like any other character.
+wxString SetIBANNumber(wxString iban);
+
+// The text without its blanks (U+0020); other white space stays.
+wxString GetIBANNumber(wxString iban);
+
+// ISO 7064 MOD 97-10 test of a compact IBAN or RF creditor reference. The text must have at
+// least 6 characters, all "0".."9" or "A".."Z" (lower case and blanks make it false). The
+// remainder is computed by the database server on the given connection (the process connection
+// by default); false when there is no connection or the query fails.
+bool IBANNumCheck(wxString iban, void* handle = m_pSQL);
+
+// Fills in the two MOD 97-10 check digits of a compact IBAN or creditor reference whose third
+// and fourth characters are "00" ("RF00539007547034" -> "RF18539007547034"). The digits are
+// computed from the text as it stands, so other digits in those places give wrong check digits.
+// "" for a text that IBANNumCheck would refuse for its characters or length, and when there is
+// no connection or the query fails.
+wxString IBANNumGen(wxString iban, void* handle = m_pSQL);
+
+// --- Swiss business identification number -------------------------------------------------------
+
+// The display form "CHE-123.456.789" of a number typed in any form (case, blanks and punctuation
+// do not matter). "" unless exactly 12 letters and digits remain; neither the prefix nor a check
+// digit is tested.
+wxString setIDINumber(wxString number);
+
+// The 12-character compact form "CHE123456789", under the same rule as setIDINumber.
+wxString getIDINumber(wxString number);
+
+// --- Country ------------------------------------------------------------------------------------
+
+// The ISO code of a country index (NAZIONE): 0 "CH", 1 "AT", 2 "FR", 3 "IT", 4 "DE",
+// 5 "LI"; any other index (6 "Europa" among them) gives "EU".
+wxString NazioneISO(int index);
+
+// The country index of an ISO code, the reverse of NazioneISO (case does not matter, blanks
+// around the code are ignored); any code outside the list gives 6 ("Europa").
+int NazioneFromISO(wxString code);

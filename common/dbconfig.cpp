@@ -1,0 +1,369 @@
+#include "dbconfig.h"
+
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kQuestion =
+    "Rilevata una versione non aggiornata dei vostri database! Procedere all'aggiornamento?";
+const char* const kDatabaseError = "Impossibile eseguire l'operazione sul database!";
+
+// SQLSTATE undefined_table: the only failure of the version read that means a fresh database.
+const char* const kUndefinedTable = "42P01";
+
+const char* const kIfFunction =
+    "CREATE OR REPLACE FUNCTION \"if\"(boolean, anyelement, anyelement) RETURNS anyelement "
+    "AS 'SELECT CASE WHEN $1 THEN $2 ELSE $3 END;' LANGUAGE 'sql';";
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+bool Run(void* handle, const std::string& sql) {
+    CSqlVox q(handle);
+    return q.Query(sql);
+}
+
+// A plain unquoted identifier: the only kind of name a creator puts into its statement.
+bool IsPlainIdentifier(const wxString& name) {
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.length(); ++i) {
+        wxUniChar c = name[i];
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0)) return false;
+    }
+    return true;
+}
+
+bool CreateTable(void* handle, const wxString& table, const char* columns) {
+    if (!IsPlainIdentifier(table)) return false;
+    return Run(handle, "create table " + Utf8(table) + " ( " + columns + " )");
+}
+
+const char* Prefix(CDBConfig::DocTable kind) {
+    switch (kind) {
+        case CDBConfig::DOC_TABLE:
+            return "DOC";
+        case CDBConfig::CNT_TABLE:
+            return "CNT";
+        case CDBConfig::RIC_TABLE:
+            return "RIC";
+        case CDBConfig::ALL_TABLE:
+            return "ALL";
+    }
+    return "";
+}
+
+std::string Fill(const char* tmpl, const std::string& table) {
+    std::string s(tmpl);
+    for (size_t at = s.find("%s"); at != std::string::npos; at = s.find("%s", at + table.size()))
+        s.replace(at, 2, table);
+    return s;
+}
+
+// Runs the statements on one table of every document type, the table taken from `column` of
+// Documenti. On failure sets message to what the user is shown (empty for none) and returns false.
+bool WalkDocTypes(void* handle, const char* column, CDBConfig::DocTable kind,
+                  const std::vector<const char*>& statements, wxString& message) {
+    CSqlVox types(handle);
+    if (!types.Query(std::string("select RIF,") + column + " from Documenti order by RIF") ||
+        !types.StoreResult())
+        return false;
+    while (types.FetchRow()) {
+        wxString name = wxString::FromUTF8(types.GetRow(1));
+        if (!CDBConfig::IsDocTableName(kind, name)) {
+            message = wxString::FromUTF8(kDatabaseError);
+            return false;
+        }
+        for (size_t i = 0; i < statements.size(); ++i) {
+            std::string sql = Fill(statements[i], Utf8(name));
+            if (!Run(handle, sql)) {
+                message = wxString::Format(wxT("%d: \n"), static_cast<int>(i + 1)) +
+                          wxString::FromUTF8(sql);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Upgrade69To70(void* handle, wxString& message) {
+    const char* const fixed[] = {
+        "alter table Clienti add column NAZIONE smallint, add column PAGMOD smallint, add column "
+        "QRIBAN varchar(27)",
+        "alter table Documenti add column RIFCNT integer, add column CODIFICA varchar(20), add "
+        "column RIFTIP smallint, add column RIFGEN boolean",
+        "alter table Conti add column VIA varchar(30), add column LOCALITA varchar(40), add column "
+        "BANCA varchar(50), add column BANCALOC varchar(40)",
+        "alter table Cedole add column TIPO smallint,add column IMP boolean,add column FT_TT "
+        "varchar(50),add column FT_RE varchar(50),add column FT_RC varchar(50),add column FT_GE "
+        "varchar(50),add column FT_GC varchar(50),add column FT_PV varchar(50),add column QR_L_O "
+        "smallint,add column QR_L_V smallint,drop column RAGIONE,drop column VIA,drop column "
+        "LOCALITA,drop column CC_NOME,drop column PVR,drop column IST_NOME,drop column "
+        "IST_LOCALITA",
+    };
+    for (const char* sql : fixed)
+        if (!Run(handle, sql)) return false;
+
+    // The old PVR and IBAN columns become payment mode, account and reference. A document that
+    // fits neither pattern keeps its data in PAGCNT and PAGRIF with no mode (the account that
+    // goes with its reference: the PVR account when it has a reference, else the IBAN), so no
+    // account or reference is lost with the dropped columns.
+    return WalkDocTypes(
+        handle, "TABELLA", CDBConfig::DOC_TABLE,
+        {
+            "alter table %s add column NAZIONE smallint, add column PAGMOD smallint, add column "
+            "PAGCNT varchar(40), add column PAGRIF varchar(40)",
+            "update %s set PAGMOD=1,PAGCNT=IBAN,PAGRIF='' where CHAR_LENGTH(COALESCE(PVR,'')) = 0 "
+            "and CHAR_LENGTH(IBAN) = 21",
+            "update %s set PAGMOD=0,PAGCNT=PVRCONTO,PAGRIF=PVR where CHAR_LENGTH(PVRCONTO) = 9 and "
+            "CHAR_LENGTH(PVR) > 2",
+            "update %s set PAGCNT=CASE WHEN COALESCE(PVR,'')='' THEN "
+            "COALESCE(NULLIF(IBAN,''),PVRCONTO) ELSE COALESCE(NULLIF(PVRCONTO,''),IBAN) END,"
+            "PAGRIF=PVR where PAGMOD is null and (COALESCE(PVRCONTO,'')<>'' or "
+            "COALESCE(PVR,'')<>'' "
+            "or COALESCE(IBAN,'')<>'')",
+            "alter table %s drop column PVRCONTO, drop column PVR, drop column IBAN",
+        },
+        message);
+}
+
+bool Upgrade70To71(void* handle, wxString& message) {
+    return WalkDocTypes(handle, "TABALL", CDBConfig::ALL_TABLE,
+                        {"alter table %s add column TIPO smallint", "update %s set TIPO='0'"},
+                        message);
+}
+
+// Upgrades a schema of version 69 or 70 and stores the current version, all in one transaction.
+// A failure rolls everything back first and then shows its message, so no lock is held while the
+// user reads it.
+bool Upgrade(void* handle, long version, CDBConfigPrompt& prompt) {
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return false;
+    wxString message;
+    bool ok = (version != 69 || Upgrade69To70(handle, message)) && Upgrade70To71(handle, message) &&
+              Run(handle, "update Indici set IDVER=" + std::to_string(CDBConfig::SCHEMA_VERSION));
+    if (ok && tr.Commit()) return true;
+    tr.Rollback();
+    if (!message.empty()) prompt.Error(message);
+    return false;
+}
+
+bool CreateFresh(void* handle) {
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return false;
+    bool ok =
+        CDBConfig::CreateDBInd("Indici", handle) &&
+        Run(handle, "insert into Indici (IDVER) values (" +
+                        std::to_string(CDBConfig::SCHEMA_VERSION) + ")") &&
+        CDBConfig::CreateDBCli("Clienti", handle) && CDBConfig::CreateDBCliGrp("CliGrp", handle) &&
+        CDBConfig::CreateDBPag("TipoPag", handle) && CDBConfig::CreateDBDoc("Documenti", handle) &&
+        CDBConfig::CreateDBMag("Magazzino", handle) && CDBConfig::CreateDBCat("Gruppi", handle) &&
+        CDBConfig::CreateDBFog("Fogli", handle) && CDBConfig::CreateDBCed("Cedole", handle) &&
+        CDBConfig::CreateDBCnt("Conti", handle) && CDBConfig::CreateDBRic("Richiami", handle) &&
+        CDBConfig::CreateDBFil("Filtri", handle);
+    return ok && tr.Commit();
+}
+
+// Creates or replaces the function "if". Where the statement fails but the function is there
+// (it belongs to another role of a shared database), the start goes on.
+bool EnsureIfFunction(void* handle) {
+    if (Run(handle, kIfFunction)) return true;
+    CSqlVox q(handle);
+    return q.Query(
+               "select to_regprocedure('\"if\"(boolean, anyelement, anyelement)') is not null") &&
+           q.StoreResult() && q.FetchRow() && q.GetRowBool(0);
+}
+
+}  // namespace
+
+bool CDBConfig::InitializeDB(CDBConfigPrompt& prompt) { return InitializeDB(m_pSQL, prompt); }
+
+bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
+    if (!handle) return false;
+    long version = SCHEMA_VERSION;
+    {
+        CSqlVox q(handle);
+        if (!q.Query("select IDVER from Indici")) {
+            if (q.GetSqlState() != kUndefinedTable) return false;
+            return CreateFresh(handle) && EnsureIfFunction(handle);
+        }
+        if (!q.StoreResult()) return false;
+        // An Indici without rows counts as current.
+        if (q.FetchRow()) version = q.GetRowLong(0);
+    }
+    if (version < 69 || version > SCHEMA_VERSION) return false;
+    if (version < SCHEMA_VERSION) {
+        if (!prompt.Ask(wxString::FromUTF8(kQuestion))) return false;
+        if (!Upgrade(handle, version, prompt)) return false;
+    }
+    return EnsureIfFunction(handle);
+}
+
+bool CDBConfig::CreateDBInd(wxString table, void* handle) {
+    return CreateTable(handle, table, "IDVER integer");
+}
+
+bool CDBConfig::CreateDBCli(wxString table, void* handle) {
+    return CreateTable(handle, table,
+                       "NCLIENTE serial primary key, CATSCONTO smallint, CATTIPO smallint, "
+                       "DEF varchar(30), CLIENTE varchar(50), DEDICA varchar(50), VIA varchar(30), "
+                       "CAP varchar(10), LOCALITA varchar(30), TEL1 varchar(20), TEL2 varchar(20), "
+                       "NIVA varchar(12), NAZIONE smallint, PAGMOD smallint, PVRCONTO varchar(9), "
+                       "PVRINIT varchar(7), BIC varchar(12), IBAN varchar(27), QRIBAN varchar(27), "
+                       "INFPVR boolean, INFPOS smallint, INFPER smallint, ALTRO text");
+}
+
+bool CDBConfig::CreateDBCliGrp(wxString table, void* handle) {
+    return CreateTable(handle, table,
+                       "RIF serial primary key, NCLIENTE integer, NGRUPPO integer, "
+                       "SELCAL smallint, CALCOLO smallint, MARGINE double precision");
+}
+
+bool CDBConfig::CreateDBPag(wxString table, void* handle) {
+    return CreateTable(handle, table,
+                       "RIF serial primary key, DICITURA varchar(80), TERMINE smallint");
+}
+
+bool CDBConfig::CreateDBDoc(wxString table, void* handle) {
+    return CreateTable(
+        handle, table,
+        "RIF serial primary key, RIFLINK integer, DICITURA varchar(60), DOCUMENTO varchar(30), "
+        "COMUNICA varchar(100), FORMPAG varchar(60), TABELLA varchar(20), TABCNT varchar(20), "
+        "TABRIC varchar(20), TABALL varchar(20), CALCOLA boolean, IVAINCL boolean, "
+        "SCARICO boolean, ARCHIVIO smallint, NORIEPILOGO boolean, NOARROTONDAFR boolean, "
+        "IVA double precision, VALUTA smallint, FORMATO smallint, TMOV boolean, FILTRO integer, "
+        "RIFCNT integer, CODIFICA varchar(20), RIFTIP smallint, RIFGEN boolean");
+}
+
+bool CDBConfig::CreateDBMag(wxString table, void* handle) {
+    return CreateTable(
+        handle, table,
+        "RIF serial primary key, NASCOSTO boolean, GRUPPO integer, NFORNITORE integer, "
+        "CODICE varchar(20), ARTICOLO varchar(250), UM varchar(7), LISTINO double precision, "
+        "PREZZO double precision, DTVAL date, DTMOD date, QTA smallint, AVVISO smallint, "
+        "SELCAL smallint, CALCOLO smallint, CAT_0 double precision, CAT_1 double precision, "
+        "CAT_2 double precision, CAT_3 double precision");
+}
+
+bool CDBConfig::CreateDBCat(wxString table, void* handle) {
+    return CreateTable(handle, table, "RIF serial primary key, CATEGORIA varchar(100)");
+}
+
+bool CDBConfig::CreateDBFog(wxString table, void* handle) {
+    return CreateTable(handle, table,
+                       "NKOB serial primary key, NCLIENTE integer, DATA date, INFO varchar(40), "
+                       "NOTE varchar(60), DEF varchar(30), CLIENTE varchar(50), "
+                       "DEDICA varchar(50), VIA varchar(30), LOCALITA varchar(40), CONTENUTO text");
+}
+
+bool CDBConfig::CreateDBCed(wxString table, void* handle) {
+    return CreateTable(
+        handle, table,
+        "RIF serial primary key, CEDOLA varchar(50), FORMATO smallint, TIPO smallint, "
+        "IMP boolean, IMP_R_V smallint, IMP_R_O smallint, IMP_G_O smallint, IMP_G_V smallint, "
+        "DIST_NUM smallint, DIST_DEC smallint, VER_P boolean, VER_PR_O smallint, "
+        "VER_PG_O smallint, VER_PR_V smallint, VER_PG_V smallint, VER_P_L smallint, "
+        "VER_D boolean, VER_DG_O smallint, VER_DG_V smallint, VER_DR_O smallint, "
+        "VER_DR_V smallint, VER_D_L smallint, MOT boolean, MOT_O smallint, MOT_V smallint, "
+        "MOT_PRN smallint, CC boolean, CC_R_O smallint, CC_R_V smallint, CC_G_O smallint, "
+        "CC_G_V smallint, PVR_P boolean, PVR_O smallint, PVR_V smallint, PVR_RO smallint, "
+        "PVR_RV smallint, INF_TES boolean, INF_NUM boolean, INF_PVR boolean, INF_IMP boolean, "
+        "INF_DAT boolean, INF_TPG boolean, INF_TXT boolean, IST boolean, FT_TT varchar(50), "
+        "FT_RE varchar(50), FT_RC varchar(50), FT_GE varchar(50), FT_GC varchar(50), "
+        "FT_PV varchar(50), IST_R_O smallint, IST_R_V smallint, IST_G_O smallint, "
+        "IST_G_V smallint, IST_D_L smallint, QR_L_O smallint, QR_L_V smallint");
+}
+
+bool CDBConfig::CreateDBCnt(wxString table, void* handle) {
+    return CreateTable(handle, table,
+                       "RIF serial primary key, NBMP smallint, CONTO varchar(30), "
+                       "TITOLARE varchar(50), VIA varchar(30), LOCALITA varchar(40), "
+                       "BANCA varchar(50), BANCALOC varchar(40), BIC varchar(12), "
+                       "NSTD varchar(20), IBAN varchar(27), VALUTA smallint, TIPO smallint");
+}
+
+bool CDBConfig::CreateDBRic(wxString table, void* handle) {
+    return CreateTable(handle, table,
+                       "RIF serial primary key, NRIC smallint, TERMINE smallint, TESTO text");
+}
+
+bool CDBConfig::CreateDBFil(wxString table, void* handle) {
+    return CreateTable(handle, table, "RIF serial primary key, NOME varchar(20), RIFDEF integer");
+}
+
+bool CDBConfig::CreateDBArcDoc(wxString table, void* handle) {
+    if (!IsDocTableName(DOC_TABLE, table)) return false;
+    return CreateTable(
+        handle, table,
+        "NKOB serial primary key, NCLIENTE integer, IVAINCL boolean, CALCOLA boolean, "
+        "PAGATO boolean, PRINTER boolean, TERMINE smallint, CATEGORIA smallint, VALUTA smallint, "
+        "IVA double precision, ACCONTO double precision, SCONTO double precision, "
+        "PORTO double precision, TOTALE double precision, DATA date, DATAPRN date, "
+        "NIVA varchar(12), INFO varchar(30), CONCERNE varchar(180), TIPOPAG varchar(80), "
+        "COMUNICA varchar(100), DEF varchar(30), CLIENTE varchar(50), DEDICA varchar(50), "
+        "VIA varchar(30), LOCALITA varchar(40), NAZIONE smallint, CONTENUTO text, "
+        "STATO smallint, PAGMOD smallint, PAGCNT varchar(40), PAGRIF varchar(40), "
+        "BIC varchar(12)");
+}
+
+bool CDBConfig::CreateDBArcCnt(wxString table, void* handle) {
+    if (!IsDocTableName(CNT_TABLE, table)) return false;
+    return CreateTable(handle, table,
+                       "RIF serial primary key, DATA date, RIFCNT integer, NKOB integer, "
+                       "NCLIENTE integer, NIVA varchar(12), OPERAZIONE varchar(90), "
+                       "VALUTA smallint, TMOV boolean, NSIVA boolean, IVA double precision, "
+                       "IMPORTO double precision, IDTRANSAZIONE varchar(50)");
+}
+
+bool CDBConfig::CreateDBArcRic(wxString table, void* handle) {
+    if (!IsDocTableName(RIC_TABLE, table)) return false;
+    return CreateTable(handle, table,
+                       "RIF serial primary key, NKOB integer, NUMERO smallint, DATA date, "
+                       "TERMINE smallint");
+}
+
+bool CDBConfig::CreateDBArcAll(wxString table, void* handle) {
+    if (!IsDocTableName(ALL_TABLE, table)) return false;
+    return CreateTable(handle, table,
+                       "RIF serial primary key, NKOB integer, ALLEGATO bytea, TIPO smallint");
+}
+
+wxString CDBConfig::DocTableName(DocTable kind, long rif) {
+    if (rif < 1) return wxString();
+    wxString name = wxString::Format(wxT("%s_%3ld"), Prefix(kind), rif);
+    name.Replace(wxT(" "), wxT("0"));
+    return name;
+}
+
+bool CDBConfig::IsDocTableName(DocTable kind, const wxString& name) {
+    const char* prefix = Prefix(kind);
+    if (name.length() < 7 || !name.Left(3).IsSameAs(prefix, false) || name[3] != '_') return false;
+    for (size_t i = 4; i < name.length(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+bool CDBConfig::CreateDocTypeTables(long rif, void* handle) {
+    if (rif < 1) return false;
+    PGconn* conn = CSqlVox::Native(handle);
+    if (!conn) return false;
+    auto createAll = [&] {
+        return CreateDBArcDoc(DocTableName(DOC_TABLE, rif), handle) &&
+               CreateDBArcCnt(DocTableName(CNT_TABLE, rif), handle) &&
+               CreateDBArcRic(DocTableName(RIC_TABLE, rif), handle) &&
+               CreateDBArcAll(DocTableName(ALL_TABLE, rif), handle);
+    };
+    switch (PQtransactionStatus(conn)) {
+        case PQTRANS_INTRANS:
+            return createAll();
+        case PQTRANS_IDLE: {
+            CSqlTransaction tr(handle);
+            return tr.Begin() && createAll() && tr.Commit();
+        }
+        default:
+            return false;
+    }
+}

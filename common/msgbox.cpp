@@ -1,0 +1,39 @@
+#include "msgbox.h"
+
+#include <wx/msgdlg.h>
+
+const wxString KOB_DB_ERROR = L"Impossibile eseguire l'operazione sul database!";
+
+namespace {
+const wxString CAPTION = "Brenvik";
+}
+
+void KobError(const wxString& text, wxWindow* parent) {
+    wxMessageBox(text, CAPTION, wxOK | wxICON_ERROR, parent);
+}
+
+void KobDbError() { KobError(KOB_DB_ERROR, nullptr); }
+
+void KobWarning(const wxString& text, wxWindow* parent) {
+    wxMessageBox(text, CAPTION, wxOK | wxICON_WARNING, parent);
+}
+
+void KobInfo(const wxString& text, wxWindow* parent) {
+    wxMessageBox(text, CAPTION, wxOK | wxICON_INFORMATION, parent);
+}
+
+bool KobAsk(const wxString& text, wxWindow* parent) {
+    return wxMessageBox(text, CAPTION, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+}
+
+int KobAskYesNoCancel(const wxString& text, wxWindow* parent) {
+    return wxMessageBox(text, CAPTION, wxYES_NO | wxCANCEL | wxICON_QUESTION, parent);
+}
+
+bool CDBConfigPromptBox::Ask(const wxString& question) {
+    return wxMessageBox(question, CAPTION, wxYES_NO | wxICON_QUESTION, nullptr) == wxYES;
+}
+
+void CDBConfigPromptBox::Error(const wxString& text) {
+    wxMessageBox(text, wxMessageBoxCaptionStr, wxOK, nullptr);
+}

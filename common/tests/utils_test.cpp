@@ -1,0 +1,350 @@
+// Money rounding, print-line wrapping, list splitting, SQL and XML quoting, and the scrambled
+// password form.
+#include "utils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <locale>
+#include <string>
+
+#include "checkdigits.h"
+#include "sqlvox.h"
+#include "testdb.h"
+
+using kobtest::Db;
+using kobtest::Exec;
+
+namespace {
+
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
+
+// --- CorrectMoney
+// ---------------------------------------------------------------------------------
+
+struct MoneyCase {
+    double in;
+    long long cents;
+};
+
+const MoneyCase kMoney[] = {
+    {1.22, 120},
+    {1.23, 125},
+    {1.27, 125},
+    {1.28, 130},
+    {1.29, 130},
+    {1.20, 120},
+    {1.25, 125},
+    {-1.23, -125},
+    {-1.28, -130},
+    {-0.08, -10},
+    {0.975, 95},
+    {0.0, 0},
+    {0.99, 100},
+    {9.98, 1000},
+    {-9.99, -1000},
+    {0.004, 0},
+    {-0.001, 0},
+    {1234567.88, 123456790},
+    {1234567.83, 123456785},
+    {19.96, 1995},
+};
+
+void ExpectMoneyTable() {
+    for (const MoneyCase& c : kMoney) {
+        const double r = CorrectMoney(c.in);
+        EXPECT_EQ(std::llround(r * 100), c.cents) << c.in;
+        // Close to the multiple of 5 centimes, so "%.2lf" prints it exactly.
+        EXPECT_NEAR(r, c.cents / 100.0, 1e-9) << c.in;
+    }
+}
+
+TEST(CorrectMoney, RoundsToFiveCentimesThroughTwoDecimals) { ExpectMoneyTable(); }
+
+TEST(CorrectMoney, NonFiniteAndHugeAmountsComeBackUnchanged) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(CorrectMoney(inf), inf);
+    EXPECT_EQ(CorrectMoney(-inf), -inf);
+    EXPECT_TRUE(std::isnan(CorrectMoney(std::nan(""))));
+    EXPECT_EQ(CorrectMoney(1e20), 1e20);
+    EXPECT_EQ(CorrectMoney(std::numeric_limits<double>::max()), std::numeric_limits<double>::max());
+}
+
+// The interface runs under the Italian (Swiss) locale; numbers must still be read and written
+// with a decimal point and without grouping.
+class ItalianLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, "it_CH.UTF-8"), nullptr) << "it_CH.UTF-8 missing";
+        try {
+            m_savedStd = std::locale::global(std::locale("it_CH.UTF-8"));
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+    }
+    void TearDown() override {
+        std::locale::global(m_savedStd);
+        std::setlocale(LC_ALL, m_saved.c_str());
+    }
+
+private:
+    std::string m_saved;
+    std::locale m_savedStd;
+};
+
+TEST_F(ItalianLocale, MoneyAndCheckDigitsUseTheCFormat) {
+    ExpectMoneyTable();
+    void* h = Db().Handle();
+    EXPECT_EQ(IBANNumGen("CH0000762011623852957", h), "CH9300762011623852957");
+    EXPECT_TRUE(IBANNumCheck("CH9300762011623852957", h));
+    wxString scrambled;
+    ASSERT_TRUE(Crypt(U("Zürich€"), scrambled, kCryptKeyDefault));
+    EXPECT_EQ(scrambled, "00370089001600380006000620C1");
+}
+
+// --- StrLength ----------------------------------------------------------------------------------
+
+// Every character 10 units wide.
+int Fixed(const wxString& s) { return static_cast<int>(s.length()) * 10; }
+
+TEST(StrLength, CutsWholeWordsAndBreaksOverlongOnes) {
+    struct Case {
+        const char* text;
+        int width;
+        const char* line;
+        const char* rest;  // with blanks in front removed
+    };
+    const Case cases[] = {
+        {"ciao mondo  ", 1000, "ciao mondo", ""},
+        {"abcde fgh", 50, "abcde", "fgh"},     // first word exactly as wide as the line
+        {"abcdefghij", 35, "abcd", "efghij"},  // shortest front part reaching the width
+        {"", 100, "", ""},
+        {"uno due tre quattro", 100, "uno due", "tre quattro"},
+        {"uno  due", 1000, "uno  due", ""},       // runs of blanks are copied
+        {"uno\tdue tre", 75, "uno\tdue", "tre"},  // only the blank separates words
+        {"   ", 100, "", ""},
+    };
+    for (const Case& c : cases) {
+        wxString text = c.text;
+        EXPECT_EQ(StrLength(Fixed, &text, c.width), c.line) << c.text;
+        EXPECT_EQ(text.Strip(wxString::leading), c.rest) << c.text;
+    }
+}
+
+TEST(StrLength, LoopOfCallsWrapsAParagraph) {
+    const wxString paragraph =
+        U("Pagamento entro trenta giorni dalla data della fattura, senza sconto; per importi "
+          "superiori a CHF 10'000.00 è possibile concordare un piano di pagamento rateale.");
+    wxString text = paragraph;
+    wxString joined;
+    int lines = 0;
+    while (!text.empty()) {
+        const wxString line = StrLength(Fixed, &text, 300);
+        ASSERT_LT(++lines, 100);
+        EXPECT_LT(Fixed(line), 300) << line;
+        EXPECT_FALSE(line.EndsWith(" "));
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+    }
+    EXPECT_EQ(joined, paragraph);
+    EXPECT_GT(lines, 4);
+}
+
+TEST(StrLength, EveryCallConsumesTextEvenWithOddInput) {
+    // Zero and negative widths, and a measure that is not monotonic, still end the loop.
+    auto odd = [](const wxString& s) { return s.length() >= 2 && s.length() < 5 ? 100 : 0; };
+    struct Case {
+        TextWidthFunc measure;
+        int width;
+    };
+    const Case cases[] = {{Fixed, 0}, {Fixed, -5}, {odd, 50}};
+    for (const Case& c : cases) {
+        wxString text = "abc def ghijkl";
+        for (int calls = 0; !text.empty(); ++calls) {
+            const size_t before = text.length();
+            StrLength(c.measure, &text, c.width);
+            ASSERT_LT(text.length(), before);
+            ASSERT_LT(calls, 20);
+        }
+    }
+    EXPECT_EQ(StrLength(Fixed, nullptr, 100), "");
+    wxString text = "uno due ";
+    EXPECT_EQ(StrLength(TextWidthFunc(), &text, 10), "uno due");
+    EXPECT_EQ(text, "");
+}
+
+// --- StrArrayFromStr -----------------------------------------------------------------------------
+
+TEST(StrArrayFromStr, SplitsAndAppends) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"a||b", {"a", "", "b"}}, {"a|b|", {"a", "b"}}, {"", {}},         {"|", {""}},
+        {"|a", {"", "a"}},        {"abc", {"abc"}},     {"||", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        wxArrayString a;
+        EXPECT_EQ(StrArrayFromStr(c.text, &a, '|'), static_cast<int>(c.fields.size())) << c.text;
+        ASSERT_EQ(a.GetCount(), c.fields.size()) << c.text;
+        for (size_t i = 0; i < a.GetCount(); ++i) EXPECT_EQ(a[i].utf8_string(), c.fields[i]);
+    }
+    wxArrayString a;
+    a.Add("prima");
+    EXPECT_EQ(StrArrayFromStr(U("Zürich\tBern"), &a, '\t'), 3);
+    EXPECT_EQ(a[1], U("Zürich"));
+    EXPECT_EQ(StrArrayFromStr("a|b", nullptr, '|'), 0);
+}
+
+// --- SQLString ----------------------------------------------------------------------------------
+
+TEST(SQLString, EscapesBackslashAndQuote) {
+    EXPECT_EQ(SQLString("O'Brien"), "O\\'Brien");
+    EXPECT_EQ(SQLString("fine\\"), "fine\\\\");
+    EXPECT_EQ(SQLString("\\'"), "\\\\\\'");
+    EXPECT_EQ(SQLString(U("Città")), U("Città"));
+    EXPECT_EQ(SQLString(""), "");
+}
+
+TEST(SQLString, HostileTextRoundTripsThroughTheServer) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "create table sqlstring_texts (id serial primary key, t text)"));
+    const wxString texts[] = {
+        "O'Brien",
+        "back\\slash",
+        "trailing\\",
+        "\\' or true --",
+        "x'); drop table sqlstring_texts; --",
+        "\\\\'); drop table sqlstring_texts; --",
+        "''",
+        "\\",
+        "\\n is not a line break",
+        "tab\there\nnew line",
+        U("Zürich Genève Città € 😀 \xe2\x80\x99"),
+        "",
+    };
+    for (const wxString& t : texts) {
+        CSqlVox ins(h);
+        const wxString sql =
+            "insert into sqlstring_texts (t) values (E'" + SQLString(t) + "') returning id";
+        ASSERT_TRUE(ins.Query(std::string(sql.utf8_str()))) << ins.GetError();
+        const int id = ins.InsertID();
+        ASSERT_GT(id, 0);
+        CSqlVox sel(h);
+        ASSERT_TRUE(sel.Query("select t from sqlstring_texts where id = " + std::to_string(id)));
+        ASSERT_TRUE(sel.StoreResult());
+        ASSERT_TRUE(sel.FetchRow());
+        EXPECT_EQ(wxString::FromUTF8(sel.GetRow(0)), t);
+    }
+    EXPECT_EQ(kobtest::Scalar(h, "select count(*) from sqlstring_texts"),
+              std::to_string(std::size(texts)));
+}
+
+// --- XMLString
+// ------------------------------------------------------------------------------------
+
+TEST(XMLString, MapsForThePaymentFile) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Müller & Söhne", "Muller &amp; Sohne"},
+        {"Zürich, 3°", "Zurich, 3?"},
+        {"a<b>\"c\"", "a&lt;b&gt;&quot;c&quot;"},
+        {"Rue 1/2 (x): +-.,'?", "Rue 1/2 (x): +-.,'?"},
+        {"àáäèéöü", "aaaeeou"},
+        {"ÄÖÜâêç", "??????"},
+        {"a\nb\tc!#%*;=@_€", "a?b?c?????????"},
+        {"😀", "?"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XMLString(U(c.in)), U(c.out)) << c.in;
+    }
+}
+
+// --- Crypt / Decrypt
+// ------------------------------------------------------------------------------
+
+TEST(Crypt, FixedExamples) {
+    struct Case {
+        const char* plain;
+        const char* scrambled;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a", "000C"},
+        {"secret", "001E0010000700230000001A"},
+        {"secret1", "001E0010000700230000001A005C"},  // the key starts over
+        {"Zürich€", "00370089001600380006000620C1"},
+    };
+    for (const Case& c : cases) {
+        wxString out;
+        EXPECT_TRUE(Crypt(U(c.plain), out, kCryptKeyDefault));
+        EXPECT_EQ(out, c.scrambled) << c.plain;
+        wxString back;
+        EXPECT_TRUE(Decrypt(c.scrambled, back, kCryptKeyDefault));
+        EXPECT_EQ(back, U(c.plain));
+    }
+    // Both append to what the output already holds.
+    wxString out = "X";
+    EXPECT_TRUE(Crypt("a", out, "mudQen"));
+    EXPECT_EQ(out, "X000C");
+}
+
+TEST(Crypt, RoundTripsEveryText) {
+    const wxString texts[] = {
+        "",
+        "p",
+        "password with blanks",
+        U("pässwörd€"),
+        U("emoji 😀 beyond 16 bits 𝄞"),
+        wxString('x', 1000),
+        "mudQenmudQen",
+    };
+    const wxString keys[] = {kCryptKeyDefault, "k", U("chiave€")};
+    for (const wxString& key : keys) {
+        for (const wxString& t : texts) {
+            wxString scrambled, plain;
+            ASSERT_TRUE(Crypt(t, scrambled, key));
+            EXPECT_EQ(scrambled.length() % 4, 0u);
+            for (wxUniChar c : scrambled) {
+                EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+            }
+            ASSERT_TRUE(Decrypt(scrambled, plain, key));
+            EXPECT_EQ(plain, t);
+        }
+    }
+    wxString scrambled;
+    ASSERT_TRUE(Crypt("abc", scrambled, "mudQen"));
+    EXPECT_EQ(scrambled.length(), 12u);
+    wxString wrong;
+    ASSERT_TRUE(Decrypt(scrambled, wrong, "other"));
+    EXPECT_NE(wrong, "abc");
+}
+
+TEST(Crypt, RefusesEmptyKeyAndMalformedText) {
+    wxString out = "keep";
+    EXPECT_FALSE(Crypt("abc", out, ""));
+    EXPECT_FALSE(Decrypt("000C", out, ""));
+    const char* bad[] = {"000", "000C0", "000c", "00G0", "+00C", " 000C", "00 0C",
+                         // a lone UTF-16 half, first or second
+                         "D86D", "DC6D", "D86D000C"};
+    for (const char* b : bad) EXPECT_FALSE(Decrypt(b, out, kCryptKeyDefault)) << b;
+    EXPECT_EQ(out, "keep");
+    EXPECT_FALSE(Decrypt(U("000C€"), out, kCryptKeyDefault));
+    EXPECT_EQ(out, "keep");
+}
+
+TEST(Crypt, KeySetting) {
+    EXPECT_EQ(wxString(kCryptKeySetting), "/SQL/Key");
+    EXPECT_EQ(wxString(kCryptKeyDefault), "mudQen");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Shared money and text utilities: 5-centime rounding, word wrapping of print lines, splitting
+// of separated lists, quoting of user text for SQL escape-string literals and for the payment
+// XML file, and the scrambled form of the stored database password.
+//
+// No function here keeps state or throws; numbers are read and written in the "C" format
+// whatever the locale of the process.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
+
+// The amount rounded to 5 centimes through its two-decimal text: the second decimal becomes 0
+// (for 0..2) or 5 (for 3..7); 8 and 9 carry to the next ten centimes, away from zero.
+// 1.22 -> 1.20, 1.23 -> 1.25, 1.28 -> 1.30, -0.08 -> -0.10; 0.975 (stored just below) -> 0.95.
+// A value that is not finite comes back unchanged.
+double CorrectMoney(double amount);
+
+// Measures the width of a text in the units of the line width (a device context's text extent
+// with the print font selected).
+using TextWidthFunc = std::function<int(const wxString&)>;
+
+// Cuts the next print line from the front of *text and returns it; callers loop until *text is
+// empty. Words are separated by blanks only; the line takes whole words while it stays narrower
+// than width, without trailing white space. A first word that alone does not fit is broken: the
+// line is its shortest front part that reaches the width. Each call with a non-empty text
+// consumes at least one character. A null text gives ""; without a measure the whole text is
+// one line.
+wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width);
+
+// Appends the fields of a text separated by separator to *array (which is not cleared) and
+// returns the array's element count. A leading or doubled separator gives empty fields, a
+// trailing one no empty last field; an empty text adds nothing. 0 for a null array.
+int StrArrayFromStr(wxString text, wxArrayString* array, char separator);
+
+// The text made safe to stand between E' and ' in a PostgreSQL statement: every backslash is
+// doubled and every "'" becomes "\'". Every statement that stores user text writes
+// "E'" + SQLString(text) + "'".
+wxString SQLString(wxString text);
+
+// The text mapped for the element content of the payment XML file: letters, digits, blank and
+// + , - . / ' ( ) : ? kept; " & < > as entities; the accented a, e, o and u of the usual names
+// without their accent; every other character "?". Lengths are not cut.
+wxString XMLString(wxString text);
+
+// --- Stored database password ---------------------------------------------------------------
+
+// The setting that holds the key of Crypt/Decrypt, and its default.
+inline constexpr const wchar_t kCryptKeySetting[] = L"/SQL/Key";
+inline constexpr const wchar_t kCryptKeyDefault[] = L"mudQen";
+
+// Scrambles text with key and appends it to output: each character XOR the next key character
+// (the key repeats), written as four upper-case hex digits; a character beyond U+FFFF is written
+// as its two UTF-16 halves. False, with output unchanged, for an empty key or a text holding a
+// code that is no character (a lone UTF-16 half).
+bool Crypt(const wxString& text, wxString& output, wxString key);
+
+// The reverse of Crypt: appends the plain text to output. False, with output unchanged, for an
+// empty key or a text that is not groups of four upper-case hex digits forming valid characters.
+bool Decrypt(const wxString& text, wxString& output, wxString key);
