@@ -225,6 +225,11 @@ public:
     void InvalidateSelect(bool keep);
     // Draws a text into width, shortened with "..." and aligned by style.
     void Text(wxDC* dc, wxPoint pt, int width, wxString text, long style);
+    // Draws the whole grid for a client area of that size (the paint handler's routine, also
+    // usable on a memory bitmap). focused: the grid itself has the keyboard focus. Returns the
+    // number of cells drawn (only lines inside the client area are visited); nothing while
+    // painting is locked.
+    int Draw(wxDC& dc, const wxSize& client, bool focused);
 
     // --- handlers (also reachable as menu commands with the OVGRID_ID_... ids) -------------
     void OnNext(wxCommandEvent& event);
@@ -274,7 +279,12 @@ private:
     // First line at or after line (step +1) or at or before it (step -1) that is not a title
     // line; -1 when none.
     int SkipTitles(int line, int step) const;
-    void DrawResizeMarker(wxDC& dc);
+    void ShrinkEditor();
+    void FocusGrid();
+    void RefreshMarker(int x);
+    void EndHover();
+    // A right click (or a click on a read-only column with LineSel) at client y.
+    void RightClick(int y);
 
     OVGridData m_data;
     int m_totalWidth = 0;

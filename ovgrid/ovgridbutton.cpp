@@ -33,12 +33,17 @@ const char* xpm_checkbox[] = {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(OVGridButton, wxWindow) EVT_KILL_FOCUS(OVGridButton::OnKillFocus)
-    EVT_PAINT(OVGridButton::OnPaint) EVT_LEFT_DOWN(OVGridButton::OnMouseLeftDown)
-        EVT_RIGHT_DOWN(OVGridButton::OnMouseRightDown) EVT_CHAR(OVGridButton::OnChar)
-            wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(OVGridButton, wxWindow)
+    EVT_KILL_FOCUS(OVGridButton::OnKillFocus)
+    EVT_PAINT(OVGridButton::OnPaint)
+    EVT_LEFT_DOWN(OVGridButton::OnMouseLeftDown)
+    EVT_RIGHT_DOWN(OVGridButton::OnMouseRightDown)
+    EVT_CHAR(OVGridButton::OnChar)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                wxBitmap OVGridButton::DefaultStrip() {
+    wxBitmap OVGridButton::DefaultStrip() {
     return wxBitmap(xpm_checkbox);
 }
 

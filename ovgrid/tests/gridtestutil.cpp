@@ -2,10 +2,15 @@
 
 namespace gridtest {
 
-wxBEGIN_EVENT_TABLE(Owner, wxFrame) EVT_OVGRID_UPDATE(6012, Owner::OnGrid)
-    EVT_OVGRID_CHANGE(6012, Owner::OnGrid) EVT_OVGRID_LINE(6012, Owner::OnGrid) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(Owner, wxFrame)
+    EVT_OVGRID_UPDATE(6012, Owner::OnGrid)
+    EVT_OVGRID_CHANGE(6012, Owner::OnGrid)
+    EVT_OVGRID_LINE(6012, Owner::OnGrid)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-        Owner::Owner(bool show)
+    Owner::Owner(bool show)
     : wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(10, 10), wxSize(600, 400)) {
     grid = new OVGrid(this, 6012, wxBORDER_SIMPLE, wxPoint(0, 0), wxSize(600, 400));
     if (show) Show();
