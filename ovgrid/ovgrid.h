@@ -279,6 +279,8 @@ private:
     // First line at or after line (step +1) or at or before it (step -1) that is not a title
     // line; -1 when none.
     int SkipTitles(int line, int step) const;
+    // Moves the focus to the next or previous control of the parent.
+    void NavigateFromGrid(bool forward);
     void ShrinkEditor();
     void FocusGrid();
     void RefreshMarker(int x);

@@ -33,19 +33,7 @@ const char* xpm_checkbox[] = {
 
 }  // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(OVGridButton, wxWindow)
-    EVT_KILL_FOCUS(OVGridButton::OnKillFocus)
-    EVT_PAINT(OVGridButton::OnPaint)
-    EVT_LEFT_DOWN(OVGridButton::OnMouseLeftDown)
-    EVT_RIGHT_DOWN(OVGridButton::OnMouseRightDown)
-    EVT_CHAR(OVGridButton::OnChar)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    wxBitmap OVGridButton::DefaultStrip() {
-    return wxBitmap(xpm_checkbox);
-}
+wxBitmap OVGridButton::DefaultStrip() { return wxBitmap(xpm_checkbox); }
 
 OVGridButton::OVGridButton(OVGrid* grid)
     : wxWindow(grid, 0, wxDefaultPosition, wxDefaultSize, 0, wxPanelNameStr),
@@ -140,3 +128,13 @@ void OVGridButton::OnKillFocus(wxFocusEvent& event) {
     CloseEditor();
     event.Skip();
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(OVGridButton, wxWindow)
+    EVT_KILL_FOCUS(OVGridButton::OnKillFocus)
+    EVT_PAINT(OVGridButton::OnPaint)
+    EVT_LEFT_DOWN(OVGridButton::OnMouseLeftDown)
+    EVT_RIGHT_DOWN(OVGridButton::OnMouseRightDown)
+    EVT_CHAR(OVGridButton::OnChar)
+wxEND_EVENT_TABLE()
+    // clang-format on

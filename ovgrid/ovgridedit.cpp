@@ -2,17 +2,8 @@
 
 #include <wx/font.h>
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
-    EVT_CHAR(OVGridEdit::OnChar)
-    EVT_CHAR_HOOK(OVGridEdit::OnCharHook)
-    EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
-    EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd,
-                                     long caret, const wxString& text) {
+OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
+                                 const wxString& text) {
     OVGridKeyVerdict v;
     // The widget library gives Delete a character value too; it is treated like the other keys
     // without a character, so it reaches numeric fields as well.
@@ -128,3 +119,12 @@ void OVGridEdit::OnKillFocus(wxFocusEvent& event) {
 void OVGridEdit::OnMouseRightDown(wxMouseEvent&) {
     if (m_editLine >= 0) m_grid->SelectLine(m_editLine);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
+    EVT_CHAR(OVGridEdit::OnChar)
+    EVT_CHAR_HOOK(OVGridEdit::OnCharHook)
+    EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
+    EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -1,5 +1,8 @@
 // Keyboard commands of OVGrid: moving the editor from cell to cell and line to line, the
 // selected line up and down, and appending, inserting, deleting and clearing lines.
+#include <algorithm>
+#include <vector>
+
 #include "ovgrid.h"
 
 int OVGrid::SkipTitles(int line, int step) const {
@@ -151,6 +154,27 @@ void OVGrid::OnDeleteLine(wxCommandEvent&) {
     LineEvent(0, param, extra);
 }
 
-void OVGrid::OnTab(wxCommandEvent&) { Navigate(wxNavigationKeyEvent::IsForward); }
+void OVGrid::NavigateFromGrid(bool forward) {
+    wxWindow* parent = GetParent();
+    if (!parent) return;
+    // The toolkit here traverses natively and ignores navigation events, and one of the grid's
+    // editors (not a child of the parent) usually has the focus: so the next control is found
+    // among the parent's children, starting from the grid, wrapping around.
+    const wxWindowList& children = parent->GetChildren();
+    std::vector<wxWindow*> order(children.begin(), children.end());
+    auto self = std::find(order.begin(), order.end(), this);
+    if (self == order.end()) return;
+    const size_t n = order.size();
+    size_t at = static_cast<size_t>(self - order.begin());
+    for (size_t step = 1; step < n; ++step) {
+        wxWindow* w = order[(at + (forward ? step : n - step)) % n];
+        if (w->IsShown() && w->IsEnabled() && w->CanAcceptFocusFromKeyboard()) {
+            w->SetFocusFromKbd();
+            return;
+        }
+    }
+}
 
-void OVGrid::OnShiftTab(wxCommandEvent&) { Navigate(wxNavigationKeyEvent::IsBackward); }
+void OVGrid::OnTab(wxCommandEvent&) { NavigateFromGrid(true); }
+
+void OVGrid::OnShiftTab(wxCommandEvent&) { NavigateFromGrid(false); }

@@ -1,8 +1,10 @@
 // Benchmarks of the table control: filling 100,000 lines and reading them back, through the
-// data part alone and through a window whose painting is locked.
+// data part alone and through a window whose painting is locked; painting and scrolling such
+// a grid.
 // Run under a display: ./ovgrid_bench (Xvfb is enough).
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -80,6 +82,57 @@ void BM_InsertInTheMiddle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InsertInTheMiddle)->Unit(benchmark::kMicrosecond);
+
+// Painting a 100,000-line grid at scroll positions spread over the list (only the visible lines
+// are visited), onto a memory bitmap the size of the window.
+void BM_PaintScrolled(benchmark::State& state) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
+    auto* g = new OVGrid(frame, 6012, wxBORDER_SIMPLE, wxPoint(0, 0), wxSize(800, 600));
+    frame->Show();
+    g->InsertColumn(-1, "Codice", 33, 80);
+    g->InsertColumn(-1, "Descrizione", 33, 200);
+    g->InsertColumn(-1, "Importo", 20, 80);
+    g->InsertColumn(-1, "Sel", 0x1002, 30);
+    g->LockPaint();
+    Fill(*g, kLines);
+    g->UnlockPaint();
+    const wxSize size = g->GetClientSize();
+    wxBitmap bmp(size);
+    wxMemoryDC dc(bmp);
+    int step = 0;
+    for (auto _ : state) {
+        wxScrollWinEvent thumb(wxEVT_SCROLLWIN_THUMBTRACK,
+                               (step++ * 7919) % kLines * g->RowHeight(), wxVERTICAL);
+        g->GetEventHandler()->ProcessEvent(thumb);
+        benchmark::DoNotOptimize(g->Draw(dc, size, false));
+    }
+    frame->Destroy();
+}
+BENCHMARK(BM_PaintScrolled)->Unit(benchmark::kMillisecond);
+
+// One page down through the scroll bar, with the window repainting at once.
+void BM_PageDownRepaint(benchmark::State& state) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
+    auto* g = new OVGrid(frame, 6012, wxBORDER_SIMPLE, wxPoint(0, 0), wxSize(800, 600));
+    frame->Show();
+    g->InsertColumn(-1, "Codice", 33, 80);
+    g->InsertColumn(-1, "Descrizione", 33, 200);
+    g->InsertColumn(-1, "Importo", 20, 80);
+    g->InsertColumn(-1, "Sel", 0x1002, 30);
+    g->LockPaint();
+    Fill(*g, kLines);
+    g->UnlockPaint();
+    for (auto _ : state) {
+        wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEDOWN, 0, wxVERTICAL);
+        g->GetEventHandler()->ProcessEvent(page);
+        if (g->GetYOffset() + g->GetClientSize().y >= g->RowHeight() * (kLines + 1)) {
+            wxScrollWinEvent top(wxEVT_SCROLLWIN_THUMBTRACK, 0, wxVERTICAL);
+            g->GetEventHandler()->ProcessEvent(top);
+        }
+    }
+    frame->Destroy();
+}
+BENCHMARK(BM_PageDownRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,18 +1,14 @@
 #include "gridtestutil.h"
 
+#include <wx/panel.h>
+
 namespace gridtest {
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(Owner, wxFrame)
-    EVT_OVGRID_UPDATE(6012, Owner::OnGrid)
-    EVT_OVGRID_CHANGE(6012, Owner::OnGrid)
-    EVT_OVGRID_LINE(6012, Owner::OnGrid)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    Owner::Owner(bool show)
-    : wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(10, 10), wxSize(600, 400)) {
-    grid = new OVGrid(this, 6012, wxBORDER_SIMPLE, wxPoint(0, 0), wxSize(600, 400));
+Owner::Owner(bool show, bool onPanel, wxPoint pos)
+    : wxFrame(nullptr, wxID_ANY, "Brenvik", pos, wxSize(600, 400)) {
+    parent = this;
+    if (onPanel) parent = new wxPanel(this, wxID_ANY);
+    grid = new OVGrid(parent, 6012, wxBORDER_SIMPLE, wxPoint(0, 0), wxSize(600, 400));
     if (show) Show();
 }
 
@@ -67,5 +63,13 @@ void LoseFocus(wxWindow* editor) {
     lost.SetEventObject(editor);
     editor->GetEventHandler()->ProcessEvent(lost);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(Owner, wxFrame)
+    EVT_OVGRID_UPDATE(6012, Owner::OnGrid)
+    EVT_OVGRID_CHANGE(6012, Owner::OnGrid)
+    EVT_OVGRID_LINE(6012, Owner::OnGrid)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 }  // namespace gridtest

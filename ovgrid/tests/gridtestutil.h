@@ -20,10 +20,13 @@ struct Seen {
     long extra;
 };
 
-// A frame owning one grid (window id 6012); it records every grid event it receives.
+// A frame owning one grid (window id 6012); it records every grid event it receives. With
+// onPanel the grid sits on a panel, as on the programs' pages (which brings Tab traversal).
 class Owner : public wxFrame {
 public:
-    explicit Owner(bool show = false);
+    explicit Owner(bool show = false, bool onPanel = false, wxPoint pos = wxPoint(10, 10));
+
+    wxWindow* parent = nullptr;  // the grid's parent: the frame or the panel
     ~Owner() override;
 
     OVGrid* grid = nullptr;
