@@ -174,29 +174,38 @@ TEST_F(ConnectLoop, AsksUntilItConnectsAndRemembersThePasswordOutsideTheFile) {
     CSqlVox::Close(h);
 }
 
-TEST_F(ConnectLoop, EnteredValuesAreWrittenBackEvenWhenTheyFail) {
-    Entry first = ServerEntry("nessun_db", wxString::FromUTF8("utente ü"), "x");
-    first.port = "1";  // nothing listens there
-    Entry second = ServerEntry(Db().Name(), "nessuno", "y");
+TEST_F(ConnectLoop, WrongEntriesAskAgainAndAreWrittenBack) {
+    Entry badHost = ServerEntry(Db().Name(), TestUser(), TestPassword());
+    badHost.host = "nessun-host.invalid";
+    Entry badPort = ServerEntry("nessun_db", wxString::FromUTF8("utente ü"), "x");
+    badPort.port = "1";  // nothing listens there
+    Entry badUser = ServerEntry(Db().Name(), "nessuno", "y");
+    badUser.save = true;
 
     kobtest::ModalAnswers answers;
     std::vector<Entry> shown;
-    answers.Push(Type(first, &shown));
-    answers.Push(Type(second, &shown));
+    answers.Push(Type(badHost, &shown));
+    answers.Push(Type(badPort, &shown));
+    answers.Push(Type(badUser, &shown));
     answers.Push(Type(Entry(), &shown, true));
     CDlgDBSql dlg(nullptr);
     EXPECT_EQ(ConnectWithDialog(dlg, kobtest::Config(), &KobSecrets()), nullptr);
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[1].user, first.user);
-    EXPECT_EQ(shown[1].port, "1");
-    EXPECT_EQ(shown[2].database, second.database);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[1].host, badHost.host);
+    EXPECT_EQ(shown[2].user, badPort.user);
+    EXPECT_EQ(shown[2].port, "1");
+    EXPECT_EQ(shown[3].user, "nessuno");
+    EXPECT_EQ(shown[3].password, "");
+    EXPECT_FALSE(shown[3].save);
 
     // Cancelling keeps what the earlier confirmations wrote.
     CDBLogin stored = ReadDBLogin(kobtest::Config());
-    EXPECT_EQ(stored.host, second.host);
+    EXPECT_EQ(stored.host, badUser.host);
     EXPECT_EQ(stored.user, "nessuno");
-    EXPECT_EQ(stored.database, second.database);
-    EXPECT_EQ(wxString::Format("%ld", stored.port), second.port);
+    EXPECT_EQ(stored.database, badUser.database);
+    EXPECT_EQ(wxString::Format("%ld", stored.port), badUser.port);
+    wxString found;
+    EXPECT_FALSE(KobSecrets().Lookup(LoginOf(badUser), found));
 }
 
 TEST_F(ConnectLoop, WithoutSecretServiceThePasswordIsAlwaysAsked) {
