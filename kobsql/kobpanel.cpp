@@ -48,23 +48,7 @@ wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNum
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
-    EVT_DATE_CHANGED(ID_KOB_DATA, KobPanel::OnDateChange)
-        EVT_CHECKBOX(ID_KOB_IVAINCL, KobPanel::OnChoiceChange)
-            EVT_CHOICE(ID_KOB_PAGAMENTO, KobPanel::OnChoicePag)
-                EVT_CHOICE(ID_KOB_CATEGORIA, KobPanel::OnChoiceChange)
-                    EVT_TEXT(ID_KOB_INFO, KobPanel::OnEditChange) EVT_TEXT(ID_KOB_CONCERNE,
-                                                                           KobPanel::OnEditChange)
-                        EVT_TEXT(ID_KOB_SCONTO, KobPanel::OnEditChange)
-                            EVT_TEXT(ID_KOB_PORTO, KobPanel::OnEditChange)
-                                EVT_OVGRID_UPDATE(ID_KOB_GRID, KobPanel::OnGridUpdate)
-                                    EVT_OVGRID_CHANGE(ID_KOB_GRID, KobPanel::OnGridChange)
-                                        EVT_OVGRID_LINE(ID_KOB_GRID, KobPanel::OnGridLine)
-                                            wxEND_EVENT_TABLE()
-
-                                                KobPanel::KobPanel(wxWindow* parent, int id,
-                                                                   const wxPoint& pos,
-                                                                   const wxSize& size, long style)
+KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr),
       m_bCodeBar(false),
       m_bModified(false),
@@ -470,3 +454,19 @@ void KobPanel::PriceLine(int line) {
         m_pGrid->GetEventHandler()->AddPendingEvent(back);
     }
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
+    EVT_DATE_CHANGED(ID_KOB_DATA, KobPanel::OnDateChange)
+    EVT_CHECKBOX(ID_KOB_IVAINCL, KobPanel::OnChoiceChange)
+    EVT_CHOICE(ID_KOB_PAGAMENTO, KobPanel::OnChoicePag)
+    EVT_CHOICE(ID_KOB_CATEGORIA, KobPanel::OnChoiceChange)
+    EVT_TEXT(ID_KOB_INFO, KobPanel::OnEditChange)
+    EVT_TEXT(ID_KOB_CONCERNE, KobPanel::OnEditChange)
+    EVT_TEXT(ID_KOB_SCONTO, KobPanel::OnEditChange)
+    EVT_TEXT(ID_KOB_PORTO, KobPanel::OnEditChange)
+    EVT_OVGRID_UPDATE(ID_KOB_GRID, KobPanel::OnGridUpdate)
+    EVT_OVGRID_CHANGE(ID_KOB_GRID, KobPanel::OnGridChange)
+    EVT_OVGRID_LINE(ID_KOB_GRID, KobPanel::OnGridLine)
+wxEND_EVENT_TABLE()
+    // clang-format on
