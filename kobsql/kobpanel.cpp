@@ -455,6 +455,18 @@ void KobPanel::PriceLine(int line) {
     }
 }
 
+wxString KobPanel::GetDocumentName() const {
+    wxString name = wxS("Brenvik - ");
+    if (m_Data.NKOB != 0) {
+        return name + m_Data.DOCUMENTO + L" N\u00b0 " +
+               HexNumber(wxS("%2lX.%6lX"), m_Data.RIFLINK, m_Data.NKOB);
+    }
+    if (!m_Data.DOCUMENTO.empty()) name += m_Data.DOCUMENTO + wxS(" ");
+    return name + wxS("non salvato");
+}
+
+bool KobPanel::WriteDocument() { return false; }
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
     EVT_DATE_CHANGED(ID_KOB_DATA, KobPanel::OnDateChange)

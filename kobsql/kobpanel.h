@@ -99,6 +99,13 @@ public:
     // The line grid.
     OVGrid* Grid() const { return m_pGrid; }
 
+    // The window title of the open document: "Brenvik - " + DOCUMENTO + " N° " + its number
+    // ("%2lX.%6lX" of RIFLINK and NKOB, blanks as "0") for a saved document, else "Brenvik - " +
+    // (DOCUMENTO + " " when there is one) + "non salvato".
+    wxString GetDocumentName() const;
+    // Saves the open document; true when it was saved (the modified flag is then clear).
+    bool WriteDocument();
+
     // --- public members ---------------------------------------------------------------------
     bool m_bCodeBar;      // a barcode entry is pending; cleared by the next committed cell
     bool m_bModified;     // the open document has unsaved changes
