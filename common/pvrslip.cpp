@@ -84,7 +84,7 @@ wxString PVRCodingLine(int currency, bool withAmount, const wxString& amount,
 
 std::vector<SlipText> PvrSlipTexts(const CedPanelData& l, const SlipDocument& doc) {
     std::vector<SlipText> out;
-    auto add = [&out](SlipFont font, const wxString& text, long x, long y, bool right = false) {
+    auto add = [&out](SlipTextFont font, const wxString& text, long x, long y, bool right = false) {
         out.push_back(SlipText{font, text, x, y, right});
     };
 
@@ -98,7 +98,7 @@ std::vector<SlipText> PvrSlipTexts(const CedPanelData& l, const SlipDocument& do
                 x -= l.DIST_DEC;
                 continue;
             }
-            add(SlipFont::Amount, wxString(c), x, side[1]);
+            add(SlipTextFont::Amount, wxString(c), x, side[1]);
             x -= l.DIST_NUM;
         }
     }
@@ -106,46 +106,46 @@ std::vector<SlipText> PvrSlipTexts(const CedPanelData& l, const SlipDocument& do
     if (l.VER_D) {
         const wxString payer[3] = {doc.customer, doc.street, doc.place};
         for (int k = 0; k < 3; ++k)
-            add(SlipFont::Name, payer[k], l.VER_DG_O, l.VER_DG_V + k * l.VER_D_L);
+            add(SlipTextFont::Name, payer[k], l.VER_DG_O, l.VER_DG_V + k * l.VER_D_L);
         for (int k = 0; k < 3; ++k)
-            add(SlipFont::Name, payer[k], l.VER_DR_O, l.VER_DR_V + k * l.VER_D_L);
+            add(SlipTextFont::Name, payer[k], l.VER_DR_O, l.VER_DR_V + k * l.VER_D_L);
     }
 
     if (l.VER_P) {
-        const SlipFont nameFont = l.IST ? SlipFont::Name : SlipFont::NameBold;
+        const SlipTextFont nameFont = l.IST ? SlipTextFont::Name : SlipTextFont::NameBold;
         add(nameFont, l.TITOLARE, l.VER_PR_O, l.VER_PR_V);
         add(nameFont, l.TITOLARE, l.VER_PG_O, l.VER_PG_V);
-        add(SlipFont::Name, l.VIA, l.VER_PR_O, l.VER_PR_V + l.VER_P_L);
-        add(SlipFont::Name, l.LOCALITA, l.VER_PR_O, l.VER_PR_V + 2 * l.VER_P_L);
-        add(SlipFont::Name, l.VIA, l.VER_PG_O, l.VER_PG_V + l.VER_P_L);
-        add(SlipFont::Name, l.LOCALITA, l.VER_PG_O, l.VER_PG_V + 2 * l.VER_P_L);
+        add(SlipTextFont::Name, l.VIA, l.VER_PR_O, l.VER_PR_V + l.VER_P_L);
+        add(SlipTextFont::Name, l.LOCALITA, l.VER_PR_O, l.VER_PR_V + 2 * l.VER_P_L);
+        add(SlipTextFont::Name, l.VIA, l.VER_PG_O, l.VER_PG_V + l.VER_P_L);
+        add(SlipTextFont::Name, l.LOCALITA, l.VER_PG_O, l.VER_PG_V + 2 * l.VER_P_L);
     }
 
     if (l.IST) {
-        add(SlipFont::Name, l.BANCA, l.IST_R_O, l.IST_R_V);
-        add(SlipFont::Name, l.BANCALOC, l.IST_R_O, l.IST_R_V + l.IST_D_L);
-        add(SlipFont::Name, l.BANCA, l.IST_G_O, l.IST_G_V);
-        add(SlipFont::Name, l.BANCALOC, l.IST_G_O, l.IST_G_V + l.IST_D_L);
+        add(SlipTextFont::Name, l.BANCA, l.IST_R_O, l.IST_R_V);
+        add(SlipTextFont::Name, l.BANCALOC, l.IST_R_O, l.IST_R_V + l.IST_D_L);
+        add(SlipTextFont::Name, l.BANCA, l.IST_G_O, l.IST_G_V);
+        add(SlipTextFont::Name, l.BANCALOC, l.IST_G_O, l.IST_G_V + l.IST_D_L);
     }
 
     if (l.CC) {
         const wxString account = SetPostNumber(doc.account);
-        add(SlipFont::Account, account, l.CC_R_O, l.CC_R_V);
-        add(SlipFont::Account, account, l.CC_G_O, l.CC_G_V);
+        add(SlipTextFont::Account, account, l.CC_R_O, l.CC_R_V);
+        add(SlipTextFont::Account, account, l.CC_G_O, l.CC_G_V);
     }
 
     const bool francsOrEuro = doc.currency == 0 || doc.currency == 1;
     if (l.MOT) {
         switch (l.MOT_PRN) {
             case CED_MOT_NUMBER:
-                add(SlipFont::Name, doc.number, l.MOT_O, l.MOT_V);
+                add(SlipTextFont::Name, doc.number, l.MOT_O, l.MOT_V);
                 break;
             case CED_MOT_NUMBER_DATE:
-                add(SlipFont::Name, doc.number + "/" + doc.date, l.MOT_O, l.MOT_V);
+                add(SlipTextFont::Name, doc.number + "/" + doc.date, l.MOT_O, l.MOT_V);
                 break;
             case CED_MOT_REFERENCE:
                 if (l.PVR_P && francsOrEuro)
-                    add(SlipFont::Motive, PVRReferenceSignificant(doc.reference), l.MOT_O, l.MOT_V);
+                    add(SlipTextFont::Motive, PVRReferenceSignificant(doc.reference), l.MOT_O, l.MOT_V);
                 break;
             default:
                 break;
@@ -153,10 +153,10 @@ std::vector<SlipText> PvrSlipTexts(const CedPanelData& l, const SlipDocument& do
     }
 
     if (doc.payMode == 0 && l.PVR_P && francsOrEuro) {
-        add(SlipFont::Coding, PVRReferenceText(doc.reference), l.PVR_RO, l.PVR_RV, true);
+        add(SlipTextFont::Coding, PVRReferenceText(doc.reference), l.PVR_RO, l.PVR_RV, true);
         const wxString line =
             PVRCodingLine(doc.currency, l.IMP, doc.amount, doc.reference, doc.account);
-        if (!line.empty()) add(SlipFont::Coding, line, l.PVR_O, l.PVR_V, true);
+        if (!line.empty()) add(SlipTextFont::Coding, line, l.PVR_O, l.PVR_V, true);
     }
     return out;
 }
@@ -166,7 +166,7 @@ std::vector<SlipText> SlipInfoTexts(const CedPanelData& l, const SlipDocument& d
     std::vector<SlipText> out;
     long line = l.INF_TES ? y + 1000 : y + 100;
     auto add = [&](const wxString& text) {
-        out.push_back(SlipText{SlipFont::Info, text, x, line});
+        out.push_back(SlipText{SlipTextFont::Info, text, x, line});
         line += 50;
     };
     if (l.INF_NUM) add(L"Numero documento     : " + doc.number);

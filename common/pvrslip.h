@@ -41,7 +41,7 @@ wxString PVRReferenceSignificant(const wxString& reference);
 // --- Texts of one slip ---------------------------------------------------------------------------
 
 // The font a slip text is drawn in; each names a font column of the layout.
-enum class SlipFont {
+enum class SlipTextFont {
     Amount,    // FT_TT
     Name,      // FT_RE: payer, payee, bank, purpose by document number
     NameBold,  // FT_RE made bold: the payee name when the bank is not printed
@@ -53,7 +53,7 @@ enum class SlipFont {
 };
 
 struct SlipText {
-    SlipFont font;
+    SlipTextFont font;
     wxString text;
     long x;  // left end, or right end when alignRight
     long y;  // top

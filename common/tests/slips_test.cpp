@@ -71,7 +71,7 @@ SlipDocument Document() {
     return d;
 }
 
-std::vector<SlipText> WithFont(const std::vector<SlipText>& texts, SlipFont font) {
+std::vector<SlipText> WithFont(const std::vector<SlipText>& texts, SlipTextFont font) {
     std::vector<SlipText> out;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(out),
                  [font](const SlipText& t) { return t.font == font; });
@@ -221,7 +221,7 @@ TEST(PvrSlipTexts, AmountBoxesFromTheRightWithAGapAtThePoint) {
     CedPanelData l = PvrLayout();
     SlipDocument d = Document();
     d.amount = "0.50";
-    const auto boxes = WithFont(PvrSlipTexts(l, d), SlipFont::Amount);
+    const auto boxes = WithFont(PvrSlipTexts(l, d), SlipTextFont::Amount);
     ASSERT_EQ(boxes.size(), 6u);
     // Receipt side: 0 at 500, 5 at 450, then the point gap of 80: 0 at 320.
     const long expected[3] = {500, 450, 320};
@@ -240,13 +240,13 @@ TEST(PvrSlipTexts, AmountBoxesFromTheRightWithAGapAtThePoint) {
     EXPECT_TRUE(line->alignRight);
     EXPECT_EQ(line->x, 2050);
     EXPECT_EQ(line->y, 900);
-    EXPECT_EQ(line->font, SlipFont::Coding);
+    EXPECT_EQ(line->font, SlipTextFont::Coding);
 
     // Nine characters for seven franc digits; every character but the point fills a box.
     d.amount = "1234567.89";
-    EXPECT_EQ(WithFont(PvrSlipTexts(l, d), SlipFont::Amount).size(), 18u);
+    EXPECT_EQ(WithFont(PvrSlipTexts(l, d), SlipTextFont::Amount).size(), 18u);
     d.amount = "-5.00";
-    const auto negative = WithFont(PvrSlipTexts(l, d), SlipFont::Amount);
+    const auto negative = WithFont(PvrSlipTexts(l, d), SlipTextFont::Amount);
     ASSERT_EQ(negative.size(), 8u);
     EXPECT_EQ(negative[3].text, "-");
     // ... but a negative amount gets no coding line.
@@ -257,14 +257,14 @@ TEST(PvrSlipTexts, AmountWithoutImpStillFillsTheBoxes) {
     CedPanelData l = PvrLayout();
     l.IMP = false;
     SlipDocument d = Document();
-    EXPECT_EQ(WithFont(PvrSlipTexts(l, d), SlipFont::Amount).size(), 12u);
+    EXPECT_EQ(WithFont(PvrSlipTexts(l, d), SlipTextFont::Amount).size(), 12u);
     EXPECT_NE(Find(PvrSlipTexts(l, d), "042>210000000003139471430009017+ 010001628>"), nullptr);
     d.currency = 1;
     EXPECT_NE(Find(PvrSlipTexts(l, d), "319>210000000003139471430009017+ 010001628>"), nullptr);
     // An editor document without totals: empty boxes, no amount in the line.
     l.IMP = true;
     d.amount.clear();
-    EXPECT_TRUE(WithFont(PvrSlipTexts(l, d), SlipFont::Amount).empty());
+    EXPECT_TRUE(WithFont(PvrSlipTexts(l, d), SlipTextFont::Amount).empty());
     EXPECT_NE(Find(PvrSlipTexts(l, d), "319>210000000003139471430009017+ 010001628>"), nullptr);
 }
 
@@ -284,7 +284,7 @@ TEST(PvrSlipTexts, ReferenceBlockAndCodingLineOnlyForPvrInFrancsOrEuro) {
     EXPECT_EQ(block->y, 300);
     const SlipText* motive = Find(texts, "12345678");
     ASSERT_NE(motive, nullptr);
-    EXPECT_EQ(motive->font, SlipFont::Motive);
+    EXPECT_EQ(motive->font, SlipTextFont::Motive);
     EXPECT_EQ(motive->x, 100);
     EXPECT_EQ(motive->y, 700);
     EXPECT_NE(Find(texts, "0100003949753>0000000012345678+ 010001628>"), nullptr);
@@ -292,24 +292,24 @@ TEST(PvrSlipTexts, ReferenceBlockAndCodingLineOnlyForPvrInFrancsOrEuro) {
     // US dollars: no reference block, no coding line, the motive prints nothing.
     d.currency = 2;
     texts = PvrSlipTexts(l, d);
-    EXPECT_TRUE(WithFont(texts, SlipFont::Coding).empty());
-    EXPECT_TRUE(WithFont(texts, SlipFont::Motive).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::Coding).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::Motive).empty());
 
     // Another payment mode, or PVR_P clear: neither.
     d.currency = 0;
     d.payMode = 2;
-    EXPECT_TRUE(WithFont(PvrSlipTexts(l, d), SlipFont::Coding).empty());
+    EXPECT_TRUE(WithFont(PvrSlipTexts(l, d), SlipTextFont::Coding).empty());
     d.payMode = 0;
     l.PVR_P = false;
     texts = PvrSlipTexts(l, d);
-    EXPECT_TRUE(WithFont(texts, SlipFont::Coding).empty());
-    EXPECT_TRUE(WithFont(texts, SlipFont::Motive).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::Coding).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::Motive).empty());
 
     // An empty reference: sixteen zeros in the line, an empty block.
     l.PVR_P = true;
     d.reference.clear();
     texts = PvrSlipTexts(l, d);
-    const auto coding = WithFont(texts, SlipFont::Coding);
+    const auto coding = WithFont(texts, SlipTextFont::Coding);
     ASSERT_EQ(coding.size(), 2u);
     EXPECT_EQ(coding[0].text, "");
     EXPECT_EQ(coding[1].text, "0100003949753>0000000000000000+ 010001628>");
@@ -339,7 +339,7 @@ TEST(PvrSlipTexts, PayerPayeeBankAccountAndMotive) {
 
     auto texts = PvrSlipTexts(l, d);
     // Payer: three lines on the payment side, then three on the receipt.
-    const auto names = WithFont(texts, SlipFont::Name);
+    const auto names = WithFont(texts, SlipTextFont::Name);
     ASSERT_GE(names.size(), 6u);
     EXPECT_EQ(names[0].text, d.customer);
     EXPECT_EQ(names[0].x, 700);
@@ -350,7 +350,7 @@ TEST(PvrSlipTexts, PayerPayeeBankAccountAndMotive) {
     EXPECT_EQ(names[3].x, 10);
     EXPECT_EQ(names[5].y, 680);
     // Payee name bold without the bank, lines below it.
-    const auto bold = WithFont(texts, SlipFont::NameBold);
+    const auto bold = WithFont(texts, SlipTextFont::NameBold);
     ASSERT_EQ(bold.size(), 2u);
     EXPECT_EQ(bold[0].text, "Brenvik Sagl");
     EXPECT_EQ(bold[0].x, 20);
@@ -362,20 +362,20 @@ TEST(PvrSlipTexts, PayerPayeeBankAccountAndMotive) {
     EXPECT_EQ(place->y, 180);
     EXPECT_EQ(Find(texts, "Banca Stato"), nullptr);
     // Account in display form on both sides.
-    const auto account = WithFont(texts, SlipFont::Account);
+    const auto account = WithFont(texts, SlipTextFont::Account);
     ASSERT_EQ(account.size(), 2u);
     EXPECT_EQ(account[0].text, "01-162-8");
     EXPECT_EQ(account[1].x, 900);
     // Motive by number and date.
     const SlipText* motive = Find(texts, "01.00001A/05.03.2021");
     ASSERT_NE(motive, nullptr);
-    EXPECT_EQ(motive->font, SlipFont::Name);
+    EXPECT_EQ(motive->font, SlipTextFont::Name);
 
     // With the bank: plain payee name and the two bank lines on each side.
     l.IST = true;
     l.IST_R_O = 30, l.IST_R_V = 50, l.IST_G_O = 730, l.IST_G_V = 55, l.IST_D_L = 30;
     texts = PvrSlipTexts(l, d);
-    EXPECT_TRUE(WithFont(texts, SlipFont::NameBold).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::NameBold).empty());
     int banks = 0;
     for (const SlipText& t : texts) {
         if (t.text == "Bellinzona") {
@@ -388,14 +388,14 @@ TEST(PvrSlipTexts, PayerPayeeBankAccountAndMotive) {
     // Switched off: nothing of payer, payee, bank, account or motive.
     l.VER_D = l.VER_P = l.IST = l.CC = l.MOT = false;
     texts = PvrSlipTexts(l, d);
-    EXPECT_TRUE(WithFont(texts, SlipFont::Name).empty());
-    EXPECT_TRUE(WithFont(texts, SlipFont::Account).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::Name).empty());
+    EXPECT_TRUE(WithFont(texts, SlipTextFont::Account).empty());
 
     // An account that is no postal number prints empty account lines.
     l.CC = true;
     SlipDocument bad = d;
     bad.account = "01AB01628";
-    const auto empty = WithFont(PvrSlipTexts(l, bad), SlipFont::Account);
+    const auto empty = WithFont(PvrSlipTexts(l, bad), SlipTextFont::Account);
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_EQ(empty[0].text, "");
 }
