@@ -145,7 +145,8 @@ std::vector<SlipText> PvrSlipTexts(const CedPanelData& l, const SlipDocument& do
                 break;
             case CED_MOT_REFERENCE:
                 if (l.PVR_P && francsOrEuro)
-                    add(SlipTextFont::Motive, PVRReferenceSignificant(doc.reference), l.MOT_O, l.MOT_V);
+                    add(SlipTextFont::Motive, PVRReferenceSignificant(doc.reference), l.MOT_O,
+                        l.MOT_V);
                 break;
             default:
                 break;

@@ -23,6 +23,7 @@
 
 #include "cedpanelprint.h"
 #include "dbconfig.h"
+#include "kobpanel.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testrun.h"
@@ -174,6 +175,7 @@ protected:
 struct Page {
     wxImage image;
     std::vector<SlipDrawnText> texts;
+    QrBill bill;
     bool printed = false;
     const SlipDrawnText* Find(const wxString& text) const {
         for (const SlipDrawnText& t : texts)
@@ -192,11 +194,12 @@ const Paper kDL{220, 110, 300};
 const Paper kA4{210, 297, 150};
 
 // Drives a printout as the printing framework does and renders every page onto its own bitmap.
-std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage = nullptr) {
+std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage = nullptr,
+                         KobPanel* editor = nullptr) {
     wxPageSetupDialogData setup;
     setup.SetMarginTopLeft(wxPoint(0, 0));
     setup.SetMarginBottomRight(wxPoint(0, 0));
-    CedPanelPrint printout(L"Cedole di versamento", page, nullptr, &setup);
+    CedPanelPrint printout(L"Cedole di versamento", page, editor, &setup);
     std::vector<Page> pages;
     bool first = true;
     int from = 0, to = 0, minPage = 0, lastPage = 0;
@@ -225,6 +228,7 @@ std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage = null
             EXPECT_TRUE(printout.HasPage(n));
             out.printed = printout.OnPrintPage(n);
             out.texts = printout.GetDrawnTexts();
+            out.bill = printout.GetLastBill();
             printout.SetDC(nullptr);
         }
         out.image = bmp.ConvertToImage();
@@ -607,6 +611,75 @@ TEST_F(CedPanelTest, DlLayoutPageSizeIgnoresTheA4Settings) {
     EXPECT_EQ(a4default.m_nX, 125);
     EXPECT_EQ(a4default.m_nY, 185);
     EXPECT_EQ(a4default.m_nFontSize, 23);
+}
+
+TEST_F(CedPanelTest, EditorDocumentPrintsOneSlipWithTheAmountDue) {
+    KobPanel* editor = new KobPanel(m_frame, 1);
+    KobPanelData& d = editor->m_Data;
+    d.RIF = kTypeWithAccount;
+    d.RIFLINK = 1;
+    d.NKOB = 42;
+    d.CLIENTE = "Dario Neri";
+    d.VIA = "Via Sole 4";
+    d.LOCALITA = "6830 Chiasso";
+    d.DATA = wxDateTime(2, wxDateTime::May, 2024);
+    d.TERMINE = 30;
+    d.PAGMOD = 0;
+    d.VALUTA = 0;
+    d.PAGCNT = "010001628";
+    d.PAGRIF = "000000000000000000012345678";
+    wxWindow* amountDue = editor->FindWindow(ID_KOB_DAPAGARE);
+    ASSERT_NE(amountDue, nullptr);
+    amountDue->SetLabel("321.45");
+    m_page->UpdateTipoCed();
+    Choose(ID_CED_LAYOUT, "PVR DL");
+    ASSERT_FALSE(m_page->IsListMode());
+
+    int maxPage = 0;
+    std::vector<Page> pages = Render(m_page, kDL, &maxPage, editor);
+    EXPECT_EQ(maxPage, 1);
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& page = pages[0];
+    ASSERT_NE(page.Find("Dario Neri"), nullptr);
+    EXPECT_EQ(page.Find("Dario Neri")->logical.GetPosition(), wxPoint(650, 550));
+    EXPECT_NE(page.Find("Brenvik Sagl"), nullptr);
+    EXPECT_NE(page.Find("01.00002A"), nullptr);  // the motive: the document number
+    const SlipDrawnText* line = page.Find("0100000321452>0000000012345678+ 010001628>");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->logical.x + line->logical.width, 2050);
+    EXPECT_GT(DarkPixels(page.image, line->device), line->device.width / 2);
+    const SlipDrawnText* cents = page.Find("5");
+    ASSERT_NE(cents, nullptr);
+    EXPECT_EQ(cents->logical.GetPosition(), wxPoint(520, 400));
+
+    // A document without totals: empty boxes, a coding line without amount.
+    amountDue->SetLabel("");
+    pages = Render(m_page, kDL, nullptr, editor);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Find("5"), nullptr);
+    EXPECT_NE(pages[0].Find("042>0000000012345678+ 010001628>"), nullptr);
+
+    // A transfer without reference fits no slip: one page with nothing on it.
+    d.PAGMOD = 1;
+    pages = Render(m_page, kDL, &maxPage, editor);
+    EXPECT_EQ(maxPage, 1);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].printed);
+    EXPECT_TRUE(pages[0].texts.empty());
+    EXPECT_EQ(DarkPixels(pages[0].image, wxRect(0, 0, kDL.PxW(), kDL.PxH())), 0);
+
+    // A QR-bill document prints a QR-bill with the editor's values.
+    d.PAGMOD = 2;
+    d.PAGCNT = "CH4431999123000889012";
+    d.PAGRIF = "210000000003139471430009017";
+    amountDue->SetLabel("321.45");
+    Choose(ID_CED_LAYOUT, "QR A4");
+    pages = Render(m_page, kA4, nullptr, editor);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].bill.valid) << pages[0].bill.error.utf8_string();
+    EXPECT_EQ(pages[0].bill.amount, "321.45");
+    EXPECT_TRUE(pages[0].bill.payload.Contains("Dario Neri"));
+    EXPECT_TRUE(pages[0].bill.payload.Contains("Brenvik Sagl"));
 }
 
 TEST(SlipPrintCheck, OrderOfTheChecks) {
