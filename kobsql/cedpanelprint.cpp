@@ -267,6 +267,7 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
     const wxFont coding = LayoutFont(l.FT_GC, &codingValid);
 
     PaintInfoBlock(dc, doc);
+    bool motiveSet = false;
     for (const SlipText& t : PvrSlipTexts(l, doc)) {
         switch (t.font) {
             case SlipTextFont::Amount:
@@ -283,10 +284,12 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
                 break;
             case SlipTextFont::Motive:
                 dc->SetFont(motive);
+                motiveSet = true;
                 break;
             case SlipTextFont::Coding:
-                // Without a valid coding-line font the font set before stays.
-                if (codingValid) dc->SetFont(coding);
+                // Without a valid coding-line font the slip's text font stays: the purpose font
+                // when the purpose is the reference, else the payer and payee font.
+                dc->SetFont(codingValid ? coding : motiveSet ? motive : name);
                 break;
             case SlipTextFont::Info:
                 dc->SetFont(LayoutFont(l.FT_PV));

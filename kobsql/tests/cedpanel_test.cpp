@@ -487,6 +487,24 @@ TEST_F(CedPanelTest, CodingLineReadsBackFromThePaintedPage) {
     EXPECT_EQ(digits, wanted) << read;
 }
 
+TEST_F(CedPanelTest, CodingLineWithoutItsFontTakesTheSlipsTextFont) {
+    // Changed for this test only.
+    Exec(m_pSQL, "begin");
+    Exec(m_pSQL, "update Cedole set FT_GC='', FT_RC=E'DejaVu Sans 20', MOT=false where RIF=" +
+                     std::to_string(g_pvrDL));
+    ListMarch("PVR DL");
+    const std::vector<Page> pages = Render(m_page, kDL);
+    Exec(m_pSQL, "rollback");
+    ASSERT_EQ(pages.size(), 3u);
+    const SlipDrawnText* line = pages[0].Find("0100000000509>0000000000000000+ 010001628>");
+    const SlipDrawnText* payer = pages[0].Find("Carla Verdi");
+    const SlipDrawnText* account = pages[0].Find("01-162-8");
+    ASSERT_TRUE(line && payer && account);
+    // Not the account's font drawn just before, but the payer's.
+    EXPECT_EQ(line->logical.height, payer->logical.height);
+    EXPECT_GT(account->logical.height, payer->logical.height);
+}
+
 TEST_F(CedPanelTest, PayeeOfAnEarlierPrintNeverRemains) {
     ListMarch("PVR DL");
     std::vector<Page> pages = Render(m_page, kDL);
