@@ -12,15 +12,15 @@ struct FogPanelData {
     // An empty sheet dated today (midnight).
     void Empty();
 
-    long NKOB;         // sheet number; 0 = not saved yet
-    long NCLIENTE;     // customer of the addressee; 0 = none
-    wxString INFO;     // description
-    wxString NOTE;     // notes printed after the body
-    wxString DEF;      // addressee: salutation line
-    wxString CLIENTE;  // addressee: name
-    wxString DEDICA;   // addressee: second name line
-    wxString VIA;      // addressee: street
-    wxString LOCALITA; // addressee: postcode and place
+    long NKOB;           // sheet number; 0 = not saved yet
+    long NCLIENTE;       // customer of the addressee; 0 = none
+    wxString INFO;       // description
+    wxString NOTE;       // notes printed after the body
+    wxString DEF;        // addressee: salutation line
+    wxString CLIENTE;    // addressee: name
+    wxString DEDICA;     // addressee: second name line
+    wxString VIA;        // addressee: street
+    wxString LOCALITA;   // addressee: postcode and place
     wxString CONTENUTO;  // the letter body
     wxDateTime DATA;     // date of the sheet
 };

@@ -11,6 +11,9 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include "art/kob.xpm"
+#include "art/tabbar.xpm"
+#include "art/toolbar.xpm"
 #include "cedpanel.h"
 #include "cntpanel.h"
 #include "dbconfig.h"
@@ -34,10 +37,6 @@
 #include "secretstore.h"
 #include "sqlvox.h"
 #include "stapanel.h"
-
-#include "art/kob.xpm"
-#include "art/tabbar.xpm"
-#include "art/toolbar.xpm"
 
 namespace {
 
@@ -273,8 +272,8 @@ void wxKobSQLFrame::InitToolbar() {
     m_pToolBar->SetToolBitmapSize(kImageSize);
     wxImageList* images = ImageStrip(xpm_toolbar, 21);
 
-    auto tool = [&](int id, const wchar_t* label, const wchar_t* shortHelp,
-                    const wchar_t* longHelp, int image, wxItemKind kind = wxITEM_NORMAL) {
+    auto tool = [&](int id, const wchar_t* label, const wchar_t* shortHelp, const wchar_t* longHelp,
+                    int image, wxItemKind kind = wxITEM_NORMAL) {
         m_pToolBar->AddTool(id, label, images->GetBitmap(image), wxNullBitmap, kind, shortHelp,
                             longHelp);
     };
@@ -296,7 +295,7 @@ void wxKobSQLFrame::InitToolbar() {
     if (dfFat != 0) {
         m_pToolBar->ToggleTool(ID_FILTRO, true);
     } else {
-        m_pToolBar->EnableTool(ID_FILTRO_CHOICE, false);
+        EnableFilterChoice(false);
     }
 
     m_pToolBar->AddSeparator();
@@ -372,6 +371,12 @@ wxChoice* wxKobSQLFrame::FilterChoice() const {
                       : nullptr;
 }
 
+void wxKobSQLFrame::EnableFilterChoice(bool enable) {
+    m_pToolBar->EnableTool(ID_FILTRO_CHOICE, enable);
+    // The toolbar may only grey the tool's container: the control follows explicitly.
+    if (wxChoice* choice = FilterChoice()) choice->Enable(enable);
+}
+
 void wxKobSQLFrame::FillFilterChoice(long dfFat) {
     wxChoice* choice = FilterChoice();
     if (!choice) return;
@@ -396,13 +401,13 @@ void wxKobSQLFrame::OnAttivaFiltro(wxCommandEvent&) {
     wxChoice* choice = FilterChoice();
     if (!m_pToolBar->GetToolState(ID_FILTRO)) {
         Config()->Write("/Settings/DF_FAT", 0L);
-        m_pToolBar->EnableTool(ID_FILTRO_CHOICE, false);
+        EnableFilterChoice(false);
         UpdateListDoc();
     } else if (choice && choice->GetCount() > 0) {
         if (choice->GetSelection() == wxNOT_FOUND) choice->SetSelection(0);
         Config()->Write("/Settings/DF_FAT", ItemRif(choice, choice->GetSelection()));
         UpdateListDoc();
-        m_pToolBar->EnableTool(ID_FILTRO_CHOICE, true);
+        EnableFilterChoice(true);
     }
     m_pToolBar->Realize();
 }
@@ -497,12 +502,13 @@ bool wxKobSQLFrame::FillEditorTypes() {
     }
 
     const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
-    const char* columns = "select RIF,DICITURA,DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK";
+    const char* columns =
+        "select RIF,DICITURA,DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK";
     const wxString sql =
-        dfFat != 0 ? wxString::Format("%s from Documenti where FILTRO=%ld order by DICITURA",
-                                      columns, dfFat)
-                   : wxString::Format("%s from Documenti where ARCHIVIO=0 order by DICITURA",
-                                      columns);
+        dfFat != 0
+            ? wxString::Format("%s from Documenti where FILTRO=%ld order by DICITURA", columns,
+                               dfFat)
+            : wxString::Format("%s from Documenti where ARCHIVIO=0 order by DICITURA", columns);
     if (!q.Query(sql.ToStdString())) {
         KobDbError();
         return true;
@@ -796,8 +802,8 @@ void wxKobSQLFrame::OnPwdMemSQL(wxCommandEvent&) {
 
 void wxKobSQLFrame::InformazioniDB(wxCommandEvent&) {
     CSqlVox q(m_pSQL);
-    const bool read = q.Query("SELECT current_setting('server_version_num')") &&
-                      q.StoreResult() && q.FetchRow();
+    const bool read =
+        q.Query("SELECT current_setting('server_version_num')") && q.StoreResult() && q.FetchRow();
     const long server = read ? q.GetRowLong(0) : 0;
     KobInfo(VersionMessage(CSqlVox::GetVersion(), read, server, CDBConfig::SCHEMA_VERSION));
 }
@@ -927,4 +933,4 @@ wxBEGIN_EVENT_TABLE(wxKobSQLFrame, wxFrame)
     EVT_CHOICE(ID_FILTRO_CHOICE, wxKobSQLFrame::OnChoiceTool)
     EVT_CLOSE(wxKobSQLFrame::OnClose)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on

@@ -171,6 +171,8 @@ private:
     // Empties the filter selector and fills it with the rows of Filtri by name, selecting the
     // filter dfFat. A failed statement leaves it empty.
     void FillFilterChoice(long dfFat);
+    // The selector is usable exactly while the filter tool is pressed.
+    void EnableFilterChoice(bool enable);
     // Enables a font-style tool while an editor grid cell is being edited, checked from bit.
     void UpdateStyleTool(wxUpdateUIEvent& event, char bit);
     // Toggles bit in the font style of the editor grid's cell being edited.

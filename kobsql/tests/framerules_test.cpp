@@ -54,8 +54,8 @@ struct RuleCase {
 std::vector<RuleCase> RuleCases() {
     std::vector<RuleCase> cases;
     cases.push_back({"editor with a new empty document", Page(PAGE_EDITOR),
-                     With(kEditingPage, {ID_STAMPA_UNIONE, ID_PVR_NEWDOC, ID_PROPRIETA,
-                                         ID_DETTAGLI, ID_ARCHIVIA, ID_PVR_READ_CAMT})});
+                     With(kEditingPage, {ID_STAMPA_UNIONE, ID_PVR_NEWDOC, ID_PROPRIETA, ID_DETTAGLI,
+                                         ID_ARCHIVIA, ID_PVR_READ_CAMT})});
     {
         FrameState s = Page(PAGE_EDITOR);
         s.editorModified = true;
@@ -63,9 +63,8 @@ std::vector<RuleCase> RuleCases() {
         s.editorNCLIENTE = 7;
         cases.push_back({"editor with a new document being written", s,
                          With(kEditingPage, {ID_STAMPA_UNIONE, ID_PVR_NEWDOC, ID_SALVA,
-                                             ID_MODIFICA_CLIENTE, ID_CANCELLA_CLIENTE,
-                                             ID_PROPRIETA, ID_DETTAGLI, ID_ARCHIVIA,
-                                             ID_PVR_READ_CAMT})});
+                                             ID_MODIFICA_CLIENTE, ID_CANCELLA_CLIENTE, ID_PROPRIETA,
+                                             ID_DETTAGLI, ID_ARCHIVIA, ID_PVR_READ_CAMT})});
     }
     cases.push_back({"editor with a saved document changed", SavedEditorDocument(true),
                      With(kEditingPage, {ID_STAMPA_UNIONE, ID_PVR_NEWDOC, ID_SALVA, ID_CANCELLA,
@@ -78,16 +77,16 @@ std::vector<RuleCase> RuleCases() {
     {
         FrameState s = SavedEditorDocument(false);
         s.editorRIF = 0;
-        cases.push_back({"editor document without type takes no payment", s,
-                         With(kEditingPage, {ID_STAMPA_UNIONE, ID_PVR_NEWDOC, ID_CANCELLA,
-                                             ID_MODIFICA_CLIENTE, ID_CANCELLA_CLIENTE,
-                                             ID_PROPRIETA, ID_DETTAGLI, ID_ALLEGATI})});
+        cases.push_back(
+            {"editor document without type takes no payment", s,
+             With(kEditingPage, {ID_STAMPA_UNIONE, ID_PVR_NEWDOC, ID_CANCELLA, ID_MODIFICA_CLIENTE,
+                                 ID_CANCELLA_CLIENTE, ID_PROPRIETA, ID_DETTAGLI, ID_ALLEGATI})});
     }
     {
         FrameState s = Page(PAGE_FOGLIO);
         s.sheetModified = true;
-        cases.push_back({"new sheet being written, no customer", s,
-                         With(kEditingPage, {ID_SALVA})});
+        cases.push_back(
+            {"new sheet being written, no customer", s, With(kEditingPage, {ID_SALVA})});
     }
     {
         FrameState s = Page(PAGE_FOGLIO);
@@ -96,9 +95,9 @@ std::vector<RuleCase> RuleCases() {
         // What the editor holds does not count on the sheet page.
         s.editorModified = true;
         s.editorNKOB = 5;
-        cases.push_back({"saved sheet unchanged", s,
-                         With(kEditingPage, {ID_CANCELLA, ID_MODIFICA_CLIENTE,
-                                             ID_CANCELLA_CLIENTE})});
+        cases.push_back(
+            {"saved sheet unchanged", s,
+             With(kEditingPage, {ID_CANCELLA, ID_MODIFICA_CLIENTE, ID_CANCELLA_CLIENTE})});
     }
     {
         FrameState s = Page(PAGE_DOCUMENTI);
@@ -110,7 +109,8 @@ std::vector<RuleCase> RuleCases() {
         s.docLineParam = -1;
         cases.push_back({"document list: a title line selected", s, {ID_SALVA}});
         s.docLineParam = 6;
-        cases.push_back({"document list: another document selected", s,
+        cases.push_back({"document list: another document selected",
+                         s,
                          {ID_SALVA, ID_PROPRIETA, ID_ALLEGATI, ID_PAGAMENTO}});
     }
     for (int page : {PAGE_CONTI, PAGE_STATISTICHE, PAGE_RIEPILOGO}) {
@@ -121,8 +121,8 @@ std::vector<RuleCase> RuleCases() {
         s.magLineSelected = true;
         cases.push_back({"warehouse: article selected, editor without type", s, {ID_SALVA}});
         s.editorRIF = 2;
-        cases.push_back({"warehouse: article selected, editor with a type", s,
-                         {ID_SALVA, ID_DETTAGLI}});
+        cases.push_back(
+            {"warehouse: article selected, editor with a type", s, {ID_SALVA, ID_DETTAGLI}});
         s.magLineSelected = false;
         cases.push_back({"warehouse: no article selected", s, {ID_SALVA}});
     }
