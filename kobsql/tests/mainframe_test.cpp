@@ -19,6 +19,7 @@
 
 #include "cedpanel.h"
 #include "dbconfig.h"
+#include "dblogin.h"
 #include "dlgapri.h"
 #include "doclayout.h"
 #include "docpanel.h"
@@ -29,6 +30,7 @@
 #include "magpanel.h"
 #include "ovgrid.h"
 #include "riepanel.h"
+#include "secretstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -534,6 +536,87 @@ TEST_F(MainFrame, VersionMessageShowsTheServerAndTheSchema) {
               wxNOT_FOUND)
         << box.message;
     EXPECT_TRUE(box.message.EndsWith(L"\n\nVersione struttura dati (71)"));
+}
+
+// The login of the scratch database on the test server, written to the store.
+CDBLogin TestLogin() {
+    const kobtest::ServerParams& server = kobtest::Server();
+    CDBLogin login;
+    login.host = wxString::FromUTF8(server.host);
+    login.port = server.port;
+    login.user = wxString::FromUTF8(server.user);
+    login.database = wxString::FromUTF8(Db().Name());
+    WriteDBLogin(kobtest::Config(), login);
+    return login;
+}
+
+TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
+    const CDBLogin login = TestLogin();
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+    m_pSQL = Db().Connect();
+    Open();
+    void* before = m_pSQL;
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    KobSecrets().Remove(login);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"La connessione al Database SQL é stata ripristinana con successo!");
+    ASSERT_NE(m_pSQL, nullptr);
+    EXPECT_NE(m_pSQL, before);
+    EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
+    EXPECT_FALSE(Closed());
+    CSqlVox::Close(m_pSQL);
+}
+
+TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
+    CDBLogin login = TestLogin();
+    login.port = 1;  // nothing listens there
+    WriteDBLogin(kobtest::Config(), login);
+    m_pSQL = Db().Connect();
+    Open();
+    frame->m_pKobPanel->m_bModified = true;  // not asked about: the program just ends
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);  // the connection dialog
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgDBSql");
+    EXPECT_EQ(answers.Seen()[1].message, L"Impossibile connettersi al Database!");
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(m_pSQL, nullptr);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(MainFrame, RememberedPasswordIsRemovedOnlyAfterYes) {
+    const CDBLogin login = TestLogin();
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    KobSecrets().Remove(login);
+    Command(ID_PWD_MEM_SQL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Nessuna password memorizzata!");
+
+    ASSERT_TRUE(KobSecrets().Store(login, L"segreta"));
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    Command(ID_PWD_MEM_SQL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"Attenzione! Procedendo la password memorizzata verrá cancellata.");
+    EXPECT_TRUE(answers.Seen()[0].style & wxNO_DEFAULT);
+    wxString password;
+    EXPECT_TRUE(KobSecrets().Lookup(login, password));
+
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);
+    Command(ID_PWD_MEM_SQL);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, L"La password del database memorizzata é stata rimossa");
+    EXPECT_FALSE(KobSecrets().Lookup(login, password));
 }
 
 // --- closing ------------------------------------------------------------------------------
