@@ -98,9 +98,7 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
     dlg.CentreOnParent(wxBOTH);
     if (dlg.ShowModal() != wxID_OK) return;
     // The filter's own row may keep its name, letter case included.
-    bool accepted =
-        !dlg.NOME.empty() && (FindName(dlg.NOME) < 0 || m_pList->GetItemText(item) == dlg.NOME);
-    if (!accepted) {
+    if (!ListTextAccepted(m_pList, dlg.NOME, item)) {
         KobError(kNameRefused);
         return;
     }

@@ -116,7 +116,7 @@ TEST_F(DocDialogs, NewTypeStartsWithTheDefaults) {
     CDlgDocNew dlg(nullptr);
     dlg.FORMPAG = DOCTYPE_DEFAULT_FORMPAG;
     ModalAnswers answers;
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         for (int id : {6011, 6014, 6017, 6023}) EXPECT_TRUE(Ctrl<wxRadioButton>(d, id)->GetValue());
         for (int id : {6005, 6006, 6007, 6008, 6009, 6010, 6026})
             EXPECT_FALSE(Ctrl<wxCheckBox>(d, id)->GetValue()) << id;
@@ -153,7 +153,7 @@ TEST_F(DocDialogs, EveryPropertyRoundTripsThroughTheControls) {
     dlg.IVA = 8.1;
     dlg.RIFTIP = 1;
     ModalAnswers answers;
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         // An existing type: the layout is shown but fixed; "Archivio" can be changed.
         EXPECT_TRUE(Ctrl<wxRadioButton>(d, 6019)->GetValue());
         EXPECT_TRUE(Ctrl<wxRadioButton>(d, 6012)->GetValue());  // "Dollari ($)"
@@ -190,7 +190,7 @@ TEST_F(DocDialogs, EveryPropertyRoundTripsThroughTheControls) {
     CDlgDocNew dlg2(nullptr);
     dlg2.DICITURA = wxT("Esistente");
     answers.Clear();
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         SetText(d, 6000, wxT("Nuova descrizione"));
         SetText(d, 6001, wxT("Etichetta"));
         SetText(d, 6002, wxT("7.7"));
@@ -226,7 +226,7 @@ TEST_F(DocDialogs, ArchiveTypeKeepsItsBoxTickedAndDisabled) {
     dlg.ARCHIVIATO = 1;
     dlg.ARCHIVIO = 2;
     ModalAnswers answers;
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         EXPECT_TRUE(Ctrl<wxCheckBox>(d, 6005)->GetValue());
         EXPECT_FALSE(d->FindWindow(6005)->IsEnabled());
         return wxID_CANCEL;
@@ -244,7 +244,7 @@ TEST_F(DocDialogs, AccountsFollowTheKindOfReference) {
     dlg.RIFTIP = 0;
     dlg.RIFCNT = 2;  // a QR account stored with a PVR type is not offered
     ModalAnswers answers;
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         auto* combo = Ctrl<wxBitmapComboBox>(d, 6021);
         EXPECT_EQ(dlg.RIFCNT, 0);
         EXPECT_EQ(combo->GetCount(), 1u);
@@ -257,7 +257,8 @@ TEST_F(DocDialogs, AccountsFollowTheKindOfReference) {
         ChooseRadio(d, 6024);  // QR fattura: the postal account is dropped
         EXPECT_EQ(dlg.RIFTIP, 1);
         EXPECT_EQ(dlg.RIFCNT, 0);
-        ASSERT_EQ(combo->GetCount(), 1u);
+        EXPECT_EQ(combo->GetCount(), 1u);
+        if (combo->GetCount() != 1u) return wxID_CANCEL;
         EXPECT_EQ(combo->GetString(0), "Banca QR");
         ChooseAccount(d, 0);
         EXPECT_EQ(dlg.RIFCNT, 2);
@@ -291,7 +292,7 @@ TEST_F(DocDialogs, ConfirmRefusesReferenceSettingsThatCannotWork) {
     for (const Case& c : cases) {
         CDlgDocNew dlg(nullptr);
         ModalAnswers answers;
-        answers.Push([&](wxDialog* d) {
+        answers.Push([&](wxDialog* d) -> int {
             Ctrl<wxCheckBox>(d, 6026)->SetValue(c.rifgen);
             if (c.account) ChooseAccount(d, 0);
             SetText(d, 6022, c.codifica);
@@ -353,7 +354,7 @@ TEST_F(DocDialogs, NewTypeThroughTheDialogCreatesRowAndTables) {
     NextTypeKey(7);
     CDlgDoc dlg(nullptr);
     ModalAnswers answers;
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         EXPECT_EQ(Ctrl<wxTextCtrl>(d, 6004)->GetValue(), "#DOCUMENTO# a #CLIENTE# del #DATA#");
         SetText(d, 6000, wxString::FromUTF8("Offerte all'estero"));
         SetText(d, 6001, wxT("Offerta"));
@@ -385,7 +386,7 @@ TEST_F(DocDialogs, NewTypeRefusedOrFailedLeavesNothing) {
     answers.PushResult(wxID_CANCEL);
     Click(&dlg, 6001);
     // Empty label: refused after the dialog, nothing written.
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         SetText(d, 6000, wxT("Fatture"));
         kobtest::PressLater(d, wxID_OK);
         return wxID_NONE;
@@ -402,7 +403,7 @@ TEST_F(DocDialogs, NewTypeRefusedOrFailedLeavesNothing) {
     NextTypeKey(12);
     Exec(h, "create table ALL_012 (X integer)");
     answers.Clear();
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         SetText(d, 6000, wxT("Fatture"));
         SetText(d, 6001, wxT("Fattura"));
         kobtest::PressLater(d, wxID_OK);
@@ -428,7 +429,7 @@ TEST_F(DocDialogs, EditWritesTheTypeAndArchivingDropsTheDefault) {
     CDlgDoc dlg(nullptr);
     Select(&dlg, ItemOf(&dlg, rif));
     ModalAnswers answers;
-    answers.Push([&](wxDialog* w) {
+    answers.Push([&](wxDialog* w) -> int {
         auto* props = dynamic_cast<CDlgDocNew*>(w);
         EXPECT_NE(props, nullptr);
         EXPECT_EQ(props->DICITURA, "Fatture");
@@ -453,7 +454,7 @@ TEST_F(DocDialogs, EditWritesTheTypeAndArchivingDropsTheDefault) {
 
     // An archive type stays one even with its box unticked.
     Select(&dlg, ItemOf(&dlg, arc));
-    answers.Push([&](wxDialog* w) {
+    answers.Push([&](wxDialog* w) -> int {
         Ctrl<wxCheckBox>(w, 6005)->SetValue(false);
         kobtest::PressLater(w, wxID_OK);
         return wxID_NONE;
@@ -463,7 +464,7 @@ TEST_F(DocDialogs, EditWritesTheTypeAndArchivingDropsTheDefault) {
 
     // An empty description is refused; nothing is written.
     answers.Clear();
-    answers.Push([&](wxDialog* w) {
+    answers.Push([&](wxDialog* w) -> int {
         SetText(w, 6000, wxT(""));
         kobtest::PressLater(w, wxID_OK);
         return wxID_NONE;
@@ -589,7 +590,7 @@ TEST_F(FilterDialogs, GridShowsActiveTypesMembersAndOneDefault) {
     dlg.RIFDEF = t[1];
     dlg.NOME = wxT("Vendite");
     ModalAnswers answers;
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         auto* grid = Ctrl<OVGrid>(d, 6000);
         EXPECT_EQ(Ctrl<wxTextCtrl>(d, 5999)->GetValue(), "Vendite");
         EXPECT_EQ(grid->GetColumn(), 3);
@@ -624,7 +625,7 @@ TEST_F(FilterDialogs, GridShowsActiveTypesMembersAndOneDefault) {
     again.RIF = f;
     again.RIFDEF = t[1];
     answers.Clear();
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         ClickDefault(d, 1);
         EXPECT_EQ(again.LINEDEF, -1);
         kobtest::PressLater(d, wxID_OK);
@@ -644,7 +645,7 @@ TEST_F(FilterDialogs, ColumnWidthsAreKept) {
 
 // Answers the properties dialog of a filter: name, member lines and default line (-1 none).
 ModalAnswers::Answer FillFilter(const wxString& name, std::vector<int> members, int def) {
-    return [=](wxDialog* d) {
+    return [=](wxDialog* d) -> int {
         auto* grid = Ctrl<OVGrid>(d, 6000);
         for (int line = 0; line < grid->GetLine(); ++line) grid->SetValue(1, line, wxT(""));
         for (int line : members) grid->SetValue(1, line, wxT("1"));
@@ -719,7 +720,7 @@ TEST_F(FilterDialogs, ChangeRewritesMembershipAndChecksTheName) {
     EXPECT_TRUE(answers.Seen().empty());
 
     Select(&dlg, ItemOf(&dlg, f));
-    answers.Push([&](wxDialog* d) {
+    answers.Push([&](wxDialog* d) -> int {
         auto* props = dynamic_cast<CDlgFiltriNew*>(d);
         EXPECT_NE(props, nullptr);
         EXPECT_EQ(props->RIF, f);
