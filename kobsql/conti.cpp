@@ -96,14 +96,14 @@ bool ReadConto(long rif, ContoData& data, void* handle) {
 }
 
 long InsertConto(const ContoData& d, void* handle) {
-    wxString sql =
-        wxString::Format("insert into %s (CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,"
-                         "TITOLARE,VIA,LOCALITA) values (",
-                         kTable);
+    wxString sql = wxString::Format(
+        "insert into %s (CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,"
+        "TITOLARE,VIA,LOCALITA) values (",
+        kTable);
     sql += Lit(d.CONTO) + wxString::Format(",%ld,", d.NBMP) + Lit(d.NSTD) + "," + Lit(d.IBAN) +
-           wxString::Format(",%ld,%ld,", d.VALUTA, d.TIPO) + Lit(d.BANCA) + "," +
-           Lit(d.BANCALOC) + "," + Lit(d.BIC) + "," + Lit(d.TITOLARE) + "," + Lit(d.VIA) + "," +
-           Lit(d.LOCALITA) + ") returning (RIF)";
+           wxString::Format(",%ld,%ld,", d.VALUTA, d.TIPO) + Lit(d.BANCA) + "," + Lit(d.BANCALOC) +
+           "," + Lit(d.BIC) + "," + Lit(d.TITOLARE) + "," + Lit(d.VIA) + "," + Lit(d.LOCALITA) +
+           ") returning (RIF)";
     CSqlVox q(handle);
     if (!q.Query(Utf8(sql))) return 0;
     return q.InsertID();

@@ -13,18 +13,18 @@
 
 // One row of Conti without its key.
 struct ContoData {
-    long NBMP = 0;        // icon index 0 to 29 in the account icon strip
-    wxString CONTO;       // description, unique in the accounts list (letter case ignored)
-    wxString BANCA;       // institution
-    wxString BANCALOC;    // institution's place
-    wxString TITOLARE;    // holder: payee of slips, creditor of QR-bills; never empty when checked
-    wxString VIA;         // holder's street
-    wxString LOCALITA;    // holder's postcode and place; never empty when checked
-    long TIPO = 0;        // 0 bank or management account, 1 postal account
-    wxString NSTD;        // account number; a postal account's nine digits without separators
-    wxString BIC;         // as typed
-    wxString IBAN;        // without blanks, upper case once checked
-    long VALUTA = 0;      // 0 francs, 1 euro, 2 dollars
+    long NBMP = 0;      // icon index 0 to 29 in the account icon strip
+    wxString CONTO;     // description, unique in the accounts list (letter case ignored)
+    wxString BANCA;     // institution
+    wxString BANCALOC;  // institution's place
+    wxString TITOLARE;  // holder: payee of slips, creditor of QR-bills; never empty when checked
+    wxString VIA;       // holder's street
+    wxString LOCALITA;  // holder's postcode and place; never empty when checked
+    long TIPO = 0;      // 0 bank or management account, 1 postal account
+    wxString NSTD;      // account number; a postal account's nine digits without separators
+    wxString BIC;       // as typed
+    wxString IBAN;      // without blanks, upper case once checked
+    long VALUTA = 0;    // 0 francs, 1 euro, 2 dollars
 
     bool operator==(const ContoData& o) const;
 };

@@ -10,7 +10,7 @@ wxImageList* NewContiImageList() {
     auto* list = new wxImageList(kContiIconSize, kContiIconSize, true, kContiIconCount);
     wxBitmap strip = ContiIconStrip();
     for (int i = 0; i < kContiIconCount; ++i)
-        list->Add(strip.GetSubBitmap(
-            wxRect(i * kContiIconSize, 0, kContiIconSize, kContiIconSize)));
+        list->Add(
+            strip.GetSubBitmap(wxRect(i * kContiIconSize, 0, kContiIconSize, kContiIconSize)));
     return list;
 }

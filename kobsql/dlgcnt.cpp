@@ -24,13 +24,6 @@ const wchar_t* const kNameRefused = L"Il campo descrizione non puó essere vuoto
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgConti, wxDialog)
-    EVT_BUTTON(ID_NUOVO, CDlgConti::OnNuovo)
-    EVT_BUTTON(ID_MODIFICA, CDlgConti::OnModifica)
-    EVT_BUTTON(ID_CANCELLA, CDlgConti::OnCancella)
-    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgConti::OnActivated)
-wxEND_EVENT_TABLE()
-
 CDlgConti::CDlgConti(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Tipo conti"), m_images(NewContiImageList()) {
     m_list = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(310, 200),
@@ -129,3 +122,11 @@ void CDlgConti::OnCancella(wxCommandEvent&) {
 void CDlgConti::OnActivated(wxListEvent& event) {
     ToggleListDefault(m_list, event.GetIndex(), kDefaultContoKey);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgConti, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgConti::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgConti::OnModifica)
+    EVT_BUTTON(ID_CANCELLA, CDlgConti::OnCancella)
+    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgConti::OnActivated)
+wxEND_EVENT_TABLE()

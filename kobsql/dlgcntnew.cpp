@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "conticons.h"
 #include "checkdigits.h"
+#include "conticons.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ struct Limit {
     unsigned long length;
 };
 const Limit kLimits[] = {
-    {ID_CONTO, 30},    {ID_BANCA, 50}, {ID_BANCALOC, 40}, {ID_BIC, 12},     {ID_TITOLARE, 50},
-    {ID_VIA, 30},      {ID_LOCALITA, 40}, {ID_NSTD, 20},  {ID_IBAN, 27 + 6},
+    {ID_CONTO, 30}, {ID_BANCA, 50},    {ID_BANCALOC, 40}, {ID_BIC, 12},      {ID_TITOLARE, 50},
+    {ID_VIA, 30},   {ID_LOCALITA, 40}, {ID_NSTD, 20},     {ID_IBAN, 27 + 6},
 };
 
 // A page section: bold title, a line, and a grid of right-aligned labels and fields.
@@ -67,8 +67,7 @@ wxFlexGridSizer* AddSection(wxWindow* page, wxSizer* column, const wxString& tit
 }
 
 void AddRow(wxWindow* page, wxFlexGridSizer* grid, const wxString& label, wxWindow* field) {
-    grid->Add(new wxStaticText(page, wxID_ANY, label), 0,
-              wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
 }
 
@@ -77,12 +76,6 @@ wxTextCtrl* NewText(wxWindow* page, int id, int width) {
 }
 
 }  // namespace
-
-wxBEGIN_EVENT_TABLE(CDlgCntNew, wxDialog)
-    EVT_RADIOBUTTON(ID_BANCARIO, CDlgCntNew::OnRadioButton)
-    EVT_RADIOBUTTON(ID_POSTALE, CDlgCntNew::OnRadioButton)
-    EVT_BUTTON(wxID_OK, CDlgCntNew::OnOK)
-wxEND_EVENT_TABLE()
 
 CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Proprietà conto") {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -124,8 +117,8 @@ CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     AddRow(page2, grid, L"Numero", NewText(page2, ID_NSTD, 180));
     AddRow(page2, grid, L"IBAN", NewText(page2, ID_IBAN, 260));
     AddRow(page2, grid, L"Valuta",
-           new wxRadioButton(page2, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition,
-                             wxDefaultSize, wxRB_GROUP));
+           new wxRadioButton(page2, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition, wxDefaultSize,
+                             wxRB_GROUP));
     AddRow(page2, grid, wxEmptyString, new wxRadioButton(page2, ID_EURO, L"Euro (€)"));
     AddRow(page2, grid, wxEmptyString, new wxRadioButton(page2, ID_DOLLARI, L"Dollari ($)"));
     auto* border2 = new wxBoxSizer(wxVERTICAL);
@@ -150,7 +143,8 @@ CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
 int CDlgCntNew::ShowModal() {
     UpdateData(false);
     // After the values: the IBAN limit has room for the display blanks, so nothing shown is cut.
-    for (const Limit& l : kLimits) static_cast<wxTextCtrl*>(FindWindow(l.id))->SetMaxLength(l.length);
+    for (const Limit& l : kLimits)
+        static_cast<wxTextCtrl*>(FindWindow(l.id))->SetMaxLength(l.length);
     static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
     SetFocus();
     return wxDialog::ShowModal();
@@ -251,3 +245,10 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
     tip.SetIcon(wxICON_WARNING);
     tip.ShowFor(w);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCntNew, wxDialog)
+    EVT_RADIOBUTTON(ID_BANCARIO, CDlgCntNew::OnRadioButton)
+    EVT_RADIOBUTTON(ID_POSTALE, CDlgCntNew::OnRadioButton)
+    EVT_BUTTON(wxID_OK, CDlgCntNew::OnOK)
+wxEND_EVENT_TABLE()

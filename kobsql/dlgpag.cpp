@@ -22,13 +22,6 @@ const wchar_t* const kNameRefused = L"Il campo descrizione non puó essere vuoto
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgPag, wxDialog)
-    EVT_BUTTON(ID_NUOVO, CDlgPag::OnNuovo)
-    EVT_BUTTON(ID_MODIFICA, CDlgPag::OnModifica)
-    EVT_BUTTON(ID_CANCELLA, CDlgPag::OnCancella)
-    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgPag::OnActivated)
-wxEND_EVENT_TABLE()
-
 CDlgPag::CDlgPag(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Tipo Pagamenti") {
     m_list = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(400, 200),
                             wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
@@ -117,3 +110,11 @@ void CDlgPag::OnCancella(wxCommandEvent&) {
 void CDlgPag::OnActivated(wxListEvent& event) {
     ToggleListDefault(m_list, event.GetIndex(), kDefaultPagKey);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPag, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgPag::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgPag::OnModifica)
+    EVT_BUTTON(ID_CANCELLA, CDlgPag::OnCancella)
+    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgPag::OnActivated)
+wxEND_EVENT_TABLE()

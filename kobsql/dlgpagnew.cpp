@@ -12,10 +12,6 @@ namespace {
 enum { ID_DICITURA = 5999, ID_TERMINE = 6000 };
 }
 
-wxBEGIN_EVENT_TABLE(CDlgPagNew, wxDialog)
-    EVT_BUTTON(wxID_OK, CDlgPagNew::OnOK)
-wxEND_EVENT_TABLE()
-
 CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Proprietà pagamento") {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     wxWindow* inside = box->GetStaticBox();
@@ -31,8 +27,7 @@ CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     row2->Add(new wxStaticText(inside, wxID_ANY, L"Giorni per avviso termine di pagamento"), 0,
               wxALIGN_CENTER_VERTICAL);
     row2->AddSpacer(10);
-    row2->Add(new CNumberCtrl(inside, ID_TERMINE, wxEmptyString, wxDefaultPosition,
-                              wxSize(40, -1)),
+    row2->Add(new CNumberCtrl(inside, ID_TERMINE, wxEmptyString, wxDefaultPosition, wxSize(40, -1)),
               0, wxALIGN_CENTER_VERTICAL);
     rows->Add(row2, 0, wxEXPAND | wxALL, 2);
     box->Add(rows, 0, wxEXPAND | wxALL, 8);
@@ -75,3 +70,8 @@ void CDlgPagNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
     EndModal(wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPagNew, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgPagNew::OnOK)
+wxEND_EVENT_TABLE()

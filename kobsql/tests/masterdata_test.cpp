@@ -150,8 +150,7 @@ TEST_F(MasterData, AccountNamedByADocumentTypeIsNotDeleted) {
     EXPECT_EQ(DeleteConto(auto_ref), ContoUso::Usato);
     EXPECT_EQ(DeleteConto(named), ContoUso::Usato);
     EXPECT_EQ(DeleteConto(free), ContoUso::Libero);
-    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti where RIF=" + std::to_string(free)),
-              "0");
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti where RIF=" + std::to_string(free)), "0");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti"), "2");
 }
 
@@ -186,8 +185,7 @@ TEST_F(MasterData, AccountChecksRefuseInOrder) {
         {"IBAN", 0, "", "CH9300762011623852957", "T", "L", ContoCheck::Ok},
         {"QR-IBAN", 0, "", "CH4431999123000889012", "T", "L", ContoCheck::Ok},
         {"IBAN in small letters", 0, "", "ch9300762011623852957", "T", "L", ContoCheck::Ok},
-        {"IBAN, wrong check digits", 0, "", "CH9300762011623852958", "T", "L",
-         ContoCheck::Iban},
+        {"IBAN, wrong check digits", 0, "", "CH9300762011623852958", "T", "L", ContoCheck::Iban},
         {"IBAN under six characters", 0, "", "CH93", "T", "L", ContoCheck::Iban},
         {"IBAN with a dash", 0, "", "CH93-0076-2011-6238-5295-7", "T", "L", ContoCheck::Iban},
         {"holder empty", 0, "", "", "", "L", ContoCheck::Titolare},
