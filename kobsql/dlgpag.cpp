@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dlgpagnew.h"
+#include "docstore.h"
 #include "masterlist.h"
 #include "msgbox.h"
 #include "tipopag.h"
@@ -46,13 +47,13 @@ int CDlgPag::ShowModal() {
     m_list->InsertColumn(0, L"Descrizione", wxLIST_FORMAT_LEFT, 260);
     m_list->InsertColumn(1, L"Termine", wxLIST_FORMAT_CENTRE, 90);
     long def = wxConfigBase::Get()->ReadLong(kDefaultPagKey, 0);
-    std::vector<TipoPagItem> items;
-    ListTipoPag(items);  // a failed read leaves the list empty
-    for (const TipoPagItem& t : items) {
-        long i = m_list->InsertItem(m_list->GetItemCount(), t.DICITURA);
-        m_list->SetItem(i, 1, t.TESTO);
-        m_list->SetItemData(i, t.RIF);
-        if (t.RIF == def) SetListItemBold(m_list, i, true);
+    std::vector<PaymentTermRow> rows;
+    ListPaymentTerms(m_pSQL, &rows);  // a failed read leaves the list empty
+    for (const PaymentTermRow& t : rows) {
+        long i = m_list->InsertItem(m_list->GetItemCount(), t.dicitura);
+        m_list->SetItem(i, 1, wxString::Format("%ld", t.termine));
+        m_list->SetItemData(i, t.rif);
+        if (t.rif == def) SetListItemBold(m_list, i, true);
     }
     static_cast<wxButton*>(FindWindow(ID_NUOVO))->SetDefault();
     SetFocus();

@@ -10,23 +10,6 @@ std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 }  // namespace
 
-bool ListTipoPag(std::vector<TipoPagItem>& items, void* handle) {
-    items.clear();
-    CSqlVox q(handle);
-    wxString sql =
-        wxString::Format("select RIF,DICITURA,TERMINE from %s order by DICITURA,RIF", kTable);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
-    while (q.FetchRow()) {
-        TipoPagItem item;
-        item.RIF = q.GetRowLong(0);
-        item.DICITURA = wxString::FromUTF8(q.GetRow(1));
-        item.TERMINE = q.GetRowLong(2);
-        item.TESTO = wxString::FromUTF8(q.GetRow(2));
-        items.push_back(item);
-    }
-    return true;
-}
-
 bool ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle) {
     CSqlVox q(handle);
     wxString sql = wxString::Format("select DICITURA,TERMINE from %s where RIF=%ld", kTable, rif);

@@ -1,4 +1,5 @@
 // Payment terms (table TipoPag): a text and the days from the document date to the due date.
+// The list of every term is ListPaymentTerms (docstore.h).
 //
 // No window code here. Every function works on a connection handle (default: the process
 // connection m_pSQL) and reports a failure by its result; the caller shows the message.
@@ -6,20 +7,7 @@
 
 #include <wx/string.h>
 
-#include <vector>
-
 #include "sqlvox.h"
-
-struct TipoPagItem {
-    long RIF = 0;
-    wxString DICITURA;  // the term's text
-    long TERMINE = 0;   // days, 0 to 999
-    wxString TESTO;     // TERMINE as the server returns it (empty for NULL)
-};
-
-// Fills items with every term in ascending order of text; false (items empty) when the
-// statement fails.
-bool ListTipoPag(std::vector<TipoPagItem>& items, void* handle = m_pSQL);
 
 // Reads the term rif; false (arguments unchanged) when the statement fails or there is no such
 // term.

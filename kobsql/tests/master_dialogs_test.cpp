@@ -1,6 +1,7 @@
-// The account dialogs under the test display, on a real server: the properties dialog shows and
-// takes back its members, refuses what its checks refuse (with the tooltip on the field), and the
-// accounts list writes, refuses duplicates, keeps accounts in use and marks the default.
+// The account and payment-term dialogs under the test display, on a real server: the account
+// properties dialog shows and takes back its members and refuses what its checks refuse (with
+// the tooltip on the field); the two lists write, refuse duplicates, keep accounts in use and
+// mark the default.
 #include <gtest/gtest.h>
 #include <wx/bmpcbox.h>
 #include <wx/config.h>
@@ -20,9 +21,12 @@
 #include "dbconfig.h"
 #include "dlgcnt.h"
 #include "dlgcntnew.h"
+#include "dlgpag.h"
+#include "dlgpagnew.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "tipopag.h"
 
 using kobtest::Exec;
 using kobtest::Scalar;
@@ -613,6 +617,253 @@ TEST_F(AccountDialogs, PropertiesStandBelowTheListWhichIsCentredAgainAfterwards)
     wxPoint centred = dlg.GetPosition();
     dlg.CentreOnParent();
     EXPECT_EQ(centred, dlg.GetPosition());
+}
+
+// --- Payment terms ------------------------------------------------------------------------
+
+class PaymentTermDialogs : public AccountDialogs {
+protected:
+    void SetUp() override {
+        AccountDialogs::SetUp();
+        Exec(m_pSQL, "delete from TipoPag");
+    }
+
+    static long Term(const wxString& text, long days) {
+        long rif = InsertTipoPag(text, days);
+        EXPECT_GT(rif, 0);
+        return rif;
+    }
+
+    // Runs the list dialog and, inside its modal loop, the body; then closes it.
+    static void WithList(kobtest::ModalAnswers& answers,
+                         const std::function<void(wxDialog*, wxListCtrl*)>& body) {
+        CDlgPag dlg(nullptr);
+        answers.Push([&](wxDialog* d) {
+            d->CallAfter([&, d] {
+                body(d, Find<wxListCtrl>(d, 5999));
+                d->EndModal(wxID_CANCEL);
+            });
+            return wxID_NONE;
+        });
+        EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    }
+
+    static std::string Terms() {
+        return Scalar(m_pSQL,
+                      "select string_agg(DICITURA || '=' || TERMINE, ';' order by DICITURA) "
+                      "from TipoPag");
+    }
+};
+
+// Answers the next term dialog by confirming it with this text and these days; records what
+// it showed.
+void ConfirmTerm(kobtest::ModalAnswers& answers, const wxString& text, long days,
+                 wxString* shownText = nullptr, long* shownDays = nullptr) {
+    answers.Push([=](wxDialog* d) {
+        auto* props = dynamic_cast<CDlgPagNew*>(d);
+        if (!props) return static_cast<int>(wxID_CANCEL);
+        if (shownText) *shownText = props->DICITURA;
+        if (shownDays) *shownDays = props->TERMINE;
+        props->DICITURA = text;
+        props->TERMINE = days;
+        return static_cast<int>(wxID_OK);
+    });
+}
+
+std::vector<wxString> Column1(wxListCtrl* list) {
+    std::vector<wxString> out;
+    for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, 1));
+    return out;
+}
+
+void Press(wxWindow* dlg, int id) {
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(dlg->FindWindow(id));
+    dlg->GetEventHandler()->ProcessEvent(ev);
+}
+
+void Activate(wxWindow* dlg, long i) {
+    wxListEvent ev(wxEVT_LIST_ITEM_ACTIVATED, 5999);
+    ev.m_itemIndex = i;
+    dlg->GetEventHandler()->ProcessEvent(ev);
+}
+
+TEST_F(PaymentTermDialogs, ListShowsTermsByTextWithDaysAndDefaultInBold) {
+    Term(L"Netto 30 giorni", 30);
+    long def = Term(L"Contanti", 0);
+    Term(L"Netto 60 giorni", 60);
+    kobtest::Config()->Write("/Settings/DF_PAG", def);
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog*, wxListCtrl* list) {
+        EXPECT_EQ(Texts(list),
+                  (std::vector<wxString>{"Contanti", "Netto 30 giorni", "Netto 60 giorni"}));
+        EXPECT_EQ(Column1(list), (std::vector<wxString>{"0", "30", "60"}));
+        EXPECT_EQ(static_cast<long>(list->GetItemData(0)), def);
+        EXPECT_TRUE(IsBold(list, 0));
+        EXPECT_EQ(BoldCount(list), 1);
+    });
+}
+
+TEST_F(PaymentTermDialogs, NewTermIsWrittenAtTheTopAndDuplicatesAreRefused) {
+    Term(L"Netto 30 giorni", 30);
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+        ConfirmTerm(answers, U("Anticipato all'ordine"), 5);
+        Press(d, 6000);
+        ConfirmTerm(answers, U("Zeta \\ fine"), 999);
+        Press(d, 6000);
+        EXPECT_EQ(Texts(list), (std::vector<wxString>{U("Zeta \\ fine"), U("Anticipato all'ordine"),
+                                                      "Netto 30 giorni"}));
+        EXPECT_EQ(Column1(list), (std::vector<wxString>{"999", "5", "30"}));
+        for (const char* refused : {"NETTO 30 GIORNI", "anticipato ALL'ordine", ""}) {
+            size_t seen = answers.Seen().size();
+            ConfirmTerm(answers, U(refused), 1);
+            answers.PushResult(wxID_OK);
+            Press(d, 6000);
+            ASSERT_EQ(answers.Seen().size(), seen + 2) << refused;
+            EXPECT_EQ(answers.Seen().back().message, U(kRefused));
+            EXPECT_EQ(answers.Seen().back().caption, "Brenvik");
+            EXPECT_TRUE(answers.Seen().back().style & wxICON_ERROR);
+        }
+        EXPECT_EQ(list->GetItemCount(), 3);
+    });
+    EXPECT_EQ(Terms(), "Anticipato all'ordine=5;Netto 30 giorni=30;Zeta \\\\ fine=999");
+}
+
+TEST_F(PaymentTermDialogs, ChangeKeepsItsOwnTextButNotAnotherOneOrACaseChange) {
+    Term(L"Contanti", 0);
+    Term(L"Netto 30 giorni", 30);
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+        // Without a selection nothing happens.
+        Press(d, 6001);
+        Press(d, 6002);
+        EXPECT_EQ(answers.Seen().size(), 1u);  // only the list itself
+
+        Select(list, 1);
+        wxString shownText;
+        long shownDays = -1;
+        ConfirmTerm(answers, L"Netto 30 giorni", 45, &shownText, &shownDays);
+        Press(d, 6001);
+        EXPECT_EQ(shownText, "Netto 30 giorni");
+        EXPECT_EQ(shownDays, 30);
+        EXPECT_EQ(Column1(list), (std::vector<wxString>{"0", "45"}));
+
+        for (const char* refused : {"Contanti", "NETTO 30 GIORNI", ""}) {
+            size_t seen = answers.Seen().size();
+            ConfirmTerm(answers, U(refused), 7);
+            answers.PushResult(wxID_OK);
+            Press(d, 6001);
+            ASSERT_EQ(answers.Seen().size(), seen + 2) << refused;
+            EXPECT_EQ(answers.Seen().back().message, U(kRefused));
+        }
+        ConfirmTerm(answers, L"Netto 60 giorni", 60);
+        Press(d, 6001);
+        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Contanti", "Netto 60 giorni"}));
+        EXPECT_EQ(Column1(list), (std::vector<wxString>{"0", "60"}));
+    });
+    EXPECT_EQ(Terms(), "Contanti=0;Netto 60 giorni=60");
+}
+
+TEST_F(PaymentTermDialogs, DeleteAsksFirstAndLeavesTheDefaultSetting) {
+    long a = Term(L"Contanti", 0);
+    Term(L"Netto 30 giorni", 30);
+    kobtest::Config()->Write("/Settings/DF_PAG", a);
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+        Select(list, 0);
+        answers.PushResult(wxID_NO);
+        Press(d, 6002);
+        EXPECT_EQ(list->GetItemCount(), 2);
+        answers.PushResult(wxID_YES);
+        Press(d, 6002);
+        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30 giorni"}));
+        const kobtest::SeenDialog& q = answers.Seen().back();
+        EXPECT_EQ(q.message, U("Siete sicuri di voler cancellare questo tipo di pagamento?"));
+        EXPECT_TRUE((q.style & wxNO_DEFAULT) && (q.style & wxICON_QUESTION));
+    });
+    EXPECT_EQ(Terms(), "Netto 30 giorni=30");
+    EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_PAG", -1), a);
+    // The next run shows no bold row; activating a row makes it the default.
+    kobtest::ModalAnswers again;
+    WithList(again, [&](wxDialog* d, wxListCtrl* list) {
+        EXPECT_EQ(BoldCount(list), 0);
+        Activate(d, 0);
+        EXPECT_TRUE(IsBold(list, 0));
+    });
+    EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_PAG", -1),
+              std::stol(Scalar(m_pSQL, "select RIF from TipoPag")));
+}
+
+TEST_F(PaymentTermDialogs, ActivationTogglesTheDefaultTerm) {
+    long a = Term(L"Contanti", 0);
+    long b = Term(L"Netto 30 giorni", 30);
+    auto setting = [] { return kobtest::Config()->ReadLong("/Settings/DF_PAG", -1); };
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+        Activate(d, 0);
+        EXPECT_EQ(setting(), a);
+        EXPECT_TRUE(IsBold(list, 0));
+        Activate(d, 1);
+        EXPECT_EQ(setting(), b);
+        EXPECT_TRUE(IsBold(list, 1));
+        EXPECT_EQ(BoldCount(list), 1);
+        Activate(d, 1);
+        EXPECT_EQ(setting(), 0);
+        EXPECT_EQ(BoldCount(list), 0);
+    });
+}
+
+TEST_F(PaymentTermDialogs, TermPropertiesShowAndTakeBackTextAndDays) {
+    struct Case {
+        const char* text;
+        long days;
+        const char* shownDays;
+    };
+    for (const Case& c : {Case{"Netto 30 giorni", 30, "30"}, Case{"Contanti", 0, ""}}) {
+        CDlgPagNew dlg(nullptr);
+        dlg.DICITURA = U(c.text);
+        dlg.TERMINE = c.days;
+        kobtest::ModalAnswers answers;
+        wxString shownText, shown;
+        answers.Push([&](wxDialog* d) {
+            shownText = Find<wxTextCtrl>(d, 5999)->GetValue();
+            shown = Find<wxTextCtrl>(d, 6000)->GetValue();
+            kobtest::PressLater(d, wxID_OK);
+            return wxID_NONE;
+        });
+        ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+        EXPECT_EQ(shownText, U(c.text));
+        EXPECT_EQ(shown, c.shownDays);
+        EXPECT_EQ(dlg.DICITURA, U(c.text));
+        EXPECT_EQ(dlg.TERMINE, c.days);
+    }
+
+    // What is typed: an empty days field is 0; the fields keep at most 80 and 3 characters.
+    CDlgPagNew dlg(nullptr);
+    dlg.TERMINE = 10;
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog* d) {
+        auto* text = Find<wxTextCtrl>(d, 5999);
+        text->Clear();
+        text->WriteText(wxString('x', 85));
+        auto* days = Find<wxTextCtrl>(d, 6000);
+        days->Clear();
+        kobtest::PressLater(d, wxID_OK);
+        return wxID_NONE;
+    });
+    ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+    EXPECT_EQ(dlg.DICITURA, wxString('x', 80));
+    EXPECT_EQ(dlg.TERMINE, 0);
+
+    CDlgPagNew more(nullptr);
+    answers.Push([&](wxDialog* d) {
+        Find<wxTextCtrl>(d, 6000)->WriteText("1234");
+        kobtest::PressLater(d, wxID_OK);
+        return wxID_NONE;
+    });
+    ASSERT_EQ(more.ShowModal(), wxID_OK);
+    EXPECT_EQ(more.TERMINE, 123);
 }
 
 }  // namespace

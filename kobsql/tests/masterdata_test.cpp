@@ -8,6 +8,7 @@
 
 #include "conti.h"
 #include "dbconfig.h"
+#include "docstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "tipopag.h"
@@ -218,22 +219,19 @@ TEST_F(MasterData, IbanCountsAsWrongWhenTheServerCannotAnswer) {
     EXPECT_EQ(check, ContoCheck::Iban);
 }
 
-TEST_F(MasterData, PaymentTermsAreWrittenReadListedAndDeleted) {
+TEST_F(MasterData, PaymentTermsAreWrittenReadAndDeleted) {
     wxString odd = wxString::FromUTF8("30 giorni netto, sconto 2% dall'emissione \\ più");
     long a = InsertTipoPag(odd, 30);
     long b = InsertTipoPag(L"Anticipato", 0);
     long c = InsertTipoPag(L"10 giorni", 999);
     ASSERT_GT(a * b * c, 0);
 
-    std::vector<TipoPagItem> items;
-    ASSERT_TRUE(ListTipoPag(items));
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].RIF, c);
-    EXPECT_EQ(items[1].RIF, a);
-    EXPECT_EQ(items[1].DICITURA, odd);
-    EXPECT_EQ(items[1].TESTO, "30");
-    EXPECT_EQ(items[2].RIF, b);
-    EXPECT_EQ(items[2].TERMINE, 0);
+    std::vector<PaymentTermRow> rows;
+    ASSERT_TRUE(ListPaymentTerms(m_pSQL, &rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].rif, a);
+    EXPECT_EQ(rows[1].dicitura, odd);
+    EXPECT_EQ(rows[1].termine, 30);
 
     wxString text;
     long days = -1;
@@ -248,8 +246,7 @@ TEST_F(MasterData, PaymentTermsAreWrittenReadListedAndDeleted) {
     ASSERT_TRUE(DeleteTipoPag(b));
     EXPECT_FALSE(ReadTipoPag(b, text, days));
     EXPECT_EQ(text, L"Netto 60");
-    ASSERT_TRUE(ListTipoPag(items));
-    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "2");
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "qrbill.h"
+
+#include "checkdigits.h"
+
+namespace {
+
+// Longest texts the payload allows.
+constexpr size_t kMaxName = 70;
+constexpr size_t kMaxStreet = 70;
+constexpr size_t kMaxPostcode = 16;
+constexpr size_t kMaxTown = 35;
+constexpr size_t kMaxMessage = 140;
+
+const wchar_t* const kSep = L"\r\n";
+
+wxString Compact(const wxString& text) {
+    wxString out;
+    for (wxUniChar c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out.Upper();
+}
+
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool IsUpperAlnum(wxUniChar c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+
+// ISO 7064 MOD 97-10 remainder of a text of digits and letters (A = 10 ... Z = 35), taken piece
+// by piece so that no number grows beyond a few digits.
+int Mod97(const wxString& text) {
+    int rest = 0;
+    for (wxUniChar c : text) {
+        const int v = IsDigit(c) ? int(c.GetValue() - '0') : int(c.GetValue() - 'A' + 10);
+        rest = (v >= 10 ? rest * 100 + v : rest * 10 + v) % 97;
+    }
+    return rest;
+}
+
+// ISO code of a country index; empty for the indexes that have none ("EU").
+wxString CountryCode(int nation) {
+    const wxString code = NazioneISO(nation);
+    return code == "EU" ? wxString() : code;
+}
+
+// "6900 Lugano" gives "6900" and "Lugano"; a place without blank is all postcode.
+void SplitPlace(const wxString& place, wxString* postcode, wxString* town) {
+    const int blank = place.Find(' ');
+    if (blank == wxNOT_FOUND) {
+        *postcode = place;
+        town->clear();
+    } else {
+        *postcode = place.Left(blank);
+        *town = place.Mid(blank + 1).Strip(wxString::both);
+    }
+}
+
+struct Address {
+    wxString name, street, postcode, town, country;
+};
+
+Address MakeAddress(const wxString& name, const wxString& street, const wxString& place,
+                    const wxString& country) {
+    Address a;
+    a.name = QrBillCleanText(name);
+    a.street = QrBillCleanText(street);
+    SplitPlace(QrBillCleanText(place), &a.postcode, &a.town);
+    a.country = country;
+    return a;
+}
+
+// The first text of an address that is too long, as a reason; empty when all fit.
+wxString AddressTooLong(const Address& a, const wxString& whose) {
+    auto check = [&](const wxString& text, size_t max, const wchar_t* what) {
+        return text.length() > max
+                   ? wxString::Format(L"%s %s supera %d caratteri.", what, whose, int(max))
+                   : wxString();
+    };
+    wxString why = check(a.name, kMaxName, L"Il nome");
+    if (why.empty()) why = check(a.street, kMaxStreet, L"La via");
+    if (why.empty()) why = check(a.postcode, kMaxPostcode, L"Il numero postale");
+    if (why.empty()) why = check(a.town, kMaxTown, L"La località");
+    return why;
+}
+
+void AppendAddress(wxString* out, const Address* a) {
+    if (a == nullptr) {
+        for (int i = 0; i < 7; ++i) *out += kSep;
+        return;
+    }
+    // Structured address; the street keeps its house number, so the building number is empty.
+    *out += wxString(L"S") + kSep + a->name + kSep + a->street + kSep + kSep + a->postcode + kSep +
+            a->town + kSep + a->country + kSep;
+}
+
+// Reads "1234", "1234.5" or "1234.50" into centimes; false for anything else.
+bool ParseAmount(const wxString& text, long long* cents) {
+    size_t i = 0, n = text.length();
+    long long whole = 0;
+    size_t digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        if (++digits > 12) return false;
+        whole = whole * 10 + (text[i].GetValue() - '0');
+        ++i;
+    }
+    if (digits == 0) return false;
+    long long frac = 0;
+    if (i < n && text[i] == '.') {
+        ++i;
+        size_t fd = 0;
+        while (i < n && IsDigit(text[i]) && fd < 2) {
+            frac = frac * 10 + (text[i].GetValue() - '0');
+            ++i;
+            ++fd;
+        }
+        if (fd == 0) return false;
+        if (fd == 1) frac *= 10;
+    }
+    if (i != n) return false;
+    *cents = whole * 100 + frac;
+    return true;
+}
+
+}  // namespace
+
+wxString QrBillCleanText(const wxString& text) {
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text) {
+        const auto v = c.GetValue();
+        out += (v < 0x20 || (v >= 0x7f && v <= 0x9f)) ? wxUniChar(' ') : c;
+    }
+    return out.Strip(wxString::both);
+}
+
+bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
+    if (qrIban) *qrIban = false;
+    const wxString s = Compact(iban);
+    if (s.length() != 21 || !(s.StartsWith("CH") || s.StartsWith("LI"))) return false;
+    for (size_t i = 2; i < 9; ++i)
+        if (!IsDigit(s[i])) return false;  // check digits and institution id
+    for (size_t i = 9; i < s.length(); ++i)
+        if (!IsUpperAlnum(s[i])) return false;
+    if (Mod97(s.Mid(4) + s.Left(4)) != 1) return false;
+    if (qrIban) {
+        long iid = 0;
+        s.Mid(4, 5).ToLong(&iid);
+        *qrIban = iid >= 30000 && iid <= 31999;
+    }
+    return true;
+}
+
+bool QrReferenceCheck(const wxString& reference) {
+    const wxString s = Compact(reference);
+    if (s.length() != 27) return false;
+    bool allZero = true;
+    for (wxUniChar c : s) {
+        if (!IsDigit(c)) return false;
+        if (c != '0') allZero = false;
+    }
+    return !allZero && PVRNumCheck(s.Left(26)) == int(s[26].GetValue() - '0');
+}
+
+bool CreditorReferenceCheck(const wxString& reference) {
+    const wxString s = Compact(reference);
+    if (s.length() < 5 || s.length() > 25 || !s.StartsWith("RF")) return false;
+    if (!IsDigit(s[2]) || !IsDigit(s[3])) return false;
+    for (size_t i = 4; i < s.length(); ++i)
+        if (!IsUpperAlnum(s[i])) return false;
+    const int check = (s[2].GetValue() - '0') * 10 + (s[3].GetValue() - '0');
+    if (check < 2 || check > 98) return false;
+    return Mod97(s.Mid(4) + s.Left(4)) == 1;
+}
+
+QrBill MakeQrBill(const QrBillData& data) {
+    QrBill bill;
+    wxString why;
+    auto refuse = [&why](const wxString& reason) {
+        if (why.empty()) why = reason;
+    };
+
+    bill.account = Compact(data.account);
+    if (!QrBillIbanCheck(bill.account, &bill.qrIban))
+        refuse(L"Il conto del documento non è un IBAN svizzero o del Liechtenstein valido.");
+
+    if (data.currency == 0) {
+        bill.currency = "CHF";
+    } else if (data.currency == 1) {
+        bill.currency = "EUR";
+    } else {
+        refuse(L"La QR-fattura ammette solo importi in franchi (CHF) o euro (EUR).");
+    }
+
+    const wxString amount = QrBillCleanText(data.amount);
+    if (data.withAmount && !amount.empty()) {
+        long long cents = 0;
+        if (ParseAmount(amount, &cents) && cents >= 1 && cents <= 99999999999LL) {
+            bill.amount = wxString::Format("%lld.%02lld", cents / 100, cents % 100);
+        } else {
+            refuse(L"L'importo della QR-fattura deve essere compreso tra 0.01 e 999999999.99.");
+        }
+    }
+
+    // Reference: a QR reference for payment mode 2, otherwise a creditor reference when the
+    // document is described by its reference, else none (with the document as message).
+    if (data.paymentMode == 2) {
+        bill.referenceType = "QRR";
+        bill.reference = Compact(data.reference);
+        if (bill.reference.length() < 27)
+            bill.reference.Pad(27 - bill.reference.length(), '0', false);
+        if (!QrReferenceCheck(bill.reference))
+            refuse(L"Il riferimento QR non è valido (27 cifre con cifra di controllo).");
+        else if (!bill.qrIban)
+            refuse(L"Il riferimento QR si può usare solo con un conto QR-IBAN.");
+    } else if (data.description >= 2) {
+        bill.referenceType = "SCOR";
+        bill.reference = Compact(data.reference);
+        if (!CreditorReferenceCheck(bill.reference))
+            refuse(L"Il riferimento creditore (RF) non è valido.");
+    } else {
+        bill.referenceType = "NON";
+        bill.message = QrBillCleanText(data.documentNumber);
+        if (data.description == 1) bill.message += "/" + QrBillCleanText(data.documentDate);
+        if (bill.message.length() > kMaxMessage)
+            refuse(wxString::Format(L"Le informazioni supplementari superano %d caratteri.",
+                                    int(kMaxMessage)));
+    }
+    if (bill.referenceType != "QRR" && bill.qrIban)
+        refuse(L"Un conto QR-IBAN richiede un riferimento QR.");
+
+    const Address creditor = MakeAddress(data.creditorName, data.creditorStreet, data.creditorPlace,
+                                         bill.account.Left(2));
+    if (creditor.name.empty()) refuse(L"Manca il nome del beneficiario.");
+    if (creditor.postcode.empty() || creditor.town.empty())
+        refuse(L"Mancano il numero postale o la località del beneficiario.");
+    refuse(AddressTooLong(creditor, L"del beneficiario"));
+
+    const Address debtor = MakeAddress(data.debtorName, data.debtorStreet, data.debtorPlace,
+                                       CountryCode(data.debtorCountry));
+    bill.debtor = !debtor.name.empty() && !debtor.postcode.empty() && !debtor.town.empty() &&
+                  !debtor.country.empty();
+    if (bill.debtor) refuse(AddressTooLong(debtor, L"del pagatore"));
+
+    if (!why.empty()) {
+        bill.error = why;
+        return bill;
+    }
+
+    wxString& p = bill.payload;
+    p << "SPC" << kSep << "0200" << kSep << "1" << kSep << bill.account << kSep;
+    AppendAddress(&p, &creditor);
+    AppendAddress(&p, nullptr);  // ultimate creditor: not used
+    p << bill.amount << kSep << bill.currency << kSep;
+    AppendAddress(&p, bill.debtor ? &debtor : nullptr);
+    p << bill.referenceType << kSep << bill.reference << kSep << bill.message << kSep << "EPD";
+    bill.valid = true;
+    return bill;
+}
+
+wxString QrBillAccountText(const QrBill& bill) { return SetIBANNumber(bill.account); }
+
+wxString QrBillReferenceText(const QrBill& bill) {
+    if (bill.referenceType == "QRR") return FormatPVRNumber(bill.reference);
+    if (bill.referenceType == "SCOR") return SetIBANNumber(bill.reference);
+    return bill.message;
+}
+
+wxString QrBillReferenceHeading(const QrBill& bill) {
+    return bill.referenceType == "NON" ? wxString(L"Informazioni supplementari")
+                                       : wxString(L"Riferimento");
+}

@@ -1,0 +1,78 @@
+// QR-bill painting: the QR code image with the Swiss cross, and the receipt and payment part of a
+// QR-bill drawn on a device context by the positions of a slip layout.
+//
+// The slip printout calls PaintQrBill once per page, after its page frame (fitting, centring and,
+// on A4, the information block), with the document's values in QrBillData. Preview and printer
+// share the same drawing.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "qrbill.h"
+
+// The fields of a slip layout (Cedole row) that a QR-bill uses, named like the layout's columns.
+// Positions and sizes are logical units of the printout (0.1 mm), measured from the origin of
+// the logical paper rectangle.
+struct QrSlipLayout {
+    long QR_L_O = 0;     // y of the horizontal separation line (top edge of the bill)
+    long QR_L_V = 0;     // x of the vertical separation line between receipt and payment part
+    bool VER_P = false;  // draw the receipt title and both "Conto / Pagabile a" blocks
+    long VER_PR_O = 0;   // receipt: x of title and payee block; x of the horizontal scissors
+    long VER_PR_V = 0;   // receipt: y of title and payee block
+    long VER_PG_O = 0;   // payment part: payee block
+    long VER_PG_V = 0;
+    bool CC = false;     // draw the account line in the payee blocks
+    bool VER_D = false;  // draw both "Pagabile da" blocks
+    long VER_DR_O = 0;   // receipt: payer block
+    long VER_DR_V = 0;
+    long VER_DG_O = 0;  // payment part: payer block
+    long VER_DG_V = 0;
+    bool PVR_P = false;  // draw the payment part title and the QR code
+    long PVR_O = 0;      // payment part: x of title and QR code; fixes the receipt's right edge
+    long PVR_V = 0;      // payment part: y of the title; y of the vertical scissors
+    long DIST_NUM = 0;   // side of the QR code (460 is the standard 46 mm)
+    long DIST_DEC = 0;   // distance of the QR code below the payment part title
+    long PVR_RO = 0;     // payment part: reference or information block
+    long PVR_RV = 0;
+    bool MOT = false;  // draw the receipt's reference or information block
+    long MOT_O = 0;
+    long MOT_V = 0;
+    int MOT_PRN = 0;   // 0 document number, 1 number and date, 2 reference
+    bool IMP = false;  // draw both amount blocks (and encode the amount)
+    long IMP_R_O = 0;  // receipt: amount block and acceptance point
+    long IMP_R_V = 0;
+    long IMP_G_O = 0;  // payment part: amount block
+    long IMP_G_V = 0;
+    // Fonts as user-readable descriptions; an empty or unreadable one gives the standard font
+    // of its role (titles 11 pt bold, receipt 6 pt bold / 8 pt, payment part 8 pt bold / 10 pt).
+    wxString FT_TT;  // titles
+    wxString FT_RE;  // receipt headings
+    wxString FT_RC;  // receipt contents
+    wxString FT_GE;  // payment part headings
+    wxString FT_GC;  // payment part contents
+};
+
+// The bill the layout prints for these values: the layout decides whether the amount is encoded
+// (IMP) and what describes the payment (MOT_PRN); those two fields of data are not used. The print
+// command calls it first to tell the user why a bill gets no QR code (QrBill::error).
+QrBill MakeQrSlipBill(const QrSlipLayout& layout, QrBillData data);
+
+// The QR code of text (encoded as UTF-8, byte mode, error correction M) as a bitmap of
+// size x size pixels: black modules on white reaching the edges (no quiet zone), each module edge
+// at the pixel nearest to its exact place, and the Swiss cross in the middle, 7/46 of the side
+// (7 mm on a 46 mm code). Returns an invalid bitmap when the text cannot be encoded or size is
+// smaller than the number of modules.
+wxBitmap ImgQR(int size, const wxString& text);
+
+// Draws one QR-bill on dc: separation lines with scissors, payer and payee blocks, reference or
+// information blocks, amount blocks, the payment part title and the QR code, each switched and
+// placed by the layout at (paper.x + x, paper.y + y). paper is the printout's logical paper
+// rectangle. The QR code is drawn pixel for pixel in device units, DIST_NUM logical units wide.
+// A bill that is not valid gets no QR code (the rest is drawn); US dollars or other currencies
+// get neither the payment part title nor the amount blocks. Returns the bill, so that the caller
+// can report why it has no code.
+QrBill PaintQrBill(wxDC& dc, const wxRect& paper, const QrSlipLayout& layout,
+                   const QrBillData& data);
