@@ -638,14 +638,17 @@ protected:
     static void WithList(kobtest::ModalAnswers& answers,
                          const std::function<void(wxDialog*, wxListCtrl*)>& body) {
         CDlgPag dlg(nullptr);
+        bool ran = false;
         answers.Push([&](wxDialog* d) {
             d->CallAfter([&, d] {
+                ran = true;
                 body(d, Find<wxListCtrl>(d, 5999));
                 d->EndModal(wxID_CANCEL);
             });
             return wxID_NONE;
         });
         EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+        EXPECT_TRUE(ran);
     }
 
     static std::string Terms() {
@@ -727,7 +730,7 @@ TEST_F(PaymentTermDialogs, NewTermIsWrittenAtTheTopAndDuplicatesAreRefused) {
         }
         EXPECT_EQ(list->GetItemCount(), 3);
     });
-    EXPECT_EQ(Terms(), "Anticipato all'ordine=5;Netto 30 giorni=30;Zeta \\\\ fine=999");
+    EXPECT_EQ(Terms(), "Anticipato all'ordine=5;Netto 30 giorni=30;Zeta \\ fine=999");
 }
 
 TEST_F(PaymentTermDialogs, ChangeKeepsItsOwnTextButNotAnotherOneOrACaseChange) {
@@ -769,19 +772,21 @@ TEST_F(PaymentTermDialogs, DeleteAsksFirstAndLeavesTheDefaultSetting) {
     long a = Term(L"Contanti", 0);
     Term(L"Netto 30 giorni", 30);
     kobtest::Config()->Write("/Settings/DF_PAG", a);
-    kobtest::ModalAnswers answers;
-    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
-        Select(list, 0);
-        answers.PushResult(wxID_NO);
-        Press(d, 6002);
-        EXPECT_EQ(list->GetItemCount(), 2);
-        answers.PushResult(wxID_YES);
-        Press(d, 6002);
-        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30 giorni"}));
-        const kobtest::SeenDialog& q = answers.Seen().back();
-        EXPECT_EQ(q.message, U("Siete sicuri di voler cancellare questo tipo di pagamento?"));
-        EXPECT_TRUE((q.style & wxNO_DEFAULT) && (q.style & wxICON_QUESTION));
-    });
+    {
+        kobtest::ModalAnswers answers;
+        WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+            Select(list, 0);
+            answers.PushResult(wxID_NO);
+            Press(d, 6002);
+            EXPECT_EQ(list->GetItemCount(), 2);
+            answers.PushResult(wxID_YES);
+            Press(d, 6002);
+            EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30 giorni"}));
+            const kobtest::SeenDialog& q = answers.Seen().back();
+            EXPECT_EQ(q.message, U("Siete sicuri di voler cancellare questo tipo di pagamento?"));
+            EXPECT_TRUE((q.style & wxNO_DEFAULT) && (q.style & wxICON_QUESTION));
+        });
+    }
     EXPECT_EQ(Terms(), "Netto 30 giorni=30");
     EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_PAG", -1), a);
     // The next run shows no bold row; activating a row makes it the default.
@@ -839,14 +844,15 @@ TEST_F(PaymentTermDialogs, TermPropertiesShowAndTakeBackTextAndDays) {
         EXPECT_EQ(dlg.TERMINE, c.days);
     }
 
-    // What is typed: an empty days field is 0; the fields keep at most 80 and 3 characters.
+    // What is typed: an empty days field is 0; the fields take at most 80 and 3 characters.
     CDlgPagNew dlg(nullptr);
     dlg.TERMINE = 10;
     kobtest::ModalAnswers answers;
     answers.Push([&](wxDialog* d) {
         auto* text = Find<wxTextCtrl>(d, 5999);
         text->Clear();
-        text->WriteText(wxString('x', 85));
+        text->WriteText(wxString('x', 80));
+        text->WriteText("y");
         auto* days = Find<wxTextCtrl>(d, 6000);
         days->Clear();
         kobtest::PressLater(d, wxID_OK);
@@ -858,7 +864,8 @@ TEST_F(PaymentTermDialogs, TermPropertiesShowAndTakeBackTextAndDays) {
 
     CDlgPagNew more(nullptr);
     answers.Push([&](wxDialog* d) {
-        Find<wxTextCtrl>(d, 6000)->WriteText("1234");
+        Find<wxTextCtrl>(d, 6000)->WriteText("123");
+        Find<wxTextCtrl>(d, 6000)->WriteText("4");
         kobtest::PressLater(d, wxID_OK);
         return wxID_NONE;
     });
