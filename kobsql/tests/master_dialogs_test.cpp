@@ -146,11 +146,16 @@ TEST_F(AccountDialogs, PropertiesShowTheMembersAndGiveThemBackUnchanged) {
         kobtest::ModalAnswers answers;
         wxString shownNumber, shownIban;
         int shownIcon = -1;
+        unsigned iconCount = 0;
+        wxString lastIcon;
         bool postalChecked = false, euroChecked = false;
         answers.Push([&](wxDialog* d) {
             shownNumber = Find<wxTextCtrl>(d, 6008)->GetValue();
             shownIban = Find<wxTextCtrl>(d, 6009)->GetValue();
-            shownIcon = Find<wxBitmapComboBox>(d, 6001)->GetSelection();
+            auto* icons = Find<wxBitmapComboBox>(d, 6001);
+            shownIcon = icons->GetSelection();
+            iconCount = icons->GetCount();
+            lastIcon = icons->GetString(29);
             postalChecked = Find<wxRadioButton>(d, 6003)->GetValue();
             euroChecked = Find<wxRadioButton>(d, 6013)->GetValue();
             ConfirmLater(d);
@@ -159,6 +164,8 @@ TEST_F(AccountDialogs, PropertiesShowTheMembersAndGiveThemBackUnchanged) {
         EXPECT_EQ(dlg.ShowModal(), wxID_OK);
         EXPECT_TRUE(static_cast<ContoData&>(dlg) == in) << in.CONTO;
         EXPECT_EQ(shownIcon, in.NBMP);
+        EXPECT_EQ(iconCount, 30u);
+        EXPECT_EQ(lastIcon, "Immagine 30");
         EXPECT_EQ(postalChecked, in.TIPO == 1);
         EXPECT_EQ(euroChecked, in.VALUTA == 1);
         if (in.TIPO == 1) {
