@@ -79,13 +79,7 @@ void ToDialog(const DocTypeData& d, CDlgDocNew& dlg) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgDoc, wxDialog) EVT_BUTTON(ID_NUOVO, CDlgDoc::OnNuovo)
-    EVT_BUTTON(ID_MODIFICA, CDlgDoc::OnModifica) EVT_BUTTON(ID_CANCELLA, CDlgDoc::OnCancella)
-        EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgDoc::OnActivated)
-            EVT_CHECKBOX(ID_ARCHIVI, CDlgDoc::OnCheckArchivi) wxEND_EVENT_TABLE()
-
-                CDlgDoc::CDlgDoc(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Tipo Documenti") {
+CDlgDoc::CDlgDoc(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Tipo Documenti") {
     m_pList = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(500, 200),
                              wxLC_REPORT | wxLC_SINGLE_SEL | wxSUNKEN_BORDER);
     m_pList->InsertColumn(0, L"Descrizione", wxLIST_FORMAT_LEFT, 240);
@@ -215,3 +209,12 @@ void CDlgDoc::OnCheckArchivi(wxCommandEvent& event) {
     bool withArchived = event.IsChecked();
     if (LoadList(withArchived)) wxConfigBase::Get()->Write(kKeyArchivi, withArchived);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgDoc, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgDoc::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgDoc::OnModifica)
+    EVT_BUTTON(ID_CANCELLA, CDlgDoc::OnCancella)
+    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgDoc::OnActivated)
+    EVT_CHECKBOX(ID_ARCHIVI, CDlgDoc::OnCheckArchivi)
+wxEND_EVENT_TABLE()

@@ -67,13 +67,7 @@ wxStaticText* Label(wxWindow* parent, const wxString& text, int id = wxID_ANY) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgDocNew, wxDialog) EVT_COMBOBOX(ID_CONTO, CDlgDocNew::OnChoiceCnt)
-    EVT_BUTTON(wxID_OK, CDlgDocNew::OnOK) EVT_RADIOBUTTON(ID_PVR, CDlgDocNew::OnRadioButton)
-        EVT_RADIOBUTTON(ID_QRFATTURA, CDlgDocNew::OnRadioButton)
-            EVT_RADIOBUTTON(ID_QRIBAN, CDlgDocNew::OnRadioButton) wxEND_EVENT_TABLE()
-
-                CDlgDocNew::CDlgDocNew(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Proprietà tipo documento") {
+CDlgDocNew::CDlgDocNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Proprietà tipo documento") {
     auto* book = new wxNotebook(this, ID_NOTEBOOK);
 
     // Page "Base".
@@ -316,3 +310,12 @@ void CDlgDocNew::OnOK(wxCommandEvent&) {
     }
     EndModal(wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgDocNew, wxDialog)
+    EVT_COMBOBOX(ID_CONTO, CDlgDocNew::OnChoiceCnt)
+    EVT_BUTTON(wxID_OK, CDlgDocNew::OnOK)
+    EVT_RADIOBUTTON(ID_PVR, CDlgDocNew::OnRadioButton)
+    EVT_RADIOBUTTON(ID_QRFATTURA, CDlgDocNew::OnRadioButton)
+    EVT_RADIOBUTTON(ID_QRIBAN, CDlgDocNew::OnRadioButton)
+wxEND_EVENT_TABLE()

@@ -33,12 +33,7 @@ long Selected(wxListCtrl* list) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgFiltri, wxDialog) EVT_BUTTON(ID_NUOVO, CDlgFiltri::OnNuovo)
-    EVT_BUTTON(ID_MODIFICA, CDlgFiltri::OnModifica) EVT_BUTTON(ID_CANCELLA, CDlgFiltri::OnCancella)
-        wxEND_EVENT_TABLE()
-
-            CDlgFiltri::CDlgFiltri(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Filtri documenti") {
+CDlgFiltri::CDlgFiltri(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Filtri documenti") {
     m_pList = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(280, 180),
                              wxLC_REPORT | wxLC_SINGLE_SEL | wxSUNKEN_BORDER);
     auto* nuovo = new wxButton(this, ID_NUOVO, L"Nuovo");
@@ -123,3 +118,10 @@ void CDlgFiltri::OnCancella(wxCommandEvent&) {
     m_pList->DeleteItem(item);
     if (!ClearDocFilterMembers(rif)) KobError(kClearFailed);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgFiltri, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgFiltri::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgFiltri::OnModifica)
+    EVT_BUTTON(ID_CANCELLA, CDlgFiltri::OnCancella)
+wxEND_EVENT_TABLE()

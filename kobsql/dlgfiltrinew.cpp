@@ -30,10 +30,7 @@ wxString WidthKey(int column) { return wxString::Format(wxT("/GridFiltriNew/Colu
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgFiltriNew, wxDialog) EVT_BUTTON(wxID_OK, CDlgFiltriNew::OnOK)
-    EVT_OVGRID_CHANGE(ID_GRID, CDlgFiltriNew::OnGridChange) wxEND_EVENT_TABLE()
-
-        CDlgFiltriNew::CDlgFiltriNew(wxWindow* parent)
+CDlgFiltriNew::CDlgFiltriNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Prorietà Filtro documenti") {
     auto* nameBox = new wxStaticBoxSizer(wxVERTICAL, this, L" Nome ");
     nameBox->Add(new wxTextCtrl(nameBox->GetStaticBox(), ID_NOME, ""), 0, wxEXPAND | wxALL, 10);
@@ -114,3 +111,9 @@ void CDlgFiltriNew::OnOK(wxCommandEvent&) {
     NOME = static_cast<wxTextCtrl*>(FindWindow(ID_NOME))->GetValue();
     EndModal(wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgFiltriNew, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgFiltriNew::OnOK)
+    EVT_OVGRID_CHANGE(ID_GRID, CDlgFiltriNew::OnGridChange)
+wxEND_EVENT_TABLE()

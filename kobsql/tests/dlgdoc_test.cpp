@@ -22,7 +22,6 @@
 #include "docfilters.h"
 #include "doctypes.h"
 #include "doctypes_fixture.h"
-#include "numberctrl.h"
 #include "ovgrid.h"
 #include "testwx.h"
 
