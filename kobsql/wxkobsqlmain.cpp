@@ -11,6 +11,8 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <vector>
+
 #include "art/kob.xpm"
 #include "art/tabbar.xpm"
 #include "art/toolbar.xpm"
@@ -21,10 +23,15 @@
 #include "dblogin.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
+#include "dlgcnt.h"
 #include "dlgdbsql.h"
+#include "dlgdoc.h"
+#include "dlgfiltri.h"
+#include "dlgpag.h"
 #include "dlgpwdsql.h"
 #include "doclayout.h"
 #include "docpanel.h"
+#include "docstore.h"
 #include "fogpanel.h"
 #include "framerules.h"
 #include "kobids.h"
@@ -501,30 +508,21 @@ bool wxKobSQLFrame::FillEditorTypes() {
         return true;
     }
 
-    const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
-    const char* columns =
-        "select RIF,DICITURA,DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK";
-    const wxString sql =
-        dfFat != 0
-            ? wxString::Format("%s from Documenti where FILTRO=%ld order by DICITURA", columns,
-                               dfFat)
-            : wxString::Format("%s from Documenti where ARCHIVIO=0 order by DICITURA", columns);
-    if (!q.Query(sql.ToStdString())) {
+    std::vector<DocTypeRow> rows;
+    if (!ListDocTypes(m_pSQL, Config()->ReadLong("/Settings/DF_FAT", 0), &rows)) {
         KobDbError();
         return true;
     }
-    if (!q.StoreResult()) return true;
-    while (q.FetchRow()) {
-        const long rif = q.GetRowLong(0);
-        types->Append(Utf8(q.GetRow(1)), new KobChoiceData(rif));
-        if (rif != rec.RIF) continue;
-        rec.DOCUMENTO = Utf8(q.GetRow(2));
-        rec.IVAINCL = q.GetRowBool(3);
-        rec.CALCOLA = q.GetRowBool(4);
-        rec.SCARICO = q.GetRowBool(5);
-        rec.IVA = q.GetRowDouble(6);
-        rec.VALUTA = q.GetRowLong(7);
-        rec.RIFLINK = q.GetRowLong(8);
+    for (const DocTypeRow& row : rows) {
+        types->Append(row.dicitura, new KobChoiceData(row.rif));
+        if (row.rif != rec.RIF) continue;
+        rec.DOCUMENTO = row.documento;
+        rec.IVAINCL = row.ivaincl;
+        rec.CALCOLA = row.calcola;
+        rec.SCARICO = row.scarico;
+        rec.IVA = row.iva;
+        rec.VALUTA = row.valuta;
+        rec.RIFLINK = row.riflink;
         // The amount column is read-only while the type computes the amounts.
         if (const DocLayout* layout = GetDocLayout(rec.FORMATO)) {
             if (OVGrid* grid = m_pKobPanel->Grid()) {
@@ -679,10 +677,11 @@ void wxKobSQLFrame::OnTC(wxCommandEvent&) { ToggleCellStyle(2); }
 void wxKobSQLFrame::OnTS(wxCommandEvent&) { ToggleCellStyle(1); }
 
 // --- document, customer, payment and print commands ----------------------------------------
-// These act through operations of the pages and dialogs that open, save, print and search
-// documents and customers; they have no effect until those operations exist.
 
-void wxKobSQLFrame::NuovoDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::NuovoDocumento(wxCommandEvent&) {
+    // The editor asks about its unsaved changes and sets the title itself.
+    if (CurrentPageId() == PAGE_EDITOR) m_pKobPanel->NewDocument();
+}
 
 void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {}
 
@@ -742,7 +741,21 @@ void wxKobSQLFrame::OnDefPagamenti(wxCommandEvent&) {}
 
 void wxKobSQLFrame::OnData(wxCommandEvent&) {}
 
-void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {}
+void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {
+    CDlgFiltri dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+
+    // The stored filter is kept even when the dialog deleted it: it then selects nothing and the
+    // tool stays pressed until the user picks another filter or releases the tool.
+    const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
+    FillFilterChoice(dfFat);
+    if (dfFat == 0) {
+        EnableFilterChoice(false);
+    } else {
+        m_pToolBar->ToggleTool(ID_FILTRO, true);
+    }
+}
 
 void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {}
 
@@ -750,11 +763,40 @@ void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
 
 void wxKobSQLFrame::OnCedole(wxCommandEvent&) {}
 
-void wxKobSQLFrame::TipoDocumenti(wxCommandEvent&) {}
+void wxKobSQLFrame::TipoDocumenti(wxCommandEvent&) {
+    CDlgDoc dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    UpdateListDoc();
+}
 
-void wxKobSQLFrame::TipoConti(wxCommandEvent&) {}
+void wxKobSQLFrame::TipoConti(wxCommandEvent&) {
+    CDlgConti dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    if (CurrentPageId() == PAGE_CONTI) {
+        m_pCntPanel->UpdateTipoCnt();
+        m_pCntPanel->UpdateList();
+    }
+}
 
-void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {}
+void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
+    CDlgPag dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+
+    // The editor's payment-term choice follows; a failed statement leaves it as it was.
+    std::vector<PaymentTermRow> terms;
+    auto* choice = FindChild<wxChoice>(m_pKobPanel, ID_KOB_PAGAMENTO);
+    if (!choice || !ListPaymentTerms(m_pSQL, &terms)) return;
+    choice->Clear();
+    for (const PaymentTermRow& term : terms) {
+        choice->Append(term.dicitura, new KobChoiceData(term.termine));
+    }
+    const bool modified = m_pKobPanel->m_bModified;
+    m_pKobPanel->UpdateData(true);
+    m_pKobPanel->m_bModified = modified;
+}
 
 // --- database commands and about ------------------------------------------------------------
 

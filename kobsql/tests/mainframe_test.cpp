@@ -65,6 +65,7 @@ protected:
         Exec(m_pSQL, "delete from Filtri");
         Exec(m_pSQL, "delete from Documenti");
         Exec(m_pSQL, "delete from Cedole");
+        Exec(m_pSQL, "delete from TipoPag");
     }
 
     void TearDown() override {
@@ -242,7 +243,8 @@ TEST_F(MainFrame, MenusToolsAndKeysAreAllBoundInTheCommandTable) {
 
 TEST_F(MainFrame, PageChangeSetsTheTitleOfThePage) {
     Open();
-    EXPECT_EQ(frame->GetTitle(), L"Brenvik");  // until the first page change
+    // The start-up command gave the editor a new document and its title.
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - non salvato");
     const std::map<int, wxString> titles = {
         {PAGE_CEDOLE, L"Brenvik - Cedole di versamento"},
         {PAGE_DOCUMENTI, L"Brenvik - Gestione documenti"},
@@ -536,6 +538,53 @@ TEST_F(MainFrame, VersionMessageShowsTheServerAndTheSchema) {
               wxNOT_FOUND)
         << box.message;
     EXPECT_TRUE(box.message.EndsWith(L"\n\nVersione struttura dati (71)"));
+}
+
+TEST_F(MainFrame, StartUpGivesTheEditorANewDocumentOfTheDefaultType) {
+    DocumentTypes();
+    kobtest::Config()->Write("/Settings/DF_FAT", 2L);  // "Entrate", default type 12
+    Open();
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Bollettini", L"Fatture"}));
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.RIF, 12);
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - Bollettino non salvato");
+}
+
+TEST_F(MainFrame, ListDialogsRefreshWhatTheWindowShowsOfTheirData) {
+    Open();
+    kobtest::ModalAnswers answers;
+
+    // Document types: the editor's type list follows.
+    DocumentTypes();
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_TIPO_DOCUMENTI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgDoc");
+    EXPECT_EQ(Items(EditorTypes()),
+              (std::vector<wxString>{L"Bollettini", L"Creditori", L"Fatture"}));
+
+    // Filters: the selector is filled again, the stored filter selected.
+    Exec(m_pSQL, "insert into Filtri (RIF,NOME) values (3,'Archivio')");
+    kobtest::Config()->Write("/Settings/DF_FAT", 3L);
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_FILTRI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgFiltri");
+    EXPECT_EQ(Items(FilterChoice()), (std::vector<wxString>{L"Archivio", L"Entrate", L"Uscite"}));
+    EXPECT_EQ(FilterChoice()->GetStringSelection(), L"Archivio");
+    EXPECT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+
+    // Payment terms: the editor's term choice, keeping the document's modified flag.
+    Exec(m_pSQL, "insert into TipoPag (DICITURA,TERMINE) values ('30 giorni netto',30)");
+    frame->m_pKobPanel->m_bModified = true;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_TIPO_PAGAMENTI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgPag");
+    auto* terms = dynamic_cast<wxChoice*>(frame->m_pKobPanel->FindWindow(ID_KOB_PAGAMENTO));
+    EXPECT_NE(terms->FindString(L"30 giorni netto"), wxNOT_FOUND);
+    EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
+
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_TIPO_CONTI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgConti");
+    EXPECT_EQ(answers.Pending(), 0u);
 }
 
 // The login of the scratch database on the test server, written to the store.
