@@ -5,8 +5,8 @@ set -euo pipefail
 
 PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libwxgtk3.2-dev libpq-dev
   postgresql-15 libqrencode-dev libsecret-1-dev zbar-tools tesseract-ocr poppler-utils ghostscript
-  imagemagick libxml2-utils xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools fonts-dejavu-core
-  locales ccache zxing-cpp-tools)
+  imagemagick libxml2-utils libx11-dev xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  fonts-dejavu-core locales ccache zxing-cpp-tools)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -23,9 +23,12 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The Italian (Swiss) locale is used by the tests and the interface.
-if ! locale -a 2>/dev/null | grep -qi '^it_CH\.utf-\?8$'; then
-  $SUDO sed -i 's/^# *\(it_CH.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^it_CH.UTF-8 UTF-8' /etc/locale.gen || echo 'it_CH.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  $SUDO locale-gen >/dev/null
-fi
+# The Italian (Swiss) locale is used by the interface and the tests; the tests also use Italian
+# as written in Italy, whose numbers have a decimal comma.
+for loc in it_CH it_IT; do
+  if ! locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8$"; then
+    $SUDO sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+  fi
+done

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,7 +26,13 @@ struct Connection {
     sqlvox_detail::ConnPtr conn;
 };
 
-thread_local std::string g_connectError;
+// A plain buffer, not a std::string: thread-local objects are destroyed before the exit
+// handlers run, and an exit handler may still connect (and fail).
+thread_local char g_connectError[1024];
+
+void SetConnectError(const char* text) {
+    std::snprintf(g_connectError, sizeof g_connectError, "%s", text ? text : "");
+}
 
 Connection* AsConnection(void* handle) { return static_cast<Connection*>(handle); }
 
@@ -85,14 +92,14 @@ void* CSqlVox::Connect(const char* host, const char* user, const char* password,
 
     sqlvox_detail::ConnPtr conn(PQconnectdbParams(keys.data(), values.data(), 0));
     if (!conn) {
-        g_connectError = "out of memory";
+        SetConnectError("out of memory");
         return nullptr;
     }
     if (PQstatus(conn.get()) != CONNECTION_OK) {
-        g_connectError = PQerrorMessage(conn.get());
+        SetConnectError(PQerrorMessage(conn.get()));
         return nullptr;
     }
-    g_connectError.clear();
+    SetConnectError("");
     auto* c = new Connection{std::move(conn)};
     return c;
 }

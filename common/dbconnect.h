@@ -1,0 +1,23 @@
+// The connect-and-retry loop of start-up, reconnection and backup: connect with the stored
+// settings and the remembered password, and while that fails ask with the connection dialog.
+#pragma once
+
+class wxConfigBase;
+class CDlgDBSql;
+class CSecretStore;
+
+// Reads the /SQL/ settings and the remembered password (secrets may be null: then no password
+// is remembered and "Memorizza password" is disabled) into dlg and connects. While there is no
+// connection it shows dlg, centred on its parent or on the screen, with an empty password and
+// "Memorizza password" unticked; each confirmation connects with the values entered and writes
+// host, port, user and database back to config whether or not they connect. The password is
+// remembered in secrets when the box was ticked and the connection was made.
+// Returns the connection, or null when the user cancelled the dialog.
+void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets);
+
+// Start-up of both programs after the store is set: connects the process connection m_pSQL
+// (ConnectWithDialog with a dialog of its own, centred on the screen), sets the client encoding
+// from /SQL/Encoding (default "UTF8") and brings the schema up to date, asking and reporting
+// through message boxes. False when the user cancelled the dialog, or when the schema set-up
+// failed ("Inizializzazione database fallita!" has been shown and the connection closed).
+bool OpenProcessDatabase(wxConfigBase* config, CSecretStore* secrets);

@@ -1,0 +1,47 @@
+// Document totals: line amounts, sum, document discount, VAT, postage, total and amount due.
+//
+// One computation in two variants: with 5-centime rounding of the line amounts and of the total
+// (documents in francs whose type does not switch rounding off), and without. The document
+// discount and the VAT are never rounded to 5 centimes; the VAT that enters the total is the VAT
+// rounded to two decimals. Numbers are read and written in the "C" format.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+#include "docbody.h"
+#include "kobpaneldata.h"
+
+struct DocTotals {
+    // false when the document does not compute (CALCOLA off): the amount cells stay as typed,
+    // the four texts are empty and SOMMA and TOTALE are 0.
+    bool computed = false;
+    // The amount of each line, in line order, to be written into the layout's amount column;
+    // empty when not computed or when FORMATO has no layout.
+    std::vector<double> amounts;
+    double somma = 0.0;   // sum of the line amounts before the document discount (SOMMA)
+    double totale = 0.0;  // document total (TOTALE)
+    // The shown amounts, "%.2lf" without currency, or empty.
+    wxString netto;       // "Somma:": the sum after the document discount, without VAT
+    wxString iva;         // "IVA contante:": the VAT amount
+    wxString totaleText;  // "Totale:"
+    wxString daPagare;    // "Da pagare:": total less ACCONTO
+};
+
+// True when the document's totals are rounded to 5 centimes: francs (VALUTA 0) and a type that
+// does not switch rounding off.
+bool DocRoundsFrancs(const KobPanelData& data);
+
+// Computes the totals of the lines (cells as in the body, read through the layout of
+// data.FORMATO) with the record's CALCOLA, SCONTO, IVA, IVAINCL, PORTO and ACCONTO; rounds to
+// 5 centimes when roundFrancs. A cell that is empty or not a number counts as 0; a line without
+// a quantity counts once. When the sum is 0 (in whole cents) nothing is shown and SOMMA and
+// TOTALE are 0, whatever the postage and deposit. Never fails.
+DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
+                           bool roundFrancs);
+
+// A number as text in the "C" format with the given decimals ("%.2lf", "%lf").
+wxString DocNumberText(double value, int decimals);
+// A cell or label text read as a number in the "C" format; 0 when it is empty or not a number.
+double DocNumberValue(const wxString& text);

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "numberctrl.h"
+#include "testwx.h"
+#include "textlabel.h"
+#include "uilocale.h"
+
+namespace {
+
+// A hidden frame that owns the controls of one test.
+class ControlsTest : public testing::Test {
+protected:
+    void SetUp() override { m_frame = new wxFrame(nullptr, wxID_ANY, "Prova"); }
+    void TearDown() override {
+        m_frame->Destroy();
+        kobtest::Yield();
+    }
+    CNumberCtrl* NewNumber() {
+        return new CNumberCtrl(m_frame, 6000, "", wxDefaultPosition, wxSize(60, -1));
+    }
+    wxFrame* m_frame = nullptr;
+};
+
+// Sends one typed character to the field; true when the field lets it through.
+bool Passes(CNumberCtrl* ctrl, int key, bool control = false) {
+    wxKeyEvent ev(wxEVT_CHAR);
+    ev.m_keyCode = key;
+    ev.m_uniChar = key < WXK_START ? key : 0;
+    ev.SetControlDown(control);
+    ev.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(ev);
+    return ev.GetSkipped();
+}
+
+TEST_F(ControlsTest, NumberFieldShowsZeroAsEmpty) {
+    CNumberCtrl* n = NewNumber();
+    n->SetLong(0);
+    EXPECT_EQ(n->GetValue(), "");
+    EXPECT_EQ(n->GetLong(), 0);
+    EXPECT_EQ(n->GetDouble(), 0.0);
+    n->SetDouble(-0.0);
+    EXPECT_EQ(n->GetValue(), "");
+    // The switches govern typing only.
+    n->SetLong(-5);
+    EXPECT_EQ(n->GetValue(), "-5");
+    EXPECT_EQ(n->GetLong(), -5);
+    // The whole text must be a number of the kind asked for.
+    n->ChangeValue("12.5");
+    EXPECT_EQ(n->GetLong(), 0);
+    EXPECT_EQ(n->GetDouble(), 12.5);
+    n->ChangeValue("12,5");
+    EXPECT_EQ(n->GetDouble(), 0.0);
+    n->ChangeValue("3.5x");
+    EXPECT_EQ(n->GetDouble(), 0.0);
+    n->SetFloatPrecision(3);
+    EXPECT_EQ(n->m_strFormat, "%.3lf");
+    n->SetDouble(2.5);
+    EXPECT_EQ(n->GetValue(), "2.500");
+    EXPECT_EQ(CNumberCtrl::DoubleToStr(0.0, 2), "0.00");
+    EXPECT_EQ(CNumberCtrl::StrToDouble("-0.25"), -0.25);
+    EXPECT_EQ(CNumberCtrl::StrToDouble(""), 0.0);
+}
+
+TEST_F(ControlsTest, NumberFieldReplacesTextOnlyWhenItChanges) {
+    CNumberCtrl* n = NewNumber();
+    n->m_bFloat = true;
+    int changes = 0;
+    n->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++changes; });
+    n->SetDouble(1.5);
+    n->SetDouble(1.5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(n->GetValue(), "1.50");
+    n->SetLong(0);
+    n->SetLong(0);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlsTest, NumberFieldReformatsOnFocusLoss) {
+    CNumberCtrl* n = NewNumber();
+    struct Case {
+        bool decimal;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {{false, "007", "7"},   {false, "12.5", ""}, {false, "0", ""},
+                          {true, "1.5", "1.50"}, {true, "0.00", ""},  {true, "abc", ""},
+                          {true, "-3", "-3.00"}};
+    for (const Case& c : cases) {
+        n->m_bFloat = c.decimal;
+        n->ChangeValue(c.typed);
+        wxFocusEvent ev(wxEVT_KILL_FOCUS, n->GetId());
+        ev.SetEventObject(n);
+        n->GetEventHandler()->ProcessEvent(ev);
+        EXPECT_EQ(n->GetValue(), c.shown) << c.typed;
+        EXPECT_TRUE(ev.GetSkipped()) << "the field's own focus handling must run";
+    }
+}
+
+TEST_F(ControlsTest, NumberFieldLetsOnlyNumberKeysThrough) {
+    CNumberCtrl* n = NewNumber();
+    for (int key :
+         std::initializer_list<int>{WXK_BACK, WXK_TAB, WXK_DELETE, WXK_LEFT, WXK_RIGHT, WXK_HOME,
+                                    WXK_END, WXK_RETURN, int('0'), int('5'), int('9')})
+        EXPECT_TRUE(Passes(n, key)) << key;
+    for (int key :
+         std::initializer_list<int>{int('a'), int(' '), int(','), int('+'), int('-'), int('.'),
+                                    WXK_UP, WXK_DOWN, WXK_PAGEUP, WXK_PAGEDOWN, WXK_F1})
+        EXPECT_FALSE(Passes(n, key)) << key;
+    EXPECT_FALSE(Passes(n, 'v', true));
+    EXPECT_FALSE(Passes(n, '1', true));
+
+    // Decimal point: once, wherever the caret is.
+    n->m_bFloat = true;
+    n->ChangeValue("35");
+    EXPECT_TRUE(Passes(n, '.'));
+    n->ChangeValue("3.5");
+    n->SetInsertionPoint(0);
+    EXPECT_FALSE(Passes(n, '.'));
+    n->SetInsertionPointEnd();
+    EXPECT_FALSE(Passes(n, '.'));
+
+    // Minus: only in front; typed elsewhere it moves the caret to the front.
+    n->m_bNegative = true;
+    n->ChangeValue("");
+    EXPECT_TRUE(Passes(n, '-'));
+    n->ChangeValue("12");
+    n->SetInsertionPointEnd();
+    EXPECT_FALSE(Passes(n, '-'));
+    EXPECT_EQ(n->GetInsertionPoint(), 0);
+    EXPECT_EQ(n->GetValue(), "12");
+    EXPECT_TRUE(Passes(n, '-'));
+    n->ChangeValue("-12");
+    n->SetInsertionPoint(0);
+    EXPECT_FALSE(Passes(n, '-'));
+}
+
+// Numbers keep their decimal point under the Italian locales, whatever the process's numeric
+// format (Italy writes a decimal comma).
+TEST_F(ControlsTest, NumberFieldUsesDecimalPointUnderItalianLocales) {
+    const std::string before = setlocale(LC_ALL, nullptr);
+    for (int lang : {int(wxLANGUAGE_ITALIAN_SWISS), int(wxLANGUAGE_ITALIAN)}) {
+        SCOPED_TRACE(lang);
+        ASSERT_TRUE(wxLocale::IsAvailable(lang)) << "the test command generates this locale";
+        std::unique_ptr<wxLocale> locale(new wxLocale(lang, wxLOCALE_LOAD_DEFAULT));
+        ASSERT_TRUE(locale->IsOk());
+        if (lang == wxLANGUAGE_ITALIAN) {
+            ASSERT_EQ(wxString::Format("%.1f", 1.5), "1,5") << "the locale's own format";
+        }
+        CNumberCtrl* n = NewNumber();
+        n->m_bFloat = true;
+        n->SetDouble(1234.5);
+        EXPECT_EQ(n->GetValue(), "1234.50");
+        n->ChangeValue("3.25");
+        EXPECT_EQ(n->GetDouble(), 3.25);
+        n->ChangeValue("3,25");
+        EXPECT_EQ(n->GetDouble(), 0.0);
+        EXPECT_EQ(CNumberCtrl::DoubleToStr(-0.5, 3), "-0.500");
+        n->Destroy();
+    }
+    setlocale(LC_ALL, before.c_str());
+}
+
+TEST(InterfaceLocale, UnknownLanguageFallsBackToItalianSwissAfterOneMessage) {
+    const std::string before = setlocale(LC_ALL, nullptr);
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    int used = -1;
+    // No locale for this language is generated on the test machine.
+    std::unique_ptr<wxLocale> locale(CreateInterfaceLocale(wxLANGUAGE_ZULU, used));
+    ASSERT_TRUE(locale);
+    EXPECT_EQ(used, wxLANGUAGE_ITALIAN_SWISS);
+    EXPECT_EQ(locale->GetLanguage(), wxLANGUAGE_ITALIAN_SWISS);
+    EXPECT_TRUE(locale->IsOk());
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].caption, "Info");
+    EXPECT_EQ(answers.Seen()[0].message,
+              "The selected language is not supported by your system.\n"
+              "Try installing support for this language.");
+    EXPECT_TRUE(answers.Seen()[0].style & wxICON_INFORMATION);
+
+    answers.Clear();
+    std::unique_ptr<wxLocale> swiss(CreateInterfaceLocale(wxLANGUAGE_ITALIAN_SWISS, used));
+    EXPECT_EQ(used, wxLANGUAGE_ITALIAN_SWISS);
+    EXPECT_TRUE(answers.Seen().empty());
+    swiss.reset();
+    locale.reset();
+    setlocale(LC_ALL, before.c_str());
+}
+
+// Text measured and drawn on a memory bitmap in a fixed font.
+class TextDrawing : public testing::Test {
+protected:
+    TextDrawing() : m_bitmap(400, 60, 24) {
+        m_dc.SelectObject(m_bitmap);
+        m_dc.SetFont(wxFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS)));
+        m_dc.SetBackground(*wxWHITE_BRUSH);
+        m_dc.SetTextForeground(*wxBLACK);
+        m_dc.Clear();
+    }
+    int Width(const wxString& s) { return m_dc.GetTextExtent(s).GetWidth(); }
+    // The leftmost and rightmost columns and the top row holding dark pixels (-1 when none).
+    void Ink(int& left, int& right, int& top) {
+        m_dc.SelectObject(wxNullBitmap);
+        wxImage img = m_bitmap.ConvertToImage();
+        m_dc.SelectObject(m_bitmap);
+        left = right = top = -1;
+        for (int y = 0; y < img.GetHeight(); ++y)
+            for (int x = 0; x < img.GetWidth(); ++x)
+                if (img.GetRed(x, y) < 128) {
+                    if (left < 0 || x < left) left = x;
+                    if (x > right) right = x;
+                    if (top < 0 || y < top) top = y;
+                }
+    }
+    wxBitmap m_bitmap;
+    wxMemoryDC m_dc;
+};
+
+TEST_F(TextDrawing, FitsTextIntoTheWidth) {
+    const wxString text = "Fattura numero 2024";
+    const int w = Width(text);
+    EXPECT_EQ(CTextLabel::FitText(m_dc, w, text), text);
+    const wxString cut = CTextLabel::FitText(m_dc, w - 1, text);
+    ASSERT_TRUE(cut.EndsWith("..."));
+    EXPECT_LE(Width(cut), w - 1);
+    EXPECT_TRUE(text.StartsWith(cut.substr(0, cut.length() - 3)));
+    // One more character would not fit.
+    const wxString longer = text.substr(0, cut.length() - 3 + 1) + "...";
+    EXPECT_GT(Width(longer), w - 1);
+
+    // Narrower than one character plus "...": only dots that stay below the width.
+    const int dots = Width("...");
+    EXPECT_EQ(CTextLabel::FitText(m_dc, dots + 1, "WWWW"), "...");
+    EXPECT_EQ(CTextLabel::FitText(m_dc, dots, "WWWW"), "..");
+    EXPECT_EQ(CTextLabel::FitText(m_dc, 0, "WWWW"), "");
+    EXPECT_EQ(CTextLabel::FitText(m_dc, 100, ""), "");
+}
+
+TEST_F(TextDrawing, AlignsTextByStyle) {
+    const wxString text = "Totale";
+    const int w = Width(text);
+    const int h = m_dc.GetTextExtent(text).GetHeight();
+    struct Case {
+        long style;
+        int expectLeft;  // where the text box starts
+        int expectTop;
+    };
+    const int x0 = 50, width = 300, y0 = 40;
+    const Case cases[] = {
+        {0, x0, (y0 - h) / 2},
+        {wxALIGN_RIGHT, x0 + width - w, (y0 - h) / 2},
+        {wxALIGN_CENTRE_HORIZONTAL, x0 + (width - w) / 2, (y0 - h) / 2},
+        {wxALIGN_CENTRE_VERTICAL, x0 + (width - w) / 2, (y0 - h) / 2},
+        {wxALIGN_BOTTOM, x0, y0 - 30},
+        {wxALIGN_BOTTOM | wxALIGN_CENTRE, x0 + (width - w) / 2, y0 - 30},
+    };
+    for (const Case& c : cases) {
+        m_dc.Clear();
+        const int y = (c.style & wxALIGN_BOTTOM) ? y0 - 30 : y0;
+        CTextLabel::Text(&m_dc, wxPoint(x0, y), width, text, c.style);
+        int left, right, top;
+        Ink(left, right, top);
+        ASSERT_GE(left, 0) << c.style;
+        // The ink starts a little inside the text box and ends inside it.
+        EXPECT_GE(left, c.expectLeft) << c.style;
+        EXPECT_LE(left, c.expectLeft + 3) << c.style;
+        EXPECT_LE(right, c.expectLeft + w) << c.style;
+        EXPECT_GE(top, c.expectTop) << c.style;
+        EXPECT_LE(top, c.expectTop + h / 2) << c.style;
+    }
+}
+
+TEST_F(ControlsTest, LabelTakesCharacterHeightAndNoInput) {
+    auto* label = new CTextLabel(m_frame, 6016, wxDefaultPosition, wxSize(120, 50), wxALIGN_RIGHT);
+    EXPECT_EQ(label->GetSize().GetWidth(), 120);
+    EXPECT_EQ(label->GetSize().GetHeight(), label->GetCharHeight() + 8);
+    EXPECT_FALSE(label->IsEnabled());
+    EXPECT_EQ(label->m_nStyle, wxALIGN_RIGHT);
+    EXPECT_TRUE(label->HasFlag(wxBORDER_SUNKEN));
+    EXPECT_FALSE(label->HasFlag(wxALIGN_RIGHT));
+    label->SetLabel(wxString::FromUTF8("Località: Zürich"));
+    EXPECT_EQ(label->GetLabel(), wxString::FromUTF8("Località: Zürich"));
+    wxWindow* asWindow = label;
+    asWindow->SetLabel("1234.50");
+    EXPECT_EQ(label->GetLabel(), "1234.50");
+}
+
+}  // namespace

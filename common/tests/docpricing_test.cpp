@@ -1,0 +1,231 @@
+// Line pricing: the price rules as a table, and the article lookup with the customer's margin
+// groups and the currency factors against the real server.
+#include "docpricing.h"
+
+#include <gtest/gtest.h>
+#include <wx/memconf.h>
+
+#include <cmath>
+#include <string>
+
+#include "dbconfig.h"
+#include "sqlvox.h"
+#include "testdb.h"
+
+using kobtest::Exec;
+
+namespace {
+
+long long Cents(double v) { return std::llround(v * 100.0); }
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+TEST(LinePrice, RulesByBaseModeLayoutAndCurrency) {
+    struct Case {
+        const char* name;
+        double prezzo, listino;
+        ArticleRule rule;
+        double factor;
+        bool roundFrancs;
+        long formato;
+        long long price;  // cents
+        bool toDiscount;
+        double discount;
+    };
+    const Case cases[] = {
+        {"purchase price plus amount, francs", 10, 99, {0, 0, 2.02}, 1, true, 0, 1200, false, 0},
+        {"purchase price plus amount, euro", 10, 99, {0, 0, 2.02}, 1, false, 0, 1202, false, 0},
+        {"purchase price plus percent, francs", 10.04, 99, {0, 1, 50}, 1, true, 2, 1505, false, 0},
+        {"purchase price plus percent, euro", 10.04, 99, {0, 1, 50}, 1, false, 2, 1506, false, 0},
+        {"list price less amount, francs", 99, 20, {1, 0, 1.03}, 1, true, 1, 1895, false, 0},
+        {"list price less amount, euro", 99, 20, {1, 0, 1.03}, 1, false, 1, 1897, false, 0},
+        {"list price less percent in T1: discount cell, not rounded",
+         99,
+         20.03,
+         {1, 1, 10},
+         1,
+         true,
+         0,
+         2003,
+         true,
+         10},
+        {"list price less percent in T4: discount cell",
+         99,
+         20.03,
+         {1, 1, 12.5},
+         1,
+         true,
+         3,
+         2003,
+         true,
+         12.5},
+        {"list price less percent in T2: reduced price, not rounded",
+         99,
+         20.03,
+         {1, 1, 10},
+         1,
+         true,
+         1,
+         1803,
+         false,
+         0},
+        {"list price less percent in T3: reduced price",
+         99,
+         20,
+         {1, 1, 10},
+         1,
+         true,
+         2,
+         1800,
+         false,
+         0},
+        {"factor 2 halves the price", 10, 99, {0, 0, 0}, 2, true, 0, 500, false, 0},
+        {"factor divides before rounding", 10.1, 99, {0, 0, 0}, 2, true, 0, 505, false, 0},
+        {"factor applies to the list price too", 99, 30, {1, 1, 10}, 1.5, false, 0, 2000, true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LinePrice p =
+            ComputeLinePrice(c.prezzo, c.listino, c.rule, c.factor, c.roundFrancs, c.formato);
+        EXPECT_EQ(c.price, Cents(p.price));
+        EXPECT_EQ(c.toDiscount, p.toDiscount);
+        EXPECT_DOUBLE_EQ(c.discount, p.discount);
+    }
+    // The reduced list price keeps its fraction of a cent: 20.03 - 2.003.
+    EXPECT_DOUBLE_EQ(20.03 - 20.03 / 100 * 10,
+                     ComputeLinePrice(0, 20.03, {1, 1, 10}, 1, true, 1).price);
+}
+
+TEST(LinePrice, CurrencyFactorsFromTheSettings) {
+    wxMemoryConfig config;
+    EXPECT_EQ(1.0, CurrencyFactor(0, &config));
+    EXPECT_EQ(1.0, CurrencyFactor(1, &config));
+    config.Write(L"/Settings/VL_FRA", wxString(L"1.25"));
+    config.Write(L"/Settings/VL_EUR", wxString(L"0.95"));
+    config.Write(L"/Settings/VL_DOL", wxString(L"0"));
+    EXPECT_EQ(1.25, CurrencyFactor(0, &config));
+    EXPECT_EQ(0.95, CurrencyFactor(1, &config));
+    EXPECT_EQ(1.0, CurrencyFactor(2, &config));  // 0 cannot divide a price
+    config.Write(L"/Settings/VL_DOL", wxString(L"-2"));
+    EXPECT_EQ(1.0, CurrencyFactor(2, &config));
+    config.Write(L"/Settings/VL_DOL", wxString(L"2"));
+    EXPECT_EQ(2.0, CurrencyFactor(2, &config));
+    EXPECT_EQ(1.0, CurrencyFactor(3, &config));
+    EXPECT_EQ(1.0, CurrencyFactor(-1, &config));
+    EXPECT_EQ(1.0, CurrencyFactor(1, nullptr));
+}
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+class ArticleLookupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        void* h = kobtest::Db().Handle();
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        // Group 1: screws; group 2: paint.
+        Exec(h,
+             "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,SELCAL,CALCOLO,"
+             "CAT_0,CAT_1,CAT_2,CAT_3) values "
+             "(10,1,'ABC-1','Viti inox','pz',20.00,10.04,0,1,50,40,30,20),"
+             "(11,2,'Lack''s\\x','Vernice ''blu''','l',20.03,5,1,1,10,10,10,10),"
+             "(12,1,'Zürich','Tasselli àè','pz',0,7.00,0,0,1.03,0,0,0)");
+        // Customer 5 has its own rule for group 2 with a margin of 0 (still taking precedence).
+        Exec(h,
+             "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) values "
+             "(5,2,0,0,0),(6,1,1,0,5)");
+    }
+    static void* H() { return kobtest::Db().Handle(); }
+
+    static KobPanelData Doc(long formato, long valuta = 0, long categoria = 0, long ncliente = 0) {
+        KobPanelData d;
+        d.FORMATO = formato;
+        d.VALUTA = valuta;
+        d.CATEGORIA = categoria;
+        d.NCLIENTE = ncliente;
+        return d;
+    }
+    static std::string Cell(const PricedArticle& a, short column) {
+        for (const CellWrite& w : a.cells)
+            if (w.column == column) return Utf8(w.text);
+        return "<none>";
+    }
+};
+
+TEST_F(ArticleLookupTest, CodeInAnotherCaseFindsTheArticleAsStored) {
+    PricedArticle a;
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"abc-1", Doc(0), 1.0, &a));
+    EXPECT_EQ(10, a.rif);
+    EXPECT_EQ("ABC-1", Cell(a, 1));
+    EXPECT_EQ("Viti inox", Cell(a, 2));
+    // Category 0: 10.04 + 50 % = 15.06, francs round to 15.05.
+    EXPECT_EQ("15.05", Cell(a, 3));
+    EXPECT_EQ("<none>", Cell(a, 4));
+
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"zürich", Doc(2), 1.0, &a));
+    EXPECT_EQ("Zürich", Cell(a, 1));
+    EXPECT_EQ("Tasselli àè", Cell(a, 2));
+}
+
+TEST_F(ArticleLookupTest, CategoryMarginCurrencyAndLayout) {
+    PricedArticle a;
+    // Category 2 (30 %), euro with factor 2: (10.04 * 1.3) / 2 = 6.526, unrounded.
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"ABC-1", Doc(0, 1, 2), 2.0, &a));
+    EXPECT_EQ("6.53", Cell(a, 3));
+    // T2: unit of measure into column 3, price into column 5.
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"ABC-1", Doc(1, 0, 3), 1.0, &a));
+    EXPECT_EQ("pz", Cell(a, 3));
+    EXPECT_EQ("12.05", Cell(a, 5));  // 10.04 * 1.2 = 12.048 -> 12.05
+}
+
+TEST_F(ArticleLookupTest, ListPriceWithPercentGoesToTheDiscountColumnInT1AndT4) {
+    PricedArticle a;
+    for (long formato : {0L, 3L}) {
+        ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"LACK'S\\X", Doc(formato), 1.0, &a));
+        EXPECT_EQ(11, a.rif);
+        EXPECT_EQ("Lack's\\x", Cell(a, 1));
+        EXPECT_EQ("Vernice 'blu'", Cell(a, 2));
+        EXPECT_EQ("20.03", Cell(a, 3));
+        EXPECT_EQ("10.000000", Cell(a, 4));
+    }
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"lack's\\x", Doc(1), 1.0, &a));
+    EXPECT_EQ("18.03", Cell(a, 5));
+    EXPECT_EQ("<none>", Cell(a, 4));
+}
+
+TEST_F(ArticleLookupTest, CustomerGroupRuleTakesPrecedenceEvenWithMarginZero) {
+    PricedArticle a;
+    // Customer 5's rule for paint: purchase price plus 0.
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"lack's\\x", Doc(0, 0, 0, 5), 1.0, &a));
+    EXPECT_EQ("5.00", Cell(a, 3));
+    EXPECT_EQ("<none>", Cell(a, 4));
+    // Customer 5 has no rule for screws: the category margin applies.
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"abc-1", Doc(0, 0, 0, 5), 1.0, &a));
+    EXPECT_EQ("15.05", Cell(a, 3));
+    // Customer 6: list price less 5.00 for screws.
+    ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"abc-1", Doc(0, 0, 0, 6), 1.0, &a));
+    EXPECT_EQ("15.00", Cell(a, 3));
+}
+
+TEST_F(ArticleLookupTest, UnknownCodeAndFailures) {
+    PricedArticle a;
+    EXPECT_EQ(ArticleLookup::NotFound, PriceArticle(H(), L"nope", Doc(0), 1.0, &a));
+    EXPECT_TRUE(a.cells.empty());
+    EXPECT_EQ(ArticleLookup::NotFound, PriceArticle(H(), L"' or ''='", Doc(0), 1.0, &a));
+    EXPECT_EQ(ArticleLookup::NotFound, PriceArticle(H(), L"", Doc(0), 1.0, &a));
+    // No margin column for a category outside 0..3.
+    EXPECT_EQ(ArticleLookup::Failed, PriceArticle(H(), L"abc-1", Doc(0, 0, -1), 1.0, &a));
+    EXPECT_EQ(ArticleLookup::Failed, PriceArticle(H(), L"abc-1", Doc(0, 0, 4), 1.0, &a));
+    EXPECT_TRUE(a.cells.empty());
+    // A database without the warehouse table.
+    kobtest::ScratchDatabase bare;
+    EXPECT_EQ(ArticleLookup::Failed, PriceArticle(bare.Handle(), L"abc-1", Doc(0), 1.0, &a));
+    ArticleRule rule{1, 1, 7};
+    EXPECT_FALSE(FindCustomerGroupRule(bare.Handle(), 5, 2, &rule));
+    EXPECT_EQ(7, rule.margine);
+}
+
+}  // namespace

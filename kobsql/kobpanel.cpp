@@ -1,0 +1,472 @@
+#include "kobpanel.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "doclayout.h"
+#include "docpricing.h"
+#include "doctotals.h"
+#include "msgbox.h"
+#include "numberctrl.h"
+#include "ovgrid.h"
+#include "sqlvox.h"
+#include "textlabel.h"
+
+namespace {
+
+// Not-yet-unloaded article lines are shown in this colour.
+const wxColour kUnloadColour(164, 92, 0);
+
+// "%6lX" / "%2lX.%6lX" with every blank turned into "0".
+wxString HexNumber(const wxString& format, long a, long b = 0) {
+    wxString text =
+        wxString::Format(format, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
+    text.Replace(wxS(" "), wxS("0"));
+    return text;
+}
+
+// The value an item of a choice carries; false when it carries none.
+bool ItemValue(const wxChoice* choice, int item, long* value) {
+    if (item < 0 || static_cast<unsigned int>(item) >= choice->GetCount() ||
+        !choice->HasClientObjectData()) {
+        return false;
+    }
+    const auto* data = static_cast<const KobChoiceData*>(choice->GetClientObject(item));
+    if (!data) return false;
+    *value = data->Value();
+    return true;
+}
+
+// "%.2lf" of an amount, empty for 0.
+wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNumberText(value, 2); }
+
+}  // namespace
+
+KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
+    : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr),
+      m_bCodeBar(false),
+      m_bModified(false),
+      m_bShowing(false) {
+    const int rightLabel = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+    auto label = [this](const wxString& text, int labelId = wxID_ANY) {
+        return new wxStaticText(this, labelId, text);
+    };
+
+    // Top: two five-row label/value grids side by side.
+    wxFlexGridSizer* left = new wxFlexGridSizer(2, 5, 5);
+    left->AddGrowableCol(1);
+    wxFlexGridSizer* right = new wxFlexGridSizer(2, 5, 5);
+
+    left->Add(label(L"Numero cliente:"), 0, rightLabel);
+    m_pNCliente = new CTextLabel(this, ID_KOB_NCLIENTE, wxDefaultPosition, wxSize(100, -1),
+                                 wxALIGN_CENTRE_HORIZONTAL);
+    wxBoxSizer* customerRow = new wxBoxSizer(wxHORIZONTAL);
+    customerRow->Add(m_pNCliente, 0, wxALIGN_CENTER_VERTICAL);
+    customerRow->AddSpacer(10);
+    customerRow->Add(label(L"Categoria sconto:"), 0, wxALIGN_CENTER_VERTICAL);
+    customerRow->AddSpacer(5);
+    m_pCategoria = new wxChoice(this, ID_KOB_CATEGORIA, wxDefaultPosition, wxSize(60, -1));
+    customerRow->Add(m_pCategoria, 0, wxALIGN_CENTER_VERTICAL);
+    left->Add(customerRow, 0, wxALIGN_CENTER_VERTICAL);
+
+    left->Add(label(L"N° documento:"), 0, rightLabel);
+    m_pNumero = new CTextLabel(this, ID_KOB_NUMERO, wxDefaultPosition, wxSize(100, -1),
+                               wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
+    left->Add(m_pNumero, 0, wxALIGN_CENTER_VERTICAL);
+
+    left->Add(label(L"Tipo documento:"), 0, rightLabel);
+    m_pTipo = new wxChoice(this, ID_KOB_TIPO, wxDefaultPosition, wxSize(220, -1));
+    left->Add(m_pTipo, 0, wxALIGN_CENTER_VERTICAL);
+
+    left->Add(label(L"Info:"), 0, rightLabel);
+    m_pInfo = new wxTextCtrl(this, ID_KOB_INFO, wxEmptyString, wxDefaultPosition, wxSize(280, -1));
+    left->Add(m_pInfo, 0, wxALIGN_CENTER_VERTICAL);
+
+    left->Add(label(L"Modalità di pagamento:"), 0, rightLabel);
+    m_pPagamento = new wxChoice(this, ID_KOB_PAGAMENTO, wxDefaultPosition, wxSize(280, -1));
+    left->Add(m_pPagamento, 0, wxALIGN_CENTER_VERTICAL);
+
+    auto addressLabel = [&](const wxString& caption, int labelId) {
+        right->Add(label(caption), 0, rightLabel);
+        CTextLabel* value = new CTextLabel(this, labelId, wxDefaultPosition, wxSize(220, -1), 0);
+        right->Add(value, 0, wxALIGN_CENTER_VERTICAL);
+        return value;
+    };
+    m_pDef = addressLabel(L"Definizione:", ID_KOB_DEF);
+    m_pCliente = addressLabel(L"Cliente:", ID_KOB_CLIENTE);
+    m_pDedica = addressLabel(wxEmptyString, ID_KOB_DEDICA);
+    m_pVia = addressLabel(L"Via:", ID_KOB_VIA);
+    m_pLocalita = addressLabel(L"Località:", ID_KOB_LOCALITA);
+
+    wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(left, 1, wxEXPAND);
+    top->Add(right, 0, wxLEFT, 10);
+
+    // Subject and date.
+    wxBoxSizer* subject = new wxBoxSizer(wxHORIZONTAL);
+    subject->Add(label(L"Concerne:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    m_pConcerne = new wxTextCtrl(this, ID_KOB_CONCERNE);
+    subject->Add(m_pConcerne, 1, wxALIGN_CENTER_VERTICAL);
+    subject->AddSpacer(20);
+    subject->Add(label(L"Data:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    m_pData =
+        new wxDatePickerCtrl(this, ID_KOB_DATA, wxDateTime::Now(), wxDefaultPosition,
+                             wxSize(110, -1), wxDP_DEFAULT, wxDefaultValidator, wxS("datectrl"));
+    subject->Add(m_pData, 0, wxALIGN_CENTER_VERTICAL);
+
+    m_pGrid = new OVGrid(this, ID_KOB_GRID, wxBORDER_SIMPLE);
+
+    // Bottom: discount and postage, sum and VAT rate; beside them VAT flag and deposit, VAT
+    // amount, total and amount due.
+    wxFlexGridSizer* bottomLeft = new wxFlexGridSizer(4, 5, 5);
+    bottomLeft->Add(label(L"Sconto:"), 0, rightLabel);
+    m_pSconto =
+        new CNumberCtrl(this, ID_KOB_SCONTO, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+    bottomLeft->Add(m_pSconto, 0, wxALIGN_CENTER_VERTICAL);
+    m_pPortoLabel = label(L"Porto:", ID_KOB_PORTO_LABEL);
+    bottomLeft->Add(m_pPortoLabel, 0, rightLabel);
+    m_pPorto =
+        new CNumberCtrl(this, ID_KOB_PORTO, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+    bottomLeft->Add(m_pPorto, 0, wxALIGN_CENTER_VERTICAL);
+    bottomLeft->Add(label(L"Somma:"), 0, rightLabel);
+    m_pSomma = new CTextLabel(this, ID_KOB_SOMMA, wxDefaultPosition, wxSize(90, -1), wxALIGN_RIGHT);
+    bottomLeft->Add(m_pSomma, 0, wxALIGN_CENTER_VERTICAL);
+    bottomLeft->Add(label(L"IVA %:"), 0, rightLabel);
+    m_pIva = new CTextLabel(this, ID_KOB_IVA, wxDefaultPosition, wxSize(80, -1), wxALIGN_RIGHT);
+    bottomLeft->Add(m_pIva, 0, wxALIGN_CENTER_VERTICAL);
+
+    wxBoxSizer* rowA = new wxBoxSizer(wxHORIZONTAL);
+    m_pIvaIncl = new wxCheckBox(this, ID_KOB_IVAINCL, L"IVA inclusa");
+    rowA->Add(m_pIvaIncl, 0, wxALIGN_CENTER_VERTICAL);
+    rowA->AddStretchSpacer();
+    rowA->Add(label(L"Acconto versato:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    m_pAcconto =
+        new CTextLabel(this, ID_KOB_ACCONTO, wxDefaultPosition, wxSize(90, -1), wxALIGN_RIGHT);
+    rowA->Add(m_pAcconto, 0, wxALIGN_CENTER_VERTICAL);
+
+    wxBoxSizer* rowB = new wxBoxSizer(wxHORIZONTAL);
+    rowB->Add(label(L"IVA contante:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    m_pIvaCash =
+        new CTextLabel(this, ID_KOB_IVACASH, wxDefaultPosition, wxSize(90, -1), wxALIGN_RIGHT);
+    rowB->Add(m_pIvaCash, 0, wxALIGN_CENTER_VERTICAL);
+    rowB->AddStretchSpacer();
+    rowB->Add(label(L"Totale:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    m_pTotale =
+        new CTextLabel(this, ID_KOB_TOTALE, wxDefaultPosition, wxSize(90, -1), wxALIGN_RIGHT);
+    rowB->Add(m_pTotale, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+    rowB->Add(label(L"Da pagare:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    m_pDaPagare =
+        new CTextLabel(this, ID_KOB_DAPAGARE, wxDefaultPosition, wxSize(90, -1), wxALIGN_RIGHT);
+    rowB->Add(m_pDaPagare, 0, wxALIGN_CENTER_VERTICAL);
+
+    wxBoxSizer* bottomRight = new wxBoxSizer(wxVERTICAL);
+    bottomRight->Add(rowA, 1, wxEXPAND | wxBOTTOM, 5);
+    bottomRight->Add(rowB, 1, wxEXPAND);
+
+    wxBoxSizer* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->Add(bottomLeft, 0);
+    bottom->Add(bottomRight, 1, wxEXPAND | wxLEFT, 20);
+
+    wxBoxSizer* page = new wxBoxSizer(wxVERTICAL);
+    page->Add(top, 0, wxEXPAND | wxALL, 10);
+    page->Add(subject, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    page->Add(m_pGrid, 1, wxEXPAND | wxALL, 14);
+    page->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(page);
+    SetScrollRate(5, 5);
+
+    m_pSconto->m_bFloat = true;
+    m_pSconto->SetMaxLength(5);
+    m_pSconto->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
+    m_pPorto->m_bFloat = true;
+    m_pPorto->SetMaxLength(10);
+    m_pPorto->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
+    for (const wchar_t* item : {L"1", L"2", L"3", L"4"}) m_pCategoria->Append(item);
+    m_pGrid->SetLineAuto(true);
+    m_pGrid->SetLineStyle(true);
+    m_pInfo->SetMaxLength(30);
+    m_pInfo->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
+    m_pConcerne->SetMaxLength(180);
+    m_pConcerne->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
+}
+
+KobPanel::~KobPanel() { SaveProfile(static_cast<short>(m_Data.FORMATO)); }
+
+void KobPanel::SaveProfile(short layout) {
+    const DocLayout* doc = GetDocLayout(layout);
+    if (!doc) return;
+    wxConfigBase* config = wxConfigBase::Get();
+    for (short c = 0; c < m_pGrid->GetColumn(); ++c) {
+        config->Write(wxString(doc->key) + wxString::Format(wxS("Column_%d"), c),
+                      static_cast<long>(m_pGrid->GetColumnSize(c)));
+    }
+}
+
+void KobPanel::InitFormato() {
+    wxConfigBase* config = wxConfigBase::Get();
+    m_pGrid->LockPaint();
+    m_pGrid->Empty();
+    if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
+        m_pPorto->Show(doc->postage);
+        m_pPortoLabel->Show(doc->postage);
+        for (short c = 0; c < doc->columns; ++c) {
+            const DocLayoutColumn& col = doc->column[c];
+            const long width = config->ReadLong(
+                wxString(doc->key) + wxString::Format(wxS("Column_%d"), c), col.width);
+            m_pGrid->InsertColumn(-1, col.caption, col.style, static_cast<short>(width));
+        }
+        for (short c = 0; c < doc->columns; ++c) {
+            if (doc->column[c].limit > 0) m_pGrid->LimitText(c, doc->column[c].limit);
+        }
+        m_pGrid->SetColumnStyle(doc->amount, DocAmountStyle(m_Data.CALCOLA));
+        Layout();
+    }
+    m_pGrid->UnlockPaint();
+}
+
+void KobPanel::UpdateData(bool toView) {
+    if (toView) {
+        ShowRecord();
+    } else {
+        TakeRecord();
+    }
+}
+
+void KobPanel::ShowRecord() {
+    m_bShowing = true;
+
+    int type = wxNOT_FOUND;
+    for (unsigned int i = 0; i < m_pTipo->GetCount(); ++i) {
+        long rif = 0;
+        if (ItemValue(m_pTipo, static_cast<int>(i), &rif) && rif == m_Data.RIF) {
+            type = static_cast<int>(i);
+            break;
+        }
+    }
+    if (type != wxNOT_FOUND) {
+        m_pTipo->SetSelection(type);
+    } else {
+        m_pTipo->Enable(true);
+        m_Data.RIF = 0;
+        m_Data.NKOB = 0;
+    }
+
+    m_pNCliente->SetLabel(m_Data.NCLIENTE ? HexNumber(wxS("%6lX"), m_Data.NCLIENTE) : wxString());
+    m_pCategoria->SetSelection(m_Data.CATEGORIA >= 0 && m_Data.CATEGORIA < 4
+                                   ? static_cast<int>(m_Data.CATEGORIA)
+                                   : wxNOT_FOUND);
+    m_pNumero->SetLabel(m_Data.NKOB ? HexNumber(wxS("%2lX.%6lX"), m_Data.RIFLINK, m_Data.NKOB)
+                                    : wxString());
+
+    if (m_Data.TIPOPAG.empty()) {
+        m_pPagamento->SetSelection(wxNOT_FOUND);
+    } else {
+        int term = wxNOT_FOUND;
+        for (unsigned int i = 0; i < m_pPagamento->GetCount(); ++i) {
+            if (m_pPagamento->GetString(i).IsSameAs(m_Data.TIPOPAG, false)) {
+                term = static_cast<int>(i);
+                break;
+            }
+        }
+        if (term == wxNOT_FOUND) term = m_pPagamento->Append(m_Data.TIPOPAG);
+        m_pPagamento->SetSelection(term);
+    }
+
+    m_pInfo->ChangeValue(m_Data.INFO);
+    m_pDef->SetLabel(m_Data.DEF);
+    m_pCliente->SetLabel(m_Data.CLIENTE);
+    m_pDedica->SetLabel(m_Data.DEDICA);
+    m_pVia->SetLabel(m_Data.VIA);
+    m_pLocalita->SetLabel(m_Data.LOCALITA);
+    m_pConcerne->ChangeValue(m_Data.CONCERNE);
+    if (m_Data.DATA.IsValid()) m_pData->SetValue(m_Data.DATA);
+    m_pSconto->ChangeValue(AmountOrEmpty(m_Data.SCONTO));
+    m_pPorto->ChangeValue(AmountOrEmpty(m_Data.PORTO));
+    m_pIvaIncl->SetValue(m_Data.IVAINCL);
+    m_pAcconto->SetLabel(AmountOrEmpty(m_Data.ACCONTO));
+    m_pIva->SetLabel(AmountOrEmpty(m_Data.IVA));
+
+    m_pGrid->LockPaint();
+    const short columns = m_pGrid->GetColumn();
+    while (m_pGrid->GetLine() > 0) m_pGrid->DeleteLine(m_pGrid->GetLine() - 1);
+    if (m_Data.CONTENUTO.empty()) {
+        m_pGrid->InsertLine(-1);
+    } else {
+        WriteLines(DecodeDocBody(m_Data.CONTENUTO, columns));
+    }
+    m_pGrid->UnlockPaint();
+
+    if (DocRoundsFrancs(m_Data)) {
+        CalcolaVideoFr();
+    } else {
+        CalcolaVideoEu();
+    }
+    m_bShowing = false;
+}
+
+void KobPanel::TakeRecord() {
+    m_Data.CATEGORIA = m_pCategoria->GetSelection();
+    m_Data.INFO = m_pInfo->GetValue();
+    const int term = m_pPagamento->GetSelection();
+    m_Data.TIPOPAG = term == wxNOT_FOUND ? wxString() : m_pPagamento->GetString(term);
+    m_Data.CONCERNE = m_pConcerne->GetValue();
+    m_Data.DATA = m_pData->GetValue();
+    m_Data.SCONTO = m_pSconto->GetDouble();
+    m_Data.PORTO = m_pPorto->GetDouble();
+    m_Data.IVAINCL = m_pIvaIncl->GetValue();
+
+    // The totals rewrite the amount column first, so that the body holds the amounts shown.
+    if (DocRoundsFrancs(m_Data)) {
+        CalcolaVideoFr();
+    } else {
+        CalcolaVideoEu();
+    }
+    m_pGrid->LockPaint();
+    m_Data.CONTENUTO = EncodeDocBody(ReadLines(), m_pGrid->GetColumn());
+    m_pGrid->UnlockPaint();
+}
+
+std::vector<DocBodyLine> KobPanel::ReadLines() const {
+    const short columns = m_pGrid->GetColumn();
+    std::vector<DocBodyLine> lines(m_pGrid->GetLine());
+    for (int i = 0; i < m_pGrid->GetLine(); ++i) {
+        DocBodyLine& line = lines[i];
+        line.param = m_pGrid->GetLineParam(i);
+        line.extra = m_pGrid->GetLineExtra(i);
+        line.cells.resize(columns);
+        for (short c = 0; c < columns; ++c) {
+            line.cells[c].style = m_pGrid->GetFontStyle(c, i);
+            line.cells[c].text = m_pGrid->GetValue(c, i);
+        }
+    }
+    return lines;
+}
+
+void KobPanel::WriteLines(const std::vector<DocBodyLine>& lines) {
+    for (const DocBodyLine& body : lines) {
+        const int line = m_pGrid->InsertLine(-1);
+        if (line < 0) return;
+        m_pGrid->SetLineParam(line, body.param);
+        m_pGrid->SetLineExtra(line, body.extra);
+        if (m_Data.SCARICO && body.param != 0 && body.extra == 0) {
+            m_pGrid->SetColorLine(line, kUnloadColour);
+        }
+        for (size_t c = 0; c < body.cells.size(); ++c) {
+            m_pGrid->SetFontStyle(static_cast<short>(c), line, body.cells[c].style);
+            m_pGrid->SetValue(static_cast<short>(c), line, body.cells[c].text);
+        }
+    }
+}
+
+void KobPanel::CalcolaVideoFr() { Calcola(true); }
+
+void KobPanel::CalcolaVideoEu() { Calcola(false); }
+
+void KobPanel::Calcola(bool roundFrancs) {
+    const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs);
+    if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
+        for (size_t i = 0; i < totals.amounts.size(); ++i) {
+            m_pGrid->SetValue(doc->amount, static_cast<int>(i),
+                              DocNumberText(totals.amounts[i], 6));
+        }
+    }
+    m_Data.SOMMA = totals.somma;
+    m_Data.TOTALE = totals.totale;
+    m_pSomma->SetLabel(totals.netto);
+    m_pIvaCash->SetLabel(totals.iva);
+    m_pTotale->SetLabel(totals.totaleText);
+    m_pDaPagare->SetLabel(totals.daPagare);
+}
+
+void KobPanel::OnDateChange(wxDateEvent&) {
+    if (m_bShowing) return;
+    UpdateData(false);
+    m_bModified = true;
+}
+
+void KobPanel::OnChoiceChange(wxCommandEvent&) {
+    if (m_bShowing) return;
+    UpdateData(false);
+    m_bModified = true;
+}
+
+void KobPanel::OnChoicePag(wxCommandEvent&) {
+    if (m_bShowing) return;
+    long days = 0;
+    if (ItemValue(m_pPagamento, m_pPagamento->GetSelection(), &days)) m_Data.TERMINE = days;
+    UpdateData(false);
+    m_bModified = true;
+}
+
+void KobPanel::OnEditChange(wxCommandEvent&) {
+    if (!m_bShowing) m_bModified = true;
+}
+
+void KobPanel::OnGridChange(OVGridEvent&) {
+    if (!m_bShowing) m_bModified = true;
+}
+
+void KobPanel::OnGridLine(OVGridEvent&) {
+    m_bModified = true;
+    UpdateData(false);
+}
+
+void KobPanel::OnKillFocus(wxFocusEvent& event) {
+    UpdateData(false);
+    event.Skip();
+}
+
+void KobPanel::OnGridUpdate(OVGridEvent& event) {
+    if (event.column == 1) PriceLine(event.line);
+    m_bModified = true;
+    m_bCodeBar = false;
+    UpdateData(false);
+}
+
+void KobPanel::PriceLine(int line) {
+    PricedArticle article;
+    const double factor = CurrencyFactor(m_Data.VALUTA, wxConfigBase::Get());
+    switch (PriceArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data, factor, &article)) {
+        case ArticleLookup::Failed:
+            KobDbError();
+            return;
+        case ArticleLookup::NotFound:
+            return;
+        case ArticleLookup::Found:
+            break;
+    }
+    for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
+    m_pGrid->SetLineParam(line, article.rif);
+    if (m_Data.SCARICO && m_pGrid->GetLineExtra(line) == 0) {
+        m_pGrid->SetColorLine(line, kUnloadColour);
+    }
+    if (m_bCodeBar) {
+        // The Enter that committed the code moved the editor on: go back over two cells.
+        wxCommandEvent back(wxEVT_MENU, OVGRID_ID_PREV);
+        back.SetEventObject(m_pGrid);
+        m_pGrid->GetEventHandler()->AddPendingEvent(back);
+        m_pGrid->GetEventHandler()->AddPendingEvent(back);
+    }
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
+    EVT_DATE_CHANGED(ID_KOB_DATA, KobPanel::OnDateChange)
+    EVT_CHECKBOX(ID_KOB_IVAINCL, KobPanel::OnChoiceChange)
+    EVT_CHOICE(ID_KOB_PAGAMENTO, KobPanel::OnChoicePag)
+    EVT_CHOICE(ID_KOB_CATEGORIA, KobPanel::OnChoiceChange)
+    EVT_TEXT(ID_KOB_INFO, KobPanel::OnEditChange)
+    EVT_TEXT(ID_KOB_CONCERNE, KobPanel::OnEditChange)
+    EVT_TEXT(ID_KOB_SCONTO, KobPanel::OnEditChange)
+    EVT_TEXT(ID_KOB_PORTO, KobPanel::OnEditChange)
+    EVT_OVGRID_UPDATE(ID_KOB_GRID, KobPanel::OnGridUpdate)
+    EVT_OVGRID_CHANGE(ID_KOB_GRID, KobPanel::OnGridChange)
+    EVT_OVGRID_LINE(ID_KOB_GRID, KobPanel::OnGridLine)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -1,0 +1,160 @@
+// A document typed into the editor page with the real keyboard and mouse, through the widget
+// library's input simulator: the committed code prices its line, the totals follow, Enter at the
+// end of the last line adds one, and a barcode entry sends the editor back to the quantity.
+// These tests move the display's one pointer (resource lock "pointer").
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <string>
+
+#include "dbconfig.h"
+#include "kobpanel.h"
+#include "ovgrid.h"
+#include "ovgridgeom.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "textlabel.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// Lets the display deliver what the simulator sent, and the page handle it.
+void Wait(int ms = 150) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxYield();
+}
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+class EditorInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        void* h = kobtest::Db().Handle();
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        kobtest::Exec(h,
+                      "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
+                      "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
+                      "(42,1,'ABC-1','Viti inox','pz',20.00,10.04,0,1,50,40,30,20),"
+                      "(43,2,'LST','Vernice','l',20.03,5,1,1,10,10,10,10)");
+        m_pSQL = h;
+    }
+    void SetUp() override {
+        kobtest::ResetConfig();
+        // Away from the corner where other test programs' windows appear.
+        frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(560, 420), wxSize(1000, 700));
+        panel = new KobPanel(frame, 1);
+        grid = panel->Grid();
+        panel->m_Data.FORMATO = 0;
+        panel->m_Data.CALCOLA = true;
+        panel->InitFormato();
+        panel->UpdateData(true);
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+        // Keyboard focus follows the pointer on a display without a window manager.
+        sim.MouseMove(frame->ClientToScreen(wxPoint(500, 10)));
+        Wait();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Wait();
+    }
+    wxPoint Cell(int col, int line) const {
+        const int h = grid->GetFontHeight();
+        const int x = grid->ColumnLeft(col) + grid->GetColumnSize(col) / 2 - grid->GetXOffset();
+        const int y = ovgeom::LineTop(h, line, grid->GetYOffset()) + grid->RowHeight() / 2;
+        return grid->ClientToScreen(wxPoint(x, y));
+    }
+    void Click(const wxPoint& p) {
+        sim.MouseMove(p);
+        Wait(50);
+        sim.MouseClick();
+        Wait();
+    }
+    void Type(const char* text) {
+        sim.Text(text);
+        Wait();
+    }
+    void Enter() {
+        sim.Char(WXK_RETURN);
+        Wait();
+    }
+    wxPoint Active() const {
+        wxPoint c(-1, -1);
+        grid->GetActiveCell(c);
+        return c;
+    }
+    wxString Label(int id) const {
+        return static_cast<CTextLabel*>(panel->FindWindow(id))->GetLabel();
+    }
+
+    wxUIActionSimulator sim;
+    wxFrame* frame = nullptr;
+    KobPanel* panel = nullptr;
+    OVGrid* grid = nullptr;
+};
+
+TEST_F(EditorInput, TypingALineWithACodePricesItAndComputesTheTotal) {
+    Click(Cell(0, 0));
+    ASSERT_EQ(wxPoint(0, 0), Active());
+    Type("2");
+    EXPECT_TRUE(panel->m_bModified);
+    Enter();
+    ASSERT_EQ(wxPoint(1, 0), Active());
+    Type("abc-1");
+    Enter();
+    EXPECT_EQ(42, grid->GetLineParam(0));
+    EXPECT_EQ("ABC-1", Utf8(grid->GetValue(1, 0)));
+    EXPECT_EQ("Viti inox", Utf8(grid->GetValue(2, 0)));
+    EXPECT_EQ("15.05", Utf8(grid->GetValue(3, 0)));
+    EXPECT_EQ("30.10", Utf8(grid->GetValue(5, 0)));
+    EXPECT_EQ("30.10", Utf8(Label(ID_KOB_TOTALE)));
+    EXPECT_EQ(3010, std::llround(panel->m_Data.TOTALE * 100));
+
+    // Description, price and discount; the read-only amount is skipped and Enter at the end of
+    // the last line adds a line.
+    EXPECT_EQ(wxPoint(2, 0), Active());
+    Enter();
+    Enter();
+    Type("10");
+    Enter();
+    EXPECT_EQ("27.10", Utf8(Label(ID_KOB_TOTALE)));  // 2 x 13.545 = 27.09 -> 27.10
+    EXPECT_EQ(2, grid->GetLine());
+    EXPECT_EQ(wxPoint(0, 1), Active());
+    EXPECT_EQ(static_cast<size_t>(28), panel->m_Data.CONTENUTO.Freq('\n'));
+}
+
+TEST_F(EditorInput, ABarcodeEntryGoesBackToTheQuantity) {
+    Click(Cell(1, 0));
+    ASSERT_EQ(wxPoint(1, 0), Active());
+    panel->m_bCodeBar = true;
+    Type("LST");
+    Enter();
+    Wait();
+    EXPECT_FALSE(panel->m_bCodeBar);
+    EXPECT_EQ(43, grid->GetLineParam(0));
+    EXPECT_EQ("10", Utf8(grid->GetValue(4, 0)));
+    EXPECT_EQ(wxPoint(0, 0), Active());
+
+    // Without the barcode flag the editor stays where Enter took it.
+    Click(Cell(1, 0));
+    Type("X");
+    Enter();
+    Wait();
+    EXPECT_EQ(wxPoint(2, 0), Active());
+}
+
+}  // namespace

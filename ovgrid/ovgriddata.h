@@ -1,0 +1,158 @@
+// The data part of the table control: columns, lines, cell texts, colours, font styles and the
+// two caller-owned longs of each line, with the formatting of values by column style.
+//
+// Nothing here touches the window system: the grid window paints from it, tests and worker
+// threads use it directly. Colours are kept as packed RGBA values (wxColour::GetRGBA) so that
+// a cell costs no heap object and copying one never touches shared reference counts.
+//
+// Bad indexes never throw: setters return false, getters -1, 0 or empty text.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <vector>
+
+// Style bits of a column.
+enum : long {
+    OVGRID_LEFT = 0x1,
+    OVGRID_CENTER = 0x2,
+    OVGRID_RIGHT = 0x4,
+    OVGRID_INTEGER = 0x8,
+    OVGRID_DECIMAL = 0x10,
+    OVGRID_TEXT = 0x20,
+    OVGRID_READONLY = 0x40,
+    OVGRID_MINUS = 0x400,
+    OVGRID_DECIMAL_TRIM = 0x800,
+    OVGRID_IMAGE = 0x1000,
+};
+
+// Font-style byte of a cell: sums of these, 0 is plain.
+enum : char { OVGRID_FONT_UNDERLINED = 1, OVGRID_FONT_ITALIC = 2, OVGRID_FONT_BOLD = 4 };
+
+using OVGridRGBA = wxUint32;
+
+// Packs a colour; an invalid colour packs as opaque black.
+OVGridRGBA OVGridPack(const wxColour& colour);
+wxColour OVGridUnpack(OVGridRGBA rgba);
+
+// The text a column of this style stores for a value given by code (SetValue): text and image
+// columns keep it; decimal columns (0x10, 0x800) and integer columns (0x8) store the formatted
+// number, or empty text for zero or for a text that is not a number; a column without a type
+// bit stores empty text. Numbers are read and written with "." whatever the process locale.
+// precision is the number of decimals of a 0x10 column.
+wxString OVGridFormatValue(long style, int precision, const wxString& value);
+
+// The text a column stores when its text editor commits what was typed: as OVGridFormatValue,
+// except that an integer column keeps a text that is not a number, and a column without a type
+// bit keeps the text as typed.
+wxString OVGridFormatTyped(long style, int precision, const wxString& typed);
+
+class OVGridEditorBase;
+
+// One cell of a column.
+struct OVGridCell {
+    wxString text;
+    OVGridRGBA color = 0;    // text colour
+    OVGridRGBA bgColor = 0;  // background colour
+    char font = 0;           // font-style byte
+};
+
+// One column: its look, its defaults for new cells, one cell per line and its in-place editor.
+class OVGridColumn {
+public:
+    OVGridColumn() = default;
+
+    short width = 12;               // pixels; InsertColumn and the resize drag keep at least 12
+    long style = 33;                // style bits
+    OVGridRGBA color = 0;           // default text colour of new cells
+    char font = 0;                  // default font-style byte of new cells
+    wxString name;                  // header caption
+    int precision = 2;              // decimals of a 0x10 column ("%.2lf" by default)
+    std::vector<OVGridCell> cells;  // one per line
+    OVGridEditorBase* editor = nullptr;  // owned by the grid window, null in a bare data part
+
+    // The number format of a 0x10 column, as printf text ("%.2lf").
+    wxString NumberFormat() const;
+};
+
+class OVGridData {
+public:
+    // textColour: default text colour of new columns; windowColour: background of new cells.
+    explicit OVGridData(const wxColour& textColour = wxColour(0, 0, 0),
+                        const wxColour& windowColour = wxColour(255, 255, 255));
+    ~OVGridData();
+    OVGridData(const OVGridData&) = delete;
+    OVGridData& operator=(const OVGridData&) = delete;
+
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+    int LineCount() const { return m_lines; }
+    bool IsColumn(int col) const { return col >= 0 && col < ColumnCount(); }
+    bool IsLine(int line) const { return line >= 0 && line < m_lines; }
+
+    OVGridColumn* Column(int col) { return IsColumn(col) ? m_columns[col] : nullptr; }
+    const OVGridColumn* Column(int col) const { return IsColumn(col) ? m_columns[col] : nullptr; }
+    // Index of a column of this grid, -1 when it is not one.
+    int IndexOf(const OVGridColumn* column) const;
+
+    OVGridRGBA WindowColour() const { return m_window; }
+    OVGridRGBA TextColour() const { return m_text; }
+
+    // Makes a column (style 0 keeps 33, width at least 12) with one empty cell per line and
+    // inserts it at pos, or appends it when pos is not a column index. Returns the new column.
+    OVGridColumn* InsertColumn(int pos, const wxString& name, long style, int width);
+    // Removes a column and hands it to the caller (null for a bad index). When no column is
+    // left, the lines go too.
+    OVGridColumn* TakeColumn(int col);
+    // Removes every column and line; the columns are handed to the caller.
+    std::vector<OVGridColumn*> TakeAll();
+
+    // Inserts an empty line at pos, or appends it when pos is not a line index. -1 without
+    // columns, else the new line's index.
+    int InsertLine(int pos);
+    bool DeleteLine(int line);
+    // Empties every cell of a line (column defaults back) and sets its longs to 0.
+    bool ClearLine(int line);
+    // From the last line down to line 1, deletes lines whose cells are all empty, stopping at
+    // the first line with a non-empty cell. Returns how many were deleted.
+    int EffectiveLine();
+    // True when every cell of the line is empty (false for a bad index).
+    bool IsLineEmpty(int line) const;
+
+    bool SetValue(int col, int line, const wxString& value);
+    // Stores the text as it is, without formatting (the editors format it themselves).
+    bool SetRawValue(int col, int line, const wxString& value);
+    wxString GetValue(int col, int line) const;
+    int FindValue(int col, int from, const wxString& value) const;
+    int GetPosOrder(int col, const wxString& value, int line) const;
+
+    bool SetColor(int col, int line, const wxColour& colour);
+    bool SetBgColor(int col, int line, const wxColour& colour);
+    bool SetColorColumn(int col, const wxColour& colour);
+    bool SetColorLine(int line, const wxColour& colour);
+    bool SetBgColorLine(int line, const wxColour& colour);
+    bool SetFontStyle(int col, int line, char style);
+    char GetFontStyle(int col, int line) const;    // -1 for a bad index
+    wxColour GetColor(int col, int line) const;    // invalid colour for a bad index
+    wxColour GetBgColor(int col, int line) const;  // invalid colour for a bad index
+
+    long GetLineParam(int line) const { return IsLine(line) ? m_params[line] : 0; }
+    long GetLineExtra(int line) const { return IsLine(line) ? m_extras[line] : 0; }
+    bool SetLineParam(int line, long value);
+    bool SetLineExtra(int line, long value);
+
+    // A title line: LineParam -1 while neither LineAuto nor LineStyle is on.
+    bool IsTitleLine(int line, bool lineAuto, bool lineStyle) const {
+        return !lineAuto && !lineStyle && IsLine(line) && m_params[line] == -1;
+    }
+
+    int TotalWidth() const;  // sum of the column widths
+
+private:
+    std::vector<OVGridColumn*> m_columns;
+    std::vector<long> m_params;
+    std::vector<long> m_extras;
+    int m_lines = 0;
+    OVGridRGBA m_text;
+    OVGridRGBA m_window;
+};

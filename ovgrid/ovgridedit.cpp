@@ -1,0 +1,130 @@
+#include "ovgridedit.h"
+
+#include <wx/font.h>
+
+OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
+                                 const wxString& text) {
+    OVGridKeyVerdict v;
+    // The widget library gives Delete a character value too; it is treated like the other keys
+    // without a character, so it reaches numeric fields as well.
+    if (unicodeKey == WXK_NONE || keyCode == WXK_DELETE) {
+        v.accept = true;
+        v.modifies = keyCode == WXK_DELETE;
+        return v;
+    }
+    if (!(style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM))) {
+        v.accept = v.modifies = true;
+        return v;
+    }
+    if (unicodeKey == '-' && (style & OVGRID_MINUS)) {
+        if (caret != 0) {
+            v.caretToStart = true;
+        } else if (!text.StartsWith("-")) {
+            v.accept = v.modifies = true;
+        }
+        return v;
+    }
+    if (unicodeKey == '.' && (style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM))) {
+        if (text.Find('.') == wxNOT_FOUND) v.accept = v.modifies = true;
+        return v;
+    }
+    if ((unicodeKey >= '0' && unicodeKey <= '9') || unicodeKey == WXK_BACK || unicodeKey == 22) {
+        v.accept = v.modifies = true;
+        return v;
+    }
+    v.accept = altOrCmd;
+    return v;
+}
+
+OVGridEdit::OVGridEdit(OVGrid* grid)
+    : wxTextCtrl(grid, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
+      OVGridEditorBase(grid) {
+    SetSize(0, 0);
+    Hide();
+}
+
+OVGridEdit::~OVGridEdit() = default;
+
+void OVGridEdit::Reset() {
+    Detach();
+    SetMaxLength(0);
+}
+
+bool OVGridEdit::Select() {
+    OVGRID_GUI_THREAD_ONLY();
+    // A pending edit survives re-placing the editor (scrolling, resizing); a cell opened after
+    // a commit is loaded afresh.
+    if (!m_editModified) UpdateValue(false);
+    OVGridData& data = m_grid->Data();
+    int col = data.IndexOf(m_editColumn);
+    if (col < 0 || !data.IsLine(m_editLine)) return false;
+    const OVGridCell& cell = m_editColumn->cells[m_editLine];
+    wxFont font = m_grid->GetFont();
+    font.SetUnderlined((cell.font & OVGRID_FONT_UNDERLINED) != 0);
+    font.SetStyle((cell.font & OVGRID_FONT_ITALIC) ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    font.SetWeight((cell.font & OVGRID_FONT_BOLD) ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    SetFont(font);
+    SetForegroundColour(OVGridUnpack(cell.color));
+    SetBackgroundColour(OVGridUnpack(cell.bgColor));
+    SetSize(wxSize(m_editColumn->width - 1, m_grid->GetFontHeight() + 5));
+    Show();
+    if (wxWindow::FindFocus() != this) SetFocus();
+    SetInsertionPointEnd();
+    return true;
+}
+
+void OVGridEdit::UpdateValue(bool commit) {
+    OVGridData& data = m_grid->Data();
+    if (data.IndexOf(m_editColumn) < 0 || !data.IsLine(m_editLine)) return;
+    if (!commit) {
+        OVGRID_GUI_THREAD_ONLY();
+        ChangeValue(m_editColumn->cells[m_editLine].text);
+        m_editModified = false;
+        return;
+    }
+    if (!m_editModified) return;
+    m_editColumn->cells[m_editLine].text =
+        OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue());
+    m_editModified = false;
+    m_grid->UpdateEvent(m_editColumn);
+}
+
+void OVGridEdit::MarkModified(bool alwaysNotify) {
+    bool was = m_editModified;
+    m_editModified = true;
+    if ((!was || alwaysNotify) && m_editColumn) m_grid->ChangeEvent(m_editColumn);
+}
+
+void OVGridEdit::OnChar(wxKeyEvent& event) {
+    long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
+    bool altOrCmd = event.AltDown() || event.CmdDown();
+    OVGridKeyVerdict v = OVGridFilterKey(style, event.GetUnicodeKey(), event.GetKeyCode(), altOrCmd,
+                                         GetInsertionPoint(), GetValue());
+    if (v.caretToStart) SetInsertionPoint(0);
+    if (v.accept) event.Skip();
+    if (v.modifies) MarkModified(false);
+}
+
+void OVGridEdit::OnCharHook(wxKeyEvent& event) {
+    int code = event.GetKeyCode();
+    if (code == WXK_BACK || code == WXK_DELETE) MarkModified(true);
+    event.Skip();
+}
+
+void OVGridEdit::OnKillFocus(wxFocusEvent& event) {
+    CloseEditor();
+    event.Skip();
+}
+
+void OVGridEdit::OnMouseRightDown(wxMouseEvent&) {
+    if (m_editLine >= 0) m_grid->SelectLine(m_editLine);
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
+    EVT_CHAR(OVGridEdit::OnChar)
+    EVT_CHAR_HOOK(OVGridEdit::OnCharHook)
+    EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
+    EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -1,0 +1,47 @@
+// OVGridEdit: the in-place text editor of a grid column (a borderless single-line text field),
+// and the key filter it applies by column style.
+#pragma once
+
+#include <wx/textctrl.h>
+
+#include "ovgrid.h"
+
+// What the editor does with one typed key.
+struct OVGridKeyVerdict {
+    bool accept = false;        // passed on to the text field
+    bool modifies = false;      // marks the cell modified
+    bool caretToStart = false;  // the caret moves to position 0 (a refused minus sign)
+};
+
+// The key filter of a column: style bits, the key's Unicode value (WXK_NONE for keys without
+// one), its key code, whether Alt or Cmd/Ctrl is held, the caret position and the field's text.
+// Text columns accept every key; numeric columns accept digits, Backspace, Ctrl+V, one decimal
+// point (decimal columns) and a leading minus sign (0x400); other keys reach the field only with
+// Alt or Cmd held, without marking the cell. Keys without a character (arrows, Delete) pass;
+// Delete marks the cell.
+OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
+                                 const wxString& text);
+
+class OVGridEdit : public wxTextCtrl, public OVGridEditorBase {
+public:
+    explicit OVGridEdit(OVGrid* grid);
+    ~OVGridEdit() override;
+
+    wxWindow* Window() override { return this; }
+    bool Select() override;
+    void UpdateValue(bool commit) override;
+
+    // Makes a reused editor like a new one (no length limit, nothing pending).
+    void Reset();
+
+    void OnChar(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnMouseRightDown(wxMouseEvent& event);
+
+private:
+    // Marks the cell modified; raises OV_GRID_CHANGE when it was not (or always when forced).
+    void MarkModified(bool alwaysNotify);
+
+    wxDECLARE_EVENT_TABLE();
+};

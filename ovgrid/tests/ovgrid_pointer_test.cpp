@@ -1,0 +1,188 @@
+// The grid used in a real window with the keyboard and the mouse, driven through the widget
+// library's input simulator. These tests move the one pointer of the display, so ctest never
+// runs them at the same time as other pointer tests (resource lock "pointer").
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "gridtestutil.h"
+#include "ovgridgeom.h"
+#include "testwx.h"
+
+namespace {
+
+// Lets the display deliver what the simulator sent, and the grid handle it.
+void Wait(int ms = 120) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxYield();
+}
+
+class GridInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Away from the corner where the other test programs' windows appear on the shared
+        // display, so none of them covers this one.
+        owner = new gridtest::Owner(false, true, wxPoint(900, 700));
+        g = owner->grid;
+        g->SetSize(0, 0, 500, 300);
+        other = new wxTextCtrl(owner->parent, wxID_ANY, "", wxPoint(0, 320), wxSize(200, 30));
+        g->InsertColumn(-1, "Codice", 33, 100);
+        g->InsertColumn(-1, "Pos", 98, 50);  // read-only
+        g->InsertColumn(-1, "Importo", 20, 100);
+        for (int i = 0; i < 3; ++i) g->SetLineParam(g->InsertLine(-1), 100 + i);
+        owner->Show();
+        owner->Raise();
+        Wait(200);
+        h = g->GetFontHeight();
+        rh = g->RowHeight();
+        // Keyboard focus follows the pointer on a display without a window manager.
+        sim.MouseMove(owner->ClientToScreen(wxPoint(250, 340)));
+        Wait(100);
+    }
+    void TearDown() override {
+        owner->Destroy();
+        Wait();
+    }
+    // Screen point of a cell's middle.
+    wxPoint Cell(int col, int line) const {
+        int x = g->ColumnLeft(col) + g->GetColumnSize(col) / 2 - g->GetXOffset();
+        return g->ClientToScreen(wxPoint(x, ovgeom::LineTop(h, line, g->GetYOffset()) + rh / 2));
+    }
+    void Click(const wxPoint& p, int button = wxMOUSE_BTN_LEFT) {
+        sim.MouseMove(p);
+        Wait(30);
+        sim.MouseClick(button);
+        Wait();
+    }
+    void Key(int key, int modifiers = wxMOD_NONE) {
+        sim.Char(key, modifiers);
+        Wait();
+    }
+    wxPoint Active() const {
+        wxPoint c(-1, -1);
+        g->GetActiveCell(c);
+        return c;
+    }
+
+    wxUIActionSimulator sim;
+    gridtest::Owner* owner = nullptr;
+    OVGrid* g = nullptr;
+    wxTextCtrl* other = nullptr;
+    int h = 0, rh = 0;
+};
+
+TEST_F(GridInput, ClickOpensCellsButNotTheHeaderOrReadOnlyColumns) {
+    // A click on the header of column 2 only focuses the grid, which opens its first cell.
+    Click(g->ClientToScreen(wxPoint(300, rh / 2)));
+    EXPECT_EQ(Active(), wxPoint(0, 0));
+    Click(Cell(2, 1));
+    EXPECT_EQ(Active(), wxPoint(2, 1));
+    EXPECT_TRUE(g->GetCurrentColWindow()->IsShown());
+    Click(Cell(1, 2));  // read-only, LineSel off: nothing
+    EXPECT_EQ(Active(), wxPoint(2, 1));
+    EXPECT_EQ(g->GetSelectLine(), -1);
+    g->SetLineSel(true);
+    Click(Cell(1, 2));  // with LineSel the click selects the line
+    EXPECT_EQ(g->GetSelectLine(), 2);
+}
+
+TEST_F(GridInput, TypingAndEnterCommitAndMoveSkippingReadOnly) {
+    Click(Cell(0, 0));
+    ASSERT_EQ(Active(), wxPoint(0, 0));
+    sim.Text("A1");
+    Wait();
+    EXPECT_EQ(owner->Count(OV_GRID_CHANGE), 1);
+    Key(WXK_RETURN);
+    EXPECT_EQ(g->GetValue(0, 0), "A1");
+    EXPECT_EQ(owner->Count(OV_GRID_UPDATE), 1);
+    EXPECT_EQ(Active(), wxPoint(2, 0));
+    sim.Text("x7");  // the letter is refused in the amount column
+    Wait();
+    Key(WXK_RETURN);
+    EXPECT_EQ(g->GetValue(2, 0), "7.00");
+    EXPECT_EQ(Active(), wxPoint(0, 1));
+    Key(WXK_RETURN, wxMOD_SHIFT);
+    EXPECT_EQ(Active(), wxPoint(2, 0));
+    Key(WXK_DOWN);
+    EXPECT_EQ(Active(), wxPoint(2, 1));
+    Key(WXK_UP);
+    EXPECT_EQ(Active(), wxPoint(2, 0));
+}
+
+TEST_F(GridInput, LastLineAppendsCtrlEnterInsertsCtrlDeleteDeletes) {
+    g->SetLineAuto(true);
+    g->SetLineStyle(true);
+    Click(Cell(2, 2));
+    ASSERT_EQ(Active(), wxPoint(2, 2));
+    Key(WXK_RETURN);  // past the last editable cell: a new line
+    EXPECT_EQ(g->GetLine(), 4);
+    EXPECT_EQ(owner->Count(OV_GRID_LINE), 1);
+    EXPECT_EQ(Active(), wxPoint(0, 3));
+    Key(WXK_RETURN, wxMOD_CONTROL);  // insert at the edited line
+    EXPECT_EQ(g->GetLine(), 5);
+    EXPECT_EQ(g->GetLineParam(3), 0);
+    EXPECT_EQ(owner->Count(OV_GRID_LINE), 2);
+    Click(Cell(0, 1));
+    owner->Clear();
+    Key(WXK_DELETE, wxMOD_CONTROL);
+    EXPECT_EQ(g->GetLine(), 4);
+    ASSERT_EQ(owner->Count(OV_GRID_LINE), 1);
+    EXPECT_EQ(owner->events.back().line, -1);
+    EXPECT_EQ(owner->events.back().param, 101);
+    EXPECT_EQ(g->GetLineParam(1), 102);
+}
+
+TEST_F(GridInput, RightClickSelectsAndArrowsMoveTheSelectionPastTitleLines) {
+    g->SetLineParam(1, -1);
+    Click(Cell(1, 1), wxMOUSE_BTN_RIGHT);  // a title line: nothing
+    EXPECT_EQ(g->GetSelectLine(), -1);
+    Click(Cell(0, 0), wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(g->GetSelectLine(), 0);
+    Key(WXK_DOWN);
+    EXPECT_EQ(g->GetSelectLine(), 2);
+    Key(WXK_DOWN);  // the last line: stays
+    EXPECT_EQ(g->GetSelectLine(), 2);
+    Key(WXK_UP);
+    EXPECT_EQ(g->GetSelectLine(), 0);
+}
+
+TEST_F(GridInput, TabMovesTheFocusToTheNextControl) {
+    Click(Cell(0, 0));
+    ASSERT_EQ(Active(), wxPoint(0, 0));
+    Key(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), other);
+    EXPECT_FALSE(g->GetCurrentColWindow()->IsShown());
+    Key(WXK_TAB, wxMOD_SHIFT);  // back: the only other control is the grid
+    EXPECT_TRUE(g->GridHasFocus());
+}
+
+TEST_F(GridInput, DraggingAHeaderBorderResizesTheColumnDownToTheMinimum) {
+    const int y = rh / 2;
+    sim.MouseMove(g->ClientToScreen(wxPoint(100, y)));  // right border of column 0
+    Wait();
+    sim.MouseDown();
+    Wait(30);
+    sim.MouseMove(g->ClientToScreen(wxPoint(160, y)));
+    Wait(30);
+    sim.MouseUp();
+    Wait();
+    EXPECT_EQ(g->GetColumnSize(0), 160);
+    sim.MouseMove(g->ClientToScreen(wxPoint(160, y)));
+    Wait();
+    sim.MouseDown();
+    Wait(30);
+    sim.MouseMove(g->ClientToScreen(wxPoint(3, y)));
+    Wait(30);
+    sim.MouseUp();
+    Wait();
+    EXPECT_EQ(g->GetColumnSize(0), ovgeom::kMinColumnWidth);
+    // Away from the border the capture is released.
+    sim.MouseMove(g->ClientToScreen(wxPoint(300, 150)));
+    Wait();
+    EXPECT_FALSE(g->HasCapture());
+}
+
+}  // namespace
