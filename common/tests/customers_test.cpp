@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clientedoc.h"
 #include "clientifixture.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -381,6 +382,112 @@ TEST(CustomersText, NumbersAndExportNames) {
         {"/tmp/.txt", "/tmp/.txt"},
     };
     for (const auto& n : names) EXPECT_EQ(ClientiEsportaNome(n.first), n.second) << n.first;
+}
+
+}  // namespace
+
+namespace {
+
+// --- copying a customer into the open document ------------------------------------------------
+
+ClienteData Supplier(long pagmod, const char* pvrconto = "010001237") {
+    ClienteData c;
+    c.NCLIENTE = 77;
+    c.CATSCONTO = 3;
+    c.NAZIONE = 5;
+    c.DEF = "Spett.";
+    c.CLIENTE = U("L'Abbaye SA");
+    c.DEDICA = U("Contabilità");
+    c.VIA = "Rue 1";
+    c.CAP = "1344";
+    c.LOCALITA = U("L'Abbaye");
+    c.NIVA = "CHE123456789";
+    c.PAGMOD = pagmod;
+    c.PVRCONTO = pvrconto;
+    c.IBAN = "CH9300762011623852957";
+    c.QRIBAN = "CH4431999123000889012";
+    c.BIC = "POFICHBEXXX";
+    return c;
+}
+
+TEST(ClienteInDocumento, AddressFieldsAndLocalityLine) {
+    KobPanelData doc;
+    doc.NCLIENTE = 5;
+    doc.PAGMOD = 2;
+    doc.PAGCNT = "vecchio";
+    ClienteInDocumento(Supplier(1), CliCopia::Modifica, doc);
+    EXPECT_EQ(doc.NCLIENTE, 5);  // a change keeps the document's key
+    EXPECT_EQ(doc.CATEGORIA, 3);
+    EXPECT_EQ(doc.NAZIONE, 5);
+    EXPECT_EQ(doc.CLIENTE, U("L'Abbaye SA"));
+    EXPECT_EQ(doc.DEDICA, U("Contabilità"));
+    EXPECT_EQ(doc.LOCALITA, U("1344 L'Abbaye"));
+    EXPECT_EQ(doc.NIVA, "CHE123456789");
+    EXPECT_EQ(doc.PAGMOD, 2);  // a debtor document keeps its payment data
+    EXPECT_EQ(doc.PAGCNT, "vecchio");
+    ClienteInDocumento(Supplier(1), CliCopia::Ricerca, doc);
+    EXPECT_EQ(doc.NCLIENTE, 77);
+
+    EXPECT_EQ(ClienteLocalitaRiga("", "Lugano"), "Lugano");
+    EXPECT_EQ(ClienteLocalitaRiga("6900", "Lugano"), "6900 Lugano");
+    // The document's column holds 40 characters.
+    EXPECT_EQ(ClienteLocalitaRiga("1234567890", wxString('x', 30)).length(), 40u);
+
+    ClienteTogliDaDocumento(doc);
+    EXPECT_EQ(doc.NCLIENTE, 0);
+    EXPECT_EQ(doc.CATEGORIA, 0);
+    EXPECT_TRUE(doc.CLIENTE.empty() && doc.DEF.empty() && doc.DEDICA.empty() && doc.VIA.empty() &&
+                doc.NIVA.empty() && doc.LOCALITA.empty());
+    EXPECT_EQ(doc.NAZIONE, 5);
+    EXPECT_EQ(doc.PAGMOD, 2);
+}
+
+TEST(ClienteInDocumento, PaymentRuleOfCreditorDocuments) {
+    struct Case {
+        const char* what;
+        CliCopia modo;
+        long valuta;
+        const char* pagrif;
+        long docPagmod;
+        long cliPagmod;
+        const char* pvrconto;
+        long pagmod;         // expected
+        const char* pagcnt;  // expected
+        const char* bic;     // expected
+    };
+    const char* iban = "CH9300762011623852957";
+    const char* qr = "CH4431999123000889012";
+    const std::vector<Case> cases = {
+        {"PVR in francs", CliCopia::Ricerca, 0, "", 1, 0, "010001237", 0, "010001237", "old"},
+        {"euro account in francs", CliCopia::Ricerca, 0, "", 1, 0, "030001234", 0, "", "old"},
+        {"euro account in euro", CliCopia::Ricerca, 1, "", 1, 0, "030001234", 0, "030001234",
+         "old"},
+        {"franc account in euro", CliCopia::Nuovo, 1, "", 1, 0, "010001237", 0, "", "old"},
+        {"IBAN with BIC", CliCopia::Nuovo, 0, "", 0, 1, "", 1, iban, "POFICHBEXXX"},
+        {"QR fattura", CliCopia::Modifica, 0, "", 0, 2, "", 2, qr, "old"},
+        {"QR IBAN", CliCopia::Ricerca, 1, "", 0, 3, "", 3, qr, "old"},
+        {"dollars, search", CliCopia::Ricerca, 2, "", 1, 3, "", 1, "oldcnt", "old"},
+        {"dollars, new", CliCopia::Nuovo, 2, "", 1, 3, "", 3, "oldcnt", "old"},
+        {"reference kept on new", CliCopia::Nuovo, 0, "123", 1, 3, "", 1, iban, "POFICHBEXXX"},
+        {"reference kept on change", CliCopia::Modifica, 1, "RF18", 2, 0, "", 2, qr, "old"},
+        {"search ignores the reference", CliCopia::Ricerca, 0, "123", 1, 3, "", 3, qr, "old"},
+        {"unknown mode", CliCopia::Modifica, 0, "123", 7, 0, "", 7, "oldcnt", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KobPanelData doc;
+        doc.TMOV = true;
+        doc.VALUTA = c.valuta;
+        doc.PAGRIF = c.pagrif;
+        doc.PAGMOD = c.docPagmod;
+        doc.PAGCNT = "oldcnt";
+        doc.BIC = "old";
+        ClienteInDocumento(Supplier(c.cliPagmod, c.pvrconto), c.modo, doc);
+        EXPECT_EQ(doc.PAGMOD, c.pagmod);
+        EXPECT_EQ(doc.PAGCNT, c.pagcnt);
+        EXPECT_EQ(doc.BIC, c.bic);
+        EXPECT_EQ(doc.PAGRIF, c.pagrif);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "clientifixture.h"
 #include "customers.h"
+#include "dialogsteps.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -45,24 +46,8 @@ protected:
     }
 };
 
-// Runs the steps one after the other inside the dialog's modal loop, each queued only once the
-// one before has returned (the search yields, which would run a step queued earlier).
-void Steps(wxDialog* d, std::vector<std::function<void()>> steps, size_t from = 0) {
-    if (from >= steps.size()) return;
-    d->CallAfter([d, steps, from] {
-        steps[from]();
-        Steps(d, steps, from + 1);
-    });
-}
-
-std::function<void()> Press(wxDialog* d, int id) {
-    return [d, id] {
-        wxWindow* w = d->FindWindow(id);
-        wxCommandEvent ev(wxEVT_BUTTON, id);
-        ev.SetEventObject(w);
-        w->GetEventHandler()->ProcessEvent(ev);
-    };
-}
+using kobtest::Press;
+using kobtest::Steps;
 
 // Types the search, runs it and then presses the given button, inside the real modal loop.
 kobtest::ModalAnswers::Answer Search(int campo, bool contiene, const char* text, int then) {
@@ -151,16 +136,16 @@ TEST_F(CliCerca, SearchWithoutResultEmptiesTheList) {
     Add("Rossi", "Via Roma");
     kobtest::ModalAnswers answers;
     CDlgCliCerca dlg(nullptr);
-    answers.Push([](wxDialog* d) {
-        kobtest::PressLater(d, 6000);
-        d->CallAfter(
-            [d] { static_cast<wxTextCtrl*>(d->FindWindow(6003))->ChangeValue("nessuno"); });
-        kobtest::PressLater(d, 6000);
-        kobtest::PressLater(d, 6001);
-        kobtest::PressLater(d, 5101);
+    size_t listed = 0;
+    answers.Push([&listed](wxDialog* d) {
+        auto* list = static_cast<wxListCtrl*>(d->FindWindow(5999));
+        Steps(d, {Press(d, 6000), [list, &listed] { listed = list->GetItemCount(); },
+                  [d] { static_cast<wxTextCtrl*>(d->FindWindow(6003))->ChangeValue("nessuno"); },
+                  Press(d, 6000), Press(d, 6001), Press(d, 5101)});
         return wxID_NONE;
     });
     EXPECT_EQ(dlg.ShowModal(), 5101);
+    EXPECT_EQ(listed, 1u);
     EXPECT_EQ(static_cast<wxListCtrl*>(dlg.FindWindow(5999))->GetItemCount(), 0);
     EXPECT_EQ(dlg.NCLIENTE, 0);
 }
