@@ -61,11 +61,15 @@ private:
     const std::vector<ClienteTrovato>& m_rows;
 };
 
-wxBEGIN_EVENT_TABLE(CDlgCliCerca, wxDialog) EVT_BUTTON(ID_CERCA, CDlgCliCerca::OnCerca)
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCliCerca, wxDialog)
+    EVT_BUTTON(ID_CERCA, CDlgCliCerca::OnCerca)
     EVT_BUTTON(ID_INSERISCI, CDlgCliCerca::OnInserisci)
-        EVT_LIST_ITEM_ACTIVATED(ID_LISTA, CDlgCliCerca::OnItemActivated) wxEND_EVENT_TABLE()
+    EVT_LIST_ITEM_ACTIVATED(ID_LISTA, CDlgCliCerca::OnItemActivated)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-            CDlgCliCerca::CDlgCliCerca(wxWindow* parent)
+CDlgCliCerca::CDlgCliCerca(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Cerca clienti"), FORNITORE(false), NCLIENTE(0) {
     SetEscapeId(ID_ESCI);
 

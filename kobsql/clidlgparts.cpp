@@ -8,6 +8,8 @@
 void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
     label->SetFont(parent->GetFont().Bold());
+    // The label's own size was measured in the plain font.
+    label->SetMinSize(label->GetTextExtent(text));
     sizer->Add(label, 0, wxTOP, 4);
     sizer->Add(new wxStaticLine(parent), 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
 }

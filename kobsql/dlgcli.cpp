@@ -63,15 +63,20 @@ bool AllDigits(const wxString& text) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgCli, wxDialog) EVT_BUTTON(ID_CLI_GRP_NUOVO, CDlgCli::OnNuovo)
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCli, wxDialog)
+    EVT_BUTTON(ID_CLI_GRP_NUOVO, CDlgCli::OnNuovo)
     EVT_BUTTON(ID_CLI_GRP_MODIFICA, CDlgCli::OnModifica)
-        EVT_BUTTON(ID_CLI_GRP_CANCELLA, CDlgCli::OnCancella) EVT_BUTTON(5100, CDlgCli::OnOK)
-            EVT_TEXT(ID_CLI_CAP, CDlgCli::OnCAPChange)
-                EVT_CHECKBOX(ID_CLI_INFPVR, CDlgCli::OnCheckPVRInfo)
-                    EVT_SEARCH(ID_CLI_LOCALITA, CDlgCli::OnCAPSearch)
-                        EVT_TEXT_ENTER(ID_CLI_LOCALITA, CDlgCli::OnCAPSearch) wxEND_EVENT_TABLE()
+    EVT_BUTTON(ID_CLI_GRP_CANCELLA, CDlgCli::OnCancella)
+    EVT_BUTTON(5100, CDlgCli::OnOK)
+    EVT_TEXT(ID_CLI_CAP, CDlgCli::OnCAPChange)
+    EVT_CHECKBOX(ID_CLI_INFPVR, CDlgCli::OnCheckPVRInfo)
+    EVT_SEARCH(ID_CLI_LOCALITA, CDlgCli::OnCAPSearch)
+    EVT_TEXT_ENTER(ID_CLI_LOCALITA, CDlgCli::OnCAPSearch)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-                            CDlgCli::CDlgCli(wxWindow* parent)
+CDlgCli::CDlgCli(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Dati cliente"),
       CAPMOD(false),
       CATTIPO(0),
@@ -284,7 +289,7 @@ int CDlgCli::ShowModal() {
         m_grid->SetImageList(1, 16, 16, wxBitmap(xpm_flag));
     }
 
-    if (NCLIENTE != 0) {
+    if (first && NCLIENTE != 0) {
         std::vector<CliGruppo> groups;
         if (!CliGruppiLeggi(NCLIENTE, groups)) KobDbError();
         for (const CliGruppo& g : groups) {
@@ -547,11 +552,14 @@ void CDlgCli::OnCAPSearch(wxCommandEvent&) {
     m_localita->SetValue(dlg.LOCALITA);
 }
 
-wxBEGIN_EVENT_TABLE(CDlgCliLoc, wxDialog) EVT_BUTTON(5100, CDlgCliLoc::OnOK)
-    EVT_LISTBOX_DCLICK(5999, CDlgCliLoc::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCliLoc, wxDialog)
+    EVT_BUTTON(5100, CDlgCliLoc::OnOK)
+    EVT_LISTBOX_DCLICK(5999, CDlgCliLoc::OnOK)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-        CDlgCliLoc::CDlgCliLoc(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Lista località") {
+CDlgCliLoc::CDlgCliLoc(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Lista località") {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_list =
         new wxListBox(this, 5999, wxDefaultPosition, wxSize(200, 200), 0, nullptr, wxLB_SINGLE);

@@ -35,10 +35,14 @@ public:
 };
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgCliGrp, wxDialog) EVT_CHOICE(ID_GRUPPO, CDlgCliGrp::OnChoiceGrp)
-    EVT_BUTTON(ID_OK, CDlgCliGrp::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCliGrp, wxDialog)
+    EVT_CHOICE(ID_GRUPPO, CDlgCliGrp::OnChoiceGrp)
+    EVT_BUTTON(ID_OK, CDlgCliGrp::OnOK)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-        CDlgCliGrp::CDlgCliGrp(wxWindow* parent)
+CDlgCliGrp::CDlgCliGrp(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Gruppo margine"),
       NGRUPPO(0),
       SELCAL(0),
