@@ -17,6 +17,7 @@
 #include "art/tabbar.xpm"
 #include "art/toolbar.xpm"
 #include "cedpanel.h"
+#include "clicommands.h"
 #include "cntpanel.h"
 #include "dbconfig.h"
 #include "dbconnect.h"
@@ -707,15 +708,25 @@ void wxKobSQLFrame::StampaDocumento(wxCommandEvent&) {}
 
 void wxKobSQLFrame::OnPrintAll(wxCommandEvent&) {}
 
-void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {}
+KobPanel* wxKobSQLFrame::CurrentEditor() const {
+    return CurrentPageId() == PAGE_EDITOR ? m_pKobPanel : nullptr;
+}
 
-void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) {}
+void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
+    kobcli::SelezionaCliente(this, CurrentEditor());
+}
 
-void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {}
+void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) { kobcli::NuovoCliente(this, CurrentEditor()); }
 
-void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {}
+void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
+    kobcli::ModificaCliente(this, CurrentEditor());
+}
 
-void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) {}
+void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
+    kobcli::CancellaCliente(this, CurrentEditor());
+}
+
+void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }
 
 void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {}
 

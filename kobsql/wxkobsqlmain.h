@@ -166,6 +166,8 @@ public:
     wxPageSetupDialogData* m_pPageSetupData;  // made from m_pPrintData, margins 0
 
 private:
+    // The editor when it is the current page, else null (the customer commands then do nothing).
+    KobPanel* CurrentEditor() const;
     // The toolbar's filter selector 6210, or null.
     wxChoice* FilterChoice() const;
     // Empties the filter selector and fills it with the rows of Filtri by name, selecting the

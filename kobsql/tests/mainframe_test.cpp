@@ -587,6 +587,26 @@ TEST_F(MainFrame, ListDialogsRefreshWhatTheWindowShowsOfTheirData) {
     EXPECT_EQ(answers.Pending(), 0u);
 }
 
+TEST_F(MainFrame, CustomerCommandsActOnTheEditorPageOnly) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_CERCA_CLIENTE);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgCliCerca");
+    answers.Clear();
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_NUOVO_CLIENTE);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgCli");
+
+    answers.Clear();
+    ShowPage(PAGE_DOCUMENTI);
+    Command(ID_CERCA_CLIENTE);
+    Command(ID_NUOVO_CLIENTE);
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
 // The login of the scratch database on the test server, written to the store.
 CDBLogin TestLogin() {
     const kobtest::ServerParams& server = kobtest::Server();
