@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "doclayout.h"
+#include "docprint.h"
 #include "docpricing.h"
 #include "doctotals.h"
 #include "msgbox.h"
@@ -362,6 +363,12 @@ void KobPanel::WriteLines(const std::vector<DocBodyLine>& lines) {
             m_pGrid->SetValue(static_cast<short>(c), line, body.cells[c].text);
         }
     }
+}
+
+wxString KobPanel::GetDocumentName() const { return DocumentName(m_Data); }
+
+bool KobPanel::WriteDocumentPrn() {
+    return MarkDocumentPrinted(m_pSQL, m_Data, wxDateTime::Today());
 }
 
 void KobPanel::CalcolaVideoFr() { Calcola(true); }

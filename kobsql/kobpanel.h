@@ -99,6 +99,14 @@ public:
     // The line grid.
     OVGrid* Grid() const { return m_pGrid; }
 
+    // The name of the open document, for the main window's title and the print job
+    // (DocumentName in docprint.h).
+    wxString GetDocumentName() const;
+    // Marks the open, saved document printed today, in the record and in its row; false when
+    // it has no type or no customer or a statement fails (MarkDocumentPrinted in docprint.h).
+    // The controls are not refreshed.
+    bool WriteDocumentPrn();
+
     // --- public members ---------------------------------------------------------------------
     bool m_bCodeBar;      // a barcode entry is pending; cleared by the next committed cell
     bool m_bModified;     // the open document has unsaved changes
