@@ -164,7 +164,8 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
         preview, frame, L"Anteprima di stampa", wxPoint(area.x + 10, area.y + 10),
         wxSize(area.width - 20, area.height - 20), wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
     window->Centre(wxBOTH);
-    window->Initialize();
+    // Not modal: the main window stays usable and several previews may be open at once.
+    window->InitializeWithModality(wxPreviewFrame_NonModal);
     window->Show();
     return window;
 }
