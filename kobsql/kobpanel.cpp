@@ -10,8 +10,8 @@
 #include <wx/textctrl.h>
 
 #include "doclayout.h"
-#include "docprint.h"
 #include "docpricing.h"
+#include "docprint.h"
 #include "doctotals.h"
 #include "msgbox.h"
 #include "numberctrl.h"

@@ -359,8 +359,10 @@ TEST_F(PrintTest, SampleInvoiceInEachLayout) {
         EXPECT_EQ(wxPoint(X + tbh, Y + at.dateY), TextAt(r, L"Data: 15.03.2025").GetPosition());
         // Every text recorded was really drawn there.
         for (const DocPrintMark& m : r.marks) {
-            if (m.kind == DocPrintMark::TEXT && m.text.find_first_not_of(L" .-") != wxString::npos)
+            if (m.kind == DocPrintMark::TEXT &&
+                m.text.find_first_not_of(L" .-") != wxString::npos) {
                 EXPECT_GT(DarkPixels(page, m.rect), 0) << Utf8(m.text);
+            }
         }
 
         // The amount due, bold, in its place; read back from there.
@@ -368,13 +370,19 @@ TEST_F(PrintTest, SampleInvoiceInEachLayout) {
         const wxRect amount = TextAt(r, due);
         EXPECT_TRUE(Texts(r, due)[0]->bold);
         EXPECT_EQ(X + at.amountRight, amount.GetRight() + 1);
-        if (at.amountY) EXPECT_EQ(Y + at.amountY, amount.y);
+        if (at.amountY) {
+            EXPECT_EQ(Y + at.amountY, amount.y);
+        }
         EXPECT_EQ(Utf8(due), OcrArea(page, amount, tmp.File("amount.png")));
 
         // Each cell in its own style: the description of the third line is bold.
         for (const DocPrintMark& m : r.marks) {
-            if (m.text.StartsWith(L"Posa e collaudo")) EXPECT_TRUE(m.bold);
-            if (m.text == L"Lampada da soffitto" || m.text == L"480.00") EXPECT_FALSE(m.bold);
+            if (m.text.StartsWith(L"Posa e collaudo")) {
+                EXPECT_TRUE(m.bold);
+            }
+            if (m.text == L"Lampada da soffitto" || m.text == L"480.00") {
+                EXPECT_FALSE(m.bold);
+            }
         }
     }
 }
@@ -455,6 +463,7 @@ int FrameBottom(const Rendered& r, int page) {
 TEST_F(PrintTest, LongDocumentsPaginate) {
     struct Case {
         const char* what;
+        const char* name;
         long formato;
         bool shortHead;
         bool subject;
@@ -462,26 +471,31 @@ TEST_F(PrintTest, LongDocumentsPaginate) {
     };
     const Case cases[] = {
         {"T1 with a subject: 29 lines on page 1, then 32",
+         "T1",
          0,
          false,
          true,
          {0, 29, 61, 93, 125, 157, 189, 200}},
         {"T2 with the short head: 48 lines on later pages",
+         "T2-short-head",
          1,
          true,
          true,
          {0, 29, 77, 125, 173, 200}},
         {"T3 on A5: 22 lines on page 1, then 25",
+         "T3",
          2,
          false,
          true,
          {0, 22, 47, 72, 97, 122, 147, 172, 197, 200}},
         {"T3 with the short head: 37 lines on later pages",
+         "T3-short-head",
          2,
          true,
          true,
          {0, 22, 59, 96, 133, 170, 200}},
         {"T4 without subject: 32 lines a page",
+         "T4",
          3,
          false,
          false,
@@ -498,6 +512,11 @@ TEST_F(PrintTest, LongDocumentsPaginate) {
         ASSERT_EQ(c.starts, r.starts);
         const int pages = static_cast<int>(c.starts.size()) - 1;
         ASSERT_EQ(pages, static_cast<int>(r.pages.size()));
+        for (int p : {2, pages}) {
+            r.pages[p - 1].image.SaveFile(
+                wxString::Format("%s/long-%s-page%d.png", kOutputDir, c.name, p),
+                wxBITMAP_TYPE_PNG);
+        }
         const int Y = r.set.y;
         for (int p = 1; p <= pages; ++p) {
             SCOPED_TRACE(p);
@@ -550,8 +569,9 @@ TEST_F(PrintTest, PagesDoNotDependOnTheResolution) {
         const int pages = static_cast<int>(r->starts.size()) - 1;
         for (int p = 1; p <= pages; ++p)
             for (const DocPrintMark& m : r->marks)
-                if (m.page == p && m.kind == DocPrintMark::TEXT && m.text.StartsWith(L"Articolo"))
+                if (m.page == p && m.kind == DocPrintMark::TEXT && m.text.StartsWith(L"Articolo")) {
                     EXPECT_LE(m.rect.GetBottom(), FrameBottom(*r, p));
+                }
     }
 }
 
@@ -561,6 +581,7 @@ TEST_F(PrintTest, TotalsThatDoNotFitGetAPageOfTheirOwn) {
     Rendered r = RenderDoc();
     ASSERT_EQ((std::vector<int>{0, 30, 30}), r.starts);
     ASSERT_EQ(2u, r.pages.size());
+    r.pages[1].image.SaveFile(kOutputDir + "/totals-page-T1.png", wxBITMAP_TYPE_PNG);
     const int Y = r.set.y;
     EXPECT_EQ(Y + 2600, FrameBottom(r, 1));
     EXPECT_EQ(Y + 2455, FrameBottom(r, 2));
@@ -604,6 +625,7 @@ TEST_F(PrintTest, T2PrintsTheTypeMessageInItsTotalsPanel) {
         L"Grazie per la fiducia accordataci. Tutti i lavori eseguiti sono garantiti per due "
         L"anni dalla data di consegna.";
     r = RenderDoc();
+    r.pages[0].image.SaveFile(kOutputDir + "/invoice-T2-message.png", wxBITMAP_TYPE_PNG);
     std::vector<int> ys;
     for (const DocPrintMark& m : r.marks)
         if (m.kind == DocPrintMark::TEXT && m.rect.y >= Y + 2400 && m.rect.y < Y + 2600 &&
@@ -635,6 +657,44 @@ TEST_F(PrintTest, T4PlacesTheArticleCodeByItsSettings) {
     EXPECT_EQ(40, Texts(r, L"Rossi Costruzioni SA")[0]->pointSize);
     EXPECT_EQ(40, Texts(r, Label(ID_KOB_DAPAGARE))[0]->pointSize);
     EXPECT_EQ(24, Texts(r, L"Viti autofilettanti zincate 4x40")[0]->pointSize);
+}
+
+TEST_F(PrintTest, EveryTotalsBoxHoldsItsTexts) {
+    for (long formato : {0L, 3L}) {
+        SCOPED_TRACE(formato);
+        Open(formato, SampleLines(formato));
+        KobPanelData& d = panel->m_Data;
+        d.SCONTO = 5;
+        d.PORTO = 12.5;
+        d.ACCONTO = 100;
+        d.VALUTA = 1;
+        panel->UpdateData(true);
+        const Rendered r = RenderDoc(300);
+        r.pages[0].image.SaveFile(
+            wxString::Format("%s/totals-boxes-T%ld.png", kOutputDir, formato + 1),
+            wxBITMAP_TYPE_PNG);
+        const int Y = r.set.y;
+        std::vector<wxRect> boxes;
+        for (const DocPrintMark& m : r.marks)
+            if (m.kind == DocPrintMark::ROUNDED_BOX && m.rect.y == Y + 2475)
+                boxes.push_back(m.rect);
+        ASSERT_EQ(7u, boxes.size());  // six boxes and the amount due
+        for (size_t i = 0; i + 1 < boxes.size(); ++i)
+            EXPECT_LT(boxes[i].GetRight(), boxes[i + 1].x);
+        int inside = 0;
+        for (const DocPrintMark& m : r.marks) {
+            if (m.kind != DocPrintMark::TEXT || m.rect.y < Y + 2475 || m.rect.y > Y + 2600)
+                continue;
+            const auto box = std::find_if(boxes.begin(), boxes.end(),
+                                          [&](const wxRect& b) { return b.Contains(m.rect); });
+            EXPECT_NE(boxes.end(), box) << Utf8(m.text) << " does not fit its box";
+            ++inside;
+        }
+        EXPECT_EQ(14, inside);
+        EXPECT_EQ(1u, Texts(r, L"Scoperto €").size());
+        EXPECT_EQ(1u, Texts(r, L"IVA €").size());
+        EXPECT_EQ(1u, Texts(r, L"-100.00").size());
+    }
 }
 
 TEST_F(PrintTest, ADocumentWithoutLayoutPrintsOneEmptyPage) {
