@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-#include "dbconfig.h"
+#include "docstore.h"
 #include "doctotals.h"
-#include "sqlvox.h"
 
 namespace {
 
@@ -166,22 +165,8 @@ int CountPrintLines(const TextWidthFunc& measure, wxString text, int width) {
     return lines;
 }
 
-wxString DocNumberString(long riflink, long nkob) {
-    wxString text = wxString::Format(L"%2lX.%6lX", static_cast<unsigned long>(riflink),
-                                     static_cast<unsigned long>(nkob));
-    text.Replace(L" ", L"0");
-    return text;
-}
-
-wxString DocumentName(const KobPanelData& data) {
-    wxString name = L"Brenvik - ";
-    if (data.NKOB != 0) return name + DocPrintTitle(data);
-    if (!data.DOCUMENTO.empty()) name += data.DOCUMENTO + L" ";
-    return name + L"non salvato";
-}
-
 wxString DocPrintTitle(const KobPanelData& data) {
-    return data.DOCUMENTO + L" N° " + DocNumberString(data.RIFLINK, data.NKOB);
+    return data.DOCUMENTO + L" N° " + DocumentNumberText(data.RIFLINK, data.NKOB);
 }
 
 wxString VatNumberLine(const wxString& number) {
@@ -280,22 +265,4 @@ std::vector<DocTotalsRow> DocT3TotalsRows(const KobPanelData& d, const DocTotalT
     if (OpenDeposit(d)) rows.push_back(Row(L"Acconto", L"-" + Amount(d.ACCONTO)));
     rows.push_back(AmountRow(d, t));
     return rows;
-}
-
-bool MarkDocumentPrinted(void* handle, KobPanelData& data, const wxDateTime& day) {
-    if (data.RIF == 0 || data.NCLIENTE == 0) return false;
-    CSqlVox sql(handle);
-    const wxString select =
-        wxString::Format(L"select TABELLA from Documenti where RIF=%ld", data.RIF);
-    if (!sql.Query(std::string(select.utf8_str())) || !sql.StoreResult() || !sql.FetchRow()) {
-        return false;
-    }
-    const wxString table = wxString::FromUTF8(sql.GetRow(0));
-    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
-    data.PRINTER = true;
-    data.DATAPRN = day.GetDateOnly();
-    const wxString update =
-        wxString::Format(L"update %s set PRINTER=true,DATAPRN='%s' where NKOB=%ld", table,
-                         data.DATAPRN.Format(L"%Y-%m-%d"), data.NKOB);
-    return sql.Query(std::string(update.utf8_str()));
 }

@@ -1,11 +1,9 @@
 // The rules of the document printout, without window headers: the letterhead, company and
 // text-size settings it reads, the page breaks of a document's lines, the texts it composes
-// (document number and name, VAT-number line, the rows of the totals in each layout) and the
-// printed mark written after a real print. The printout (kobsql/kobpanelprint.h) measures and
-// draws; these functions decide what goes where.
+// (title, VAT-number line, the rows of the totals in each layout). The printout
+// (kobsql/kobpanelprint.h) measures and draws; these functions decide what goes where.
 #pragma once
 
-#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -96,15 +94,7 @@ int CountPrintLines(const TextWidthFunc& measure, wxString text, int width);
 
 // --- Texts ----------------------------------------------------------------------------------
 
-// "%2lX.%6lX" of the type's RIFLINK and the document's NKOB with every blank turned into "0".
-wxString DocNumberString(long riflink, long nkob);
-
-// The name of the open document, for the main window's title and as print-job title:
-// "Brenvik - Fattura N° 01.0000FF" once saved, "Brenvik - Fattura non salvato" before (without
-// a type: "Brenvik - non salvato").
-wxString DocumentName(const KobPanelData& data);
-
-// The printed title: DOCUMENTO + " N° " + the document number.
+// The printed title: DOCUMENTO + " N° " + the document number (DocumentNumberText, docstore.h).
 wxString DocPrintTitle(const KobPanelData& data);
 
 // The company's VAT number as printed: a 12-character number grouped as "CHE-123.456.789 IVA",
@@ -142,12 +132,3 @@ DocTotalsRow DocAmountDueBox(const KobPanelData& data, const DocTotalTexts& text
 std::vector<DocTotalsRow> DocT2TotalsRows(const KobPanelData& data, const DocTotalTexts& texts);
 // Layout T3: the rows of the totals list, the bold amount row last.
 std::vector<DocTotalsRow> DocT3TotalsRows(const KobPanelData& data, const DocTotalTexts& texts);
-
-// --- Printed mark ---------------------------------------------------------------------------
-
-// Marks the saved document printed on the given day: PRINTER true and DATAPRN in the record,
-// then in the row of the type's documents table (named by Documenti.TABELLA). False, without a
-// statement, when the record has no type or no customer; false when the type's row cannot be
-// read, its table name is not a documents table's, or the update fails (the record then keeps
-// the new values).
-bool MarkDocumentPrinted(void* handle, KobPanelData& data, const wxDateTime& day);

@@ -1,9 +1,12 @@
 #include "printcmd.h"
 
+#include <wx/msgdlg.h>
 #include <wx/print.h>
 
 #include <memory>
 
+#include "cedpanel.h"
+#include "cedpanelprint.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
 #include "msgbox.h"
@@ -29,20 +32,61 @@ struct PageJob {
     PagePaper paper;
 };
 
-// Checks the state of the page before a job; false, after a message, when it cannot print.
-bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
-    if (page->GetId() == PAGE_EDITOR) {
-        const auto* editor = dynamic_cast<KobPanel*>(page);
-        if (print && editor && (editor->m_bModified || editor->m_Data.NKOB == 0)) {
-            KobError(L"Salvare prima il documento!", frame);
-            return false;
+// The editor page beside a page of the book (the slip page prints the editor's document).
+KobPanel* EditorBeside(wxWindow* page) {
+    if (!page->GetParent()) return nullptr;
+    for (wxWindow* sibling : page->GetParent()->GetChildren()) {
+        if (sibling->GetId() == PAGE_EDITOR) {
+            if (auto* editor = dynamic_cast<KobPanel*>(sibling)) return editor;
         }
     }
-    return true;
+    return nullptr;
 }
 
-// The page's printout with its job title. Only the editor's document prints so far; the other
-// pages get their printouts with their own windows.
+// The slip page's checks: a layout chosen, and the editor's saved document fitting it, or a list
+// that is not empty.
+bool CheckSlips(wxWindow* frame, CedPanel* slips, bool print) {
+    const KobPanel* editor = EditorBeside(slips);
+    const KobPanelData none;
+    const KobPanelData& doc = editor ? editor->m_Data : none;
+    const SlipPrintProblem problem =
+        SlipPrintCheck(slips->m_Data.RIF, slips->m_Data.TIPO, slips->IsListMode(),
+                       slips->GetList()->GetItemCount(), doc.NKOB, editor && editor->m_bModified,
+                       doc.PAGMOD, doc.PAGCNT, print);
+    switch (problem) {
+        case SlipPrintProblem::None:
+            return true;
+        case SlipPrintProblem::NoAccount:
+            return wxMessageBox(SlipPrintMessage(problem), L"Brenvik",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame) == wxYES;
+        default:
+            KobWarning(SlipPrintMessage(problem));
+            return false;
+    }
+}
+
+// Checks the state of the page before a job; false, after a message, when it cannot print.
+bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
+    switch (page->GetId()) {
+        case PAGE_EDITOR:
+            if (const auto* editor = dynamic_cast<KobPanel*>(page)) {
+                if (print && (editor->m_bModified || editor->m_Data.NKOB == 0)) {
+                    KobError(L"Salvare prima il documento!", frame);
+                    return false;
+                }
+            }
+            return true;
+        case PAGE_SLIPS:
+            if (auto* slips = dynamic_cast<CedPanel*>(page)) return CheckSlips(frame, slips, print);
+            return true;
+        default:
+            return true;
+    }
+}
+
+// The page's printout with its job title and paper. The editor's document and the payment slips
+// print so far; the lists, the warehouse, the letterhead sheet, the statistics, the reminders
+// and the payments summary get their printouts with their pages.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -54,6 +98,12 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_SLIPS:
+            if (auto* slips = dynamic_cast<CedPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_SLIPS, slips->m_Data.FORMATO);
+                job.printout = std::make_unique<CedPanelPrint>(L"Cedole di versamento", slips,
+                                                               EditorBeside(page), pageSetup);
+            }
+            break;
         case PAGE_DOCUMENTS:
         case PAGE_ACCOUNTS:
         case PAGE_WAREHOUSE:

@@ -1,7 +1,8 @@
 // The print and preview commands of the main window ("Stampa" 6216, "Anteprima di stampa"
 // 6215): each prints, or shows in a preview window, the printout of the page that the main
-// window's book shows. The page is told by its window id: 1 the document editor, 2 to 9 the
-// other pages. The frame's handlers are one call each:
+// window's book shows. The page is told by its window id: 1 the document editor, 9 the payment
+// slips (which print the document of the editor page beside it in the book), 2 to 8 the other
+// pages. The frame's handlers are one call each:
 //
 //   PrintCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
 //   PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
@@ -48,8 +49,10 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
                                const wxPrintData& printData);
 
 // Print command. Checks the page first (editor: a saved document without pending changes, else
-// "Salvare prima il documento!"), writes the page's paper and orientation into printData and
-// pageSetup, and runs the page's printout through runner. A failed run shows why ("printer
+// "Salvare prima il documento!"; slip page: a chosen layout and, for the editor's document, a
+// saved one that fits it, asking whether to go on without an account, or a list with rows),
+// writes the page's paper and orientation into printData and pageSetup, and runs the page's
+// printout through runner. A failed run shows why ("printer
 // error" or "cancelled") and leaves everything else as it was. After a real print of the editor's
 // document the document is marked printed (a failed mark shows the database error), and printData
 // takes the settings chosen in the printer dialog, so the next job starts from them. True when
@@ -58,7 +61,8 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
                       wxPageSetupDialogData* pageSetup,
                       const PrintRunner& runner = RunPlatformPrinter);
 
-// Preview command. Writes the page's paper and orientation into printData and pageSetup and
+// Preview command. Checks the slip page as print does, without the account question; writes
+// the page's paper and orientation into printData and pageSetup and
 // opens a preview window "Anteprima di stampa" over frame, not modal, without a print button;
 // the editor's document is shown as it stands, saved or not. The window owns the preview and
 // its printout and goes when the user closes it; printData is not changed otherwise. Returns the

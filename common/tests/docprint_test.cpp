@@ -1,6 +1,5 @@
 // The rules of the document printout: settings with their defaults, page breaks as tables of
-// line heights, the composed texts, the totals rows of each layout and the printed mark on a
-// real server.
+// line heights, the composed texts and the totals rows of each layout.
 #include "docprint.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +8,6 @@
 
 #include <string>
 #include <vector>
-
-#include "dbconfig.h"
-#include "sqlvox.h"
-#include "testdb.h"
 
 namespace {
 
@@ -262,21 +257,15 @@ TEST(PaginateDocument, CountsPrintLinesAsTheWrapperCutsThem) {
     EXPECT_EQ(2, CountPrintLines(tenPerChar, L"abcdefghijk", 100));
 }
 
-TEST(DocPrintTexts, NumbersNamesVatAndCurrency) {
-    EXPECT_EQ("01.00001A", Utf8(DocNumberString(1, 26)));
-    EXPECT_EQ("10.0000FF", Utf8(DocNumberString(16, 255)));
-
+TEST(DocPrintTexts, TitleVatAndCurrency) {
     KobPanelData d;
     d.DOCUMENTO = L"Fattura";
     d.RIFLINK = 1;
+    d.NKOB = 26;
+    EXPECT_EQ("Fattura N° 01.00001A", Utf8(DocPrintTitle(d)));
+    d.RIFLINK = 16;
     d.NKOB = 255;
-    EXPECT_EQ("Brenvik - Fattura N° 01.0000FF", Utf8(DocumentName(d)));
-    EXPECT_EQ("Fattura N° 01.0000FF", Utf8(DocPrintTitle(d)));
-    d.NKOB = 0;
-    d.DOCUMENTO = L"Offerta";
-    EXPECT_EQ("Brenvik - Offerta non salvato", Utf8(DocumentName(d)));
-    d.DOCUMENTO.clear();
-    EXPECT_EQ("Brenvik - non salvato", Utf8(DocumentName(d)));
+    EXPECT_EQ("Fattura N° 10.0000FF", Utf8(DocPrintTitle(d)));
 
     EXPECT_EQ("CHE-123.456.789 IVA", Utf8(VatNumberLine(L"CHE123456789")));
     EXPECT_EQ("Numero IVA: 123456", Utf8(VatNumberLine(L"123456")));
@@ -378,79 +367,6 @@ TEST(DocTotalsRows, ListOfT3) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.expect, Rows(DocT3TotalsRows(TotalsDoc(c), kTexts)));
     }
-}
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
-class PrintedMark : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        void* h = kobtest::Db().Handle();
-        NoPrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
-        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(1, h));
-        kobtest::Exec(h,
-                      "insert into Documenti (RIF,RIFLINK,DOCUMENTO,TABELLA) values "
-                      "(1,1,'Fattura','DOC_001'),(2,2,'Bad','Clienti'),(3,3,'X','DOC_003')");
-        kobtest::Exec(h,
-                      "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN,CLIENTE,TOTALE) "
-                      "values (26,7,false,'2024-03-15','2024-03-15','Müller SA',99.95),"
-                      "(27,7,false,'2024-03-15','2024-03-15','Altro',1)");
-    }
-    static std::string Row(long nkob) {
-        return kobtest::Scalar(kobtest::Db().Handle(),
-                               "select PRINTER||' '||DATAPRN||' '||DATA||' '||CLIENTE||' '||TOTALE "
-                               "from DOC_001 where NKOB=" +
-                                   std::to_string(nkob));
-    }
-};
-
-TEST_F(PrintedMark, MarksTheRowAndTheRecord) {
-    KobPanelData d;
-    d.RIF = 1;
-    d.NKOB = 26;
-    d.NCLIENTE = 7;
-    const wxDateTime day(2, wxDateTime::Jun, 2025, 15, 30);
-    ASSERT_TRUE(MarkDocumentPrinted(kobtest::Db().Handle(), d, day));
-    EXPECT_TRUE(d.PRINTER);
-    EXPECT_EQ(wxDateTime(2, wxDateTime::Jun, 2025), d.DATAPRN);
-    EXPECT_EQ("true 2025-06-02 2024-03-15 Müller SA 99.95", Row(26));
-    EXPECT_EQ("false 2024-03-15 2024-03-15 Altro 1", Row(27));
-    // A later print moves the date on.
-    ASSERT_TRUE(
-        MarkDocumentPrinted(kobtest::Db().Handle(), d, wxDateTime(3, wxDateTime::Jun, 2025)));
-    EXPECT_EQ("true 2025-06-03 2024-03-15 Müller SA 99.95", Row(26));
-}
-
-TEST_F(PrintedMark, RefusalsAndFailuresLeaveTheRowsAlone) {
-    struct Case {
-        const char* what;
-        long rif, ncliente;
-        bool recordMarked;  // the record takes the mark before the update runs
-    };
-    const Case cases[] = {
-        {"no type", 0, 7, false},
-        {"no customer", 1, 0, false},
-        {"no such type", 9, 7, false},
-        {"a table name that is no documents table", 2, 7, false},
-        {"the type's table does not exist", 3, 7, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        KobPanelData d;
-        d.RIF = c.rif;
-        d.NKOB = 27;
-        d.NCLIENTE = c.ncliente;
-        EXPECT_FALSE(MarkDocumentPrinted(kobtest::Db().Handle(), d, wxDateTime::Today()));
-        EXPECT_EQ(c.recordMarked, d.PRINTER);
-        EXPECT_EQ("false 2024-03-15 2024-03-15 Altro 1", Row(27));
-    }
-    // Clienti was not touched by the name that is no documents table's.
-    EXPECT_EQ("0", kobtest::Scalar(kobtest::Db().Handle(), "select count(*) from Clienti"));
 }
 
 }  // namespace

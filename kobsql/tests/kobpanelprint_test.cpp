@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/print.h>
+#include <wx/radiobut.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cedpanel.h"
 #include "dbconfig.h"
 #include "docbody.h"
 #include "doclayout.h"
@@ -845,6 +847,87 @@ TEST_F(PrintCommandTest, PagesWithoutPrintoutDoNothing) {
         EXPECT_EQ(0, printer.calls);
         EXPECT_TRUE(answers.Seen().empty());
         EXPECT_EQ(wxPAPER_LETTER, printData.GetPaperId());
+    }
+}
+
+TEST_F(PrintCommandTest, SlipPageChecksItsLayoutAndTheEditorsDocument) {
+    auto* slips = new CedPanel(frame, 9, wxDefaultPosition, wxSize(800, 600), 0);
+    auto* listMode = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_LISTMODE));
+    auto* current = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_CURRENT));
+    struct Case {
+        const char* what;
+        long layout;
+        int kind;
+        int format;
+        bool list;
+        bool modified;
+        long pagmod;
+        const char* account;
+        bool print;
+        int answer;           // to the question, if one is asked (wxID_YES, wxID_NO)
+        const char* message;  // the one box shown, or ""
+        bool runs;
+        wxPaperSize paper;
+        wxPrintOrientation orientation;
+    };
+    const char* ask =
+        "Attenzione! Nel documento non é stato inserito il numero di conto.\nContinuare comunque?";
+    const Case cases[] = {
+        {"no layout", 0, CED_KIND_QR, CED_FORMAT_A4, true, false, 2, "CH44", true, 0,
+         "Selezionare un cedola di versamento!", false, wxPAPER_NONE, wxPORTRAIT},
+        {"no layout, preview", 0, CED_KIND_QR, CED_FORMAT_A4, false, false, 2, "CH44", false, 0,
+         "Selezionare un cedola di versamento!", false, wxPAPER_NONE, wxPORTRAIT},
+        {"the editor's document is modified", 5, CED_KIND_QR, CED_FORMAT_A4, false, true, 2, "CH44",
+         true, 0, "Salvare prima il documento presente nell'editor!", false, wxPAPER_NONE,
+         wxPORTRAIT},
+        {"a transfer without reference fits no slip", 5, CED_KIND_QR, CED_FORMAT_A4, false, false,
+         1, "CH44", true, 0, "Cedola di versamento non compatibile con il documento!", false,
+         wxPAPER_NONE, wxPORTRAIT},
+        {"no account: No ends it", 5, CED_KIND_QR, CED_FORMAT_DL, false, false, 2, "", true,
+         wxID_NO, ask, false, wxPAPER_NONE, wxPORTRAIT},
+        {"no account: Yes prints on DL paper", 5, CED_KIND_QR, CED_FORMAT_DL, false, false, 2, "",
+         true, wxID_YES, ask, true, wxPAPER_ENV_DL, wxLANDSCAPE},
+        {"a QR-bill with creditor reference on A4", 5, CED_KIND_QR, CED_FORMAT_A4, false, false, 3,
+         "CH44", true, 0, "", true, wxPAPER_A4, wxPORTRAIT},
+        {"list mode with an empty list", 5, CED_KIND_PVR, CED_FORMAT_A4, true, true, 1, "", true, 0,
+         "Nessuna cedola da stampare!", false, wxPAPER_NONE, wxPORTRAIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0, SampleLines(0));
+        panel->m_bModified = c.modified;
+        panel->m_Data.PAGMOD = c.pagmod;
+        panel->m_Data.PAGCNT = c.account;
+        slips->m_Data.RIF = c.layout;
+        slips->m_Data.TIPO = c.kind;
+        slips->m_Data.FORMATO = c.format;
+        (c.list ? listMode : current)->SetValue(true);
+        printData.SetPaperId(wxPAPER_LETTER);
+        FakePrinter printer;
+        printer.result.ok = true;
+        kobtest::ModalAnswers answers;
+        if (c.answer) answers.PushResult(c.answer);
+        if (c.print) {
+            EXPECT_EQ(c.runs, PrintCurrentPage(frame, slips, &printData, &setup, printer.Runner()));
+        } else {
+            EXPECT_EQ(nullptr, PreviewCurrentPage(frame, slips, &printData, &setup));
+        }
+        EXPECT_EQ(c.runs ? 1 : 0, printer.calls);
+        if (*c.message) {
+            ASSERT_EQ(1u, answers.Seen().size());
+            EXPECT_EQ(c.message, Utf8(answers.Seen()[0].message));
+            EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+        } else {
+            EXPECT_TRUE(answers.Seen().empty());
+        }
+        if (c.runs) {
+            EXPECT_EQ(c.paper, printer.paper);
+            EXPECT_EQ(c.orientation, printer.orientation);
+            EXPECT_EQ("Cedole di versamento", Utf8(printer.title));
+        } else {
+            EXPECT_EQ(wxPAPER_LETTER, printData.GetPaperId());
+        }
+        EXPECT_EQ("false 2024-01-01", Row());  // a slip does not mark the document printed
     }
 }
 

@@ -1,0 +1,140 @@
+#include "cedpaneldata.h"
+
+#include <string>
+
+void CedPanelData::Empty() {
+    RIF = 0;
+    IMP = false;
+    DIST_DEC = DIST_NUM = IMP_G_O = IMP_G_V = IMP_R_O = IMP_R_V = 0;
+    LOCALITA.clear();
+    MOT = false;
+    MOT_O = MOT_V = 0;
+    FORMATO = TIPO = 0;
+    PVR_P = false;
+    PVR_O = PVR_V = PVR_RO = PVR_RV = 0;
+    MOT_PRN = 0;
+    TITOLARE.clear();
+    VER_D = false;
+    VER_D_L = VER_DG_O = VER_DG_V = VER_DR_O = VER_DR_V = 0;
+    VER_P = false;
+    VER_P_L = VER_PR_V = VER_PR_O = VER_PG_V = VER_PG_O = 0;
+    VIA.clear();
+    CC = false;
+    CC_G_O = CC_G_V = CC_R_O = CC_R_V = 0;
+    INF_TES = INF_NUM = INF_PVR = INF_IMP = INF_DAT = INF_TPG = INF_TXT = IST = false;
+    BANCA.clear();
+    BANCALOC.clear();
+    IST_R_O = IST_R_V = IST_G_O = IST_G_V = IST_D_L = 0;
+    FT_TT.clear();
+    FT_RE.clear();
+    FT_RC.clear();
+    FT_GE.clear();
+    FT_GC.clear();
+    FT_PV.clear();
+    QR_L_O = QR_L_V = 0;
+}
+
+CedLoad LoadCedola(void* handle, CedPanelData& data) {
+    if (data.RIF == 0) return CedLoad::NoLayout;
+    const std::string sql =
+        "select FORMATO,IMP_R_O,IMP_R_V,IMP_G_O,IMP_G_V,DIST_NUM,DIST_DEC,"
+        "VER_P,VER_PG_O,VER_PG_V,VER_PR_O,VER_PR_V,VER_P_L,VER_D,VER_DR_O,VER_DR_V,"
+        "VER_DG_O,VER_DG_V,VER_D_L,MOT,MOT_O,MOT_V,MOT_PRN,CC,CC_R_O,CC_R_V,CC_G_O,CC_G_V,"
+        "INF_TES,INF_NUM,INF_PVR,INF_IMP,INF_DAT,INF_TPG,INF_TXT,PVR_P,PVR_O,PVR_V,PVR_RO,PVR_RV,"
+        "IST,IST_R_O,IST_R_V,IST_G_O,IST_G_V,IST_D_L,FT_TT,FT_RE,FT_RC,FT_GE,FT_GC,FT_PV,IMP,"
+        "QR_L_O,QR_L_V,TIPO from Cedole where RIF=" +
+        std::to_string(data.RIF);
+    CSqlVox q(handle);
+    if (!q.Query(sql)) return CedLoad::Failed;
+    if (!q.StoreResult() || !q.FetchRow()) return CedLoad::Missing;
+
+    // Read into a copy so that the record changes only as a whole.
+    CedPanelData d = data;
+    int c = 0;
+    auto L = [&]() { return q.GetRowLong(c++); };
+    auto B = [&]() { return q.GetRowBool(c++); };
+    auto S = [&]() { return wxString::FromUTF8(q.GetRow(c++)); };
+    d.FORMATO = static_cast<int>(L());
+    d.IMP_R_O = L();
+    d.IMP_R_V = L();
+    d.IMP_G_O = L();
+    d.IMP_G_V = L();
+    d.DIST_NUM = L();
+    d.DIST_DEC = L();
+    d.VER_P = B();
+    d.VER_PG_O = L();
+    d.VER_PG_V = L();
+    d.VER_PR_O = L();
+    d.VER_PR_V = L();
+    d.VER_P_L = L();
+    d.VER_D = B();
+    d.VER_DR_O = L();
+    d.VER_DR_V = L();
+    d.VER_DG_O = L();
+    d.VER_DG_V = L();
+    d.VER_D_L = L();
+    d.MOT = B();
+    d.MOT_O = L();
+    d.MOT_V = L();
+    d.MOT_PRN = static_cast<int>(L());
+    d.CC = B();
+    d.CC_R_O = L();
+    d.CC_R_V = L();
+    d.CC_G_O = L();
+    d.CC_G_V = L();
+    d.INF_TES = B();
+    d.INF_NUM = B();
+    d.INF_PVR = B();
+    d.INF_IMP = B();
+    d.INF_DAT = B();
+    d.INF_TPG = B();
+    d.INF_TXT = B();
+    d.PVR_P = B();
+    d.PVR_O = L();
+    d.PVR_V = L();
+    d.PVR_RO = L();
+    d.PVR_RV = L();
+    d.IST = B();
+    d.IST_R_O = L();
+    d.IST_R_V = L();
+    d.IST_G_O = L();
+    d.IST_G_V = L();
+    d.IST_D_L = L();
+    d.FT_TT = S();
+    d.FT_RE = S();
+    d.FT_RC = S();
+    d.FT_GE = S();
+    d.FT_GC = S();
+    d.FT_PV = S();
+    d.IMP = B();
+    d.QR_L_O = L();
+    d.QR_L_V = L();
+    d.TIPO = static_cast<int>(L());
+    data = d;
+    return CedLoad::Loaded;
+}
+
+bool LoadSlipPayee(void* handle, long typeRif, CedPanelData& data) {
+    data.TITOLARE.clear();
+    data.VIA.clear();
+    data.LOCALITA.clear();
+    data.BANCA.clear();
+    data.BANCALOC.clear();
+    if (!handle) return false;
+    CSqlVox q(handle);
+    if (!q.Query("select RIFCNT from Documenti where RIF=" + std::to_string(typeRif)) ||
+        !q.StoreResult() || !q.FetchRow())
+        return false;
+    const long account = q.GetRowLong(0);
+    if (account == 0) return false;
+    if (!q.Query("select TITOLARE,VIA,LOCALITA,BANCA,BANCALOC from Conti where RIF=" +
+                 std::to_string(account)) ||
+        !q.StoreResult() || !q.FetchRow())
+        return false;
+    data.TITOLARE = wxString::FromUTF8(q.GetRow(0));
+    data.VIA = wxString::FromUTF8(q.GetRow(1));
+    data.LOCALITA = wxString::FromUTF8(q.GetRow(2));
+    data.BANCA = wxString::FromUTF8(q.GetRow(3));
+    data.BANCALOC = wxString::FromUTF8(q.GetRow(4));
+    return true;
+}

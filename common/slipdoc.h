@@ -1,0 +1,56 @@
+// The documents a payment slip is printed for: the slip page's list of unpaid documents of one
+// document type, the values one slip prints about its document, and the database reads behind
+// them. Plain logic; no window headers.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "sqlvox.h"
+
+// What a slip prints about its document. Texts are as shown on the slip.
+struct SlipDocument {
+    wxString customer;  // the payer: CLIENTE, VIA, LOCALITA of the document
+    wxString street;
+    wxString place;
+    wxString number;     // "01.00001A"
+    wxString date;       // issue date "DD.MM.YYYY"
+    wxString amount;     // the amount due as "%.2lf" text; empty when the document has no totals
+    wxString reference;  // PAGRIF as stored
+    int currency = 0;    // VALUTA: 0 francs, 1 euro, 2 US dollars
+    wxString dueDate;    // issue date + TERMINE days, "DD.MM.YYYY"
+    wxString info;       // COMUNICA
+    wxString account;    // PAGCNT as stored
+    int payMode = 0;     // PAGMOD
+    int country = 0;     // NAZIONE
+};
+
+// One row of the slip page's list: an unpaid document with its open amount.
+struct UnpaidDocument {
+    long nkob = 0;
+    wxString customer;
+    wxString street;
+    wxString place;
+    wxString number;  // "01.00001A"
+    wxString date;    // "DD.MM.YYYY"
+    wxString amount;  // TOTALE - ACCONTO, computed in whole cents, "%.2lf"
+};
+
+// An amount of whole cents as "%.2lf" text in the "C" format ("-0.05", "1234.50").
+wxString SlipCentsText(long long cents);
+
+// The unpaid documents (PAGATO false) of the documents table `table` issued from `from` to `to`
+// (both days included) whose payment mode fits the slip kind: PAGMOD 0 for a PVR layout,
+// PAGMOD 2 or 3 for a QR layout. Rows come in list order: oldest issue date first, within one
+// date the higher NKOB first. False, with *rows emptied, when table is not a documents-table
+// name or the statement fails.
+bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
+                         const wxDateTime& from, const wxDateTime& to,
+                         std::vector<UnpaidDocument>* rows);
+
+// Reads the values of document nkob that the slip list does not show: reference, currency, due
+// date, information text, account, payment mode and country. False (doc unchanged) when table is
+// not a documents-table name, the statement fails or the document does not exist.
+bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc);

@@ -1,0 +1,86 @@
+// CedPanel: the page "Cedole di versamento" of the main window. The user picks a slip layout
+// (loaded into m_Data) and what to print: the document open in the editor, or the unpaid
+// documents of one document type issued in a date range (the list). The slip printout
+// CedPanelPrint reads the mode, the layout record, the chosen type and the list from here.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/listctrl.h>
+#include <wx/scrolwin.h>
+
+#include <vector>
+
+#include "cedpaneldata.h"
+
+class wxChoice;
+class wxDateEvent;
+class wxDatePickerCtrl;
+class wxRadioButton;
+class wxButton;
+
+// Window ids of the page's controls.
+enum {
+    ID_CED_LAYOUT = 5999,    // choice of slip layouts
+    ID_CED_CURRENT = 6000,   // radio "Documento corrente nell'editor"
+    ID_CED_LISTMODE = 6001,  // radio "Tutti i documenti dal tipo"
+    ID_CED_DOCTYPE = 6002,   // choice of document types
+    ID_CED_FROM = 6003,      // issue date from
+    ID_CED_TO = 6004,        // issue date to
+    ID_CED_LIST = 6005,      // the documents to print
+    ID_CED_REMOVE = 6006,    // "Rimuovi dalla lista da stampare"
+};
+
+class CedPanel : public wxScrolledWindow {
+public:
+    // Builds the controls; fills neither choice nor the list. Column widths of the list are
+    // read from "/CedPanel/Column_n".
+    CedPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style);
+    // Writes the column widths back.
+    ~CedPanel() override;
+
+    // Refills the layout choice and reloads the selected layout: the loaded one when it still
+    // exists, on the first fill the default layout "/Settings/DF_CED"; a loaded layout that no
+    // longer exists empties the record.
+    void UpdateTipoCed();
+    // Refills the document-type choice (the active filter's types, or the active ones) and sets
+    // RIF, RIFLINK and TABELLA from the selected type (the default one on the first fill).
+    void UpdateTipoDoc();
+    // Refills the list in list mode with the unpaid documents of the chosen type and dates that
+    // fit the layout's kind; enables the remove button when there are rows.
+    void UpdateList();
+    // Loads the Cedole row m_Data.RIF into m_Data; a failed statement shows the database error.
+    void UpdateCed();
+
+    // True when "Tutti i documenti dal tipo" (list mode) is selected.
+    bool IsListMode() const;
+    // The list of documents to print: row item data is the document's NKOB; columns customer,
+    // street, place, document number, date, open amount.
+    wxListCtrl* GetList() const { return m_list; }
+
+    long RIF = 0;         // Documenti.RIF of the chosen document type; 0 = none
+    long RIFLINK = 0;     // that type's RIFLINK
+    wxString TABELLA;     // that type's documents table
+    CedPanelData m_Data;  // the loaded layout; m_Data.RIF 0 = none
+
+private:
+    void OnChoiceCed(wxCommandEvent& event);
+    void OnChoiceDoc(wxCommandEvent& event);
+    void OnDateChange(wxDateEvent& event);
+    void OnRadioButton(wxCommandEvent& event);
+    void OnCedDel(wxCommandEvent& event);
+
+    wxChoice* m_layouts;
+    wxRadioButton* m_current;
+    wxRadioButton* m_listMode;
+    wxChoice* m_types;
+    wxDatePickerCtrl* m_from;
+    wxDatePickerCtrl* m_to;
+    wxListCtrl* m_list;
+    wxButton* m_remove;
+    std::vector<long> m_layoutRifs;  // Cedole.RIF of each layout entry
+    std::vector<long> m_typeRifs;    // Documenti.RIF of each type entry
+    wxDateTime dtStart;              // remembered dates of the filter
+    wxDateTime dtEnd;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,382 @@
+#include "cedpanelprint.h"
+
+#include <wx/config.h>
+#include <wx/dc.h>
+#include <wx/font.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+
+#include "cedpanel.h"
+#include "qrpaint.h"
+#include "sqlvox.h"
+
+namespace {
+
+// A font of the layout: the default font with the user-readable description applied. valid
+// (may be null) tells whether the description gave a font; an empty one gives none.
+wxFont LayoutFont(const wxString& description, bool* valid = nullptr) {
+    wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    bool ok = false;
+    if (!description.empty()) {
+        wxFont chosen = font;
+        if (chosen.SetNativeFontInfoUserDesc(description) && chosen.IsOk()) {
+            font = chosen;
+            ok = true;
+        }
+    }
+    if (valid) *valid = ok;
+    return font;
+}
+
+QrSlipLayout QrLayoutOf(const CedPanelData& l) {
+    QrSlipLayout q;
+    q.QR_L_O = l.QR_L_O;
+    q.QR_L_V = l.QR_L_V;
+    q.VER_P = l.VER_P;
+    q.VER_PR_O = l.VER_PR_O;
+    q.VER_PR_V = l.VER_PR_V;
+    q.VER_PG_O = l.VER_PG_O;
+    q.VER_PG_V = l.VER_PG_V;
+    q.CC = l.CC;
+    q.VER_D = l.VER_D;
+    q.VER_DR_O = l.VER_DR_O;
+    q.VER_DR_V = l.VER_DR_V;
+    q.VER_DG_O = l.VER_DG_O;
+    q.VER_DG_V = l.VER_DG_V;
+    q.PVR_P = l.PVR_P;
+    q.PVR_O = l.PVR_O;
+    q.PVR_V = l.PVR_V;
+    q.DIST_NUM = l.DIST_NUM;
+    q.DIST_DEC = l.DIST_DEC;
+    q.PVR_RO = l.PVR_RO;
+    q.PVR_RV = l.PVR_RV;
+    q.MOT = l.MOT;
+    q.MOT_O = l.MOT_O;
+    q.MOT_V = l.MOT_V;
+    q.MOT_PRN = l.MOT_PRN;
+    q.IMP = l.IMP;
+    q.IMP_R_O = l.IMP_R_O;
+    q.IMP_R_V = l.IMP_R_V;
+    q.IMP_G_O = l.IMP_G_O;
+    q.IMP_G_V = l.IMP_G_V;
+    q.FT_TT = l.FT_TT;
+    q.FT_RE = l.FT_RE;
+    q.FT_RC = l.FT_RC;
+    q.FT_GE = l.FT_GE;
+    q.FT_GC = l.FT_GC;
+    return q;
+}
+
+QrBillData QrDataOf(const CedPanelData& l, const SlipDocument& doc) {
+    QrBillData d;
+    d.account = doc.account;
+    d.creditorName = l.TITOLARE;
+    d.creditorStreet = l.VIA;
+    d.creditorPlace = l.LOCALITA;
+    d.debtorName = doc.customer;
+    d.debtorStreet = doc.street;
+    d.debtorPlace = doc.place;
+    d.debtorCountry = doc.country;
+    d.amount = doc.amount;
+    d.withAmount = l.IMP;
+    d.currency = doc.currency;
+    d.paymentMode = doc.payMode;
+    d.description = l.MOT_PRN;
+    d.reference = doc.reference;
+    d.documentNumber = doc.number;
+    d.documentDate = doc.date;
+    return d;
+}
+
+}  // namespace
+
+CedPanelPrint::CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* kobPanel,
+                             wxPageSetupDialogData* pageSetup)
+    : wxPrintout(title),
+      m_nMinPage(1),
+      m_nMaxPage(1),
+      m_pCedPanel(static_cast<CedPanel*>(cedPanel)),
+      m_pKobPanel(AsKobPanel(kobPanel)),
+      m_pPageSetup(pageSetup) {
+    m_bList = m_pCedPanel->IsListMode();
+    wxConfigBase* config = wxConfigBase::Get();
+    auto readLong = [config](const char* key, long def) {
+        return config ? config->ReadLong(key, def) : def;
+    };
+    auto readString = [config](const char* key) {
+        return config ? config->Read(key, wxString()) : wxString();
+    };
+    m_strFont = readString("/Settings/TA_FNT");
+    m_szAddress = wxSize(readLong("/Settings/TA_PIO", 0), readLong("/Settings/TA_PIV", 0));
+    m_szLogo = wxSize(readLong("/Settings/TA_PLO", 0), readLong("/Settings/TA_PLV", 0));
+    m_nX = readLong("/Settings/TA_X", 125);
+    m_nY = readLong("/Settings/TA_Y", 185);
+    if (m_pCedPanel->m_Data.FORMATO == CED_FORMAT_DL) {
+        m_nPageW = 2100;
+        m_nPageH = 1050;
+    } else {
+        m_nPageW = static_cast<int>(readLong("/Settings/P4X", 2100));
+        m_nPageH = static_cast<int>(readLong("/Settings/P4Y", 2970));
+        // A page size that cannot be valid falls back to the default.
+        if (m_nPageW <= 0) m_nPageW = 2100;
+        if (m_nPageH <= 0) m_nPageH = 2970;
+    }
+    const wxString logo = readString("/Settings/TA_BMP");
+    if (!logo.empty()) {
+        wxLogNull quiet;
+        wxImage image;
+        if (image.LoadFile(logo, wxBITMAP_TYPE_ANY)) m_bmpLogo = wxBitmap(image);
+    }
+    m_strSoc = readString("/Settings/GN_SOC");
+    m_strVia = readString("/Settings/GN_VIA");
+    m_strLoc = readString("/Settings/GN_LOC");
+    m_strTel = readString("/Settings/GN_TEL");
+    m_strFax = readString("/Settings/GN_FAX");
+    m_strMail = readString("/Settings/GN_MAI");
+    m_nFontSize = readLong("/Settings/FSFIA", 23);
+}
+
+CedPanelPrint::~CedPanelPrint() = default;
+
+void CedPanelPrint::OnPreparePrinting() {
+    long typeRif;
+    if (m_bList) {
+        m_nMaxPage = m_pCedPanel->GetList()->GetItemCount();
+        typeRif = m_pCedPanel->RIF;
+    } else {
+        m_nMaxPage = 1;
+        typeRif = EditorDocumentType();
+    }
+    RefreshPayee(typeRif);
+}
+
+bool CedPanelPrint::HasPage(int page) { return page >= m_nMinPage && page <= m_nMaxPage; }
+
+void CedPanelPrint::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    *minPage = m_nMinPage;
+    *maxPage = m_nMaxPage;
+    *pageFrom = m_nMinPage;
+    *pageTo = m_nMaxPage;
+}
+
+bool CedPanelPrint::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc) return false;
+    m_drawn.clear();
+    m_lastBill = QrBill();
+    if (m_bList) {
+        if (m_pCedPanel->m_Data.TIPO == CED_KIND_PVR)
+            OnPrintPageLstCed(dc, page);
+        else
+            OnPrintPageLstQR(dc, page);
+    } else {
+        const long payMode = EditorPayMode();
+        if (payMode == 0)
+            OnPrintPageKobCed(dc);
+        else if (payMode > 1)
+            OnPrintPageKobQR(dc);
+    }
+    return true;
+}
+
+wxString CedPanelPrint::GetLCItemText(long item, int column) {
+    auto* list = wxDynamicCast(m_pCedPanel->FindWindow(ID_CED_LIST), wxListCtrl);
+    if (!list || item < 0 || item >= list->GetItemCount() || column < 0 ||
+        column >= list->GetColumnCount())
+        return wxString();
+    return list->GetItemText(item, column);
+}
+
+wxRect CedPanelPrint::PageFrame(wxDC* dc) {
+    dc->SetBackgroundMode(wxTRANSPARENT);
+    if (m_pPageSetup)
+        FitThisSizeToPageMargins(wxSize(m_nPageW, m_nPageH), *m_pPageSetup);
+    else
+        FitThisSizeToPaper(wxSize(m_nPageW, m_nPageH));
+    const wxRect r = GetLogicalPaperRect();
+    OffsetLogicalOrigin((r.width - m_nPageW) / 2, (r.height - m_nPageH) / 2);
+    return r;
+}
+
+bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
+    const long row = page - 1;
+    wxListCtrl* list = m_pCedPanel->GetList();
+    if (row < 0 || row >= list->GetItemCount()) return false;
+    doc->customer = GetLCItemText(row, 0);
+    doc->street = GetLCItemText(row, 1);
+    doc->place = GetLCItemText(row, 2);
+    doc->number = GetLCItemText(row, 3);
+    doc->date = GetLCItemText(row, 4);
+    doc->amount = GetLCItemText(row, 5);
+    return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, static_cast<long>(list->GetItemData(row)),
+                            doc);
+}
+
+void CedPanelPrint::RefreshPayee(long typeRif) {
+    LoadSlipPayee(m_pSQL, typeRif, m_pCedPanel->m_Data);
+}
+
+void CedPanelPrint::DrawText(wxDC* dc, const wxString& text, long x, long y) {
+    dc->DrawText(text, x, y);
+    wxCoord w = 0, h = 0;
+    dc->GetTextExtent(text, &w, &h);
+    const wxPoint at = dc->LogicalToDevice(x, y);
+    m_drawn.push_back(
+        SlipDrawnText{text, wxRect(x, y, w, h),
+                      wxRect(at.x, at.y, dc->LogicalToDeviceXRel(w), dc->LogicalToDeviceYRel(h))});
+}
+
+void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
+    const CedPanelData& l = m_pCedPanel->m_Data;
+    if (l.FORMATO == CED_FORMAT_DL) return;
+    if (l.INF_TES) {
+        if (m_bmpLogo.IsOk()) dc->DrawBitmap(m_bmpLogo, m_nX + m_szLogo.x, m_nY + m_szLogo.y, true);
+        bool nameValid = false;
+        const wxFont nameFont = LayoutFont(m_strFont, &nameValid);
+        long h = 0;
+        const long ax = m_nX + m_szAddress.x, ay = m_nY + m_szAddress.y;
+        if (nameValid) {
+            dc->SetFont(nameFont);
+            h = dc->GetTextExtent(m_strSoc).GetHeight();
+            DrawText(dc, m_strSoc, ax, ay);
+        }
+        const int size = static_cast<int>(m_nFontSize);
+        dc->SetFont(wxFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+        DrawText(dc, m_strVia, ax, ay + h);
+        DrawText(dc, m_strLoc, ax, ay + h + 40);
+        dc->SetFont(wxFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+        DrawText(dc, m_strTel, ax, ay + h + 80);
+        DrawText(dc, m_strFax, ax, ay + h + 120);
+        DrawText(dc, m_strMail, ax, ay + h + 160);
+    }
+    dc->SetFont(LayoutFont(l.FT_PV));
+    const auto width = [dc](const wxString& s) { return dc->GetTextExtent(s).GetWidth(); };
+    for (const SlipText& t : SlipInfoTexts(l, doc, m_nX, m_nY, width))
+        DrawText(dc, t.text, t.x, t.y);
+}
+
+void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
+    const CedPanelData& l = m_pCedPanel->m_Data;
+    const wxFont amount = LayoutFont(l.FT_TT);
+    const wxFont name = LayoutFont(l.FT_RE);
+    const wxFont nameBold = name.Bold();
+    const wxFont account = LayoutFont(l.FT_RC);
+    const wxFont motive = LayoutFont(l.FT_GE);
+    bool codingValid = false;
+    const wxFont coding = LayoutFont(l.FT_GC, &codingValid);
+
+    PaintInfoBlock(dc, doc);
+    bool motiveSet = false;
+    for (const SlipText& t : PvrSlipTexts(l, doc)) {
+        switch (t.font) {
+            case SlipTextFont::Amount:
+                dc->SetFont(amount);
+                break;
+            case SlipTextFont::Name:
+                dc->SetFont(name);
+                break;
+            case SlipTextFont::NameBold:
+                dc->SetFont(nameBold);
+                break;
+            case SlipTextFont::Account:
+                dc->SetFont(account);
+                break;
+            case SlipTextFont::Motive:
+                dc->SetFont(motive);
+                motiveSet = true;
+                break;
+            case SlipTextFont::Coding:
+                // Without a valid coding-line font the slip's text font stays: the purpose font
+                // when the purpose is the reference, else the payer and payee font.
+                dc->SetFont(codingValid ? coding : motiveSet ? motive : name);
+                break;
+            case SlipTextFont::Info:
+                dc->SetFont(LayoutFont(l.FT_PV));
+                break;
+        }
+        long x = r.x + t.x;
+        if (t.alignRight) x -= dc->GetTextExtent(t.text).GetWidth();
+        DrawText(dc, t.text, x, r.y + t.y);
+    }
+}
+
+void CedPanelPrint::PaintQr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
+    const CedPanelData& l = m_pCedPanel->m_Data;
+    PaintInfoBlock(dc, doc);
+    m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc));
+}
+
+void CedPanelPrint::OnPrintPageLstCed(wxDC* dc, int page) {
+    const wxRect r = PageFrame(dc);
+    SlipDocument doc;
+    if (!ListDocument(page, &doc)) return;
+    RefreshPayee(m_pCedPanel->RIF);
+    PaintPvr(dc, r, doc);
+}
+
+void CedPanelPrint::OnPrintPageKobCed(wxDC* dc) {
+    const wxRect r = PageFrame(dc);
+    SlipDocument doc;
+    EditorDocument(&doc);
+    RefreshPayee(EditorDocumentType());
+    PaintPvr(dc, r, doc);
+}
+
+void CedPanelPrint::OnPrintPageLstQR(wxDC* dc, int page) {
+    const wxRect r = PageFrame(dc);
+    SlipDocument doc;
+    if (!ListDocument(page, &doc)) return;
+    RefreshPayee(m_pCedPanel->RIF);
+    PaintQr(dc, r, doc);
+}
+
+void CedPanelPrint::OnPrintPageKobQR(wxDC* dc) {
+    const wxRect r = PageFrame(dc);
+    SlipDocument doc;
+    EditorDocument(&doc);
+    RefreshPayee(EditorDocumentType());
+    PaintQr(dc, r, doc);
+}
+
+SlipPrintProblem SlipPrintCheck(long layoutRif, int layoutKind, bool listMode, long listRows,
+                                long nkob, bool modified, long payMode, const wxString& account,
+                                bool printing) {
+    if (layoutRif == 0) return SlipPrintProblem::NoLayout;
+    if (listMode) return listRows > 0 ? SlipPrintProblem::None : SlipPrintProblem::EmptyList;
+    if (modified || nkob == 0) return SlipPrintProblem::NotSaved;
+    const bool fits = (payMode == 0 && layoutKind == CED_KIND_PVR) ||
+                      ((payMode == 2 || payMode == 3) && layoutKind == CED_KIND_QR);
+    if (!fits) return SlipPrintProblem::NotCompatible;
+    if (printing && account.empty()) return SlipPrintProblem::NoAccount;
+    return SlipPrintProblem::None;
+}
+
+wxString SlipPrintMessage(SlipPrintProblem problem) {
+    switch (problem) {
+        case SlipPrintProblem::None:
+            return wxString();
+        case SlipPrintProblem::NoLayout:
+            return L"Selezionare un cedola di versamento!";
+        case SlipPrintProblem::NotSaved:
+            return L"Salvare prima il documento presente nell'editor!";
+        case SlipPrintProblem::NotCompatible:
+            return L"Cedola di versamento non compatibile con il documento!";
+        case SlipPrintProblem::NoAccount:
+            return L"Attenzione! Nel documento non \u00e9 stato inserito il numero di conto.\n"
+                   L"Continuare comunque?";
+        case SlipPrintProblem::EmptyList:
+            return L"Nessuna cedola da stampare!";
+    }
+    return wxString();
+}
+
+void SetSlipPaper(wxPrintData& data, int formato) {
+    if (formato == CED_FORMAT_DL) {
+        data.SetPaperId(wxPAPER_ENV_DL);
+        data.SetOrientation(wxLANDSCAPE);
+    } else {
+        data.SetPaperId(wxPAPER_A4);
+        data.SetOrientation(wxPORTRAIT);
+    }
+}

@@ -1,0 +1,132 @@
+// CedPanelPrint: the printout of the slip page. With the layout loaded in the slip page it prints
+// the payment slip of the editor's document (one page) or one slip per row of the slip page's
+// list (page n prints row n - 1): an orange PVR slip or a QR-bill, by the layout's kind (list
+// mode) or the document's payment mode (editor mode). On A4 layouts the information block with
+// the letterhead comes first.
+//
+// The caller (print and preview commands) checks first that a layout is loaded, and in editor
+// mode that the document is saved and fits the layout (SlipPrintCheck), sets the paper by the
+// layout (SetSlipPaper), and then runs the printout. Preview and printer draw the same pages.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/cmndata.h>
+#include <wx/prntbase.h>
+
+#include <vector>
+
+#include "pvrslip.h"
+#include "qrbill.h"
+#include "slipdoc.h"
+
+class CedPanel;
+class KobPanel;
+class wxPanel;
+
+// A text as a page drew it: the text and the rectangle it covers, in logical units (its position
+// is the point it was drawn at) and in device pixels.
+struct SlipDrawnText {
+    wxString text;
+    wxRect logical;
+    wxRect device;
+};
+
+class CedPanelPrint : public wxPrintout {
+public:
+    // cedPanel must be the slip page (not null); kobPanel the editor page; pageSetup the main
+    // window's page-setup data (margins), used to fit the page. None of them is owned. The
+    // settings, the mode and the page size are fixed here.
+    CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* kobPanel,
+                  wxPageSetupDialogData* pageSetup);
+    ~CedPanelPrint() override;
+
+    // Counts the pages (1, or the rows of the list) and reads the payee account of the document
+    // type into the slip page's layout record.
+    void OnPreparePrinting() override;
+    bool HasPage(int page) override;
+    // False without a device context; otherwise draws the page (nothing for an editor document
+    // whose payment mode fits no slip) and returns true.
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+
+    // The text of one cell of the slip page's list ("" for a row or column that is not there).
+    wxString GetLCItemText(long item, int column);
+
+    // The painters: PVR slip and QR-bill, of list row page - 1 or of the editor's document.
+    void OnPrintPageLstCed(wxDC* dc, int page);
+    void OnPrintPageKobCed(wxDC* dc);
+    void OnPrintPageLstQR(wxDC* dc, int page);
+    void OnPrintPageKobQR(wxDC* dc);
+
+    // The texts the last page drew (PVR slips and the information block; the QR-bill draws its
+    // own), and the QR-bill of the last QR page, whose error tells why it has no QR code.
+    const std::vector<SlipDrawnText>& GetDrawnTexts() const { return m_drawn; }
+    const QrBill& GetLastBill() const { return m_lastBill; }
+
+    int m_nMinPage;
+    int m_nMaxPage;
+    bool m_bList;      // list mode, fixed at construction
+    long m_nFontSize;  // letterhead address font size ("/Settings/FSFIA")
+    long m_nX;         // letterhead origin ("/Settings/TA_X", "/Settings/TA_Y")
+    long m_nY;
+    int m_nPageW;  // logical page: 2100 x 1050 for DL, the A4 page size otherwise
+    int m_nPageH;
+    CedPanel* m_pCedPanel;
+    KobPanel* m_pKobPanel;
+    wxSize m_szAddress;  // offset of the company address ("/Settings/TA_PIO", "/Settings/TA_PIV")
+    wxSize m_szLogo;     // offset of the logo ("/Settings/TA_PLO", "/Settings/TA_PLV")
+    wxString m_strFont;  // company-name font description ("/Settings/TA_FNT")
+    wxString m_strSoc;   // company data ("/Settings/GN_...")
+    wxString m_strVia;
+    wxString m_strLoc;
+    wxString m_strTel;
+    wxString m_strFax;
+    wxString m_strMail;
+    wxBitmap m_bmpLogo;  // "/Settings/TA_BMP"; not valid when there is none
+    wxPageSetupDialogData* m_pPageSetup;
+
+private:
+    // Transparent text, the logical page fitted into the margins and centred; returns the
+    // logical paper rectangle from before the centring shift.
+    wxRect PageFrame(wxDC* dc);
+    // The document values of list row page - 1 (list texts and the row query); false when there
+    // is no such row or the document cannot be read.
+    bool ListDocument(int page, SlipDocument* doc);
+    static KobPanel* AsKobPanel(wxPanel* panel);
+    // The editor's document: its values, its document type (Documenti.RIF) and payment mode.
+    void EditorDocument(SlipDocument* doc) const;
+    long EditorDocumentType() const;
+    long EditorPayMode() const;
+    // Reads the payee of the document type afresh (emptied first).
+    void RefreshPayee(long typeRif);
+    void PaintInfoBlock(wxDC* dc, const SlipDocument& doc);
+    void PaintPvr(wxDC* dc, const wxRect& paper, const SlipDocument& doc);
+    void PaintQr(wxDC* dc, const wxRect& paper, const SlipDocument& doc);
+    void DrawText(wxDC* dc, const wxString& text, long x, long y);
+
+    std::vector<SlipDrawnText> m_drawn;
+    QrBill m_lastBill;
+};
+
+// Why an editor document cannot be printed with the loaded layout, as the print command checks
+// it before creating the printout.
+enum class SlipPrintProblem {
+    None,
+    NoLayout,       // "Selezionare un cedola di versamento!"
+    NotSaved,       // "Salvare prima il documento presente nell'editor!"
+    NotCompatible,  // "Cedola di versamento non compatibile con il documento!"
+    NoAccount,      // ask "Attenzione! Nel documento non é stato inserito ..." (Yes goes on)
+    EmptyList,      // "Nessuna cedola da stampare!"
+};
+// The check of the print and preview commands, in this order. layoutKind is the loaded layout's
+// TIPO (layoutRif 0: none); in editor mode the document's NKOB, pending changes, PAGMOD and (when
+// printing, not for a preview) PAGCNT count, in list mode only the number of rows.
+SlipPrintProblem SlipPrintCheck(long layoutRif, int layoutKind, bool listMode, long listRows,
+                                long nkob, bool modified, long payMode, const wxString& account,
+                                bool printing);
+// The message (or question) of a problem; empty for None.
+wxString SlipPrintMessage(SlipPrintProblem problem);
+
+// Sets the paper of a slip layout into the print data: DL envelope in landscape for FORMATO 0,
+// A4 in portrait for any other value.
+void SetSlipPaper(wxPrintData& data, int formato);
