@@ -157,10 +157,13 @@ void KobPanelPrint::PreparePage(wxDC* dc) {
     dc->SetBrush(*wxTRANSPARENT_BRUSH);
     dc->SetPen(*wxBLACK_PEN);
     dc->SetTextForeground(*wxBLACK);
-    static const wxPageSetupDialogData noMargins;
     const int w = static_cast<int>(m_set.pageW);
     const int h = static_cast<int>(m_set.pageH);
-    FitThisSizeToPageMargins(wxSize(w, h), m_pPageSetup ? *m_pPageSetup : noMargins);
+    if (m_pPageSetup) {
+        FitThisSizeToPageMargins(wxSize(w, h), *m_pPageSetup);
+    } else {
+        FitThisSizeToPageMargins(wxSize(w, h), wxPageSetupDialogData());
+    }
     const wxRect paper = GetLogicalPaperRect();
     OffsetLogicalOrigin((paper.width - w) / 2, (paper.height - h) / 2);
 }
