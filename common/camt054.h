@@ -164,8 +164,10 @@ CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumbe
 
 struct CamtBookResult {
     int booked = 0;
-    int failed = 0;  // lines that are now Failed (or BookedBefore found at booking)
+    int failed = 0;  // lines that are now Failed; their note (and dbError) tells why
 };
-// Books every Bookable (or Failed) line, each on its own (BookCamtLine).
+// Books every Bookable (or Failed) line, each on its own (BookCamtLine): a failing line is
+// undone alone and the pass goes on. The dialog drops the Booked lines and keeps the Failed ones
+// visible with their note.
 CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
                              const wxString& ownVatNumber);
