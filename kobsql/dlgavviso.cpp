@@ -10,9 +10,7 @@ namespace {
 enum { ID_GIORNI = 5999 };
 }
 
-wxBEGIN_EVENT_TABLE(CDlgAvviso, wxDialog) EVT_BUTTON(wxID_OK, CDlgAvviso::OnOK) wxEND_EVENT_TABLE()
-
-    CDlgAvviso::CDlgAvviso(wxWindow* parent)
+CDlgAvviso::CDlgAvviso(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Avviso copia di sicurezza") {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, wxEmptyString);
@@ -54,3 +52,9 @@ void CDlgAvviso::OnOK(wxCommandEvent&) {
     UpdateData(true);
     EndModal(wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgAvviso, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgAvviso::OnOK)
+wxEND_EVENT_TABLE()
+    // clang-format on

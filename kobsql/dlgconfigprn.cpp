@@ -1,12 +1,12 @@
 #include "dlgconfigprn.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include "NUMBERCTRL_HEADER"
+#include "msgbox.h"
+#include "numberctrl.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ void AddSheet(wxWindow* dlg, wxSizer* top, const wchar_t* heading, int xId, int 
     top->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     top->Add(new wxStaticLine(dlg), 0, wxEXPAND | wxALL, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(dlg, wxID_ANY, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Add(new wxStaticText(dlg, wxID_ANY, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+             4);
     row->Add(new CNumberCtrl(dlg, xId, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0), 0,
              wxALIGN_CENTER_VERTICAL | wxALL, 4);
     row->Add(new wxStaticText(dlg, wxID_ANY, L"Verticale"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
@@ -30,10 +31,6 @@ void AddSheet(wxWindow* dlg, wxSizer* top, const wchar_t* heading, int xId, int 
 }
 
 }  // namespace
-
-wxBEGIN_EVENT_TABLE(CDlgConfigPrn, wxDialog)
-    EVT_BUTTON(wxID_OK, CDlgConfigPrn::OnOK)
-wxEND_EVENT_TABLE()
 
 CDlgConfigPrn::CDlgConfigPrn(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Risoluzione di stampa") {
@@ -69,8 +66,7 @@ void CDlgConfigPrn::OnOK(wxCommandEvent&) {
     // A page of size 0 cannot be scaled to paper: such a size is refused before it is stored.
     for (int id : {ID_P4X, ID_P4Y, ID_P5X, ID_P5Y}) {
         if (Field(this, id)->GetLong() <= 0) {
-            wxMessageBox(L"Le dimensioni del foglio devono essere maggiori di zero!", L"Brenvik",
-                         wxOK | wxICON_ERROR, this);
+            KobError(L"Le dimensioni del foglio devono essere maggiori di zero!", this);
             Field(this, id)->SetFocus();
             return;
         }
@@ -78,3 +74,9 @@ void CDlgConfigPrn::OnOK(wxCommandEvent&) {
     UpdateData(true);
     EndModal(wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgConfigPrn, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgConfigPrn::OnOK)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -11,10 +11,7 @@ namespace {
 enum { ID_AVANZATA = 5999, ID_RETROCESSA = 6000, ID_GIORNI = 6001 };
 }
 
-wxBEGIN_EVENT_TABLE(CDlgData, wxDialog) EVT_BUTTON(wxID_OK, CDlgData::OnOK) wxEND_EVENT_TABLE()
-
-    CDlgData::CDlgData(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Data nuovi documenti") {
+CDlgData::CDlgData(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Data nuovi documenti") {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     box->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY,
@@ -71,3 +68,9 @@ void CDlgData::OnOK(wxCommandEvent&) {
     UpdateData(true);
     EndModal(wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgData, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgData::OnOK)
+wxEND_EVENT_TABLE()
+    // clang-format on

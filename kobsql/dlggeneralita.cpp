@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -11,7 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "IDI_HEADER"
+#include "checkdigits.h"
+#include "msgbox.h"
 
 namespace {
 
@@ -63,13 +63,6 @@ void ChooseFolder(wxWindow* dlg, const wchar_t* message, wxString& member, int f
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgGeneralita, wxDialog)
-    EVT_BUTTON(wxID_OK, CDlgGeneralita::OnOK)
-    EVT_BUTTON(ID_SETDIRPG, CDlgGeneralita::OnSetDirPG)
-    EVT_BUTTON(ID_SETDIRDB, CDlgGeneralita::OnSetDirDB)
-    EVT_BUTTON(ID_SETPRGPDF, CDlgGeneralita::OnSetPrgPDF)
-wxEND_EVENT_TABLE()
-
 CDlgGeneralita::CDlgGeneralita(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Generalità") {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* book = new wxNotebook(this, ID_NOTEBOOK);
@@ -83,8 +76,8 @@ CDlgGeneralita::CDlgGeneralita(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"
         int width;
     };
     const Field fields[] = {
-        {ID_SOC, L"Ragione Sociale", 240}, {ID_VIA, L"Via", 200},         {ID_LOC, L"Località", 200},
-        {ID_TEL, L"Telefono 1", 170},      {ID_FAX, L"Telefono 2", 170},  {ID_MAI, L"Email", 180},
+        {ID_SOC, L"Ragione Sociale", 240}, {ID_VIA, L"Via", 200},        {ID_LOC, L"Località", 200},
+        {ID_TEL, L"Telefono 1", 170},      {ID_FAX, L"Telefono 2", 170}, {ID_MAI, L"Email", 180},
         {ID_IVA, L"Numero IDI", 160},
     };
     for (const Field& f : fields) {
@@ -154,9 +147,9 @@ void CDlgGeneralita::UpdateData(bool toMembers) {
         wxString* member;
     };
     const Pair plain[] = {
-        {ID_SOC, &m_sSoc},     {ID_VIA, &m_sVia},     {ID_LOC, &m_sLoc},
-        {ID_TEL, &m_sTel},     {ID_FAX, &m_sFax},     {ID_MAI, &m_sMai},
-        {ID_DIRPG, &m_sDirPG}, {ID_DIRDB, &m_sDirDB}, {ID_PRGPDF, &m_sPrgPDF},
+        {ID_SOC, &m_sSoc},       {ID_VIA, &m_sVia},     {ID_LOC, &m_sLoc},
+        {ID_TEL, &m_sTel},       {ID_FAX, &m_sFax},     {ID_MAI, &m_sMai},
+        {ID_DIRPG, &m_sDirPG},   {ID_DIRDB, &m_sDirDB}, {ID_PRGPDF, &m_sPrgPDF},
         {ID_OPTPDF, &m_sOptPDF},
     };
     for (const Pair& p : plain) {
@@ -178,7 +171,7 @@ void CDlgGeneralita::OnOK(wxCommandEvent&) {
         EndModal(wxID_OK);
         return;
     }
-    wxMessageBox(L"Il numero IDI non é corretto!", L"Brenvik", wxOK | wxICON_WARNING, this);
+    KobWarning(L"Il numero IDI non é corretto!", this);
     Text(this, ID_IVA)->SetFocus();
 }
 
@@ -196,3 +189,12 @@ void CDlgGeneralita::OnSetPrgPDF(wxCommandEvent&) {
     if (dlg.ShowModal() != wxID_OK) return;
     Text(this, ID_PRGPDF)->ChangeValue(dlg.GetPath());
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgGeneralita, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgGeneralita::OnOK)
+    EVT_BUTTON(ID_SETDIRPG, CDlgGeneralita::OnSetDirPG)
+    EVT_BUTTON(ID_SETDIRDB, CDlgGeneralita::OnSetDirDB)
+    EVT_BUTTON(ID_SETPRGPDF, CDlgGeneralita::OnSetPrgPDF)
+wxEND_EVENT_TABLE()
+    // clang-format on
