@@ -153,7 +153,7 @@ TEST_F(BackupDialog, SaveWithoutDestinationAsksForOne) {
 
 TEST_F(BackupDialog, DumpWithRememberedPasswordRecordsTheDay) {
     kobtest::ModalAnswers answers;
-    wxString dest = Path("copia di sicurezza.gz");
+    wxString dest = Path("copia di sicurezza è.gz");
     EXPECT_EQ(Save(dest, answers), 5100);
     EXPECT_EQ(answers.Seen().size(), 1u) << "neither a connection dialog nor a message";
     EXPECT_EQ(LastBackup(), BackupDateText(wxDateTime::Today()));
