@@ -178,6 +178,28 @@ TEST(Backup, EmptyToolFolderTakesDumpToolFromPath) {
     EXPECT_TRUE(r.ok()) << r.detail;
 }
 
+// Port 0 leaves the port to the client library (here the environment's PGPORT); a port above
+// 0 replaces it.
+TEST(Backup, PortZeroKeepsTheDefaultPort) {
+    const auto& s = kobtest::Server();
+    const char* old = std::getenv("PGPORT");
+    std::string oldPort = old ? old : "";
+    setenv("PGPORT", std::to_string(s.port).c_str(), 1);
+    TempDir dir;
+    BackupSource src = SourceFor(kobtest::Db().Name());
+    src.port = 0;
+    BackupResult zero = WriteBackup(src, dir.File("zero.gz"));
+    src.port = 1;  // nothing listens there
+    BackupResult one = WriteBackup(src, dir.File("uno.gz"));
+    if (old)
+        setenv("PGPORT", oldPort.c_str(), 1);
+    else
+        unsetenv("PGPORT");
+    EXPECT_TRUE(zero.ok()) << zero.detail;
+    EXPECT_EQ(one.status, BackupResult::DumpFailed);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"zero.gz"});
+}
+
 // Connection values and file names with blanks, quotes, ";" and shell syntax reach the tool and
 // the file system as they are and never run anything.
 TEST(Backup, HostileValuesArePassedAsData) {
