@@ -16,6 +16,7 @@
 #include "art/kob.xpm"
 #include "art/tabbar.xpm"
 #include "art/toolbar.xpm"
+#include "backup.h"
 #include "cedpanel.h"
 #include "clicommands.h"
 #include "cntpanel.h"
@@ -24,10 +25,16 @@
 #include "dblogin.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
+#include "dlgavviso.h"
+#include "dlgbackup.h"
 #include "dlgcnt.h"
+#include "dlgconfigprn.h"
+#include "dlgdata.h"
 #include "dlgdbsql.h"
+#include "dlgdefinizioni.h"
 #include "dlgdoc.h"
 #include "dlgfiltri.h"
+#include "dlggeneralita.h"
 #include "dlgpag.h"
 #include "dlgpwdsql.h"
 #include "doclayout.h"
@@ -40,6 +47,7 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printcmd.h"
 #include "ricpanel.h"
 #include "riepanel.h"
 #include "secretstore.h"
@@ -702,9 +710,13 @@ void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
 
 void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {}
 
-void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
+    PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+}
 
-void wxKobSQLFrame::StampaDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::StampaDocumento(wxCommandEvent&) {
+    PrintCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+}
 
 void wxKobSQLFrame::OnPrintAll(wxCommandEvent&) {}
 
@@ -738,19 +750,86 @@ void wxKobSQLFrame::OnCodeBar(wxCommandEvent&) {}
 
 // --- settings commands ----------------------------------------------------------------------
 
-void wxKobSQLFrame::Generalita(wxCommandEvent&) {}
+void wxKobSQLFrame::Generalita(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgGeneralita dlg(this);
+    dlg.m_sSoc = config->Read("/Settings/GN_SOC", wxEmptyString);
+    dlg.m_sVia = config->Read("/Settings/GN_VIA", wxEmptyString);
+    dlg.m_sLoc = config->Read("/Settings/GN_LOC", wxEmptyString);
+    dlg.m_sTel = config->Read("/Settings/GN_TEL", wxEmptyString);
+    dlg.m_sFax = config->Read("/Settings/GN_FAX", wxEmptyString);
+    dlg.m_sMai = config->Read("/Settings/GN_MAI", wxEmptyString);
+    dlg.m_sIva = config->Read("/Settings/GN_IVA", wxEmptyString);
+    dlg.m_sDirPG = config->Read("/Settings/PG_DIR", wxEmptyString);
+    dlg.m_sDirDB = config->Read("/SQL/Postgresql", wxEmptyString);
+    dlg.m_sPrgPDF = config->Read("/Settings/PG_PDF", wxEmptyString);
+    dlg.m_sOptPDF = config->Read("/Settings/PG_PDFOPT", wxEmptyString);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write("/Settings/GN_SOC", dlg.m_sSoc);
+    config->Write("/Settings/GN_VIA", dlg.m_sVia);
+    config->Write("/Settings/GN_LOC", dlg.m_sLoc);
+    config->Write("/Settings/GN_TEL", dlg.m_sTel);
+    config->Write("/Settings/GN_FAX", dlg.m_sFax);
+    config->Write("/Settings/GN_MAI", dlg.m_sMai);
+    config->Write("/Settings/GN_IVA", dlg.m_sIva);
+    config->Write("/Settings/PG_DIR", dlg.m_sDirPG);
+    config->Write("/SQL/Postgresql", dlg.m_sDirDB);
+    config->Write("/Settings/PG_PDF", dlg.m_sPrgPDF);
+    config->Write("/Settings/PG_PDFOPT", dlg.m_sOptPDF);
+    config->Flush();
+}
 
 void wxKobSQLFrame::Testata(wxCommandEvent&) {}
 
 void wxKobSQLFrame::FontDoc(wxCommandEvent&) {}
 
-void wxKobSQLFrame::ConfigPrn(wxCommandEvent&) {}
+void wxKobSQLFrame::ConfigPrn(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgConfigPrn dlg(this);
+    dlg.m_nP4X = config->ReadLong("/Settings/P4X", 2100);
+    dlg.m_nP4Y = config->ReadLong("/Settings/P4Y", 2970);
+    dlg.m_nP5X = config->ReadLong("/Settings/P5X", 1480);
+    dlg.m_nP5Y = config->ReadLong("/Settings/P5Y", 2100);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write("/Settings/P4X", dlg.m_nP4X);
+    config->Write("/Settings/P4Y", dlg.m_nP4Y);
+    config->Write("/Settings/P5X", dlg.m_nP5X);
+    config->Write("/Settings/P5Y", dlg.m_nP5Y);
+    config->Flush();
+}
 
-void wxKobSQLFrame::OnDefinizioni(wxCommandEvent&) {}
+void wxKobSQLFrame::EditDefinitions(const wxString& title, const wxString& caption, int width,
+                                    const wxString& key) {
+    wxConfigBase* config = Config();
+    CDlgDefinizioni dlg(this, title, caption, width);
+    dlg.m_strList = config->Read(key, wxEmptyString);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write(key, dlg.m_strList);
+    config->Flush();
+}
 
-void wxKobSQLFrame::OnDefPagamenti(wxCommandEvent&) {}
+void wxKobSQLFrame::OnDefinizioni(wxCommandEvent&) {
+    EditDefinitions(L"Definizioni clienti", L"Definizioni", 300, L"/Settings/CL_DEF");
+}
 
-void wxKobSQLFrame::OnData(wxCommandEvent&) {}
+void wxKobSQLFrame::OnDefPagamenti(wxCommandEvent&) {
+    EditDefinitions(L"Definizioni testo pagamenti", L"Pagamenti", 500, L"/Settings/PG_DEF");
+}
+
+void wxKobSQLFrame::OnData(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgData dlg(this);
+    dlg.m_nVar = static_cast<int>(config->ReadLong("/Settings/DT_VAR", 0));
+    dlg.m_nDay = config->ReadLong("/Settings/DT_DAY", 0);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write("/Settings/DT_VAR", static_cast<long>(dlg.m_nVar));
+    config->Write("/Settings/DT_DAY", dlg.m_nDay);
+    config->Flush();
+}
 
 void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {
     CDlgFiltri dlg(this);
@@ -813,9 +892,20 @@ void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
 
 void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {}
 
-void wxKobSQLFrame::OnBackup(wxCommandEvent&) {}
+void wxKobSQLFrame::OnBackup(wxCommandEvent&) {
+    CDlgBackup dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
-void wxKobSQLFrame::OnAvvisoSQL(wxCommandEvent&) {}
+void wxKobSQLFrame::OnAvvisoSQL(wxCommandEvent&) {
+    CDlgAvviso dlg(this);
+    dlg.m_nDays = Config()->ReadLong("/Settings/DT_AVV", 30);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    Config()->Write("/Settings/DT_AVV", dlg.m_nDays);
+    Config()->Flush();
+}
 
 void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
     CDlgDBSql dlg(this);
@@ -904,6 +994,30 @@ void wxKobSQLFrame::OnClose(wxCloseEvent&) {
             }
             SetTitle(m_pFogPanel->GetDocumentName());
         }
+    }
+
+    wxDateTime last;
+    const BackupReminder reminder =
+        CheckBackupReminder(Config()->Read("/Settings/DT_BAK", wxEmptyString),
+                            Config()->ReadLong("/Settings/DT_AVV", 30), wxDateTime::Now(), &last);
+    int answer = wxNO;
+    if (reminder == BackupReminder::UnknownDate) {
+        answer = KobAskYesNoCancel(
+            L"Attenzione!\nImpossibile determinare l'esecuzione dell'utlima copia di "
+            L"sicurezza.\nEseguire la copia di sicurezza?",
+            this);
+    } else if (reminder == BackupReminder::Due) {
+        answer = KobAskYesNoCancel(
+            wxString::Format(L"Attenzione!\nL'ultima copia di sicurezza risale al "
+                             L"%s.\nEseguire la copia di sicurezza?",
+                             last.Format("%d-%m-%Y")),
+            this);
+    }
+    if (answer == wxCANCEL) return;
+    if (answer == wxYES) {
+        CDlgBackup dlg(this);
+        dlg.CenterOnParent(wxBOTH);
+        if (dlg.ShowModal() != 5100) return;
     }
     Destroy();
 }

@@ -168,6 +168,10 @@ public:
 private:
     // The editor when it is the current page, else null (the customer commands then do nothing).
     KobPanel* CurrentEditor() const;
+    // Runs the definition-list dialog on the list stored under key, writing it back when
+    // confirmed.
+    void EditDefinitions(const wxString& title, const wxString& caption, int width,
+                         const wxString& key);
     // The toolbar's filter selector 6210, or null.
     wxChoice* FilterChoice() const;
     // Empties the filter selector and fills it with the rows of Filtri by name, selecting the

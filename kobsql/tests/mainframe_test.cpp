@@ -21,6 +21,11 @@
 #include "dbconfig.h"
 #include "dblogin.h"
 #include "dlgapri.h"
+#include "dlgavviso.h"
+#include "dlgconfigprn.h"
+#include "dlgdata.h"
+#include "dlgdefinizioni.h"
+#include "dlggeneralita.h"
 #include "doclayout.h"
 #include "docpanel.h"
 #include "fogpanel.h"
@@ -607,6 +612,101 @@ TEST_F(MainFrame, CustomerCommandsActOnTheEditorPageOnly) {
     EXPECT_TRUE(answers.Seen().empty());
 }
 
+TEST_F(MainFrame, SettingsDialogsStartFromTheStoreAndWriteBackOnlyWhenConfirmed) {
+    wxConfigBase* config = kobtest::Config();
+    Open();
+    kobtest::ModalAnswers answers;
+
+    // Company data: first run, every default shown; confirming writes every key.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgGeneralita*>(d);
+        EXPECT_EQ(dlg->m_sSoc, L"");
+        EXPECT_EQ(dlg->m_sDirDB, L"");
+        dlg->m_sSoc = L"Brenvik Sagl";
+        dlg->m_sDirDB = L"/usr/lib/postgresql/15/bin";
+        return 5100;
+    });
+    Command(ID_GENERALITA);
+    EXPECT_EQ(config->Read("/Settings/GN_SOC", "-"), L"Brenvik Sagl");
+    EXPECT_EQ(config->Read("/SQL/Postgresql", "-"), L"/usr/lib/postgresql/15/bin");
+    EXPECT_TRUE(config->HasEntry("/Settings/GN_VIA"));
+    EXPECT_TRUE(config->HasEntry("/Settings/PG_PDFOPT"));
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgGeneralita*>(d);
+        EXPECT_EQ(dlg->m_sSoc, L"Brenvik Sagl");
+        dlg->m_sSoc = L"Altro";
+        return wxID_CANCEL;
+    });
+    Command(ID_GENERALITA);
+    EXPECT_EQ(config->Read("/Settings/GN_SOC", "-"), L"Brenvik Sagl");
+
+    // Page size: the defaults in tenths of a millimetre.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgConfigPrn*>(d);
+        EXPECT_EQ(dlg->m_nP4X, 2100);
+        EXPECT_EQ(dlg->m_nP4Y, 2970);
+        EXPECT_EQ(dlg->m_nP5X, 1480);
+        EXPECT_EQ(dlg->m_nP5Y, 2100);
+        dlg->m_nP5Y = 2000;
+        return 5100;
+    });
+    Command(ID_CONFIGPRN);
+    EXPECT_EQ(config->ReadLong("/Settings/P5Y", 0), 2000);
+    EXPECT_EQ(config->ReadLong("/Settings/P4X", 0), 2100);
+
+    // The two definition lists, each under its own key and title.
+    config->Write("/Settings/PG_DEF", L"Pagamento #DOCUMENTO#|");
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgDefinizioni*>(d);
+        EXPECT_EQ(dlg->GetTitle(), L"Definizioni clienti");
+        EXPECT_EQ(dlg->m_strList, L"");
+        dlg->m_strList = L"Signor|Signora|";
+        return 5100;
+    });
+    Command(ID_DEF_CLIENTI);
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgDefinizioni*>(d);
+        EXPECT_EQ(dlg->GetTitle(), L"Definizioni testo pagamenti");
+        EXPECT_EQ(dlg->m_strList, L"Pagamento #DOCUMENTO#|");
+        dlg->m_strList = L"";
+        return wxID_CANCEL;
+    });
+    Command(ID_DEF_PAGAMENTI);
+    EXPECT_EQ(config->Read("/Settings/CL_DEF", "-"), L"Signor|Signora|");
+    EXPECT_EQ(config->Read("/Settings/PG_DEF", "-"), L"Pagamento #DOCUMENTO#|");
+
+    // Date of new documents.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgData*>(d);
+        EXPECT_EQ(dlg->m_nVar, 0);
+        EXPECT_EQ(dlg->m_nDay, 0);
+        dlg->m_nVar = 1;
+        dlg->m_nDay = 5;
+        return 5100;
+    });
+    Command(ID_DATA);
+    EXPECT_EQ(config->ReadLong("/Settings/DT_VAR", 0), 1);
+    EXPECT_EQ(config->ReadLong("/Settings/DT_DAY", 0), 5);
+
+    // Backup reminder interval: 30 days unless stored; a cancelled dialog writes nothing.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgAvviso*>(d);
+        EXPECT_EQ(dlg->m_nDays, 30);
+        dlg->m_nDays = 7;
+        return wxID_CANCEL;
+    });
+    Command(ID_AVVISO_SQL);
+    EXPECT_FALSE(config->HasEntry("/Settings/DT_AVV"));
+    answers.Push([](wxDialog* d) {
+        dynamic_cast<CDlgAvviso*>(d)->m_nDays = 0;
+        return 5100;
+    });
+    Command(ID_AVVISO_SQL);
+    EXPECT_EQ(config->ReadLong("/Settings/DT_AVV", -1), 0);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(answers.Seen().size(), 8u);
+}
+
 // The login of the scratch database on the test server, written to the store.
 CDBLogin TestLogin() {
     const kobtest::ServerParams& server = kobtest::Server();
@@ -740,6 +840,71 @@ TEST_F(MainFrame, FailedSaveAtCloseKeepsTheWindowAndItsChanges) {
     EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
     EXPECT_FALSE(Closed());
     EXPECT_TRUE(frame->m_pFogPanel->m_bModified);
+}
+
+TEST_F(MainFrame, DueBackupIsProposedAtClose) {
+    wxConfigBase* config = kobtest::Config();
+    const wxDateTime today = wxDateTime::Today();
+    struct Case {
+        const char* name;
+        wxString lastBackup;  // empty: none stored
+        long interval;        // -1: none stored
+        wxString question;    // empty: no question
+    };
+    const wxString unknown =
+        L"Attenzione!\nImpossibile determinare l'esecuzione dell'utlima copia di "
+        L"sicurezza.\nEseguire la copia di sicurezza?";
+    const wxDateTime old = today - wxDateSpan::Days(30);
+    const Case cases[] = {
+        {"no backup recorded", L"", -1, unknown},
+        {"damaged date", L"gestern", 30, unknown},
+        {"interval just over", old.Format("%Y-%m-%d"), 30,
+         L"Attenzione!\nL'ultima copia di sicurezza risale al " + old.Format("%d-%m-%Y") +
+             L".\nEseguire la copia di sicurezza?"},
+        {"recent backup", (today - wxDateSpan::Days(29)).Format("%Y-%m-%d"), 30, L""},
+        {"reminder off", L"", 0, L""},
+    };
+    for (const Case& c : cases) {
+        kobtest::ResetConfig();
+        if (!c.lastBackup.empty()) config->Write("/Settings/DT_BAK", c.lastBackup);
+        if (c.interval >= 0) config->Write("/Settings/DT_AVV", c.interval);
+        Open();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_NO);
+        frame->Close();
+        if (c.question.empty()) {
+            EXPECT_TRUE(answers.Seen().empty()) << c.name;
+        } else {
+            ASSERT_EQ(answers.Seen().size(), 1u) << c.name;
+            EXPECT_EQ(answers.Seen()[0].message, c.question) << c.name;
+            EXPECT_EQ(answers.Seen()[0].style & (wxCANCEL | wxICON_QUESTION),
+                      wxCANCEL | wxICON_QUESTION);
+        }
+        EXPECT_TRUE(Closed()) << c.name;
+        kobtest::Yield();
+    }
+}
+
+TEST_F(MainFrame, BackupAtCloseDecidesWhetherTheWindowGoes) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);  // the question
+    frame->Close();
+    EXPECT_FALSE(Closed());
+
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_CANCEL);  // the backup dialog cancelled
+    frame->Close();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].className, L"CDlgBackup");
+    EXPECT_FALSE(Closed());
+
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(5100);  // "Salva" had a destination
+    frame->Close();
+    EXPECT_TRUE(Closed());
 }
 
 }  // namespace
