@@ -910,6 +910,7 @@ void wxKobSQLFrame::OnAvvisoSQL(wxCommandEvent&) {
 void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
     CDlgDBSql dlg(this);
     CSqlVox::Close(m_pSQL);
+    m_pSQL = nullptr;  // no connection while the user is asked for one
     m_pSQL = ConnectWithDialog(dlg, Config(), &KobSecrets());
     if (!m_pSQL) {
         KobError(L"Impossibile connettersi al Database!");
