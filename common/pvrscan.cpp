@@ -50,9 +50,8 @@ CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts) {
 
     const wxString code = p.amountPart.Left(2);
     if (code == "01" || code == "03" || code == "11" || code == "21" || code == "23") {
-        const wxString digits = p.amountPart.Mid(2, p.amountPart.length() >= 3
-                                                        ? p.amountPart.length() - 3
-                                                        : 0);
+        const wxString digits =
+            p.amountPart.Mid(2, p.amountPart.length() >= 3 ? p.amountPart.length() - 3 : 0);
         unsigned long long cents = 0;
         // More than 15 digits cannot be an amount the system can hold in cents.
         if (digits.length() > 15 || (!digits.empty() && !digits.ToULongLong(&cents)))
@@ -87,12 +86,11 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
         }
         // Stored references are compared as digit strings without blanks and leading zeros, so
         // a malformed row can never break the search.
-        const std::string sql =
-            "select NKOB from " + Utf8(table) + " where PAGMOD=0 and PAGCNT=E'" +
-            Utf8(SQLString(account)) +
-            "' and replace(coalesce(PAGRIF,''),' ','')<>'' and "
-            "ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=E'" +
-            Utf8(SQLString(significant)) + "' order by NKOB limit 1";
+        const std::string sql = "select NKOB from " + Utf8(table) +
+                                " where PAGMOD=0 and PAGCNT=E'" + Utf8(SQLString(account)) +
+                                "' and replace(coalesce(PAGRIF,''),' ','')<>'' and "
+                                "ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=E'" +
+                                Utf8(SQLString(significant)) + "' order by NKOB limit 1";
         CSqlVox q(handle);
         if (!q.Query(sql) || !q.StoreResult()) {
             ++result.failedTables;

@@ -22,9 +22,9 @@ enum class CodingLineStatus {
 
 // The parts of a coding line "amount part>reference+ account>".
 struct CodingLineParts {
-    wxString amountPart;  // type code, amount digits (when the code has an amount), check digit
-    wxString reference;   // reference digits with their check digit, as read
-    wxString account;     // account digits with their check digit, as read
+    wxString amountPart;     // type code, amount digits (when the code has an amount), check digit
+    wxString reference;      // reference digits with their check digit, as read
+    wxString account;        // account digits with their check digit, as read
     bool hasAmount = false;  // the type code carries an amount: 01, 03, 11, 21 or 23
     long long cents = 0;     // the amount in hundredths when hasAmount
 };

@@ -1,11 +1,12 @@
 // Slip layouts stored, changed and deleted against the real server.
+#include "cedstore.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "cedstore.h"
 #include "dbconfig.h"
 #include "testdb.h"
 
@@ -44,10 +45,9 @@ const std::vector<long CedPanelData::*> kLongs = {
     &CedPanelData::IST_D_L,  &CedPanelData::QR_L_O,   &CedPanelData::QR_L_V,
 };
 const std::vector<bool CedPanelData::*> kBools = {
-    &CedPanelData::IMP,     &CedPanelData::VER_P,   &CedPanelData::VER_D,
-    &CedPanelData::MOT,     &CedPanelData::CC,      &CedPanelData::PVR_P,
-    &CedPanelData::INF_TES, &CedPanelData::INF_NUM, &CedPanelData::INF_PVR,
-    &CedPanelData::INF_IMP, &CedPanelData::INF_DAT, &CedPanelData::INF_TPG,
+    &CedPanelData::IMP,     &CedPanelData::VER_P,   &CedPanelData::VER_D,   &CedPanelData::MOT,
+    &CedPanelData::CC,      &CedPanelData::PVR_P,   &CedPanelData::INF_TES, &CedPanelData::INF_NUM,
+    &CedPanelData::INF_PVR, &CedPanelData::INF_IMP, &CedPanelData::INF_DAT, &CedPanelData::INF_TPG,
     &CedPanelData::INF_TXT, &CedPanelData::IST,
 };
 const std::vector<wxString CedPanelData::*> kFonts = {

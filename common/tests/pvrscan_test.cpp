@@ -106,16 +106,16 @@ TEST(CodingLine, ReadsBackWhatTheOwnSlipsPrint) {
 }
 
 TEST(CodingLine, SeparatorsAreDroppedAndBrokenLinesRefused) {
-    const wxString good = "0100000125505>210000000003139471430009017+ 010001628>";
+    const wxString good = "0100000125501>210000000003139471430009017+ 010001628>";
     CodingLineParts parts;
     ASSERT_EQ(ParseCodingLine(good, &parts), CodingLineStatus::Ok);
     EXPECT_EQ(parts.cents, 12550);
     EXPECT_EQ(parts.reference, "210000000003139471430009017");
 
     const wxString variants[] = {
-        "0100000125505> 21 00000 00003 13947 14300 09017+ 010001628>",
-        "01.00000125505>210000000003139471430009017+ 01-000162-8",  // no final ">"
-        "  0100000125505>21000-00000313-9471430009017 +010001628> \n",
+        "0100000125501> 21 00000 00003 13947 14300 09017+ 010001628>",
+        "01.00000125501>210000000003139471430009017+ 01-000162-8",  // no final ">"
+        "  0100000125501>2100000-0000313-9471430009017 +010001628> \n",
     };
     for (const wxString& v : variants) {
         SCOPED_TRACE(v.utf8_string());
@@ -132,16 +132,16 @@ TEST(CodingLine, SeparatorsAreDroppedAndBrokenLinesRefused) {
         CodingLineStatus status;
     };
     const Bad bad[] = {
-        {"042>123456789012+", CodingLineStatus::TooShort},          // 16 characters count
-        {"04 2 > 12 34 56 78 90 12 +", CodingLineStatus::TooShort},  // blanks do not count
-        {"0100000125506>210000000003139471430009017+ 010001628>", CodingLineStatus::Malformed},
-        {"0100000125505>210000000003139471430009018+ 010001628>", CodingLineStatus::Malformed},
-        {"0100000125505>210000000003139471430009017+ 010001627>", CodingLineStatus::Malformed},
-        {"0100000125505>210000000003139471430009017 010001628>", CodingLineStatus::Malformed},
-        {"0100000125505 210000000003139471430009017+ 010001628>", CodingLineStatus::Malformed},
+        {"042>12345678901+", CodingLineStatus::TooShort},           // 16 characters count
+        {"04 2 > 12 34 56 78 90 1 +", CodingLineStatus::TooShort},  // blanks do not count
+        {"0100000125502>210000000003139471430009017+ 010001628>", CodingLineStatus::Malformed},
+        {"0100000125501>210000000003139471430009018+ 010001628>", CodingLineStatus::Malformed},
+        {"0100000125501>210000000003139471430009017+ 010001627>", CodingLineStatus::Malformed},
+        {"0100000125501>210000000003139471430009017 010001628>", CodingLineStatus::Malformed},
+        {"0100000125501 210000000003139471430009017+ 010001628>", CodingLineStatus::Malformed},
         {">210000000003139471430009017+ 010001628>", CodingLineStatus::Malformed},
-        {"0100000125505>+ 010001628>210000000003139471430009017", CodingLineStatus::Malformed},
-        {"0100000125505>210000000003139471430009017+>", CodingLineStatus::Malformed},
+        {"0100000125501>+ 010001628>210000000003139471430009017", CodingLineStatus::Malformed},
+        {"0100000125501>210000000003139471430009017+>", CodingLineStatus::Malformed},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.line);
@@ -182,8 +182,7 @@ protected:
             "(12,18,'Spese','Spesa','','DOC_012',false,false,false,0,false,0,0,2,true,0),"
             "(13,19,'Vecchi','Vecchio','','DOC_013',false,false,false,1,false,0,0,0,true,0),"
             "(14,20,'Fatture','Fattura','','DOC_014',false,false,false,0,false,0,0,0,false,0)");
-        for (long rif = 11; rif <= 14; ++rif)
-            ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
+        for (long rif = 11; rif <= 14; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
         Exec("delete from Clienti");
         Exec(
             "insert into Clienti (NCLIENTE,CLIENTE,DEF,DEDICA,VIA,CAP,LOCALITA,NIVA,CATSCONTO,"
@@ -221,7 +220,7 @@ TEST_F(SlipDocuments, RecordedSlipIsFoundAsANumberInActiveCreditorTypesOnly) {
     EXPECT_EQ(d.failedTables, 0);
 
     // Leading zeros and blanks of the stored reference do not count.
-    Doc(12, 0x2A, 0, "010001628", "00 21000 00000 31394 71430 00901 7");
+    Doc(12, 0x2A, 0, "010001628", "00 21 00000 00003 13947 14300 09017");
     d = FindSlipDocument(h(), ref, "010001628");
     ASSERT_EQ(d.status, SlipDuplicate::Found);
     EXPECT_EQ(d.riflink, 18);
@@ -229,21 +228,22 @@ TEST_F(SlipDocuments, RecordedSlipIsFoundAsANumberInActiveCreditorTypesOnly) {
     EXPECT_EQ(DocumentNumberText(d.riflink, d.nkob), "12.00002A");
 
     // An all-zero reference read from a line never matches the documents without reference.
-    EXPECT_EQ(FindSlipDocument(h(), "0000000000000000", "010001628").status,
-              SlipDuplicate::None);
+    EXPECT_EQ(FindSlipDocument(h(), "0000000000000000", "010001628").status, SlipDuplicate::None);
     // A hostile reference finds nothing and breaks nothing.
     EXPECT_EQ(FindSlipDocument(h(), "1' or '1'='1", "010001628").status, SlipDuplicate::None);
 }
 
 TEST_F(SlipDocuments, BrokenTypeTableIsSkippedAndTheSearchGoesOn) {
-    Exec("update Documenti set TABELLA='DOC_011; drop table Clienti' where RIF=11");
+    Exec("update Documenti set TABELLA='DOC_011 or 1=1' where RIF=11");
+    const wxString ref = "210000000003139471430009017";
+    const SlipDuplicate none = FindSlipDocument(h(), ref, "010001628");
     Doc(12, 9, 0, "010001628", "210000000003139471430009017");
-    const SlipDuplicate d =
-        FindSlipDocument(h(), "210000000003139471430009017", "010001628");
+    const SlipDuplicate found = FindSlipDocument(h(), ref, "010001628");
     Exec("update Documenti set TABELLA='DOC_011' where RIF=11");
-    EXPECT_EQ(d.status, SlipDuplicate::Found);
-    EXPECT_EQ(d.nkob, 9);
-    EXPECT_EQ(d.failedTables, 1);
+    EXPECT_EQ(none.status, SlipDuplicate::None);
+    EXPECT_EQ(none.failedTables, 1);
+    EXPECT_EQ(found.status, SlipDuplicate::Found);
+    EXPECT_EQ(found.nkob, 9);
 }
 
 TEST_F(SlipDocuments, CreditorDocumentTakesTypeTermSupplierAndCountry) {
@@ -283,7 +283,7 @@ TEST_F(SlipDocuments, CreditorDocumentTakesTypeTermSupplierAndCountry) {
     EXPECT_EQ(data.PAGMOD, 0);
     EXPECT_EQ(data.PAGCNT, "010001628");
     EXPECT_EQ(data.PAGRIF, in.reference);
-    EXPECT_EQ(data.INFO, "1394714300");  // 17th to 26th digit
+    EXPECT_EQ(data.INFO, "7143000901");  // 17th to 26th digit
     EXPECT_EQ(data.CONTENUTO, CodingLineBody(0, 125.5));
     EXPECT_EQ(data.NKOB, 0);
 }
