@@ -26,6 +26,7 @@
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgavviso.h"
+#include "dlgcedole.h"
 #include "dlgbackup.h"
 #include "dlgcnt.h"
 #include "dlgconfigprn.h"
@@ -36,6 +37,7 @@
 #include "dlgfiltri.h"
 #include "dlggeneralita.h"
 #include "dlgpag.h"
+#include "dlgpvrnewdoc.h"
 #include "dlgpwdsql.h"
 #include "doclayout.h"
 #include "docpanel.h"
@@ -48,6 +50,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "pvrscan.h"
 #include "ricpanel.h"
 #include "riepanel.h"
 #include "secretstore.h"
@@ -740,7 +743,84 @@ void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
 
 void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }
 
-void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {}
+void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
+    // The type of the last accepted slip, preselected next time during this run.
+    static long rifDoc = 0;
+    if (CurrentPageId() != PAGE_EDITOR) return;
+    CDlgPVRNewDoc dlg(this);
+    dlg.RIF = rifDoc;
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+
+    KobPanel* editor = m_pKobPanel;
+    if (editor->m_bModified) {
+        const int answer = KobAskYesNoCancel(
+            L"Attenzione il documento corrente é stato modificato!\nVolete salvare le modifiche "
+            L"ora?",
+            this);
+        if (answer == wxCANCEL) return;
+        if (answer == wxYES) {
+            if (!editor->WriteDocument()) {
+                KobError(L"Impossibile salvare il documento!", this);
+                return;
+            }
+            SetTitle(editor->GetDocumentName());
+        }
+    }
+
+    KobPanelData& data = editor->m_Data;
+    const long oldFormato = data.FORMATO;
+    data.Empty();
+    data.FORMATO = dlg.FORMATO;
+    if (data.FORMATO != oldFormato) {
+        editor->SaveProfile(static_cast<short>(oldFormato));
+        editor->InitFormato();
+    }
+    auto* tipo = FindChild<wxChoice>(editor, ID_KOB_TIPO);
+    auto* pagamento = FindChild<wxChoice>(editor, ID_KOB_PAGAMENTO);
+    if (tipo) {
+        tipo->Clear();
+        tipo->Enable(true);
+    }
+    Focus(FindChild<wxWindow>(editor, ID_KOB_INFO));
+
+    const long days = Config()->ReadLong(L"/Settings/DT_DAY", 0L);
+    if (days != 0) {
+        const bool earlier = Config()->ReadLong(L"/Settings/DT_VAR", 0L) != 0;
+        data.DATA += wxDateSpan::Days(static_cast<int>(earlier ? -days : days));
+    }
+
+    CodingLineDocInput in;
+    in.typeRif = dlg.RIF;
+    in.formato = dlg.FORMATO;
+    in.amount = dlg.IMPORTO;
+    in.reference = dlg.PAGRIF;
+    in.account = dlg.PAGCNT;
+    in.filtro = Config()->ReadLong(L"/Settings/DF_FAT", 0L);
+    in.defaultTerm = Config()->ReadLong(L"/Settings/DF_PAG", 0L);
+    CodingLineDocLists lists;
+    FillCodingLineDocument(m_pSQL, in, &data, &lists);
+    if (lists.typesFailed) KobDbError();
+    if (lists.termsFailed) KobDbError();
+    if (lists.supplierFailed) KobDbError();
+    if (tipo) {
+        for (const DocTypeRow& type : lists.types) {
+            tipo->Append(type.dicitura, new KobChoiceData(type.rif));
+        }
+    }
+    if (pagamento) {
+        pagamento->Clear();
+        for (const PaymentTermRow& term : lists.terms) {
+            pagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+        }
+    }
+
+    editor->UpdateData(true);
+    // A document built from a slip is new and unsaved: saving it and closing must know.
+    editor->m_bModified = true;
+    SetTitle(editor->GetDocumentName());
+    rifDoc = dlg.RIF;
+}
 
 void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) {}
 
@@ -851,7 +931,12 @@ void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {}
 
 void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
 
-void wxKobSQLFrame::OnCedole(wxCommandEvent&) {}
+void wxKobSQLFrame::OnCedole(wxCommandEvent&) {
+    CDlgCedole dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    if (CurrentPageId() == PAGE_CEDOLE) m_pCedPanel->UpdateTipoCed();
+}
 
 void wxKobSQLFrame::TipoDocumenti(wxCommandEvent&) {
     CDlgDoc dlg(this);
