@@ -268,3 +268,20 @@ void WriteWarehouseOptions(wxConfigBase* config, const WarehouseOptions& o) {
     config->Write("/Settings/VL_DOL", o.VL_DOL);
     config->Flush();
 }
+
+int PriceListLineHeight(int pieces) { return 50 + 35 * (pieces > 1 ? pieces - 1 : 0); }
+
+std::vector<int> PriceListPageStarts(const std::vector<int>& lineHeights, int pageHeight) {
+    std::vector<int> starts{0};
+    int used = 0;
+    for (size_t i = 0; i < lineHeights.size(); ++i) {
+        used += lineHeights[i];
+        // A line that alone exceeds a page stays on the page it starts, never leaving an empty one.
+        if (used > pageHeight && static_cast<int>(i) > starts.back()) {
+            starts.push_back(static_cast<int>(i));
+            used = lineHeights[i];
+        }
+    }
+    starts.push_back(static_cast<int>(lineHeights.size()));
+    return starts;
+}

@@ -136,3 +136,14 @@ struct WarehouseOptions {
 WarehouseOptions ReadWarehouseOptions(wxConfigBase* config);
 // Writes them back under the same keys.
 void WriteWarehouseOptions(wxConfigBase* config, const WarehouseOptions& options);
+
+// --- price list ------------------------------------------------------------------------------
+
+// The height, in 0.1 mm, of a price-list line whose description prints in pieces lines: 50 for
+// the first and 35 for each further one.
+int PriceListLineHeight(int pieces);
+
+// The page breaks of the price list: the index of the first line of each page, followed by the
+// line count. A page holds lines while their heights add up to at most pageHeight; a line taller
+// than a page gets a page of its own. No lines give one empty page ({0, 0}).
+std::vector<int> PriceListPageStarts(const std::vector<int>& lineHeights, int pageHeight = 2350);

@@ -9,6 +9,8 @@
 #include "cedpanelprint.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
+#include "magpanel.h"
+#include "magpanelprint.h"
 #include "msgbox.h"
 
 namespace {
@@ -84,9 +86,9 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
     }
 }
 
-// The page's printout with its job title and paper. The editor's document and the payment slips
-// print so far; the lists, the warehouse, the letterhead sheet, the statistics, the reminders
-// and the payments summary get their printouts with their pages.
+// The page's printout with its job title and paper. The editor's document, the payment slips
+// and the warehouse's price list print so far; the lists, the letterhead sheet, the statistics, the
+// reminders and the payments summary get their printouts with their pages.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -104,9 +106,15 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                                                                EditorBeside(page), pageSetup);
             }
             break;
+        case PAGE_WAREHOUSE:
+            if (auto* warehouse = dynamic_cast<MagPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_WAREHOUSE, 0);
+                job.printout =
+                    std::make_unique<MagPanelPrint>(L"Gestione magazzino", warehouse, pageSetup);
+            }
+            break;
         case PAGE_DOCUMENTS:
         case PAGE_ACCOUNTS:
-        case PAGE_WAREHOUSE:
         case PAGE_LETTERHEAD:
         case PAGE_STATISTICS:
         case PAGE_REMINDERS:

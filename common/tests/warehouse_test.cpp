@@ -407,3 +407,27 @@ TEST(WarehouseOptionsStore, SevenSettingsRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PriceList, PageBreaks) {
+    EXPECT_EQ(PriceListLineHeight(1), 50);
+    EXPECT_EQ(PriceListLineHeight(3), 120);
+    EXPECT_EQ(PriceListLineHeight(0), 50);  // an empty description still takes one line
+
+    struct Case {
+        std::vector<int> heights;
+        std::vector<int> starts;
+    } cases[] = {
+        {{}, {0, 0}},
+        {std::vector<int>(47, 50), {0, 47}},      // exactly 2350 fits
+        {std::vector<int>(48, 50), {0, 47, 48}},  // one line more starts page 2
+        {{2300, 51}, {0, 1, 2}},                  // 2351: the second line moves on
+        {{2300, 50}, {0, 2}},
+        {{3000, 50, 50}, {0, 1, 3}},  // a line taller than a page: its own page
+        {{50, 3000, 50}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PriceListPageStarts(c.heights), c.starts);
+}
+
+}  // namespace

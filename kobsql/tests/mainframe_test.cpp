@@ -331,8 +331,8 @@ TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
 
     // The warehouse page: an article for a document with a type.
     ShowPage(PAGE_MAGAZZINO);
-    auto* articles = new OVGrid(frame->m_pMagPanel, 5999);
-    articles->InsertColumn(-1, L"Riferimento", 98, 100);
+    auto* articles = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    ASSERT_NE(articles, nullptr);
     articles->InsertLine(-1);
     articles->SelectLine(0);
     EXPECT_FALSE(Enabled(ID_DETTAGLI));

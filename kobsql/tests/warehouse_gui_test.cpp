@@ -6,10 +6,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -20,8 +22,10 @@
 #include "dlgmagart.h"
 #include "dlgmagazzino.h"
 #include "magpanel.h"
+#include "magpanelprint.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
+#include "printcmd.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -492,6 +496,105 @@ TEST_F(WarehouseGui, GroupsAreAddedRenamedAndDeletedFromTheOptions) {
               "Dadi,Rondelle");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from CliGrp"), "0");
     EXPECT_EQ(Scalar(m_pSQL, "select GRUPPO from Magazzino"), "0");
+}
+
+// --- price list ----------------------------------------------------------------------------
+
+// Prepares the printout on an A4 bitmap at 100 dpi and draws each page; returns the pages drawn.
+std::vector<wxImage> RenderPriceList(MagPanelPrint& printout) {
+    const int w = 827, h = 1169;
+    wxBitmap first(w, h, 24);
+    wxMemoryDC prepareDc(first);
+    printout.SetDC(&prepareDc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(100, 100);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizeMM(210, 297);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.OnPreparePrinting();
+    int minPage, maxPage, from, to;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    std::vector<wxImage> pages;
+    for (int p = minPage; p >= 1 && p <= maxPage && printout.HasPage(p); ++p) {
+        wxBitmap bitmap(w, h, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            printout.SetDC(&dc);
+            EXPECT_TRUE(printout.OnPrintPage(p));
+            dc.SelectObject(wxNullBitmap);
+        }
+        pages.push_back(bitmap.ConvertToImage());
+    }
+    printout.SetDC(nullptr);
+    return pages;
+}
+
+// Dark pixels in a band of rows of the image.
+int DarkRows(const wxImage& img, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            const unsigned char* d = img.GetData() + (y * img.GetWidth() + x) * 3;
+            if (d[0] + d[1] + d[2] < 3 * 128) ++n;
+        }
+    return n;
+}
+
+TEST_F(WarehouseGui, PriceListPrintsTheListedLinesOnPages) {
+    wxPageSetupDialogData setup;
+    setup.SetMarginTopLeft(wxPoint(0, 0));
+    setup.SetMarginBottomRight(wxPoint(0, 0));
+    {
+        // An empty list: one page with its frame and headings.
+        m_page->UpdateList();
+        MagPanelPrint printout("Gestione magazzino", m_page, &setup);
+        const auto pages = RenderPriceList(printout);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(printout.PageStarts(), (std::vector<int>{0, 0}));
+        EXPECT_GT(DarkRows(pages[0], 40, 80), 0);  // the heading
+    }
+    Exec(m_pSQL,
+         "insert into Magazzino (NASCOSTO,GRUPPO,CODICE,ARTICOLO,QTA,AVVISO,LISTINO) "
+         "select false,0,'P'||lpad(i::text,3,'0'),'Art '||i,case when i<=5 then 0 else 9 end,"
+         "1,i from generate_series(1,100) i");
+    m_page->UpdateList();
+    {
+        MagPanelPrint printout("Gestione magazzino", m_page, &setup);
+        const auto pages = RenderPriceList(printout);
+        EXPECT_EQ(printout.PageStarts(), (std::vector<int>{0, 47, 94, 100}));
+        ASSERT_EQ(pages.size(), 3u);
+        // Page 3 holds six rows: ink below the column headings, none further down.
+        const double mm = 100 / 25.4;
+        const int rowsTop = int((18.5 + 22.5) * mm), rowsEnd = int((18.5 + 22.5 + 6 * 5) * mm);
+        EXPECT_GT(DarkRows(pages[2], rowsTop, rowsEnd), 0);
+        EXPECT_EQ(DarkRows(pages[2], rowsEnd + 10, int((18.5 + 250) * mm)), 0);
+    }
+    // Filtered to the articles below their minimum: what the page lists.
+    Tick(m_page, 6001, true);
+    ASSERT_EQ(m_grid->GetLine(), 5);
+    MagPanelPrint filtered("Gestione magazzino", m_page, &setup);
+    RenderPriceList(filtered);
+    EXPECT_EQ(filtered.PageStarts(), (std::vector<int>{0, 5}));
+
+    // Without a page set-up there is nothing to print.
+    MagPanelPrint none("x", m_page, nullptr);
+    int a, b, c, d;
+    none.GetPageInfo(&a, &b, &c, &d);
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(none.HasPage(1));
+}
+
+TEST_F(WarehouseGui, PreviewCommandBuildsThePriceList) {
+    wxPrintData printData;
+    wxPageSetupDialogData setup;
+    m_page->UpdateList();
+    wxPreviewFrame* preview = PreviewCurrentPage(m_frame, m_page, &printData, &setup);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(printData.GetOrientation(), wxPORTRAIT);
+    preview->Close(true);
+    kobtest::Yield();
 }
 
 }  // namespace
