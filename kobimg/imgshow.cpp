@@ -73,20 +73,25 @@ int ImgShow::MaxOffset(int orient) const {
 }
 
 void ImgShow::SetScroll() {
-    const wxSize client = GetClientSize();
-    m_rcClient = wxRect(0, 0, client.x, client.y);
-    for (int orient : {wxHORIZONTAL, wxVERTICAL}) {
-        const int scaled = orient == wxHORIZONTAL ? m_rcScaled.width : m_rcScaled.height;
-        const int page = orient == wxHORIZONTAL ? client.x : client.y;
-        int& offset = Offset(orient);
-        if (scaled > page) {
-            // After a resize the offset may point past the end of the picture.
-            offset = std::min(offset, MaxOffset(orient));
-            SetScrollbar(orient, offset, page, scaled);
-        } else {
-            offset = 0;
-            SetScrollbar(orient, 0, 0, 0);
+    // Showing or hiding a bar changes the client size, which may change what the other
+    // direction needs: repeat until the size stays.
+    for (int round = 0; round < 3; ++round) {
+        const wxSize client = GetClientSize();
+        m_rcClient = wxRect(0, 0, client.x, client.y);
+        for (int orient : {wxHORIZONTAL, wxVERTICAL}) {
+            const int scaled = orient == wxHORIZONTAL ? m_rcScaled.width : m_rcScaled.height;
+            const int page = orient == wxHORIZONTAL ? client.x : client.y;
+            int& offset = Offset(orient);
+            if (scaled > page) {
+                // After a resize the offset may point past the end of the picture.
+                offset = std::min(offset, MaxOffset(orient));
+                SetScrollbar(orient, offset, page, scaled);
+            } else {
+                offset = 0;
+                SetScrollbar(orient, 0, 0, 0);
+            }
         }
+        if (GetClientSize() == client) break;
     }
 }
 

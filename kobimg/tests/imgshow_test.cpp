@@ -107,6 +107,40 @@ TEST_F(ImageView, ScrolledPictureConvertsWithTheOffsetsSubtracted) {
     EXPECT_EQ(m_view->m_rcSelection.x, 1000 - m_view->GetClientSize().x);
 }
 
+TEST_F(ImageView, ScrollBarsAndWheelMoveThePictureWithinItsEdges) {
+    Show(2000, 2000, 100);
+    const int maxX = 2000 - m_view->GetClientSize().x;
+    auto scroll = [this](wxEventType type, int orient, int pos = 0) {
+        wxScrollWinEvent ev(type, pos, orient);
+        ev.SetEventObject(m_view);
+        m_view->GetEventHandler()->ProcessEvent(ev);
+        return m_view->BitmapOrigin();
+    };
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_LINEUP, wxHORIZONTAL).x, 0);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_LINEDOWN, wxHORIZONTAL).x, -20);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_PAGEDOWN, wxHORIZONTAL).x, -420);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_PAGEUP, wxHORIZONTAL).x, -20);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_THUMBTRACK, wxHORIZONTAL, 1000).x, -1000);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_BOTTOM, wxHORIZONTAL).x, -maxX);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_LINEDOWN, wxHORIZONTAL).x, -maxX);
+    EXPECT_EQ(scroll(wxEVT_SCROLLWIN_TOP, wxHORIZONTAL).x, 0);
+
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    wheel.SetEventObject(m_view);
+    m_view->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(m_view->BitmapOrigin().y, -120);
+    wheel.m_wheelRotation = 500;
+    m_view->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(m_view->BitmapOrigin().y, 0);
+
+    // A picture that fits does not scroll with the wheel.
+    Show(200, 100, 100);
+    wheel.m_wheelRotation = -120;
+    m_view->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(m_view->BitmapOrigin(), wxPoint(200, 150));
+}
+
 TEST_F(ImageView, DraggingUpAndLeftKeepsOnlyTheLastStep) {
     Show(200, 100, 100);
     m_posted = 0;
