@@ -10,6 +10,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <cmath>
 #include <vector>
 
 #include "customers.h"
@@ -200,15 +201,18 @@ void CDlgMagazzino::OnRadioButton(wxCommandEvent&) {
     UpdateData(false);
 }
 
+// A factor is shown with three decimals: one that shows as 0.000 is zero.
+static bool IsZeroFactor(double f) { return std::llround(f * 1000) == 0; }
+
 void CDlgMagazzino::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    if (VL_FRA == 0) {
+    if (IsZeroFactor(VL_FRA)) {
         KobError(L"Il campo di conversione del Franco non può essere uguale a zero!", this);
         Get<CNumberCtrl>(this, ID_FAT_FRA)->SetFocus();
-    } else if (VL_EUR == 0) {
+    } else if (IsZeroFactor(VL_EUR)) {
         KobError(L"Il campo di conversione dell'Euro non può essere uguale a zero!", this);
         Get<CNumberCtrl>(this, ID_FAT_EUR)->SetFocus();
-    } else if (VL_DOL == 0) {
+    } else if (IsZeroFactor(VL_DOL)) {
         KobError(L"Il campo di conversione del Dollaro non può essere uguale a zero!", this);
         Get<CNumberCtrl>(this, ID_FAT_DOL)->SetFocus();
     } else {

@@ -424,19 +424,30 @@ TEST_F(WarehouseGui, OptionsRoundTripWithTheirSettings) {
 }
 
 TEST_F(WarehouseGui, ZeroFactorKeepsTheDialogOpen) {
-    CDlgMagazzino dlg(m_frame);
-    dlg.VL_FRA = 0;
-    dlg.VL_EUR = 0;
-    dlg.VL_DOL = 2;
-    dlg.MG_VAL = 2;
-    m_answers.Push([](wxDialog* d) {
-        ConfirmLater(d);
-        return wxID_NONE;
-    });
-    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
-    ASSERT_EQ(m_answers.Seen().size(), 2u);
-    EXPECT_EQ(m_answers.Seen()[1].message,
-              U("Il campo di conversione del Franco non può essere uguale a zero!"));
+    struct Case {
+        double fra, eur, dol;
+        const char* message;
+    } cases[] = {
+        // Only the first zero factor is reported.
+        {0, 0, 2, "Il campo di conversione del Franco non può essere uguale a zero!"},
+        // A factor that shows as 0.000 is zero.
+        {1, 0.0004, 2, "Il campo di conversione dell'Euro non può essere uguale a zero!"},
+    };
+    for (const Case& c : cases) {
+        CDlgMagazzino dlg(m_frame);
+        dlg.VL_FRA = c.fra;
+        dlg.VL_EUR = c.eur;
+        dlg.VL_DOL = c.dol;
+        dlg.MG_VAL = 2;
+        const size_t before = m_answers.Seen().size();
+        m_answers.Push([](wxDialog* d) {
+            ConfirmLater(d);
+            return wxID_NONE;
+        });
+        EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(m_answers.Seen().size(), before + 2);
+        EXPECT_EQ(m_answers.Seen().back().message, U(c.message));
+    }
 }
 
 TEST_F(WarehouseGui, GroupsAreAddedRenamedAndDeletedFromTheOptions) {
