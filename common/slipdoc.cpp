@@ -5,12 +5,7 @@
 #include <string>
 
 #include "dbconfig.h"
-
-wxString SlipDocumentNumber(long riflink, long nkob) {
-    wxString s = wxString::Format("%2lX.%6lX", riflink, nkob);
-    s.Replace(" ", "0");
-    return s;
-}
+#include "docstore.h"
 
 wxString SlipCentsText(long long cents) {
     const unsigned long long magnitude =
@@ -43,7 +38,7 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
         d.customer = wxString::FromUTF8(q.GetRow(4));
         d.street = wxString::FromUTF8(q.GetRow(5));
         d.place = wxString::FromUTF8(q.GetRow(6));
-        d.number = SlipDocumentNumber(riflink, d.nkob);
+        d.number = DocumentNumberText(riflink, d.nkob);
         // Each row goes on top, so the list shows the reverse of the statement's order.
         rows->insert(rows->begin(), d);
     }

@@ -38,10 +38,6 @@ struct UnpaidDocument {
     wxString amount;  // TOTALE - ACCONTO, computed in whole cents, "%.2lf"
 };
 
-// The document number as shown: "%2lX.%6lX" of the type's RIFLINK and the document's NKOB with
-// every blank replaced by "0" (1 and 26 give "01.00001A").
-wxString SlipDocumentNumber(long riflink, long nkob);
-
 // An amount of whole cents as "%.2lf" text in the "C" format ("-0.05", "1234.50").
 wxString SlipCentsText(long long cents);
 

@@ -2,6 +2,7 @@
 #include <wx/window.h>
 
 #include "cedpanelprint.h"
+#include "docstore.h"
 #include "kobpanel.h"
 
 namespace {
@@ -17,7 +18,7 @@ void CedPanelPrint::EditorDocument(SlipDocument* doc) const {
     doc->customer = d.CLIENTE;
     doc->street = d.VIA;
     doc->place = d.LOCALITA;
-    doc->number = SlipDocumentNumber(d.RIFLINK, d.NKOB);
+    doc->number = DocumentNumberText(d.RIFLINK, d.NKOB);
     doc->date = d.DATA.Format("%d.%m.%Y");
     const wxWindow* label = m_pKobPanel->FindWindow(kAmountDueLabel);
     doc->amount = label ? label->GetLabel() : wxString();

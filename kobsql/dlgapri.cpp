@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
+#include "docstore.h"
 #include "msgbox.h"
-#include "slipdoc.h"
 #include "sqlvox.h"
 
 namespace {
@@ -55,7 +55,7 @@ public:
             case 0:
                 return row.cliente;
             case 1:
-                return SlipDocumentNumber(*m_riflink, row.nkob);
+                return DocumentNumberText(*m_riflink, row.nkob);
             case 2:
                 return row.data;
             case 3:

@@ -10,8 +10,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "docstore.h"
 #include "msgbox.h"
-#include "slipdoc.h"
 #include "sqlvox.h"
 
 namespace {
@@ -208,7 +208,7 @@ wxEND_EVENT_TABLE()
     for (size_t i = 0; i < dati->size(); ++i) {
         const CDlgApriRifData& d = (*dati)[i];
         const long item = m_pLista->InsertItem(OrderByDate(m_pLista, 2, d.DATA), d.CLIENTE);
-        m_pLista->SetItem(item, 1, SlipDocumentNumber(d.RIFLINK, d.NKOB));
+        m_pLista->SetItem(item, 1, DocumentNumberText(d.RIFLINK, d.NKOB));
         m_pLista->SetItem(item, 2, d.DATA);
         m_pLista->SetItem(item, 3, d.DATAPRN);
         m_pLista->SetItem(item, 4, d.TOTALE);

@@ -8,9 +8,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "doclayout.h"
 #include "docpricing.h"
+#include "docstore.h"
 #include "doctotals.h"
 #include "msgbox.h"
 #include "numberctrl.h"
@@ -23,13 +25,19 @@ namespace {
 // Not-yet-unloaded article lines are shown in this colour.
 const wxColour kUnloadColour(164, 92, 0);
 
-// "%6lX" / "%2lX.%6lX" with every blank turned into "0".
-wxString HexNumber(const wxString& format, long a, long b = 0) {
-    wxString text =
-        wxString::Format(format, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
+// "%6lX" of a customer number with every blank turned into "0".
+wxString CustomerNumberText(long ncliente) {
+    wxString text = wxString::Format(wxS("%6lX"), static_cast<unsigned long>(ncliente));
     text.Replace(wxS(" "), wxS("0"));
     return text;
 }
+
+const wchar_t kSaveQuestion[] =
+    L"Attenzione il documento corrente é stato modificato!\nVolete salvare le modifiche ora?";
+const wchar_t kSaveFailed[] = L"Impossibile salvare il documento!";
+const wchar_t kLayoutRefused[] =
+    L"Impossibile convertire il contenuto del documento in questo formato!";
+const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 
 // The value an item of a choice carries; false when it carries none.
 bool ItemValue(const wxChoice* choice, int item, long* value) {
@@ -257,12 +265,11 @@ void KobPanel::ShowRecord() {
         m_Data.NKOB = 0;
     }
 
-    m_pNCliente->SetLabel(m_Data.NCLIENTE ? HexNumber(wxS("%6lX"), m_Data.NCLIENTE) : wxString());
+    m_pNCliente->SetLabel(m_Data.NCLIENTE ? CustomerNumberText(m_Data.NCLIENTE) : wxString());
     m_pCategoria->SetSelection(m_Data.CATEGORIA >= 0 && m_Data.CATEGORIA < 4
                                    ? static_cast<int>(m_Data.CATEGORIA)
                                    : wxNOT_FOUND);
-    m_pNumero->SetLabel(m_Data.NKOB ? HexNumber(wxS("%2lX.%6lX"), m_Data.RIFLINK, m_Data.NKOB)
-                                    : wxString());
+    m_pNumero->SetLabel(m_Data.NKOB ? DocumentNumberText(m_Data.RIFLINK, m_Data.NKOB) : wxString());
 
     if (m_Data.TIPOPAG.empty()) {
         m_pPagamento->SetSelection(wxNOT_FOUND);
@@ -384,6 +391,204 @@ void KobPanel::Calcola(bool roundFrancs) {
     m_pDaPagare->SetLabel(totals.daPagare);
 }
 
+void KobPanel::SetAmountStyle() {
+    if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
+        if (doc->amount < m_pGrid->GetColumn()) {
+            m_pGrid->SetColumnStyle(doc->amount, DocAmountStyle(m_Data.CALCOLA));
+        }
+    }
+}
+
+void KobPanel::ShowTitle() {
+    if (auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow)) {
+        top->SetTitle(GetDocumentName());
+    }
+}
+
+wxString KobPanel::GetDocumentName() const { return DocumentTitle(m_Data); }
+
+void KobPanel::NewDocument() {
+    if (m_bModified) {
+        switch (KobAskYesNoCancel(kSaveQuestion, this)) {
+            case wxCANCEL:
+                return;
+            case wxYES:
+                if (!WriteDocument()) {
+                    KobError(kSaveFailed, this);
+                    return;
+                }
+                ShowTitle();
+                break;
+            default:
+                break;
+        }
+    }
+    StartNewDocument();
+}
+
+void KobPanel::StartNewDocument() {
+    wxConfigBase* config = wxConfigBase::Get();
+    const long oldFormato = m_Data.FORMATO;
+    m_pTipo->Clear();
+    m_pTipo->Enable(true);
+    m_pInfo->SetFocus();
+    m_Data.Empty();
+
+    const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);
+    if (days != 0) {
+        const bool earlier = config->ReadLong(L"/Settings/DT_VAR", 0L) != 0;
+        m_Data.DATA += wxDateSpan::Days(static_cast<int>(earlier ? -days : days));
+    }
+
+    const long filtro = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    long defaultType = 0;
+    if (filtro != 0) {
+        if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed) KobDbError();
+    } else {
+        defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
+    }
+    std::vector<DocTypeRow> types;
+    if (!ListDocTypes(m_pSQL, filtro, &types)) KobDbError();
+    for (const DocTypeRow& type : types) {
+        m_pTipo->Append(type.dicitura, new KobChoiceData(type.rif));
+        if (defaultType == 0 || type.rif != defaultType) continue;
+        m_Data.RIF = type.rif;
+        CopyDocTypeFields(type, &m_Data);
+        m_Data.CALCOLA = type.calcola;
+        m_Data.FORMATO = type.formato;
+        if (!m_Data.TMOV) {
+            m_Data.PAGMOD = PagModFromRifTip(type.riftip);
+            ApplyDebtorAccount(m_pSQL, type.rifcnt, &m_Data);
+        }
+        if (m_Data.FORMATO != oldFormato) {
+            SaveProfile(static_cast<short>(oldFormato));
+            InitFormato();
+        }
+    }
+    if (m_Data.FORMATO == -1 && m_pGrid->GetColumn() > 0) {
+        SaveProfile(static_cast<short>(oldFormato));
+        m_pGrid->LockPaint();
+        m_pGrid->Empty();
+        m_pGrid->UnlockPaint();
+    }
+    SetAmountStyle();
+
+    m_pPagamento->Clear();
+    std::vector<PaymentTermRow> terms;
+    if (!ListPaymentTerms(m_pSQL, &terms)) KobDbError();
+    const long defaultTerm = config->ReadLong(L"/Settings/DF_PAG", 0L);
+    for (const PaymentTermRow& term : terms) {
+        m_pPagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+        if (term.rif == defaultTerm) {
+            m_Data.TIPOPAG = term.dicitura;
+            m_Data.TERMINE = term.termine;
+        }
+    }
+
+    UpdateData(true);
+    ShowTitle();
+    m_bModified = false;
+}
+
+bool KobPanel::SelectDoc(long rif) {
+    DocTypeRow type;
+    if (ReadDocType(m_pSQL, rif, &type) != DbRead::Found) return false;
+    if (type.formato != m_Data.FORMATO && m_Data.FORMATO != -1 && m_bModified) {
+        KobError(kLayoutRefused, this);
+        UpdateData(true);
+        return false;
+    }
+
+    m_Data.RIF = rif;
+    CopyDocTypeFields(type, &m_Data);
+    if (type.formato != m_Data.FORMATO) {
+        const short oldColumns = DocLayoutColumns(m_Data.FORMATO);
+        SaveProfile(static_cast<short>(m_Data.FORMATO));
+        m_Data.CALCOLA = type.calcola;
+        m_Data.FORMATO = type.formato;
+        // Only a document without changes gets here: its lines are carried over cell by cell,
+        // so the body fits the new columns.
+        m_Data.CONTENUTO = EncodeDocBody(DecodeDocBody(m_Data.CONTENUTO, oldColumns),
+                                         DocLayoutColumns(m_Data.FORMATO));
+        InitFormato();
+    } else if (type.calcola != m_Data.CALCOLA) {
+        m_Data.CALCOLA = type.calcola;
+        SetAmountStyle();
+    }
+
+    if (!m_Data.TMOV) {
+        m_Data.PAGMOD = PagModFromRifTip(type.riftip);
+        if (ApplyDebtorAccount(m_pSQL, type.rifcnt, &m_Data) == DbRead::Failed) KobDbError();
+    } else if (m_Data.NCLIENTE != 0) {
+        if (ApplySupplierAccount(m_pSQL, &m_Data) == DbRead::Failed) KobDbError();
+    }
+
+    UpdateData(true);
+    ShowTitle();
+    m_bModified = true;
+    return true;
+}
+
+bool KobPanel::ReadDocument(long rif, long nkob) {
+    m_pInfo->SetFocus();
+    KobPanelData doc;
+    wxString dicitura;
+    if (!LoadDocument(m_pSQL, rif, nkob, &doc, &dicitura)) {
+        // Never leave a mixture of the old document and the new type: start afresh.
+        KobError(kOpenFailed, this);
+        StartNewDocument();
+        return false;
+    }
+
+    const long oldFormato = m_Data.FORMATO;
+    m_Data = doc;
+    m_pTipo->Clear();
+    m_pTipo->Append(dicitura, new KobChoiceData(rif));
+    m_pTipo->Enable(false);
+    if (m_Data.FORMATO != oldFormato) {
+        SaveProfile(static_cast<short>(oldFormato));
+        InitFormato();
+    }
+    SetAmountStyle();
+
+    UpdateData(true);
+    ShowTitle();
+    m_pCategoria->SetFocus();
+    m_bModified = false;
+    return true;
+}
+
+bool KobPanel::WriteDocument() {
+    m_pInfo->SetFocus();
+    m_pGrid->CommitEdit();
+    m_pGrid->EffectiveLine();
+    UpdateData(false);
+
+    const DocSaveResult result = SaveDocument(m_pSQL, &m_Data);
+    if (result.status != DocSaveResult::Saved) return false;
+    if (result.reference == DocRefResult::PvrFailed) {
+        KobWarning(kDocRefPvrWarning, this);
+    } else if (result.reference == DocRefResult::ScorFailed) {
+        KobWarning(kDocRefScorWarning, this);
+    }
+
+    UpdateData(true);
+    ShowTitle();
+    m_pCategoria->SetFocus();
+    m_pTipo->Enable(false);
+    m_bModified = false;
+    // The cash payment of a document due at once (PagCash) is offered here, after the save.
+    return true;
+}
+
+bool KobPanel::WriteDocumentPrn() { return MarkDocumentPrinted(m_pSQL, &m_Data); }
+
+void KobPanel::OnChoiceDoc(wxCommandEvent&) {
+    if (m_bShowing) return;
+    long rif = 0;
+    if (ItemValue(m_pTipo, m_pTipo->GetSelection(), &rif)) SelectDoc(rif);
+}
+
 void KobPanel::OnDateChange(wxDateEvent&) {
     if (m_bShowing) return;
     UpdateData(false);
@@ -457,6 +662,7 @@ void KobPanel::PriceLine(int line) {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
+    EVT_CHOICE(ID_KOB_TIPO, KobPanel::OnChoiceDoc)
     EVT_DATE_CHANGED(ID_KOB_DATA, KobPanel::OnDateChange)
     EVT_CHECKBOX(ID_KOB_IVAINCL, KobPanel::OnChoiceChange)
     EVT_CHOICE(ID_KOB_PAGAMENTO, KobPanel::OnChoicePag)

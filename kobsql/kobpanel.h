@@ -99,12 +99,40 @@ public:
     // The line grid.
     OVGrid* Grid() const { return m_pGrid; }
 
+    // --- the open document ---------------------------------------------------------------------
+    // Replaces the open document by a new one of the default type (the filter's default with an
+    // active filter "/Settings/DF_FAT", else "/Settings/DF_DOC"), dated today moved by
+    // "/Settings/DT_DAY" days (back when "/Settings/DT_VAR" is set), with the default payment
+    // term "/Settings/DF_PAG". A modified document is offered for saving first (Yes/No/Cancel);
+    // Cancel, or a save that fails, leaves it open. Failed statements show the database error
+    // and the document goes on with what could be read.
+    void NewDocument();
+    // Moves the open document to the type rif (the type choice). False, with nothing changed,
+    // when the type cannot be read, or when it has another layout and the document is modified
+    // (refused with a message). Marks the document modified.
+    bool SelectDoc(long rif);
+    // Opens the saved document nkob of the type rif. When it cannot be read the user is told and
+    // the page holds a new document (without the save question); the result is then false.
+    bool ReadDocument(long rif, long nkob);
+    // The title of the main window and of print jobs: "Brenvik - Fattura N° 01.0000FF",
+    // "Brenvik - Offerta non salvato".
+    wxString GetDocumentName() const;
+    // Saves the open document (insert or update, with its stock unloading and, on the first save,
+    // its payment reference, all or nothing). False, without a message, when the document has no
+    // type or no customer or a statement fails: nothing is then written and the page is as it
+    // was. A payment reference that cannot be made is warned about; the save still succeeds.
+    bool WriteDocument();
+    // Marks the saved document printed today; false when it has no type or customer or a
+    // statement fails. The controls are not refreshed.
+    bool WriteDocumentPrn();
+
     // --- public members ---------------------------------------------------------------------
     bool m_bCodeBar;      // a barcode entry is pending; cleared by the next committed cell
     bool m_bModified;     // the open document has unsaved changes
     KobPanelData m_Data;  // the open document
 
 private:
+    void OnChoiceDoc(wxCommandEvent& event);
     void OnDateChange(wxDateEvent& event);
     void OnChoiceChange(wxCommandEvent& event);
     void OnChoicePag(wxCommandEvent& event);
@@ -116,6 +144,12 @@ private:
 
     void ShowRecord();
     void TakeRecord();
+    // NewDocument after its save question.
+    void StartNewDocument();
+    // The amount column read-only when the document computes its amounts.
+    void SetAmountStyle();
+    // The main window's title from GetDocumentName().
+    void ShowTitle();
     // The grid's lines as body lines, and the body's lines into the (emptied) grid.
     std::vector<DocBodyLine> ReadLines() const;
     void WriteLines(const std::vector<DocBodyLine>& lines);

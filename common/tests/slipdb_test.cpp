@@ -7,6 +7,7 @@
 
 #include "cedpaneldata.h"
 #include "dbconfig.h"
+#include "docstore.h"
 #include "slipdoc.h"
 #include "testdb.h"
 
@@ -271,9 +272,9 @@ TEST_F(SlipDb, DocumentRowOfAListedSlip) {
     EXPECT_EQ(f.reference, "untouched");
 }
 
-TEST(SlipDocumentNumber, HexWithZeros) {
-    EXPECT_EQ(SlipDocumentNumber(1, 26), "01.00001A");
-    EXPECT_EQ(SlipDocumentNumber(0xAB, 0xFFFFFF), "AB.FFFFFF");
+TEST(DocumentNumberText, HexWithZeros) {
+    EXPECT_EQ(DocumentNumberText(1, 26), "01.00001A");
+    EXPECT_EQ(DocumentNumberText(0xAB, 0xFFFFFF), "AB.FFFFFF");
     EXPECT_EQ(SlipCentsText(-5), "-0.05");
     EXPECT_EQ(SlipCentsText(0), "0.00");
     EXPECT_EQ(SlipCentsText(123450), "1234.50");

@@ -1,0 +1,444 @@
+#include "docstore.h"
+
+#include <libpq-fe.h>
+
+#include <string>
+
+#include "dbconfig.h"
+#include "docbody.h"
+#include "doclayout.h"
+#include "doctotals.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
+
+// E'...' literal of a text.
+wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
+
+// '...' literal of a date; null for a date that is not valid.
+wxString DateLiteral(const wxDateTime& date) {
+    if (!date.IsValid()) return wxS("null");
+    return wxS("'") + date.Format(wxS("%Y-%m-%d")) + wxS("'");
+}
+
+wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
+
+wxString Amount(double value) { return DocNumberText(value, 2); }
+
+// A date column as the server writes it (ISO); a text that does not parse leaves *date as it is.
+void ReadDate(const wxString& text, wxDateTime* date) {
+    wxDateTime parsed;
+    if (parsed.ParseISODate(text)) *date = parsed;
+}
+
+// Runs a select and moves to its first row.
+DbRead SelectRow(CSqlVox& q, const wxString& sql) {
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return DbRead::Failed;
+    return q.FetchRow() ? DbRead::Found : DbRead::NotFound;
+}
+
+// The record's values in the order of the insert's column list.
+wxString InsertStatement(const wxString& table, const KobPanelData& d) {
+    wxString sql = wxS("insert into ") + table +
+                   wxS(" (NCLIENTE,IVAINCL,CALCOLA,PAGATO,PRINTER,TERMINE,CATEGORIA,VALUTA,IVA,"
+                       "ACCONTO,SCONTO,PORTO,TOTALE,DATA,DATAPRN,NIVA,INFO,CONCERNE,TIPOPAG,DEF,"
+                       "CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO,COMUNICA,BIC,STATO,PAGCNT,PAGRIF,"
+                       "PAGMOD,NAZIONE) values (");
+    sql << d.NCLIENTE << wxS(",") << Bool(d.IVAINCL) << wxS(",") << Bool(d.CALCOLA) << wxS(",")
+        << Bool(d.PAGATO) << wxS(",") << Bool(d.PRINTER) << wxS(",") << d.TERMINE << wxS(",")
+        << d.CATEGORIA << wxS(",") << d.VALUTA << wxS(",") << Amount(d.IVA) << wxS(",")
+        << Amount(d.ACCONTO) << wxS(",") << Amount(d.SCONTO) << wxS(",") << Amount(d.PORTO)
+        << wxS(",") << Amount(d.TOTALE) << wxS(",") << DateLiteral(d.DATA) << wxS(",")
+        << DateLiteral(d.DATAPRN) << wxS(",");
+    for (const wxString* text :
+         {&d.NIVA, &d.INFO, &d.CONCERNE, &d.TIPOPAG, &d.DEF, &d.CLIENTE, &d.DEDICA, &d.VIA,
+          &d.LOCALITA, &d.CONTENUTO, &d.COMUNICA, &d.BIC}) {
+        sql << Literal(*text) << wxS(",");
+    }
+    sql << d.STATO << wxS(",") << Literal(d.PAGCNT) << wxS(",") << Literal(d.PAGRIF) << wxS(",")
+        << d.PAGMOD << wxS(",") << d.NAZIONE << wxS(") returning (NKOB)");
+    return sql;
+}
+
+wxString UpdateStatement(const wxString& table, const KobPanelData& d) {
+    wxString sql = wxS("update ") + table + wxS(" set ");
+    sql << wxS("NCLIENTE=") << d.NCLIENTE << wxS(",IVAINCL=") << Bool(d.IVAINCL) << wxS(",CALCOLA=")
+        << Bool(d.CALCOLA) << wxS(",PAGATO=") << Bool(d.PAGATO) << wxS(",PRINTER=")
+        << Bool(d.PRINTER) << wxS(",TERMINE=") << d.TERMINE << wxS(",CATEGORIA=") << d.CATEGORIA
+        << wxS(",VALUTA=") << d.VALUTA << wxS(",IVA=") << Amount(d.IVA) << wxS(",ACCONTO=")
+        << Amount(d.ACCONTO) << wxS(",SCONTO=") << Amount(d.SCONTO) << wxS(",PORTO=")
+        << Amount(d.PORTO) << wxS(",TOTALE=") << Amount(d.TOTALE) << wxS(",DATA=")
+        << DateLiteral(d.DATA) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
+    const std::pair<const wchar_t*, const wxString*> texts[] = {
+        {L"NIVA", &d.NIVA},           {L"INFO", &d.INFO},         {L"CONCERNE", &d.CONCERNE},
+        {L"TIPOPAG", &d.TIPOPAG},     {L"DEF", &d.DEF},           {L"CLIENTE", &d.CLIENTE},
+        {L"DEDICA", &d.DEDICA},       {L"VIA", &d.VIA},           {L"LOCALITA", &d.LOCALITA},
+        {L"CONTENUTO", &d.CONTENUTO}, {L"COMUNICA", &d.COMUNICA}, {L"PAGCNT", &d.PAGCNT},
+        {L"PAGRIF", &d.PAGRIF},       {L"BIC", &d.BIC},
+    };
+    for (const auto& text : texts)
+        sql << wxS(",") << text.first << wxS("=") << Literal(*text.second);
+    sql << wxS(",STATO=") << d.STATO << wxS(",PAGMOD=") << d.PAGMOD << wxS(",NAZIONE=") << d.NAZIONE
+        << wxS(" where NKOB=") << d.NKOB;
+    return sql;
+}
+
+// Takes the stock of the record's not yet unloaded article lines off Magazzino and marks them in
+// its body. False at the first failed statement.
+bool UnloadStock(CSqlVox& q, KobPanelData* data, int* unloaded) {
+    const DocLayout* layout = GetDocLayout(data->FORMATO);
+    if (!layout) return true;
+    std::vector<DocBodyLine> lines = DecodeDocBody(data->CONTENUTO, layout->columns);
+    int count = 0;
+    for (DocBodyLine& line : lines) {
+        if (line.param == 0 || line.extra != 0) continue;
+        const long quantity = DocLineQuantity(line.cells[layout->quantity].text);
+        // The quantity stands in parentheses so that a negative one stays valid SQL.
+        const std::string sql =
+            Utf8(wxString::Format(wxS("update Magazzino set QTA=if(QTA>=(%ld),QTA-(%ld),0) "
+                                      "where RIF=%ld"),
+                                  quantity, quantity, line.param));
+        if (!q.Query(sql)) return false;
+        line.extra = 1;
+        ++count;
+    }
+    if (count > 0) data->CONTENUTO = EncodeDocBody(lines, layout->columns);
+    *unloaded = count;
+    return true;
+}
+
+// The statements of one save; false at the first failure.
+bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool rifgen,
+             KobPanelData* row, DocSaveResult* result) {
+    CSqlVox q(handle);
+    if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return false;
+    if (row->NKOB != 0) return q.Query(Utf8(UpdateStatement(table, *row)));
+
+    if (!q.Query(Utf8(InsertStatement(table, *row)))) return false;
+    const long nkob = q.InsertID();
+    if (nkob <= 0) return false;
+    row->NKOB = nkob;
+    wxString reference;
+    result->reference = MakeDocReference(*row, codifica, rifgen, handle, &reference);
+    if (result->reference != DocRefResult::Made) return true;
+    if (!q.Query(Utf8(wxString::Format(wxS("update %s set PAGRIF=%s where NKOB=%ld"), table,
+                                       Literal(reference), nkob)))) {
+        return false;
+    }
+    row->PAGRIF = reference;
+    return true;
+}
+
+}  // namespace
+
+bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows) {
+    rows->clear();
+    wxString sql =
+        wxS("select RIF,DICITURA,DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK,FORMATO,"
+            "COMUNICA,TMOV,NOARROTONDAFR,RIFCNT,RIFTIP from Documenti ");
+    sql << (filtro != 0 ? wxString::Format(wxS("where FILTRO=%ld"), filtro)
+                        : wxString(wxS("where ARCHIVIO=0")))
+        << wxS(" order by DICITURA");
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    while (q.FetchRow()) {
+        DocTypeRow r;
+        r.rif = q.GetRowLong(0);
+        r.dicitura = Text(q, 1);
+        r.documento = Text(q, 2);
+        r.ivaincl = q.GetRowBool(3);
+        r.calcola = q.GetRowBool(4);
+        r.scarico = q.GetRowBool(5);
+        r.iva = q.GetRowDouble(6);
+        r.valuta = q.GetRowLong(7);
+        r.riflink = q.GetRowLong(8);
+        r.formato = q.GetRowLong(9);
+        r.comunica = Text(q, 10);
+        r.tmov = q.GetRowBool(11);
+        r.noarrotondafr = q.GetRowBool(12);
+        r.rifcnt = q.GetRowLong(13);
+        r.riftip = q.GetRowLong(14);
+        rows->push_back(r);
+    }
+    return true;
+}
+
+DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef) {
+    CSqlVox q(handle);
+    const DbRead read =
+        SelectRow(q, wxString::Format(wxS("select RIFDEF from Filtri where RIF=%ld"), filtro));
+    if (read == DbRead::Found) *rifdef = q.GetRowLong(0);
+    return read;
+}
+
+DbRead ReadDocType(void* handle, long rif, DocTypeRow* row) {
+    CSqlVox q(handle);
+    const DbRead read = SelectRow(
+        q, wxString::Format(wxS("select DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK,"
+                                "FORMATO,COMUNICA,TMOV,NOARROTONDAFR,RIFTIP,RIFCNT from Documenti "
+                                "where RIF=%ld"),
+                            rif));
+    if (read != DbRead::Found) return read;
+    DocTypeRow r;
+    r.rif = rif;
+    r.documento = Text(q, 0);
+    r.ivaincl = q.GetRowBool(1);
+    r.calcola = q.GetRowBool(2);
+    r.scarico = q.GetRowBool(3);
+    r.iva = q.GetRowDouble(4);
+    r.valuta = q.GetRowLong(5);
+    r.riflink = q.GetRowLong(6);
+    r.formato = q.GetRowLong(7);
+    r.comunica = Text(q, 8);
+    r.tmov = q.GetRowBool(9);
+    r.noarrotondafr = q.GetRowBool(10);
+    r.riftip = q.GetRowLong(11);
+    r.rifcnt = q.GetRowLong(12);
+    *row = r;
+    return read;
+}
+
+void CopyDocTypeFields(const DocTypeRow& type, KobPanelData* data) {
+    data->DOCUMENTO = type.documento;
+    data->IVAINCL = type.ivaincl;
+    data->SCARICO = type.scarico;
+    data->IVA = type.iva;
+    data->VALUTA = type.valuta;
+    data->RIFLINK = type.riflink;
+    data->COMUNICA = type.comunica;
+    data->TMOV = type.tmov;
+    data->NOARROTONDAFR = type.noarrotondafr;
+}
+
+long PagModFromRifTip(long riftip) { return riftip <= 0 ? riftip : riftip + 1; }
+
+DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data) {
+    CSqlVox q(handle);
+    const DbRead read = SelectRow(
+        q, wxString::Format(wxS("select TIPO,NSTD,IBAN,BIC from Conti where RIF=%ld"), rifcnt));
+    if (read != DbRead::Found) return read;
+    if (data->PAGMOD == 0 && q.GetRowLong(0) == 1) {
+        data->PAGCNT = Text(q, 1);
+    } else {
+        data->PAGCNT = Text(q, 2);
+        data->BIC = Text(q, 3);
+    }
+    return read;
+}
+
+DbRead ApplySupplierAccount(void* handle, KobPanelData* data) {
+    CSqlVox q(handle);
+    const DbRead read = SelectRow(
+        q, wxString::Format(
+               wxS("select PVRCONTO,BIC,IBAN,PAGMOD,QRIBAN from Clienti where NCLIENTE=%ld"),
+               data->NCLIENTE));
+    if (read != DbRead::Found) return read;
+    data->PAGMOD = q.GetRowLong(3);
+    switch (data->PAGMOD) {
+        case 0: {
+            data->PAGCNT = Text(q, 0);
+            const wxString prefix = data->PAGCNT.Left(2);
+            if ((data->VALUTA == 0 && prefix != wxS("01")) ||
+                (data->VALUTA == 1 && prefix != wxS("03"))) {
+                data->PAGCNT.clear();
+            }
+            break;
+        }
+        case 1:
+            data->PAGCNT = Text(q, 2);
+            data->BIC = Text(q, 1);
+            break;
+        case 2:
+        case 3:
+            data->PAGCNT = Text(q, 4);
+            break;
+        default:
+            break;
+    }
+    return read;
+}
+
+bool ListPaymentTerms(void* handle, std::vector<PaymentTermRow>* rows) {
+    rows->clear();
+    CSqlVox q(handle);
+    if (!q.Query("select DICITURA,TERMINE,RIF from TipoPag order by DICITURA") || !q.StoreResult())
+        return false;
+    while (q.FetchRow()) {
+        PaymentTermRow r;
+        r.dicitura = Text(q, 0);
+        r.termine = q.GetRowLong(1);
+        r.rif = q.GetRowLong(2);
+        rows->push_back(r);
+    }
+    return true;
+}
+
+wxString DocumentNumberText(long riflink, long nkob) {
+    wxString text = wxString::Format(wxS("%2lX.%6lX"), static_cast<unsigned long>(riflink),
+                                     static_cast<unsigned long>(nkob));
+    text.Replace(wxS(" "), wxS("0"));
+    return text;
+}
+
+wxString DocumentTitle(const KobPanelData& data) {
+    wxString title = wxS("Brenvik - ");
+    if (data.NKOB != 0) {
+        return title + data.DOCUMENTO + L" N° " + DocumentNumberText(data.RIFLINK, data.NKOB);
+    }
+    if (!data.DOCUMENTO.empty()) title << data.DOCUMENTO << wxS(" ");
+    return title + wxS("non salvato");
+}
+
+bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura) {
+    KobPanelData doc;
+    wxString table;
+    wxString name;
+    {
+        CSqlVox q(handle);
+        if (SelectRow(q, wxString::Format(wxS("select RIFLINK,DICITURA,DOCUMENTO,TABELLA,SCARICO,"
+                                              "FORMATO,TMOV,NOARROTONDAFR from Documenti where "
+                                              "RIF=%ld"),
+                                          rif)) != DbRead::Found) {
+            return false;
+        }
+        doc.RIFLINK = q.GetRowLong(0);
+        name = Text(q, 1);
+        doc.DOCUMENTO = Text(q, 2);
+        table = Text(q, 3);
+        doc.SCARICO = q.GetRowBool(4);
+        doc.FORMATO = q.GetRowLong(5);
+        doc.TMOV = q.GetRowBool(6);
+        doc.NOARROTONDAFR = q.GetRowBool(7);
+        doc.RIF = rif;
+    }
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+
+    CSqlVox q(handle);
+    if (SelectRow(q, wxString::Format(
+                         wxS("select NCLIENTE,IVAINCL,CALCOLA,PAGATO,PRINTER,TERMINE,CATEGORIA,"
+                             "VALUTA,IVA,ACCONTO,SCONTO,PORTO,TOTALE,DATA,DATAPRN,NIVA,INFO,"
+                             "CONCERNE,TIPOPAG,DEF,CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO,COMUNICA,"
+                             "PAGCNT,PAGRIF,BIC,PAGMOD,STATO,NAZIONE from %s where NKOB=%ld"),
+                         table, nkob)) != DbRead::Found) {
+        return false;
+    }
+    doc.NKOB = nkob;
+    doc.NCLIENTE = q.GetRowLong(0);
+    doc.IVAINCL = q.GetRowBool(1);
+    doc.CALCOLA = q.GetRowBool(2);
+    doc.PAGATO = q.GetRowBool(3);
+    doc.PRINTER = q.GetRowBool(4);
+    doc.TERMINE = q.GetRowLong(5);
+    doc.CATEGORIA = q.GetRowLong(6);
+    doc.VALUTA = q.GetRowLong(7);
+    doc.IVA = q.GetRowDouble(8);
+    doc.ACCONTO = q.GetRowDouble(9);
+    doc.SCONTO = q.GetRowDouble(10);
+    doc.PORTO = q.GetRowDouble(11);
+    doc.TOTALE = q.GetRowDouble(12);
+    ReadDate(Text(q, 13), &doc.DATA);
+    ReadDate(Text(q, 14), &doc.DATAPRN);
+    doc.NIVA = Text(q, 15);
+    doc.INFO = Text(q, 16);
+    doc.CONCERNE = Text(q, 17);
+    doc.TIPOPAG = Text(q, 18);
+    doc.DEF = Text(q, 19);
+    doc.CLIENTE = Text(q, 20);
+    doc.DEDICA = Text(q, 21);
+    doc.VIA = Text(q, 22);
+    doc.LOCALITA = Text(q, 23);
+    doc.CONTENUTO = Text(q, 24);
+    doc.COMUNICA = Text(q, 25);
+    doc.PAGCNT = Text(q, 26);
+    doc.PAGRIF = Text(q, 27);
+    doc.BIC = Text(q, 28);
+    doc.PAGMOD = q.GetRowLong(29);
+    doc.STATO = q.GetRowLong(30);
+    doc.NAZIONE = q.GetRowLong(31);
+    *data = doc;
+    if (dicitura) *dicitura = name;
+    return true;
+}
+
+long DocLineQuantity(const wxString& text) {
+    const size_t start = text.StartsWith(wxS("-")) ? 1 : 0;
+    if (text.length() == start || text.length() - start > 9) return 1;
+    for (size_t i = start; i < text.length(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 1;
+    }
+    long value = 1;
+    text.ToCLong(&value);
+    return value;
+}
+
+DocSaveResult SaveDocument(void* handle, KobPanelData* data) {
+    DocSaveResult result;
+    if (data->RIF == 0 || data->NCLIENTE == 0) return result;
+    result.status = DocSaveResult::Failed;
+
+    wxString table;
+    wxString codifica;
+    bool rifgen = false;
+    {
+        CSqlVox q(handle);
+        if (SelectRow(q, wxString::Format(
+                             wxS("select TABELLA,CODIFICA,RIFGEN from Documenti where RIF=%ld"),
+                             data->RIF)) != DbRead::Found) {
+            return result;
+        }
+        table = Text(q, 0);
+        codifica = Text(q, 1);
+        rifgen = q.GetRowBool(2);
+    }
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return result;
+
+    // Texts made up of several fields may be longer than their columns; they are cut to fit.
+    KobPanelData row = *data;
+    row.INFO.Truncate(30);
+    row.LOCALITA.Truncate(40);
+
+    PGconn* conn = CSqlVox::Native(handle);
+    const PGTransactionStatusType state = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+    bool saved = false;
+    if (state == PQTRANS_INTRANS) {
+        // Part of the caller's transaction, which commits or rolls back the whole.
+        saved = RunSave(handle, table, codifica, rifgen, &row, &result);
+    } else if (state == PQTRANS_IDLE) {
+        CSqlTransaction tr(handle);
+        saved =
+            tr.Begin() && RunSave(handle, table, codifica, rifgen, &row, &result) && tr.Commit();
+    }
+    if (!saved) {
+        result.reference = DocRefResult::None;
+        result.unloaded = 0;
+        return result;
+    }
+    *data = row;
+    result.status = DocSaveResult::Saved;
+    return result;
+}
+
+bool MarkDocumentPrinted(void* handle, KobPanelData* data) {
+    if (data->RIF == 0 || data->NCLIENTE == 0) return false;
+    wxString table;
+    {
+        CSqlVox q(handle);
+        if (SelectRow(q, wxString::Format(wxS("select TABELLA from Documenti where RIF=%ld"),
+                                          data->RIF)) != DbRead::Found) {
+            return false;
+        }
+        table = Text(q, 0);
+    }
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    data->PRINTER = true;
+    data->DATAPRN = wxDateTime::Today();
+    CSqlVox q(handle);
+    return q.Query(
+        Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"), table,
+                              DateLiteral(data->DATAPRN), data->NKOB)));
+}

@@ -1,0 +1,121 @@
+// Documents in the database: the document types offered to a new document, their payment data,
+// the payment terms, and reading, saving and marking printed one document of a type's documents
+// table (DOC_nnn, named by the type's TABELLA in Documenti).
+//
+// Plain logic over a connection handle: nothing here shows a window; every function says how it
+// fails and the page that called it decides what to show. Table names read from Documenti go
+// into SQL only after CDBConfig::IsDocTableName; texts are written as E'...' literals through
+// SQLString, numbers in the "C" format.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+#include "docref.h"
+#include "kobpaneldata.h"
+
+enum class DbRead { Found, NotFound, Failed };
+
+// One row of Documenti as a document takes it over.
+struct DocTypeRow {
+    long rif = 0;
+    wxString dicitura;  // name shown in the type choice (not read by ReadDocType)
+    wxString documento;
+    bool ivaincl = false;
+    bool calcola = false;
+    bool scarico = false;
+    double iva = 0.0;
+    long valuta = 0;
+    long riflink = 0;
+    long formato = -1;
+    wxString comunica;
+    bool tmov = false;
+    bool noarrotondafr = false;
+    long rifcnt = 0;  // own account (Conti.RIF) of the type
+    long riftip = 0;  // reference kind: 0 PVR, 1 QR reference, 2 creditor reference
+};
+
+// The types a new document may take, ordered by DICITURA: with a filter (filtro not 0) the types
+// whose FILTRO is filtro, else the active types (ARCHIVIO 0). False when the statement fails.
+bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows);
+
+// The default type (RIFDEF) of the filter filtro.
+DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef);
+
+// The type rif, all fields but dicitura.
+DbRead ReadDocType(void* handle, long rif, DocTypeRow* row);
+
+// Copies DOCUMENTO, IVAINCL, SCARICO, IVA, VALUTA, RIFLINK, COMUNICA, TMOV and NOARROTONDAFR of
+// the type into the record; RIF, CALCOLA and FORMATO are left to the caller.
+void CopyDocTypeFields(const DocTypeRow& type, KobPanelData* data);
+
+// The payment mode of a debtor document of a type with this reference kind: RIFTIP 0 (or less)
+// gives 0 (PVR), 1 gives 2 (QR reference), 2 gives 3 (creditor reference).
+long PagModFromRifTip(long riftip);
+
+// The payee account of a debtor document: the type's own account rifcnt in Conti. A postal
+// account (TIPO 1) with PAGMOD 0 gives PAGCNT = its postal number NSTD; any other gives PAGCNT =
+// its IBAN and BIC = its BIC. NotFound and Failed leave the record as it was.
+DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data);
+
+// The payee account of a creditor document: the supplier NCLIENTE's payment mode becomes PAGMOD,
+// and by it PAGCNT = PVRCONTO (0; left empty unless its prefix is "01" for francs or "03" for
+// euro), PAGCNT = IBAN and BIC = BIC (1), or PAGCNT = QRIBAN (2, 3). NotFound and Failed leave
+// the record as it was.
+DbRead ApplySupplierAccount(void* handle, KobPanelData* data);
+
+struct PaymentTermRow {
+    long rif = 0;
+    wxString dicitura;
+    long termine = 0;  // days
+};
+
+// Every payment term (TipoPag), ordered by DICITURA. False when the statement fails.
+bool ListPaymentTerms(void* handle, std::vector<PaymentTermRow>* rows);
+
+// The title of the open document: "Brenvik - " + DOCUMENTO + " N° " + the document number for a
+// saved one, "Brenvik - " [+ DOCUMENTO + " "] + "non salvato" for an unsaved one.
+wxString DocumentTitle(const KobPanelData& data);
+// The document number "%2lX.%6lX" of RIFLINK and NKOB, every blank turned into "0".
+wxString DocumentNumberText(long riflink, long nkob);
+
+// Reads the document nkob of the type rif into *data, which is emptied first and then holds the
+// type's RIFLINK, DOCUMENTO, SCARICO, FORMATO, TMOV, NOARROTONDAFR, RIF = rif, NKOB = nkob and
+// the 32 columns of the row (so CALCOLA, IVAINCL, VALUTA, IVA and COMUNICA are the document's).
+// *dicitura gets the type's name. False when the type or the row cannot be read or the type's
+// table name is not valid; *data is then left as it was.
+bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura);
+
+// The quantity a document line unloads: its text read as a whole decimal number with an optional
+// minus sign; 1 for anything else (empty, decimals, words, out of range).
+long DocLineQuantity(const wxString& text);
+
+struct DocSaveResult {
+    enum Status {
+        Refused,  // no type (RIF 0) or no customer (NCLIENTE 0): nothing was run
+        Failed,   // a statement failed: everything was undone
+        Saved,
+    };
+    Status status = Refused;
+    DocRefResult reference = DocRefResult::None;  // what the reference step did (first save)
+    int unloaded = 0;                             // article lines whose stock was unloaded
+};
+
+// Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
+// in one transaction (or as part of the caller's when one is open):
+// - when the record unloads stock (SCARICO), each line with an article (parameter not 0) not yet
+//   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
+//   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
+// - a new document (NKOB 0) is inserted and takes the number the database gives it, then gets
+//   its payment reference (MakeDocReference); a saved one is updated by its number;
+// - INFO and LOCALITA are cut to their columns (30 and 40 characters).
+// On Saved the record holds the stored values: the new NKOB, PAGRIF, and the body with the new
+// marks. Refused and Failed leave the record, and the database, as they were. A reference that
+// cannot be made leaves the document saved without one and is told in result.reference.
+DocSaveResult SaveDocument(void* handle, KobPanelData* data);
+
+// Marks the saved document printed: PRINTER true and DATAPRN today, in the record and in the row.
+// False when the record has no type or no customer, when the type or its table name cannot be
+// read (the record is then unchanged) or when the update fails (the record keeps the marks).
+bool MarkDocumentPrinted(void* handle, KobPanelData* data);

@@ -1,0 +1,571 @@
+// Documents in a scratch database: the types and payment data a new document takes, saving and
+// reading back (insert, update, hostile texts), stock unloading once per line, a failed save that
+// leaves neither stock nor row behind, the payment reference of the first save, and the printed
+// mark.
+#include "docstore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dbconfig.h"
+#include "docbody.h"
+#include "qrbill.h"
+#include "sqlvox.h"
+#include "testdb.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+void* h() { return kobtest::Db().Handle(); }
+
+void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
+std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
+
+// Document types of the fixture (RIF = table number):
+//  1 "Fattura" T1, debtor, unloads stock, PVR reference "#N#", own postal account 1
+//  2 "Offerta" T1, debtor, archived
+//  3 "Bolla" T2, debtor, unloads stock, QR reference, own bank account 2, filter 1
+//  4 "Acquisto" T1, creditor, filter 1
+//  5 "Nota RF" T3, debtor, creditor reference "#N#", no stock
+//  6 "Guasto" whose table name is not one (as SQL it would reach DOC_001)
+class DocStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
+        Exec(
+            "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,COMUNICA,TABELLA,CALCOLA,"
+            "IVAINCL,SCARICO,ARCHIVIO,NOARROTONDAFR,IVA,VALUTA,FORMATO,TMOV,FILTRO,RIFCNT,"
+            "CODIFICA,RIFTIP,RIFGEN) values "
+            "(1,1,'Fattura','Fattura','Grazie','DOC_001',true,false,true,0,false,8.1,0,0,false,"
+            "0,1,'#N#',0,true),"
+            "(2,2,'Offerta','Offerta','','DOC_002',true,false,false,1,false,8.1,0,0,false,0,1,"
+            "'',0,false),"
+            "(3,3,'Bolla','Bolla','','DOC_003',true,true,true,0,true,7.7,1,1,false,1,2,"
+            "'123456#N#',1,true),"
+            "(4,4,'Acquisto','Acquisto','','DOC_004',false,false,false,0,false,0,0,0,true,1,0,"
+            "'',0,false),"
+            "(5,5,'Nota RF','Nota','','DOC_005',true,false,false,0,false,8.1,0,2,false,0,2,"
+            "'#N#',2,true),"
+            "(6,6,'Guasto','Guasto','','DOC_001 d',true,false,false,0,false,"
+            "0,0,0,false,0,0,'',0,false)");
+        for (long rif = 1; rif <= 5; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
+        Exec("insert into Filtri (RIF,NOME,RIFDEF) values (1,'Magazzino',3)");
+        Exec(
+            "insert into Conti (RIF,NSTD,IBAN,BIC,TIPO) values "
+            "(1,'010001234','CH9300762011623852957','POFICHBEXXX',1),"
+            "(2,'','CH4431999123000889012','BANKCHZZXXX',0)");
+        Exec(
+            "insert into Clienti (NCLIENTE,CLIENTE,PAGMOD,PVRCONTO,BIC,IBAN,QRIBAN) values "
+            "(1,'Rossi',0,'010001234','','',''),"
+            "(2,'Bianchi',0,'030001234','','',''),"
+            "(3,'Verdi',1,'','VERDCHZZ','CH9300762011623852957',''),"
+            "(4,'Neri',2,'','','','CH4431999123000889012')");
+        Exec(
+            "insert into TipoPag (RIF,DICITURA,TERMINE) values (1,'Contanti',0),"
+            "(2,'30 giorni netto',30)");
+    }
+
+    void SetUp() override {
+        for (long rif = 1; rif <= 5; ++rif) {
+            Exec("delete from DOC_00" + std::to_string(rif));
+        }
+        Exec("delete from Magazzino");
+        Exec(
+            "insert into Magazzino (RIF,CODICE,ARTICOLO,QTA) values (42,'A','Viti',10),"
+            "(43,'B','Dadi',2),(44,'C','Rondelle',10),(45,'D','Chiodi',10),(46,'E','Perni',10)");
+    }
+
+    static long Stock(long rif) {
+        return std::stol(Scalar("select QTA from Magazzino where RIF=" + std::to_string(rif)));
+    }
+    static long Rows(const std::string& table) {
+        return std::stol(Scalar("select count(*) from " + table));
+    }
+
+    // A debtor invoice of type 1 for customer 1 with the given lines (layout T1).
+    static KobPanelData Invoice(const std::vector<DocBodyLine>& lines = {}) {
+        KobPanelData d;
+        d.RIF = 1;
+        d.RIFLINK = 1;
+        d.FORMATO = 0;
+        d.DOCUMENTO = L"Fattura";
+        d.SCARICO = true;
+        d.CALCOLA = true;
+        d.NCLIENTE = 1;
+        d.CLIENTE = L"Rossi";
+        d.CONTENUTO = EncodeDocBody(lines, 6);
+        return d;
+    }
+    // A T1 line: quantity text, article (0 none), unloaded mark.
+    static DocBodyLine Line(const wchar_t* quantity, long article, long extra = 0) {
+        DocBodyLine line;
+        line.param = article;
+        line.extra = extra;
+        line.cells.resize(6);
+        line.cells[0].text = quantity;
+        line.cells[2].text = L"Articolo";
+        return line;
+    }
+};
+
+TEST(DocTitleTest, SavedAndUnsavedDocumentsAreNamed) {
+    struct Case {
+        long riflink, nkob;
+        const wchar_t* documento;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1, 255, L"Fattura", "Brenvik - Fattura N° 01.0000FF"},
+        {16, 255, L"Fattura", "Brenvik - Fattura N° 10.0000FF"},
+        {1, 0, L"Offerta", "Brenvik - Offerta non salvato"},
+        {0, 0, L"", "Brenvik - non salvato"},
+    };
+    for (const Case& c : cases) {
+        KobPanelData d;
+        d.RIFLINK = c.riflink;
+        d.NKOB = c.nkob;
+        d.DOCUMENTO = c.documento;
+        EXPECT_EQ(c.title, Utf8(DocumentTitle(d)));
+    }
+}
+
+TEST(DocTitleTest, LineQuantitiesThatAreNotWholeNumbersUnloadOne) {
+    const std::pair<const wchar_t*, long> cases[] = {
+        {L"3", 3},   {L"-4", -4}, {L"2.5", 1},        {L"", 1},   {L"tre", 1},
+        {L"-", 1},   {L"+3", 1},  {L"1234567890", 1}, {L" 3", 1}, {L"999999999", 999999999},
+        {L"007", 7}, {L"3-", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.second, DocLineQuantity(c.first)) << Utf8(c.first);
+}
+
+TEST_F(DocStoreTest, NewDocumentsAreOfferedTheActiveTypesOrTheFiltersTypes) {
+    std::vector<DocTypeRow> rows;
+    ASSERT_TRUE(ListDocTypes(h(), 0, &rows));
+    std::vector<std::string> names;
+    for (const DocTypeRow& r : rows) names.push_back(Utf8(r.dicitura));
+    EXPECT_EQ((std::vector<std::string>{"Acquisto", "Bolla", "Fattura", "Guasto", "Nota RF"}),
+              names);
+
+    ASSERT_TRUE(ListDocTypes(h(), 1, &rows));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("Acquisto", Utf8(rows[0].dicitura));
+    const DocTypeRow& bolla = rows[1];
+    EXPECT_EQ(3, bolla.rif);
+    EXPECT_EQ("Bolla", Utf8(bolla.documento));
+    EXPECT_TRUE(bolla.ivaincl && bolla.calcola && bolla.scarico && bolla.noarrotondafr);
+    EXPECT_DOUBLE_EQ(7.7, bolla.iva);
+    EXPECT_EQ(1, bolla.valuta);
+    EXPECT_EQ(3, bolla.riflink);
+    EXPECT_EQ(1, bolla.formato);
+    EXPECT_EQ(2, bolla.rifcnt);
+    EXPECT_EQ(1, bolla.riftip);
+
+    long rifdef = 0;
+    EXPECT_EQ(DbRead::Found, ReadFilterDefault(h(), 1, &rifdef));
+    EXPECT_EQ(3, rifdef);
+    EXPECT_EQ(DbRead::NotFound, ReadFilterDefault(h(), 9, &rifdef));
+
+    DocTypeRow type;
+    EXPECT_EQ(DbRead::Found, ReadDocType(h(), 4, &type));
+    EXPECT_TRUE(type.tmov);
+    EXPECT_EQ(DbRead::NotFound, ReadDocType(h(), 99, &type));
+
+    std::vector<PaymentTermRow> terms;
+    ASSERT_TRUE(ListPaymentTerms(h(), &terms));
+    ASSERT_EQ(2u, terms.size());
+    EXPECT_EQ("30 giorni netto", Utf8(terms[0].dicitura));
+    EXPECT_EQ(30, terms[0].termine);
+    EXPECT_EQ(2, terms[0].rif);
+}
+
+TEST_F(DocStoreTest, PayeeAccountsFollowThePaymentMode) {
+    EXPECT_EQ(0, PagModFromRifTip(0));
+    EXPECT_EQ(2, PagModFromRifTip(1));
+    EXPECT_EQ(3, PagModFromRifTip(2));
+
+    // Debtor types: the type's own account.
+    struct Debtor {
+        long riftip, rifcnt;
+        const char* pagcnt;
+        const char* bic;
+    };
+    const Debtor debtors[] = {
+        {0, 1, "010001234", ""},  // PVR on a postal account: its postal number
+        {0, 2, "CH4431999123000889012", "BANKCHZZXXX"},
+        {1, 1, "CH9300762011623852957", "POFICHBEXXX"},  // QR reference: the IBAN
+        {2, 1, "CH9300762011623852957", "POFICHBEXXX"},
+    };
+    for (const Debtor& c : debtors) {
+        SCOPED_TRACE(c.riftip * 10 + c.rifcnt);
+        KobPanelData d;
+        d.PAGMOD = PagModFromRifTip(c.riftip);
+        EXPECT_EQ(DbRead::Found, ApplyDebtorAccount(h(), c.rifcnt, &d));
+        EXPECT_EQ(c.pagcnt, Utf8(d.PAGCNT));
+        EXPECT_EQ(c.bic, Utf8(d.BIC));
+    }
+    KobPanelData none;
+    none.PAGCNT = L"kept";
+    EXPECT_EQ(DbRead::NotFound, ApplyDebtorAccount(h(), 7, &none));
+    EXPECT_EQ("kept", Utf8(none.PAGCNT));
+
+    // Creditor types: the supplier's account by the supplier's payment mode.
+    struct Supplier {
+        long ncliente, valuta, pagmod;
+        const char* pagcnt;
+        const char* bic;
+    };
+    const Supplier suppliers[] = {
+        {1, 0, 0, "010001234", ""},  // francs and a francs account
+        {2, 0, 0, "", ""},           // francs and a euro account: emptied
+        {2, 1, 0, "030001234", ""},  // the same on a euro type
+        {1, 1, 0, "", ""},
+        {2, 2, 0, "030001234", ""},  // dollars: kept as it is
+        {3, 0, 1, "CH9300762011623852957", "VERDCHZZ"},
+        {4, 0, 2, "CH4431999123000889012", ""},
+    };
+    for (const Supplier& c : suppliers) {
+        SCOPED_TRACE(c.ncliente * 10 + c.valuta);
+        KobPanelData d;
+        d.NCLIENTE = c.ncliente;
+        d.VALUTA = c.valuta;
+        EXPECT_EQ(DbRead::Found, ApplySupplierAccount(h(), &d));
+        EXPECT_EQ(c.pagmod, d.PAGMOD);
+        EXPECT_EQ(c.pagcnt, Utf8(d.PAGCNT));
+        EXPECT_EQ(c.bic, Utf8(d.BIC));
+    }
+}
+
+TEST_F(DocStoreTest, ASavedDocumentReadsBackTheSameAndASecondSaveUpdatesIt) {
+    KobPanelData d = Invoice({Line(L"2", 0)});
+    d.SCARICO = false;
+    d.IVAINCL = true;
+    d.PAGATO = true;
+    d.PRINTER = true;
+    d.STATO = 2;
+    d.VALUTA = 1;
+    d.CATEGORIA = 3;
+    d.TERMINE = 30;
+    d.NAZIONE = 4;
+    d.PAGMOD = 1;
+    d.IVA = 8.1;
+    d.ACCONTO = 12.5;
+    d.SCONTO = 2.25;
+    d.PORTO = 7;
+    d.TOTALE = 1234.55;
+    d.DATA = wxDateTime(29, wxDateTime::Feb, 2024);
+    d.DATAPRN = wxDateTime(1, wxDateTime::Mar, 2024);
+    // Texts that must arrive unchanged: quotes, backslashes, an attempt to end the literal,
+    // non-ASCII letters, tabs and line feeds.
+    d.NIVA = L"CHE'12\\3";
+    d.INFO = L"Rif. 'A' \\' --";
+    d.CONCERNE = L"x'); drop table Clienti; --\\";
+    d.TIPOPAG = L"30 giorni \\n netto";
+    d.DEF = L"Spett.\tDitta";
+    d.CLIENTE = L"L'Ägerli & Söhne";
+    d.DEDICA = L"c/o «Zürich» €";
+    d.VIA = L"Via dell'Orto 1\\";
+    d.LOCALITA = L"6900 Lugano";
+    d.COMUNICA = L"Grazie\nmille";
+    d.PAGCNT = L"CH9300762011623852957";
+    d.BIC = L"POFICHBEXXX";
+    d.PAGRIF = L"E'\\'";
+
+    DocSaveResult result = SaveDocument(h(), &d);
+    ASSERT_EQ(DocSaveResult::Saved, result.status);
+    ASSERT_GT(d.NKOB, 0);
+    EXPECT_EQ(DocRefResult::None, result.reference);  // a reference was present
+    EXPECT_EQ(1, Rows("DOC_001"));
+    EXPECT_EQ("4", Scalar("select count(*) from Clienti"));
+
+    KobPanelData back;
+    wxString dicitura;
+    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &back, &dicitura));
+    EXPECT_EQ("Fattura", Utf8(dicitura));
+    auto same = [](const KobPanelData& a, const KobPanelData& b) {
+        EXPECT_EQ(a.NKOB, b.NKOB);
+        EXPECT_EQ(a.RIF, b.RIF);
+        EXPECT_EQ(a.RIFLINK, b.RIFLINK);
+        EXPECT_EQ(a.FORMATO, b.FORMATO);
+        EXPECT_EQ(a.SCARICO, b.SCARICO);
+        EXPECT_EQ(a.TMOV, b.TMOV);
+        EXPECT_EQ(Utf8(a.DOCUMENTO), Utf8(b.DOCUMENTO));
+        EXPECT_EQ(a.NCLIENTE, b.NCLIENTE);
+        EXPECT_EQ(a.IVAINCL, b.IVAINCL);
+        EXPECT_EQ(a.CALCOLA, b.CALCOLA);
+        EXPECT_EQ(a.PAGATO, b.PAGATO);
+        EXPECT_EQ(a.PRINTER, b.PRINTER);
+        EXPECT_EQ(a.TERMINE, b.TERMINE);
+        EXPECT_EQ(a.CATEGORIA, b.CATEGORIA);
+        EXPECT_EQ(a.VALUTA, b.VALUTA);
+        EXPECT_DOUBLE_EQ(a.IVA, b.IVA);
+        EXPECT_DOUBLE_EQ(a.ACCONTO, b.ACCONTO);
+        EXPECT_DOUBLE_EQ(a.SCONTO, b.SCONTO);
+        EXPECT_DOUBLE_EQ(a.PORTO, b.PORTO);
+        EXPECT_DOUBLE_EQ(a.TOTALE, b.TOTALE);
+        EXPECT_EQ(a.DATA, b.DATA);
+        EXPECT_EQ(a.DATAPRN, b.DATAPRN);
+        for (auto field : {&KobPanelData::NIVA, &KobPanelData::INFO, &KobPanelData::CONCERNE,
+                           &KobPanelData::TIPOPAG, &KobPanelData::DEF, &KobPanelData::CLIENTE,
+                           &KobPanelData::DEDICA, &KobPanelData::VIA, &KobPanelData::LOCALITA,
+                           &KobPanelData::CONTENUTO, &KobPanelData::COMUNICA, &KobPanelData::PAGCNT,
+                           &KobPanelData::PAGRIF, &KobPanelData::BIC}) {
+            EXPECT_EQ(Utf8(a.*field), Utf8(b.*field));
+        }
+        EXPECT_EQ(a.STATO, b.STATO);
+        EXPECT_EQ(a.PAGMOD, b.PAGMOD);
+        EXPECT_EQ(a.NAZIONE, b.NAZIONE);
+    };
+    // The document's own CALCOLA, IVAINCL and VALUTA, and the type's SCARICO, come back.
+    d.SCARICO = true;
+    same(d, back);
+
+    // Changed and saved again: the same row, updated.
+    const long nkob = d.NKOB;
+    back.CONCERNE = L"Seconda versione 'b'";
+    back.TOTALE = 99.95;
+    back.PAGRIF.clear();
+    result = SaveDocument(h(), &back);
+    ASSERT_EQ(DocSaveResult::Saved, result.status);
+    EXPECT_EQ(nkob, back.NKOB);
+    EXPECT_EQ(1, Rows("DOC_001"));
+    KobPanelData again;
+    ASSERT_TRUE(LoadDocument(h(), 1, nkob, &again, nullptr));
+    same(back, again);
+    // No reference is generated by an update, even with none stored.
+    EXPECT_EQ("", Utf8(again.PAGRIF));
+}
+
+TEST_F(DocStoreTest, StockIsUnloadedOncePerArticleLine) {
+    KobPanelData d = Invoice({
+        Line(L"3", 42),     // 10 -> 7
+        Line(L"5", 43),     // 2 -> 0, never below
+        Line(L"2.5", 44),   // not a whole number: 1
+        Line(L"", 45),      // empty: 1
+        Line(L"-4", 46),    // a return gives stock back: 10 -> 14
+        Line(L"7", 0),      // no article
+        Line(L"9", 42, 1),  // already unloaded
+    });
+    DocSaveResult result = SaveDocument(h(), &d);
+    ASSERT_EQ(DocSaveResult::Saved, result.status);
+    EXPECT_EQ(5, result.unloaded);
+    EXPECT_EQ(7, Stock(42));
+    EXPECT_EQ(0, Stock(43));
+    EXPECT_EQ(9, Stock(44));
+    EXPECT_EQ(9, Stock(45));
+    EXPECT_EQ(14, Stock(46));
+
+    // The marks are in the record and in the stored body.
+    const std::vector<DocBodyLine> lines = DecodeDocBody(d.CONTENUTO, 6);
+    ASSERT_EQ(7u, lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(i == 5 ? 0 : 1, lines[i].extra) << i;
+    KobPanelData back;
+    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &back, nullptr));
+    EXPECT_EQ(Utf8(d.CONTENUTO), Utf8(back.CONTENUTO));
+
+    // Saved again, nothing more is unloaded.
+    result = SaveDocument(h(), &back);
+    ASSERT_EQ(DocSaveResult::Saved, result.status);
+    EXPECT_EQ(0, result.unloaded);
+    EXPECT_EQ(7, Stock(42));
+    EXPECT_EQ(14, Stock(46));
+
+    // T2 reads its quantity from column 4, not from the position in column 0.
+    KobPanelData t2;
+    t2.RIF = 3;
+    t2.FORMATO = 1;
+    t2.SCARICO = true;
+    t2.NCLIENTE = 1;
+    DocBodyLine line;
+    line.param = 44;
+    line.cells.resize(7);
+    line.cells[0].text = L"2";
+    line.cells[4].text = L"5";
+    t2.CONTENUTO = EncodeDocBody({line}, 7);
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &t2).status);
+    EXPECT_EQ(4, Stock(44));
+
+    // A type that does not unload stock leaves Magazzino alone.
+    KobPanelData offer = Invoice({Line(L"3", 42)});
+    offer.SCARICO = false;
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &offer).status);
+    EXPECT_EQ(7, Stock(42));
+    EXPECT_EQ(0, DecodeDocBody(offer.CONTENUTO, 6)[0].extra);
+}
+
+TEST_F(DocStoreTest, AFailedSaveLeavesNeitherStockNorRow) {
+    KobPanelData d = Invoice({Line(L"3", 42)});
+    d.CLIENTE = wxString(L'x', 51);  // longer than its column
+    const KobPanelData before = d;
+    DocSaveResult result = SaveDocument(h(), &d);
+    EXPECT_EQ(DocSaveResult::Failed, result.status);
+    EXPECT_EQ(0, result.unloaded);
+    EXPECT_EQ(10, Stock(42));
+    EXPECT_EQ(0, Rows("DOC_001"));
+    EXPECT_EQ(0, d.NKOB);
+    EXPECT_EQ(Utf8(before.CONTENUTO), Utf8(d.CONTENUTO));  // the line is still to unload
+
+    // Once it can be written, the stock goes with it, once.
+    d.CLIENTE = L"Rossi";
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    EXPECT_EQ(7, Stock(42));
+
+    // An update that fails gives back the stock of the lines added since.
+    std::vector<DocBodyLine> lines = DecodeDocBody(d.CONTENUTO, 6);
+    lines.push_back(Line(L"1", 44));
+    d.CONTENUTO = EncodeDocBody(lines, 6);
+    d.VIA = wxString(L'v', 31);
+    EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &d).status);
+    EXPECT_EQ(10, Stock(44));
+    EXPECT_EQ(7, Stock(42));
+    EXPECT_EQ("", Scalar("select VIA from DOC_001"));
+
+    // A stock that would overflow its column fails the whole save too.
+    Exec("update Magazzino set QTA=32767 where RIF=45");
+    KobPanelData ret = Invoice({Line(L"-1", 45)});
+    EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &ret).status);
+    EXPECT_EQ(32767, Stock(45));
+}
+
+TEST_F(DocStoreTest, SavesWithoutTypeOrCustomerAreRefusedBeforeAnyStatement) {
+    for (int missing = 0; missing < 2; ++missing) {
+        KobPanelData d = Invoice({Line(L"3", 42)});
+        (missing == 0 ? d.RIF : d.NCLIENTE) = 0;
+        EXPECT_EQ(DocSaveResult::Refused, SaveDocument(h(), &d).status);
+        EXPECT_EQ(10, Stock(42));
+    }
+    EXPECT_EQ(0, Rows("DOC_001"));
+}
+
+TEST_F(DocStoreTest, TextsComposedOfSeveralFieldsAreCutToTheirColumns) {
+    KobPanelData d = Invoice();
+    d.INFO = wxString(L'i', 29) + L"€ and more";
+    d.LOCALITA = L"CH-6900 " + wxString(L'L', 32) + L"ugano";
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    EXPECT_EQ(Utf8(wxString(L'i', 29) + L"€"), Utf8(d.INFO));
+    EXPECT_EQ(40u, d.LOCALITA.length());
+    KobPanelData back;
+    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &back, nullptr));
+    EXPECT_EQ(Utf8(d.INFO), Utf8(back.INFO));
+    EXPECT_EQ(Utf8(d.LOCALITA), Utf8(back.LOCALITA));
+}
+
+TEST_F(DocStoreTest, TheFirstSaveStoresThePaymentReference) {
+    // PVR (type 1, "#N#"), QR reference (type 3, "123456#N#"), creditor reference (type 5).
+    struct Case {
+        long rif, riflink, formato, pagmod, valuta;
+        const char* table;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, 0, "DOC_001"}, {3, 3, 1, 2, 1, "DOC_003"}, {5, 5, 2, 3, 0, "DOC_005"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        KobPanelData d;
+        d.RIF = c.rif;
+        d.RIFLINK = c.riflink;
+        d.FORMATO = c.formato;
+        d.PAGMOD = c.pagmod;
+        d.VALUTA = c.valuta;
+        d.NCLIENTE = 1;
+        const DocSaveResult result = SaveDocument(h(), &d);
+        ASSERT_EQ(DocSaveResult::Saved, result.status);
+        EXPECT_EQ(DocRefResult::Made, result.reference);
+        EXPECT_EQ(Utf8(d.PAGRIF), Scalar(std::string("select PAGRIF from ") + c.table +
+                                         " where NKOB=" + std::to_string(d.NKOB)));
+        if (c.pagmod == 3) {
+            EXPECT_EQ(Utf8(L"RF" + d.PAGRIF.Mid(2, 2) + DocRefHexNumber(c.riflink, d.NKOB)),
+                      Utf8(d.PAGRIF));
+            EXPECT_TRUE(CreditorReferenceCheck(d.PAGRIF));
+        } else {
+            EXPECT_TRUE(d.PAGRIF.EndsWith(DocRefNumber(c.riflink, d.NKOB) + d.PAGRIF.Right(1)));
+            const wxString padded = wxString(wxS('0'), 27 - d.PAGRIF.length()) + d.PAGRIF;
+            EXPECT_TRUE(QrReferenceCheck(padded)) << Utf8(d.PAGRIF);
+            EXPECT_EQ(c.pagmod == 2 ? 27u : 16u, d.PAGRIF.length());
+        }
+    }
+
+    // A template with letters: saved, without reference, and told.
+    Exec("update Documenti set CODIFICA='12A#N#' where RIF=1");
+    KobPanelData d = Invoice();
+    const DocSaveResult result = SaveDocument(h(), &d);
+    Exec("update Documenti set CODIFICA='#N#' where RIF=1");
+    ASSERT_EQ(DocSaveResult::Saved, result.status);
+    EXPECT_EQ(DocRefResult::PvrFailed, result.reference);
+    EXPECT_EQ("", Utf8(d.PAGRIF));
+    EXPECT_EQ("", Scalar("select PAGRIF from DOC_001 where NKOB=" + std::to_string(d.NKOB)));
+}
+
+TEST_F(DocStoreTest, TableNamesThatAreNotDocumentTablesNeverReachTheServer) {
+    KobPanelData saved = Invoice();
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &saved).status);
+
+    KobPanelData d = Invoice();
+    d.RIF = 6;
+    EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &d).status);
+    d.NKOB = saved.NKOB;
+    EXPECT_FALSE(MarkDocumentPrinted(h(), &d));
+    EXPECT_FALSE(d.PRINTER);
+    KobPanelData back;
+    back.CLIENTE = L"Aperto";
+    EXPECT_FALSE(LoadDocument(h(), 6, saved.NKOB, &back, nullptr));
+    EXPECT_EQ("Aperto", Utf8(back.CLIENTE));
+    EXPECT_EQ(1, Rows("DOC_001"));
+    EXPECT_EQ("f", Scalar("select PRINTER from DOC_001"));
+}
+
+TEST_F(DocStoreTest, InsideTheCallersTransactionTheSaveIsUndoneWithIt) {
+    KobPanelData d = Invoice({Line(L"3", 42)});
+    {
+        CSqlTransaction tr(h());
+        ASSERT_TRUE(tr.Begin());
+        ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+        EXPECT_EQ(7, Stock(42));
+        tr.Rollback();
+    }
+    EXPECT_EQ(10, Stock(42));
+    EXPECT_EQ(0, Rows("DOC_001"));
+}
+
+TEST_F(DocStoreTest, DocumentsThatCannotBeReadLeaveTheRecordAlone) {
+    KobPanelData d = Invoice();
+    d.CLIENTE = L"Aperto";
+    EXPECT_FALSE(LoadDocument(h(), 1, 999, &d, nullptr));  // no such row
+    EXPECT_FALSE(LoadDocument(h(), 99, 1, &d, nullptr));   // no such type
+    EXPECT_EQ("Aperto", Utf8(d.CLIENTE));
+    EXPECT_EQ(1, d.RIF);
+}
+
+TEST_F(DocStoreTest, PrintingMarksOnlyThePrintedColumns) {
+    KobPanelData d = Invoice();
+    d.CONCERNE = L"Invariato";
+    d.DATAPRN = wxDateTime(1, wxDateTime::Jan, 2020);
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    const std::string where = " from DOC_001 where NKOB=" + std::to_string(d.NKOB);
+    const std::string before =
+        Scalar("select row(NCLIENTE,CONCERNE,TOTALE,PAGRIF,CONTENUTO)::text" + where);
+
+    ASSERT_TRUE(MarkDocumentPrinted(h(), &d));
+    EXPECT_TRUE(d.PRINTER);
+    EXPECT_EQ(wxDateTime::Today(), d.DATAPRN);
+    EXPECT_EQ("t", Scalar("select PRINTER" + where));
+    EXPECT_EQ("t", Scalar("select DATAPRN=current_date" + where));
+    EXPECT_EQ(before,
+              Scalar("select row(NCLIENTE,CONCERNE,TOTALE,PAGRIF,CONTENUTO)::text" + where));
+
+    KobPanelData noCustomer = d;
+    noCustomer.NCLIENTE = 0;
+    noCustomer.PRINTER = false;
+    EXPECT_FALSE(MarkDocumentPrinted(h(), &noCustomer));
+    EXPECT_FALSE(noCustomer.PRINTER);
+}
+
+}  // namespace

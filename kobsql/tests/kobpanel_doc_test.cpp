@@ -1,0 +1,424 @@
+// The editor page's documents under the test display, on a scratch database: the new document
+// and its defaults, the save question, changing the type, an invoice typed, saved, reopened,
+// changed and saved again, documents that cannot be opened, failed saves and reference warnings.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "dbconfig.h"
+#include "docref.h"
+#include "kobpanel.h"
+#include "ovgrid.h"
+#include "qrbill.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "textlabel.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+void* h() { return kobtest::Db().Handle(); }
+void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
+std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
+
+const char kSaveQuestion[] =
+    "Attenzione il documento corrente é stato modificato!\nVolete salvare le modifiche ora?";
+
+// Types: 1 "Fattura" T1 unloading stock, PVR reference on a postal account; 2 "Offerta" T3,
+// creditor reference; 3 archived; 4 "Bolla" T2 QR reference, and 5 "Acquisto" (creditor), the
+// two of filter 1, whose default is 4.
+class KobPanelDocTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
+        Exec(
+            "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,CALCOLA,IVAINCL,"
+            "SCARICO,ARCHIVIO,NOARROTONDAFR,IVA,VALUTA,FORMATO,TMOV,FILTRO,RIFCNT,CODIFICA,"
+            "RIFTIP,RIFGEN) values "
+            "(1,1,'Fattura','Fattura','DOC_001',true,false,true,0,false,8.1,0,0,false,0,1,"
+            "'#N#',0,true),"
+            "(2,2,'Offerta','Offerta','DOC_002',true,false,false,0,true,8.1,0,2,false,0,2,"
+            "'#N#',2,true),"
+            "(3,3,'Archiviata','Vecchia','DOC_003',true,false,false,1,false,0,0,0,false,0,0,"
+            "'',0,false),"
+            "(4,4,'Bolla','Bolla','DOC_004',true,false,false,0,false,8.1,1,1,false,1,2,"
+            "'123456#N#',1,true),"
+            "(5,5,'Acquisto','Acquisto','DOC_005',false,false,false,0,false,0,0,0,true,1,0,"
+            "'',0,false)");
+        for (long rif = 1; rif <= 5; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
+        Exec("insert into Filtri (RIF,NOME,RIFDEF) values (1,'Magazzino',4)");
+        Exec(
+            "insert into Conti (RIF,NSTD,IBAN,BIC,TIPO) values "
+            "(1,'010001234','CH9300762011623852957','POFICHBEXXX',1),"
+            "(2,'','CH4431999123000889012','BANKCHZZXXX',0)");
+        Exec(
+            "insert into TipoPag (RIF,DICITURA,TERMINE) values (1,'Contanti',0),"
+            "(2,'30 giorni netto',30)");
+        Exec(
+            "insert into Magazzino (RIF,CODICE,ARTICOLO,PREZZO,LISTINO,SELCAL,CALCOLO,CAT_0,"
+            "CAT_1,CAT_2,CAT_3) values (42,'ABC-1','Viti inox',10,0,0,1,50,40,30,20)");
+        m_pSQL = h();
+    }
+
+    void SetUp() override {
+        kobtest::ResetConfig();
+        for (long rif = 1; rif <= 5; ++rif) Exec("delete from DOC_00" + std::to_string(rif));
+        Exec("update Magazzino set QTA=10");
+        Exec("update Documenti set CODIFICA='#N#' where RIF in (1,2)");
+        Settings(0, 0, 0, 1, 2);
+        frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
+        panel = new KobPanel(frame, 1);
+        frame->Show();
+        grid = panel->Grid();
+        types = dynamic_cast<wxChoice*>(panel->FindWindow(ID_KOB_TIPO));
+    }
+    void TearDown() override {
+        frame->Destroy();
+        kobtest::Yield();
+    }
+
+    static void Settings(long day, long var, long fat, long doc, long pag) {
+        wxConfigBase* c = wxConfigBase::Get();
+        c->Write(L"/Settings/DT_DAY", day);
+        c->Write(L"/Settings/DT_VAR", var);
+        c->Write(L"/Settings/DF_FAT", fat);
+        c->Write(L"/Settings/DF_DOC", doc);
+        c->Write(L"/Settings/DF_PAG", pag);
+    }
+    static long Stock() { return std::stol(Scalar("select QTA from Magazzino where RIF=42")); }
+
+    // The customer chosen as the main window does it.
+    void Customer(long ncliente, const wxString& name) {
+        panel->m_Data.NCLIENTE = ncliente;
+        panel->m_Data.CLIENTE = name;
+        panel->UpdateData(true);
+        panel->m_bModified = true;
+    }
+    void Commit(short column, int line, const wxString& text) {
+        grid->SetValue(column, line, text);
+        OVGridEvent event(OV_GRID_UPDATE, ID_KOB_GRID);
+        event.SetEventObject(grid);
+        event.column = column;
+        event.line = line;
+        grid->GetEventHandler()->ProcessEvent(event);
+    }
+    void ChooseType(const wxString& name) {
+        types->SetStringSelection(name);
+        wxCommandEvent event(wxEVT_CHOICE, ID_KOB_TIPO);
+        event.SetEventObject(types);
+        event.SetInt(types->GetSelection());
+        types->GetEventHandler()->ProcessEvent(event);
+    }
+    std::vector<std::string> TypeItems() const {
+        std::vector<std::string> items;
+        for (unsigned int i = 0; i < types->GetCount(); ++i) {
+            items.push_back(Utf8(types->GetString(i)));
+        }
+        return items;
+    }
+    std::string Title() const { return Utf8(frame->GetTitle()); }
+    wxString Label(int id) const {
+        return static_cast<CTextLabel*>(panel->FindWindow(id))->GetLabel();
+    }
+
+    wxFrame* frame = nullptr;
+    KobPanel* panel = nullptr;
+    OVGrid* grid = nullptr;
+    wxChoice* types = nullptr;
+};
+
+TEST_F(KobPanelDocTest, NewDocumentsTakeTheirDefaults) {
+    const wxDateTime today = wxDateTime::Today();
+    struct Case {
+        long day, var, fat, doc, pag;
+        wxDateTime date;
+        std::vector<std::string> items;
+        const char* type;  // selected item, "" none
+        long rif, formato, columns, pagmod;
+        const char* pagcnt;
+        const char* tipopag;
+        long termine;
+        const char* title;
+    };
+    const std::vector<std::string> active = {"Acquisto", "Bolla", "Fattura", "Offerta"};
+    const Case cases[] = {
+        {0, 1, 0, 1, 2, today, active, "Fattura", 1, 0, 6, 0, "010001234", "30 giorni netto", 30,
+         "Brenvik - Fattura non salvato"},
+        {10, 0, 0, 2, 1, today + wxDateSpan::Days(10), active, "Offerta", 2, 2, 5, 3,
+         "CH4431999123000889012", "Contanti", 0, "Brenvik - Offerta non salvato"},
+        {10,
+         1,
+         1,
+         1,
+         0,
+         today - wxDateSpan::Days(10),
+         {"Acquisto", "Bolla"},
+         "Bolla",
+         4,
+         1,
+         7,
+         2,
+         "CH4431999123000889012",
+         "",
+         0,
+         "Brenvik - Bolla non salvato"},
+        {0, 0, 0, 3, 0, today, active, "", 0, -1, 0, 0, "", "", 0, "Brenvik - non salvato"},
+        {0, 0, 9, 1, 0, today, {}, "", 0, -1, 0, 0, "", "", 0, "Brenvik - non salvato"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Settings(c.day, c.var, c.fat, c.doc, c.pag);
+        panel->m_Data.CLIENTE = L"del documento di prima";
+        panel->NewDocument();
+        const KobPanelData& d = panel->m_Data;
+        EXPECT_EQ(c.date, d.DATA);
+        EXPECT_EQ(c.date,
+                  dynamic_cast<wxDatePickerCtrl*>(panel->FindWindow(ID_KOB_DATA))->GetValue());
+        EXPECT_EQ(c.items, TypeItems());
+        EXPECT_EQ(c.type, Utf8(types->GetStringSelection()));
+        EXPECT_TRUE(types->IsEnabled());
+        EXPECT_EQ(c.rif, d.RIF);
+        EXPECT_EQ(c.formato, d.FORMATO);
+        EXPECT_EQ(c.columns, grid->GetColumn());
+        EXPECT_EQ(c.columns ? 1 : 0, grid->GetLine());
+        EXPECT_EQ(c.pagmod, d.PAGMOD);
+        EXPECT_EQ(c.pagcnt, Utf8(d.PAGCNT));
+        EXPECT_EQ(c.tipopag, Utf8(d.TIPOPAG));
+        EXPECT_EQ(c.termine, d.TERMINE);
+        EXPECT_EQ(0, d.NKOB);
+        EXPECT_EQ("", Utf8(d.CLIENTE));
+        EXPECT_EQ(c.title, Title());
+        EXPECT_EQ(c.title, Utf8(panel->GetDocumentName()));
+        EXPECT_FALSE(panel->m_bModified);
+    }
+    // The type's own rounding switch comes with it: an offer in francs is not rounded.
+    Settings(0, 0, 0, 2, 0);
+    panel->NewDocument();
+    EXPECT_TRUE(panel->m_Data.NOARROTONDAFR);
+    Commit(0, 0, L"1");
+    Commit(3, 0, L"10.02");
+    EXPECT_EQ("10.83", Utf8(Label(ID_KOB_TOTALE)));  // 10.02 + 8.1 % VAT, not rounded
+}
+
+TEST_F(KobPanelDocTest, AModifiedDocumentIsOfferedForSavingFirst) {
+    panel->NewDocument();
+    Customer(0, L"Senza numero");
+    const std::string title = Title();
+
+    {  // Cancel: nothing changes.
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_CANCEL);
+        panel->NewDocument();
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Brenvik", Utf8(answers.Seen()[0].caption));
+        EXPECT_EQ(kSaveQuestion, Utf8(answers.Seen()[0].message));
+        EXPECT_EQ(wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                  answers.Seen()[0].style & (wxYES_NO | wxCANCEL | wxICON_QUESTION));
+        EXPECT_TRUE(panel->m_bModified);
+        EXPECT_EQ("Senza numero", Utf8(panel->m_Data.CLIENTE));
+        EXPECT_EQ(title, Title());
+    }
+    {  // Yes, but the save is refused (no customer number): the document stays.
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_YES);
+        panel->NewDocument();
+        ASSERT_EQ(2u, answers.Seen().size());
+        EXPECT_EQ("Impossibile salvare il documento!", Utf8(answers.Seen()[1].message));
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+        EXPECT_TRUE(panel->m_bModified);
+        EXPECT_EQ("Senza numero", Utf8(panel->m_Data.CLIENTE));
+    }
+    {  // No: the changes are dropped.
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_NO);
+        panel->NewDocument();
+        EXPECT_EQ(1u, answers.Seen().size());
+        EXPECT_FALSE(panel->m_bModified);
+        EXPECT_EQ("", Utf8(panel->m_Data.CLIENTE));
+    }
+    {  // Yes: saved, then a new document.
+        Customer(1, L"Rossi");
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_YES);
+        panel->NewDocument();
+        EXPECT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("1", Scalar("select count(*) from DOC_001 where CLIENTE='Rossi'"));
+        EXPECT_EQ(0, panel->m_Data.NKOB);
+        EXPECT_FALSE(panel->m_bModified);
+    }
+}
+
+TEST_F(KobPanelDocTest, TheTypeOfANewDocumentCanChangeUntilItsLinesAreTyped) {
+    panel->NewDocument();
+    ChooseType(L"Offerta");
+    EXPECT_EQ(2, panel->m_Data.RIF);
+    EXPECT_EQ(2, panel->m_Data.FORMATO);
+    EXPECT_EQ(5, grid->GetColumn());
+    EXPECT_EQ(1, grid->GetLine());
+    EXPECT_EQ(3, panel->m_Data.PAGMOD);
+    EXPECT_EQ("CH4431999123000889012", Utf8(panel->m_Data.PAGCNT));
+    EXPECT_TRUE(panel->m_bModified);
+    EXPECT_EQ("Brenvik - Offerta non salvato", Title());
+
+    // Now modified: another layout is refused and the choice returns to the document's type.
+    kobtest::ModalAnswers answers;
+    ChooseType(L"Bolla");
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Impossibile convertire il contenuto del documento in questo formato!",
+              Utf8(answers.Seen()[0].message));
+    EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    EXPECT_EQ("Offerta", Utf8(types->GetStringSelection()));
+    EXPECT_EQ(2, panel->m_Data.RIF);
+    EXPECT_EQ(5, grid->GetColumn());
+
+    // A type that cannot be read changes nothing.
+    EXPECT_FALSE(panel->SelectDoc(99));
+    EXPECT_EQ(2, panel->m_Data.RIF);
+}
+
+// The whole road of an invoice: typed, saved with its reference and stock, reopened, changed and
+// saved again.
+TEST_F(KobPanelDocTest, AnInvoiceIsTypedSavedReopenedChangedAndSavedAgain) {
+    panel->NewDocument();
+    Customer(1, L"L'Orto \\ Söhne");
+    Commit(0, 0, L"3");
+    Commit(1, 0, L"abc-1");
+    ASSERT_EQ(42, grid->GetLineParam(0));
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_INFO))->SetValue(L"Ordine 'n. 7'");
+    const wxString total = Label(ID_KOB_TOTALE);
+
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    const long nkob = panel->m_Data.NKOB;
+    ASSERT_GT(nkob, 0);
+    EXPECT_FALSE(panel->m_bModified);
+    EXPECT_FALSE(types->IsEnabled());
+    EXPECT_EQ(7, Stock());
+    EXPECT_EQ(1, grid->GetLineExtra(0));
+    const wxString number = wxString::Format(wxS("01.%06lX"), nkob);
+    EXPECT_EQ(Utf8(number), Utf8(Label(ID_KOB_NUMERO)));
+    EXPECT_EQ("Brenvik - Fattura N° " + Utf8(number), Title());
+    // PVR reference: 16 digits ending in the number, valid check digit.
+    const wxString pagrif = panel->m_Data.PAGRIF;
+    EXPECT_EQ(16u, pagrif.length());
+    EXPECT_TRUE(QrReferenceCheck(wxString(wxS('0'), 11) + pagrif)) << Utf8(pagrif);
+    EXPECT_EQ(Utf8(pagrif), Scalar("select PAGRIF from DOC_001"));
+
+    panel->NewDocument();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(0, panel->m_Data.NKOB);
+
+    ASSERT_TRUE(panel->ReadDocument(1, nkob));
+    EXPECT_FALSE(panel->m_bModified);
+    EXPECT_EQ(nkob, panel->m_Data.NKOB);
+    EXPECT_EQ("L'Orto \\ Söhne", Utf8(panel->m_Data.CLIENTE));
+    EXPECT_EQ("Ordine 'n. 7'", Utf8(panel->m_Data.INFO));
+    EXPECT_EQ(Utf8(pagrif), Utf8(panel->m_Data.PAGRIF));
+    EXPECT_EQ((std::vector<std::string>{"Fattura"}), TypeItems());
+    EXPECT_FALSE(types->IsEnabled());
+    EXPECT_EQ("Brenvik - Fattura N° " + Utf8(number), Title());
+    EXPECT_EQ("ABC-1", Utf8(grid->GetValue(1, 0)));
+    EXPECT_EQ(1, grid->GetLineExtra(0));
+    EXPECT_EQ(Utf8(total), Utf8(Label(ID_KOB_TOTALE)));
+
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_CONCERNE))->SetValue(L"Seconda 'v'");
+    EXPECT_TRUE(panel->m_bModified);
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ(nkob, panel->m_Data.NKOB);
+    EXPECT_EQ("1", Scalar("select count(*) from DOC_001"));
+    EXPECT_EQ("Seconda 'v'", Scalar("select CONCERNE from DOC_001"));
+    EXPECT_EQ(Utf8(pagrif), Scalar("select PAGRIF from DOC_001"));
+    EXPECT_EQ(7, Stock());
+
+    ASSERT_TRUE(panel->WriteDocumentPrn());
+    EXPECT_EQ("t", Scalar("select PRINTER and DATAPRN=current_date from DOC_001"));
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+TEST_F(KobPanelDocTest, ADocumentThatCannotBeOpenedLeavesACleanNewDocument) {
+    panel->NewDocument();
+    Customer(1, L"Rossi");
+    ASSERT_TRUE(panel->WriteDocument());
+    const long nkob = panel->m_Data.NKOB;
+
+    // No such number, and a type that is gone.
+    for (const std::pair<long, long>& open :
+         {std::make_pair(1L, nkob + 100), std::make_pair(77L, nkob)}) {
+        ASSERT_TRUE(panel->ReadDocument(1, nkob));
+        kobtest::ModalAnswers answers;
+        EXPECT_FALSE(panel->ReadDocument(open.first, open.second));
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Il documento non esiste oppure non é possibile aprirlo!",
+                  Utf8(answers.Seen()[0].message));
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(0, panel->m_Data.NKOB);
+        EXPECT_EQ(1, panel->m_Data.RIF);
+        EXPECT_EQ(0, panel->m_Data.NCLIENTE);
+        EXPECT_EQ("", Utf8(panel->m_Data.CLIENTE));
+        EXPECT_TRUE(types->IsEnabled());
+        EXPECT_EQ(4u, types->GetCount());
+        EXPECT_FALSE(panel->m_bModified);
+        EXPECT_EQ("Brenvik - Fattura non salvato", Title());
+    }
+}
+
+TEST_F(KobPanelDocTest, AFailedSaveKeepsTheLinesToUnloadAndTheStock) {
+    panel->NewDocument();
+    Customer(1, wxString(L'x', 51));  // longer than its column
+    Commit(0, 0, L"3");
+    Commit(1, 0, L"abc-1");
+    kobtest::ModalAnswers answers;
+    EXPECT_FALSE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());  // the caller reports
+    EXPECT_EQ(10, Stock());
+    EXPECT_EQ(0, grid->GetLineExtra(0));
+    EXPECT_EQ(0, panel->m_Data.NKOB);
+    EXPECT_TRUE(panel->m_bModified);
+    EXPECT_TRUE(types->IsEnabled());
+    EXPECT_EQ("0", Scalar("select count(*) from DOC_001"));
+
+    Customer(1, L"Rossi");
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ(7, Stock());
+}
+
+TEST_F(KobPanelDocTest, ReferencesThatCannotBeMadeAreWarnedAbout) {
+    struct Case {
+        long doc;
+        const char* codifica;
+        const wchar_t* warning;
+    };
+    const Case cases[] = {{1, "12A#N#", kDocRefPvrWarning}, {2, "rf#N#", kDocRefScorWarning}};
+    for (const Case& c : cases) {
+        Exec(std::string("update Documenti set CODIFICA='") + c.codifica +
+             "' where RIF=" + std::to_string(c.doc));
+        Settings(0, 0, 0, c.doc, 0);
+        panel->NewDocument();
+        Customer(1, L"Rossi");
+        kobtest::ModalAnswers answers;
+        ASSERT_TRUE(panel->WriteDocument());
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ(Utf8(c.warning), Utf8(answers.Seen()[0].message));
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+        EXPECT_GT(panel->m_Data.NKOB, 0);
+        EXPECT_EQ("", Utf8(panel->m_Data.PAGRIF));
+        EXPECT_FALSE(panel->m_bModified);
+    }
+}
+
+}  // namespace
