@@ -85,34 +85,19 @@ bool ListOpenDocTypes(void* handle, long filtro, bool allTypes, std::vector<Open
     return true;
 }
 
-bool ReadFilterDefaultType(void* handle, long filtro, long* rifdef, bool* found) {
-    *rifdef = 0;
-    *found = false;
-    CSqlVox q(handle);
-    if (!handle || !q.Query("select RIFDEF from Filtri where RIF=" + std::to_string(filtro)) ||
-        !q.StoreResult())
-        return false;
-    if (!q.FetchRow()) return true;
-    *found = true;
-    *rifdef = q.GetRowLong(0);
-    return true;
-}
-
-bool ReadOpenDocType(void* handle, long rif, OpenDocType* type, bool* found) {
-    *found = false;
+DbRead ReadOpenDocType(void* handle, long rif, OpenDocType* type) {
     CSqlVox q(handle);
     if (!handle ||
         !q.Query("select RIFLINK,TABELLA,DICITURA from Documenti where RIF=" +
                  std::to_string(rif)) ||
         !q.StoreResult())
-        return false;
-    if (!q.FetchRow()) return true;
-    *found = true;
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
     type->rif = rif;
     type->riflink = q.GetRowLong(0);
     type->tabella = Text(q, 1);
     type->dicitura = Text(q, 2);
-    return true;
+    return DbRead::Found;
 }
 
 bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
@@ -172,8 +157,8 @@ DocSearchOutcome FindDocByNumber(void* handle, long riflink, long nkob, long* ri
     *rif = 0;
     CSqlVox types(handle);
     if (!handle ||
-        !types.Query("select RIF,TABELLA from Documenti where RIFLINK=" +
-                     std::to_string(riflink) + " order by RIF") ||
+        !types.Query("select RIF,TABELLA from Documenti where RIFLINK=" + std::to_string(riflink) +
+                     " order by RIF") ||
         !types.StoreResult()) {
         outcome.typesFailed = true;
         return outcome;

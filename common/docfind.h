@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "docstore.h"
+
 // --- Document types
 // -------------------------------------------------------------------------------
 
@@ -28,13 +30,8 @@ struct OpenDocType {
 // when allTypes is set. False, with *rows empty, when the statement fails.
 bool ListOpenDocTypes(void* handle, long filtro, bool allTypes, std::vector<OpenDocType>* rows);
 
-// The default type (RIFDEF) of the filter filtro into *rifdef (0 when there is none). False when
-// the statement fails; true with *found false when the filter does not exist.
-bool ReadFilterDefaultType(void* handle, long filtro, long* rifdef, bool* found);
-
-// RIFLINK, TABELLA and DICITURA of the type rif. False when the statement fails; true with
-// *found false when there is no such type.
-bool ReadOpenDocType(void* handle, long rif, OpenDocType* type, bool* found);
+// RIFLINK, TABELLA and DICITURA of the type rif.
+DbRead ReadOpenDocType(void* handle, long rif, OpenDocType* type);
 
 // --- Listing the documents of a type
 // --------------------------------------------------------------

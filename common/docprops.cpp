@@ -4,6 +4,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "docref.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -55,18 +56,15 @@ PayCheck Refuse(PayField field, bool error, const wchar_t* message) {
 
 }  // namespace
 
-bool ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props,
-                       bool* found) {
-    *found = false;
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props) {
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbRead::Failed;
     CSqlVox q(handle);
     if (!q.Query("select PRINTER,PAGATO,DATA,DATAPRN,TERMINE,COMUNICA,PAGRIF,PAGCNT,BIC,PAGMOD,"
                  "STATO from " +
                  Utf8(table) + " where NKOB=" + std::to_string(nkob)) ||
         !q.StoreResult())
-        return false;
-    if (!q.FetchRow()) return true;
-    *found = true;
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
     props->PRINTER = q.GetRowBool(0);
     props->PAGATO = q.GetRowBool(1);
     props->DATA = ParseIsoDate(q, 2);
@@ -78,7 +76,7 @@ bool ReadDocProperties(void* handle, const wxString& table, long nkob, DocProper
     props->BIC = Text(q, 8);
     props->PAGMOD = q.GetRowLong(9);
     props->STATO = q.GetRowLong(10);
-    return true;
+    return DbRead::Found;
 }
 
 bool WriteDocProperties(void* handle, const wxString& table, long nkob,
@@ -95,19 +93,17 @@ bool WriteDocProperties(void* handle, const wxString& table, long nkob,
                    ",STATO=" + std::to_string(props.STATO) + " where NKOB=" + std::to_string(nkob));
 }
 
-bool ReadReminderTable(void* handle, long rif, wxString* table, bool* found) {
-    *found = false;
+DbRead ReadReminderTable(void* handle, long rif, wxString* table) {
     table->clear();
     CSqlVox q(handle);
     if (!handle || !q.Query("select TABRIC from Documenti where RIF=" + std::to_string(rif)) ||
         !q.StoreResult())
-        return false;
-    if (!q.FetchRow()) return true;
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
     const wxString name = Text(q, 0);
-    if (!ValidReminderTable(name)) return false;
+    if (!ValidReminderTable(name)) return DbRead::Failed;
     *table = name;
-    *found = true;
-    return true;
+    return DbRead::Found;
 }
 
 bool ListReminders(void* handle, const wxString& table, long nkob, std::vector<ReminderRow>* rows) {
@@ -140,21 +136,19 @@ long InsertReminder(void* handle, const wxString& table, long nkob, long numero,
     return q.InsertID();
 }
 
-bool ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
-                  long* termine, bool* found) {
-    *found = false;
-    if (!handle || !ValidReminderTable(table)) return false;
+DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
+                    long* termine) {
+    if (!handle || !ValidReminderTable(table)) return DbRead::Failed;
     CSqlVox q(handle);
     if (!q.Query("select NUMERO,DATA,TERMINE from " + Utf8(table) +
                  " where RIF=" + std::to_string(rif)) ||
         !q.StoreResult())
-        return false;
-    if (!q.FetchRow()) return true;
-    *found = true;
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
     *numero = q.GetRowLong(0);
     *data = ParseIsoDate(q, 1);
     *termine = q.GetRowLong(2);
-    return true;
+    return DbRead::Found;
 }
 
 bool UpdateReminder(void* handle, const wxString& table, long rif, long numero,
@@ -224,28 +218,14 @@ RefRegen RegenerateReference(void* handle, long rif, long nkob, long pagmod, wxS
     if (codifica.empty()) return RefRegen::NoTemplate;
 
     if (pagmod == 3) {
-        wxString n = wxString::Format("%2lX%6lX", static_cast<unsigned long>(riflink),
-                                      static_cast<unsigned long>(nkob));
-        n.Replace(" ", "0");
-        wxString body = codifica;
-        body.Replace("#N#", n);
-        // IBANNumGen refuses a body with other characters than 0-9 and A-Z; the server's answer
-        // is needed for the check digits, so an empty result without a bad character is the
-        // database's failure.
-        const wxString ref = IBANNumGen("RF00" + body, handle);
-        if (ref.empty()) {
-            for (wxUniChar c : body) {
-                if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return RefRegen::Failed;
-            }
-            return RefRegen::DbFailed;
-        }
-        if (ref.length() >= 26) return RefRegen::Failed;
+        wxString ref;
+        if (!MakeCreditorReference(codifica, riflink, nkob, handle, &ref)) return RefRegen::Failed;
         *shown = SetIBANNumber(ref);
         return RefRegen::Made;
     }
 
-    wxString n = wxString::Format("%3ld%7ld", riflink, nkob);
-    n.Replace(" ", "0");
+    // Unlike the reference of a first save, the body is always filled up to 26 digits here.
+    wxString n = DocRefNumber(riflink, nkob);
     size_t k = n.length() + codifica.length() - 3;
     while (k < 26) {
         n = "0" + n;

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "docstore.h"
+
 // --- Properties of a listed document ----------------------------------------------------------
 
 struct DocProperties {
@@ -29,10 +31,9 @@ struct DocProperties {
     long STATO = 0;
 };
 
-// Reads the properties of the document nkob of the documents table `table`. False when the table
-// name is not valid or the statement fails; true with *found false when there is no such row.
-bool ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props,
-                       bool* found);
+// Reads the properties of the document nkob of the documents table `table`; Failed also when the
+// table name is not valid.
+DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props);
 
 // Writes PRINTER, DATAPRN (as a date, NULL when invalid), TERMINE, COMUNICA, PAGRIF, PAGCNT, BIC,
 // PAGMOD and STATO into the row of the document nkob. False when the table name is not valid or
@@ -48,9 +49,9 @@ struct ReminderRow {
     long TERMINE = 0;  // days granted
 };
 
-// The reminders table (TABRIC) of the type rif into *table. False when the statement fails or
-// the name held is not a reminders table name; true with *found false when there is no such type.
-bool ReadReminderTable(void* handle, long rif, wxString* table, bool* found);
+// The reminders table (TABRIC) of the type rif into *table (emptied first); Failed also when the
+// name held is not a reminders table name.
+DbRead ReadReminderTable(void* handle, long rif, wxString* table);
 
 // The reminders of the document nkob, latest DATA first. False, with *rows empty, when the name
 // is not valid or the statement fails.
@@ -61,10 +62,9 @@ bool ListReminders(void* handle, const wxString& table, long nkob, std::vector<R
 long InsertReminder(void* handle, const wxString& table, long nkob, long numero,
                     const wxDateTime& data, long termine);
 
-// Reads the reminder rif. False when the name is not valid or the statement fails; true with
-// *found false when there is no such row.
-bool ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
-                  long* termine, bool* found);
+// Reads the reminder rif; Failed also when the table name is not valid.
+DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
+                    long* termine);
 
 // Changes the reminder rif. False when the name is not valid or the statement fails.
 bool UpdateReminder(void* handle, const wxString& table, long rif, long numero,
@@ -104,8 +104,9 @@ PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* p
 enum class RefRegen {
     Made,        // *shown holds the reference in its display form
     NoTemplate,  // the type has no reference template (or the mode takes no reference)
-    Failed,      // the template gives no valid reference of this mode
-    DbFailed,    // the type could not be read or the server could not compute the check digits
+    Failed,      // the template gives no valid reference of this mode (for a creditor reference
+                 // also when the server cannot compute its check digits)
+    DbFailed,    // the type could not be read
 };
 
 // The payment reference of the document nkob of the type rif for the payment mode, made from

@@ -195,8 +195,8 @@ int CDlgApri::ShowModal() {
     const long filtro = config->ReadLong(L"/Settings/DF_FAT", 0L);
     long defaultType = 0;
     if (filtro != 0) {
-        bool found = false;
-        if (!ReadFilterDefaultType(m_pSQL, filtro, &defaultType, &found)) KobDbError();
+        // A filter without its row has no default type.
+        if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed) KobDbError();
     } else {
         defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
     }
@@ -315,12 +315,12 @@ void CDlgApri::OnChoiceDoc(wxCommandEvent&) {
     if (item == wxNOT_FOUND) return;
     const long rif = static_cast<long>(reinterpret_cast<intptr_t>(m_pTipo->GetClientData(item)));
     OpenDocType type;
-    bool found = false;
-    if (!ReadOpenDocType(m_pSQL, rif, &type, &found)) {
+    const DbRead read = ReadOpenDocType(m_pSQL, rif, &type);
+    if (read == DbRead::Failed) {
         KobDbError();
         return;
     }
-    if (found) {
+    if (read == DbRead::Found) {
         m_nRif = rif;
         m_nRifLink = type.riflink;
         m_strTabella = type.tabella;

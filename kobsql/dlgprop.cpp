@@ -19,17 +19,13 @@
 #include "checkdigits.h"
 #include "dlgpropric.h"
 #include "docprops.h"
+#include "docref.h"
 #include "msgbox.h"
 #include "sqlvox.h"
 
 namespace {
 #include "art/aggiorna.xpm"
 #include "art/evidenzia.xpm"
-
-const wchar_t kRefPvrWarning[] =
-    L"Attenzione non \u00e9 stato possibile creare il numero di riferimento PVR!";
-const wchar_t kRefScorWarning[] =
-    L"Attenzione non \u00e9 stato possibile creare il numero di riferimento SCOR!";
 
 wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
@@ -172,10 +168,10 @@ int CDlgProprieta::ShowModal() {
 
     m_pRichiami->DeleteAllItems();
     if (m_nDoc != 0) {
-        bool found = false;
-        if (!ReadReminderTable(m_pSQL, m_nRif, &m_strTabRic, &found)) {
+        const DbRead read = ReadReminderTable(m_pSQL, m_nRif, &m_strTabRic);
+        if (read == DbRead::Failed) {
             KobDbError();
-        } else if (found) {
+        } else if (read == DbRead::Found) {
             std::vector<ReminderRow> rows;
             if (!ListReminders(m_pSQL, m_strTabRic, m_nDoc, &rows)) KobDbError();
             for (const ReminderRow& r : rows) {
@@ -264,7 +260,8 @@ void CDlgProprieta::OnAggiorna(wxCommandEvent&) {
             break;
         case RefRegen::NoTemplate:
         case RefRegen::Failed:
-            if (m_nPagMod != 1) KobWarning(m_nPagMod == 3 ? kRefScorWarning : kRefPvrWarning, this);
+            if (m_nPagMod != 1)
+                KobWarning(m_nPagMod == 3 ? kDocRefScorWarning : kDocRefPvrWarning, this);
             break;
     }
 }
@@ -289,13 +286,13 @@ void CDlgProprieta::OnModifica(wxCommandEvent&) {
     if (item < 0) return;
     const long rif = static_cast<long>(m_pRichiami->GetItemData(item));
     CDlgPropRic dlg(this);
-    bool found = false;
-    if (!ReadReminder(m_pSQL, m_strTabRic, rif, &dlg.m_nNumero, &dlg.m_dtData, &dlg.m_nTermine,
-                      &found)) {
+    const DbRead read =
+        ReadReminder(m_pSQL, m_strTabRic, rif, &dlg.m_nNumero, &dlg.m_dtData, &dlg.m_nTermine);
+    if (read == DbRead::Failed) {
         KobDbError();
         return;
     }
-    if (!found) return;
+    if (read == DbRead::NotFound) return;
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != wxID_OK) return;
     if (!UpdateReminder(m_pSQL, m_strTabRic, rif, dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine)) {

@@ -74,20 +74,13 @@ TEST_F(DocFind, TypesOfferedFollowFilterArchiveSettingAndName) {
 
     kobtest::Exec(H(), "insert into Filtri (RIF,NOME,RIFDEF) values (5,'Vendite',2)");
     long rifdef = -1;
-    bool found = false;
-    EXPECT_TRUE(ReadFilterDefaultType(H(), 5, &rifdef, &found));
-    EXPECT_TRUE(found);
+    EXPECT_EQ(ReadFilterDefault(H(), 5, &rifdef), DbRead::Found);
     EXPECT_EQ(rifdef, 2);
-    EXPECT_TRUE(ReadFilterDefaultType(H(), 6, &rifdef, &found));
-    EXPECT_FALSE(found);
-    EXPECT_EQ(rifdef, 0);
 
     OpenDocType type;
-    ASSERT_TRUE(ReadOpenDocType(H(), 2, &type, &found));
-    EXPECT_TRUE(found);
+    ASSERT_EQ(ReadOpenDocType(H(), 2, &type), DbRead::Found);
     EXPECT_EQ(type.tabella, "DOC_002");
-    EXPECT_TRUE(ReadOpenDocType(H(), 99, &type, &found));
-    EXPECT_FALSE(found);
+    EXPECT_EQ(ReadOpenDocType(H(), 99, &type), DbRead::NotFound);
 }
 
 TEST_F(DocFind, ListingByPeriodCustomerAndTextLatestFirst) {

@@ -51,9 +51,7 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
     docseed::MakeDoc(H(), 4, d);
 
     DocProperties p;
-    bool found = false;
-    ASSERT_TRUE(ReadDocProperties(H(), "DOC_004", 40, &p, &found));
-    ASSERT_TRUE(found);
+    ASSERT_EQ(ReadDocProperties(H(), "DOC_004", 40, &p), DbRead::Found);
     EXPECT_TRUE(p.PRINTER);
     EXPECT_TRUE(p.PAGATO);
     EXPECT_TRUE(p.DATA.IsSameDate(wxDateTime(15, wxDateTime::Mar, 2024)));
@@ -74,7 +72,7 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
     p.STATO = 1;
     ASSERT_TRUE(WriteDocProperties(H(), "DOC_004", 40, p));
     DocProperties back;
-    ASSERT_TRUE(ReadDocProperties(H(), "DOC_004", 40, &back, &found));
+    ASSERT_EQ(ReadDocProperties(H(), "DOC_004", 40, &back), DbRead::Found);
     EXPECT_FALSE(back.PRINTER);
     EXPECT_TRUE(back.DATAPRN.IsSameDate(p.DATAPRN));
     EXPECT_EQ(back.TERMINE, 10);
@@ -89,20 +87,17 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
     ASSERT_TRUE(WriteDocProperties(H(), "DOC_004", 40, p));
     EXPECT_EQ(kobtest::Scalar(H(), "select DATAPRN is null from DOC_004 where NKOB=40"), "t");
 
-    ASSERT_TRUE(ReadDocProperties(H(), "DOC_004", 41, &back, &found));
-    EXPECT_FALSE(found);
-    EXPECT_FALSE(ReadDocProperties(H(), "DOC_004 x", 40, &back, &found));
+    EXPECT_EQ(ReadDocProperties(H(), "DOC_004", 41, &back), DbRead::NotFound);
+    EXPECT_EQ(ReadDocProperties(H(), "DOC_004 x", 40, &back), DbRead::Failed);
     EXPECT_FALSE(WriteDocProperties(H(), "RIC_004", 40, p));
 }
 
 TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
     wxString table;
-    bool found = false;
-    ASSERT_TRUE(ReadReminderTable(H(), 4, &table, &found));
-    ASSERT_TRUE(found);
+    ASSERT_EQ(ReadReminderTable(H(), 4, &table), DbRead::Found);
     EXPECT_EQ(table, "RIC_004");
-    ASSERT_TRUE(ReadReminderTable(H(), 99, &table, &found));
-    EXPECT_FALSE(found);
+    EXPECT_EQ(ReadReminderTable(H(), 99, &table), DbRead::NotFound);
+    EXPECT_TRUE(table.empty());
 
     const long first =
         InsertReminder(H(), "RIC_004", 50, 1, wxDateTime(1, wxDateTime::Feb, 2024), 10);
@@ -125,15 +120,14 @@ TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
 
     long numero = 0, termine = 0;
     wxDateTime data;
-    ASSERT_TRUE(ReadReminder(H(), "RIC_004", second, &numero, &data, &termine, &found));
-    ASSERT_TRUE(found);
+    ASSERT_EQ(ReadReminder(H(), "RIC_004", second, &numero, &data, &termine), DbRead::Found);
     EXPECT_EQ(numero, 2);
     EXPECT_TRUE(data.IsSameDate(wxDateTime(1, wxDateTime::Mar, 2024)));
     EXPECT_EQ(termine, 7);
 
     ASSERT_TRUE(
         UpdateReminder(H(), "RIC_004", second, 4, wxDateTime(9, wxDateTime::May, 2024), 20));
-    ASSERT_TRUE(ReadReminder(H(), "RIC_004", second, &numero, &data, &termine, &found));
+    ASSERT_EQ(ReadReminder(H(), "RIC_004", second, &numero, &data, &termine), DbRead::Found);
     EXPECT_EQ(numero, 4);
     EXPECT_EQ(termine, 20);
     ASSERT_TRUE(DeleteReminder(H(), "RIC_004", first));
