@@ -17,11 +17,11 @@ CDlgPropRic::CDlgPropRic(wxWindow* parent)
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
     wxWindow* parentBox = box->GetStaticBox();
     m_pNumero = new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString, wxDefaultPosition,
-                               wxSize(60, -1), wxSP_ARROW_KEYS, 0, 100, 0);
+                               wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
     m_pData = new wxDatePickerCtrl(parentBox, ID_PROPRIC_DATA, wxDefaultDateTime, wxDefaultPosition,
                                    wxSize(110, -1));
     m_pTermine = new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString, wxDefaultPosition,
-                                wxSize(60, -1), wxSP_ARROW_KEYS, 0, 100, 0);
+                                wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
     auto* fields = new wxFlexGridSizer(2, 4, 4, 4);
     const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     fields->Add(new wxStaticText(parentBox, wxID_ANY, L"Richiamo N\u00b0"), 0, label);
