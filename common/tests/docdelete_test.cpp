@@ -28,9 +28,9 @@ protected:
         db = std::make_unique<kobtest::ScratchDatabase>("docdelete");
         NoQuestions prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
-        docseed::MakeType(H(), {4, 1, "Fattura"});
+        docseed::MakeType(H(), 4, 1, "Fattura");
         for (long nkob : {10, 11}) {
-            docseed::MakeDoc(H(), 4, Doc{nkob});
+            docseed::MakeDoc(H(), 4, docseed::DocNo(nkob));
             const std::string k = std::to_string(nkob);
             kobtest::Exec(H(),
                           "insert into CNT_004 (NKOB,IMPORTO) values (" + k + ",5),(" + k + ",7)");

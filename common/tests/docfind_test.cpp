@@ -50,10 +50,10 @@ std::vector<long> Numbers(const std::vector<DocListRow>& rows) {
 }
 
 TEST_F(DocFind, TypesOfferedFollowFilterArchiveSettingAndName) {
-    MakeType(H(), {1, 1, "Fattura", 0, 0});
-    MakeType(H(), {2, 2, "Offerta", 0, 5});
-    MakeType(H(), {3, 1, "Archivio fatture", 2, 0});
-    MakeType(H(), {4, 4, "Bolla", 1, 5});
+    MakeType(H(), 1, 1, "Fattura", 0, 0);
+    MakeType(H(), 2, 2, "Offerta", 0, 5);
+    MakeType(H(), 3, 1, "Archivio fatture", 2, 0);
+    MakeType(H(), 4, 4, "Bolla", 1, 5);
 
     std::vector<OpenDocType> rows;
     auto names = [&] {
@@ -84,7 +84,7 @@ TEST_F(DocFind, TypesOfferedFollowFilterArchiveSettingAndName) {
 }
 
 TEST_F(DocFind, ListingByPeriodCustomerAndTextLatestFirst) {
-    MakeType(H(), {7, 1, "Fattura"});
+    MakeType(H(), 7, 1, "Fattura");
     Doc d;
     d.nkob = 1;
     d.data = "2024-02-29";
@@ -194,10 +194,10 @@ TEST(DocNumber, TypedNumbersAreReadAsTwoHexadecimalParts) {
 }
 
 TEST_F(DocFind, NumberFindsTheTypeWhoseTableHoldsTheDocument) {
-    MakeType(H(), {1, 1, "Fattura"});
-    MakeType(H(), {2, 1, "Archivio fatture", 2});
-    MakeType(H(), {3, 2, "Offerta"});
-    MakeDoc(H(), 1, Doc{26});
+    MakeType(H(), 1, 1, "Fattura");
+    MakeType(H(), 2, 1, "Archivio fatture", 2);
+    MakeType(H(), 3, 2, "Offerta");
+    MakeDoc(H(), 1, docseed::DocNo(26));
     Doc archived;
     archived.nkob = 27;
     MakeDoc(H(), 2, archived);
@@ -256,9 +256,9 @@ TEST_F(DocFind, ReferencesAreReadAsCreditorOrCheckedDigits) {
 }
 
 TEST_F(DocFind, ReferenceSearchComparesDigitsWithoutLeadingZerosAndSurvivesBadRows) {
-    MakeType(H(), {1, 1, "Fattura"});
-    MakeType(H(), {2, 2, "Nota"});
-    MakeType(H(), {3, 1, "Archivio fatture", 2});
+    MakeType(H(), 1, 1, "Fattura");
+    MakeType(H(), 2, 2, "Nota");
+    MakeType(H(), 3, 1, "Archivio fatture", 2);
     const std::string ref = WithCheck("00000000000000000010000026");
     const std::string shortRef = "100000267";
     Doc d;

@@ -29,11 +29,11 @@ protected:
         NoQuestions prompt;
         void* h = kobtest::Db().Handle();
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
-        docseed::MakeType(h, {4, 1, "Fattura", 0, 0, "#N#"});
-        docseed::MakeType(h, {5, 1, "Nota", 0, 0, "1234#N#"});
-        docseed::MakeType(h, {6, 1, "Offerta", 0, 0, "AB#N#"});
-        docseed::MakeType(h, {7, 1, "Bolla", 0, 0, ""});
-        docseed::MakeType(h, {8, 1, "Lunga", 0, 0, "1234567890123456#N#"});
+        docseed::MakeType(h, 4, 1, "Fattura", 0, 0, "#N#");
+        docseed::MakeType(h, 5, 1, "Nota", 0, 0, "1234#N#");
+        docseed::MakeType(h, 6, 1, "Offerta", 0, 0, "AB#N#");
+        docseed::MakeType(h, 7, 1, "Bolla", 0, 0, "");
+        docseed::MakeType(h, 8, 1, "Lunga", 0, 0, "1234567890123456#N#");
     }
     void* H() { return kobtest::Db().Handle(); }
 };
@@ -194,7 +194,9 @@ TEST_F(DocProps, PaymentDataAreCheckedByMode) {
         const PayCheck check = CheckPaymentData(c.mode, c.typed, &pagcnt, &bic, &ref, H());
         EXPECT_EQ(check.field, c.field);
         if (c.field == PayField::None) {
-            if (!c.refAfter.empty()) EXPECT_EQ(ref, c.refAfter);
+            if (!c.refAfter.empty()) {
+                EXPECT_EQ(ref, c.refAfter);
+            }
             EXPECT_EQ(bic, c.bic.Upper());
             EXPECT_EQ(pagcnt, pagcnt.Upper());
             continue;

@@ -22,6 +22,18 @@ struct Type {
 };
 
 // Inserts the Documenti row (tables named DOC_nnn .. ALL_nnn by rif) and creates the tables.
+inline void MakeType(void* h, const Type& t);
+inline void MakeType(void* h, long rif, long riflink, const std::string& dicitura, int archivio = 0,
+                     long filtro = 0, const std::string& codifica = "") {
+    Type t;
+    t.rif = rif;
+    t.riflink = riflink;
+    t.dicitura = dicitura;
+    t.archivio = archivio;
+    t.filtro = filtro;
+    t.codifica = codifica;
+    MakeType(h, t);
+}
 inline void MakeType(void* h, const Type& t) {
     const std::string n =
         std::string(CDBConfig::DocTableName(CDBConfig::DOC_TABLE, t.rif).utf8_str()).substr(4);
@@ -59,6 +71,14 @@ struct Doc {
     int termine = 30;
     int stato = 0;
 };
+
+// A document with its number and date, the rest as above.
+inline Doc DocNo(long nkob, const std::string& data = "2024-03-15") {
+    Doc d;
+    d.nkob = nkob;
+    d.data = data;
+    return d;
+}
 
 // Inserts the document into the documents table of type rif.
 inline void MakeDoc(void* h, long rif, const Doc& d) {

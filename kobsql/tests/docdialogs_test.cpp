@@ -117,9 +117,9 @@ class OpenDialogTest : public DocDialogsTest {
 protected:
     void SetUp() override {
         DocDialogsTest::SetUp();
-        MakeType(H(), {1, 1, "Fattura"});
-        MakeType(H(), {2, 2, "Offerta"});
-        MakeType(H(), {3, 1, "Archivio", 2});
+        MakeType(H(), 1, 1, "Fattura");
+        MakeType(H(), 2, 2, "Offerta");
+        MakeType(H(), 3, 1, "Archivio", 2);
         const wxDateTime today = wxDateTime::Today();
         const wxDateTime first(1, today.GetMonth(), today.GetYear());
         Doc d;
@@ -274,7 +274,7 @@ TEST_F(OpenDialogTest, DateEventsRefreshOnlyForANewDate) {
         picker->GetEventHandler()->ProcessEvent(ev);
     };
     const wxDateTime today = wxDateTime::Today();
-    MakeDoc(H(), 2, Doc{9, 1, "Nuovo", Iso(today)});
+    MakeDoc(H(), 2, docseed::DocNo(9, Iso(today)));
     date(ID_APRI_DATAA, today);  // the remembered end date: no refresh
     EXPECT_EQ(Numbers(dlg).size(), 2u);
     date(ID_APRI_DATAA, today + wxDateSpan::Days(2));
@@ -322,8 +322,8 @@ class OpenByNumberTest : public DocDialogsTest {
 protected:
     void SetUp() override {
         DocDialogsTest::SetUp();
-        MakeType(H(), {1, 1, "Fattura"});
-        MakeType(H(), {2, 2, "Nota"});
+        MakeType(H(), 1, 1, "Fattura");
+        MakeType(H(), 2, 2, "Nota");
         ref = "000000000000000000100000267";
         Doc d;
         d.nkob = 26;
@@ -515,7 +515,7 @@ class PropertiesTest : public DocDialogsTest {
 protected:
     void SetUp() override {
         DocDialogsTest::SetUp();
-        MakeType(H(), {4, 1, "Fattura", 0, 0, "#N#"});
+        MakeType(H(), 4, 1, "Fattura", 0, 0, "#N#");
         kobtest::Exec(H(),
                       "insert into RIC_004 (NKOB,NUMERO,DATA,TERMINE) values "
                       "(26,1,'2024-01-10',10),(26,2,'2024-02-10',5),(27,1,'2024-02-11',5)");
