@@ -1,0 +1,725 @@
+#include "camt054.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/datetime.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "dbconfig.h"
+#include "docstore.h"
+#include "doctotals.h"
+#include "qrbill.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+const wchar_t* const kMsgOpen = L"Errore apertura file xml!";
+const wchar_t* const kMsgTooLarge = L"Il file xml è troppo grande per essere elaborato!";
+const wchar_t* const kMsgDoctype =
+    L"Il file xml contiene una dichiarazione DOCTYPE e non viene elaborato!";
+const wchar_t* const kMsgNotNotification = L"Il file xml non è una notifica camt.054!";
+const wchar_t* const kMsgDb = L"Impossibile eseguire l'operazione sul database!";
+
+constexpr size_t kMaxBankReference = 50;     // IDTRANSAZIONE
+constexpr size_t kMaxAccountReference = 40;  // PAGCNT
+constexpr size_t kMaxReferenceDigits = 27;
+constexpr size_t kMaxText = 90;  // OPERAZIONE
+constexpr size_t kMinIdLength = 13;
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
+wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
+wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
+
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool IsUpper(wxUniChar c) { return c >= 'A' && c <= 'Z'; }
+bool IsAlnum(wxUniChar c) { return IsDigit(c) || IsUpper(c) || (c >= 'a' && c <= 'z'); }
+int HexDigit(wxUniChar c) {
+    if (IsDigit(c)) return int(c.GetValue() - '0');
+    if (c >= 'A' && c <= 'F') return int(c.GetValue() - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return int(c.GetValue() - 'a' + 10);
+    return -1;
+}
+
+wxString Trimmed(wxString text) { return text.Trim(true).Trim(false); }
+
+// --- XML: elements by their name without namespace prefix, case ignored ----------------------
+
+bool NameIs(const wxXmlNode* node, const char* name) {
+    if (node->GetType() != wxXML_ELEMENT_NODE) return false;
+    const wxString full = node->GetName();
+    return full.AfterLast(':').IsSameAs(name, false);
+}
+
+// The first child element of that name; null when there is none.
+const wxXmlNode* Child(const wxXmlNode* parent, const char* name) {
+    if (!parent) return nullptr;
+    for (const wxXmlNode* n = parent->GetChildren(); n; n = n->GetNext())
+        if (NameIs(n, name)) return n;
+    return nullptr;
+}
+
+// The next sibling element of the same name as node, null when there is none.
+const wxXmlNode* NextNamed(const wxXmlNode* node, const char* name) {
+    for (const wxXmlNode* n = node->GetNext(); n; n = n->GetNext())
+        if (NameIs(n, name)) return n;
+    return nullptr;
+}
+
+const wxXmlNode* Path(const wxXmlNode* node, std::initializer_list<const char*> names) {
+    for (const char* name : names) node = Child(node, name);
+    return node;
+}
+
+// The element's text without surrounding white space; empty for a missing element.
+wxString NodeText(const wxXmlNode* node) {
+    return node ? Trimmed(node->GetNodeContent()) : wxString();
+}
+
+// --- Values of the file --------------------------------------------------------------------
+
+// An amount of the file ("400", "3949.75") in cents; false when it is not a decimal number.
+bool FileAmount(const wxString& text, long long* cents) {
+    if (text.empty() || text.length() > 24) return false;
+    size_t dots = 0, digits = 0;
+    for (wxUniChar c : text) {
+        if (c == '.') {
+            ++dots;
+        } else if (IsDigit(c)) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    double value = 0.0;
+    if (dots > 1 || digits == 0 || !text.ToCDouble(&value) || !std::isfinite(value)) return false;
+    *cents = std::llround(value * 100.0);
+    return true;
+}
+
+// "yyyy-mm-dd" when the text starts with a valid date of that form ("2007-10-18T13:15:00+01:00"
+// gives "2007-10-18"); empty otherwise.
+wxString FileDate(const wxString& text) {
+    const wxString date = text.Left(10);
+    if (date.length() != 10 || date[4] != '-' || date[7] != '-') return wxString();
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!IsDigit(date[i])) return wxString();
+    if (text.length() > 10 && text[10] != 'T') return wxString();
+    wxDateTime parsed;
+    wxString::const_iterator end;
+    if (!parsed.ParseFormat(date, wxS("%Y-%m-%d"), &end) || end != date.end()) return wxString();
+    return date;
+}
+
+// A document key "01.00001A" (hexadecimal type and document number, each 1 to 8 digits, both
+// above 0); false for anything else, blanks around it aside.
+bool ParseKey(const wxString& text, long* type, long* number) {
+    const wxString s = Trimmed(text);
+    const int dot = s.Find('.');
+    if (dot == wxNOT_FOUND) return false;
+    auto hex = [](const wxString& part, long* out) {
+        if (part.empty() || part.length() > 8) return false;
+        unsigned long value = 0;
+        for (wxUniChar c : part) {
+            const int d = HexDigit(c);
+            if (d < 0) return false;
+            value = value * 16 + static_cast<unsigned long>(d);
+        }
+        if (value == 0 || value > 0x7FFFFFFFUL) return false;
+        *out = static_cast<long>(value);
+        return true;
+    };
+    return hex(s.Left(dot), type) && hex(s.Mid(dot + 1), number);
+}
+
+// The account reference (entry reference or IBAN) compared with PAGCNT: letters and digits.
+bool AccountReferenceOk(const wxString& text) {
+    if (text.empty() || text.length() > kMaxAccountReference) return false;
+    for (wxUniChar c : text)
+        if (!IsAlnum(c)) return false;
+    return true;
+}
+
+// An IBAN as the own accounts store it: capitals and digits.
+bool IbanOk(const wxString& text) {
+    if (text.length() < 5 || text.length() > 34) return false;
+    for (wxUniChar c : text)
+        if (!IsDigit(c) && !IsUpper(c)) return false;
+    return true;
+}
+
+// The bank reference fits IDTRANSAZIONE and holds no control characters.
+bool BankReferenceOk(const wxString& text) {
+    if (text.length() > kMaxBankReference) return false;
+    for (wxUniChar c : text)
+        if (c.GetValue() < 0x20 || (c.GetValue() >= 0x7F && c.GetValue() < 0xA0)) return false;
+    return true;
+}
+
+// The ISO code of a document currency (VALUTA).
+wxString DocumentCurrency(long valuta) {
+    switch (valuta) {
+        case 0:
+            return wxS("CHF");
+        case 1:
+            return wxS("EUR");
+        case 2:
+            return wxS("USD");
+        default:
+            return wxString();
+    }
+}
+
+void ReadEntry(const wxXmlNode* entry, const wxString& iban, CamtKind kind,
+               std::vector<CamtLine>* lines) {
+    const wxXmlNode* date = Child(entry, "BookgDt");
+    wxString booking = FileDate(NodeText(Child(date, "Dt")));
+    if (booking.empty()) booking = FileDate(NodeText(Child(date, "DtTm")));
+    const wxXmlNode* sts = Child(entry, "Sts");
+    wxString status = NodeText(Child(sts, "Cd"));
+    if (status.empty()) status = NodeText(sts);
+    const wxString reversal = NodeText(Child(entry, "RvslInd"));
+    wxString accountReference = NodeText(Child(entry, "NtryRef"));
+    if (accountReference.empty()) accountReference = iban;
+
+    const wxXmlNode* details = Child(entry, "NtryDtls");
+    if (!details) return;
+    for (const wxXmlNode* tx = Child(details, "TxDtls"); tx; tx = NextNamed(tx, "TxDtls")) {
+        const wxXmlNode* amount = Child(tx, "Amt");
+        if (!amount) break;
+        long long cents = 0;
+        if (!FileAmount(NodeText(amount), &cents) || cents <= 0) continue;
+        CamtLine line;
+        line.account = iban;
+        line.kind = kind;
+        line.currency = Trimmed(amount->GetAttribute(wxS("Ccy")));
+        line.amount = cents;
+        line.bookingDate = booking;
+        line.status = status.Upper();
+        line.reversal = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
+        line.accountReference = accountReference;
+        const wxXmlNode* refs = Child(tx, "Refs");
+        line.bankReference = NodeText(Child(refs, "AcctSvcrRef"));
+        line.instructionId = NodeText(Child(refs, "InstrId"));
+        line.endToEndId = NodeText(Child(refs, "EndToEndId"));
+        const wxXmlNode* remittance = Child(tx, "RmtInf");
+        line.creditorReference = NodeText(Path(remittance, {"Strd", "CdtrRefInf", "Ref"}));
+        line.message = NodeText(Child(remittance, "Ustrd"));
+        lines->push_back(line);
+    }
+}
+
+CamtFile Refuse(CamtFile::Status status, const wchar_t* message) {
+    CamtFile file;
+    file.status = status;
+    file.message = message;
+    return file;
+}
+
+// --- Matching -------------------------------------------------------------------------------
+
+// Runs a select; false when it or its result fails.
+bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
+
+long long Cents(double value) { return std::llround(value * 100.0); }
+
+struct Found {
+    long typeRif = 0;
+    long riflink = 0;
+    wxString tabcnt;
+    long nkob = 0;
+    long long open = 0;
+    long valuta = 0;
+};
+
+// The registration of this line exists already in tabcnt. Fails (false) when the test cannot
+// be made.
+bool FindDuplicate(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line,
+                   bool* exists) {
+    const wxString sql = wxString::Format(
+        wxS("select RIF from %s where NKOB=%ld and DATA=%s and round(IMPORTO*100)=%lld and "
+            "TMOV=%s and IDTRANSAZIONE=%s"),
+        tabcnt, nkob, Literal(line.bookingDate), line.amount, Bool(line.kind != CamtKind::Credit),
+        Literal(line.bankReference));
+    if (!Select(q, sql)) return false;
+    *exists = q.FetchRow();
+    return true;
+}
+
+// The condition that picks the document of a credit; empty when the line's references are not
+// well-formed (then nothing is searched).
+wxString CreditCondition(const CamtLine& line, long* typeLink) {
+    *typeLink = 0;
+    if (!AccountReferenceOk(line.accountReference)) return wxString();
+    wxString reference = line.creditorReference;
+    wxString condition;
+    long nkob = 0;
+    if (reference.empty()) {
+        reference = line.message;
+        if (ParseKey(reference.BeforeFirst('/'), typeLink, &nkob))
+            condition = wxString::Format(wxS("PAGMOD=3 and NKOB=%ld"), nkob);
+    }
+    if (condition.empty()) {
+        *typeLink = 0;
+        if (reference.StartsWith(wxS("RF"))) {
+            bool compact = true;
+            for (wxUniChar c : reference)
+                if (!IsDigit(c) && !IsUpper(c)) compact = false;
+            if (!compact || !CreditorReferenceCheck(reference)) return wxString();
+            condition =
+                wxS("PAGMOD=3 and CHAR_LENGTH(PAGRIF) > 1 and PAGRIF=") + Literal(reference);
+        } else {
+            // A slip or QR reference: compared as its digits without leading zeros, so that no
+            // stored row has to be converted to a number.
+            if (reference.empty() || reference.length() > kMaxReferenceDigits) return wxString();
+            for (wxUniChar c : reference)
+                if (!IsDigit(c)) return wxString();
+            wxString digits = reference;
+            while (digits.StartsWith(wxS("0"))) digits.erase(0, 1);
+            if (digits.empty()) return wxString();
+            condition =
+                wxS("(PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and ltrim(PAGRIF,'0')=") +
+                Literal(digits);
+        }
+    }
+    return condition + wxS(" and PAGCNT=") + Literal(line.accountReference);
+}
+
+bool FindCredit(void* handle, const CamtLine& line, Found* found) {
+    long typeLink = 0;
+    const wxString condition = CreditCondition(line, &typeLink);
+    if (condition.empty()) return false;
+    wxString sql =
+        wxS("select RIFLINK,TABELLA,TABCNT,RIF from Documenti where ARCHIVIO=0 and "
+            "TMOV=false");
+    if (typeLink != 0) sql << wxS(" and RIFLINK=") << typeLink;
+    sql << wxS(" order by RIF");
+    CSqlVox types(handle);
+    if (!Select(types, sql)) return false;
+    CSqlVox docs(handle);
+    while (types.FetchRow()) {
+        const wxString tabella = Text(types, 1);
+        const wxString tabcnt = Text(types, 2);
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+            !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) {
+            continue;
+        }
+        if (!Select(docs, wxS("select NKOB,coalesce(TOTALE,0)-coalesce(ACCONTO,0),VALUTA from ") +
+                              tabella + wxS(" where ") + condition + wxS(" order by NKOB")) ||
+            !docs.FetchRow()) {
+            continue;
+        }
+        found->riflink = types.GetRowLong(0);
+        found->tabcnt = tabcnt;
+        found->typeRif = types.GetRowLong(3);
+        found->nkob = docs.GetRowLong(0);
+        found->open = Cents(docs.GetRowDouble(1));
+        found->valuta = docs.GetRowLong(2);
+        return true;
+    }
+    return false;
+}
+
+bool FindDebit(void* handle, const CamtLine& line, Found* found) {
+    if (line.instructionId.length() < kMinIdLength || line.endToEndId.length() < kMinIdLength)
+        return false;
+    const wxString key = line.instructionId.AfterFirst('-');
+    if (!key.IsSameAs(line.endToEndId.AfterFirst('-'), false)) return false;
+    long typeLink = 0, nkob = 0;
+    if (!ParseKey(key, &typeLink, &nkob)) return false;
+    // Only creditor types: a credit-transfer file pays nothing else.
+    CSqlVox types(handle);
+    if (!Select(types, wxString::Format(wxS("select RIF,TABELLA,TABCNT,RIFLINK from Documenti "
+                                            "where RIFLINK=%ld and TMOV=true order by RIF"),
+                                        typeLink))) {
+        return false;
+    }
+    CSqlVox docs(handle);
+    while (types.FetchRow()) {
+        const wxString tabella = Text(types, 1);
+        const wxString tabcnt = Text(types, 2);
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+            !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) {
+            continue;
+        }
+        if (!Select(docs, wxString::Format(wxS("select NKOB,coalesce(TOTALE,0)-"
+                                               "coalesce(ACCONTO,0),VALUTA from %s where NKOB=%ld"),
+                                           tabella, nkob)) ||
+            !docs.FetchRow()) {
+            continue;
+        }
+        found->typeRif = types.GetRowLong(0);
+        found->riflink = types.GetRowLong(3);
+        found->tabcnt = tabcnt;
+        found->nkob = docs.GetRowLong(0);
+        found->open = Cents(docs.GetRowDouble(1));
+        found->valuta = docs.GetRowLong(2);
+        return true;
+    }
+    return false;
+}
+
+// Why a line whose document was found cannot be booked; empty when it can.
+wxString NotBookableReason(const CamtLine& line, long valuta) {
+    if (line.kind == CamtKind::Other)
+        return L"Movimento né di accredito né di addebito: non viene registrato.";
+    if (line.reversal) return L"Storno di un movimento: non viene registrato.";
+    if (!line.status.IsSameAs(wxS("BOOK"), false)) {
+        return wxString::Format(
+            L"Movimento non contabilizzato dalla banca (stato %s): non "
+            L"viene registrato.",
+            line.status.empty() ? wxString(wxS("mancante")) : line.status);
+    }
+    if (line.bookingDate.empty()) return L"Data di registrazione mancante.";
+    if (!BankReferenceOk(line.bankReference)) return L"Riferimento bancario non valido.";
+    if (!line.currency.IsSameAs(DocumentCurrency(valuta), false))
+        return L"La valuta del movimento è diversa da quella del documento.";
+    return wxString();
+}
+
+void ClearMatch(CamtLine* line) {
+    line->state = CamtState::Unmatched;
+    line->typeRif = 0;
+    line->nkob = 0;
+    line->documentNumber.clear();
+    line->hasOpenAmount = false;
+    line->openAmount = 0;
+    line->settles = false;
+    line->paid = false;
+    line->note.clear();
+    line->dbError.clear();
+}
+
+// --- Booking ---------------------------------------------------------------------------------
+
+CamtState Fail(CamtLine* line, const wxString& note, const CSqlVox* q = nullptr) {
+    line->state = CamtState::Failed;
+    line->note = note;
+    line->dbError = q ? wxString::FromUTF8(q->GetError().c_str()) : wxString();
+    return line->state;
+}
+
+}  // namespace
+
+wxString CamtTypeCode(CamtKind kind) {
+    switch (kind) {
+        case CamtKind::Credit:
+            return wxS("0");
+        case CamtKind::Debit:
+            return wxS("2");
+        default:
+            return wxS("1");
+    }
+}
+
+wxString CamtCurrencyCode(const wxString& currency) {
+    if (currency.IsSameAs(wxS("CHF"), false)) return wxString();
+    if (currency.IsSameAs(wxS("EUR"), false)) return wxS("1");
+    return wxS("2");
+}
+
+wxString CamtAmountText(long long cents) {
+    const wxString sign = cents < 0 ? wxS("-") : wxS("");
+    const long long a = cents < 0 ? -cents : cents;
+    return sign + wxString::Format(wxS("%lld.%02lld"), a / 100, a % 100);
+}
+
+wxString CamtDisplayDate(const wxString& isoDate) {
+    return isoDate.Mid(8, 2) + wxS(".") + isoDate.Mid(5, 2) + wxS(".") + isoDate.Left(4);
+}
+
+bool CamtLineGrey(const CamtLine& line) {
+    switch (line.state) {
+        case CamtState::BookedBefore:
+        case CamtState::NotBookable:
+            return true;
+        case CamtState::Unmatched:
+            return line.kind == CamtKind::Debit;
+        default:
+            return false;
+    }
+}
+
+CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
+    if (bytes.size() > maxBytes) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
+    // Notifications are UTF-8; a NUL byte means another encoding (UTF-16, UTF-32), in which the
+    // search for a DOCTYPE below would see nothing.
+    if (bytes.find('\0') != std::string::npos) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    // A document type declaration is the door to entity expansion and outside resources; a
+    // notification never needs one.
+    static const char kDoctype[] = "<!doctype";
+    for (size_t i = 0; i + sizeof kDoctype - 1 <= bytes.size(); ++i) {
+        if (bytes[i] != '<') continue;
+        if (strncasecmp(bytes.data() + i, kDoctype, sizeof kDoctype - 1) == 0)
+            return Refuse(CamtFile::Doctype, kMsgDoctype);
+    }
+
+    wxXmlDocument doc;
+    {
+        wxLogNull quiet;  // the parser's complaints would surface as a log window
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        if (!doc.Load(in, wxS("UTF-8")) || !doc.IsOk())
+            return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    }
+    const wxXmlNode* notification = Child(doc.GetRoot(), "BkToCstmrDbtCdtNtfctn");
+    if (!notification) return Refuse(CamtFile::NotNotification, kMsgNotNotification);
+
+    CamtFile file;
+    file.status = CamtFile::Read;
+    for (const wxXmlNode* n = Child(notification, "Ntfctn"); n; n = NextNamed(n, "Ntfctn")) {
+        const wxXmlNode* ibanNode = Path(n, {"Acct", "Id", "IBAN"});
+        if (!ibanNode) break;
+        const wxString iban = NodeText(ibanNode);
+        for (const wxXmlNode* e = Child(n, "Ntry"); e; e = NextNamed(e, "Ntry")) {
+            const wxXmlNode* indicator = Child(e, "CdtDbtInd");
+            if (!indicator) break;
+            const wxString code = NodeText(indicator);
+            CamtKind kind = CamtKind::Other;
+            if (code.IsSameAs(wxS("DBIT"), false)) kind = CamtKind::Debit;
+            if (code.IsSameAs(wxS("CRDT"), false)) kind = CamtKind::Credit;
+            ReadEntry(e, iban, kind, &file.lines);
+        }
+    }
+    return file;
+}
+
+CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
+    const std::string name(path.utf8_str());
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return Refuse(CamtFile::TooLarge, kMsgTooLarge);
+    }
+    // Read at most one byte more than allowed, in case the file grew since fstat.
+    std::string bytes;
+    char buffer[65536];
+    bool ok = true;
+    while (bytes.size() <= maxBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    return ParseCamt054(bytes, maxBytes);
+}
+
+void MatchCamtLine(void* handle, CamtLine* line) {
+    ClearMatch(line);
+    Found found;
+    const bool matched = line->kind == CamtKind::Debit ? FindDebit(handle, *line, &found)
+                                                       : FindCredit(handle, *line, &found);
+    if (!matched) return;
+    line->documentNumber = DocumentNumberText(found.riflink, found.nkob);
+    line->hasOpenAmount = true;
+    line->openAmount = found.open;
+    line->settles = line->amount == found.open;
+    line->paid = line->settles;
+
+    const wxString reason = NotBookableReason(*line, found.valuta);
+    if (!reason.empty()) {
+        line->state = CamtState::NotBookable;
+        line->note = reason;
+        return;
+    }
+    CSqlVox q(handle);
+    bool exists = false;
+    if (!FindDuplicate(q, found.tabcnt, found.nkob, *line, &exists)) {
+        line->state = CamtState::NotBookable;
+        line->note = kMsgDb;
+        line->dbError = wxString::FromUTF8(q.GetError().c_str());
+        return;
+    }
+    if (exists) {
+        line->state = CamtState::BookedBefore;
+        line->note = L"Movimento già registrato.";
+        return;
+    }
+    line->state = CamtState::Bookable;
+    line->typeRif = found.typeRif;
+    line->nkob = found.nkob;
+}
+
+void MatchCamtLines(void* handle, std::vector<CamtLine>* lines) {
+    for (CamtLine& line : *lines) MatchCamtLine(handle, &line);
+}
+
+CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {
+    CamtSummary s;
+    s.lines = static_cast<int>(lines.size());
+    for (const CamtLine& line : lines) {
+        if (line.amount > 0) ++s.toProcess;
+        const wxString currency = CamtCurrencyCode(line.currency);
+        long long* credit = nullptr;
+        long long* debit = nullptr;
+        if (currency.empty()) {
+            credit = &s.creditChf;
+            debit = &s.debitChf;
+        } else if (currency == wxS("1")) {
+            credit = &s.creditEur;
+            debit = &s.debitEur;
+        } else {
+            continue;
+        }
+        if (line.kind == CamtKind::Credit) *credit += line.amount;
+        if (line.kind == CamtKind::Debit) *debit += line.amount;
+    }
+    return s;
+}
+
+wxString CamtSummaryText(const CamtSummary& s) {
+    if (s.lines < 1) return wxString();
+    wxString text =
+        wxString::Format(wxS("Numero transazioni [%d] da elaborare [%d] "), s.lines, s.toProcess);
+    if (s.creditEur > 0) text << wxS("Accredito in Euro [") << CamtAmountText(s.creditEur) << "] ";
+    if (s.debitEur > 0) text << wxS("Addebito in Euro [") << CamtAmountText(s.debitEur) << "] ";
+    if (s.creditChf > 0)
+        text << wxS("Accredito in Franchi [") << CamtAmountText(s.creditChf) << "] ";
+    if (s.debitChf > 0) text << wxS("Addebito in Franchi [") << CamtAmountText(s.debitChf) << "]";
+    return text;
+}
+
+wxString CamtRegistrationText(const wxString& formpag, const wxString& documento,
+                              const wxString& cliente, const wxString& info, const wxString& date) {
+    wxString base = formpag;
+    base.Replace(wxS("#DOCUMENTO#"), documento);
+    base.Replace(wxS("#INFO#"), info);
+    base.Replace(wxS("#DATA#"), date);
+    wxString text = base;
+    text.Replace(wxS("#CLIENTE#"), cliente);
+    if (text.length() > kMaxText) {
+        const long n =
+            static_cast<long>(cliente.length()) - static_cast<long>(text.length() - kMaxText);
+        if (n > 3) {
+            text = base;
+            text.Replace(wxS("#CLIENTE#"), cliente.Left(static_cast<size_t>(n - 3)) + wxS("..."));
+        }
+    }
+    if (text.length() > kMaxText) text.Truncate(kMaxText);
+    return text;
+}
+
+CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber) {
+    if ((line->state != CamtState::Bookable && line->state != CamtState::Failed) ||
+        line->typeRif <= 0 || line->nkob <= 0) {
+        return line->state;
+    }
+    const wxString notOwn =
+        wxString::Format(L"Il conto %s non è uno dei conti propri.", line->account);
+    if (!IbanOk(line->account)) return Fail(line, notOwn);
+
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin()) return Fail(line, kMsgDb);
+    CSqlVox q(handle);
+
+    if (!Select(q, wxS("select RIF from Conti where IBAN=") + Literal(line->account) +
+                       wxS(" order by RIF")))
+        return Fail(line, kMsgDb, &q);
+    if (!q.FetchRow() || q.GetRowLong(0) <= 0) return Fail(line, notOwn);
+    const long account = q.GetRowLong(0);
+
+    if (!Select(q, wxString::Format(wxS("select DOCUMENTO,TABELLA,TABCNT,FORMPAG,TMOV from "
+                                        "Documenti where RIF=%ld"),
+                                    line->typeRif)))
+        return Fail(line, kMsgDb, &q);
+    if (!q.FetchRow()) return Fail(line, L"Il tipo di documento non esiste più.");
+    const wxString documento = Text(q, 0);
+    const wxString tabella = Text(q, 1);
+    const wxString tabcnt = Text(q, 2);
+    const wxString formpag = Text(q, 3);
+    const bool creditor = q.GetRowBool(4);
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+        !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) {
+        return Fail(line, L"Le tabelle del tipo di documento non sono valide.");
+    }
+    // A registration in the other direction would not count as a payment of the document.
+    const bool debit = line->kind == CamtKind::Debit;
+    if (line->kind == CamtKind::Other || debit != creditor)
+        return Fail(line, L"Il movimento non paga questo tipo di documento.");
+
+    if (!Select(q, wxString::Format(wxS("select NCLIENTE,CLIENTE,NIVA,IVA,VALUTA,"
+                                        "to_char(DATA,'DD.MM.YYYY'),INFO from %s where NKOB=%ld "
+                                        "for update"),
+                                    tabella, line->nkob)))
+        return Fail(line, kMsgDb, &q);
+    if (!q.FetchRow()) return Fail(line, L"Il documento non esiste più.");
+    const long ncliente = q.GetRowLong(0);
+    const wxString cliente = Text(q, 1);
+    const wxString docNiva = Text(q, 2);
+    const double rate = q.GetRowDouble(3);
+    const long valuta = q.GetRowLong(4);
+    const wxString docDate = Text(q, 5);
+    const wxString info = Text(q, 6);
+    if (!line->currency.IsSameAs(DocumentCurrency(valuta), false))
+        return Fail(line, L"La valuta del movimento è diversa da quella del documento.");
+    if (line->bookingDate.empty() || !BankReferenceOk(line->bankReference))
+        return Fail(line, L"Data di registrazione o riferimento bancario non validi.");
+
+    bool exists = false;
+    if (!FindDuplicate(q, tabcnt, line->nkob, *line, &exists)) return Fail(line, kMsgDb, &q);
+    if (exists) {
+        line->state = CamtState::BookedBefore;
+        line->note = L"Movimento già registrato.";
+        line->typeRif = 0;
+        line->nkob = 0;
+        return line->state;
+    }
+
+    const wxString text = CamtRegistrationText(formpag, documento, cliente, info, docDate);
+    wxString niva;
+    if (rate > 0.0) {
+        if (debit) niva = docNiva;
+        if (niva.empty()) niva = ownVatNumber;
+    }
+    const bool nsiva = rate <= 0.0 || niva.empty();
+    const double amount = static_cast<double>(line->amount) / 100.0;
+    const double share = nsiva ? 0.0 : amount / (100.0 + rate) * rate;
+
+    const wxString insert = wxString::Format(
+        wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,VALUTA,IVA,IMPORTO,TMOV,NSIVA,"
+            "NIVA,IDTRANSAZIONE) values (%ld,%ld,%ld,%s,%s,%ld,%s,%s,%s,%s,%s,%s)"),
+        tabcnt, account, line->nkob, ncliente, Literal(line->bookingDate), Literal(text), valuta,
+        DocNumberText(share, 2), CamtAmountText(line->amount), Bool(debit), Bool(nsiva),
+        Literal(niva), Literal(line->bankReference));
+    if (!q.Query(Utf8(insert))) return Fail(line, kMsgDb, &q);
+    const wxString update = wxString::Format(
+        wxS("update %s set ACCONTO=coalesce(ACCONTO,0)+%s,PAGATO=%s where NKOB=%ld"), tabella,
+        CamtAmountText(line->amount), Bool(line->paid), line->nkob);
+    if (!q.Query(Utf8(update))) return Fail(line, kMsgDb, &q);
+    if (!transaction.Commit()) return Fail(line, kMsgDb);
+
+    line->state = CamtState::Booked;
+    line->note.clear();
+    line->dbError.clear();
+    return line->state;
+}
+
+CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
+                             const wxString& ownVatNumber) {
+    CamtBookResult result;
+    for (CamtLine& line : *lines) {
+        if (line.state != CamtState::Bookable && line.state != CamtState::Failed) continue;
+        const CamtState state = BookCamtLine(handle, &line, ownVatNumber);
+        if (state == CamtState::Booked) ++result.booked;
+        if (state == CamtState::Failed) ++result.failed;
+    }
+    return result;
+}

@@ -1,0 +1,173 @@
+// camt.054 notifications of the bank: reading the file, matching each transaction with the
+// document it pays, and booking it as a payment registration of that document.
+//
+// - Credits (CRDT) are matched with debtor documents (types with TMOV false) by their payment
+//   reference (a QR or slip reference, compared as digits without leading zeros; a creditor
+//   reference "RF..." compared as text) or, without a reference, by the document key at the
+//   start of the unstructured message ("01.00001A" or "01.00001A/05.03.2024"), always together
+//   with the account the payment reached (PAGCNT).
+// - Debits (DBIT) are matched with the creditor documents that a pain.001 file paid: their
+//   InstrId "IID-" + key and EndToEndId "EID-" + key name the document (see pain001.h).
+//
+// Plain logic over a connection handle: no window headers, no message boxes. Every text from
+// the file is validated before it reaches SQL and then stands in E'...' through SQLString;
+// amounts are whole cents; table names read from Documenti are checked with
+// CDBConfig::IsDocTableName.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The kind of a transaction, by the indicator of its entry; the grid's type codes "0", "1", "2".
+enum class CamtKind { Credit, Other, Debit };
+
+enum class CamtState {
+    Unmatched,     // no document found: an unmatched debit is shown grey, a credit is not
+    BookedBefore,  // the same registration exists already: grey
+    NotBookable,   // a document was found but the line must not be booked (note says why): grey
+    Bookable,      // ready to be booked: typeRif and nkob are set
+    Booked,        // booked by BookCamtLine
+    Failed,        // its booking failed and was undone (note says why); it stays bookable
+};
+
+// One transaction of the notification: one line of the dialog's grid.
+struct CamtLine {
+    // --- From the file.
+    wxString account;  // IBAN of the notification's account ("Conto")
+    CamtKind kind = CamtKind::Credit;
+    wxString currency;           // currency of the transaction's amount, as in the file (Ccy)
+    long long amount = 0;        // the transaction's amount in cents, above 0
+    wxString bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
+                                 // none (or none that is a valid date)
+    wxString bankReference;      // the bank's reference of the transaction (AcctSvcrRef)
+    wxString accountReference;   // the entry's reference (NtryRef), else the account IBAN
+    wxString creditorReference;  // structured reference (RmtInf/Strd/CdtrRefInf/Ref)
+    wxString message;            // first unstructured message (RmtInf/Ustrd)
+    wxString instructionId;      // Refs/InstrId
+    wxString endToEndId;         // Refs/EndToEndId
+    wxString status;             // status of the entry (Sts, "BOOK", "PDNG", "INFO")
+    bool reversal = false;       // the entry reverses an earlier one (RvslInd true)
+
+    // --- From the matching (MatchCamtLine) and the booking.
+    CamtState state = CamtState::Unmatched;
+    long typeRif = 0;         // the grid line's parameter: Documenti.RIF; 0 unless bookable
+    long nkob = 0;            // the grid line's extra value: the document's NKOB; 0 likewise
+    wxString documentNumber;  // "N° Documento" of the document found (empty when none)
+    bool hasOpenAmount = false;
+    long long openAmount = 0;  // "Scoperto": TOTALE - ACCONTO of the document found, in cents
+    bool settles = false;      // the amount equals the open amount to the cent
+    bool paid = false;         // "Pagato": starts as settles; the user may change it before
+                               // booking, and it becomes the document's PAGATO
+    wxString note;             // why the line is not bookable, or why its booking failed
+    wxString dbError;          // Failed: the server's message, when a statement failed
+};
+
+// --- Values shown in the grid ---------------------------------------------------------------
+
+// "0" credit, "1" other, "2" debit.
+wxString CamtTypeCode(CamtKind kind);
+// Currency code of the grid: "" CHF, "1" EUR, "2" any other (also none); case does not matter.
+wxString CamtCurrencyCode(const wxString& currency);
+// An amount in cents as "%.2lf" ("113.00").
+wxString CamtAmountText(long long cents);
+// "yyyy-mm-dd" as "dd.mm.yyyy"; an empty date gives "..".
+wxString CamtDisplayDate(const wxString& isoDate);
+// True for the lines the dialog shows grey: booked before, not bookable, unmatched debits.
+bool CamtLineGrey(const CamtLine& line);
+
+// --- Reading --------------------------------------------------------------------------------
+
+// Files larger than this are refused without being read.
+inline constexpr size_t kCamtMaxFileSize = 20u * 1024u * 1024u;
+
+struct CamtFile {
+    enum Status {
+        Read,             // lines holds the transactions (possibly none)
+        OpenFailed,       // cannot be read, or is not well-formed XML in UTF-8
+        TooLarge,         // larger than the limit
+        Doctype,          // holds a document type declaration
+        NotNotification,  // well-formed XML, but no camt.054 notification
+    };
+    Status status = OpenFailed;
+    wxString message;  // what the user is told when the file is refused (Italian)
+    std::vector<CamtLine> lines;
+};
+
+// Reads the notification file at path. Refused (with lines empty and message set) when it is
+// larger than maxBytes, holds a DOCTYPE declaration, is not well-formed UTF-8 XML or is not a
+// camt.054 notification (root Document holding BkToCstmrDbtCdtNtfctn); nothing is shown.
+// Element names may carry a namespace prefix. Walk: for each notification (Ntfctn) with an
+// account IBAN (the first one without ends the walk), for each entry (Ntry) with a credit/debit
+// indicator (the first without ends the notification), for each transaction of the entry's
+// first NtryDtls with an amount (the first without ends the entry): a line, unless the amount
+// is not a number or 0. The booking date is BookgDt/Dt or the date part of BookgDt/DtTm.
+CamtFile ReadCamt054(const wxString& path, size_t maxBytes = kCamtMaxFileSize);
+// The same on the file's bytes.
+CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSize);
+
+// --- Matching --------------------------------------------------------------------------------
+
+// Finds the document of the line and sets its state, document number, open amount, settles and
+// paid, and for a bookable line typeRif and nkob. A line is Bookable only when its document is
+// found, no registration of the same document, date, amount, direction and bank reference
+// exists, and the entry is booked (status BOOK) and not a reversal, the transaction is a credit
+// or a debit, its currency is the document's (VALUTA 0 CHF, 1 EUR, 2 USD), it has a booking
+// date and its bank reference fits the registration (at most 50 characters, no control
+// characters). A reference, key or account reference that is malformed matches nothing and
+// never reaches SQL. Database failures show nothing: the line stays Unmatched (or NotBookable
+// when the duplicate test fails).
+void MatchCamtLine(void* handle, CamtLine* line);
+void MatchCamtLines(void* handle, std::vector<CamtLine>* lines);
+
+// Totals of the read lines: EUR and CHF credits and debits in cents. A line of another currency
+// or of kind Other counts in no sum.
+struct CamtSummary {
+    int lines = 0;
+    int toProcess = 0;  // lines with an amount above 0
+    long long creditEur = 0;
+    long long debitEur = 0;
+    long long creditChf = 0;
+    long long debitChf = 0;
+};
+CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines);
+// "Numero transazioni [%d] da elaborare [%d] " followed by each sum above 0: "Accredito in Euro
+// [%.2lf] ", "Addebito in Euro [%.2lf] ", "Accredito in Franchi [%.2lf] ", "Addebito in Franchi
+// [%.2lf]". Empty when there is no line.
+wxString CamtSummaryText(const CamtSummary& summary);
+
+// --- Booking --------------------------------------------------------------------------------
+
+// The description of a booked registration: the type's template formpag with "#DOCUMENTO#",
+// "#INFO#" and "#DATA#" (the document's date, dd.mm.yyyy) replaced, then "#CLIENTE#"; when that
+// is longer than 90 characters the customer name is shortened (its end replaced by "...") so
+// that the text fits, and what is still too long is cut to 90.
+wxString CamtRegistrationText(const wxString& formpag, const wxString& documento,
+                              const wxString& cliente, const wxString& info, const wxString& date);
+
+// Books one Bookable line in one transaction: the own account whose IBAN is the line's account,
+// one registration in the type's CNT table (date = booking date, RIFCNT = that account, text by
+// CamtRegistrationText, VALUTA = the document's, VAT share and number as below, IMPORTO = the
+// amount, TMOV = debit, IDTRANSAZIONE = the bank reference), then the document's ACCONTO raised
+// by the amount and its PAGATO = line->paid. VAT: with the document's rate above 0, a debit
+// takes the document's NIVA, a credit (or a debit whose document has none) ownVatNumber; the
+// share is amount / (100 + rate) * rate, or 0 with NSIVA when the rate is 0 or there is no
+// number. Everything is undone at the first failure: the line becomes Failed with note (and
+// dbError for a failed statement): the account is no own account, the type, its tables or the
+// document cannot be read, the document's currency or the type's direction no longer fit, or a
+// statement fails. A registration found already makes it BookedBefore without booking. Lines
+// that are not Bookable (or Failed, which may be tried again) are left as they are. Returns the
+// new state.
+CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber);
+
+struct CamtBookResult {
+    int booked = 0;
+    int failed = 0;  // lines that are now Failed; their note (and dbError) tells why
+};
+// Books every Bookable (or Failed) line, each on its own (BookCamtLine): a failing line is
+// undone alone and the pass goes on. The dialog drops the Booked lines and keeps the Failed ones
+// visible with their note.
+CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
+                             const wxString& ownVatNumber);

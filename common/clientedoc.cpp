@@ -1,0 +1,67 @@
+#include "clientedoc.h"
+
+namespace {
+
+// The payee account of a creditor document from its payment mode.
+void SetPagCnt(const ClienteData& cli, KobPanelData& doc) {
+    switch (doc.PAGMOD) {
+        case 0: {
+            doc.PAGCNT = cli.PVRCONTO;
+            wxString prefix = doc.PAGCNT.Left(2);
+            if ((doc.VALUTA == 0 && prefix != "01") || (doc.VALUTA == 1 && prefix != "03"))
+                doc.PAGCNT.clear();
+            break;
+        }
+        case 1:
+            doc.PAGCNT = cli.IBAN;
+            doc.BIC = cli.BIC;
+            break;
+        case 2:
+        case 3:
+            doc.PAGCNT = cli.QRIBAN;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+wxString ClienteLocalitaRiga(const wxString& cap, const wxString& localita) {
+    wxString line = cap.empty() ? localita : cap + " " + localita;
+    return line.Left(40);
+}
+
+void ClienteInDocumento(const ClienteData& cli, CliCopia modo, KobPanelData& doc) {
+    if (modo != CliCopia::Modifica) doc.NCLIENTE = cli.NCLIENTE;
+    doc.CATEGORIA = cli.CATSCONTO;
+    doc.DEF = cli.DEF;
+    doc.CLIENTE = cli.CLIENTE;
+    doc.DEDICA = cli.DEDICA;
+    doc.VIA = cli.VIA;
+    doc.NIVA = cli.NIVA;
+    doc.LOCALITA = ClienteLocalitaRiga(cli.CAP, cli.LOCALITA);
+    doc.NAZIONE = cli.NAZIONE;
+
+    if (!doc.TMOV) return;
+    if (modo == CliCopia::Ricerca) {
+        if (doc.VALUTA < 2) {
+            doc.PAGMOD = cli.PAGMOD;
+            SetPagCnt(cli, doc);
+        }
+    } else {
+        if (doc.PAGRIF.empty()) doc.PAGMOD = cli.PAGMOD;
+        if (doc.VALUTA < 2) SetPagCnt(cli, doc);
+    }
+}
+
+void ClienteTogliDaDocumento(KobPanelData& doc) {
+    doc.NCLIENTE = 0;
+    doc.CATEGORIA = 0;
+    doc.DEF.clear();
+    doc.CLIENTE.clear();
+    doc.DEDICA.clear();
+    doc.VIA.clear();
+    doc.NIVA.clear();
+    doc.LOCALITA.clear();
+}

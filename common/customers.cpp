@@ -1,0 +1,339 @@
+#include "customers.h"
+
+#include <cstdio>
+
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+// An escape-string literal of the text.
+wxString Lit(const wxString& text) { return "E'" + SQLString(text) + "'"; }
+
+wxString Num(long value) { return wxString::Format("%ld", value); }
+
+// Two decimals in the "C" format, whatever the locale of the process.
+wxString Money(double value) { return wxString::FromCDouble(value, 2); }
+
+wxString Bool(bool value) { return value ? "true" : "False"; }
+
+// A LIKE pattern of the user's text: "%" and "_" stay wildcards, a backslash (LIKE's escape
+// character) matches itself.
+wxString LikeText(const wxString& text) {
+    wxString out;
+    out.reserve(text.length() + 4);
+    for (wxUniChar c : text) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool Run(void* handle, const wxString& sql) {
+    CSqlVox q(handle);
+    return q.Query(Utf8(sql));
+}
+
+// Tabs and line breaks of a value would break the record apart.
+std::string ExportField(const wxString& value) {
+    std::string s = Utf8(value);
+    for (char& c : s)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+bool ClienteData::operator==(const ClienteData& o) const {
+    return NCLIENTE == o.NCLIENTE && CATSCONTO == o.CATSCONTO && CATTIPO == o.CATTIPO &&
+           INFPVR == o.INFPVR && INFPOS == o.INFPOS && INFPER == o.INFPER && PAGMOD == o.PAGMOD &&
+           NAZIONE == o.NAZIONE && DEF == o.DEF && CLIENTE == o.CLIENTE && DEDICA == o.DEDICA &&
+           VIA == o.VIA && CAP == o.CAP && LOCALITA == o.LOCALITA && NIVA == o.NIVA &&
+           TEL1 == o.TEL1 && TEL2 == o.TEL2 && ALTRO == o.ALTRO && PVRCONTO == o.PVRCONTO &&
+           PVRINIT == o.PVRINIT && BIC == o.BIC && IBAN == o.IBAN && QRIBAN == o.QRIBAN;
+}
+
+wxString ClienteNumero(long ncliente) {
+    wxString s = wxString::Format("%6lX", ncliente);
+    s.Replace(" ", "0");
+    return s;
+}
+
+CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle) {
+    CSqlVox q(handle);
+    wxString sql =
+        "select DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,TEL1,TEL2,CATSCONTO,CATTIPO,ALTRO,"
+        "PVRCONTO,PVRINIT,BIC,IBAN,QRIBAN,INFPVR,INFPOS,INFPER,PAGMOD,NAZIONE from Clienti "
+        "where NCLIENTE=" +
+        Num(ncliente);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return CliEsito::Errore;
+    if (!q.FetchRow()) return CliEsito::NonTrovato;
+    ClienteData c;
+    c.NCLIENTE = ncliente;
+    c.DEF = Text(q, 0);
+    c.CLIENTE = Text(q, 1);
+    c.DEDICA = Text(q, 2);
+    c.VIA = Text(q, 3);
+    c.CAP = Text(q, 4);
+    c.LOCALITA = Text(q, 5);
+    c.NIVA = Text(q, 6);
+    c.TEL1 = Text(q, 7);
+    c.TEL2 = Text(q, 8);
+    c.CATSCONTO = static_cast<int>(q.GetRowLong(9));
+    c.CATTIPO = static_cast<int>(q.GetRowLong(10));
+    c.ALTRO = Text(q, 11);
+    c.PVRCONTO = Text(q, 12);
+    c.PVRINIT = Text(q, 13);
+    c.BIC = Text(q, 14);
+    c.IBAN = Text(q, 15);
+    c.QRIBAN = Text(q, 16);
+    c.INFPVR = q.GetRowBool(17);
+    c.INFPOS = q.GetRowLong(18);
+    c.INFPER = q.GetRowLong(19);
+    c.PAGMOD = q.GetRowLong(20);
+    c.NAZIONE = q.GetRowLong(21);
+    cli = c;
+    return CliEsito::Ok;
+}
+
+CliEsito ClienteDoppio(const wxString& cliente, const wxString& niva, long escluso, void* handle) {
+    wxString cond;
+    if (!cliente.empty()) cond = "CLIENTE=" + Lit(cliente);
+    if (!niva.empty()) cond += wxString(cond.empty() ? "" : " or ") + "NIVA=" + Lit(niva);
+    if (cond.empty()) return CliEsito::Ok;
+    wxString sql = "select NCLIENTE from Clienti where (" + cond + ")";
+    if (escluso != 0) sql += " and NCLIENTE<>" + Num(escluso);
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return CliEsito::Errore;
+    return q.NumRows() > 0 ? CliEsito::Doppio : CliEsito::Ok;
+}
+
+long ClienteInserisci(const ClienteData& c, void* handle) {
+    wxString sql =
+        "insert into Clienti (DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,PVRCONTO,PVRINIT,BIC,IBAN,"
+        "QRIBAN,INFPVR,INFPOS,INFPER,TEL1,TEL2,CATSCONTO,CATTIPO,ALTRO,PAGMOD,NAZIONE) values (" +
+        Lit(c.DEF) + "," + Lit(c.CLIENTE) + "," + Lit(c.DEDICA) + "," + Lit(c.VIA) + "," +
+        Lit(c.CAP) + "," + Lit(c.LOCALITA) + "," + Lit(c.NIVA) + "," + Lit(c.PVRCONTO) + "," +
+        Lit(c.PVRINIT) + "," + Lit(c.BIC) + "," + Lit(c.IBAN) + "," + Lit(c.QRIBAN) + "," +
+        Bool(c.INFPVR) + "," + Num(c.INFPOS) + "," + Num(c.INFPER) + "," + Lit(c.TEL1) + "," +
+        Lit(c.TEL2) + "," + Num(c.CATSCONTO) + "," + Num(c.CATTIPO) + "," + Lit(c.ALTRO) + "," +
+        Num(c.PAGMOD) + "," + Num(c.NAZIONE) + ") returning (NCLIENTE)";
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql))) return 0;
+    return q.InsertID();
+}
+
+bool ClienteAggiorna(const ClienteData& c, void* handle) {
+    wxString sql =
+        "update Clienti set DEF=" + Lit(c.DEF) + ",CLIENTE=" + Lit(c.CLIENTE) +
+        ",DEDICA=" + Lit(c.DEDICA) + ",VIA=" + Lit(c.VIA) + ",CAP=" + Lit(c.CAP) +
+        ",LOCALITA=" + Lit(c.LOCALITA) + ",NIVA=" + Lit(c.NIVA) + ",TEL1=" + Lit(c.TEL1) +
+        ",TEL2=" + Lit(c.TEL2) + ",PVRCONTO=" + Lit(c.PVRCONTO) + ",PVRINIT=" + Lit(c.PVRINIT) +
+        ",BIC=" + Lit(c.BIC) + ",IBAN=" + Lit(c.IBAN) + ",QRIBAN=" + Lit(c.QRIBAN) +
+        ",INFPVR=" + Bool(c.INFPVR) + ",INFPOS=" + Num(c.INFPOS) + ",INFPER=" + Num(c.INFPER) +
+        ",CATSCONTO=" + Num(c.CATSCONTO) + ",CATTIPO=" + Num(c.CATTIPO) + ",ALTRO=" + Lit(c.ALTRO) +
+        ",PAGMOD=" + Num(c.PAGMOD) + ",NAZIONE=" + Num(c.NAZIONE) +
+        " where NCLIENTE=" + Num(c.NCLIENTE);
+    return Run(handle, sql);
+}
+
+CliElimina ClienteElimina(long ncliente, void* handle) {
+    if (!Run(handle, "delete from Clienti where NCLIENTE=" + Num(ncliente)))
+        return CliElimina::ClienteFallito;
+    if (!Run(handle, "delete from CliGrp where NCLIENTE=" + Num(ncliente)))
+        return CliElimina::GruppiFalliti;
+    return CliElimina::Ok;
+}
+
+bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool soloFornitori,
+                  std::vector<ClienteTrovato>& rows, void* handle) {
+    rows.clear();
+    const char* column = "CLIENTE";
+    switch (campo) {
+        case CliCampo::Via:
+            column = "VIA";
+            break;
+        case CliCampo::Localita:
+            column = "LOCALITA";
+            break;
+        case CliCampo::NumeroIva:
+            column = "NIVA";
+            break;
+        case CliCampo::Cliente:
+            break;
+    }
+    // Both sides go through the server's lower(), so letters beyond ASCII compare alike
+    // whatever the locale of this process.
+    wxString pattern = wxString(contiene ? "%" : "") + LikeText(testo) + "%";
+    wxString sql = wxString("select NCLIENTE,CLIENTE,VIA,CAP,LOCALITA from Clienti where lower(") +
+                   column + ") like lower(" + Lit(pattern) + ")";
+    if (soloFornitori) sql += " and CATTIPO=1";
+    sql += " order by CLIENTE";
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    rows.reserve(static_cast<size_t>(q.NumRows()));
+    while (q.FetchRow()) {
+        ClienteTrovato r;
+        r.NCLIENTE = q.GetRowLong(0);
+        r.CLIENTE = Text(q, 1);
+        r.VIA = Text(q, 2);
+        r.CAP = Text(q, 3);
+        r.LOCALITA = Text(q, 4);
+        rows.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool CliGruppiLeggi(long ncliente, std::vector<CliGruppo>& rows, void* handle) {
+    rows.clear();
+    CSqlVox q(handle);
+    wxString sql =
+        "select c.RIF,c.NGRUPPO,c.SELCAL,c.CALCOLO,c.MARGINE,g.CATEGORIA from CliGrp c "
+        "join Gruppi g on g.RIF=c.NGRUPPO where c.NCLIENTE=" +
+        Num(ncliente) + " order by c.RIF";
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    while (q.FetchRow()) {
+        CliGruppo g;
+        g.RIF = q.GetRowLong(0);
+        g.NGRUPPO = q.GetRowLong(1);
+        g.SELCAL = q.GetRowLong(2);
+        g.CALCOLO = q.GetRowLong(3);
+        g.MARGINE = q.GetRowDouble(4);
+        g.CATEGORIA = Text(q, 5);
+        rows.push_back(std::move(g));
+    }
+    return true;
+}
+
+long CliGruppoInserisci(long ncliente, const CliGruppo& g, void* handle) {
+    wxString sql = "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) values (" +
+                   Num(ncliente) + "," + Num(g.NGRUPPO) + "," + Num(g.SELCAL) + "," +
+                   Num(g.CALCOLO) + "," + Money(g.MARGINE) + ") returning (RIF)";
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql))) return 0;
+    return q.InsertID();
+}
+
+bool CliGruppoAggiorna(const CliGruppo& g, void* handle) {
+    return Run(handle, "update CliGrp set NGRUPPO=" + Num(g.NGRUPPO) + ",SELCAL=" + Num(g.SELCAL) +
+                           ",CALCOLO=" + Num(g.CALCOLO) + ",MARGINE=" + Money(g.MARGINE) +
+                           " where RIF=" + Num(g.RIF));
+}
+
+bool CliGruppoElimina(long rif, void* handle) {
+    return Run(handle, "delete from CliGrp where RIF=" + Num(rif));
+}
+
+bool CliGruppiInserisci(long ncliente, const std::vector<CliGruppo>& groups, void* handle) {
+    if (groups.empty()) return true;
+    wxString sql = "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) values ";
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const CliGruppo& g = groups[i];
+        if (i) sql += ",";
+        sql += "(" + Num(ncliente) + "," + Num(g.NGRUPPO) + "," + Num(g.SELCAL) + "," +
+               Num(g.CALCOLO) + "," + Money(g.MARGINE) + ")";
+    }
+    return Run(handle, sql);
+}
+
+bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle) {
+    rows.clear();
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,CATEGORIA from Gruppi order by CATEGORIA") || !q.StoreResult())
+        return false;
+    while (q.FetchRow()) rows.push_back({q.GetRowLong(0), Text(q, 1)});
+    return true;
+}
+
+bool CapLocalita(const wxString& cap, wxString& localita, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query(Utf8("select LOCALITA from CAP_FILE where CAP=" + Lit(cap))) || !q.StoreResult() ||
+        !q.FetchRow())
+        return false;
+    localita = Text(q, 0);
+    return true;
+}
+
+bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle) {
+    rows.clear();
+    CSqlVox q(handle);
+    wxString sql = "select RIF,LOCALITA from CAP_FILE where lower(LOCALITA) like lower(" +
+                   Lit(LikeText(testo) + "%") + ") order by LOCALITA";
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    rows.reserve(static_cast<size_t>(q.NumRows()));
+    while (q.FetchRow()) rows.push_back({q.GetRowLong(0), Text(q, 1)});
+    return true;
+}
+
+bool CapLeggi(long rif, wxString& cap, wxString& localita, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query(Utf8("select CAP,LOCALITA from CAP_FILE where RIF=" + Num(rif))) ||
+        !q.StoreResult() || !q.FetchRow())
+        return false;
+    cap = Text(q, 0);
+    localita = Text(q, 1);
+    return true;
+}
+
+const char* const kClientiEsportaIntestazione =
+    "NCliente\tDefinizione\tCliente\tDedica\tVia\tCPA\tLocalita\tTel1\tTel2\tNIVA\r\n";
+
+wxString ClientiEsportaNome(const wxString& scelto) {
+    if (scelto.length() >= 4 && scelto.Right(4).Lower() == ".txt") return scelto;
+    return scelto + ".txt";
+}
+
+std::string ClientiEsportaRiga(long ncliente, const ClienteData& c) {
+    std::string line = Utf8(ClienteNumero(ncliente));
+    for (const wxString* v :
+         {&c.DEF, &c.CLIENTE, &c.DEDICA, &c.VIA, &c.CAP, &c.LOCALITA, &c.TEL1, &c.TEL2, &c.NIVA}) {
+        line += '\t';
+        line += ExportField(*v);
+    }
+    line += "\r\n";
+    return line;
+}
+
+EsportaEsito ClientiEsporta(const wxString& path, void* handle) {
+    FILE* f = std::fopen(path.fn_str(), "wb");
+    if (!f) return EsportaEsito::FileErrore;
+    auto fail = [&]() {
+        std::fclose(f);
+        std::remove(path.fn_str());
+        return EsportaEsito::FileErrore;
+    };
+    auto write = [&](const std::string& s) {
+        return std::fwrite(s.data(), 1, s.size(), f) == s.size();
+    };
+
+    if (!write(kClientiEsportaIntestazione)) return fail();
+    CSqlVox q(handle);
+    bool ok = q.Query(
+                  "select NCLIENTE,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,TEL1,TEL2,NIVA from "
+                  "Clienti order by CLIENTE") &&
+              q.StoreResult();
+    if (ok) {
+        while (q.FetchRow()) {
+            ClienteData c;
+            c.DEF = Text(q, 1);
+            c.CLIENTE = Text(q, 2);
+            c.DEDICA = Text(q, 3);
+            c.VIA = Text(q, 4);
+            c.CAP = Text(q, 5);
+            c.LOCALITA = Text(q, 6);
+            c.TEL1 = Text(q, 7);
+            c.TEL2 = Text(q, 8);
+            c.NIVA = Text(q, 9);
+            if (!write(ClientiEsportaRiga(q.GetRowLong(0), c))) return fail();
+        }
+    }
+    if (std::fflush(f) != 0 || std::ferror(f)) return fail();
+    if (std::fclose(f) != 0) {
+        std::remove(path.fn_str());
+        return EsportaEsito::FileErrore;
+    }
+    return ok ? EsportaEsito::Ok : EsportaEsito::DbErrore;
+}

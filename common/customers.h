@@ -1,0 +1,176 @@
+// Customers and suppliers (table Clienti), their margin groups (CliGrp), the postal-code table
+// of the address lookups (CAP_FILE) and the export of all customers to a text file.
+//
+// No window code here. Every function works on a connection handle (default: the process
+// connection m_pSQL) and reports a failure by its result; the caller shows the message. Every
+// text goes into its statement as an escape-string literal E'...' through SQLString, so
+// apostrophes, backslashes and non-ASCII letters are stored and found unchanged.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+#include "sqlvox.h"
+
+// One row of Clienti.
+struct ClienteData {
+    long NCLIENTE = 0;    // key; 0 = not yet stored
+    int CATSCONTO = 0;    // discount category 0..3
+    int CATTIPO = 0;      // 0 customer, 1 supplier
+    bool INFPVR = false;  // a scanned creditor document takes its Info text from the reference
+    long INFPOS = 0;      // first reference character taken (from 0)
+    long INFPER = 1;      // number of reference characters taken
+    long PAGMOD = 0;      // default payment mode: 0 PVR, 1 IBAN, 2 QR fattura, 3 QR IBAN
+    long NAZIONE = 0;     // country index 0..6
+    wxString DEF;         // salutation
+    wxString CLIENTE;     // name; never empty for a stored customer
+    wxString DEDICA;      // second line under the name
+    wxString VIA;         // street
+    wxString CAP;         // postal code
+    wxString LOCALITA;    // locality
+    wxString NIVA;        // business number, 12 capitals and digits, or empty
+    wxString TEL1;
+    wxString TEL2;
+    wxString ALTRO;     // free notes
+    wxString PVRCONTO;  // postal account, 9 digits, or empty
+    wxString PVRINIT;   // digits the supplier's PVR references begin with
+    wxString BIC;
+    wxString IBAN;    // compact
+    wxString QRIBAN;  // compact
+
+    bool operator==(const ClienteData& o) const;
+};
+
+// The outcome of a read or a check.
+enum class CliEsito {
+    Ok,          // read: the row was found; check: no other row has the value
+    NonTrovato,  // read: no such row
+    Doppio,      // check: another row has the name or the number
+    Errore,      // the statement failed
+};
+
+// The customer number as the lists and buttons show it: "%6lX" with blanks as "0"
+// (26 gives "00001A", keys above FFFFFF give more digits).
+wxString ClienteNumero(long ncliente);
+
+// Reads the customer ncliente into cli.
+CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle = m_pSQL);
+
+// Looks for another customer with the name (exactly as typed, letter case included) or, when
+// niva is not empty, with the business number. An empty name checks the number alone. The
+// customer escluso (0: none) is left out, so a customer never clashes with itself.
+CliEsito ClienteDoppio(const wxString& cliente, const wxString& niva, long escluso,
+                       void* handle = m_pSQL);
+
+// Inserts the customer (its NCLIENTE is not used) and returns the new key; 0 when it fails.
+long ClienteInserisci(const ClienteData& cli, void* handle = m_pSQL);
+
+// Writes every column of the customer cli.NCLIENTE. False when the statement fails.
+bool ClienteAggiorna(const ClienteData& cli, void* handle = m_pSQL);
+
+// Deletes the customer and then its margin groups, each by its own statement (no transaction:
+// a failed group delete leaves the groups behind, the customer stays deleted).
+enum class CliElimina { Ok, ClienteFallito, GruppiFalliti };
+CliElimina ClienteElimina(long ncliente, void* handle = m_pSQL);
+
+// --- search --------------------------------------------------------------------------------
+
+// The column a search looks in.
+enum class CliCampo { Cliente = 0, Via = 1, Localita = 2, NumeroIva = 3 };
+
+// One line of a search result.
+struct ClienteTrovato {
+    long NCLIENTE = 0;
+    wxString CLIENTE;
+    wxString VIA;
+    wxString CAP;
+    wxString LOCALITA;
+};
+
+// Fills rows with the customers whose column begins with the text (contiene false) or contains
+// it (true), letter case ignored, in ascending order of name. "%" and "_" in the text act as
+// wildcards; every other character, a backslash included, matches itself. An empty text lists
+// every row whose column is not NULL. soloFornitori keeps only suppliers (CATTIPO 1). False
+// (rows empty) when the statement fails.
+bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool soloFornitori,
+                  std::vector<ClienteTrovato>& rows, void* handle = m_pSQL);
+
+// --- margin groups -----------------------------------------------------------------------
+
+// A customer's price rule for an article group (one row of CliGrp).
+struct CliGruppo {
+    long RIF = 0;        // key of the CliGrp row; 0 while not stored
+    long NGRUPPO = 0;    // Gruppi.RIF
+    long SELCAL = 0;     // price the margin is computed on: 0 purchase, 1 list price
+    long CALCOLO = 0;    // margin mode: 0 amount, 1 percent
+    double MARGINE = 0;  // the margin
+    wxString CATEGORIA;  // the group's name (read only)
+};
+
+// The customer's margin groups whose group still exists in Gruppi, with the group's name, in
+// the server's order. False (rows empty) when the statement fails.
+bool CliGruppiLeggi(long ncliente, std::vector<CliGruppo>& rows, void* handle = m_pSQL);
+
+// Inserts one group of the customer and returns the new RIF; 0 when it fails.
+long CliGruppoInserisci(long ncliente, const CliGruppo& g, void* handle = m_pSQL);
+
+// Rewrites the group row g.RIF. False when the statement fails.
+bool CliGruppoAggiorna(const CliGruppo& g, void* handle = m_pSQL);
+
+// Deletes the group row rif. False when the statement fails.
+bool CliGruppoElimina(long rif, void* handle = m_pSQL);
+
+// Inserts all groups of a new customer in one statement; nothing runs (true) for no groups.
+// False when the statement fails (then none is stored).
+bool CliGruppiInserisci(long ncliente, const std::vector<CliGruppo>& groups, void* handle = m_pSQL);
+
+// One article group of Gruppi.
+struct GruppoVoce {
+    long RIF = 0;
+    wxString CATEGORIA;
+};
+
+// Every article group in order of name. False (rows empty) when the statement fails.
+bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle = m_pSQL);
+
+// --- postal codes (CAP_FILE, supplied by the user, only read) -------------------------------
+
+// The locality of the first row with the postal code, in the server's order. False when there
+// is none or the statement fails (localita unchanged).
+bool CapLocalita(const wxString& cap, wxString& localita, void* handle = m_pSQL);
+
+// One entry of the locality list.
+struct CapVoce {
+    long RIF = 0;
+    wxString LOCALITA;
+};
+
+// Every row whose locality begins with the text, letter case ignored, sorted by locality; "%"
+// and "_" act as wildcards. False (rows empty) when the statement fails.
+bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle = m_pSQL);
+
+// The postal code and locality of the row rif. False when there is none or the statement fails
+// (cap and localita unchanged).
+bool CapLeggi(long rif, wxString& cap, wxString& localita, void* handle = m_pSQL);
+
+// --- export --------------------------------------------------------------------------------
+
+// The header line of the export file, CR LF included.
+extern const char* const kClientiEsportaIntestazione;
+
+// The name the export writes to: the chosen name with ".txt" appended unless it ends in ".txt"
+// in any letter case.
+wxString ClientiEsportaNome(const wxString& scelto);
+
+// One record line of the export (UTF-8, CR LF at the end). Tabs and line breaks inside a value
+// become blanks, so every customer stays one line of ten fields.
+std::string ClientiEsportaRiga(long ncliente, const ClienteData& cli);
+
+// Writes every customer, in order of name, to a new file at path (an existing file is
+// replaced): the header line, then one line per customer.
+//   FileErrore: the file could not be created or written (a partial file is removed);
+//   DbErrore: the statement failed; the file holds the header line alone.
+enum class EsportaEsito { Ok, FileErrore, DbErrore };
+EsportaEsito ClientiEsporta(const wxString& path, void* handle = m_pSQL);

@@ -1,0 +1,458 @@
+#include "pain001.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <wx/config.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "checkdigits.h"
+#include "docstore.h"
+#include "qrbill.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+const char* const kNamespace = "http://www.six-interbank-clearing.com/de/pain.001.001.03.ch.02.xsd";
+const char* const kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
+
+constexpr long long kMaxAmountCents = 99999999999LL;  // 999999999.99
+constexpr size_t kMaxName = 70;
+constexpr size_t kMaxUnstructured = 140;
+constexpr size_t kMaxPvrInfo = 35;
+constexpr size_t kMaxReference = 35;
+constexpr size_t kMaxKey = 31;  // "IID-" + key within the 35 characters of InstrId
+
+const wchar_t* const kMsgInvalid = L"Attenzione! Alcuni campi contengono degli errori.";
+const wchar_t* const kMsgNoAccount =
+    L"Si deve imperativamente selezionare un tipo di conto corretto";
+const wchar_t* const kMsgNoPayments = L"Nessuna registrazione da elaborare!";
+const wchar_t* const kMsgDb = L"Impossibile eseguire l'operazione sul database!";
+const wchar_t* const kMsgAccountMissing = L"Il conto di addebito non esiste!";
+const wchar_t* const kMsgAccountInvalid =
+    L"Il conto di addebito non ha un IBAN, un BIC o un titolare valido!";
+const wchar_t* const kMsgOrderNumber = L"Il numero d'ordine deve essere compreso tra 1 e 99!";
+const wchar_t* const kMsgDate = L"La data di elaborazione non è valida!";
+
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool IsUpper(wxUniChar c) { return c >= 'A' && c <= 'Z'; }
+bool IsUpperAlnum(wxUniChar c) { return IsDigit(c) || IsUpper(c); }
+
+// The text without blanks.
+wxString NoBlanks(const wxString& text) {
+    wxString out;
+    for (wxUniChar c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+bool AllDigits(const wxString& text) {
+    if (text.empty()) return false;
+    for (wxUniChar c : text)
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
+// Two capitals, two digits, 1 to 30 capitals or digits: the form an IBAN must have in the file.
+bool IbanShape(const wxString& iban) {
+    if (iban.length() < 5 || iban.length() > 34) return false;
+    if (!IsUpper(iban[0]) || !IsUpper(iban[1]) || !IsDigit(iban[2]) || !IsDigit(iban[3]))
+        return false;
+    for (size_t i = 4; i < iban.length(); ++i)
+        if (!IsUpperAlnum(iban[i])) return false;
+    return true;
+}
+
+// A BIC as the schema defines it: 8 or 11 characters, bank code, country, location, branch.
+bool BicShape(const wxString& bic) {
+    if (bic.length() != 8 && bic.length() != 11) return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (!IsUpper(bic[i])) return false;
+    const wxUniChar l1 = bic[6];
+    if (!(IsUpper(l1) || (l1 >= '2' && l1 <= '9'))) return false;
+    const wxUniChar l2 = bic[7];
+    if (!IsUpperAlnum(l2) || l2 == 'O') return false;
+    for (size_t i = 8; i < bic.length(); ++i)
+        if (!IsUpperAlnum(bic[i])) return false;
+    return true;
+}
+
+bool NameOk(const wxString& name) {
+    return !wxString(name).Trim(true).Trim(false).empty() && name.length() <= kMaxName;
+}
+
+// The PVR remittance text as written: its first 35 characters.
+wxString PvrInfo(const wxString& info) { return info.Left(kMaxPvrInfo); }
+
+// The postal account as written ("01-123-4"); empty when it is not a valid postal account.
+wxString PvrAccount(const wxString& account) {
+    for (wxUniChar c : account)
+        if (!IsDigit(c) && c != '-' && c != ' ') return wxString();
+    const wxString compact = NoBlanks(account);
+    if (!CheckPostNum(compact)) return wxString();
+    return SetPostNumber(GetPostNumber(compact));
+}
+
+// A slip or QR reference: digits, padded with zeros to 27, valid check digit, not all zeros.
+wxString QrReference(const wxString& reference) {
+    wxString digits = NoBlanks(reference);
+    if (!AllDigits(digits) || digits.length() > 27) return wxString();
+    digits.Pad(27 - digits.length(), '0', false);
+    return QrReferenceCheck(digits) ? digits : wxString();
+}
+
+// The reference as written; empty when it is malformed.
+wxString ReferenceText(const PainPayment& p) {
+    wxString ref;
+    if (p.kind == PainKind::Qr && p.creditorReference) {
+        ref = NoBlanks(p.reference).Upper();
+        if (!CreditorReferenceCheck(ref)) ref.clear();
+    } else {
+        ref = QrReference(p.reference);
+    }
+    return ref.length() <= kMaxReference ? ref : wxString();
+}
+
+wxString AccountText(const PainPayment& p) {
+    if (p.kind == PainKind::Pvr) return PvrAccount(p.account);
+    const wxString iban = NoBlanks(p.account);
+    if (!IbanShape(iban)) return wxString();
+    if (p.kind == PainKind::Qr) {
+        // A QR reference goes only with a QR-IBAN, a creditor reference only with an IBAN.
+        bool qrIban = false;
+        if (!QrBillIbanCheck(iban, &qrIban) || qrIban == p.creditorReference) return wxString();
+    }
+    return iban;
+}
+
+wxString AmountText(long long cents) {
+    return wxString::Format(wxS("%lld.%02lld"), cents / 100, cents % 100);
+}
+
+// Writes the elements of the message, one per line, indented with tabs.
+class XmlLines {
+public:
+    void Open(const char* name, const wxString& attributes = wxString()) {
+        Line(wxString(wxS("<")) + name + attributes + wxS(">"));
+        ++m_level;
+    }
+    void Close(const char* name) {
+        --m_level;
+        Line(wxString(wxS("</")) + name + wxS(">"));
+    }
+    // An element with text; the text is always escaped.
+    void Text(const char* name, const wxString& text, const wxString& attributes = wxString()) {
+        Line(wxString(wxS("<")) + name + attributes + wxS(">") + XMLString(text) + wxS("</") +
+             name + wxS(">"));
+    }
+    // The lines joined by line feeds, without a line end after the last; every character above
+    // 127 becomes "_".
+    std::string Result() const {
+        std::string out;
+        for (wxUniChar c : m_text) out += c.GetValue() < 128 ? char(c.GetValue()) : '_';
+        return out;
+    }
+
+private:
+    void Line(const wxString& line) {
+        if (!m_text.empty()) m_text += '\n';
+        m_text += wxString('\t', m_level) + line;
+    }
+    wxString m_text;
+    size_t m_level = 0;
+};
+
+void WritePayment(XmlLines& x, const PainPayment& p) {
+    const wxString key = DocumentNumberText(p.typeRif, p.nkob);
+    long long cents = 0;
+    PainAmountCents(p.amount, &cents);
+    x.Open("CdtTrfTxInf");
+    x.Open("PmtId");
+    x.Text("InstrId", wxS("IID-") + key);
+    x.Text("EndToEndId", wxS("EID-") + key);
+    x.Close("PmtId");
+    if (p.kind == PainKind::Pvr) {
+        x.Open("PmtTpInf");
+        x.Open("LclInstrm");
+        x.Text("Prtry", wxS("CH01"));
+        x.Close("LclInstrm");
+        x.Close("PmtTpInf");
+    }
+    x.Open("Amt");
+    x.Text("InstdAmt", AmountText(cents),
+           p.currency == 1 ? wxS(" Ccy=\"EUR\"") : wxS(" Ccy=\"CHF\""));
+    x.Close("Amt");
+    if (p.kind == PainKind::Iban) {
+        x.Open("CdtrAgt");
+        x.Open("FinInstnId");
+        x.Text("BIC", NoBlanks(p.bic));
+        x.Close("FinInstnId");
+        x.Close("CdtrAgt");
+    }
+    if (p.kind != PainKind::Pvr) {
+        x.Open("Cdtr");
+        x.Text("Nm", p.name);
+        if (p.kind == PainKind::Qr) {
+            x.Open("PstlAdr");
+            x.Text("Ctry", NazioneISO(p.country));
+            x.Close("PstlAdr");
+        }
+        x.Close("Cdtr");
+    }
+    x.Open("CdtrAcct");
+    x.Open("Id");
+    if (p.kind == PainKind::Pvr) {
+        x.Open("Othr");
+        x.Text("Id", AccountText(p));
+        x.Close("Othr");
+    } else {
+        x.Text("IBAN", AccountText(p));
+    }
+    x.Close("Id");
+    x.Close("CdtrAcct");
+    x.Open("RmtInf");
+    if (p.kind == PainKind::Iban) {
+        x.Text("Ustrd", p.info);
+    } else {
+        x.Open("Strd");
+        x.Open("CdtrRefInf");
+        if (p.kind == PainKind::Qr) {
+            x.Open("Tp");
+            x.Open("CdOrPrtry");
+            if (p.creditorReference) {
+                x.Text("Cd", wxS("SCOR"));
+            } else {
+                x.Text("Prtry", wxS("QRR"));
+            }
+            x.Close("CdOrPrtry");
+            x.Close("Tp");
+        }
+        x.Text("Ref", ReferenceText(p));
+        x.Close("CdtrRefInf");
+        if (p.kind == PainKind::Pvr) x.Text("AddtlRmtInf", PvrInfo(p.info));
+        x.Close("Strd");
+    }
+    x.Close("RmtInf");
+    x.Close("CdtTrfTxInf");
+}
+
+// Writes all of data to fd; false on the first failed write.
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Creates path anew and writes data into it; on any failure the file is removed and *error
+// holds the system's reason.
+bool WriteFile(const wxString& path, const std::string& data, wxString* error) {
+    const std::string name(path.utf8_str());
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = wxString::FromUTF8(std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, data);
+    int saved = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(name.c_str());
+        *error = wxString::FromUTF8(std::strerror(saved != 0 ? saved : EIO));
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool PainAmountCents(const wxString& text, long long* cents) {
+    const wxString s = wxString(text).Trim(true).Trim(false);
+    size_t i = 0;
+    long long whole = 0;
+    while (i < s.length() && IsDigit(s[i])) {
+        if (i >= 15) return false;
+        whole = whole * 10 + (s[i].GetValue() - '0');
+        ++i;
+    }
+    if (i == 0) return false;
+    long long fraction = 0;
+    if (i < s.length()) {
+        if (s[i] != '.') return false;
+        ++i;
+        size_t decimals = 0;
+        while (i < s.length() && IsDigit(s[i])) {
+            if (++decimals > 2) return false;
+            fraction = fraction * 10 + (s[i].GetValue() - '0');
+            ++i;
+        }
+        if (i < s.length() || decimals == 0) return false;
+        if (decimals == 1) fraction *= 10;
+    }
+    *cents = whole * 100 + fraction;
+    return true;
+}
+
+unsigned PainCheckPayment(const PainPayment& p) {
+    unsigned faults = PainFaultNone;
+    long long cents = 0;
+    if (!PainAmountCents(p.amount, &cents) || cents <= 0 || cents > kMaxAmountCents)
+        faults |= PainFaultAmount;
+    if (p.typeRif <= 0 || p.nkob <= 0 || DocumentNumberText(p.typeRif, p.nkob).length() > kMaxKey)
+        faults |= PainFaultKey;
+    if (AccountText(p).empty()) faults |= PainFaultAccount;
+    switch (p.kind) {
+        case PainKind::Pvr:
+            if (ReferenceText(p).empty()) faults |= PainFaultReference;
+            if (wxString(PvrInfo(p.info)).Trim(true).Trim(false).empty()) faults |= PainFaultInfo;
+            break;
+        case PainKind::Iban:
+            if (!BicShape(NoBlanks(p.bic))) faults |= PainFaultBic;
+            if (wxString(p.info).Trim(true).Trim(false).empty() ||
+                p.info.length() > kMaxUnstructured) {
+                faults |= PainFaultInfo;
+            }
+            if (!NameOk(p.name)) faults |= PainFaultName;
+            break;
+        case PainKind::Qr:
+            if (ReferenceText(p).empty()) faults |= PainFaultReference;
+            if (!NameOk(p.name)) faults |= PainFaultName;
+            if (NazioneISO(p.country) == wxS("EU")) faults |= PainFaultCountry;
+            break;
+    }
+    return faults;
+}
+
+wxString PainFileId(const wxDateTime& moment, int orderNumber) {
+    wxString id = moment.Format(wxS("%Y%j")) + wxString::Format(wxS("-%2d"), orderNumber);
+    id.Replace(wxS(" "), wxS("0"));
+    return id;
+}
+
+wxString PainFilePath(const wxString& chosen) {
+    if (chosen.Right(4).IsSameAs(wxS(".xml"), false)) return chosen;
+    return chosen + wxS(".xml");
+}
+
+int PainNextOrderNumber(int number) { return number >= 1 && number < 99 ? number + 1 : 1; }
+
+std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
+                         const wxDateTime& created) {
+    long long total = 0;
+    for (const PainPayment& p : order.payments) {
+        long long cents = 0;
+        if (PainAmountCents(p.amount, &cents)) total += cents;
+    }
+    const wxString fileId = PainFileId(created, order.orderNumber);
+    XmlLines x;
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    x.Open("Document", wxString::Format(wxS(" xmlns=\"%s\" xmlns:xsi=\"%s\" "
+                                            "xsi:schemaLocation=\"%s pain.001.001.03.ch.02.xsd\""),
+                                        kNamespace, kSchemaInstance, kNamespace));
+    x.Open("CstmrCdtTrfInitn");
+    x.Open("GrpHdr");
+    x.Text("MsgId", wxS("MSG-") + fileId);
+    x.Text("CreDtTm", created.Format(wxS("%Y-%m-%dT%H:%M:%S")));
+    x.Text("NbOfTxs", wxString::Format(wxS("%d"), static_cast<int>(order.payments.size())));
+    x.Text("CtrlSum", AmountText(total));
+    x.Open("InitgPty");
+    x.Text("Nm", debtor.holder);
+    x.Open("CtctDtls");
+    x.Text("Nm", wxS("Brenvik/Velnora"));
+    x.Text("Othr", wxS("12.1.1"));
+    x.Close("CtctDtls");
+    x.Close("InitgPty");
+    x.Close("GrpHdr");
+    x.Open("PmtInf");
+    x.Text("PmtInfId", wxS("RIF-") + fileId);
+    x.Text("PmtMtd", wxS("TRF"));
+    x.Text("BtchBookg", wxS("true"));
+    x.Text("ReqdExctnDt", order.execution.Format(wxS("%Y-%m-%d")));
+    x.Open("Dbtr");
+    x.Text("Nm", debtor.holder);
+    x.Close("Dbtr");
+    x.Open("DbtrAcct");
+    x.Open("Id");
+    x.Text("IBAN", NoBlanks(debtor.iban));
+    x.Close("Id");
+    x.Open("Tp");
+    x.Text("Prtry", wxS("CWD"));
+    x.Close("Tp");
+    x.Close("DbtrAcct");
+    x.Open("DbtrAgt");
+    x.Open("FinInstnId");
+    x.Text("BIC", NoBlanks(debtor.bic));
+    x.Close("FinInstnId");
+    x.Close("DbtrAgt");
+    for (const PainPayment& p : order.payments) WritePayment(x, p);
+    x.Close("PmtInf");
+    x.Close("CstmrCdtTrfInitn");
+    x.Close("Document");
+    return head + x.Result();
+}
+
+PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxString& path,
+                             wxConfigBase* settings, const wxDateTime& now) {
+    PainWriteResult r;
+    r.path = PainFilePath(path);
+    r.nextOrderNumber = order.orderNumber;
+    auto refuse = [&r](PainWriteResult::Status status, const wxString& message) {
+        r.status = status;
+        r.message = message;
+        return r;
+    };
+
+    for (size_t i = 0; i < order.payments.size(); ++i) {
+        if (PainCheckPayment(order.payments[i]) != PainFaultNone) {
+            r.firstInvalid = i;
+            return refuse(PainWriteResult::InvalidPayments, kMsgInvalid);
+        }
+    }
+    if (order.orderNumber < 1 || order.orderNumber > 99)
+        return refuse(PainWriteResult::InvalidOrder, kMsgOrderNumber);
+    if (!order.execution.IsValid()) return refuse(PainWriteResult::InvalidOrder, kMsgDate);
+    if (order.account == 0) return refuse(PainWriteResult::NoAccount, kMsgNoAccount);
+    if (order.payments.empty()) return refuse(PainWriteResult::NoPayments, kMsgNoPayments);
+
+    PainDebitAccount debtor;
+    {
+        CSqlVox q(handle);
+        const wxString sql = wxString::Format(
+            wxS("select IBAN,BIC,TITOLARE from Conti where RIF=%ld"), order.account);
+        if (!q.Query(std::string(sql.utf8_str())) || !q.StoreResult())
+            return refuse(PainWriteResult::DbFailed, kMsgDb);
+        if (!q.FetchRow()) return refuse(PainWriteResult::AccountMissing, kMsgAccountMissing);
+        debtor.iban = NoBlanks(wxString::FromUTF8(q.GetRow(0)));
+        debtor.bic = NoBlanks(wxString::FromUTF8(q.GetRow(1)));
+        debtor.holder = wxString::FromUTF8(q.GetRow(2));
+    }
+    if (!IbanShape(debtor.iban) || !IBANNumCheck(debtor.iban, handle) || !BicShape(debtor.bic) ||
+        !NameOk(debtor.holder)) {
+        return refuse(PainWriteResult::AccountInvalid, kMsgAccountInvalid);
+    }
+
+    const std::string text = BuildPain001(debtor, order, now);
+    wxString error;
+    if (!WriteFile(r.path, text, &error)) {
+        return refuse(PainWriteResult::FileFailed,
+                      wxString::Format(L"Impossibile scrivere il file %s (%s)!", r.path, error));
+    }
+
+    r.status = PainWriteResult::Written;
+    r.payments = static_cast<int>(order.payments.size());
+    r.message = wxString::Format(L"File pagamenti %s creato con %d pagamenti.", r.path, r.payments);
+    r.nextOrderNumber = PainNextOrderNumber(order.orderNumber);
+    if (settings) {
+        settings->Write(kPainOrderSetting, static_cast<long>(r.nextOrderNumber));
+        settings->Flush();
+    }
+    return r;
+}

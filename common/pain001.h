@@ -1,0 +1,133 @@
+// pain.001 credit-transfer file: the payment order of the unpaid supplier bills that the user
+// hands to the bank, in the Swiss Payment Standards variant pain.001.001.03.ch.02.
+//
+// One message per file, one payment-information block debited to one own account, one credit
+// transfer per payment: orange-slip payments (PVR), IBAN transfers and QR-bill payments. Each
+// transfer carries the document key (DocumentNumberText of the type's RIF and the document's
+// NKOB: "01.00001A") in InstrId ("IID-" + key) and EndToEndId ("EID-" + key), so that the bank's
+// camt.054 notification leads back to the document.
+//
+// Plain logic: no window headers. The file is 7-bit ASCII under a UTF-8 declaration, tab
+// indentation, line feeds, no line end after the last end tag; every text node is escaped with
+// XMLString. Numbers are written in the "C" format.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class wxConfigBase;
+
+enum class PainKind { Pvr, Iban, Qr };
+
+// One credit transfer: one line of the credit-transfer selection, with the values its cells hold.
+struct PainPayment {
+    PainKind kind = PainKind::Iban;
+    long typeRif = 0;    // Documenti.RIF of the document's type (the line's parameter)
+    long nkob = 0;       // the document's NKOB (the line's extra value)
+    wxString account;    // PVR: the creditor's postal account ("01-123-4" or 9 digits);
+                         // IBAN, QR: the creditor's IBAN or QR-IBAN
+    wxString bic;        // IBAN: the creditor bank's BIC
+    wxString reference;  // PVR: the slip reference (digits); QR: the QR or creditor reference
+    bool creditorReference = false;  // QR: the reference is a creditor reference ("Tipo" 1)
+    int currency = 0;                // 1 euro, anything else francs
+    wxString amount;                 // the amount to pay as the cell holds it ("120.50")
+    wxString info;                   // PVR: remittance text (its first 35 characters are written);
+                                     // IBAN: unstructured remittance text
+    wxString name;                   // IBAN, QR: the creditor's name
+    int country = 0;                 // QR: the creditor's country index (NAZIONE; empty cell = 0)
+};
+
+// What PainCheckPayment finds wrong with a payment, one bit per value; 0 when it can be written.
+enum PainFault : unsigned {
+    PainFaultNone = 0,
+    PainFaultAmount = 1u << 0,     // not a number, 0 or less, more than 999999999.99
+    PainFaultAccount = 1u << 1,    // PVR: no valid postal account; IBAN: no IBAN; QR: no Swiss
+                                   // or Liechtenstein IBAN, or a QR-IBAN that does not go with
+                                   // the kind of reference
+    PainFaultBic = 1u << 2,        // IBAN: not a BIC of 8 or 11 characters
+    PainFaultReference = 1u << 3,  // PVR, QR: malformed or longer than 35 characters
+    PainFaultInfo = 1u << 4,       // PVR, IBAN: empty; IBAN: longer than 140 characters
+    PainFaultName = 1u << 5,       // IBAN, QR: empty or longer than 70 characters
+    PainFaultCountry = 1u << 6,    // QR: a country without ISO code ("EU")
+    PainFaultKey = 1u << 7,        // no document type or document number
+};
+
+// The faults of one payment (PainFault bits); 0 when the payment would make a valid file. No
+// database is needed, so the selection can run it on every edit. Blanks in references and
+// accounts are ignored, as the writer leaves them out.
+unsigned PainCheckPayment(const PainPayment& payment);
+
+// The amount of a cell in whole cents: a decimal number in the "C" format with at most two
+// decimals and no sign ("12", "12.5", "12.50"). False for anything else.
+bool PainAmountCents(const wxString& text, long long* cents);
+
+// The file identifier: the moment printed "%Y%j", "-", the order number in two digits
+// (order 3 on 5 March 2024: "2024065-03").
+wxString PainFileId(const wxDateTime& moment, int orderNumber);
+
+// The path the file is written to: the chosen one with ".xml" appended unless its last four
+// characters are ".xml" in any case ("a" and "a.xml.bak" get it, "A.XML" does not). Applying it
+// twice gives the same path.
+wxString PainFilePath(const wxString& chosen);
+
+// The debit account: IBAN, BIC and TITOLARE of the chosen Conti row.
+struct PainDebitAccount {
+    wxString iban;
+    wxString bic;
+    wxString holder;
+};
+
+// What a file is made of.
+struct PainOrder {
+    long account = 0;                   // Conti.RIF of the debit account; 0 none chosen
+    wxDateTime execution;               // the requested execution date (processing date)
+    int orderNumber = 1;                // the order number of the day, 1 to 99
+    std::vector<PainPayment> payments;  // written in this order (PVR, then IBAN, then QR lines)
+};
+
+// The message text of an order whose payments all pass PainCheckPayment, made at the moment
+// created (MsgId, PmtInfId, CreDtTm). Every byte is 7-bit ASCII; a character that still is not
+// becomes "_". The control sum is the sum of the payments' amounts.
+std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
+                         const wxDateTime& created);
+
+// The setting that holds the next order number of the credit-transfer file.
+inline constexpr const wchar_t kPainOrderSetting[] = L"/Settings/DF_XML";
+
+// The order number that follows number: number + 1, after 99 again 1.
+int PainNextOrderNumber(int number);
+
+struct PainWriteResult {
+    enum Status {
+        Written,          // the file is complete; payments tells how many it holds
+        InvalidPayments,  // a payment fails PainCheckPayment (firstInvalid)
+        InvalidOrder,     // the order number is outside 1 to 99, or no valid execution date
+        NoAccount,        // no debit account chosen
+        NoPayments,       // nothing to pay
+        DbFailed,         // the account could not be read
+        AccountMissing,   // the account does not exist
+        AccountInvalid,   // the account has no valid IBAN, BIC or holder
+        FileFailed,       // the file could not be created, written or closed; nothing is left
+    };
+    Status status = InvalidPayments;
+    int payments = 0;         // payments written (Written only)
+    size_t firstInvalid = 0;  // InvalidPayments: index of the first refused payment
+    wxString path;            // the file (PainFilePath of the chosen path)
+    wxString message;         // what the user is told (Italian), for every status
+    int nextOrderNumber = 0;  // the order number to offer next: advanced only after Written
+};
+
+// Writes the order into the file at PainFilePath(path), replacing a file of that name. In order:
+// the order is refused without touching anything when a payment, the order number or the
+// execution date is invalid, no account is chosen or there is no payment; the account is read on
+// handle (IBAN, BIC, TITOLARE of Conti) and its IBAN (check digits on the server), BIC and holder
+// are checked; the file is created (0666 less the umask), written and closed, each step checked: on
+// any failure the partial file is removed. Only when the file is complete, the order number
+// advances: nextOrderNumber becomes PainNextOrderNumber(order.orderNumber) and, with settings not
+// null, it is written to kPainOrderSetting (and flushed), so two files never share a message id.
+// now is the moment of saving (local time). Never shows a window.
+PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxString& path,
+                             wxConfigBase* settings, const wxDateTime& now = wxDateTime::Now());

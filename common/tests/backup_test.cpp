@@ -1,0 +1,361 @@
+#include "backup.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sqlvox.h"
+#include "testdb.h"
+
+using kobtest::Exec;
+using kobtest::Scalar;
+using kobtest::ScratchDatabase;
+
+namespace {
+
+std::string PgBinDir() {
+    const char* d = std::getenv("KOB_PG_BINDIR");
+    return d ? d : "";
+}
+
+BackupSource SourceFor(const std::string& database) {
+    const auto& s = kobtest::Server();
+    BackupSource src;
+    src.host = s.host;
+    src.port = static_cast<long>(s.port);
+    src.user = s.user;
+    src.password = s.password;
+    src.database = database;
+    src.toolFolder = PgBinDir();
+    return src;
+}
+
+// A private folder for the files of one test, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/kobbackup-test-XXXXXX";
+        char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        m_path = made ? made : "/tmp";
+    }
+    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    const std::string& path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // Names in the folder, hidden ones included.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> out;
+        std::string list = Run("ls -A '" + m_path + "'");
+        std::istringstream in(list);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+
+    static std::string Run(const std::string& command) {
+        std::string out;
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) return out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+        return out;
+    }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The uncompressed content of a gzip file; empty when it is not one.
+std::string Gunzip(const std::string& path) {
+    std::string out;
+    gzFile gz = gzopen(path.c_str(), "rb");
+    if (!gz) return out;
+    char buf[8192];
+    int n;
+    while ((n = gzread(gz, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    gzclose(gz);
+    return out;
+}
+
+// Connection environment for the standard tools run by the tests themselves.
+std::string PgEnv(const std::string& database) {
+    const auto& s = kobtest::Server();
+    setenv("PGPASSWORD", s.password.c_str(), 1);
+    return "PGHOST=" + s.host + " PGPORT=" + std::to_string(s.port) + " PGUSER=" + s.user +
+           " PGDATABASE=" + database + " ";
+}
+
+// A plain dump for comparing two databases, without the per-run \restrict lines.
+std::string PlainDump(const std::string& database) {
+    std::string dump = TempDir::Run(PgEnv(database) + PgBinDir() + "/pg_dump --no-password");
+    std::istringstream in(dump);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("\\restrict", 0) != 0 && line.rfind("\\unrestrict", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+void FillSample(void* h) {
+    Exec(h,
+         "CREATE TABLE clienti (nc serial PRIMARY KEY, nome varchar(40), nota text, "
+         "importo double precision, pagato boolean, giorno date, dati bytea)");
+    Exec(h,
+         "INSERT INTO clienti (nome, nota, importo, pagato, giorno, dati) VALUES "
+         "(E'Zürich & Genève', E'a\\\\b ''quoted'' ; $x `y`', 12.5, true, '2024-02-29', "
+         "'\\x00ff10'), (NULL, NULL, NULL, NULL, NULL, NULL), ('Città', E'riga\\nnuova', -0.05, "
+         "false, '1999-12-31', '\\x')");
+    Exec(h, "CREATE VIEW pagati AS SELECT nome FROM clienti WHERE pagato");
+}
+
+TEST(Backup, CopyRestoresWithStandardToolsToSameData) {
+    ScratchDatabase source("kobbak_src");
+    FillSample(source.Handle());
+    TempDir dir;
+    std::string dest = dir.File("copia.gz");
+    WriteFile(dest, "an older copy");  // a successful copy replaces it
+
+    BackupResult r = WriteBackup(SourceFor(source.Name()), dest);
+    ASSERT_TRUE(r.ok()) << r.detail;
+
+    struct stat st {};
+    ASSERT_EQ(stat(dest.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::string head = ReadFile(dest).substr(0, 2);
+    EXPECT_EQ(head, std::string("\x1f\x8b"));  // gzip magic
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"copia.gz"});
+
+    ScratchDatabase restored("kobbak_dst");
+    std::string restore = "gunzip -c '" + dest + "' | " + PgEnv(restored.Name()) + PgBinDir() +
+                          "/psql -X -q -v ON_ERROR_STOP=1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(restore.c_str()), 0);
+
+    EXPECT_EQ(Scalar(restored.Handle(), "SELECT count(*) FROM clienti"), "3");
+    EXPECT_EQ(Scalar(restored.Handle(), "SELECT nota FROM clienti WHERE nome LIKE 'Z%'"),
+              "a\\b 'quoted' ; $x `y`");
+    std::string a = PlainDump(source.Name());
+    std::string b = PlainDump(restored.Name());
+    EXPECT_NE(a.find("CREATE TABLE public.clienti"), std::string::npos);
+    EXPECT_EQ(a, b);
+}
+
+TEST(Backup, EmptyToolFolderTakesDumpToolFromPath) {
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (PgBinDir() + ":" + oldPath).c_str(), 1);
+    TempDir dir;
+    BackupSource src = SourceFor(kobtest::Db().Name());
+    src.toolFolder.clear();
+    BackupResult r = WriteBackup(src, dir.File("dal-path.gz"));
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_NE(Gunzip(dir.File("dal-path.gz")).find("PostgreSQL database dump"), std::string::npos);
+
+    // A folder given with a trailing slash names the same tool.
+    src.toolFolder = PgBinDir() + "/";
+    r = WriteBackup(src, dir.File("slash.gz"));
+    EXPECT_TRUE(r.ok()) << r.detail;
+}
+
+// Port 0 leaves the port to the client library (here the environment's PGPORT); a port above
+// 0 replaces it.
+TEST(Backup, PortZeroKeepsTheDefaultPort) {
+    const auto& s = kobtest::Server();
+    const char* old = std::getenv("PGPORT");
+    std::string oldPort = old ? old : "";
+    setenv("PGPORT", std::to_string(s.port).c_str(), 1);
+    TempDir dir;
+    BackupSource src = SourceFor(kobtest::Db().Name());
+    src.port = 0;
+    BackupResult zero = WriteBackup(src, dir.File("zero.gz"));
+    src.port = 1;  // nothing listens there
+    BackupResult one = WriteBackup(src, dir.File("uno.gz"));
+    if (old)
+        setenv("PGPORT", oldPort.c_str(), 1);
+    else
+        unsetenv("PGPORT");
+    EXPECT_TRUE(zero.ok()) << zero.detail;
+    EXPECT_EQ(one.status, BackupResult::DumpFailed);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"zero.gz"});
+}
+
+// Connection values and file names with blanks, quotes, ";" and shell syntax reach the tool and
+// the file system as they are and never run anything.
+TEST(Backup, HostileValuesArePassedAsData) {
+    TempDir dir;
+    std::string marker = dir.File("ran");
+    const std::string role = "o'k \"x y\"; touch " + marker + " #";
+    const std::string database = "-kob db \"q\" '; touch " + marker;
+    const std::string password = "pw '\" ;$(touch " + marker + ")";
+
+    void* admin = kobtest::Db().Handle();
+    auto ident = [](const std::string& s) {
+        std::string q = "\"";
+        for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return q + "\"";
+    };
+    auto literal = [](const std::string& s) {
+        std::string q = "'";
+        for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
+        return q + "'";
+    };
+    ASSERT_TRUE(Exec(admin, "CREATE ROLE " + ident(role) + " LOGIN PASSWORD " + literal(password)));
+    ASSERT_TRUE(Exec(admin, "GRANT pg_read_all_data TO " + ident(role)));
+    ASSERT_TRUE(Exec(admin, "CREATE DATABASE " + ident(database) + " TEMPLATE template0"));
+    {
+        const auto& s = kobtest::Server();
+        void* h = CSqlVox::Connect(s.host.c_str(), s.user.c_str(), s.password.c_str(),
+                                   database.c_str(), s.port);
+        ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+        Exec(h, "CREATE TABLE prova (t text)");
+        Exec(h, "INSERT INTO prova VALUES ('contenuto di prova')");
+        CSqlVox::Close(h);
+    }
+
+    BackupSource src = SourceFor(database);
+    src.user = role;
+    src.password = password;
+    // A shell would create "ran" in the working folder here.
+    std::string dest = dir.File("copia \"1\" ; 'a' $(touch ran) `touch ran`.gz");
+    BackupResult r = WriteBackup(src, dest);
+    EXPECT_TRUE(r.ok()) << r.detail;
+    EXPECT_NE(Gunzip(dest).find("contenuto di prova"), std::string::npos);
+
+    // A host that would be a second command in a shell is only a host name that fails.
+    src.host = "127.0.0.1; touch " + marker;
+    r = WriteBackup(src, dir.File("host.gz"));
+    EXPECT_EQ(r.status, BackupResult::DumpFailed);
+    EXPECT_FALSE(r.detail.empty());
+
+    struct stat st {};
+    EXPECT_NE(stat(marker.c_str(), &st), 0) << "a value was run as a command";
+    EXPECT_NE(stat("ran", &st), 0) << "the file name was run as a command";
+    Exec(admin, "DROP DATABASE " + ident(database) + " WITH (FORCE)");
+    Exec(admin, "DROP ROLE " + ident(role));
+}
+
+// Every failure leaves an older copy as it was and no partial file behind.
+TEST(Backup, FailuresKeepOlderCopyAndLeaveNoPartialFile) {
+    struct Case {
+        const char* what;
+        BackupResult::Status status;
+        const char* detailPart;
+    };
+    const Case cases[] = {
+        {"missing tool", BackupResult::ToolNotStarted, "pg_dump"},
+        {"wrong password", BackupResult::DumpFailed, "password authentication failed"},
+        {"missing database", BackupResult::DumpFailed, "does not exist"},
+        {"missing folder", BackupResult::WriteFailed, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string dest = dir.File("copia.gz");
+        WriteFile(dest, "older copy");
+        BackupSource src = SourceFor(kobtest::Db().Name());
+        std::string target = dest;
+        std::string what = c.what;
+        if (what == "missing tool") src.toolFolder = dir.File("no-such-folder");
+        if (what == "wrong password") src.password = "certainly-wrong";
+        if (what == "missing database") src.database = "kob_no_such_database";
+        if (what == "missing folder") target = dir.File("no-such-folder/copia.gz");
+
+        BackupResult r = WriteBackup(src, target);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.detail.find(c.detailPart), std::string::npos) << r.detail;
+        EXPECT_EQ(ReadFile(dest), "older copy");
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"copia.gz"});
+    }
+}
+
+// The compressed output cannot be written completely (the file size limit stands in for a full
+// disk): the copy fails although the dump tool succeeds.
+TEST(Backup, FailedWriteOfCompressedOutputFails) {
+    ScratchDatabase source("kobbak_big");
+    Exec(source.Handle(),
+         "CREATE TABLE rumore AS SELECT md5(i::text) || md5((i * 7)::text) AS t "
+         "FROM generate_series(1, 20000) i");
+    TempDir dir;
+    std::string dest = dir.File("copia.gz");
+
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    BackupResult r = WriteBackup(SourceFor(source.Name()), dest);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(r.status, BackupResult::WriteFailed) << r.detail;
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(BackupFileName, GzIsAppendedUnlessPresent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/backup", "/home/u/backup.gz"},
+        {"/home/u/BACKUP.GZ", "/home/u/BACKUP.GZ"},
+        {"data.tar", "data.tar.gz"},
+        {"copia.Gz", "copia.Gz"},
+        {"gz", "gz.gz"},
+        {"copia.gzip", "copia.gzip.gz"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.first), c.second) << c.first;
+}
+
+TEST(BackupReminderCheck, IntervalCountsFromMidnightOfLastCopy) {
+    wxDateTime jan30Late(30, wxDateTime::Jan, 2024, 23, 59, 59);
+    wxDateTime jan31(31, wxDateTime::Jan, 2024, 0, 0, 0);
+    wxDateTime jan1Noon(1, wxDateTime::Jan, 2024, 12, 0, 0);
+    struct Case {
+        const char* stored;
+        long days;
+        wxDateTime now;
+        BackupReminder expected;
+    };
+    const Case cases[] = {
+        {"2024-01-01", 30, jan30Late, BackupReminder::None},
+        {"2024-01-01", 30, jan31, BackupReminder::Due},
+        {"2024-01-01", 0, jan31, BackupReminder::None},  // reminder off
+        {"", 0, jan31, BackupReminder::None},
+        {"2024-01-01", 0, jan1Noon, BackupReminder::None},
+        {"2024-01-01", 1, jan1Noon, BackupReminder::None},
+        {"", 30, jan31, BackupReminder::UnknownDate},
+        {"31-01-2024", 30, jan31, BackupReminder::UnknownDate},
+        {"2024-01-01 junk", 30, jan31, BackupReminder::UnknownDate},
+        {"2024-13-01", 30, jan31, BackupReminder::UnknownDate},
+        {"2023-12-01", 30, jan1Noon, BackupReminder::Due},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckBackupReminder(c.stored, c.days, c.now), c.expected)
+            << c.stored << " + " << c.days;
+    }
+    wxDateTime last;
+    CheckBackupReminder("2024-01-01", 30, jan31, &last);
+    EXPECT_EQ(last.Format("%d-%m-%Y"), "01-01-2024");
+    EXPECT_EQ(BackupDateText(wxDateTime(5, wxDateTime::Mar, 2026)), "2026-03-05");
+}
+
+}  // namespace

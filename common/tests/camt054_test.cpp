@@ -1,0 +1,785 @@
+// camt.054 notifications: the sample files of banks and libraries read (and the wrong ones
+// refused cleanly), refusals of DOCTYPE and oversized files, namespace prefixes and BookgDt/DtTm;
+// matching of credits by reference and document key and of debits by the pain.001 key, with
+// hostile or malformed references that never reach SQL; entries that must not be booked; and
+// the booking of each line in one transaction with its registration, ACCONTO and PAGATO.
+#include "camt054.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <wx/xml/xml.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bankfiles_fixture.h"
+#include "pain001.h"
+
+namespace {
+
+using bankfix::Doc;
+using bankfix::Exec;
+using bankfix::h;
+using bankfix::Insert;
+using bankfix::Scalar;
+
+const char* const kNotified = "CH160077401231234567";  // own account 2
+const wxString kOwnVat = L"CHE123456789";
+
+std::string Sample(const std::string& name) { return kobtest::TestDataDir() + "/camt054/" + name; }
+
+// --- Notifications built for a test ----------------------------------------------------------
+
+struct Tx {
+    std::string amount = "100.00";
+    std::string ccy = "CHF";
+    std::string bankRef;
+    std::string instrId;
+    std::string endToEndId;
+    std::string ref;
+    std::string ustrd;
+};
+
+struct Entry {
+    std::string indicator = "CRDT";
+    std::string date = "<Dt>2024-03-05</Dt>";
+    std::string status = "BOOK";
+    std::string ntryRef;
+    std::string reversal;
+    std::vector<Tx> txs;
+};
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A notification of the account iban with the entries; p is the namespace prefix of every
+// element ("" for none).
+std::string Camt(const std::string& iban, const std::vector<Entry>& entries,
+                 const std::string& p = "") {
+    auto el = [&p](const std::string& name, const std::string& content) {
+        return "<" + p + name + ">" + content + "</" + p + name + ">";
+    };
+    std::string body;
+    for (const Entry& e : entries) {
+        std::string txs;
+        for (const Tx& t : e.txs) {
+            std::string refs;
+            if (!t.bankRef.empty()) refs += el("AcctSvcrRef", Escape(t.bankRef));
+            if (!t.instrId.empty()) refs += el("InstrId", Escape(t.instrId));
+            if (!t.endToEndId.empty()) refs += el("EndToEndId", Escape(t.endToEndId));
+            std::string rmt;
+            if (!t.ustrd.empty()) rmt += el("Ustrd", Escape(t.ustrd));
+            if (!t.ref.empty()) rmt += el("Strd", el("CdtrRefInf", el("Ref", Escape(t.ref))));
+            txs += el("TxDtls", el("Refs", refs) + "<" + p + "Amt Ccy=\"" + t.ccy + "\">" +
+                                    t.amount + "</" + p + "Amt>" + el("RmtInf", rmt));
+        }
+        std::string date = e.date;
+        if (!p.empty()) {
+            for (const char* tag : {"Dt>", "DtTm>"}) {
+                for (size_t at = date.find(tag); at != std::string::npos;
+                     at = date.find(tag, at + p.size() + 1)) {
+                    date.insert(at, p);
+                }
+            }
+        }
+        body +=
+            el("Ntry",
+               (e.ntryRef.empty() ? "" : el("NtryRef", e.ntryRef)) + el("CdtDbtInd", e.indicator) +
+                   (e.reversal.empty() ? "" : el("RvslInd", e.reversal)) + el("Sts", e.status) +
+                   (date.empty() ? "" : el("BookgDt", date)) + el("NtryDtls", txs));
+    }
+    const std::string ns = p.empty() ? "" : ":" + p.substr(0, p.size() - 1);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + p + "Document xmlns" + ns +
+           "=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.04\">" +
+           el("BkToCstmrDbtCdtNtfctn",
+              el("Ntfctn", el("Acct", el("Id", el("IBAN", iban))) + body)) +
+           "</" + p + "Document>";
+}
+
+std::vector<CamtLine> Lines(const std::string& xml) {
+    CamtFile file = ParseCamt054(xml);
+    EXPECT_EQ(file.status, CamtFile::Read) << file.message;
+    return file.lines;
+}
+
+// One credit of amount with reference ref (or message ustrd) to the notified account.
+CamtLine Credit(const std::string& ref, const std::string& ustrd = "",
+                const std::string& amount = "100.00", const std::string& ntryRef = "") {
+    Entry e;
+    e.ntryRef = ntryRef;
+    Tx t;
+    t.amount = amount;
+    t.ref = ref;
+    t.ustrd = ustrd;
+    t.bankRef = "REF-" + ref + ustrd;
+    if (t.bankRef.size() > 50) t.bankRef = "REF-LONG";
+    e.txs = {t};
+    std::vector<CamtLine> lines = Lines(Camt(kNotified, {e}));
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.empty() ? CamtLine() : lines[0];
+}
+
+// One debit with the two identifications.
+CamtLine Debit(const std::string& instrId, const std::string& endToEndId,
+               const std::string& amount = "100.00", const char* iban = kNotified) {
+    Entry e;
+    e.indicator = "DBIT";
+    Tx t;
+    t.amount = amount;
+    t.instrId = instrId;
+    t.endToEndId = endToEndId;
+    t.bankRef = "BANK-" + instrId;
+    e.txs = {t};
+    std::vector<CamtLine> lines = Lines(Camt(iban, {e}));
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.empty() ? CamtLine() : lines[0];
+}
+
+// The text of the first element of that name below node, depth first.
+wxString FirstText(const wxXmlNode* node, const char* name) {
+    for (const wxXmlNode* n = node ? node->GetChildren() : nullptr; n; n = n->GetNext()) {
+        if (n->GetType() != wxXML_ELEMENT_NODE) continue;
+        if (n->GetName() == name) return n->GetNodeContent();
+        const wxString below = FirstText(n, name);
+        if (!below.empty()) return below;
+    }
+    return wxString();
+}
+
+CamtLine Matched(CamtLine line) {
+    MatchCamtLine(h(), &line);
+    return line;
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& bytes) {
+        char name[] = "/tmp/camtXXXXXX";
+        const int fd = ::mkstemp(name);
+        m_path = name;
+        if (fd >= 0) {
+            ssize_t done = ::write(fd, bytes.data(), bytes.size());
+            (void)done;
+            ::close(fd);
+        }
+    }
+    ~TempFile() { ::unlink(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// --- Reading ---------------------------------------------------------------------------------
+
+TEST(CamtRead, TheSampleFilesAreReadOrRefusedCleanly) {
+    struct Case {
+        const char* file;
+        CamtFile::Status status;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml", CamtFile::Read, 1},
+        {"dvbern_v00104_camt_054_Beispiel_SammelbuchungEs.xml", CamtFile::Read, 2},
+        {"dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml", CamtFile::Read, 3},
+        {"dvbern_v00104_camt.054_P_CH2909000000250094239_1111111119_0_2022030911011199_v2009.xml",
+         CamtFile::Read, 1},
+        {"compassion_camt.054.demo-1000.xml", CamtFile::Read, 2},
+        {"dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml", CamtFile::NotNotification, 0},
+        {"tryton_camt.054.001.01.xml", CamtFile::NotNotification, 0},
+        {"tryton_camt.054.001.02.xml", CamtFile::Read, 0},
+        {"../camt053/dvbern_Business_Sample_camt.053.001.04.xml", CamtFile::NotNotification, 0},
+    };
+    for (const Case& c : cases) {
+        const CamtFile f = ReadCamt054(Sample(c.file));
+        EXPECT_EQ(f.status, c.status) << c.file;
+        EXPECT_EQ(f.lines.size(), c.lines) << c.file;
+        EXPECT_EQ(f.message.empty(), c.status == CamtFile::Read) << c.file;
+    }
+    EXPECT_EQ(ReadCamt054(Sample("tryton_camt.054.001.01.xml")).message,
+              L"Il file xml non è una notifica camt.054!");
+}
+
+TEST(CamtRead, TheSampleValuesComeOutAsTheBanksWroteThem) {
+    const CamtFile esr = ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"));
+    ASSERT_EQ(esr.lines.size(), 1u);
+    const CamtLine& l = esr.lines[0];
+    EXPECT_EQ(l.amount, 394975);
+    EXPECT_EQ(l.creditorReference, "210000000003139471430009017");
+    EXPECT_EQ(l.kind, CamtKind::Credit);
+    EXPECT_EQ(l.account, kNotified);
+    EXPECT_EQ(l.accountReference, "010391391");
+    EXPECT_EQ(l.bookingDate, "2015-01-07");
+    EXPECT_EQ(l.currency, "CHF");
+    EXPECT_EQ(l.status, "BOOK");
+    EXPECT_EQ(l.endToEndId, "ENDTOENDID-001");
+    EXPECT_EQ(CamtTypeCode(l.kind), "0");
+    EXPECT_EQ(CamtCurrencyCode(l.currency), "");
+    EXPECT_EQ(CamtAmountText(l.amount), "3949.75");
+    EXPECT_EQ(CamtDisplayDate(l.bookingDate), "07.01.2015");
+
+    const CamtFile batch =
+        ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_SammelbuchungEs.xml"));
+    ASSERT_EQ(batch.lines.size(), 2u);
+    EXPECT_EQ(batch.lines[0].amount, 11100);
+    EXPECT_EQ(batch.lines[1].amount, 200);
+    EXPECT_EQ(batch.lines[0].bankReference, "170727CH00A1ABCD");
+    EXPECT_EQ(batch.lines[1].bankReference, "170727CH00A2ABCD");
+    EXPECT_EQ(batch.lines[0].message, "TEST MITTEILUNG");
+    EXPECT_EQ(batch.lines[0].accountReference, kNotified);  // no entry reference
+    const CamtSummary sum = SummarizeCamt(batch.lines);
+    EXPECT_EQ(sum.creditChf, 11300);
+    EXPECT_EQ(CamtSummaryText(sum),
+              "Numero transazioni [2] da elaborare [2] Accredito in Franchi [113.00] ");
+
+    const CamtFile other =
+        ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml"));
+    ASSERT_EQ(other.lines.size(), 3u);
+    EXPECT_TRUE(other.lines[0].reversal);
+    EXPECT_EQ(other.lines[1].status, "PDNG");
+    EXPECT_EQ(other.lines[1].bookingDate, "");
+    EXPECT_EQ(CamtDisplayDate(other.lines[1].bookingDate), "..");
+    EXPECT_EQ(other.lines[2].kind, CamtKind::Debit);
+
+    const CamtFile post = ReadCamt054(Sample(
+        "dvbern_v00104_camt.054_P_CH2909000000250094239_1111111119_0_2022030911011199_v2009.xml"));
+    ASSERT_EQ(post.lines.size(), 1u);
+    EXPECT_EQ(post.lines[0].amount, 50105);
+    EXPECT_EQ(post.lines[0].message, "Muster");
+    EXPECT_EQ(post.lines[0].bankReference, "2000000000000000");
+
+    const CamtFile demo = ReadCamt054(Sample("compassion_camt.054.demo-1000.xml"));
+    ASSERT_EQ(demo.lines.size(), 2u);
+    EXPECT_EQ(demo.lines[0].amount + demo.lines[1].amount, 100000);
+}
+
+TEST(CamtRead, DoctypesOversizedFilesAndOtherEncodingsAreRefused) {
+    const std::string valid =
+        Camt(kNotified, {Entry{"CRDT", "<Dt>2024-03-05</Dt>", "BOOK", "", "", {Tx{}}}});
+    const std::string doctype =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE lol [<!ENTITY a \"aaaaaaaa\">]>\n"
+        "<Document><BkToCstmrDbtCdtNtfctn/></Document>";
+    TempFile doctypeFile(doctype);
+    CamtFile f = ReadCamt054(doctypeFile.Path());
+    EXPECT_EQ(f.status, CamtFile::Doctype);
+    EXPECT_EQ(f.message, L"Il file xml contiene una dichiarazione DOCTYPE e non viene elaborato!");
+    EXPECT_EQ(ParseCamt054("<?xml version=\"1.0\"?><!doctype Document><Document/>").status,
+              CamtFile::Doctype);
+
+    TempFile validFile(valid);
+    EXPECT_EQ(kCamtMaxFileSize, 20u * 1024u * 1024u);
+    EXPECT_EQ(ReadCamt054(validFile.Path()).lines.size(), 1u);
+    f = ReadCamt054(validFile.Path(), valid.size() - 1);
+    EXPECT_EQ(f.status, CamtFile::TooLarge);
+    EXPECT_EQ(f.message, L"Il file xml è troppo grande per essere elaborato!");
+    EXPECT_TRUE(f.lines.empty());
+    EXPECT_EQ(ReadCamt054(validFile.Path(), valid.size()).status, CamtFile::Read);
+
+    f = ReadCamt054("/tmp/nessun-file-camt.xml");
+    EXPECT_EQ(f.status, CamtFile::OpenFailed);
+    EXPECT_EQ(f.message, L"Errore apertura file xml!");
+    EXPECT_EQ(ReadCamt054("/tmp").status, CamtFile::OpenFailed);
+    EXPECT_EQ(ParseCamt054("<Document><BkToCstmrDbtCdtNtfctn>").status, CamtFile::OpenFailed);
+    // UTF-16 would hide a DOCTYPE from the byte search.
+    std::string utf16 = "\xff\xfe";
+    for (char c : std::string("<Document/>")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    EXPECT_EQ(ParseCamt054(utf16).status, CamtFile::OpenFailed);
+}
+
+TEST(CamtRead, PrefixesDateTimesAndTheEndsOfTheWalk) {
+    Entry e;
+    e.date = "<DtTm> 2010-10-18T13:15:00+01:00</DtTm>";
+    e.ntryRef = "010391391";
+    Tx zero;
+    zero.amount = "0.00";
+    Tx word;
+    word.amount = "cento";
+    Tx good;
+    good.amount = "12.5";
+    good.ccy = "eur";
+    Tx usd;
+    usd.amount = "7";
+    usd.ccy = "USD";
+    e.txs = {zero, word, good, usd};
+    Entry other;
+    other.indicator = "XYZ";
+    other.txs = {Tx{}};
+    const std::string plain = Camt(kNotified, {e, other});
+
+    for (const std::string& xml : {plain, Camt(kNotified, {e, other}, "c:")}) {
+        const std::vector<CamtLine> lines = Lines(xml);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].amount, 1250);
+        EXPECT_EQ(lines[0].bookingDate, "2010-10-18");
+        EXPECT_EQ(lines[0].accountReference, "010391391");
+        EXPECT_EQ(CamtCurrencyCode(lines[0].currency), "1");
+        EXPECT_EQ(CamtCurrencyCode(lines[1].currency), "2");
+        EXPECT_EQ(lines[2].kind, CamtKind::Other);
+        EXPECT_EQ(CamtTypeCode(lines[2].kind), "1");
+        // Other currencies and other kinds count in no sum.
+        const CamtSummary s = SummarizeCamt(lines);
+        EXPECT_EQ(s.creditEur, 1250);
+        EXPECT_EQ(s.creditChf, 0);
+        EXPECT_EQ(CamtSummaryText(s),
+                  "Numero transazioni [3] da elaborare [3] Accredito in Euro [12.50] ");
+    }
+    EXPECT_EQ(CamtSummaryText(CamtSummary()), "");
+
+    // Status as a code element, a transaction without amount ends its entry, a notification
+    // without IBAN ends the walk.
+    std::string xml = Camt(kNotified, {e});
+    const std::string second =
+        "<Ntfctn><Acct><Id><Othr><Id>1</Id></Othr></Id></Acct>"
+        "<Ntry><CdtDbtInd>CRDT</CdtDbtInd><NtryDtls><TxDtls>"
+        "<Amt Ccy=\"CHF\">5</Amt></TxDtls></NtryDtls></Ntry></Ntfctn>";
+    xml.insert(xml.find("</BkToCstmrDbtCdtNtfctn>"), second);
+    xml.replace(xml.find("<Sts>BOOK</Sts>"), 15, "<Sts><Cd>BOOK</Cd></Sts>");
+    xml.replace(xml.find("<TxDtls>"), 8, "<TxDtls><Refs/></TxDtls><TxDtls>");
+    const std::vector<CamtLine> lines = Lines(xml);
+    EXPECT_TRUE(lines.empty());
+    xml.replace(xml.find("<TxDtls><Refs/></TxDtls>"), 24, "");
+    const std::vector<CamtLine> after = Lines(xml);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].status, "BOOK");
+}
+
+// --- Matching and booking ----------------------------------------------------------------------
+
+class CamtDb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bankfix::SetUpDatabase(); }
+    void SetUp() override { bankfix::ClearDocuments(); }
+
+    static std::string Registration(const std::string& table, long nkob,
+                                    const std::string& columns) {
+        return Scalar("select " + columns + " from " + table +
+                      " where NKOB=" + std::to_string(nkob));
+    }
+};
+
+TEST_F(CamtDb, CreditsAreMatchedByReferenceOrDocumentKeyWithTheirAccount) {
+    Doc qr;
+    qr.nkob = 5;
+    qr.pagmod = 2;
+    qr.pagcnt = kNotified;
+    qr.pagrif = "00000000000000000000012347";  // leading zeros are not part of the number
+    Insert(qr);
+    Doc broken;  // a stored reference that is no number must not break the search
+    broken.nkob = 4;
+    broken.pagmod = 0;
+    broken.pagcnt = kNotified;
+    broken.pagrif = "ABC";
+    Insert(broken);
+    Doc rf;
+    rf.nkob = 6;
+    rf.pagmod = 3;
+    rf.pagcnt = kNotified;
+    rf.pagrif = "RF18539007547034";
+    rf.totale = 250.0;
+    rf.acconto = 150.0;
+    Insert(rf);
+    Doc keyed;
+    keyed.nkob = 0x1A;
+    keyed.pagmod = 3;
+    keyed.pagcnt = kNotified;
+    Insert(keyed);
+    Doc elsewhere;  // the right reference on another account
+    elsewhere.nkob = 7;
+    elsewhere.pagmod = 2;
+    elsewhere.pagcnt = "CH2909000000250094239";
+    elsewhere.pagrif = "555";
+    Insert(elsewhere);
+    Doc first;  // what type 4 would reach if its table name went into SQL ("DOC_001 x")
+    first.nkob = 1;
+    first.pagmod = 3;
+    first.pagcnt = kNotified;
+    Insert(first);
+    Doc nokey;  // found by key only with PAGMOD 3
+    nokey.nkob = 0x1B;
+    nokey.pagmod = 2;
+    nokey.pagcnt = kNotified;
+    Insert(nokey);
+
+    struct Case {
+        const char* what;
+        CamtLine line;
+        long nkob;  // 0: no document
+    };
+    const Case cases[] = {
+        {"QR reference without leading zeros", Credit("12347"), 5},
+        {"QR reference of 27 digits", Credit("000000000000000000000012347"), 5},
+        {"creditor reference", Credit("RF18539007547034"), 6},
+        {"creditor reference in lower case", Credit("rf18539007547034"), 0},
+        {"key and date in the message", Credit("", "01.00001A/05.03.2024"), 0x1A},
+        {"key alone", Credit("", "01.00001a"), 0x1A},
+        {"key of a document without creditor reference mode", Credit("", "01.00001B"), 0},
+        {"another account", Credit("555"), 0},
+        {"entry reference as account", Credit("12347", "", "100.00", "010391391"), 0},
+        {"words", Credit("", "TEST MITTEILUNG"), 0},
+        {"all zeros", Credit("000"), 0},
+        {"type whose table name is not valid", Credit("", "04.000001"), 0},
+    };
+    for (const Case& c : cases) {
+        const CamtLine m = Matched(c.line);
+        if (c.nkob == 0) {
+            EXPECT_EQ(m.state, CamtState::Unmatched) << c.what;
+            EXPECT_FALSE(CamtLineGrey(m)) << c.what;
+            EXPECT_EQ(m.typeRif, 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(m.state, CamtState::Bookable) << c.what << ": " << m.note;
+        EXPECT_EQ(m.typeRif, 1) << c.what;
+        EXPECT_EQ(m.nkob, c.nkob) << c.what;
+    }
+    const CamtLine settled = Matched(Credit("RF18539007547034"));
+    EXPECT_EQ(settled.documentNumber, "01.000006");
+    EXPECT_EQ(settled.openAmount, 10000);
+    EXPECT_TRUE(settled.settles);
+    EXPECT_TRUE(settled.paid);
+    const CamtLine part = Matched(Credit("12347", "", "99.99"));
+    EXPECT_EQ(part.state, CamtState::Bookable);
+    EXPECT_FALSE(part.settles);
+    EXPECT_FALSE(part.paid);
+}
+
+TEST_F(CamtDb, HostileOrMalformedReferencesNeverReachSql) {
+    // Each stored row holds exactly the hostile text: had the text reached a comparison, even
+    // escaped, it would have matched.
+    const std::vector<std::string> hostile = {
+        "RF18' or '1'='1", "1234' or PAGRIF<>'", "12\\'34", "0x1A", "1e5",
+    };
+    long nkob = 1;
+    for (const std::string& text : hostile) {
+        Doc d;
+        d.nkob = nkob++;
+        d.pagmod = text.rfind("RF", 0) == 0 ? 3 : 2;
+        d.pagcnt = kNotified;
+        d.pagrif = text;
+        Insert(d);
+        const CamtLine m = Matched(Credit(text));
+        EXPECT_EQ(m.state, CamtState::Unmatched) << text;
+    }
+    Doc keyed;
+    keyed.nkob = 0x2A;
+    keyed.pagmod = 3;
+    keyed.pagcnt = kNotified;
+    Insert(keyed);
+    for (const char* message : {"01.00002A' or '1'='1", "01.00002A;drop table Conti", "-1.2A",
+                                "01.00002A.1", "1.100000002A"}) {
+        EXPECT_EQ(Matched(Credit("", message)).state, CamtState::Unmatched) << message;
+    }
+    // An account reference with a quote is no account.
+    EXPECT_EQ(Matched(Credit("", "01.00002A", "1.00", "CH16'--")).state, CamtState::Unmatched);
+    EXPECT_EQ(Matched(Credit("", "01.00002A", "1.00", "010391391")).state, CamtState::Unmatched);
+    EXPECT_EQ(Matched(Credit("", "01.00002A")).state, CamtState::Bookable);
+
+    Doc bill;
+    bill.table = "DOC_002";
+    bill.nkob = 1;
+    Insert(bill);
+    EXPECT_EQ(Matched(Debit("IID-02.000001' or '1'='1", "EID-02.000001' or '1'='1")).state,
+              CamtState::Unmatched);
+    EXPECT_EQ(Matched(Debit("IID-02.000001", "EID-02.000001")).state, CamtState::Bookable);
+    EXPECT_EQ(Scalar("select count(*) from Conti"), "6");
+}
+
+TEST_F(CamtDb, DebitsAreMatchedByTheKeyOfTheCreditTransfer) {
+    Doc bill;
+    bill.table = "DOC_002";
+    bill.nkob = 0x1A;
+    bill.totale = 200.0;
+    Insert(bill);
+    Doc archived;
+    archived.table = "DOC_003";
+    archived.nkob = 5;
+    Insert(archived);
+    Doc debtor;  // a debtor document with the same key is never paid by a debit
+    debtor.nkob = 0x1A;
+    Insert(debtor);
+
+    CamtLine m = Matched(Debit("IID-02.00001A", "EID-02.00001a", "200.00"));
+    EXPECT_EQ(m.state, CamtState::Bookable) << m.note;
+    EXPECT_EQ(m.typeRif, 2);
+    EXPECT_EQ(m.nkob, 0x1A);
+    EXPECT_EQ(m.documentNumber, "02.00001A");
+    EXPECT_TRUE(m.settles);
+
+    m = Matched(Debit("IID-02.000005", "EID-02.000005"));
+    EXPECT_EQ(m.state, CamtState::Bookable);
+    EXPECT_EQ(m.typeRif, 3);  // the archive type made from type 2
+
+    for (const auto& ids :
+         std::vector<std::pair<std::string, std::string>>{{"IID-02.00001A", "NOTPROVIDED"},
+                                                          {"IID-02.00001A", "EID-02.00001B"},
+                                                          {"IID-01.00001A", "EID-01.00001A"},
+                                                          {"IID-02.000099", "EID-02.000099"}}) {
+        m = Matched(Debit(ids.first, ids.second));
+        EXPECT_EQ(m.state, CamtState::Unmatched) << ids.first << " " << ids.second;
+        EXPECT_TRUE(CamtLineGrey(m));
+    }
+}
+
+TEST_F(CamtDb, EntriesThatAreNotBookedPaymentsAreNeverBookable) {
+    // Documents that the reversal and the pending entry of the sample would pay.
+    Doc reversed;
+    reversed.nkob = 1;
+    reversed.pagcnt = kNotified;
+    reversed.pagrif = "123456789012345678901234567";
+    reversed.totale = 111.0;
+    Insert(reversed);
+    Doc pending;
+    pending.nkob = 2;
+    pending.pagcnt = kNotified;
+    pending.pagrif = "184365082655685438543854377";
+    pending.totale = 2.0;
+    Insert(pending);
+
+    CamtFile f = ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml"));
+    ASSERT_EQ(f.lines.size(), 3u);
+    MatchCamtLines(h(), &f.lines);
+    EXPECT_EQ(f.lines[0].state, CamtState::NotBookable);
+    EXPECT_EQ(f.lines[0].documentNumber, "01.000001");
+    EXPECT_EQ(f.lines[1].state, CamtState::NotBookable);
+    EXPECT_EQ(f.lines[2].state, CamtState::Unmatched);
+    for (const CamtLine& l : f.lines) {
+        EXPECT_TRUE(CamtLineGrey(l));
+        EXPECT_EQ(l.typeRif, 0);
+        EXPECT_EQ(l.nkob, 0);
+    }
+    EXPECT_EQ(BookCamtLines(h(), &f.lines, kOwnVat).booked, 0);
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+
+    // Another kind, another currency, a bank reference too long for the registration.
+    Doc chf;
+    chf.nkob = 3;
+    chf.pagmod = 3;
+    chf.pagcnt = kNotified;
+    Insert(chf);
+    Entry e;
+    e.indicator = "XYZ";
+    Tx t;
+    t.ustrd = "01.000003";
+    e.txs = {t};
+    CamtLine other = Matched(Lines(Camt(kNotified, {e}))[0]);
+    EXPECT_EQ(other.state, CamtState::NotBookable);
+    EXPECT_EQ(other.documentNumber, "01.000003");
+    EXPECT_EQ(BookCamtLine(h(), &other, kOwnVat), CamtState::NotBookable);
+
+    e.indicator = "CRDT";
+    e.txs[0].ccy = "EUR";
+    CamtLine euro = Matched(Lines(Camt(kNotified, {e}))[0]);
+    EXPECT_EQ(euro.state, CamtState::NotBookable);
+    EXPECT_EQ(euro.note, L"La valuta del movimento è diversa da quella del documento.");
+
+    e.txs[0].ccy = "CHF";
+    e.txs[0].bankRef = std::string(51, 'R');
+    EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::NotBookable);
+    e.date.clear();
+    e.txs[0].bankRef = "R";
+    EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::NotBookable);
+
+    Exec("update DOC_001 set VALUTA=2 where NKOB=3");
+    e.date = "<Dt>2024-03-05</Dt>";
+    e.txs[0].ccy = "USD";
+    EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::Bookable);
+}
+
+TEST_F(CamtDb, ABookedCreditWritesItsRegistrationAndPaysTheDocument) {
+    Doc esr;
+    esr.nkob = 5;
+    esr.cliente = "Pia Rutschmann";
+    esr.pagmod = 0;
+    esr.pagcnt = "010391391";
+    esr.pagrif = "210000000003139471430009017";
+    esr.totale = 3949.75;
+    esr.iva = 8.1;
+    esr.data = "2014-12-20";
+    Insert(esr);
+
+    CamtFile f = ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"));
+    MatchCamtLines(h(), &f.lines);
+    ASSERT_EQ(f.lines[0].state, CamtState::Bookable) << f.lines[0].note;
+    EXPECT_TRUE(f.lines[0].settles);
+    const CamtBookResult r = BookCamtLines(h(), &f.lines, kOwnVat);
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(f.lines[0].state, CamtState::Booked);
+
+    EXPECT_EQ(Registration("CNT_001", 5,
+                           "RIFCNT||'|'||NCLIENTE||'|'||DATA||'|'||OPERAZIONE||'|'||VALUTA||'|'||"
+                           "IVA||'|'||IMPORTO||'|'||TMOV||'|'||NSIVA||'|'||NIVA||'|'||"
+                           "IDTRANSAZIONE"),
+              "2|7|2015-01-07|Fattura a Pia Rutschmann del 20.12.2014|0|295.96|3949.75|false|"
+              "false|CHE123456789|");
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=5"), "3949.75|true");
+    // The document's paid amount is the sum of its counting registrations.
+    EXPECT_EQ(Scalar("select sum(IMPORTO) from CNT_001 where NKOB=5 and TMOV=false"), "3949.75");
+
+    // Read again: the line was booked before.
+    CamtFile again = ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"));
+    MatchCamtLines(h(), &again.lines);
+    EXPECT_EQ(again.lines[0].state, CamtState::BookedBefore);
+    EXPECT_TRUE(CamtLineGrey(again.lines[0]));
+    // Booking a line whose registration appeared meanwhile books nothing.
+    CamtLine stale = f.lines[0];
+    stale.state = CamtState::Bookable;
+    EXPECT_EQ(BookCamtLine(h(), &stale, kOwnVat), CamtState::BookedBefore);
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "1");
+}
+
+TEST_F(CamtDb, VatDirectionAndPaidFlagOfABookedLine) {
+    Doc bill;  // creditor bill with VAT and no VAT number
+    bill.table = "DOC_002";
+    bill.nkob = 0x11;
+    bill.iva = 8.1;
+    bill.totale = 200.0;
+    bill.info = "Fornitura";
+    Insert(bill);
+    CamtLine debit =
+        Matched(Debit("IID-02.000011", "EID-02.000011", "108.10", "CH9300762011623852957"));
+    ASSERT_EQ(debit.state, CamtState::Bookable) << debit.note;
+    EXPECT_EQ(BookCamtLine(h(), &debit, kOwnVat), CamtState::Booked) << debit.note;
+    EXPECT_EQ(Registration("CNT_002", 0x11,
+                           "RIFCNT||'|'||IVA||'|'||NSIVA||'|'||NIVA||'|'||TMOV||'|'||OPERAZIONE||"
+                           "'|'||IDTRANSAZIONE"),
+              "1|8.1|false|CHE123456789|true|Pagamento Acquisto Fornitura|BANK-IID-02.000011");
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_002 where NKOB=17"), "108.1|false");
+
+    Doc untaxed;  // rate 0: no share, no number
+    untaxed.nkob = 8;
+    untaxed.pagmod = 3;
+    untaxed.pagcnt = kNotified;
+    untaxed.acconto = 20.0;
+    Insert(untaxed);
+    CamtLine credit = Matched(Credit("", "01.000008", "80.00"));
+    ASSERT_TRUE(credit.settles);
+    credit.paid = false;  // the user cleared "Pagato"
+    EXPECT_EQ(BookCamtLine(h(), &credit, kOwnVat), CamtState::Booked) << credit.note;
+    EXPECT_EQ(Registration("CNT_001", 8, "IVA||'|'||NSIVA||'|'||NIVA||'|'||TMOV"), "0|true||false");
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=8"), "100|false");
+}
+
+TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
+    for (long nkob : {1, 2, 3}) {
+        Doc d;
+        d.nkob = nkob;
+        d.pagmod = 3;
+        d.pagcnt = nkob == 3 ? "CH5604835012345678009" : kNotified;
+        d.acconto = nkob == 2 ? 100.0 : 0.0;
+        d.totale = 200.0;
+        Insert(d);
+    }
+    Entry e;
+    Tx a, b;
+    a.ustrd = "01.000001";
+    a.bankRef = "A' or '1'='1\\";
+    b.ustrd = "01.000002";
+    b.bankRef = "B";
+    b.amount = "60.00";
+    e.txs = {a, b};
+    std::vector<CamtLine> lines = Lines(Camt(kNotified, {e}));
+    Entry foreign;
+    Tx c;
+    c.ustrd = "01.000003";
+    foreign.txs = {c};
+    lines.push_back(Lines(Camt("CH5604835012345678009", {foreign}))[0]);
+    MatchCamtLines(h(), &lines);
+    for (const CamtLine& l : lines) ASSERT_EQ(l.state, CamtState::Bookable) << l.note;
+
+    // The update of the second document breaks a rule after its registration was written.
+    Exec("alter table DOC_001 add constraint acconto_limite check (ACCONTO <= 150)");
+    CamtBookResult r = BookCamtLines(h(), &lines, kOwnVat);
+    Exec("alter table DOC_001 drop constraint acconto_limite");
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(r.failed, 2);
+    EXPECT_EQ(lines[0].state, CamtState::Booked);
+    EXPECT_EQ(Registration("CNT_001", 1, "IDTRANSAZIONE"), "A' or '1'='1\\");
+    EXPECT_EQ(lines[1].state, CamtState::Failed);
+    EXPECT_EQ(lines[1].note, L"Impossibile eseguire l'operazione sul database!");
+    EXPECT_FALSE(lines[1].dbError.empty());
+    EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=2"), "0");
+    EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=2"), "100");
+    EXPECT_EQ(lines[2].state, CamtState::Failed);
+    EXPECT_TRUE(lines[2].note.Contains(L"non è uno dei conti propri")) << lines[2].note;
+    EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=3"), "0");
+
+    // A failed line can be booked once its cause is gone.
+    r = BookCamtLines(h(), &lines, kOwnVat);
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(lines[1].state, CamtState::Booked);
+    EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=2"), "160");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "2");
+}
+
+TEST(CamtText, TheDescriptionShortensTheCustomerToNinetyCharacters) {
+    const wxString formpag = L"#DOCUMENTO# a #CLIENTE# del #DATA#";
+    EXPECT_EQ(CamtRegistrationText(formpag, "Fattura", "Rossi", "x", "05.03.2024"),
+              "Fattura a Rossi del 05.03.2024");
+    const wxString longName(L'N', 80);
+    const wxString text = CamtRegistrationText(formpag, "Fattura", longName, "", "05.03.2024");
+    EXPECT_EQ(text.length(), 90u);
+    EXPECT_EQ(text, "Fattura a " + wxString(L'N', 62) + "... del 05.03.2024");
+    // A template whose fixed part alone is too long is cut.
+    const wxString fixed = wxString(L'F', 95) + "#CLIENTE#";
+    EXPECT_EQ(CamtRegistrationText(fixed, "", "Rossi", "", ""), wxString(L'F', 90));
+    EXPECT_EQ(CamtRegistrationText("#INFO# #DATA# #INFO#", "", "", "i", "d"), "i d i");
+}
+
+TEST_F(CamtDb, ACreditTransferComesBackAsADebitAndPaysItsBill) {
+    Doc bill;
+    bill.table = "DOC_002";
+    bill.nkob = 0x21;
+    bill.totale = 1949.75;
+    bill.pagmod = 2;
+    Insert(bill);
+    PainPayment p;
+    p.kind = PainKind::Qr;
+    p.typeRif = 2;
+    p.nkob = 0x21;
+    p.account = L"CH4431999123000889012";
+    p.reference = L"210000000003139471430009017";
+    p.amount = L"1949.75";
+    p.name = L"Verdi Sagl";
+    PainOrder order;
+    order.account = 1;
+    order.execution = wxDateTime(6, wxDateTime::Mar, 2024);
+    order.payments = {p};
+    char dir[] = "/tmp/roundXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/ordine.xml";
+    ASSERT_EQ(WritePain001(h(), order, file, nullptr).status, PainWriteResult::Written);
+
+    wxXmlDocument doc;
+    ASSERT_TRUE(doc.Load(file));
+    ::unlink(file.c_str());
+    ::rmdir(dir);
+    const wxString instr = FirstText(doc.GetRoot(), "InstrId");
+    const wxString e2e = FirstText(doc.GetRoot(), "EndToEndId");
+    ASSERT_EQ(instr, "IID-02.000021");
+    ASSERT_EQ(e2e, "EID-02.000021");
+
+    CamtLine debit = Matched(Debit(std::string(instr.utf8_str()), std::string(e2e.utf8_str()),
+                                   "1949.75", "CH9300762011623852957"));
+    ASSERT_EQ(debit.state, CamtState::Bookable) << debit.note;
+    EXPECT_TRUE(debit.paid);
+    EXPECT_EQ(BookCamtLine(h(), &debit, kOwnVat), CamtState::Booked) << debit.note;
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_002 where NKOB=33"), "1949.75|true");
+    EXPECT_EQ(Registration("CNT_002", 0x21, "TMOV||'|'||RIFCNT"), "true|1");
+}
+
+}  // namespace

@@ -1,0 +1,535 @@
+// pain.001 credit-transfer files: files for every kind of payment validated against the Swiss
+// schema with xmllint and compared in structure with a bank library's sample, escaping of hostile
+// texts, the refusals of payments and debit accounts that would make the file invalid, files
+// that cannot be written leaving nothing behind, and the order number advancing only after a
+// complete file.
+#include "pain001.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/memconf.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bankfiles_fixture.h"
+#include "testrun.h"
+
+namespace {
+
+using bankfix::h;
+
+const char* const kSchema = "xsd/pain.001.001.03.ch.02.xsd";
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// xmllint's verdict on a file: true when it validates against the Swiss schema.
+::testing::AssertionResult ValidatesAgainstSchema(const std::string& path) {
+    const kobtest::RunResult r = kobtest::RunProgram(
+        {"xmllint", "--noout", "--schema", kobtest::TestDataDir() + "/" + kSchema, path});
+    if (!r.started) return ::testing::AssertionFailure() << "xmllint could not be started";
+    if (r.status != 0)
+        return ::testing::AssertionFailure() << path << " does not validate (" << r.status << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// The direct child elements of a node, by name.
+std::vector<std::string> ChildNames(const wxXmlNode* node) {
+    std::vector<std::string> names;
+    for (const wxXmlNode* n = node ? node->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE)
+            names.push_back(std::string(n->GetName().utf8_str()));
+    return names;
+}
+
+const wxXmlNode* ChildNamed(const wxXmlNode* node, const char* name, int index = 0) {
+    for (const wxXmlNode* n = node ? node->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE && n->GetName() == name && index-- == 0) return n;
+    return nullptr;
+}
+
+const wxXmlNode* At(const wxXmlNode* node, std::initializer_list<const char*> names) {
+    for (const char* name : names) node = ChildNamed(node, name);
+    return node;
+}
+
+std::string TextAt(const wxXmlNode* node, std::initializer_list<const char*> names) {
+    node = At(node, names);
+    return node ? std::string(node->GetNodeContent().utf8_str()) : std::string("<missing>");
+}
+
+// A temporary folder of the test, removed with its files.
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/painXXXXXX";
+        m_path = ::mkdtemp(name);
+    }
+    ~TempDir() {
+        for (const std::string& f : m_files) ::unlink(f.c_str());
+        ::rmdir(m_path.c_str());
+    }
+    std::string File(const std::string& name) {
+        m_files.push_back(m_path + "/" + name);
+        return m_files.back();
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+};
+
+PainPayment Pvr(long nkob, const char* amount) {
+    PainPayment p;
+    p.kind = PainKind::Pvr;
+    p.typeRif = 2;
+    p.nkob = nkob;
+    p.account = L"01-39139-1";
+    p.reference = L"210000000003139471430009017";
+    p.amount = amount;
+    p.info = L"Bianchi SA (Fattura 17)";
+    return p;
+}
+
+PainPayment Iban(long nkob, const char* amount) {
+    PainPayment p;
+    p.kind = PainKind::Iban;
+    p.typeRif = 2;
+    p.nkob = nkob;
+    p.account = L"DE89370400440532013000";
+    p.bic = L"COBADEFFXXX";
+    p.currency = 1;
+    p.amount = amount;
+    p.info = L"Fattura 2024-17";
+    p.name = L"Muller GmbH";
+    return p;
+}
+
+PainPayment QrRef(long nkob) {
+    PainPayment p;
+    p.kind = PainKind::Qr;
+    p.typeRif = 2;
+    p.nkob = nkob;
+    p.account = L"CH4431999123000889012";
+    p.reference = L"210000000003139471430009017";
+    p.amount = L"1949.75";
+    p.name = L"Verdi Sagl";
+    p.country = 0;
+    return p;
+}
+
+PainPayment QrRf(long nkob) {
+    PainPayment p = QrRef(nkob);
+    p.account = L"CH9300762011623852957";
+    p.reference = L"RF18539007547034";
+    p.creditorReference = true;
+    p.country = 5;
+    return p;
+}
+
+PainOrder Order(std::vector<PainPayment> payments, int orderNumber = 3) {
+    PainOrder o;
+    o.account = 1;
+    o.execution = wxDateTime(6, wxDateTime::Mar, 2024);
+    o.orderNumber = orderNumber;
+    o.payments = std::move(payments);
+    return o;
+}
+
+const wxDateTime kNow(5, wxDateTime::Mar, 2024, 14, 30, 5);
+
+class PainTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bankfix::SetUpDatabase(); }
+
+    // Writes the order and parses the file back.
+    std::unique_ptr<wxXmlDocument> WriteAndParse(const PainOrder& order, const std::string& file,
+                                                 PainWriteResult* result) {
+        *result = WritePain001(h(), order, wxString::FromUTF8(file), nullptr, kNow);
+        auto doc = std::make_unique<wxXmlDocument>();
+        const std::string bytes = ReadBytes(file);
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        doc->Load(in);
+        return doc;
+    }
+
+    TempDir m_dir;
+};
+
+TEST(PainText, FileIdentifiersPathsAndOrderNumbers) {
+    EXPECT_EQ(PainFileId(wxDateTime(5, wxDateTime::Mar, 2024), 3), "2024065-03");
+    EXPECT_EQ(PainFileId(wxDateTime(31, wxDateTime::Dec, 2024), 12), "2024366-12");
+    EXPECT_EQ(PainFileId(wxDateTime(1, wxDateTime::Jan, 2025), 7), "2025001-07");
+
+    EXPECT_EQ(PainFilePath("/tmp/ordine"), "/tmp/ordine.xml");
+    EXPECT_EQ(PainFilePath("/tmp/ORDINE.XML"), "/tmp/ORDINE.XML");
+    EXPECT_EQ(PainFilePath("/tmp/ordine.xml.bak"), "/tmp/ordine.xml.bak.xml");
+    EXPECT_EQ(PainFilePath(PainFilePath("/tmp/ordine")), "/tmp/ordine.xml");
+
+    EXPECT_EQ(PainNextOrderNumber(1), 2);
+    EXPECT_EQ(PainNextOrderNumber(98), 99);
+    EXPECT_EQ(PainNextOrderNumber(99), 1);
+
+    long long cents = -1;
+    EXPECT_TRUE(PainAmountCents("120.50", &cents));
+    EXPECT_EQ(cents, 12050);
+    EXPECT_TRUE(PainAmountCents("7.5", &cents));
+    EXPECT_EQ(cents, 750);
+    EXPECT_TRUE(PainAmountCents("12", &cents));
+    EXPECT_EQ(cents, 1200);
+    for (const char* bad : {"", "-5.00", "1,50", "1.005", "1e3", "12.", ".5", "abc"})
+        EXPECT_FALSE(PainAmountCents(bad, &cents)) << bad;
+}
+
+TEST(PainCheck, PaymentsThatWouldMakeTheFileInvalidAreRefused) {
+    struct Case {
+        const char* what;
+        PainPayment payment;
+        unsigned fault;
+    };
+    auto with = [](PainPayment p, auto change) {
+        change(p);
+        return p;
+    };
+    const std::string longName(71, 'n');
+    const std::string longInfo(141, 'i');
+    const Case cases[] = {
+        {"valid PVR", Pvr(1, "10.00"), PainFaultNone},
+        {"valid IBAN", Iban(1, "10.00"), PainFaultNone},
+        {"valid QR reference", QrRef(1), PainFaultNone},
+        {"valid creditor reference", QrRf(1), PainFaultNone},
+        {"PVR 16-digit reference",
+         with(Pvr(1, "1"), [](PainPayment& p) { p.reference = L"0000000000012347"; }),
+         PainFaultNone},
+        {"amount 0", Pvr(1, "0.00"), PainFaultAmount},
+        {"amount negative", Pvr(1, "-5.00"), PainFaultAmount},
+        {"amount empty", Iban(1, ""), PainFaultAmount},
+        {"amount too large", Iban(1, "1000000000.00"), PainFaultAmount},
+        {"no document", with(Iban(1, "1"), [](PainPayment& p) { p.nkob = 0; }), PainFaultKey},
+        {"empty name", with(Iban(1, "1"), [](PainPayment& p) { p.name = L"  "; }), PainFaultName},
+        {"name of 71", with(Iban(1, "1"), [&](PainPayment& p) { p.name = longName; }),
+         PainFaultName},
+        {"QR empty name", with(QrRef(1), [](PainPayment& p) { p.name.clear(); }), PainFaultName},
+        {"remittance of 141", with(Iban(1, "1"), [&](PainPayment& p) { p.info = longInfo; }),
+         PainFaultInfo},
+        {"empty remittance", with(Iban(1, "1"), [](PainPayment& p) { p.info.clear(); }),
+         PainFaultInfo},
+        {"empty PVR text", with(Pvr(1, "1"), [](PainPayment& p) { p.info = L" "; }), PainFaultInfo},
+        {"BIC of 7", with(Iban(1, "1"), [](PainPayment& p) { p.bic = L"COBADEF"; }), PainFaultBic},
+        {"BIC of 10", with(Iban(1, "1"), [](PainPayment& p) { p.bic = L"COBADEFFXX"; }),
+         PainFaultBic},
+        {"BIC lower case", with(Iban(1, "1"), [](PainPayment& p) { p.bic = L"cobadeffxxx"; }),
+         PainFaultBic},
+        {"country EU", with(QrRef(1), [](PainPayment& p) { p.country = 6; }), PainFaultCountry},
+        {"QR reference check digit",
+         with(QrRef(1), [](PainPayment& p) { p.reference = L"210000000003139471430009018"; }),
+         PainFaultReference},
+        {"creditor reference check digits",
+         with(QrRf(1), [](PainPayment& p) { p.reference = L"RF19539007547034"; }),
+         PainFaultReference},
+        {"reference over 35",
+         with(Pvr(1, "1"), [](PainPayment& p) { p.reference = wxString('1', 36); }),
+         PainFaultReference},
+        {"PVR reference with letters",
+         with(Pvr(1, "1"), [](PainPayment& p) { p.reference = L"21000000000313947143000901A"; }),
+         PainFaultReference},
+        {"PVR account check digit",
+         with(Pvr(1, "1"), [](PainPayment& p) { p.account = L"01-39139-2"; }), PainFaultAccount},
+        {"IBAN with quote",
+         with(Iban(1, "1"), [](PainPayment& p) { p.account = L"DE89'370400440532013000"; }),
+         PainFaultAccount},
+        {"QR reference on an IBAN",
+         with(QrRef(1), [](PainPayment& p) { p.account = L"CH9300762011623852957"; }),
+         PainFaultAccount},
+        {"creditor reference on a QR-IBAN",
+         with(QrRf(1), [](PainPayment& p) { p.account = L"CH4431999123000889012"; }),
+         PainFaultAccount},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PainCheckPayment(c.payment), c.fault) << c.what;
+}
+
+TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchema) {
+    const std::vector<std::pair<const char*, std::vector<PainPayment>>> orders = {
+        {"pvr.xml", {Pvr(26, "100.00")}},
+        {"iban_euro.xml", {Iban(27, "50.00")}},
+        {"iban_chf.xml", {[] {
+             PainPayment p = Iban(28, "75.10");
+             p.account = L"CH9300762011623852957";
+             p.bic = L"POFICHBE";
+             p.currency = 0;
+             return p;
+         }()}},
+        {"qr_reference.xml", {QrRef(29)}},
+        {"qr_rf.xml", {QrRf(30)}},
+        {"all.xml", {Pvr(26, "100.00"), Pvr(31, "100.00"), Iban(27, "50.00"), QrRef(29), QrRf(30)}},
+    };
+    for (const auto& [name, payments] : orders) {
+        const std::string file = m_dir.File(name);
+        const PainWriteResult r = WritePain001(h(), Order(payments), file, nullptr, kNow);
+        ASSERT_EQ(r.status, PainWriteResult::Written) << name << ": " << r.message;
+        EXPECT_EQ(r.payments, static_cast<int>(payments.size()));
+        EXPECT_TRUE(r.message.Contains(wxString::Format("%d pagamenti", r.payments))) << r.message;
+        EXPECT_TRUE(ValidatesAgainstSchema(file));
+    }
+    // The validation itself tells a bad file: an empty creditor name.
+    std::string bytes = ReadBytes(m_dir.File("iban_euro.xml"));
+    bytes.replace(bytes.find("<Nm>Muller GmbH</Nm>"), 20, "<Nm></Nm>");
+    const std::string bad = m_dir.File("bad.xml");
+    std::ofstream(bad, std::ios::binary) << bytes;
+    EXPECT_FALSE(ValidatesAgainstSchema(bad));
+}
+
+TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
+    PainPayment big = Pvr(0x1A, "100.00");
+    big.typeRif = 1;
+    PainOrder order = Order({big, Pvr(27, "100.00"), Iban(28, "50.00"), QrRef(29), QrRf(30)});
+    order.payments[4].typeRif = 300;
+    order.payments[4].nkob = 1;
+    const std::string file = m_dir.File("order.xml");
+    PainWriteResult r;
+    auto doc = WriteAndParse(order, file, &r);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    const wxXmlNode* root = doc->GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAttribute("xmlns"),
+              "http://www.six-interbank-clearing.com/de/pain.001.001.03.ch.02.xsd");
+
+    const wxXmlNode* head = At(root, {"CstmrCdtTrfInitn", "GrpHdr"});
+    EXPECT_EQ(TextAt(head, {"MsgId"}), "MSG-2024065-03");
+    EXPECT_EQ(TextAt(head, {"CreDtTm"}), "2024-03-05T14:30:05");
+    EXPECT_EQ(TextAt(head, {"NbOfTxs"}), "5");
+    EXPECT_EQ(TextAt(head, {"CtrlSum"}), "4149.50");
+    EXPECT_EQ(TextAt(head, {"InitgPty", "Nm"}), "Rossi & Figli <SA>");
+
+    const wxXmlNode* pmt = At(root, {"CstmrCdtTrfInitn", "PmtInf"});
+    EXPECT_EQ(TextAt(pmt, {"PmtInfId"}), "RIF-2024065-03");
+    EXPECT_EQ(TextAt(pmt, {"ReqdExctnDt"}), "2024-03-06");
+    EXPECT_EQ(TextAt(pmt, {"DbtrAcct", "Id", "IBAN"}), "CH9300762011623852957");
+    EXPECT_EQ(TextAt(pmt, {"DbtrAgt", "FinInstnId", "BIC"}), "POFICHBEXXX");
+
+    const wxXmlNode* pvr = ChildNamed(pmt, "CdtTrfTxInf", 0);
+    EXPECT_EQ(TextAt(pvr, {"PmtId", "InstrId"}), "IID-01.00001A");
+    EXPECT_EQ(TextAt(pvr, {"PmtId", "EndToEndId"}), "EID-01.00001A");
+    EXPECT_EQ(TextAt(pvr, {"PmtTpInf", "LclInstrm", "Prtry"}), "CH01");
+    EXPECT_EQ(At(pvr, {"Amt", "InstdAmt"})->GetAttribute("Ccy"), "CHF");
+    EXPECT_EQ(TextAt(pvr, {"CdtrAcct", "Id", "Othr", "Id"}), "01-39139-1");
+    EXPECT_EQ(TextAt(pvr, {"RmtInf", "Strd", "CdtrRefInf", "Ref"}), "210000000003139471430009017");
+    EXPECT_EQ(TextAt(pvr, {"RmtInf", "Strd", "AddtlRmtInf"}), "Bianchi SA (Fattura 17)");
+    EXPECT_EQ(At(pvr, {"Cdtr"}), nullptr);
+    EXPECT_EQ(At(pvr, {"CdtrAgt"}), nullptr);
+
+    const wxXmlNode* iban = ChildNamed(pmt, "CdtTrfTxInf", 2);
+    EXPECT_EQ(TextAt(iban, {"PmtId", "InstrId"}), "IID-02.00001C");
+    EXPECT_EQ(At(iban, {"Amt", "InstdAmt"})->GetAttribute("Ccy"), "EUR");
+    EXPECT_EQ(TextAt(iban, {"Amt", "InstdAmt"}), "50.00");
+    EXPECT_EQ(TextAt(iban, {"CdtrAgt", "FinInstnId", "BIC"}), "COBADEFFXXX");
+    EXPECT_EQ(TextAt(iban, {"Cdtr", "Nm"}), "Muller GmbH");
+    EXPECT_EQ(TextAt(iban, {"RmtInf", "Ustrd"}), "Fattura 2024-17");
+    EXPECT_EQ(At(iban, {"PmtTpInf"}), nullptr);
+
+    const wxXmlNode* qrr = ChildNamed(pmt, "CdtTrfTxInf", 3);
+    EXPECT_EQ(TextAt(qrr, {"Cdtr", "PstlAdr", "Ctry"}), "CH");
+    EXPECT_EQ(TextAt(qrr, {"RmtInf", "Strd", "CdtrRefInf", "Tp", "CdOrPrtry", "Prtry"}), "QRR");
+    const wxXmlNode* scor = ChildNamed(pmt, "CdtTrfTxInf", 4);
+    EXPECT_EQ(TextAt(scor, {"PmtId", "InstrId"}), "IID-12C.000001");
+    EXPECT_EQ(TextAt(scor, {"Cdtr", "PstlAdr", "Ctry"}), "LI");
+    EXPECT_EQ(TextAt(scor, {"RmtInf", "Strd", "CdtrRefInf", "Tp", "CdOrPrtry", "Cd"}), "SCOR");
+    EXPECT_EQ(TextAt(scor, {"RmtInf", "Strd", "CdtrRefInf", "Ref"}), "RF18539007547034");
+    EXPECT_TRUE(ValidatesAgainstSchema(file));
+
+    // Layout: the declaration, tab indentation, line feeds, no line end after the last tag.
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=", 0), 0u);
+    EXPECT_NE(bytes.find("\n\t<CstmrCdtTrfInitn>\n\t\t<GrpHdr>\n\t\t\t<MsgId>"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 12), "\n</Document>");
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
+}
+
+TEST_F(PainTest, TheStructureFollowsTheBankLibrarysSample) {
+    wxXmlDocument sample;
+    ASSERT_TRUE(sample.Load(kobtest::TestDataDir() + "/pain001/dvbern_pain001TestReference.xml"));
+    const std::string file = m_dir.File("structure.xml");
+    PainWriteResult r;
+    auto doc = WriteAndParse(Order({Iban(27, "10.00")}), file, &r);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+
+    const wxXmlNode* ours = doc->GetRoot();
+    const wxXmlNode* theirs = sample.GetRoot();
+    EXPECT_EQ(ours->GetAttribute("xmlns"), theirs->GetAttribute("xmlns"));
+    EXPECT_EQ(ChildNames(ours), ChildNames(theirs));
+    EXPECT_EQ(ChildNames(At(ours, {"CstmrCdtTrfInitn"})),
+              ChildNames(At(theirs, {"CstmrCdtTrfInitn"})));
+    EXPECT_EQ(ChildNames(At(ours, {"CstmrCdtTrfInitn", "GrpHdr"})),
+              ChildNames(At(theirs, {"CstmrCdtTrfInitn", "GrpHdr"})));
+    EXPECT_EQ(ChildNames(At(ours, {"CstmrCdtTrfInitn", "GrpHdr", "InitgPty", "CtctDtls"})),
+              ChildNames(At(theirs, {"CstmrCdtTrfInitn", "GrpHdr", "InitgPty", "CtctDtls"})));
+    // Our payment information leaves out what the sample has beyond it, in the same order.
+    const std::vector<std::string> ourPmt = ChildNames(At(ours, {"CstmrCdtTrfInitn", "PmtInf"}));
+    const std::vector<std::string> theirPmt =
+        ChildNames(At(theirs, {"CstmrCdtTrfInitn", "PmtInf"}));
+    size_t j = 0;
+    for (const std::string& name : ourPmt) {
+        while (j < theirPmt.size() && theirPmt[j] != name) ++j;
+        EXPECT_LT(j, theirPmt.size()) << name << " out of the sample's order";
+    }
+    EXPECT_EQ(ChildNames(At(ours, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf"})),
+              ChildNames(At(theirs, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf"})));
+    EXPECT_EQ(ChildNames(At(ours, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf", "PmtId"})),
+              ChildNames(At(theirs, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf", "PmtId"})));
+}
+
+TEST_F(PainTest, HostileAndAccentedTextsAreEscapedIntoSevenBitAscii) {
+    PainPayment iban = Iban(27, "10.00");
+    iban.name = L"Caf\u00e9 \"Alpi\" & <Co>";
+    iban.info = L"Gr\u00fc\u00dfe \u00e0\u00e1\u00e4 \u00e8\u00e9 \u00f6 \u00f2 \u00c9 \u20ac 'x'";
+    PainPayment pvr = Pvr(28, "10.00");
+    // 35 characters holding an ampersand, then more: cut to 35 before escaping.
+    pvr.info = L"Rossi & Figli SA (Fattura 2024/117)XYZ";
+    const std::string file = m_dir.File("hostile.xml");
+    PainWriteResult r;
+    auto doc = WriteAndParse(Order({pvr, iban}), file, &r);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+
+    const std::string bytes = ReadBytes(file);
+    for (unsigned char c : bytes) ASSERT_LT(c, 128u);
+    EXPECT_NE(bytes.find("<Nm>Rossi &amp; Figli &lt;SA&gt;</Nm>"), std::string::npos);
+    EXPECT_NE(bytes.find("<Nm>Cafe &quot;Alpi&quot; &amp; &lt;Co&gt;</Nm>"), std::string::npos);
+    EXPECT_NE(bytes.find("<Ustrd>Gru?e aaa ee o ? ? ? 'x'</Ustrd>"), std::string::npos);
+    EXPECT_NE(bytes.find("<AddtlRmtInf>Rossi &amp; Figli SA (Fattura 2024/117)</AddtlRmtInf>"),
+              std::string::npos);
+    const wxXmlNode* pmt = At(doc->GetRoot(), {"CstmrCdtTrfInitn", "PmtInf"});
+    EXPECT_EQ(TextAt(ChildNamed(pmt, "CdtTrfTxInf", 0), {"RmtInf", "Strd", "AddtlRmtInf"}).size(),
+              35u);
+    EXPECT_TRUE(ValidatesAgainstSchema(file));
+}
+
+TEST_F(PainTest, OrdersThatCannotMakeAValidFileAreRefusedWithoutAFile) {
+    struct Case {
+        const char* what;
+        PainOrder order;
+        PainWriteResult::Status status;
+        const wchar_t* message;
+    };
+    auto account = [](long rif) {
+        PainOrder o = Order({Iban(27, "10.00")});
+        o.account = rif;
+        return o;
+    };
+    PainOrder badLine = Order({Iban(27, "10.00"), Pvr(28, "0.00")});
+    PainOrder badOrder = Order({Iban(27, "10.00")}, 100);
+    PainOrder noDate = Order({Iban(27, "10.00")});
+    noDate.execution = wxDateTime();
+    const Case cases[] = {
+        {"invalid line", badLine, PainWriteResult::InvalidPayments,
+         L"Attenzione! Alcuni campi contengono degli errori."},
+        {"order 100", badOrder, PainWriteResult::InvalidOrder, nullptr},
+        {"no date", noDate, PainWriteResult::InvalidOrder, nullptr},
+        {"no account", account(0), PainWriteResult::NoAccount,
+         L"Si deve imperativamente selezionare un tipo di conto corretto"},
+        {"no payments", Order({}), PainWriteResult::NoPayments,
+         L"Nessuna registrazione da elaborare!"},
+        {"missing account", account(99), PainWriteResult::AccountMissing, nullptr},
+        {"debit IBAN check digits", account(4), PainWriteResult::AccountInvalid, nullptr},
+        {"debit BIC", account(5), PainWriteResult::AccountInvalid, nullptr},
+        {"no holder", account(6), PainWriteResult::AccountInvalid, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string file = m_dir.File("refused.xml");
+        wxMemoryConfig settings;
+        settings.Write(kPainOrderSetting, 3L);
+        const PainWriteResult r = WritePain001(h(), c.order, file, &settings, kNow);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (c.message) {
+            EXPECT_EQ(r.message, c.message) << c.what;
+        }
+        EXPECT_FALSE(r.message.empty()) << c.what;
+        EXPECT_FALSE(Exists(file)) << c.what;
+        EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3) << c.what;
+    }
+    EXPECT_EQ(WritePain001(h(), badLine, m_dir.File("x.xml"), nullptr, kNow).firstInvalid, 1u);
+}
+
+TEST_F(PainTest, AFailedQueryOfTheAccountIsReported) {
+    // A database without the schema: the account's select fails.
+    kobtest::ScratchDatabase scratch("painfail");
+    const std::string file = m_dir.File("dbfail.xml");
+    const PainWriteResult r =
+        WritePain001(scratch.Handle(), Order({Iban(27, "10.00")}), file, nullptr, kNow);
+    EXPECT_EQ(r.status, PainWriteResult::DbFailed);
+    EXPECT_EQ(r.message, L"Impossibile eseguire l'operazione sul database!");
+    EXPECT_FALSE(Exists(file));
+}
+
+TEST_F(PainTest, FilesThatCannotBeWrittenAreRemovedAndReported) {
+    wxMemoryConfig settings;
+    settings.Write(kPainOrderSetting, 3L);
+
+    // A folder that does not exist: the file cannot be created.
+    const std::string missing = m_dir.File("nessuna/cartella/ordine.xml");
+    PainWriteResult r = WritePain001(h(), Order({Iban(27, "10.00")}), missing, &settings, kNow);
+    EXPECT_EQ(r.status, PainWriteResult::FileFailed);
+    EXPECT_TRUE(r.message.StartsWith(L"Impossibile scrivere il file")) << r.message;
+    EXPECT_EQ(r.nextOrderNumber, 3);
+    EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
+
+    // A file size limit below the file's size: a write fails half way.
+    const std::string partial = m_dir.File("parziale.xml");
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 300;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    r = WritePain001(h(), Order({Iban(27, "10.00")}), partial, &settings, kNow);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.status, PainWriteResult::FileFailed) << r.message;
+    EXPECT_FALSE(Exists(partial));
+    EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
+}
+
+TEST_F(PainTest, TheOrderNumberAdvancesOnlyAfterACompleteFile) {
+    wxMemoryConfig settings;
+    settings.Write(kPainOrderSetting, 5L);
+    const std::string first = m_dir.File("primo");
+    PainWriteResult r = WritePain001(h(), Order({Iban(27, "10.00")}, 5), first, &settings, kNow);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    EXPECT_EQ(r.path, first + ".xml");
+    m_dir.File("primo.xml");
+    EXPECT_EQ(r.nextOrderNumber, 6);
+    EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 6);
+
+    // The next file, made with the advanced number on the same day, has another message id.
+    const std::string second = m_dir.File("secondo.xml");
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, r.nextOrderNumber), second, &settings, kNow);
+    ASSERT_EQ(r.status, PainWriteResult::Written);
+    EXPECT_NE(ReadBytes(first + ".xml").find("<MsgId>MSG-2024065-05</MsgId>"), std::string::npos);
+    EXPECT_NE(ReadBytes(second).find("<MsgId>MSG-2024065-06</MsgId>"), std::string::npos);
+    EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 7);
+
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 99), m_dir.File("ultimo.xml"), &settings,
+                     kNow);
+    ASSERT_EQ(r.status, PainWriteResult::Written);
+    EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 1);
+}
+
+}  // namespace

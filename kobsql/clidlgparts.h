@@ -1,0 +1,14 @@
+// Pieces the customer dialogs share: a heading in the dialog's font made bold followed by a
+// horizontal line, and the row of the buttons "Conferma" (5100) and "Annulla" (5101).
+#pragma once
+
+#include <wx/string.h>
+
+class wxSizer;
+class wxWindow;
+
+// Adds the heading and its line to sizer, with parent as their window.
+void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text);
+
+// "Conferma" and "Annulla" between stretch spacers, 10 pixels apart.
+wxSizer* ButtonRow(wxWindow* parent);

@@ -1,0 +1,157 @@
+#include "conti.h"
+
+#include "checkdigits.h"
+#include "utils.h"
+
+namespace {
+
+const char* const kTable = "Conti";
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+// A text value as an escape-string literal.
+wxString Lit(const wxString& s) { return "E'" + SQLString(s) + "'"; }
+
+const char* Condition(ContiScelta scelta) {
+    switch (scelta) {
+        case ContiScelta::Tutti:
+            return "true";
+        case ContiScelta::Pvr:
+            return "TIPO=1 and LEFT(NSTD,1)='0'";
+        case ContiScelta::QrIban:
+            return "SUBSTRING(IBAN,5,1)='3'";
+        case ContiScelta::Iban:
+            return "SUBSTRING(IBAN,5,1)<>'3' and CHAR_LENGTH(IBAN)>4";
+        case ContiScelta::Pagamenti:
+            return "((TIPO=1 and LEFT(NSTD,1)<>'0') or TIPO=0) and SUBSTRING(IBAN,5,1)<>'3'";
+    }
+    return "false";
+}
+
+}  // namespace
+
+bool ContoData::operator==(const ContoData& o) const {
+    return NBMP == o.NBMP && CONTO == o.CONTO && BANCA == o.BANCA && BANCALOC == o.BANCALOC &&
+           TITOLARE == o.TITOLARE && VIA == o.VIA && LOCALITA == o.LOCALITA && TIPO == o.TIPO &&
+           NSTD == o.NSTD && BIC == o.BIC && IBAN == o.IBAN && VALUTA == o.VALUTA;
+}
+
+bool ContiPerRiftip(long riftip, ContiScelta& scelta) {
+    switch (riftip) {
+        case 0:
+            scelta = ContiScelta::Pvr;
+            return true;
+        case 1:
+            scelta = ContiScelta::QrIban;
+            return true;
+        case 2:
+            scelta = ContiScelta::Iban;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta, void* handle) {
+    items.clear();
+    wxString sql = wxString::Format("select RIF,CONTO,NBMP,VALUTA from %s where (%s)", kTable,
+                                    Condition(scelta));
+    if (valuta >= 0) sql += wxString::Format(" and VALUTA=%ld", valuta);
+    sql += " order by CONTO,RIF";
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    while (q.FetchRow()) {
+        ContoItem item;
+        item.RIF = q.GetRowLong(0);
+        item.CONTO = Text(q, 1);
+        item.NBMP = q.GetRowLong(2);
+        item.VALUTA = q.GetRowLong(3);
+        items.push_back(item);
+    }
+    return true;
+}
+
+bool ReadConto(long rif, ContoData& data, void* handle) {
+    CSqlVox q(handle);
+    wxString sql = wxString::Format(
+        "select CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,TITOLARE,VIA,LOCALITA "
+        "from %s where RIF=%ld",
+        kTable, rif);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult() || !q.FetchRow()) return false;
+    data.CONTO = Text(q, 0);
+    data.NBMP = q.GetRowLong(1);
+    data.NSTD = Text(q, 2);
+    data.IBAN = Text(q, 3);
+    data.VALUTA = q.GetRowLong(4);
+    data.TIPO = q.GetRowLong(5);
+    data.BANCA = Text(q, 6);
+    data.BANCALOC = Text(q, 7);
+    data.BIC = Text(q, 8);
+    data.TITOLARE = Text(q, 9);
+    data.VIA = Text(q, 10);
+    data.LOCALITA = Text(q, 11);
+    return true;
+}
+
+long InsertConto(const ContoData& d, void* handle) {
+    wxString sql = wxString::Format(
+        "insert into %s (CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,"
+        "TITOLARE,VIA,LOCALITA) values (",
+        kTable);
+    sql += Lit(d.CONTO) + wxString::Format(",%ld,", d.NBMP) + Lit(d.NSTD) + "," + Lit(d.IBAN) +
+           wxString::Format(",%ld,%ld,", d.VALUTA, d.TIPO) + Lit(d.BANCA) + "," + Lit(d.BANCALOC) +
+           "," + Lit(d.BIC) + "," + Lit(d.TITOLARE) + "," + Lit(d.VIA) + "," + Lit(d.LOCALITA) +
+           ") returning (RIF)";
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql))) return 0;
+    return q.InsertID();
+}
+
+bool UpdateConto(long rif, const ContoData& d, void* handle) {
+    wxString sql = wxString::Format("update %s set CONTO=", kTable) + Lit(d.CONTO) +
+                   wxString::Format(",NBMP=%ld,NSTD=", d.NBMP) + Lit(d.NSTD) +
+                   ",IBAN=" + Lit(d.IBAN) +
+                   wxString::Format(",VALUTA=%ld,TIPO=%ld,BANCA=", d.VALUTA, d.TIPO) +
+                   Lit(d.BANCA) + ",BANCALOC=" + Lit(d.BANCALOC) + ",BIC=" + Lit(d.BIC) +
+                   ",TITOLARE=" + Lit(d.TITOLARE) + ",VIA=" + Lit(d.VIA) +
+                   ",LOCALITA=" + Lit(d.LOCALITA) + wxString::Format(" where RIF=%ld", rif);
+    CSqlVox q(handle);
+    return q.Query(Utf8(sql));
+}
+
+ContoUso UsoConto(long rif, void* handle) {
+    CSqlVox q(handle);
+    wxString sql = wxString::Format("select RIF from Documenti where RIFCNT=%ld limit 1", rif);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return ContoUso::Ignoto;
+    return q.NumRows() > 0 ? ContoUso::Usato : ContoUso::Libero;
+}
+
+ContoUso DeleteConto(long rif, void* handle) {
+    ContoUso uso = UsoConto(rif, handle);
+    if (uso != ContoUso::Libero) return uso;
+    // The condition is repeated in the delete itself, so a type that takes the account
+    // between the check and the delete still keeps it.
+    CSqlVox q(handle);
+    wxString sql = wxString::Format(
+        "delete from %s where RIF=%ld and not exists (select 1 from Documenti where RIFCNT=%ld) "
+        "returning RIF",
+        kTable, rif, rif);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return ContoUso::Ignoto;
+    if (q.NumRows() > 0) return ContoUso::Libero;
+    // Nothing deleted: either a type took the account meanwhile or the account is gone.
+    uso = UsoConto(rif, handle);
+    return uso == ContoUso::Usato ? ContoUso::Usato : ContoUso::Libero;
+}
+
+ContoCheck CheckConto(ContoData& data, void* handle) {
+    if (data.TIPO == 1 && !CheckPostNum(data.NSTD)) return ContoCheck::NumeroPostale;
+    if (!data.IBAN.empty()) {
+        data.IBAN.MakeUpper();
+        if (!IBANNumCheck(data.IBAN, handle)) return ContoCheck::Iban;
+    }
+    if (data.TITOLARE.empty()) return ContoCheck::Titolare;
+    if (data.LOCALITA.empty()) return ContoCheck::Localita;
+    return ContoCheck::Ok;
+}

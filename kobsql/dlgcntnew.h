@@ -1,0 +1,34 @@
+// CDlgCntNew "Proprietà conto": one own account entered or changed. The caller sets the members
+// (for a change), runs ShowModal and after 5100 reads the members, checked as by CheckConto; the
+// dialog itself reads and writes no table (the IBAN check asks the server for a remainder).
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "conti.h"
+
+class wxNotebook;
+
+// The public members are those of ContoData, in the same order: NBMP, CONTO, BANCA, BANCALOC,
+// TITOLARE, VIA, LOCALITA, TIPO, NSTD, BIC, IBAN, VALUTA.
+class CDlgCntNew : public wxDialog, public ContoData {
+public:
+    explicit CDlgCntNew(wxWindow* parent);
+
+    // Shows the members and runs the dialog: 5100 when the entries passed the checks, 5101 for
+    // "Annulla", the close box or Escape.
+    int ShowModal() override;
+    // true: controls to members (postal number and IBAN in their stored forms); false: members
+    // to controls (postal number and IBAN in their display forms).
+    void UpdateData(bool toMembers);
+
+private:
+    void OnRadioButton(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+    // TIPO as the kind radios show it.
+    long TipoFromRadios() const;
+
+    wxNotebook* m_book = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,82 @@
+#include "dlgconfigprn.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include "msgbox.h"
+#include "numberctrl.h"
+
+namespace {
+
+enum { ID_P4X = 5999, ID_P4Y = 6000, ID_P5X = 6001, ID_P5Y = 6002 };
+
+CNumberCtrl* Field(wxWindow* dlg, int id) { return static_cast<CNumberCtrl*>(dlg->FindWindow(id)); }
+
+void AddSheet(wxWindow* dlg, wxSizer* top, const wchar_t* heading, int xId, int yId) {
+    auto* label = new wxStaticText(dlg, wxID_ANY, heading);
+    label->SetFont(label->GetFont().Bold());
+    top->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    top->Add(new wxStaticLine(dlg), 0, wxEXPAND | wxALL, 4);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(dlg, wxID_ANY, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+             4);
+    row->Add(new CNumberCtrl(dlg, xId, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0), 0,
+             wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Add(new wxStaticText(dlg, wxID_ANY, L"Verticale"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Add(new CNumberCtrl(dlg, yId, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0), 0,
+             wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);
+}
+
+}  // namespace
+
+CDlgConfigPrn::CDlgConfigPrn(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, L"Risoluzione di stampa") {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    AddSheet(this, top, L"Foglio A4", ID_P4X, ID_P4Y);
+    AddSheet(this, top, L"Foglio A5", ID_P5X, ID_P5Y);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxALL, 4);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
+    SetSizerAndFit(top);
+}
+
+int CDlgConfigPrn::ShowModal() {
+    static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
+    UpdateData(false);
+    SetFocus();
+    return wxDialog::ShowModal();
+}
+
+void CDlgConfigPrn::UpdateData(bool toMembers) {
+    long* members[] = {&m_nP4X, &m_nP4Y, &m_nP5X, &m_nP5Y};
+    const int ids[] = {ID_P4X, ID_P4Y, ID_P5X, ID_P5Y};
+    for (int i = 0; i < 4; ++i) {
+        if (toMembers)
+            *members[i] = Field(this, ids[i])->GetLong();
+        else
+            Field(this, ids[i])->SetLong(*members[i]);
+    }
+}
+
+void CDlgConfigPrn::OnOK(wxCommandEvent&) {
+    // A page of size 0 cannot be scaled to paper: such a size is refused before it is stored.
+    for (int id : {ID_P4X, ID_P4Y, ID_P5X, ID_P5Y}) {
+        if (Field(this, id)->GetLong() <= 0) {
+            KobError(L"Le dimensioni del foglio devono essere maggiori di zero!", this);
+            Field(this, id)->SetFocus();
+            return;
+        }
+    }
+    UpdateData(true);
+    EndModal(wxID_OK);
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgConfigPrn, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgConfigPrn::OnOK)
+wxEND_EVENT_TABLE()
+    // clang-format on

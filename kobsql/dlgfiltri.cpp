@@ -1,0 +1,127 @@
+#include "dlgfiltri.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+#include <vector>
+
+#include "dlgfiltrinew.h"
+#include "docfilters.h"
+#include "masterlist.h"
+#include "msgbox.h"
+
+namespace {
+
+enum {
+    ID_LIST = 5999,
+    ID_NUOVO = 6000,
+    ID_MODIFICA = 6001,
+    ID_CANCELLA = 6002,
+};
+
+const wxString kNameTaken = L"Impossibile creare un filtro con un nome già esistente!";
+const wxString kNameRefused = L"Il nome del filtro non puó essere vuoto o dupplicato!";
+const wxString kFirstPhase = L"Errore database! Prima fase elaborazione filtri non riuscita.";
+const wxString kSecondPhase = L"Errore database! Seconda fase elaborazione filtri non riuscita.";
+const wxString kClearFailed = L"Errore database! Elaborazione filtri non riuscita.";
+const wxString kDeleteQuestion = L"Siete sicuri di voler cancellare questo filtro?";
+
+long Selected(wxListCtrl* list) {
+    return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+}  // namespace
+
+CDlgFiltri::CDlgFiltri(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Filtri documenti") {
+    m_pList = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(280, 180),
+                             wxLC_REPORT | wxLC_SINGLE_SEL | wxSUNKEN_BORDER);
+    auto* nuovo = new wxButton(this, ID_NUOVO, L"Nuovo");
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    buttons->Add(nuovo, 0, wxEXPAND);
+    buttons->AddSpacer(4);
+    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"), 0, wxEXPAND);
+    buttons->AddSpacer(4);
+    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"), 0, wxEXPAND);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"Esci"), 0, wxEXPAND);
+
+    auto* grid = new wxFlexGridSizer(1, 2, 4, 4);
+    grid->Add(m_pList, 0, wxALL, 4);
+    grid->Add(buttons, 0, wxEXPAND | wxALL, 4);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(grid, 1, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(top);
+
+    m_pList->InsertColumn(0, L"Filtri", wxLIST_FORMAT_LEFT, 250);
+    std::vector<DocFilterRow> rows;
+    if (LoadDocFilters(rows)) {
+        for (const DocFilterRow& r : rows) {
+            long item = m_pList->InsertItem(0, r.NOME);
+            m_pList->SetItemData(item, r.RIF);
+        }
+    }
+    nuovo->SetDefault();
+    SetFocus();
+}
+
+void CDlgFiltri::OnNuovo(wxCommandEvent&) {
+    CDlgFiltriNew dlg(this);
+    dlg.CentreOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+    if (!ListTextAccepted(m_pList, dlg.NOME)) {
+        KobError(kNameTaken);
+        return;
+    }
+    long rif = InsertDocFilter(dlg.NOME, dlg.RIFDEF);
+    if (rif < 1) {
+        KobDbError();
+        return;
+    }
+    long item = m_pList->InsertItem(0, dlg.NOME);
+    m_pList->SetItemData(item, rif);
+    if (!SetDocFilterMembers(rif, dlg.RIFDOC)) KobDbError();
+}
+
+void CDlgFiltri::OnModifica(wxCommandEvent&) {
+    long item = Selected(m_pList);
+    if (item < 0) return;
+    long rif = static_cast<long>(m_pList->GetItemData(item));
+    CDlgFiltriNew dlg(this);
+    if (!ReadDocFilter(rif, dlg.NOME, dlg.RIFDEF)) return;
+    dlg.RIF = rif;
+    dlg.CentreOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+    // The filter's own row may keep its name, letter case included.
+    if (!ListTextAccepted(m_pList, dlg.NOME, item)) {
+        KobError(kNameRefused);
+        return;
+    }
+    if (!UpdateDocFilter(rif, dlg.NOME, dlg.RIFDEF)) {
+        KobDbError();
+        return;
+    }
+    if (!ClearDocFilterMembers(rif)) KobError(kFirstPhase);
+    if (!SetDocFilterMembers(rif, dlg.RIFDOC)) KobError(kSecondPhase);
+    m_pList->SetItemText(item, dlg.NOME);
+}
+
+void CDlgFiltri::OnCancella(wxCommandEvent&) {
+    long item = Selected(m_pList);
+    if (item < 0) return;
+    if (!KobAsk(kDeleteQuestion, this)) return;
+    long rif = static_cast<long>(m_pList->GetItemData(item));
+    if (!DeleteDocFilter(rif)) {
+        KobDbError();
+        return;
+    }
+    m_pList->DeleteItem(item);
+    if (!ClearDocFilterMembers(rif)) KobError(kClearFailed);
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgFiltri, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgFiltri::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgFiltri::OnModifica)
+    EVT_BUTTON(ID_CANCELLA, CDlgFiltri::OnCancella)
+wxEND_EVENT_TABLE()

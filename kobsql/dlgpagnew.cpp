@@ -1,0 +1,77 @@
+#include "dlgpagnew.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "numberctrl.h"
+
+namespace {
+enum { ID_DICITURA = 5999, ID_TERMINE = 6000 };
+}
+
+CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Proprietà pagamento") {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
+    wxWindow* inside = box->GetStaticBox();
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+
+    auto* row1 = new wxBoxSizer(wxHORIZONTAL);
+    row1->Add(new wxStaticText(inside, wxID_ANY, L"Descrizione"), 0, wxALIGN_CENTER_VERTICAL);
+    row1->AddSpacer(10);
+    row1->Add(new wxTextCtrl(inside, ID_DICITURA, wxEmptyString), 1, wxALIGN_CENTER_VERTICAL);
+    rows->Add(row1, 0, wxEXPAND | wxALL, 2);
+
+    auto* row2 = new wxBoxSizer(wxHORIZONTAL);
+    row2->Add(new wxStaticText(inside, wxID_ANY, L"Giorni per avviso termine di pagamento"), 0,
+              wxALIGN_CENTER_VERTICAL);
+    row2->AddSpacer(10);
+    row2->Add(new CNumberCtrl(inside, ID_TERMINE, wxEmptyString, wxDefaultPosition, wxSize(40, -1)),
+              0, wxALIGN_CENTER_VERTICAL);
+    rows->Add(row2, 0, wxEXPAND | wxALL, 2);
+    box->Add(rows, 0, wxEXPAND | wxALL, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"));
+    buttons->AddSpacer(10);
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"));
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(box, 0, wxEXPAND);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 10);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(top, 1, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(outer);
+}
+
+int CDlgPagNew::ShowModal() {
+    UpdateData(false);
+    static_cast<wxTextCtrl*>(FindWindow(ID_DICITURA))->SetMaxLength(80);
+    static_cast<wxTextCtrl*>(FindWindow(ID_TERMINE))->SetMaxLength(3);
+    static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
+    SetFocus();
+    return wxDialog::ShowModal();
+}
+
+void CDlgPagNew::UpdateData(bool toMembers) {
+    auto* text = static_cast<wxTextCtrl*>(FindWindow(ID_DICITURA));
+    auto* days = static_cast<CNumberCtrl*>(FindWindow(ID_TERMINE));
+    if (toMembers) {
+        DICITURA = text->GetValue();
+        TERMINE = days->GetLong();
+    } else {
+        text->ChangeValue(DICITURA);
+        days->SetLong(TERMINE);
+    }
+}
+
+void CDlgPagNew::OnOK(wxCommandEvent&) {
+    UpdateData(true);
+    EndModal(wxID_OK);
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPagNew, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgPagNew::OnOK)
+wxEND_EVENT_TABLE()

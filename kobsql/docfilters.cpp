@@ -1,0 +1,92 @@
+#include "docfilters.h"
+
+#include <string>
+
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+std::string Num(long n) { return std::to_string(n); }
+
+bool Run(void* handle, const std::string& sql) {
+    CSqlVox q(handle);
+    return q.Query(sql);
+}
+
+}  // namespace
+
+bool LoadDocFilters(std::vector<DocFilterRow>& rows, void* handle) {
+    rows.clear();
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,NOME from Filtri order by NOME") || !q.StoreResult()) return false;
+    while (q.FetchRow()) {
+        DocFilterRow r;
+        r.RIF = q.GetRowLong(0);
+        r.NOME = wxString::FromUTF8(q.GetRow(1));
+        rows.push_back(r);
+    }
+    return true;
+}
+
+bool ReadDocFilter(long rif, wxString& nome, long& rifdef, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query("select NOME,RIFDEF from Filtri where RIF=" + Num(rif)) || !q.StoreResult() ||
+        !q.FetchRow())
+        return false;
+    nome = wxString::FromUTF8(q.GetRow(0));
+    rifdef = q.GetRowLong(1);
+    return true;
+}
+
+bool LoadDocFilterTypes(std::vector<DocFilterType>& types, void* handle) {
+    types.clear();
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,DICITURA,FILTRO from Documenti where ARCHIVIO=0 order by DICITURA") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) {
+        DocFilterType t;
+        t.RIF = q.GetRowLong(0);
+        t.DICITURA = wxString::FromUTF8(q.GetRow(1));
+        t.FILTRO = q.GetRowLong(2);
+        types.push_back(t);
+    }
+    return true;
+}
+
+wxString DocFilterMembershipSQL(long rif, const wxArrayLong& rifdoc) {
+    if (rifdoc.empty()) return wxString();
+    wxString sql = wxString::Format(wxT("update Documenti set FILTRO=%ld where "), rif);
+    for (size_t i = 0; i < rifdoc.size(); ++i) {
+        if (i > 0) sql += wxT(" or ");
+        sql += wxString::Format(wxT("RIF=%ld"), rifdoc[i]);
+    }
+    return sql;
+}
+
+long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query("insert into Filtri (NOME,RIFDEF) values (E'" + Utf8(SQLString(nome)) + "'," +
+                 Num(rifdef) + ") returning (RIF)"))
+        return 0;
+    return q.InsertID();
+}
+
+bool UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle) {
+    return Run(handle, "update Filtri set NOME=E'" + Utf8(SQLString(nome)) +
+                           "',RIFDEF=" + Num(rifdef) + " where RIF=" + Num(rif));
+}
+
+bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle) {
+    if (rifdoc.empty()) return true;
+    return Run(handle, Utf8(DocFilterMembershipSQL(rif, rifdoc)));
+}
+
+bool ClearDocFilterMembers(long rif, void* handle) {
+    return Run(handle, "update Documenti set FILTRO=0 where FILTRO=" + Num(rif));
+}
+
+bool DeleteDocFilter(long rif, void* handle) {
+    return Run(handle, "delete from Filtri where RIF=" + Num(rif));
+}

@@ -1,0 +1,55 @@
+// Filters of document types: named groups of types (table Filtri) and the membership of each
+// type (Documenti.FILTRO; a type belongs to one filter at most).
+//
+// Plain functions on a connection handle (default: the process connection m_pSQL). They show
+// nothing: each returns whether it worked and the dialog that called it tells the user.
+#pragma once
+
+#include <wx/dynarray.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "sqlvox.h"
+
+// One filter.
+struct DocFilterRow {
+    long RIF = 0;
+    wxString NOME;
+};
+
+// One active document type as the membership grid shows it.
+struct DocFilterType {
+    long RIF = 0;
+    wxString DICITURA;
+    long FILTRO = 0;  // the filter the type belongs to, 0 none (NULL reads as 0)
+};
+
+// Every filter by NOME, ascending. False when the statement fails.
+bool LoadDocFilters(std::vector<DocFilterRow>& rows, void* handle = m_pSQL);
+
+// Reads the name and the default type of the filter rif. False when the statement fails or
+// the filter does not exist.
+bool ReadDocFilter(long rif, wxString& nome, long& rifdef, void* handle = m_pSQL);
+
+// The active document types (ARCHIVIO 0) by DICITURA, with the filter each belongs to. False
+// when the statement fails.
+bool LoadDocFilterTypes(std::vector<DocFilterType>& types, void* handle = m_pSQL);
+
+// The statement that moves the types rifdoc into the filter rif (empty when rifdoc is empty).
+wxString DocFilterMembershipSQL(long rif, const wxArrayLong& rifdoc);
+
+// Inserts a filter; returns its key, 0 when the statement fails.
+long InsertDocFilter(const wxString& nome, long rifdef, void* handle = m_pSQL);
+
+// Writes the name and default type of the filter rif. False when the statement fails.
+bool UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle = m_pSQL);
+
+// Moves the types rifdoc into the filter rif (true, with nothing run, when rifdoc is empty).
+bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle = m_pSQL);
+
+// Takes every type, archived ones included, out of the filter rif.
+bool ClearDocFilterMembers(long rif, void* handle = m_pSQL);
+
+// Deletes the row of the filter rif (its types keep their FILTRO: see ClearDocFilterMembers).
+bool DeleteDocFilter(long rif, void* handle = m_pSQL);

@@ -1,0 +1,204 @@
+#include "doctypes.h"
+
+#include <charconv>
+#include <string>
+
+#include "dbconfig.h"
+#include "utils.h"
+
+const wxString DOCTYPE_DEFAULT_FORMPAG = wxT("#DOCUMENTO# a #CLIENTE# del #DATA#");
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// An escape-string literal E'...' holding the text.
+std::string Literal(const wxString& text) { return "E'" + Utf8(SQLString(text)) + "'"; }
+
+const char* Bool(bool b) { return b ? "true" : "false"; }
+
+// Numbers go into SQL in the "C" format whatever the interface language.
+std::string Num(long n) { return std::to_string(n); }
+std::string Num2(double d) {
+    // to_chars ignores the process locale (printf and wxString::FromCDouble may write a comma).
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 2);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+}
+
+const CDBConfig::DocTable kTables[] = {CDBConfig::DOC_TABLE, CDBConfig::CNT_TABLE,
+                                       CDBConfig::RIC_TABLE, CDBConfig::ALL_TABLE};
+
+}  // namespace
+
+bool LoadDocTypes(bool withArchived, std::vector<DocTypeListRow>& rows, void* handle) {
+    rows.clear();
+    std::string sql = "select RIF,DICITURA,DOCUMENTO,ARCHIVIO from Documenti";
+    if (!withArchived) sql += " where ARCHIVIO=0";
+    sql += " order by DICITURA desc";
+    CSqlVox q(handle);
+    if (!q.Query(sql) || !q.StoreResult()) return false;
+    while (q.FetchRow()) {
+        DocTypeListRow r;
+        r.RIF = q.GetRowLong(0);
+        r.DICITURA = wxString::FromUTF8(q.GetRow(1));
+        r.DOCUMENTO = wxString::FromUTF8(q.GetRow(2));
+        r.ARCHIVIO = q.GetRowLong(3);
+        rows.push_back(r);
+    }
+    return true;
+}
+
+bool ReadDocType(long rif, DocTypeData& d, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query("select DICITURA,DOCUMENTO,CALCOLA,IVAINCL,SCARICO,ARCHIVIO,NORIEPILOGO,IVA,"
+                 "VALUTA,TMOV,FORMATO,COMUNICA,FORMPAG,NOARROTONDAFR,RIFCNT,CODIFICA,RIFTIP,"
+                 "RIFGEN from Documenti where RIF=" +
+                 Num(rif)) ||
+        !q.StoreResult() || !q.FetchRow())
+        return false;
+    d.DICITURA = wxString::FromUTF8(q.GetRow(0));
+    d.DOCUMENTO = wxString::FromUTF8(q.GetRow(1));
+    d.CALCOLA = q.GetRowBool(2);
+    d.IVAINCL = q.GetRowBool(3);
+    d.SCARICO = q.GetRowBool(4);
+    d.ARCHIVIO = q.GetRowLong(5);
+    d.NORIEPILOGO = q.GetRowBool(6);
+    d.IVA = q.GetRowDouble(7);
+    d.VALUTA = static_cast<short>(q.GetRowLong(8));
+    d.TMOV = q.GetRowBool(9) ? 1 : 0;
+    d.FORMATO = static_cast<short>(q.GetRowLong(10));
+    d.COMUNICA = wxString::FromUTF8(q.GetRow(11));
+    d.FORMPAG = wxString::FromUTF8(q.GetRow(12));
+    d.NOARROTONDAFR = q.GetRowBool(13);
+    d.RIFCNT = q.GetRowLong(14);
+    d.CODIFICA = wxString::FromUTF8(q.GetRow(15));
+    d.RIFTIP = static_cast<int>(q.GetRowLong(16));
+    d.RIFGEN = q.GetRowBool(17);
+    return true;
+}
+
+long CreateDocType(const DocTypeData& d, void* handle) {
+    std::string insert =
+        "insert into Documenti (DICITURA,DOCUMENTO,COMUNICA,FORMPAG,CALCOLA,IVAINCL,SCARICO,"
+        "ARCHIVIO,NORIEPILOGO,NOARROTONDAFR,IVA,VALUTA,TMOV,FORMATO,RIFCNT,CODIFICA,RIFTIP,"
+        "RIFGEN) values (" +
+        Literal(d.DICITURA) + "," + Literal(d.DOCUMENTO) + "," + Literal(d.COMUNICA) + "," +
+        Literal(d.FORMPAG) + "," + Bool(d.CALCOLA) + "," + Bool(d.IVAINCL) + "," + Bool(d.SCARICO) +
+        "," + Num(d.ARCHIVIO) + "," + Bool(d.NORIEPILOGO) + "," + Bool(d.NOARROTONDAFR) + "," +
+        Num2(d.IVA) + "," + Num(d.VALUTA) + "," + Bool(d.TMOV != 0) + "," + Num(d.FORMATO) + "," +
+        Num(d.RIFCNT) + "," + Literal(d.CODIFICA) + "," + Num(d.RIFTIP) + "," + Bool(d.RIFGEN) +
+        ") returning (RIF)";
+
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return 0;
+    CSqlVox q(handle);
+    if (!q.Query(insert)) return 0;
+    long rif = q.InsertID();
+    if (rif < 1 || !CDBConfig::CreateDocTypeTables(rif, handle)) return 0;
+    std::string naming = "update Documenti set RIFLINK=RIF";
+    const char* const columns[] = {"TABELLA", "TABCNT", "TABRIC", "TABALL"};
+    for (int i = 0; i < 4; ++i)
+        naming +=
+            std::string(",") + columns[i] + "=" + Literal(CDBConfig::DocTableName(kTables[i], rif));
+    naming += " where RIF=" + Num(rif);
+    if (!q.Query(naming) || !tr.Commit()) return 0;
+    return rif;
+}
+
+bool UpdateDocType(long rif, const DocTypeData& d, void* handle) {
+    std::string sql = "update Documenti set DICITURA=" + Literal(d.DICITURA) +
+                      ",DOCUMENTO=" + Literal(d.DOCUMENTO) + ",COMUNICA=" + Literal(d.COMUNICA) +
+                      ",FORMPAG=" + Literal(d.FORMPAG) + ",CALCOLA=" + Bool(d.CALCOLA) +
+                      ",IVAINCL=" + Bool(d.IVAINCL) + ",SCARICO=" + Bool(d.SCARICO) +
+                      ",ARCHIVIO=" + Num(d.ARCHIVIO) + ",NORIEPILOGO=" + Bool(d.NORIEPILOGO) +
+                      ",IVA=" + Num2(d.IVA) + ",VALUTA=" + Num(d.VALUTA) +
+                      ",TMOV=" + Bool(d.TMOV != 0) + ",NOARROTONDAFR=" + Bool(d.NOARROTONDAFR) +
+                      ",RIFCNT=" + Num(d.RIFCNT) + ",CODIFICA=" + Literal(d.CODIFICA) +
+                      ",RIFTIP=" + Num(d.RIFTIP) + ",RIFGEN=" + Bool(d.RIFGEN) +
+                      " where RIF=" + Num(rif);
+    CSqlVox q(handle);
+    return q.Query(sql);
+}
+
+DocTypeDelete DeleteDocType(long rif, void* handle) {
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return DocTypeDelete::Failed;
+    CSqlVox q(handle);
+    // "for update" keeps the row (and so its table names) as read until the end.
+    if (!q.Query("select TABELLA,TABCNT,TABRIC,TABALL from Documenti where RIF=" + Num(rif) +
+                 " for update") ||
+        !q.StoreResult())
+        return DocTypeDelete::Failed;
+    if (!q.FetchRow()) return DocTypeDelete::NotFound;
+    wxString names[4];
+    for (int i = 0; i < 4; ++i) {
+        names[i] = wxString::FromUTF8(q.GetRow(i));
+        if (!names[i].empty() && !CDBConfig::IsDocTableName(kTables[i], names[i]))
+            return DocTypeDelete::Failed;
+    }
+    CSqlVox run(handle);
+    for (const wxString& name : names) {
+        // Names were created unquoted; a table that is already gone does not block the rest.
+        if (!name.empty() && !run.Query("drop table if exists " + Utf8(name)))
+            return DocTypeDelete::Failed;
+    }
+    if (!run.Query("delete from Documenti where RIF=" + Num(rif)) || !tr.Commit())
+        return DocTypeDelete::Failed;
+    return DocTypeDelete::Deleted;
+}
+
+bool IsActiveDocType(long rif, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query("select ARCHIVIO from Documenti where RIF=" + Num(rif)) || !q.StoreResult() ||
+        !q.FetchRow())
+        return false;
+    return q.GetRowLong(0) == 0;
+}
+
+long DocTypeArchivioAfterEdit(long stored, bool archiviato) {
+    if (stored == 2) return 2;
+    return archiviato ? 1 : 0;
+}
+
+bool LoadDocTypeAccounts(int riftip, std::vector<DocTypeAccount>& accounts, void* handle) {
+    accounts.clear();
+    const char* where = nullptr;
+    switch (riftip) {
+        case 0:
+            where = "TIPO=1 and LEFT(NSTD,1)='0'";
+            break;
+        case 1:
+            where = "SUBSTRING(IBAN,5,1) = '3'";
+            break;
+        case 2:
+            where = "SUBSTRING(IBAN,5,1) <> '3' and CHAR_LENGTH(IBAN) > 4";
+            break;
+        default:
+            return true;
+    }
+    CSqlVox q(handle);
+    if (!q.Query(std::string("select RIF,CONTO,NBMP from Conti where ") + where +
+                 " order by CONTO") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) {
+        DocTypeAccount a;
+        a.RIF = q.GetRowLong(0);
+        a.CONTO = wxString::FromUTF8(q.GetRow(1));
+        a.NBMP = q.GetRowLong(2);
+        accounts.push_back(a);
+    }
+    return true;
+}
+
+DocTypeRefCheck CheckDocTypeReference(bool rifgen, long rifcnt, const wxString& codifica) {
+    if (rifgen && rifcnt < 1) return DocTypeRefCheck::NoAccount;
+    if (codifica.empty() && !rifgen) return DocTypeRefCheck::Ok;
+    if (codifica.Find(wxT("#N#")) == wxNOT_FOUND) return DocTypeRefCheck::BadTemplate;
+    return DocTypeRefCheck::Ok;
+}
+
+bool DocTypeNamesGiven(const wxString& dicitura, const wxString& documento) {
+    return !documento.empty() && !dicitura.empty();
+}

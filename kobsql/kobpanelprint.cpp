@@ -1,0 +1,641 @@
+#include "kobpanelprint.h"
+
+#include <wx/cmndata.h>
+#include <wx/config.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "kobpanel.h"
+#include "ovgrid.h"
+#include "textlabel.h"
+#include "utils_dc.h"
+
+struct KobPanelPrint::Fonts {
+    wxFont company;
+    bool companyOk = false;
+    wxFont ident, identBold;      // identification: company data, title, page number
+    wxFont label;                 // subject heading, table headings, totals labels, foot
+    wxFont body, bodyBold;        // table cells, subject text
+    wxFont address, addressBold;  // customer block, date, totals values and amount due
+};
+
+// Where the full letterhead puts the document's own lines, as offsets from the origin.
+struct KobPanelPrint::HeadPlaces {
+    int title;
+    int info;
+    int vat;
+    int page;
+    int date;
+    int end;  // top of what follows the letterhead
+};
+
+namespace {
+
+wxFont MakeFont(long size, wxFontWeight weight) {
+    return wxFont(static_cast<int>(size), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false,
+                  wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+}  // namespace
+
+KobPanelPrint::KobPanelPrint(const wchar_t* title, KobPanel* panel,
+                             wxPageSetupDialogData* pageSetup)
+    : wxPrintout(title),
+      m_nFirstPage(1),
+      m_nPageCount(1),
+      m_nConcerne(0),
+      m_pPanel(panel),
+      m_pPageSetup(pageSetup),
+      m_pTrace(nullptr),
+      m_nPage(0) {
+    const bool a5 = panel && panel->m_Data.FORMATO == 2;
+    m_set = ReadDocPrintSettings(*wxConfigBase::Get(), a5);
+    if (!m_set.bmp.empty()) {
+        // A missing or unreadable logo is left out without a message.
+        wxLogNull quiet;
+        wxImage image;
+        if (wxFileExists(m_set.bmp) && image.LoadFile(m_set.bmp, wxBITMAP_TYPE_ANY) &&
+            image.IsOk()) {
+            m_bmpLogo = wxBitmap(image);
+        }
+    }
+}
+
+KobPanelPrint::~KobPanelPrint() = default;
+
+OVGrid* KobPanelPrint::Grid() const { return m_pPanel ? m_pPanel->Grid() : nullptr; }
+
+void KobPanelPrint::OnPreparePrinting() {
+    m_aComunica.clear();
+    wxDC* dc = GetDC();
+    if (!dc || !m_pPanel) return;
+    DocPageMetrics metrics;
+    if (!GetDocPageMetrics(m_pPanel->m_Data, m_set, &metrics)) return;
+    // Measured on the fitted page, as the painters draw.
+    PreparePage(dc);
+    OnCalculatePage(dc, metrics);
+    if (m_pPanel->m_Data.FORMATO == 1) {
+        wxString text = m_pPanel->m_Data.COMUNICA;
+        while (!text.empty()) m_aComunica.push_back(StrLength(dc, &text, 1165));
+    }
+}
+
+void KobPanelPrint::OnCalculatePage(wxDC* dc, const DocPageMetrics& metrics) {
+    wxFont font = MakeFont(metrics.fontSize, wxFONTWEIGHT_BOLD);
+    dc->SetFont(font);
+    const TextWidthFunc measure = [dc](const wxString& s) {
+        return dc->GetTextExtent(s).GetWidth();
+    };
+
+    const int concerne = CountPrintLines(measure, m_pPanel->m_Data.CONCERNE, metrics.concerneWidth);
+    std::vector<int> rows;
+    if (OVGrid* grid = Grid()) {
+        int last = -1;
+        for (int i = 0; i < grid->GetLine(); ++i) {
+            const char style = std::max<char>(0, grid->GetFontStyle(2, i));
+            if (style != last) {
+                last = style;
+                SetLineFont(dc, font, style);
+            }
+            rows.push_back(CountPrintLines(measure, grid->GetValue(2, i), metrics.descWidth));
+        }
+    }
+    const DocPages pages =
+        PaginateDocument(concerne, rows, metrics, m_set.tes != 0, m_pPanel->m_Data.CALCOLA);
+    m_nPageCount = pages.pageCount;
+    m_nConcerne = pages.concerneHeight;
+    m_aPageStart = pages.pageStart;
+    SetLineFont(dc, font, 4);
+}
+
+bool KobPanelPrint::HasPage(int page) { return page >= m_nFirstPage && page <= m_nPageCount; }
+
+void KobPanelPrint::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
+    *minPage = m_nFirstPage;
+    *selFrom = m_nFirstPage;
+    *maxPage = m_nPageCount;
+    *selTo = m_nPageCount;
+}
+
+bool KobPanelPrint::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc) return false;
+    if (!m_pPanel) return true;
+    m_nPage = page;
+    switch (m_pPanel->m_Data.FORMATO) {
+        case 0:
+            OnPrintT1(dc, page);
+            break;
+        case 1:
+            OnPrintT2(dc, page);
+            break;
+        case 2:
+            OnPrintT3(dc, page);
+            break;
+        case 3:
+            OnPrintT4(dc, page);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void KobPanelPrint::SetLineFont(wxDC* dc, wxFont& font, char style) {
+    font.SetUnderlined((style & 1) != 0);
+    font.SetStyle((style & 2) != 0 ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    font.SetWeight((style & 4) != 0 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    dc->SetFont(font);
+}
+
+void KobPanelPrint::PreparePage(wxDC* dc) {
+    dc->SetBackgroundMode(wxTRANSPARENT);
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->SetPen(*wxBLACK_PEN);
+    dc->SetTextForeground(*wxBLACK);
+    const int w = static_cast<int>(m_set.pageW);
+    const int h = static_cast<int>(m_set.pageH);
+    if (m_pPageSetup) {
+        FitThisSizeToPageMargins(wxSize(w, h), *m_pPageSetup);
+    } else {
+        FitThisSizeToPageMargins(wxSize(w, h), wxPageSetupDialogData());
+    }
+    const wxRect paper = GetLogicalPaperRect();
+    OffsetLogicalOrigin((paper.width - w) / 2, (paper.height - h) / 2);
+}
+
+KobPanelPrint::Fonts KobPanelPrint::MakeFonts(long ident, long body, long label,
+                                              long address) const {
+    Fonts f;
+    f.company = *wxNORMAL_FONT;
+    f.companyOk =
+        !m_set.fnt.empty() && f.company.SetNativeFontInfoUserDesc(m_set.fnt) && f.company.IsOk();
+    f.ident = MakeFont(ident, wxFONTWEIGHT_NORMAL);
+    f.identBold = MakeFont(ident, wxFONTWEIGHT_BOLD);
+    f.label = MakeFont(label, wxFONTWEIGHT_NORMAL);
+    f.body = MakeFont(body, wxFONTWEIGHT_NORMAL);
+    f.bodyBold = MakeFont(body, wxFONTWEIGHT_BOLD);
+    f.address = MakeFont(address, wxFONTWEIGHT_NORMAL);
+    f.addressBold = MakeFont(address, wxFONTWEIGHT_BOLD);
+    return f;
+}
+
+bool KobPanelPrint::IsTotalsPage(int page) const {
+    return page == m_nPageCount && m_pPanel->m_Data.CALCOLA;
+}
+
+void KobPanelPrint::PageLines(int page, int* from, int* to) const {
+    *from = *to = 0;
+    if (page < 1 || static_cast<size_t>(page) >= m_aPageStart.size()) return;
+    // The grid may have lost lines since the pagination: never read past its end.
+    const int lines = Grid() ? Grid()->GetLine() : 0;
+    *from = std::min(m_aPageStart[page - 1], lines);
+    *to = std::min(m_aPageStart[page], lines);
+}
+
+DocTotalTexts KobPanelPrint::TotalTexts() const {
+    auto label = [this](int id) {
+        const auto* text = dynamic_cast<const CTextLabel*>(m_pPanel->FindWindow(id));
+        return text ? text->GetLabel() : wxString();
+    };
+    DocTotalTexts t;
+    t.somma = label(ID_KOB_SOMMA);
+    t.ivaRate = label(ID_KOB_IVA);
+    t.iva = label(ID_KOB_IVACASH);
+    t.totale = label(ID_KOB_TOTALE);
+    t.daPagare = label(ID_KOB_DAPAGARE);
+    return t;
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+void KobPanelPrint::Mark(DocPrintMark::Kind kind, const wxString& text, const wxRect& rect,
+                         wxDC* dc) {
+    if (!m_pTrace) return;
+    DocPrintMark mark;
+    mark.kind = kind;
+    mark.page = m_nPage;
+    mark.text = text;
+    mark.rect = rect;
+    if (kind == DocPrintMark::TEXT) {
+        mark.pointSize = dc->GetFont().GetPointSize();
+        mark.bold = dc->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD;
+    }
+    m_pTrace->push_back(mark);
+}
+
+void KobPanelPrint::Text(wxDC* dc, const wxString& text, int x, int y) {
+    if (text.empty()) return;
+    dc->DrawText(text, x, y);
+    Mark(DocPrintMark::TEXT, text, wxRect(wxPoint(x, y), dc->GetTextExtent(text)), dc);
+}
+
+void KobPanelPrint::TextRight(wxDC* dc, const wxString& text, int right, int y) {
+    Text(dc, text, right - dc->GetTextExtent(text).GetWidth(), y);
+}
+
+void KobPanelPrint::TextCentred(wxDC* dc, const wxString& text, int left, int width, int y) {
+    Text(dc, text, left + (width - dc->GetTextExtent(text).GetWidth()) / 2, y);
+}
+
+void KobPanelPrint::Line(wxDC* dc, int x1, int y1, int x2, int y2) {
+    dc->DrawLine(x1, y1, x2, y2);
+    Mark(DocPrintMark::LINE, wxString(), wxRect(x1, y1, x2 - x1, y2 - y1), dc);
+}
+
+void KobPanelPrint::Box(wxDC* dc, int x, int y, int width, int height, bool rounded) {
+    if (rounded) {
+        dc->DrawRoundedRectangle(x, y, width, height, 15.0);
+    } else {
+        dc->DrawRectangle(x, y, width, height);
+    }
+    Mark(rounded ? DocPrintMark::ROUNDED_BOX : DocPrintMark::BOX, wxString(),
+         wxRect(x, y, width, height), dc);
+}
+
+void KobPanelPrint::CellFont(wxDC* dc, wxFont& font, int* last, int column, int line) {
+    // A cell the grid does not have reads as plain text.
+    const int style = std::max<int>(0, Grid()->GetFontStyle(static_cast<short>(column), line));
+    if (style == *last) return;
+    *last = style;
+    SetLineFont(dc, font, static_cast<char>(style));
+}
+
+// Prints the text cut into lines at the width, the first at (x, *y), each further one step
+// lower; *y ends on the last printed line.
+static void WrappedText(wxDC* dc, wxString text, int width, int x, int* y, int step,
+                        const std::function<void(const wxString&, int, int)>& draw) {
+    bool first = true;
+    while (!text.empty()) {
+        const wxString line = StrLength(dc, &text, width);
+        if (!first) *y += step;
+        first = false;
+        draw(line, x, *y);
+    }
+}
+
+// --- Parts shared by the layouts ----------------------------------------------------------------
+
+int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlaces& p) {
+    const KobPanelData& d = m_pPanel->m_Data;
+    const int X = m_set.x, Y = m_set.y;
+    const wxString title = DocPrintTitle(d);
+    const wxString pageText = wxString::Format(L"Pagina %d di %d", page, m_nPageCount);
+
+    if (m_set.tes != 0 && page != 1) {
+        dc->SetFont(f.identBold);
+        Text(dc, title, X + 10, Y);
+        dc->SetFont(f.ident);
+        Text(dc, pageText, X + 10, Y + 40);
+        return Y + 115;
+    }
+
+    if (m_bmpLogo.IsOk()) {
+        const int lx = X + m_set.plo, ly = Y + m_set.plv;
+        dc->DrawBitmap(m_bmpLogo, lx, ly, true);
+        Mark(DocPrintMark::BITMAP, wxString(),
+             wxRect(lx, ly, m_bmpLogo.GetWidth(), m_bmpLogo.GetHeight()), dc);
+    }
+    const int cx = X + m_set.pio, cy = Y + m_set.piv;
+    int h = 0;
+    if (f.companyOk) {
+        dc->SetFont(f.company);
+        Text(dc, m_set.soc, cx, cy);
+        h = dc->GetTextExtent(m_set.soc).GetHeight();
+    }
+    dc->SetFont(f.identBold);
+    Text(dc, m_set.via, cx, cy + h);
+    Text(dc, m_set.loc, cx, cy + h + 40);
+    dc->SetFont(f.ident);
+    Text(dc, m_set.tel, cx, cy + h + 80);
+    Text(dc, m_set.fax, cx, cy + h + 120);
+    Text(dc, m_set.mai, cx, cy + h + 160);
+
+    dc->SetFont(f.identBold);
+    Text(dc, title, X + 10, Y + p.title);
+    dc->SetFont(f.ident);
+    Text(dc, d.INFO, X + 10, Y + p.info);
+    Text(dc, VatNumberLine(m_set.iva), X + 10, Y + p.vat);
+    Text(dc, pageText, X + 10, Y + p.page);
+
+    dc->SetFont(f.address);
+    const int bx = X + m_set.tbh;
+    const int by = Y + m_set.tbv;
+    Text(dc, d.DEF, bx, by);
+    Text(dc, d.CLIENTE, bx, by + 50);
+    int a = 100;
+    if (!d.DEDICA.empty()) {
+        Text(dc, d.DEDICA, bx, by + 100);
+        a = 150;
+    }
+    Text(dc, d.VIA, bx, by + a);
+    Text(dc, d.LOCALITA, bx, by + a + 50);
+    const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
+    Text(dc, m_set.dta + date, X + m_set.tbd, Y + p.date);
+    return Y + p.end;
+}
+
+int KobPanelPrint::PaintSubjectBox(wxDC* dc, int page, int y, const Fonts& f, int width, int textX,
+                                   int lineHeight, int wrap, int tableTop) {
+    const KobPanelData& d = m_pPanel->m_Data;
+    const int X = m_set.x;
+    dc->SetFont(f.label);
+    if (page != 1 || d.CONCERNE.empty()) return y;
+    Box(dc, X, y, width, m_nConcerne + 100, true);
+    Line(dc, X, y + 50, X + width, y + 50);
+    Text(dc, L"Concerne:", X + 15, y + 10);
+    y += 75;
+    dc->SetFont(f.bodyBold);
+    WrappedText(dc, d.CONCERNE, wrap, X + textX, &y, lineHeight,
+                [&](const wxString& s, int x, int ly) { Text(dc, s, x, ly); });
+    dc->SetFont(f.label);
+    return m_set.y + tableTop + m_nConcerne;
+}
+
+void KobPanelPrint::PaintBoxes(wxDC* dc, const Fonts& f) {
+    const KobPanelData& d = m_pPanel->m_Data;
+    const int X = m_set.x, Y = m_set.y;
+    const DocTotalTexts texts = TotalTexts();
+    const std::vector<DocTotalsRow> boxes = DocTotalsBoxes(d, texts);
+    const DocTotalsRow due = DocAmountDueBox(d, texts);
+
+    dc->SetFont(f.label);
+    int x = X;
+    for (const DocTotalsRow& box : boxes) {
+        Box(dc, x, Y + 2475, 240, 125, true);
+        Line(dc, x, Y + 2525, x + 240, Y + 2525);
+        if (box.centred) {
+            TextCentred(dc, box.label, x, 240, Y + 2485);
+        } else {
+            Text(dc, box.label, x + 20, Y + 2485);
+        }
+        x += 260;
+    }
+    Box(dc, X + 1585, Y + 2475, 240, 125, true);
+    Line(dc, X + 1585, Y + 2525, X + 1825, Y + 2525);
+    Text(dc, due.label, X + 1605, Y + 2485);
+
+    dc->SetFont(f.address);
+    x = X;
+    for (const DocTotalsRow& box : boxes) {
+        TextRight(dc, box.value, x + 225, Y + 2540);
+        x += 260;
+    }
+    dc->SetFont(f.addressBold);
+    TextRight(dc, due.value, X + 1810, Y + 2540);
+}
+
+void KobPanelPrint::PaintFoot(wxDC* dc, const Fonts& f, int width, int y) {
+    dc->SetFont(f.label);
+    TextCentred(dc, m_pPanel->m_Data.TIPOPAG, m_set.x, width, y);
+}
+
+// --- Layout T1 "Generale" -----------------------------------------------------------------------
+
+void KobPanelPrint::OnPrintT1(wxDC* dc, int page) {
+    static const HeadPlaces head{785, 705, 745, 825, 825, 900};
+    const Fonts f = MakeFonts(m_set.fst1a, m_set.fst1b, m_set.fst1c, m_set.fst1b);
+    OVGrid* grid = Grid();
+    if (!grid) return;
+    PreparePage(dc);
+    const int X = m_set.x, Y = m_set.y;
+    int y = PaintHead(dc, page, f, head);
+    y = PaintSubjectBox(dc, page, y, f, 1825, 75, 50, 1650, 1020);
+
+    const bool totals = IsTotalsPage(page);
+    Box(dc, X, y, 1825, (totals ? Y + 2455 : Y + 2600) - y, true);
+    Line(dc, X, y + 50, X + 1825, y + 50);
+    for (int vx : {175, 1175, 1425, 1575}) Line(dc, X + vx, y, X + vx, y + 50);
+    TextCentred(dc, L"Quantità", X, 175, y + 10);
+    Text(dc, L"Descrizione", X + 190, y + 10);
+    Text(dc, L"Unità", X + 1190, y + 10);
+    TextCentred(dc, L"%", X + 1425, 150, y + 10);
+    Text(dc, L"Importo", X + 1590, y + 10);
+    if (totals) PaintBoxes(dc, f);
+
+    y += 75;
+    wxFont cell = f.body;
+    int last = -1;
+    int from, to;
+    PageLines(page, &from, &to);
+    auto draw = [&](const wxString& s, int x, int ly) { Text(dc, s, x, ly); };
+    for (int i = from; i < to; ++i) {
+        CellFont(dc, cell, &last, 0, i);
+        TextRight(dc, grid->GetValue(0, i), X + 160, y);
+        CellFont(dc, cell, &last, 2, i);
+        WrappedText(dc, grid->GetValue(2, i), 970, X + 190, &y, 50, draw);
+        CellFont(dc, cell, &last, 3, i);
+        TextRight(dc, grid->GetValue(3, i), X + 1410, y);
+        CellFont(dc, cell, &last, 4, i);
+        TextCentred(dc, grid->GetValue(4, i), X + 1425, 150, y);
+        CellFont(dc, cell, &last, 5, i);
+        TextRight(dc, grid->GetValue(5, i), X + 1810, y);
+        y += 50;
+    }
+    PaintFoot(dc, f, 1825, Y + 2625);
+}
+
+// --- Layout T2 "Edilizia" -----------------------------------------------------------------------
+
+void KobPanelPrint::OnPrintT2(wxDC* dc, int page) {
+    static const HeadPlaces head{785, 705, 745, 825, 825, 900};
+    const Fonts f = MakeFonts(m_set.fst2a, m_set.fst2b, m_set.fst2c, m_set.fst2b);
+    OVGrid* grid = Grid();
+    if (!grid) return;
+    const KobPanelData& d = m_pPanel->m_Data;
+    PreparePage(dc);
+    const int X = m_set.x, Y = m_set.y;
+    int y = PaintHead(dc, page, f, head);
+
+    // The frame encloses the subject too.
+    dc->SetFont(f.label);
+    Box(dc, X, y, 1825, Y + 2600 - y, false);
+    auto draw = [&](const wxString& s, int x, int ly) { Text(dc, s, x, ly); };
+    if (page == 1 && !d.CONCERNE.empty()) {
+        Text(dc, L"Concerne:", X + 15, y + 10);
+        y += 75;
+        dc->SetFont(f.bodyBold);
+        WrappedText(dc, d.CONCERNE, 1650, X + 75, &y, 50, draw);
+        dc->SetFont(f.label);
+        y = Y + 1020 + m_nConcerne;
+        Line(dc, X, y, X + 1825, y);
+    }
+
+    Line(dc, X, y + 50, X + 1825, y + 50);
+    for (int vx : {160, 1165, 1340, 1575}) Line(dc, X + vx, y, X + vx, Y + 2600);
+    TextCentred(dc, L"Posizione", X, 160, y + 10);
+    Text(dc, L"Genere delle opere", X + 175, y + 10);
+    TextCentred(dc, L"Quantità", X + 1165, 175, y + 10);
+    Text(dc, L"Prezzo unitario", X + 1355, y + 10);
+    Text(dc, L"Importo", X + 1590, y + 10);
+
+    y += 60;
+    wxFont cell = f.body;
+    int last = -1;
+    int from, to;
+    PageLines(page, &from, &to);
+    for (int i = from; i < to; ++i) {
+        CellFont(dc, cell, &last, 0, i);
+        TextRight(dc, grid->GetValue(0, i), X + 145, y);
+        CellFont(dc, cell, &last, 2, i);
+        WrappedText(dc, grid->GetValue(2, i), 760, X + 175, &y, 50, draw);
+        CellFont(dc, cell, &last, 3, i);
+        TextRight(dc, grid->GetValue(3, i), X + 1150, y);
+        CellFont(dc, cell, &last, 4, i);
+        TextRight(dc, grid->GetValue(4, i), X + 1325, y);
+        CellFont(dc, cell, &last, 5, i);
+        TextRight(dc, grid->GetValue(5, i), X + 1560, y);
+        CellFont(dc, cell, &last, 6, i);
+        TextRight(dc, grid->GetValue(6, i), X + 1810, y);
+        y += 50;
+    }
+
+    dc->SetFont(f.body);
+    if (IsTotalsPage(page)) {
+        // The panel covers the column lines below its top, but for the one at X + 1165.
+        dc->SetBrush(wxBrush(wxColour(255, 255, 255, 255)));
+        Box(dc, X, Y + 2320, 1825, 280, false);
+        Line(dc, X + 1165, Y + 2320, X + 1165, Y + 2600);
+        for (const DocTotalsRow& row : DocT2TotalsRows(d, TotalTexts())) {
+            dc->SetFont(row.bold ? f.bodyBold : f.body);
+            TextRight(dc, row.label, X + 1565, Y + row.y);
+            TextRight(dc, row.value, X + 1810, Y + row.y);
+        }
+        if (!d.COMUNICA.empty()) {
+            dc->SetFont(f.bodyBold);
+            int r = 2445 - (static_cast<int>(m_aComunica.size()) - 1) * 25;
+            for (const wxString& line : m_aComunica) {
+                TextCentred(dc, line, X, 1165, Y + r);
+                r += 50;
+            }
+        }
+    }
+    PaintFoot(dc, f, 1825, Y + 2625);
+}
+
+// --- Layout T3 "Compatto" (A5) ------------------------------------------------------------------
+
+void KobPanelPrint::OnPrintT3(wxDC* dc, int page) {
+    static const HeadPlaces head{510, 430, 470, 550, 550, 625};
+    const Fonts f = MakeFonts(m_set.fst3a, m_set.fst3b, m_set.fst3c, m_set.fst3b);
+    OVGrid* grid = Grid();
+    if (!grid) return;
+    const KobPanelData& d = m_pPanel->m_Data;
+    PreparePage(dc);
+    const int X = m_set.x, Y = m_set.y;
+    int y = PaintHead(dc, page, f, head);
+    y = PaintSubjectBox(dc, page, y, f, 1300, 50, 45, 1200, 745);
+
+    Box(dc, X, y, 1300, Y + 1850 - y, true);
+    Line(dc, X, y + 50, X + 1300, y + 50);
+    for (int vx : {150, 900, 1075}) Line(dc, X + vx, y, X + vx, y + 50);
+    TextCentred(dc, L"Quantità", X, 150, y + 10);
+    Text(dc, L"Descrizione", X + 165, y + 10);
+    Text(dc, L"Unità", X + 915, y + 10);
+    Text(dc, L"Importo", X + 1090, y + 10);
+
+    y += 60;
+    wxFont cell = f.body;
+    int last = -1;
+    int from, to;
+    PageLines(page, &from, &to);
+    auto draw = [&](const wxString& s, int x, int ly) { Text(dc, s, x, ly); };
+    for (int i = from; i < to; ++i) {
+        CellFont(dc, cell, &last, 0, i);
+        TextRight(dc, grid->GetValue(0, i), X + 135, y);
+        CellFont(dc, cell, &last, 2, i);
+        WrappedText(dc, grid->GetValue(2, i), 720, X + 165, &y, 45, draw);
+        CellFont(dc, cell, &last, 3, i);
+        TextRight(dc, grid->GetValue(3, i), X + 1060, y);
+        CellFont(dc, cell, &last, 4, i);
+        TextRight(dc, grid->GetValue(4, i), X + 1285, y);
+        y += 45;
+    }
+
+    dc->SetFont(f.body);
+    if (IsTotalsPage(page)) {
+        Line(dc, X + 750, y, X + 1285, y);
+        for (const DocTotalsRow& row : DocT3TotalsRows(d, TotalTexts())) {
+            dc->SetFont(row.bold ? f.bodyBold : f.body);
+            Text(dc, row.label, X + 750, y);
+            TextRight(dc, row.value, X + 1285, y);
+            y += 45;
+        }
+        Line(dc, X + 750, y, X + 1285, y);
+        Line(dc, X + 750, y + 5, X + 1285, y + 5);
+    }
+    PaintFoot(dc, f, 1300, Y + 1875);
+}
+
+// --- Layout T4 "Esteso" -------------------------------------------------------------------------
+
+void KobPanelPrint::OnPrintT4(wxDC* dc, int page) {
+    static const HeadPlaces head{785, 705, 745, 825, 825, 900};
+    const Fonts f = MakeFonts(m_set.fst4a, m_set.fst4b, m_set.fst4c, m_set.fst4d);
+    OVGrid* grid = Grid();
+    if (!grid) return;
+    PreparePage(dc);
+    const int X = m_set.x, Y = m_set.y;
+    int y = PaintHead(dc, page, f, head);
+    y = PaintSubjectBox(dc, page, y, f, 1825, 75, 50, 1650, 1020);
+
+    // Short codes (13 characters) leave the description more room.
+    const bool shortCode = m_set.fst4f == 1;
+    const int codeWidth = shortCode ? 280 : 415;
+    const int descX = shortCode ? 430 : 565;
+    const bool totals = IsTotalsPage(page);
+    Box(dc, X, y, 1825, (totals ? Y + 2455 : Y + 2600) - y, true);
+    Line(dc, X, y + 50, X + 1825, y + 50);
+    for (int vx : {140, shortCode ? 420 : 555, 1335, 1525, 1635}) {
+        Line(dc, X + vx, y, X + vx, y + 50);
+    }
+    TextCentred(dc, L"Quantità", X, 140, y + 10);
+    if (m_set.fst4e == 1) {
+        TextCentred(dc, L"Codice", X + 140, codeWidth, y + 10);
+    } else {
+        Text(dc, L"Codice", X + 150, y + 10);
+    }
+    Text(dc, L"Descrizione", X + descX, y + 10);
+    Text(dc, L"Unità", X + 1345, y + 10);
+    TextCentred(dc, L"%", X + 1525, 110, y + 10);
+    Text(dc, L"Importo", X + 1645, y + 10);
+    if (totals) PaintBoxes(dc, f);
+
+    y += 75;
+    wxFont cell = f.body;
+    int last = -1;
+    int from, to;
+    PageLines(page, &from, &to);
+    auto draw = [&](const wxString& s, int x, int ly) { Text(dc, s, x, ly); };
+    for (int i = from; i < to; ++i) {
+        CellFont(dc, cell, &last, 0, i);
+        TextRight(dc, grid->GetValue(0, i), X + 130, y);
+        CellFont(dc, cell, &last, 1, i);
+        const wxString code = grid->GetValue(1, i).Left(shortCode ? 13 : 20);
+        switch (m_set.fst4e) {
+            case 1:
+                TextCentred(dc, code, X + 140, codeWidth, y);
+                break;
+            case 2:
+                TextRight(dc, code, X + (shortCode ? 410 : 545), y);
+                break;
+            default:
+                Text(dc, code, X + 150, y);
+                break;
+        }
+        CellFont(dc, cell, &last, 2, i);
+        WrappedText(dc, grid->GetValue(2, i), shortCode ? 895 : 760, X + descX, &y, 50, draw);
+        CellFont(dc, cell, &last, 3, i);
+        TextRight(dc, grid->GetValue(3, i), X + 1515, y);
+        CellFont(dc, cell, &last, 4, i);
+        TextCentred(dc, grid->GetValue(4, i), X + 1525, 110, y);
+        CellFont(dc, cell, &last, 5, i);
+        TextRight(dc, grid->GetValue(5, i), X + 1815, y);
+        y += 50;
+    }
+    PaintFoot(dc, f, 1825, Y + 2625);
+}

@@ -1,0 +1,221 @@
+#include "printcmd.h"
+
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+
+#include <memory>
+
+#include "cedpanel.h"
+#include "cedpanelprint.h"
+#include "kobpanel.h"
+#include "kobpanelprint.h"
+#include "msgbox.h"
+
+namespace {
+
+// Window ids of the pages in the main window's book.
+enum {
+    PAGE_EDITOR = 1,
+    PAGE_DOCUMENTS = 2,
+    PAGE_ACCOUNTS = 3,
+    PAGE_WAREHOUSE = 4,
+    PAGE_LETTERHEAD = 5,
+    PAGE_STATISTICS = 6,
+    PAGE_REMINDERS = 7,
+    PAGE_SUMMARY = 8,
+    PAGE_SLIPS = 9,
+};
+
+// The printout of a page, with its paper; no printout for a page that has none.
+struct PageJob {
+    std::unique_ptr<wxPrintout> printout;
+    PagePaper paper;
+};
+
+// The editor page beside a page of the book (the slip page prints the editor's document).
+KobPanel* EditorBeside(wxWindow* page) {
+    if (!page->GetParent()) return nullptr;
+    for (wxWindow* sibling : page->GetParent()->GetChildren()) {
+        if (sibling->GetId() == PAGE_EDITOR) {
+            if (auto* editor = dynamic_cast<KobPanel*>(sibling)) return editor;
+        }
+    }
+    return nullptr;
+}
+
+// The slip page's checks: a layout chosen, and the editor's saved document fitting it, or a list
+// that is not empty.
+bool CheckSlips(wxWindow* frame, CedPanel* slips, bool print) {
+    const KobPanel* editor = EditorBeside(slips);
+    const KobPanelData none;
+    const KobPanelData& doc = editor ? editor->m_Data : none;
+    const SlipPrintProblem problem =
+        SlipPrintCheck(slips->m_Data.RIF, slips->m_Data.TIPO, slips->IsListMode(),
+                       slips->GetList()->GetItemCount(), doc.NKOB, editor && editor->m_bModified,
+                       doc.PAGMOD, doc.PAGCNT, print);
+    switch (problem) {
+        case SlipPrintProblem::None:
+            return true;
+        case SlipPrintProblem::NoAccount:
+            return wxMessageBox(SlipPrintMessage(problem), L"Brenvik",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame) == wxYES;
+        default:
+            KobWarning(SlipPrintMessage(problem));
+            return false;
+    }
+}
+
+// Checks the state of the page before a job; false, after a message, when it cannot print.
+bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
+    switch (page->GetId()) {
+        case PAGE_EDITOR:
+            if (const auto* editor = dynamic_cast<KobPanel*>(page)) {
+                if (print && (editor->m_bModified || editor->m_Data.NKOB == 0)) {
+                    KobError(L"Salvare prima il documento!", frame);
+                    return false;
+                }
+            }
+            return true;
+        case PAGE_SLIPS:
+            if (auto* slips = dynamic_cast<CedPanel*>(page)) return CheckSlips(frame, slips, print);
+            return true;
+        default:
+            return true;
+    }
+}
+
+// The page's printout with its job title and paper. The editor's document and the payment slips
+// print so far; the lists, the warehouse, the letterhead sheet, the statistics, the reminders
+// and the payments summary get their printouts with their pages.
+PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
+    PageJob job;
+    switch (page->GetId()) {
+        case PAGE_EDITOR:
+            if (auto* editor = dynamic_cast<KobPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_EDITOR, editor->m_Data.FORMATO);
+                job.printout = std::make_unique<KobPanelPrint>(editor->GetDocumentName().wc_str(),
+                                                               editor, pageSetup);
+            }
+            break;
+        case PAGE_SLIPS:
+            if (auto* slips = dynamic_cast<CedPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_SLIPS, slips->m_Data.FORMATO);
+                job.printout = std::make_unique<CedPanelPrint>(L"Cedole di versamento", slips,
+                                                               EditorBeside(page), pageSetup);
+            }
+            break;
+        case PAGE_DOCUMENTS:
+        case PAGE_ACCOUNTS:
+        case PAGE_WAREHOUSE:
+        case PAGE_LETTERHEAD:
+        case PAGE_STATISTICS:
+        case PAGE_REMINDERS:
+        case PAGE_SUMMARY:
+        default:
+            break;
+    }
+    return job;
+}
+
+void SetPaper(const PagePaper& paper, wxPrintData* printData, wxPageSetupDialogData* pageSetup) {
+    printData->SetPaperId(paper.paper);
+    printData->SetOrientation(paper.orientation);
+    if (pageSetup) {
+        pageSetup->GetPrintData().SetPaperId(paper.paper);
+        pageSetup->GetPrintData().SetOrientation(paper.orientation);
+        pageSetup->SetPaperId(paper.paper);
+    }
+}
+
+}  // namespace
+
+PagePaper PaperOfPage(int pageId, long variant) {
+    PagePaper p;
+    switch (pageId) {
+        case PAGE_EDITOR:
+            if (variant == 2) p.paper = wxPAPER_A5;
+            break;
+        case PAGE_SLIPS:
+            if (variant == 0) {
+                p.paper = wxPAPER_ENV_DL;
+                p.orientation = wxLANDSCAPE;
+            }
+            break;
+        case PAGE_DOCUMENTS:
+        case PAGE_ACCOUNTS:
+            p.orientation = wxLANDSCAPE;
+            break;
+        case PAGE_SUMMARY:
+            if (variant == 2 || variant == 3) p.orientation = wxLANDSCAPE;
+            break;
+        default:
+            break;
+    }
+    return p;
+}
+
+PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
+                               const wxPrintData& printData) {
+    wxPrintDialogData dialogData(printData);
+    wxPrinter printer(&dialogData);
+    PrintResult result;
+    result.ok = printer.Print(parent, printout, true);
+    result.printerError = !result.ok && wxPrinter::GetLastError() == wxPRINTER_ERROR;
+    result.printData = printer.GetPrintDialogData().GetPrintData();
+    return result;
+}
+
+bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
+                      wxPageSetupDialogData* pageSetup, const PrintRunner& runner) {
+    if (!page || !printData) return false;
+    if (!CheckPage(frame, page, true)) return false;
+    PageJob job = MakeJob(page, pageSetup);
+    if (!job.printout) return false;
+    SetPaper(job.paper, printData, pageSetup);
+
+    const PrintResult result = runner(frame, job.printout.get(), *printData);
+    if (!result.ok) {
+        if (result.printerError) {
+            KobInfo(
+                L"Si é verificato un problema con la stampa.\n"
+                L"Le impostazioni della stampante sono cottette?");
+        } else {
+            KobInfo(L"Operazione di stampa annullata.");
+        }
+        return false;
+    }
+    if (page->GetId() == PAGE_EDITOR && !job.printout->IsPreview()) {
+        // The document went out on paper: a mark that cannot be stored must not pass unseen.
+        if (!static_cast<KobPanel*>(page)->WriteDocumentPrn()) KobDbError();
+    }
+    *printData = result.printData;
+    return true;
+}
+
+wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
+                                   wxPageSetupDialogData* pageSetup) {
+    if (!page || !printData) return nullptr;
+    if (!CheckPage(frame, page, false)) return nullptr;
+    PageJob job = MakeJob(page, pageSetup);
+    if (!job.printout) return nullptr;
+    SetPaper(job.paper, printData, pageSetup);
+
+    wxPrintDialogData dialogData(*printData);
+    auto* preview = new wxPrintPreview(job.printout.release(), nullptr, &dialogData);
+    if (!preview->IsOk()) {
+        delete preview;
+        KobInfo(
+            L"Si é verificato un problema con l'anteprima di stampa.\n"
+            L"La vostra stampate é configurata correttamente?");
+        return nullptr;
+    }
+    wxRect area = frame ? frame->GetScreenRect() : wxRect(0, 0, 800, 600);
+    auto* window = new wxPreviewFrame(
+        preview, frame, L"Anteprima di stampa", wxPoint(area.x + 10, area.y + 10),
+        wxSize(area.width - 20, area.height - 20), wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+    window->Centre(wxBOTH);
+    // Not modal: the main window stays usable and several previews may be open at once.
+    window->InitializeWithModality(wxPreviewFrame_NonModal);
+    window->Show();
+    return window;
+}

@@ -1,0 +1,72 @@
+// The print and preview commands of the main window ("Stampa" 6216, "Anteprima di stampa"
+// 6215): each prints, or shows in a preview window, the printout of the page that the main
+// window's book shows. The page is told by its window id: 1 the document editor, 9 the payment
+// slips (which print the document of the editor page beside it in the book), 2 to 8 the other
+// pages. The frame's handlers are one call each:
+//
+//   PrintCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+//   PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+//
+// Messages are shown here, in "Brenvik" boxes. GUI thread only.
+#pragma once
+
+#include <wx/cmndata.h>
+#include <wx/defs.h>
+
+#include <functional>
+
+class wxPreviewFrame;
+class wxPrintout;
+class wxWindow;
+
+// The paper and orientation a page prints on.
+struct PagePaper {
+    wxPaperSize paper = wxPAPER_A4;
+    wxPrintOrientation orientation = wxPORTRAIT;
+};
+
+// The paper of the page with this window id. variant: for the editor (1) the document's
+// FORMATO (2, layout T3: A5); for the slip page (9) the chosen slip layout's FORMATO (0: DL
+// envelope, landscape); for the payments summary (8) the window id of the notebook page it
+// shows (2 or 3, the creditor and debtor lists: landscape); ignored for the others. The lists of
+// documents and accounts (2, 3) print landscape; everything else is A4 portrait.
+PagePaper PaperOfPage(int pageId, long variant);
+
+// What a print run reports: ok when the pages were printed; printerError when it failed with
+// a printer error (not cancelled); printData, the settings chosen in the printer dialog.
+struct PrintResult {
+    bool ok = false;
+    bool printerError = false;
+    wxPrintData printData;
+};
+
+// Runs a print job: prints the printout with the settings given, after the printer dialog.
+using PrintRunner = std::function<PrintResult(wxWindow* parent, wxPrintout* printout,
+                                              const wxPrintData& printData)>;
+
+// The platform's printer with its printer dialog (wxPrinter::Print).
+PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
+                               const wxPrintData& printData);
+
+// Print command. Checks the page first (editor: a saved document without pending changes, else
+// "Salvare prima il documento!"; slip page: a chosen layout and, for the editor's document, a
+// saved one that fits it, asking whether to go on without an account, or a list with rows),
+// writes the page's paper and orientation into printData and pageSetup, and runs the page's
+// printout through runner. A failed run shows why ("printer
+// error" or "cancelled") and leaves everything else as it was. After a real print of the editor's
+// document the document is marked printed (a failed mark shows the database error), and printData
+// takes the settings chosen in the printer dialog, so the next job starts from them. True when
+// something was printed. A page without printout does nothing and gives false.
+bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
+                      wxPageSetupDialogData* pageSetup,
+                      const PrintRunner& runner = RunPlatformPrinter);
+
+// Preview command. Checks the slip page as print does, without the account question; writes
+// the page's paper and orientation into printData and pageSetup and
+// opens a preview window "Anteprima di stampa" over frame, not modal, without a print button;
+// the editor's document is shown as it stands, saved or not. The window owns the preview and
+// its printout and goes when the user closes it; printData is not changed otherwise. Returns the
+// window, or null when the page has no printout or the preview cannot be built (then a message
+// says so).
+wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
+                                   wxPageSetupDialogData* pageSetup);

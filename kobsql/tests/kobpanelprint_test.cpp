@@ -1,0 +1,986 @@
+// The document printout under the test display: pages rendered the way a printer renders them
+// (a memory device context at a fixed resolution), looked at through what the painters drew
+// (texts and their places), through the pixels and through OCR; the pagination of long
+// documents; the print command with a stand-in for the printer dialog and the preview window.
+// The rendered pages of a sample invoice in each layout are kept in build/test-output.
+#include "kobpanelprint.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/print.h>
+#include <wx/radiobut.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cedpanel.h"
+#include "dbconfig.h"
+#include "docbody.h"
+#include "doclayout.h"
+#include "kobpanel.h"
+#include "ovgrid.h"
+#include "printcmd.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testrun.h"
+#include "testwx.h"
+#include "textlabel.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+const std::string kOutputDir = KOB_TEST_OUTPUT_DIR;
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/kobprintXXXXXX";
+        m_path = mkdtemp(name) ? name : "";
+    }
+    ~TempDir() {
+        if (!m_path.empty()) wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// A page as rendered, with the scale from logical units to its pixels.
+struct RenderedPage {
+    wxImage image;
+    double scale = 0;
+};
+
+struct Rendered {
+    std::vector<RenderedPage> pages;
+    std::vector<DocPrintMark> marks;
+    std::vector<int> starts;
+    DocPrintSettings set;
+};
+
+// Renders every page of the printout the way the printing system does: prepare once with a
+// device context, then each page on a fresh bitmap of the paper at dpi.
+Rendered Render(KobPanelPrint& printout, int dpi, bool a5) {
+    const int mmW = a5 ? 148 : 210, mmH = a5 ? 210 : 297;
+    const int w = int(std::lround(mmW / 25.4 * dpi)), h = int(std::lround(mmH / 25.4 * dpi));
+    Rendered r;
+    printout.SetTrace(&r.marks);
+    wxBitmap first(w, h, 24);
+    wxMemoryDC prepareDc(first);
+    printout.SetDC(&prepareDc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(dpi, dpi);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizeMM(mmW, mmH);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.OnPreparePrinting();
+    printout.OnBeginPrinting();
+    int minPage, maxPage, from, to;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_TRUE(printout.OnBeginDocument(minPage, maxPage));
+    for (int p = minPage; p <= maxPage && printout.HasPage(p); ++p) {
+        wxBitmap bitmap(w, h, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            printout.SetDC(&dc);
+            EXPECT_TRUE(printout.OnPrintPage(p));
+            dc.SelectObject(wxNullBitmap);
+        }
+        RenderedPage page;
+        page.image = bitmap.ConvertToImage();
+        page.scale =
+            std::min(double(w) / printout.Settings().pageW, double(h) / printout.Settings().pageH);
+        r.pages.push_back(page);
+    }
+    printout.SetDC(&prepareDc);
+    printout.OnEndDocument();
+    printout.OnEndPrinting();
+    printout.SetDC(nullptr);
+    printout.SetTrace(nullptr);
+    r.starts = printout.PageStarts();
+    r.set = printout.Settings();
+    return r;
+}
+
+std::string Squeezed(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(c); }),
+               text.end());
+    return text;
+}
+
+bool Dark(const wxImage& img, int x, int y) {
+    const unsigned char* d = img.GetData() + (y * img.GetWidth() + x) * 3;
+    return d[0] + d[1] + d[2] < 3 * 128;
+}
+
+// Dark pixels of the page inside a rectangle of logical units (origin offsets included).
+int DarkPixels(const RenderedPage& page, const wxRect& logical) {
+    const wxRect area = wxRect(int(logical.x * page.scale), int(logical.y * page.scale),
+                               int(std::ceil(logical.width * page.scale)) + 1,
+                               int(std::ceil(logical.height * page.scale)) + 1)
+                            .Intersect(wxRect(0, 0, page.image.GetWidth(), page.image.GetHeight()));
+    int n = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) n += Dark(page.image, x, y);
+    return n;
+}
+
+// The text read back from a page image by OCR, without white space (OCR is not reliable about
+// blanks: "Via Lago 1" may come back as "Via Lago1").
+std::string Ocr(const wxImage& image, const std::string& path) {
+    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const kobtest::RunResult r = kobtest::RunProgram({"tesseract", path, "-", "--psm", "3"});
+    EXPECT_TRUE(r.started) << "tesseract is missing";
+    return Squeezed(r.out);
+}
+
+std::vector<const DocPrintMark*> Texts(const Rendered& r, const wxString& text, int page = 0) {
+    std::vector<const DocPrintMark*> found;
+    for (const DocPrintMark& m : r.marks)
+        if (m.kind == DocPrintMark::TEXT && m.text == text && (page == 0 || m.page == page))
+            found.push_back(&m);
+    return found;
+}
+
+// The one place a text was drawn on the page; fails the test when it is not there once.
+wxRect TextAt(const Rendered& r, const wxString& text, int page = 1) {
+    const auto found = Texts(r, text, page);
+    EXPECT_EQ(1u, found.size()) << Utf8(text) << " on page " << page;
+    return found.empty() ? wxRect() : found.front()->rect;
+}
+
+// --- The sample invoice ---------------------------------------------------------------------
+
+struct SampleLine {
+    const char* quantity;
+    const char* code;
+    const char* description;
+    const char* unit;  // T2: unit of measure
+    const char* price;
+    const char* discount;
+    char style;  // font style of the description
+};
+
+const SampleLine kSample[] = {
+    {"12", "VT-100", "Viti autofilettanti zincate 4x40", "pz", "0.85", "", 0},
+    {"3", "CV-22", "Cavo elettrico tripolare", "m", "12.40", "10", 0},
+    {"1", "POSA",
+     "Posa e collaudo dell'impianto elettrico nel locale tecnico, compreso il "
+     "materiale minuto e lo smaltimento degli imballaggi",
+     "h", "480.00", "", 4},
+    {"2", "LMP-7", "Lampada da soffitto", "pz", "65.00", "5", 2},
+};
+
+class PrintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool done = false;  // once for this fixture and the one derived from it
+        if (done) return;
+        done = true;
+        void* h = kobtest::Db().Handle();
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(1, h));
+        kobtest::Exec(h,
+                      "insert into Documenti (RIF,RIFLINK,DOCUMENTO,TABELLA,DICITURA) values "
+                      "(1,1,'Fattura','DOC_001','Fatture')");
+        wxFileName::Mkdir(kOutputDir, 0755, wxPATH_MKDIR_FULL);
+    }
+
+    void SetUp() override {
+        kobtest::ResetConfig();
+        m_pSQL = kobtest::Db().Handle();
+        wxConfigBase* c = wxConfigBase::Get();
+        c->Write(L"/Settings/GN_SOC", L"Elettro Ticino SA");
+        c->Write(L"/Settings/GN_VIA", L"Via Cantonale 12");
+        c->Write(L"/Settings/GN_LOC", L"6900 Lugano");
+        c->Write(L"/Settings/GN_TEL", L"Tel. 091 123 45 67");
+        c->Write(L"/Settings/GN_MAI", L"info@elettroticino.ch");
+        c->Write(L"/Settings/GN_IVA", L"CHE123456789");
+        c->Write(L"/Settings/TA_FNT", L"Sans Bold 30");
+        c->Write(L"/Settings/TA_FNT_T3", L"Sans Bold 24");
+        frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
+        panel = new KobPanel(frame, 1);
+        auto* types = dynamic_cast<wxChoice*>(panel->FindWindow(ID_KOB_TIPO));
+        types->Append(L"Fatture", new KobChoiceData(1));
+        frame->Show();
+        kobtest::Yield();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        kobtest::Yield();
+    }
+
+    // Opens a document of the layout in the editor: lines from the rows given (each in the
+    // layout's columns), totals computed by the editor.
+    void Open(long formato, const std::vector<DocBodyLine>& lines, bool calcola = true) {
+        KobPanelData& d = panel->m_Data;
+        d = KobPanelData();
+        d.FORMATO = formato;
+        d.CALCOLA = calcola;
+        d.RIF = 1;
+        d.RIFLINK = 1;
+        d.NKOB = 26;
+        d.NCLIENTE = 7;
+        d.DOCUMENTO = L"Fattura";
+        d.INFO = L"Ordine 4471";
+        d.DEF = L"Spettabile";
+        d.CLIENTE = L"Rossi Costruzioni SA";
+        d.DEDICA = L"Ufficio tecnico";
+        d.VIA = L"Via Lago 1";
+        d.LOCALITA = L"6600 Locarno";
+        d.CONCERNE = L"Impianto elettrico del nuovo magazzino in via Industria";
+        d.TIPOPAG = L"Pagamento a 30 giorni netto";
+        d.IVA = 8.1;
+        d.DATA = wxDateTime(15, wxDateTime::Mar, 2025);
+        d.CONTENUTO = EncodeDocBody(lines, DocLayoutColumns(formato));
+        panel->InitFormato();
+        panel->UpdateData(true);
+        panel->m_bModified = false;
+    }
+
+    // The sample invoice's lines in the columns of the layout.
+    static std::vector<DocBodyLine> SampleLines(long formato) {
+        const DocLayout* layout = GetDocLayout(formato);
+        std::vector<DocBodyLine> lines;
+        int position = 1;
+        for (const SampleLine& s : kSample) {
+            DocBodyLine line;
+            line.cells.resize(layout->columns);
+            line.cells[layout->quantity].text = s.quantity;
+            line.cells[1].text = s.code;
+            line.cells[2].text = wxString::FromUTF8(s.description);
+            line.cells[2].style = s.style;
+            line.cells[layout->price].text = s.price;
+            if (layout->discount >= 0) line.cells[layout->discount].text = s.discount;
+            if (layout->unit >= 0) line.cells[layout->unit].text = s.unit;
+            if (formato == 1) line.cells[0].text = wxString::Format("%d", position++);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Single-line rows "Articolo 001" .. of a simple price.
+    static std::vector<DocBodyLine> ManyLines(long formato, int count) {
+        const DocLayout* layout = GetDocLayout(formato);
+        std::vector<DocBodyLine> lines;
+        for (int i = 1; i <= count; ++i) {
+            DocBodyLine line;
+            line.cells.resize(layout->columns);
+            line.cells[layout->quantity].text = "1";
+            line.cells[2].text = wxString::Format("Articolo %03d", i);
+            line.cells[layout->price].text = "2.50";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    wxString Label(int id) const {
+        return dynamic_cast<CTextLabel*>(panel->FindWindow(id))->GetLabel();
+    }
+
+    Rendered RenderDoc(int dpi = 150) {
+        KobPanelPrint printout(panel->GetDocumentName().wc_str(), panel, &setup);
+        return Render(printout, dpi, panel->m_Data.FORMATO == 2);
+    }
+
+    wxFrame* frame = nullptr;
+    KobPanel* panel = nullptr;
+    wxPageSetupDialogData setup;  // margins 0, as the main window builds it
+};
+
+// OCR of one place of the page (logical units), as a single line.
+std::string OcrArea(const RenderedPage& page, const wxRect& logical, const std::string& path) {
+    const wxRect area = wxRect(int(logical.x * page.scale), int(logical.y * page.scale),
+                               int(logical.width * page.scale), int(logical.height * page.scale))
+                            .Inflate(12)
+                            .Intersect(wxRect(0, 0, page.image.GetWidth(), page.image.GetHeight()));
+    const wxImage part = page.image.GetSubImage(area);
+    EXPECT_TRUE(part.SaveFile(path, wxBITMAP_TYPE_PNG));
+    return Squeezed(kobtest::RunProgram({"tesseract", path, "-", "--psm", "7"}).out);
+}
+
+TEST_F(PrintTest, SampleInvoiceInEachLayout) {
+    // Where each layout puts the title, the customer's name, the date and the amount due.
+    struct Places {
+        const char* name;
+        int titleY;
+        int dateY;
+        int amountRight;  // right edge of the amount due
+        int amountY;      // 0: under the last line (T3's totals list)
+    };
+    const Places places[] = {
+        {"T1", 785, 825, 1810, 2540},
+        {"T2", 785, 825, 1810, 2545},
+        {"T3", 510, 550, 1285, 0},
+        {"T4", 785, 825, 1810, 2540},
+    };
+    TempDir tmp;
+    for (long formato = 0; formato < 4; ++formato) {
+        const Places& at = places[formato];
+        SCOPED_TRACE(at.name);
+        Open(formato, SampleLines(formato));
+        const Rendered r = RenderDoc(300);
+        ASSERT_EQ(1u, r.pages.size());
+        const RenderedPage& page = r.pages[0];
+        const std::string file = kOutputDir + "/invoice-" + at.name + ".png";
+        const std::string text = Ocr(page.image, file);
+        for (const char* expect :
+             {"Elettro Ticino SA", "Via Cantonale 12", "Rossi Costruzioni SA", "Via Lago 1",
+              "6600 Locarno", "Fattura N° 01.00001A", "Lampada da soffitto",
+              "Cavo elettrico tripolare", "Data: 15.03.2025", "Pagamento a 30 giorni netto"}) {
+            EXPECT_NE(std::string::npos, text.find(Squeezed(expect))) << expect << " in " << text;
+        }
+
+        const int X = r.set.x, Y = r.set.y, tbh = r.set.tbh, tbv = r.set.tbv;
+        const wxRect title = TextAt(r, L"Fattura N° 01.00001A");
+        EXPECT_EQ(wxPoint(X + 10, Y + at.titleY), title.GetPosition());
+        EXPECT_TRUE(Texts(r, L"Fattura N° 01.00001A")[0]->bold);
+        EXPECT_EQ(wxPoint(X + tbh, Y + tbv), TextAt(r, L"Spettabile").GetPosition());
+        EXPECT_EQ(wxPoint(X + tbh, Y + tbv + 50), TextAt(r, L"Rossi Costruzioni SA").GetPosition());
+        EXPECT_EQ(wxPoint(X + tbh, Y + tbv + 150), TextAt(r, L"Via Lago 1").GetPosition());
+        EXPECT_EQ(wxPoint(X + tbh, Y + at.dateY), TextAt(r, L"Data: 15.03.2025").GetPosition());
+        // Every text recorded was really drawn there.
+        for (const DocPrintMark& m : r.marks) {
+            if (m.kind == DocPrintMark::TEXT &&
+                m.text.find_first_not_of(L" .-") != wxString::npos) {
+                EXPECT_GT(DarkPixels(page, m.rect), 0) << Utf8(m.text);
+            }
+        }
+
+        // The amount due, bold, in its place; read back from there.
+        const wxString due = Label(ID_KOB_DAPAGARE);
+        const wxRect amount = TextAt(r, due);
+        EXPECT_TRUE(Texts(r, due)[0]->bold);
+        EXPECT_EQ(X + at.amountRight, amount.GetRight() + 1);
+        if (at.amountY) {
+            EXPECT_EQ(Y + at.amountY, amount.y);
+        }
+        EXPECT_EQ(Utf8(due), OcrArea(page, amount, tmp.File("amount.png")));
+
+        // Each cell in its own style: the description of the third line is bold.
+        for (const DocPrintMark& m : r.marks) {
+            if (m.text.StartsWith(L"Posa e collaudo")) {
+                EXPECT_TRUE(m.bold);
+            }
+            if (m.text == L"Lampada da soffitto" || m.text == L"480.00") {
+                EXPECT_FALSE(m.bold);
+            }
+        }
+    }
+}
+
+TEST_F(PrintTest, LetterheadSettingsPlaceLogoCompanyAndOrigin) {
+    TempDir tmp;
+    const std::string logo = tmp.File("logo.png");
+    wxImage red(200, 100);
+    red.SetRGB(wxRect(0, 0, 200, 100), 200, 0, 0);
+    ASSERT_TRUE(red.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(logo));
+    c->Write(L"/Settings/TA_PLO", -50L);
+    c->Write(L"/Settings/TA_PLV", 20L);
+    c->Write(L"/Settings/TA_PIO", 900L);
+    c->Write(L"/Settings/TA_PIV", 30L);
+    c->Write(L"/Settings/TA_X", 150L);
+    c->Write(L"/Settings/TA_Y", 200L);
+    c->Write(L"/Settings/TA_TBH", 1000L);
+    c->Write(L"/Settings/TA_TBV", 350L);
+    c->Write(L"/Settings/TA_TBD", 1100L);
+    c->Write(L"/Settings/TA_DTA", L"Lugano, ");
+    c->Write(L"/Settings/TA_FNT", L"");
+    Open(0, SampleLines(0));
+    panel->m_Data.DEDICA.clear();
+
+    kobtest::ModalAnswers answers;
+    Rendered r = RenderDoc();
+    const int X = 150, Y = 200;
+    std::vector<wxRect> logos;
+    for (const DocPrintMark& m : r.marks)
+        if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+    ASSERT_EQ(1u, logos.size());
+    EXPECT_EQ(wxRect(X - 50, Y + 20, 200, 100), logos[0]);
+    const RenderedPage& page = r.pages[0];
+    const wxPoint centre(int((X + 50) * page.scale), int((Y + 70) * page.scale));
+    EXPECT_EQ(200, page.image.GetRed(centre.x, centre.y));
+    EXPECT_EQ(0, page.image.GetGreen(centre.x, centre.y));
+    // Without a company font the name is left out and the street takes its place.
+    EXPECT_TRUE(Texts(r, L"Elettro Ticino SA").empty());
+    EXPECT_EQ(wxPoint(X + 900, Y + 30), TextAt(r, L"Via Cantonale 12").GetPosition());
+    EXPECT_EQ(wxPoint(X + 900, Y + 70), TextAt(r, L"6900 Lugano").GetPosition());
+    EXPECT_EQ(wxPoint(X + 900, Y + 190), TextAt(r, L"info@elettroticino.ch").GetPosition());
+    EXPECT_EQ(wxPoint(X + 10, Y + 785), TextAt(r, L"Fattura N° 01.00001A").GetPosition());
+    EXPECT_EQ(wxPoint(X + 10, Y + 705), TextAt(r, L"Ordine 4471").GetPosition());
+    EXPECT_EQ(wxPoint(X + 10, Y + 745), TextAt(r, L"CHE-123.456.789 IVA").GetPosition());
+    EXPECT_EQ(wxPoint(X + 10, Y + 825), TextAt(r, L"Pagina 1 di 1").GetPosition());
+    // Without a second name line the address closes up.
+    EXPECT_EQ(wxPoint(X + 1000, Y + 450), TextAt(r, L"Via Lago 1").GetPosition());
+    EXPECT_EQ(wxPoint(X + 1000, Y + 500), TextAt(r, L"6600 Locarno").GetPosition());
+    EXPECT_EQ(wxPoint(X + 1100, Y + 825), TextAt(r, L"Lugano, 15.03.2025").GetPosition());
+    EXPECT_EQ(wxPoint(X + 15, Y + 910), TextAt(r, L"Concerne:").GetPosition());
+
+    // The company font puts the name first and the block under it.
+    c->Write(L"/Settings/TA_FNT", L"Sans Bold 30");
+    // A logo that cannot be read is left out, without a message.
+    c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(tmp.File("missing.png")));
+    r = RenderDoc();
+    const wxRect name = TextAt(r, L"Elettro Ticino SA");
+    EXPECT_EQ(wxPoint(X + 900, Y + 30), name.GetPosition());
+    EXPECT_GT(name.height, 30);
+    EXPECT_EQ(wxPoint(X + 900, Y + 30 + name.height), TextAt(r, L"Via Cantonale 12").GetPosition());
+    for (const DocPrintMark& m : r.marks) EXPECT_NE(DocPrintMark::BITMAP, m.kind);
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+// Where the rows of a page end: the bottom of its frame, the tallest box of the page.
+int FrameBottom(const Rendered& r, int page) {
+    const DocPrintMark* frame = nullptr;
+    for (const DocPrintMark& m : r.marks)
+        if (m.page == page &&
+            (m.kind == DocPrintMark::BOX || m.kind == DocPrintMark::ROUNDED_BOX) &&
+            (!frame || m.rect.height > frame->rect.height))
+            frame = &m;
+    return frame ? frame->rect.GetBottom() + 1 : 0;
+}
+
+TEST_F(PrintTest, LongDocumentsPaginate) {
+    struct Case {
+        const char* what;
+        const char* name;
+        long formato;
+        bool shortHead;
+        bool subject;
+        std::vector<int> starts;
+    };
+    const Case cases[] = {
+        {"T1 with a subject: 29 lines on page 1, then 32",
+         "T1",
+         0,
+         false,
+         true,
+         {0, 29, 61, 93, 125, 157, 189, 200}},
+        {"T2 with the short head: 48 lines on later pages",
+         "T2-short-head",
+         1,
+         true,
+         true,
+         {0, 29, 77, 125, 173, 200}},
+        {"T3 on A5: 22 lines on page 1, then 25",
+         "T3",
+         2,
+         false,
+         true,
+         {0, 22, 47, 72, 97, 122, 147, 172, 197, 200}},
+        {"T3 with the short head: 37 lines on later pages",
+         "T3-short-head",
+         2,
+         true,
+         true,
+         {0, 22, 59, 96, 133, 170, 200}},
+        {"T4 without subject: 32 lines a page",
+         "T4",
+         3,
+         false,
+         false,
+         {0, 32, 64, 96, 128, 160, 192, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kobtest::ResetConfig();
+        wxConfigBase::Get()->Write(c.formato == 2 ? L"/Settings/TA_TES_T3" : L"/Settings/TA_TES",
+                                   c.shortHead ? 1L : 0L);
+        Open(c.formato, ManyLines(c.formato, 200));
+        if (!c.subject) panel->m_Data.CONCERNE.clear();
+        const Rendered r = RenderDoc();
+        ASSERT_EQ(c.starts, r.starts);
+        const int pages = static_cast<int>(c.starts.size()) - 1;
+        ASSERT_EQ(pages, static_cast<int>(r.pages.size()));
+        for (int p : {2, pages}) {
+            r.pages[p - 1].image.SaveFile(
+                wxString::Format("%s/long-%s-page%d.png", kOutputDir, c.name, p),
+                wxBITMAP_TYPE_PNG);
+        }
+        const int Y = r.set.y;
+        for (int p = 1; p <= pages; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(1u, Texts(r, wxString::Format(L"Pagina %d di %d", p, pages), p).size());
+            // The page's lines, each once, top to bottom, inside the frame.
+            int lastY = 0;
+            for (int i = c.starts[p - 1]; i < c.starts[p]; ++i) {
+                const auto row = Texts(r, wxString::Format(L"Articolo %03d", i + 1));
+                ASSERT_EQ(1u, row.size()) << i;
+                EXPECT_EQ(p, row[0]->page);
+                EXPECT_GT(row[0]->rect.y, lastY);
+                lastY = row[0]->rect.y;
+                EXPECT_LE(row[0]->rect.GetBottom(), FrameBottom(r, p));
+            }
+            // The amount row (T2, T3) or the amount-due box (T1, T4) only on the last page.
+            const bool last = p == pages;
+            EXPECT_EQ(last, !Texts(r, L"IMPORTO TOTALE", p).empty() ||
+                                !Texts(r, L"Totale Fr", p).empty());
+            const bool fullHead = p == 1 || !c.shortHead;
+            EXPECT_EQ(fullHead, !Texts(r, L"Rossi Costruzioni SA", p).empty());
+            EXPECT_EQ(p == 1 && c.subject, !Texts(r, L"Concerne:", p).empty());
+            if (!fullHead) {
+                EXPECT_EQ(wxPoint(r.set.x + 10, Y),
+                          TextAt(r, L"Fattura N° 01.00001A", p).GetPosition());
+                EXPECT_EQ(Y + 40, TextAt(r, wxString::Format(L"Pagina %d di %d", p, pages), p).y);
+            }
+        }
+        // Each table ends where its layout says: at the foot of the frame on every page but
+        // the last of T1 and T4, which keeps room for the totals boxes.
+        const int bottom = c.formato == 2 ? 1850 : 2600;
+        EXPECT_EQ(Y + bottom, FrameBottom(r, 1));
+        EXPECT_EQ(Y + (c.formato == 0 || c.formato == 3 ? 2455 : bottom), FrameBottom(r, pages));
+    }
+}
+
+TEST_F(PrintTest, PagesDoNotDependOnTheResolution) {
+    std::vector<DocBodyLine> lines = ManyLines(0, 200);
+    for (size_t i = 0; i < lines.size(); i += 7) {
+        lines[i].cells[2].text +=
+            L" con una descrizione lunga che va a capo almeno una volta e "
+            L"forse anche due se la riga non basta";
+        lines[i].cells[2].style = static_cast<char>(i % 8);
+    }
+    Open(0, lines);
+    const Rendered low = RenderDoc(150);
+    const Rendered high = RenderDoc(300);
+    EXPECT_EQ(low.starts, high.starts);
+    EXPECT_GT(low.starts.size(), 9u);  // longer than the same lines on one printed line each
+    for (const Rendered* r : {&low, &high}) {
+        const int pages = static_cast<int>(r->starts.size()) - 1;
+        for (int p = 1; p <= pages; ++p)
+            for (const DocPrintMark& m : r->marks)
+                if (m.page == p && m.kind == DocPrintMark::TEXT && m.text.StartsWith(L"Articolo")) {
+                    EXPECT_LE(m.rect.GetBottom(), FrameBottom(*r, p));
+                }
+    }
+}
+
+TEST_F(PrintTest, TotalsThatDoNotFitGetAPageOfTheirOwn) {
+    Open(0, ManyLines(0, 30));
+    panel->m_Data.CONCERNE.clear();
+    Rendered r = RenderDoc();
+    ASSERT_EQ((std::vector<int>{0, 30, 30}), r.starts);
+    ASSERT_EQ(2u, r.pages.size());
+    r.pages[1].image.SaveFile(kOutputDir + "/totals-page-T1.png", wxBITMAP_TYPE_PNG);
+    const int Y = r.set.y;
+    EXPECT_EQ(Y + 2600, FrameBottom(r, 1));
+    EXPECT_EQ(Y + 2455, FrameBottom(r, 2));
+    EXPECT_TRUE(Texts(r, L"Totale Fr", 1).empty());
+    EXPECT_EQ(1u, Texts(r, L"Totale Fr", 2).size());
+    EXPECT_EQ(1u, Texts(r, L"Pagina 2 di 2", 2).size());
+    EXPECT_EQ(1u, Texts(r, L"Quantità", 2).size());  // the headings stand over no lines
+    for (const DocPrintMark& m : r.marks)
+        EXPECT_FALSE(m.page == 2 && m.text.StartsWith(L"Articolo"));
+    EXPECT_EQ(1u, Texts(r, L"Pagamento a 30 giorni netto", 2).size());
+
+    // A document that does not compute never prints totals.
+    Open(0, ManyLines(0, 30), false);
+    panel->m_Data.CONCERNE.clear();
+    r = RenderDoc();
+    ASSERT_EQ((std::vector<int>{0, 30}), r.starts);
+    EXPECT_EQ(Y + 2600, FrameBottom(r, 1));
+    EXPECT_TRUE(Texts(r, L"Totale Fr").empty());
+}
+
+TEST_F(PrintTest, T2PrintsTheTypeMessageInItsTotalsPanel) {
+    Open(1, SampleLines(1));
+    panel->m_Data.COMUNICA = L"Grazie per la fiducia";
+    Rendered r = RenderDoc();
+    const int X = r.set.x, Y = r.set.y;
+    wxRect line = TextAt(r, L"Grazie per la fiducia");
+    EXPECT_EQ(Y + 2445, line.y);
+    EXPECT_NEAR(X + 1165 / 2, line.x + line.width / 2, 1);
+    // The white panel over the column lines, and its own line.
+    bool panelBox = false;
+    for (const DocPrintMark& m : r.marks)
+        panelBox |= m.kind == DocPrintMark::BOX && m.rect == wxRect(X, Y + 2320, 1825, 280);
+    EXPECT_TRUE(panelBox);
+    EXPECT_EQ(X + 1565, TextAt(r, L"Totale senza IVA").GetRight() + 1);
+    EXPECT_EQ(Y + 2395, TextAt(r, L"Totale senza IVA").y);
+    // Paper white under the panel where the column line at X + 160 ran.
+    EXPECT_EQ(0, DarkPixels(r.pages[0], wxRect(X + 150, Y + 2350, 20, 200)));
+    EXPECT_GT(DarkPixels(r.pages[0], wxRect(X + 150, Y + 2000, 20, 200)), 0);
+
+    panel->m_Data.COMUNICA =
+        L"Grazie per la fiducia accordataci. Tutti i lavori eseguiti sono garantiti per due "
+        L"anni dalla data di consegna.";
+    r = RenderDoc();
+    r.pages[0].image.SaveFile(kOutputDir + "/invoice-T2-message.png", wxBITMAP_TYPE_PNG);
+    std::vector<int> ys;
+    for (const DocPrintMark& m : r.marks)
+        if (m.kind == DocPrintMark::TEXT && m.rect.y >= Y + 2400 && m.rect.y < Y + 2600 &&
+            m.rect.x < X + 1165)
+            ys.push_back(m.rect.y - Y);
+    EXPECT_EQ((std::vector<int>{2420, 2470}), ys);
+}
+
+TEST_F(PrintTest, T4PlacesTheArticleCodeByItsSettings) {
+    std::vector<DocBodyLine> lines = SampleLines(3);
+    lines[0].cells[1].text = L"ABCDEFGHIJKLMNOPQRSTUV";
+    Open(3, lines);
+    Rendered r = RenderDoc();
+    const int X = r.set.x;
+    // Defaults: 20 characters, centred in 415 from X + 140; descriptions from X + 565.
+    wxRect code = TextAt(r, L"ABCDEFGHIJKLMNOPQRST");
+    EXPECT_NEAR(X + 140 + 415 / 2, code.x + code.width / 2, 1);
+    EXPECT_EQ(X + 565, TextAt(r, L"Viti autofilettanti zincate 4x40").x);
+
+    wxConfigBase::Get()->Write(L"/Settings/FST4F", 1L);
+    wxConfigBase::Get()->Write(L"/Settings/FST4E", 2L);
+    r = RenderDoc();
+    code = TextAt(r, L"ABCDEFGHIJKLM");
+    EXPECT_EQ(X + 410, code.GetRight() + 1);
+    EXPECT_EQ(X + 430, TextAt(r, L"Viti autofilettanti zincate 4x40").x);
+    // The address size prints the customer block and the totals.
+    wxConfigBase::Get()->Write(L"/Settings/FST4D", 40L);
+    r = RenderDoc();
+    EXPECT_EQ(40, Texts(r, L"Rossi Costruzioni SA")[0]->pointSize);
+    EXPECT_EQ(40, Texts(r, Label(ID_KOB_DAPAGARE))[0]->pointSize);
+    EXPECT_EQ(24, Texts(r, L"Viti autofilettanti zincate 4x40")[0]->pointSize);
+}
+
+TEST_F(PrintTest, EveryTotalsBoxHoldsItsTexts) {
+    for (long formato : {0L, 3L}) {
+        SCOPED_TRACE(formato);
+        Open(formato, SampleLines(formato));
+        KobPanelData& d = panel->m_Data;
+        d.SCONTO = 5;
+        d.PORTO = 12.5;
+        d.ACCONTO = 100;
+        d.VALUTA = 1;
+        panel->UpdateData(true);
+        const Rendered r = RenderDoc(300);
+        r.pages[0].image.SaveFile(
+            wxString::Format("%s/totals-boxes-T%ld.png", kOutputDir, formato + 1),
+            wxBITMAP_TYPE_PNG);
+        const int Y = r.set.y;
+        std::vector<wxRect> boxes;
+        for (const DocPrintMark& m : r.marks)
+            if (m.kind == DocPrintMark::ROUNDED_BOX && m.rect.y == Y + 2475)
+                boxes.push_back(m.rect);
+        ASSERT_EQ(7u, boxes.size());  // six boxes and the amount due
+        for (size_t i = 0; i + 1 < boxes.size(); ++i)
+            EXPECT_LT(boxes[i].GetRight(), boxes[i + 1].x);
+        int inside = 0;
+        for (const DocPrintMark& m : r.marks) {
+            if (m.kind != DocPrintMark::TEXT || m.rect.y < Y + 2475 || m.rect.y > Y + 2600)
+                continue;
+            const auto box = std::find_if(boxes.begin(), boxes.end(),
+                                          [&](const wxRect& b) { return b.Contains(m.rect); });
+            EXPECT_NE(boxes.end(), box) << Utf8(m.text) << " does not fit its box";
+            ++inside;
+        }
+        EXPECT_EQ(14, inside);
+        EXPECT_EQ(1u, Texts(r, L"Scoperto €").size());
+        EXPECT_EQ(1u, Texts(r, L"IVA €").size());
+        EXPECT_EQ(1u, Texts(r, L"-100.00").size());
+    }
+}
+
+TEST_F(PrintTest, ADocumentWithoutLayoutPrintsOneEmptyPage) {
+    Open(-1, {});
+    const Rendered r = RenderDoc();
+    EXPECT_EQ(1u, r.pages.size());
+    EXPECT_TRUE(r.marks.empty());
+}
+
+// --- Print and preview commands -------------------------------------------------------------
+
+// Stands in for the printer dialog and the printer: records the job and renders its pages.
+struct FakePrinter {
+    int calls = 0;
+    wxPaperSize paper = wxPAPER_NONE;
+    wxPrintOrientation orientation = wxPORTRAIT;
+    wxString title;
+    size_t pages = 0;
+    PrintResult result;
+
+    PrintRunner Runner() {
+        return [this](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+            ++calls;
+            paper = data.GetPaperId();
+            orientation = data.GetOrientation();
+            title = printout->GetTitle();
+            auto* doc = dynamic_cast<KobPanelPrint*>(printout);
+            if (doc) pages = Render(*doc, 72, paper == wxPAPER_A5).pages.size();
+            return result;
+        };
+    }
+};
+
+class PrintCommandTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        kobtest::Exec(m_pSQL, "delete from DOC_001");
+        kobtest::Exec(m_pSQL,
+                      "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
+                      "(26,7,false,'2025-03-15','2024-01-01')");
+        printData.SetPaperId(wxPAPER_LETTER);
+        printData.SetPrinterName(L"Prima");
+    }
+    static std::string Row() {
+        return kobtest::Scalar(m_pSQL, "select PRINTER||' '||DATAPRN from DOC_001 where NKOB=26");
+    }
+    wxPrintData printData;
+};
+
+TEST_F(PrintCommandTest, PrintRefusesAnUnsavedOrModifiedDocument) {
+    for (int c = 0; c < 2; ++c) {
+        Open(0, SampleLines(0));
+        if (c == 0) panel->m_Data.NKOB = 0;
+        if (c == 1) panel->m_bModified = true;
+        FakePrinter printer;
+        kobtest::ModalAnswers answers;
+        EXPECT_FALSE(PrintCurrentPage(frame, panel, &printData, &setup, printer.Runner()));
+        EXPECT_EQ(0, printer.calls);
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Salvare prima il documento!", Utf8(answers.Seen()[0].message));
+        EXPECT_EQ("Brenvik", Utf8(answers.Seen()[0].caption));
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(wxPAPER_LETTER, printData.GetPaperId());
+        EXPECT_EQ("false 2024-01-01", Row());
+    }
+}
+
+TEST_F(PrintCommandTest, APrintedDocumentIsMarkedAndTheDialogChoicesKept) {
+    struct Case {
+        long formato;
+        wxPaperSize paper;
+    };
+    for (const Case& c :
+         {Case{2, wxPAPER_A5}, Case{0, wxPAPER_A4}, Case{1, wxPAPER_A4}, Case{3, wxPAPER_A4}}) {
+        SCOPED_TRACE(c.formato);
+        kobtest::Exec(m_pSQL, "update DOC_001 set PRINTER=false,DATAPRN='2024-01-01'");
+        Open(c.formato, SampleLines(c.formato));
+        FakePrinter printer;
+        printer.result.ok = true;
+        printer.result.printData.SetPrinterName(L"Ufficio");
+        printer.result.printData.SetNoCopies(2);
+        kobtest::ModalAnswers answers;
+        EXPECT_TRUE(PrintCurrentPage(frame, panel, &printData, &setup, printer.Runner()));
+        EXPECT_EQ(1, printer.calls);
+        EXPECT_EQ(c.paper, printer.paper);
+        EXPECT_EQ(wxPORTRAIT, printer.orientation);
+        EXPECT_EQ("Brenvik - Fattura N° 01.00001A", Utf8(printer.title));
+        EXPECT_EQ(1u, printer.pages);
+        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_EQ("true " + Utf8(wxDateTime::Today().Format(L"%Y-%m-%d")), Row());
+        EXPECT_TRUE(panel->m_Data.PRINTER);
+        EXPECT_EQ(wxDateTime::Today(), panel->m_Data.DATAPRN);
+        EXPECT_EQ("Ufficio", Utf8(printData.GetPrinterName()));
+        EXPECT_EQ(2, printData.GetNoCopies());
+        printData.SetPrinterName(L"Prima");
+    }
+}
+
+TEST_F(PrintCommandTest, ACancelledOrFailedPrintLeavesTheDocumentUnmarked) {
+    struct Case {
+        bool printerError;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, "Operazione di stampa annullata."},
+        {true,
+         "Si é verificato un problema con la stampa.\nLe impostazioni della stampante "
+         "sono cottette?"},
+    };
+    for (const Case& c : cases) {
+        Open(2, SampleLines(2));
+        FakePrinter printer;
+        printer.result.printerError = c.printerError;
+        printer.result.printData.SetPrinterName(L"Ufficio");
+        kobtest::ModalAnswers answers;
+        EXPECT_FALSE(PrintCurrentPage(frame, panel, &printData, &setup, printer.Runner()));
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ(c.message, Utf8(answers.Seen()[0].message));
+        EXPECT_EQ("false 2024-01-01", Row());
+        EXPECT_FALSE(panel->m_Data.PRINTER);
+        // The paper of the job stays; the dialog's choices do not.
+        EXPECT_EQ(wxPAPER_A5, printData.GetPaperId());
+        EXPECT_EQ("Prima", Utf8(printData.GetPrinterName()));
+    }
+}
+
+TEST_F(PrintCommandTest, AMarkThatCannotBeStoredIsReported) {
+    Open(0, SampleLines(0));
+    panel->m_Data.RIF = 99;  // a type the database does not hold
+    FakePrinter printer;
+    printer.result.ok = true;
+    kobtest::ModalAnswers answers;
+    EXPECT_TRUE(PrintCurrentPage(frame, panel, &printData, &setup, printer.Runner()));
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Impossibile eseguire l'operazione sul database!", Utf8(answers.Seen()[0].message));
+    EXPECT_EQ("false 2024-01-01", Row());
+}
+
+TEST_F(PrintCommandTest, PagesWithoutPrintoutDoNothing) {
+    for (int id = 2; id <= 9; ++id) {
+        SCOPED_TRACE(id);
+        wxPanel other(frame, id);
+        FakePrinter printer;
+        kobtest::ModalAnswers answers;
+        EXPECT_FALSE(PrintCurrentPage(frame, &other, &printData, &setup, printer.Runner()));
+        EXPECT_EQ(nullptr, PreviewCurrentPage(frame, &other, &printData, &setup));
+        EXPECT_EQ(0, printer.calls);
+        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_EQ(wxPAPER_LETTER, printData.GetPaperId());
+    }
+}
+
+TEST_F(PrintCommandTest, SlipPageChecksItsLayoutAndTheEditorsDocument) {
+    auto* slips = new CedPanel(frame, 9, wxDefaultPosition, wxSize(800, 600), 0);
+    auto* listMode = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_LISTMODE));
+    auto* current = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_CURRENT));
+    struct Case {
+        const char* what;
+        long layout;
+        int kind;
+        int format;
+        bool list;
+        bool modified;
+        long pagmod;
+        const char* account;
+        bool print;
+        int answer;           // to the question, if one is asked (wxID_YES, wxID_NO)
+        const char* message;  // the one box shown, or ""
+        bool runs;
+        wxPaperSize paper;
+        wxPrintOrientation orientation;
+    };
+    const char* ask =
+        "Attenzione! Nel documento non é stato inserito il numero di conto.\nContinuare comunque?";
+    const Case cases[] = {
+        {"no layout", 0, CED_KIND_QR, CED_FORMAT_A4, true, false, 2, "CH44", true, 0,
+         "Selezionare un cedola di versamento!", false, wxPAPER_NONE, wxPORTRAIT},
+        {"no layout, preview", 0, CED_KIND_QR, CED_FORMAT_A4, false, false, 2, "CH44", false, 0,
+         "Selezionare un cedola di versamento!", false, wxPAPER_NONE, wxPORTRAIT},
+        {"the editor's document is modified", 5, CED_KIND_QR, CED_FORMAT_A4, false, true, 2, "CH44",
+         true, 0, "Salvare prima il documento presente nell'editor!", false, wxPAPER_NONE,
+         wxPORTRAIT},
+        {"a transfer without reference fits no slip", 5, CED_KIND_QR, CED_FORMAT_A4, false, false,
+         1, "CH44", true, 0, "Cedola di versamento non compatibile con il documento!", false,
+         wxPAPER_NONE, wxPORTRAIT},
+        {"no account: No ends it", 5, CED_KIND_QR, CED_FORMAT_DL, false, false, 2, "", true,
+         wxID_NO, ask, false, wxPAPER_NONE, wxPORTRAIT},
+        {"no account: Yes prints on DL paper", 5, CED_KIND_QR, CED_FORMAT_DL, false, false, 2, "",
+         true, wxID_YES, ask, true, wxPAPER_ENV_DL, wxLANDSCAPE},
+        {"a QR-bill with creditor reference on A4", 5, CED_KIND_QR, CED_FORMAT_A4, false, false, 3,
+         "CH44", true, 0, "", true, wxPAPER_A4, wxPORTRAIT},
+        {"list mode with an empty list", 5, CED_KIND_PVR, CED_FORMAT_A4, true, true, 1, "", true, 0,
+         "Nessuna cedola da stampare!", false, wxPAPER_NONE, wxPORTRAIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0, SampleLines(0));
+        panel->m_bModified = c.modified;
+        panel->m_Data.PAGMOD = c.pagmod;
+        panel->m_Data.PAGCNT = c.account;
+        slips->m_Data.RIF = c.layout;
+        slips->m_Data.TIPO = c.kind;
+        slips->m_Data.FORMATO = c.format;
+        (c.list ? listMode : current)->SetValue(true);
+        printData.SetPaperId(wxPAPER_LETTER);
+        FakePrinter printer;
+        printer.result.ok = true;
+        kobtest::ModalAnswers answers;
+        if (c.answer) answers.PushResult(c.answer);
+        if (c.print) {
+            EXPECT_EQ(c.runs, PrintCurrentPage(frame, slips, &printData, &setup, printer.Runner()));
+        } else {
+            EXPECT_EQ(nullptr, PreviewCurrentPage(frame, slips, &printData, &setup));
+        }
+        EXPECT_EQ(c.runs ? 1 : 0, printer.calls);
+        if (*c.message) {
+            ASSERT_EQ(1u, answers.Seen().size());
+            EXPECT_EQ(c.message, Utf8(answers.Seen()[0].message));
+            EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+        } else {
+            EXPECT_TRUE(answers.Seen().empty());
+        }
+        if (c.runs) {
+            EXPECT_EQ(c.paper, printer.paper);
+            EXPECT_EQ(c.orientation, printer.orientation);
+            EXPECT_EQ("Cedole di versamento", Utf8(printer.title));
+        } else {
+            EXPECT_EQ(wxPAPER_LETTER, printData.GetPaperId());
+        }
+        EXPECT_EQ("false 2024-01-01", Row());  // a slip does not mark the document printed
+    }
+}
+
+TEST(PaperOfPage, PaperAndOrientationOfEachPage) {
+    struct Case {
+        int page;
+        long variant;
+        wxPaperSize paper;
+        wxPrintOrientation orientation;
+    };
+    const Case cases[] = {
+        {1, 0, wxPAPER_A4, wxPORTRAIT},      {1, 1, wxPAPER_A4, wxPORTRAIT},
+        {1, 2, wxPAPER_A5, wxPORTRAIT},      {1, 3, wxPAPER_A4, wxPORTRAIT},
+        {9, 0, wxPAPER_ENV_DL, wxLANDSCAPE}, {9, 1, wxPAPER_A4, wxPORTRAIT},
+        {2, 0, wxPAPER_A4, wxLANDSCAPE},     {3, 0, wxPAPER_A4, wxLANDSCAPE},
+        {4, 0, wxPAPER_A4, wxPORTRAIT},      {5, 0, wxPAPER_A4, wxPORTRAIT},
+        {6, 0, wxPAPER_A4, wxPORTRAIT},      {7, 0, wxPAPER_A4, wxPORTRAIT},
+        {8, 1, wxPAPER_A4, wxPORTRAIT},      {8, 2, wxPAPER_A4, wxLANDSCAPE},
+        {8, 3, wxPAPER_A4, wxLANDSCAPE},
+    };
+    for (const Case& c : cases) {
+        const PagePaper p = PaperOfPage(c.page, c.variant);
+        EXPECT_EQ(c.paper, p.paper) << c.page << "/" << c.variant;
+        EXPECT_EQ(c.orientation, p.orientation) << c.page << "/" << c.variant;
+    }
+}
+
+TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {
+    Open(2, ManyLines(2, 60));
+    panel->m_Data.NKOB = 0;  // never saved, and changed: a preview shows it all the same
+    panel->m_bModified = true;
+    kobtest::ModalAnswers answers;
+    wxPreviewFrame* window = PreviewCurrentPage(frame, panel, &printData, &setup);
+    ASSERT_NE(nullptr, window);
+    kobtest::Yield();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ("Anteprima di stampa", Utf8(window->GetTitle()));
+    EXPECT_EQ(frame, window->GetParent());
+    EXPECT_TRUE(frame->IsEnabled());  // not modal
+    EXPECT_EQ(wxPAPER_A5, printData.GetPaperId());
+    wxPrintPreviewBase* preview = window->GetControlBar()->GetPrintPreview();
+    auto* printout = dynamic_cast<KobPanelPrint*>(preview->GetPrintout());
+    ASSERT_NE(nullptr, printout);
+    EXPECT_EQ("Brenvik - Fattura non salvato", Utf8(printout->GetTitle()));
+    EXPECT_TRUE(printout->IsPreview());
+    EXPECT_EQ(nullptr, preview->GetPrintoutForPrinting());
+    EXPECT_TRUE(preview->RenderPage(2));
+    EXPECT_EQ(3, preview->GetMaxPage());
+    EXPECT_EQ((std::vector<int>{0, 22, 47, 60}), printout->PageStarts());
+    window->Close(true);
+    kobtest::Yield();
+    EXPECT_EQ("false 2024-01-01", Row());
+}
+
+}  // namespace

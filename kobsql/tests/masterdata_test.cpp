@@ -1,0 +1,252 @@
+// Accounts and payment terms against a real server: what is written is read back unchanged
+// (quotes, backslashes, accents), the account lists offer what each use needs, an account that
+// a document type names is never deleted, and the account checks refuse what they must.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conti.h"
+#include "dbconfig.h"
+#include "docstore.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "tipopag.h"
+
+using kobtest::Exec;
+using kobtest::Scalar;
+
+namespace {
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString&) override {}
+};
+
+class MasterData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        m_pSQL = kobtest::Db().Handle();
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
+    }
+    void SetUp() override {
+        Exec(m_pSQL, "delete from Conti");
+        Exec(m_pSQL, "delete from Documenti");
+        Exec(m_pSQL, "delete from TipoPag");
+    }
+
+    static ContoData Account(const wxString& name, long tipo, const wxString& nstd,
+                             const wxString& iban, long valuta = 0) {
+        ContoData d;
+        d.CONTO = name;
+        d.TIPO = tipo;
+        d.NSTD = nstd;
+        d.IBAN = iban;
+        d.VALUTA = valuta;
+        d.TITOLARE = L"Brenvik SA";
+        d.LOCALITA = L"6900 Lugano";
+        return d;
+    }
+
+    // A document type that names the account as its own.
+    static void TypeUsing(long rif, bool rifgen) {
+        Exec(m_pSQL, "insert into Documenti (DICITURA,RIFCNT,RIFGEN) values ('Fatture'," +
+                         std::to_string(rif) + "," + (rifgen ? "true" : "false") + ")");
+    }
+};
+
+std::vector<long> Keys(const std::vector<ContoItem>& items) {
+    std::vector<long> keys;
+    for (const ContoItem& i : items) keys.push_back(i.RIF);
+    return keys;
+}
+
+TEST_F(MasterData, AccountIsWrittenAndReadBackUnchanged) {
+    ContoData d;
+    d.NBMP = 29;
+    d.CONTO = wxString::FromUTF8("Banca dell'Ovest \\ Zürich");
+    d.BANCA = wxString::FromUTF8("Cassa \\' Raiffeisen");
+    d.BANCALOC = wxString::FromUTF8("Bellinzona");
+    d.TITOLARE = wxString::FromUTF8("L'Officina Müller \\n");
+    d.VIA = wxString::FromUTF8("Via Cantonale 1");
+    d.LOCALITA = wxString::FromUTF8("6500 Bellinzona");
+    d.TIPO = 1;
+    d.NSTD = "010001628";
+    d.BIC = "RAIFCH22";
+    d.IBAN = "CH9300762011623852957";
+    d.VALUTA = 2;
+    long rif = InsertConto(d);
+    ASSERT_GT(rif, 0);
+    ContoData back;
+    ASSERT_TRUE(ReadConto(rif, back));
+    EXPECT_TRUE(back == d);
+    EXPECT_EQ(std::string(back.TITOLARE.utf8_str()), "L'Officina Müller \\n");
+
+    d.CONTO = L"Posta";
+    d.TIPO = 0;
+    d.NBMP = 3;
+    d.VALUTA = 1;
+    d.LOCALITA = wxString::FromUTF8("8000 Zürich 'centro'");
+    ASSERT_TRUE(UpdateConto(rif, d));
+    ASSERT_TRUE(ReadConto(rif, back));
+    EXPECT_TRUE(back == d);
+
+    EXPECT_FALSE(ReadConto(rif + 1000, back));
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti"), "1");
+}
+
+TEST_F(MasterData, AccountListsOfferWhatEachUseNeeds) {
+    long postal0 = InsertConto(Account(L"B postale PVR", 1, "010001628", ""));
+    long postal3 = InsertConto(Account(L"C postale", 1, "300123454", "", 1));
+    long qr = InsertConto(Account(L"D QR", 0, "", "CH4431999123000889012"));
+    long bank = InsertConto(Account(L"A banca", 0, "12-34", "CH9300762011623852957", 1));
+    long cash = InsertConto(Account(L"E cassa", 0, "", ""));
+    ASSERT_GT(postal0 * postal3 * qr * bank * cash, 0);
+
+    std::vector<ContoItem> items;
+    ASSERT_TRUE(ListConti(ContiScelta::Tutti, items));
+    EXPECT_EQ(Keys(items), (std::vector<long>{bank, postal0, postal3, qr, cash}));
+    EXPECT_EQ(items[0].CONTO, L"A banca");
+    EXPECT_EQ(items[0].VALUTA, 1);
+
+    struct Case {
+        ContiScelta scelta;
+        long valuta;
+        std::vector<long> expected;
+    };
+    const Case cases[] = {
+        {ContiScelta::Pvr, -1, {postal0}},
+        {ContiScelta::QrIban, -1, {qr}},
+        {ContiScelta::Iban, -1, {bank}},
+        {ContiScelta::Pagamenti, -1, {bank, postal3, cash}},
+        {ContiScelta::Pagamenti, 1, {bank, postal3}},
+        {ContiScelta::Pagamenti, 0, {cash}},
+        {ContiScelta::Tutti, 2, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ListConti(c.scelta, items, c.valuta));
+        EXPECT_EQ(Keys(items), c.expected) << static_cast<int>(c.scelta) << " " << c.valuta;
+    }
+
+    ContiScelta s;
+    ASSERT_TRUE(ContiPerRiftip(0, s));
+    EXPECT_EQ(s, ContiScelta::Pvr);
+    ASSERT_TRUE(ContiPerRiftip(1, s));
+    EXPECT_EQ(s, ContiScelta::QrIban);
+    ASSERT_TRUE(ContiPerRiftip(2, s));
+    EXPECT_EQ(s, ContiScelta::Iban);
+    EXPECT_FALSE(ContiPerRiftip(3, s));
+}
+
+TEST_F(MasterData, AccountNamedByADocumentTypeIsNotDeleted) {
+    long free = InsertConto(Account(L"Libero", 0, "", ""));
+    long auto_ref = InsertConto(Account(L"Riferimenti", 0, "", ""));
+    long named = InsertConto(Account(L"Nominato", 0, "", ""));
+    TypeUsing(auto_ref, true);
+    TypeUsing(named, false);
+
+    EXPECT_EQ(UsoConto(free), ContoUso::Libero);
+    EXPECT_EQ(DeleteConto(auto_ref), ContoUso::Usato);
+    EXPECT_EQ(DeleteConto(named), ContoUso::Usato);
+    EXPECT_EQ(DeleteConto(free), ContoUso::Libero);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti where RIF=" + std::to_string(free)), "0");
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti"), "2");
+}
+
+TEST_F(MasterData, AccountWhoseUseCannotBeCheckedIsNotDeleted) {
+    long rif = InsertConto(Account(L"Conto", 0, "", ""));
+    // Without a readable Documenti the use is unknown.
+    Exec(m_pSQL, "alter table Documenti rename to DocumentiVia");
+    ContoUso uso = DeleteConto(rif);
+    Exec(m_pSQL, "alter table DocumentiVia rename to Documenti");
+    EXPECT_EQ(uso, ContoUso::Ignoto);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti"), "1");
+}
+
+TEST_F(MasterData, AccountChecksRefuseInOrder) {
+    struct Case {
+        const char* what;
+        long tipo;
+        const char* nstd;
+        const char* iban;
+        const char* titolare;
+        const char* localita;
+        ContoCheck expected;
+    };
+    const Case cases[] = {
+        {"postal number with its check digit", 1, "010001628", "", "T", "L", ContoCheck::Ok},
+        {"bank account with any number", 0, "qualsiasi", "", "T", "L", ContoCheck::Ok},
+        {"bank account without number", 0, "", "", "T", "L", ContoCheck::Ok},
+        {"postal number, wrong check digit", 1, "010001627", "", "T", "L",
+         ContoCheck::NumeroPostale},
+        {"postal number, empty", 1, "", "", "T", "L", ContoCheck::NumeroPostale},
+        {"postal number, eight digits", 1, "01000162", "", "T", "L", ContoCheck::NumeroPostale},
+        {"IBAN", 0, "", "CH9300762011623852957", "T", "L", ContoCheck::Ok},
+        {"QR-IBAN", 0, "", "CH4431999123000889012", "T", "L", ContoCheck::Ok},
+        {"IBAN in small letters", 0, "", "ch9300762011623852957", "T", "L", ContoCheck::Ok},
+        {"IBAN, wrong check digits", 0, "", "CH9300762011623852958", "T", "L", ContoCheck::Iban},
+        {"IBAN under six characters", 0, "", "CH93", "T", "L", ContoCheck::Iban},
+        {"IBAN with a dash", 0, "", "CH93-0076-2011-6238-5295-7", "T", "L", ContoCheck::Iban},
+        {"holder empty", 0, "", "", "", "L", ContoCheck::Titolare},
+        {"place empty", 0, "", "", "T", "", ContoCheck::Localita},
+        {"wrong number before empty holder", 1, "010001627", "", "", "", ContoCheck::NumeroPostale},
+        {"wrong IBAN before empty holder", 0, "", "CH93", "", "", ContoCheck::Iban},
+    };
+    for (const Case& c : cases) {
+        ContoData d;
+        d.TIPO = c.tipo;
+        d.NSTD = c.nstd;
+        d.IBAN = c.iban;
+        d.TITOLARE = c.titolare;
+        d.LOCALITA = c.localita;
+        EXPECT_EQ(CheckConto(d), c.expected) << c.what;
+    }
+
+    ContoData lower = Account(L"x", 0, "", "ch9300762011623852957");
+    EXPECT_EQ(CheckConto(lower), ContoCheck::Ok);
+    EXPECT_EQ(lower.IBAN, "CH9300762011623852957");
+}
+
+TEST_F(MasterData, IbanCountsAsWrongWhenTheServerCannotAnswer) {
+    ContoData d = Account(L"x", 0, "", "CH9300762011623852957");
+    // Inside a failed transaction every statement fails.
+    Exec(m_pSQL, "begin");
+    CSqlVox(m_pSQL).Query("select 1/0");
+    ContoCheck check = CheckConto(d);
+    Exec(m_pSQL, "rollback");
+    EXPECT_EQ(check, ContoCheck::Iban);
+}
+
+TEST_F(MasterData, PaymentTermsAreWrittenReadAndDeleted) {
+    wxString odd = wxString::FromUTF8("30 giorni netto, sconto 2% dall'emissione \\ più");
+    long a = InsertTipoPag(odd, 30);
+    long b = InsertTipoPag(L"Anticipato", 0);
+    long c = InsertTipoPag(L"10 giorni", 999);
+    ASSERT_GT(a * b * c, 0);
+
+    std::vector<PaymentTermRow> rows;
+    ASSERT_TRUE(ListPaymentTerms(m_pSQL, &rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].rif, a);
+    EXPECT_EQ(rows[1].dicitura, odd);
+    EXPECT_EQ(rows[1].termine, 30);
+
+    wxString text;
+    long days = -1;
+    ASSERT_TRUE(ReadTipoPag(a, text, days));
+    EXPECT_EQ(text, odd);
+    EXPECT_EQ(days, 30);
+    ASSERT_TRUE(UpdateTipoPag(a, L"Netto 60", 60));
+    ASSERT_TRUE(ReadTipoPag(a, text, days));
+    EXPECT_EQ(text, L"Netto 60");
+    EXPECT_EQ(days, 60);
+
+    ASSERT_TRUE(DeleteTipoPag(b));
+    EXPECT_FALSE(ReadTipoPag(b, text, days));
+    EXPECT_EQ(text, L"Netto 60");
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "2");
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "tipopag.h"
+
+#include "utils.h"
+
+namespace {
+
+const char* const kTable = "TipoPag";
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+}  // namespace
+
+bool ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle) {
+    CSqlVox q(handle);
+    wxString sql = wxString::Format("select DICITURA,TERMINE from %s where RIF=%ld", kTable, rif);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult() || !q.FetchRow()) return false;
+    dicitura = wxString::FromUTF8(q.GetRow(0));
+    termine = q.GetRowLong(1);
+    return true;
+}
+
+long InsertTipoPag(const wxString& dicitura, long termine, void* handle) {
+    wxString sql = wxString::Format("insert into %s (DICITURA, TERMINE) values (E'", kTable) +
+                   SQLString(dicitura) + wxString::Format("', %ld) returning (RIF)", termine);
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql))) return 0;
+    return q.InsertID();
+}
+
+bool UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle) {
+    wxString sql = wxString::Format("update %s set DICITURA=E'", kTable) + SQLString(dicitura) +
+                   wxString::Format("', TERMINE=%ld where RIF=%ld", termine, rif);
+    CSqlVox q(handle);
+    return q.Query(Utf8(sql));
+}
+
+bool DeleteTipoPag(long rif, void* handle) {
+    CSqlVox q(handle);
+    return q.Query(Utf8(wxString::Format("delete from %s where RIF=%ld", kTable, rif)));
+}
