@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "customers.h"
+#include "dlgclicerca.h"
 #include "docstore.h"
 #include "msgbox.h"
 #include "sqlvox.h"
@@ -283,7 +285,16 @@ void CDlgApri::OnItemActivated(wxListEvent& event) {
     EndModal(wxID_OK);
 }
 
-void CDlgApri::OnSelNCli(wxCommandEvent&) {}
+void CDlgApri::OnSelNCli(wxCommandEvent&) {
+    CDlgCliCerca search(this);
+    search.CenterOnParent(wxBOTH);
+    if (search.ShowModal() != wxID_OK) return;
+    m_nCliente = search.NCLIENTE;
+    m_pSelCli->SetLabel(ClienteNumero(m_nCliente));
+    m_pSelCli->SetToolTip(search.CLIENTE);
+    UpdateList();
+    m_pSelCli->SetFocus();
+}
 
 void CDlgApri::OnCerca(wxCommandEvent&) { UpdateList(); }
 

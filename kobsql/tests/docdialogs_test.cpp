@@ -25,6 +25,7 @@
 #include "dbconfig.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
+#include "dlgclicerca.h"
 #include "dlgprop.h"
 #include "dlgpropric.h"
 #include "docseed.h"
@@ -258,6 +259,39 @@ TEST_F(OpenDialogTest, CriteriaNarrowTheListAndSurviveTheNextOpening) {
     EXPECT_EQ(Find<wxChoice>(&dlg, ID_APRI_TIPO)->GetSelection(), wxNOT_FOUND);
     EXPECT_TRUE(Numbers(dlg).empty());
     EXPECT_EQ(answers.Seen().size(), 3u);  // no message on the way
+}
+
+TEST_F(OpenDialogTest, CustomerChosenInTheSearchNarrowsTheList) {
+    kobtest::Config()->Write("/Settings/DF_DOC", 2L);
+    CDlgApri dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    std::vector<long> listed;
+    wxString label, tip;
+    Inside(answers, [&](wxDialog* d) {
+        Tick(d, ID_APRI_CHKCLI, true);
+        Click(d, ID_APRI_SELCLI);  // cancelled: nothing changes
+        EXPECT_EQ(dlg.m_nCliente, 0);
+        Click(d, ID_APRI_SELCLI);
+        listed = Numbers(dlg);
+        label = Find<wxButton>(d, ID_APRI_SELCLI)->GetLabel();
+        tip = d->FindWindow(ID_APRI_SELCLI)->GetToolTipText();
+    });
+    answers.PushResult(wxID_CANCEL);
+    answers.Push([](wxDialog* d) {
+        auto* search = dynamic_cast<CDlgCliCerca*>(d);
+        EXPECT_NE(search, nullptr);
+        if (!search) return wxID_CANCEL;
+        search->NCLIENTE = 7;
+        search->CLIENTE = "Cantieri Riuniti";
+        return wxID_OK;
+    });
+    dlg.ShowModal();
+    EXPECT_EQ(dlg.m_nCliente, 7);
+    EXPECT_EQ(listed, std::vector<long>{2});
+    EXPECT_EQ(label, "000007");
+    EXPECT_EQ(tip, "Cantieri Riuniti");
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[2].className, "CDlgCliCerca");
 }
 
 TEST_F(OpenDialogTest, DateEventsRefreshOnlyForANewDate) {
