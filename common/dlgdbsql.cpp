@@ -1,4 +1,5 @@
 #include "dlgdbsql.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -53,12 +54,7 @@ wxEND_EVENT_TABLE()
                wxALIGN_CENTER_HORIZONTAL);
     outer->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"));
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"));
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
     outer->Add(buttons, 0, wxEXPAND | wxALL, 4);
     outer->AddGrowableCol(0);
 

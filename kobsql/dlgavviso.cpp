@@ -1,4 +1,5 @@
 #include "dlgavviso.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -23,11 +24,7 @@ CDlgAvviso::CDlgAvviso(wxWindow* parent)
              0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxALL, 4);
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxEXPAND | wxBOTTOM, 4);
     SetSizerAndFit(top);
 }

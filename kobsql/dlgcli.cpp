@@ -18,7 +18,7 @@
 #include <wx/utils.h>
 
 #include "checkdigits.h"
-#include "clidlgparts.h"
+#include "dlgparts.h"
 #include "dlgcligrp.h"
 #include "msgbox.h"
 #include "ovgrid.h"

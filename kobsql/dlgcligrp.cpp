@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "clidlgparts.h"
+#include "dlgparts.h"
 #include "customers.h"
 #include "msgbox.h"
 #include "numberctrl.h"

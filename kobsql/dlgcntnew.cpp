@@ -1,4 +1,5 @@
 #include "dlgcntnew.h"
+#include "dlgparts.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -128,12 +129,7 @@ CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
 
     top->Add(m_book, 1, wxEXPAND | wxALL, 4);
     top->AddSpacer(10);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 1);
-    buttons->AddSpacer(10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 1);
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxEXPAND | wxALL, 4);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);

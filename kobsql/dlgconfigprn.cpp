@@ -1,4 +1,5 @@
 #include "dlgconfigprn.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -37,9 +38,7 @@ CDlgConfigPrn::CDlgConfigPrn(wxWindow* parent)
     auto* top = new wxBoxSizer(wxVERTICAL);
     AddSheet(this, top, L"Foglio A4", ID_P4X, ID_P4Y);
     AddSheet(this, top, L"Foglio A5", ID_P5X, ID_P5Y);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxALL, 4);
+    auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
     SetSizerAndFit(top);
 }

@@ -1,4 +1,5 @@
 #include "dlgdata.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -30,11 +31,7 @@ CDlgData::CDlgData(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Data nuovi d
     box->Add(row, 0, wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxALL, 4);
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxEXPAND | wxBOTTOM, 4);
     SetSizerAndFit(top);
 }

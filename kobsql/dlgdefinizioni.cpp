@@ -1,4 +1,5 @@
 #include "dlgdefinizioni.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -17,9 +18,7 @@ CDlgDefinizioni::CDlgDefinizioni(wxWindow* parent, wxString title, wxString capt
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_pGrid = new OVGrid(this, ID_GRID, wxBORDER_SIMPLE, wxDefaultPosition, wxSize(width, 200));
     top->Add(m_pGrid, 1, wxEXPAND | wxALL, 4);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxALL, 4);
+    auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
     SetSizerAndFit(top);
 

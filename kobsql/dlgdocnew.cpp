@@ -1,4 +1,5 @@
 #include "dlgdocnew.h"
+#include "dlgparts.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -165,12 +166,7 @@ CDlgDocNew::CDlgDocNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     book->AddPage(base, L"Base");
     book->AddPage(adv, L"Avanzate");
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"), 1);
-    buttons->AddSpacer(10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 1);
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(book, 1, wxEXPAND | wxALL, 6);

@@ -1,4 +1,5 @@
 #include "dlgfiltrinew.h"
+#include "dlgparts.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -44,10 +45,7 @@ CDlgFiltriNew::CDlgFiltriNew(wxWindow* parent)
                               static_cast<short>(config->ReadLong(WidthKey(i), kDefaultWidths[i])));
     m_pGrid->SetImageList(COL_DEFAULT, 13, 13, wxBitmap(xpm_radiobox));
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"));
-    buttons->AddSpacer(10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"));
+    auto* buttons = ButtonRow(this);
 
     auto* inner = new wxBoxSizer(wxVERTICAL);
     inner->Add(nameBox, 0, wxEXPAND | wxALL, 4);

@@ -1,4 +1,5 @@
 #include "dlggeneralita.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
@@ -34,14 +35,6 @@ enum {
 };
 
 wxTextCtrl* Text(wxWindow* dlg, int id) { return static_cast<wxTextCtrl*>(dlg->FindWindow(id)); }
-
-// A bold heading with a line under it, as the pages of the notebook show their groups.
-void AddHeading(wxWindow* page, wxSizer* sizer, const wxString& text) {
-    auto* label = new wxStaticText(page, wxID_ANY, text);
-    label->SetFont(label->GetFont().Bold());
-    sizer->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    sizer->Add(new wxStaticLine(page), 0, wxEXPAND | wxALL, 4);
-}
 
 // A field of the given width followed by its "Sfoglia" button.
 void AddBrowseRow(wxWindow* page, wxSizer* sizer, int fieldId, int buttonId) {
@@ -124,13 +117,8 @@ CDlgGeneralita::CDlgGeneralita(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"
     book->AddPage(pdf, L"Supporto PDF");
 
     top->Add(book, 1, wxEXPAND | wxALL, 4);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, L"Conferma");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxALL, 4);
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
+    static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
     top->Add(buttons, 0, wxEXPAND | wxBOTTOM, 4);
     SetSizerAndFit(top);
 }

@@ -1,4 +1,5 @@
 #include "dlgpagnew.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -32,10 +33,7 @@ CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     rows->Add(row2, 0, wxEXPAND | wxALL, 2);
     box->Add(rows, 0, wxEXPAND | wxALL, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"));
-    buttons->AddSpacer(10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"));
+    auto* buttons = ButtonRow(this);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 0, wxEXPAND);

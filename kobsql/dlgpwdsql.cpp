@@ -1,4 +1,5 @@
 #include "dlgpwdsql.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -38,12 +39,7 @@ wxEND_EVENT_TABLE()
     addRow(L"Ripeti Password", ID_REPPWD);
     top->Add(grid, 0, wxALL, 10);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, L"Conferma"));
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"));
-    buttons->AddStretchSpacer();
+    auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
 }

@@ -1,18 +1,1104 @@
 #include "wxkobsqlmain.h"
 
+#include <wx/aboutdlg.h>
+#include <wx/accel.h>
+#include <wx/choice.h>
+#include <wx/cmndata.h>
 #include <wx/config.h>
-#include <wx/panel.h>
+#include <wx/icon.h>
+#include <wx/imaglist.h>
+#include <wx/listbook.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 
+#include <vector>
+
+#include "art/kob.xpm"
+#include "art/tabbar.xpm"
+#include "art/toolbar.xpm"
+#include "backup.h"
+#include "cedpanel.h"
+#include "clicommands.h"
+#include "cntpanel.h"
+#include "dbconfig.h"
+#include "dbconnect.h"
 #include "dblogin.h"
+#include "dlgapri.h"
+#include "dlgaprifog.h"
+#include "dlgavviso.h"
+#include "dlgbackup.h"
+#include "dlgcnt.h"
+#include "dlgconfigprn.h"
+#include "dlgdata.h"
+#include "dlgdbsql.h"
+#include "dlgdefinizioni.h"
+#include "dlgdoc.h"
+#include "dlgfiltri.h"
+#include "dlggeneralita.h"
+#include "dlgpag.h"
+#include "dlgpwdsql.h"
+#include "doclayout.h"
+#include "docpanel.h"
+#include "docstore.h"
+#include "fogpanel.h"
+#include "framerules.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "magpanel.h"
+#include "msgbox.h"
+#include "ovgrid.h"
+#include "printcmd.h"
+#include "ricpanel.h"
+#include "riepanel.h"
+#include "secretstore.h"
+#include "sqlvox.h"
+#include "stapanel.h"
 
-wxKobSQLFrame::wxKobSQLFrame(wxFrame* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(1000, 700)) {
-    new wxPanel(this);
-    CreateStatusBar(1);
-    // Which database the program works on, as the store names it.
-    const CDBLogin login = ReadDBLogin(wxConfigBase::Get());
-    SetStatusText(wxString::Format(L"Database %s (%s@%s)", login.database, login.user,
-                                   login.host.empty() ? wxString(L"localhost") : login.host));
+namespace {
+
+const wxSize kImageSize(32, 32);
+
+// The images of a strip of square pictures side by side, in an image list with masks.
+wxImageList* ImageStrip(const char* const* xpm, int count) {
+    auto* list = new wxImageList(kImageSize.x, kImageSize.y, true, count);
+    const wxBitmap strip(xpm);
+    for (int i = 0; i < count; ++i) {
+        list->Add(strip.GetSubBitmap(wxRect(i * kImageSize.x, 0, kImageSize.x, kImageSize.y)));
+    }
+    return list;
 }
 
-wxKobSQLFrame::~wxKobSQLFrame() = default;
+wxConfigBase* Config() { return wxConfigBase::Get(); }
+
+// A child window of parent by id, when it is of type T.
+template <typename T>
+T* FindChild(const wxWindow* parent, int id) {
+    if (!parent) return nullptr;
+    return dynamic_cast<T*>(parent->FindWindow(id));
+}
+
+void Focus(wxWindow* window) {
+    if (window) window->SetFocus();
+}
+
+// The long an item of a choice carries; 0 when it carries none.
+long ItemRif(const wxChoice* choice, int item) {
+    if (!choice || item < 0 || static_cast<unsigned>(item) >= choice->GetCount() ||
+        !choice->HasClientObjectData()) {
+        return 0;
+    }
+    const auto* data = dynamic_cast<const KobChoiceData*>(choice->GetClientObject(item));
+    return data ? data->Value() : 0;
+}
+
+wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+// --- construction -------------------------------------------------------------------------
+
+wxKobSQLFrame::wxKobSQLFrame(wxFrame* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(1000, 700),
+              wxDEFAULT_FRAME_STYLE | wxMAXIMIZE),
+      m_pToolBar(nullptr),
+      m_pListBook(nullptr),
+      m_pKobPanel(nullptr),
+      m_pDocPanel(nullptr),
+      m_pCntPanel(nullptr),
+      m_pMagPanel(nullptr),
+      m_pFogPanel(nullptr),
+      m_pStaPanel(nullptr),
+      m_pRicPanel(nullptr),
+      m_pRiePanel(nullptr),
+      m_pCedPanel(nullptr),
+      m_pDlgApri(nullptr),
+      m_pDlgApriFog(nullptr),
+      m_pPrintData(nullptr),
+      m_pPageSetupData(nullptr),
+      m_bBuilt(false) {
+    SetIcon(wxIcon(xpm_kob));
+
+    InitMenu();
+    InitToolbar();
+    InitListBook();
+
+    CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0);
+
+    wxAcceleratorEntry keys[5];
+    keys[0].Set(wxACCEL_ALT, 'B', ID_CODEBAR);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_PRINT_ALL);
+    keys[2].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'G', ID_GRASSETTO);
+    keys[3].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_CORSIVO);
+    keys[4].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'S', ID_SOTTOLINEATO);
+    SetAcceleratorTable(wxAcceleratorTable(5, keys));
+
+    m_pDlgApri = new CDlgApri(this);
+    m_pDlgApriFog = new CDlgApriFog(this);
+
+    m_pPrintData = new wxPrintData;
+    m_pPrintData->SetPaperId(wxPAPER_A4);
+    m_pPageSetupData = new wxPageSetupDialogData(*m_pPrintData);
+    m_pPageSetupData->SetMarginTopLeft(wxPoint(0, 0));
+    m_pPageSetupData->SetMarginBottomRight(wxPoint(0, 0));
+
+    m_bBuilt = true;
+
+    // The editor starts with a new document once the event loop runs.
+    wxCommandEvent start(wxEVT_MENU, ID_NUOVO);
+    start.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(start);
+}
+
+wxKobSQLFrame::~wxKobSQLFrame() {
+    if (wxMenuBar* bar = GetMenuBar()) {
+        Config()->Write("/Settings/CB_ACT", bar->IsChecked(ID_CODEBAR_ACTIVE));
+    }
+    delete m_pPageSetupData;
+    delete m_pPrintData;
+    delete m_pDlgApri;
+    delete m_pDlgApriFog;
+}
+
+void wxKobSQLFrame::InitMenu() {
+    auto* file = new wxMenu(0);
+    file->Append(ID_NUOVO, L"&Nuovo\tCtrl+N", L"Crea un nuovo documento");
+    file->Append(ID_APRI, L"&Apri...\tCtrl+O", L"Apri un documento esistente");
+    file->Append(ID_APRI_RIF, L"Apri con nume&ro...\tCtrl+R",
+                 L"Apri un documento con il proprio numero");
+    file->Append(ID_SALVA, L"&Salva...\tCtrl+S", L"Salva il documento corrente");
+    file->Append(ID_CANCELLA, L"&Cancella", L"Cancella il documento corrente");
+    file->AppendSeparator();
+    file->Append(ID_DETTAGLI, L"&Dettagli.../Inserisci\tCtrl+6",
+                 L"Nel documento corrente vengono visualizzati gli articoli selezionati dal "
+                 L"magazzino, dal magazzino inserisce l'articolo selezionato nel documento "
+                 L"corrente");
+    file->Append(ID_PROPRIETA, L"Pr&oprietà...\tCtrl+7",
+                 L"Cambia le proprietà del documento corrente");
+    file->Append(ID_ALLEGATI, L"A&llegati...\tCtrl+Shift+7",
+                 L"Gestione degli allegati per il documento in formato immagine");
+    file->Append(ID_PAGAMENTO, L"Pa&gamenti...\tCtrl+8",
+                 L"Registra il o i pagamenti per il documento corrente");
+    file->AppendSeparator();
+    file->Append(ID_STAMPA_UNIONE, L"Stampa &unione...\tCtrl+U",
+                 L"Unisce uno o più documenti in uno nuovo");
+    file->Append(ID_STAMPA, L"S&tampa...\tCtrl+P", L"Stampa il documento attivo");
+    file->Append(ID_ANTEPRIMA, L"Antepri&ma di stampa",
+                 L"Visualizza un anteprima di stampa del documeno attivo");
+    file->AppendSeparator();
+    file->Append(ID_ESCI, L"&Esci\tAlt-X", L"Termina l'esecuzione del programma");
+
+    auto* cliente = new wxMenu(0);
+    cliente->Append(ID_NUOVO_CLIENTE, L"&Nuovo...\tCtrl+2",
+                    L"Crea un nuovo cliente e lo inserisce nel documento corrente");
+    cliente->Append(ID_MODIFICA_CLIENTE, L"&Modifica...\tCtrl+3",
+                    L"Modifica il documento selezionato nel documento corrente");
+    cliente->Append(ID_CANCELLA_CLIENTE, L"&Cancella\tCtrl+Shift+3",
+                    L"Cancella il cliente selezionato nel documento corrente");
+    cliente->Append(ID_CERCA_CLIENTE, L"C&erca...\tCtrl+9", L"Cerca un cliente");
+    cliente->AppendSeparator();
+    cliente->Append(ID_ESPORTA_CLIENTI, L"Es&porta tutti...",
+                    L"Esporta la lista dei clienti in un file di testo formattato");
+
+    auto* pagamenti = new wxMenu(0);
+    pagamenti->Append(ID_PVR_NEWDOC, L"&Crea documento da lettore...\tCtrl+Shift+N",
+                      L"Crea un nuovo documento creditori con lettore ottico da una cedola di "
+                      L"versamento PVR");
+    pagamenti->AppendSeparator();
+    pagamenti->Append(ID_PVR_WRITE_PAIN, L"Crea file pagamenti &pain...",
+                      L"Crea un file per pagamenti in formato pain (XML)");
+    pagamenti->Append(ID_PVR_READ_CAMT, L"Elabora file camt&54...",
+                      L"Registra gli accrediti e addebiti sul conto da un file camt54 (XML)");
+
+    auto* stampa = new wxMenu(0);
+    stampa->Append(ID_TESTATA, L"&Testata...",
+                   L"Configurazione della testata del documento di stampa, come selezione del "
+                   L"bitmap di logo e posizione degli oggetti");
+    stampa->Append(ID_FONTDOC, L"Dimen&sioni testo...",
+                   L"Imposta la dimensione del testo del documento nel foglio di stampa");
+    stampa->Append(ID_CONFIGPRN, L"&Risoluzione...",
+                   L"Imposta la dimensione in pixel del foglio di stampa");
+
+    auto* definizioni = new wxMenu(0);
+    definizioni->Append(ID_DEF_CLIENTI, L"&Clienti...",
+                        L"Valori predefiniti nel menu a discesa per la finestra di dialogo dati "
+                        L"clienti");
+    definizioni->Append(ID_DEF_PAGAMENTI, L"&Pagamenti...",
+                        L"Valori predefiniti per il testo della descrizione nella finestra di "
+                        L"dialogo dati pagamento");
+
+    auto* impostazioni = new wxMenu(0);
+    impostazioni->Append(ID_GENERALITA, L"&Generalità...",
+                         L"Generalità della società che emette i documenti");
+    impostazioni->AppendSubMenu(stampa, L"&Stampa", wxEmptyString);
+    impostazioni->AppendSubMenu(definizioni, L"&Definizioni", wxEmptyString);
+    impostazioni->Append(ID_MAGAZZINO, L"&Magazzino...", L"Configurazione opzioni magazzino");
+    impostazioni->Append(ID_RICHIAMI, L"Testo &richiami...",
+                         L"Gestione testo per la creazione automatica dei richiami di pagamento");
+    impostazioni->Append(ID_CEDOLE, L"Cedole di &versamento...",
+                         L"Gestione per la stampa delle cedole di versamento");
+    impostazioni->Append(ID_DATA, L"D&ata documenti...",
+                         L"Opzione per la data dei nuovi documenti");
+    impostazioni->Append(ID_FILTRI, L"&Filtri per documenti...",
+                         L"Gestione filtri per l'organizzazione di gruppi per documenti");
+    impostazioni->AppendSeparator();
+    impostazioni->Append(ID_TIPO_DOCUMENTI, L"Tipo d&ocumenti...", L"Gestione tipo di documenti");
+    impostazioni->Append(ID_TIPO_CONTI, L"Tipo &conti...", L"Gestione tipo di conti");
+    impostazioni->Append(ID_TIPO_PAGAMENTI, L"Tipo pagam&enti...",
+                         L"Gestione tipo di pagamenti (descrizione, termine)");
+    impostazioni->AppendSeparator();
+    impostazioni->AppendCheckItem(ID_CODEBAR_ACTIVE, L"&Lettore codice a barre",
+                                  L"Pronto per la lettura da un lettore di codici a barre");
+    impostazioni->Check(ID_CODEBAR_ACTIVE, Config()->ReadLong("/Settings/CB_ACT", 0) != 0);
+
+    auto* database = new wxMenu(0);
+    database->Append(ID_ARCHIVIA, L"&Archivia...", L"Sposta i documenti di un tipo in un archivio");
+    database->Append(ID_BACKUP, L"&Copia di sicurezza...",
+                     L"Fa una copia di sicurezza del database, in un file con estensione SQL");
+    database->Append(ID_RICONNETTI, L"&Ripristina connessione SQL",
+                     L"Ripristina la connessione al server del database SQL");
+    database->AppendSeparator();
+    database->Append(ID_AVVISO_SQL, L"Avvi&so copia di sicurezza...",
+                     L"Imposta ogni quanto tempo all'uscita del programma deve essere "
+                     L"visualizzato un avviso per la copia di sicurezza del database");
+    database->Append(ID_PWD_SQL, L"Cambia &Password...",
+                     L"Cambia la password di accesso al database SQL");
+    database->Append(ID_PWD_MEM_SQL, L"&Rimuovi password memorizzata",
+                     L"Rimuovendo la password memorizzata, per accedere nuovamente al programma "
+                     L"sará necessario inserire la password");
+    database->AppendSeparator();
+    database->Append(ID_INFORMAZIONI_DB, L"&Visualizza versione",
+                     L"Visualizza la versione della libreria del client e del server database");
+
+    auto* help = new wxMenu(0);
+    help->Append(ID_INFORMAZIONI, L"&Informazioni su...",
+                 L"Visualizza le informazioni sul programma come il numero di versione e altro");
+
+    auto* bar = new wxMenuBar(wxMB_DOCKABLE);
+    bar->Append(file, L"&File");
+    bar->Append(cliente, L"&Cliente");
+    bar->Append(pagamenti, L"&Pagamenti");
+    bar->Append(impostazioni, L"&Impostazioni");
+    bar->Append(database, L"Data&base");
+    bar->Append(help, L"&?");
+    SetMenuBar(bar);
+}
+
+void wxKobSQLFrame::InitToolbar() {
+    m_pToolBar = CreateToolBar(wxTB_FLAT | wxTB_DOCKABLE, wxID_ANY);
+    m_pToolBar->SetToolBitmapSize(kImageSize);
+    wxImageList* images = ImageStrip(xpm_toolbar, 21);
+
+    auto tool = [&](int id, const wchar_t* label, const wchar_t* shortHelp, const wchar_t* longHelp,
+                    int image, wxItemKind kind = wxITEM_NORMAL) {
+        m_pToolBar->AddTool(id, label, images->GetBitmap(image), wxNullBitmap, kind, shortHelp,
+                            longHelp);
+    };
+
+    tool(ID_NUOVO, L"Nuovo", L"Nuovo", L"Crea un nuovo documento", 0);
+    tool(ID_STAMPA_UNIONE, L"Unione", L"Unione", L"Unisce uno o più documenti in uno nuovo", 1);
+    m_pToolBar->AddSeparator();
+    tool(ID_APRI, L"Apri", L"Apri", L"Apri un documento esistente", 2);
+    tool(ID_SALVA, L"Salva", L"Salva", L"Salva il documento corrente", 4);
+    tool(ID_CANCELLA, L"Cancella", L"Cancella", L"Cancella il documento corrente", 5);
+    m_pToolBar->AddSeparator();
+    tool(ID_FILTRO, L"Filtro documenti", L"Filtro documenti",
+         L"Seleziona un filtro per la lista dei documenti", 18, wxITEM_CHECK);
+
+    const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
+    auto* choice = new wxChoice(m_pToolBar, ID_FILTRO_CHOICE, wxDefaultPosition, wxSize(120, -1));
+    m_pToolBar->AddControl(choice, wxEmptyString);
+    FillFilterChoice(dfFat);
+    if (dfFat != 0) {
+        m_pToolBar->ToggleTool(ID_FILTRO, true);
+    } else {
+        EnableFilterChoice(false);
+    }
+
+    m_pToolBar->AddSeparator();
+    tool(ID_PROPRIETA, L"Proprietà documento", L"Proprietà documento",
+         L"Cambia le proprietà del documento corrente", 14);
+    tool(ID_DETTAGLI, L"Articoli dettagli/inserisci", L"Articoli dettagli/inserisci",
+         L"Nel documento corrente vengono visualizzati gli articoli selezionati dal magazzino, "
+         L"dal magazzino inserisce l'articolo selezionato nel documento corrente",
+         3);
+    tool(ID_ALLEGATI, L"Allegati documento", L"Allegati",
+         L"Gestione degli allegati per il documento in formato immagine", 20);
+    tool(ID_PAGAMENTO, L"Pagamento", L"Pagamento",
+         L"Registra il o i pagamenti per il documento corrente", 13);
+    m_pToolBar->AddSeparator();
+    tool(ID_CERCA_CLIENTE, L"Cerca cliente", L"Cerca cliente", L"Cerca un cliente nel database",
+         19);
+    tool(ID_NUOVO_CLIENTE, L"Nuovo cliente", L"Nuovo cliente", L"Crea un nuovo cliente", 6);
+    tool(ID_MODIFICA_CLIENTE, L"Modifica cliente", L"Modifica cliente",
+         L"Modifica il cliente del documento corrente", 7);
+    tool(ID_CANCELLA_CLIENTE, L"Cancella cliente", L"Cancella cliente",
+         L"Cancella il cliente del documento corrente", 8);
+    m_pToolBar->AddSeparator();
+    tool(ID_GRASSETTO, L"Grassetto", L"Grassetto",
+         L"Imposta il testo in grassetto nella cella attiva della griglia", 15, wxITEM_CHECK);
+    tool(ID_CORSIVO, L"Corsivo", L"Corsivo",
+         L"Imposta il testo in corsivo nella cella attiva della griglia", 16, wxITEM_CHECK);
+    tool(ID_SOTTOLINEATO, L"Sottolineato", L"Sottolineato",
+         L"Imposta il testo sottolineato nella cella attiva della griglia", 17, wxITEM_CHECK);
+    m_pToolBar->AddSeparator();
+    tool(ID_ANTEPRIMA, L"Anteprima di stampa", L"Anteprima di stampa",
+         L"Visualizza un anteprima di stampa del documeno attivo", 9);
+    tool(ID_STAMPA, L"Stampa", L"Stampa", L"Stampa il documento attivo", 10);
+    m_pToolBar->AddSeparator();
+    tool(ID_INFORMAZIONI, L"Informazioni su", L"Informazioni su",
+         L"Visualizza le informazioni sulla versione e il produttore", 11);
+
+    m_pToolBar->Realize();
+    delete images;
+}
+
+void wxKobSQLFrame::InitListBook() {
+    m_pListBook = new wxListbook(this, ID_LISTBOOK, wxDefaultPosition, wxDefaultSize, wxLB_LEFT);
+    // The book owns the image list and keeps it as long as it lives.
+    m_pListBook->AssignImageList(ImageStrip(xpm_tabbar, 9));
+
+    const wxSize size(800, 600);
+    const long style = wxTAB_TRAVERSAL;
+    wxWindow* book = m_pListBook;
+    m_pKobPanel = new KobPanel(book, PAGE_EDITOR, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pKobPanel, L"Editor documenti", true, 0);
+    m_pCedPanel = new CedPanel(book, PAGE_CEDOLE, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pCedPanel, L"Cedole di versamento", false, 1);
+    m_pDocPanel = new DocPanel(book, PAGE_DOCUMENTI, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pDocPanel, L"Gestione documenti", false, 2);
+    m_pCntPanel = new CntPanel(book, PAGE_CONTI, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pCntPanel, L"Gestione conti", false, 8);
+    m_pMagPanel = new MagPanel(book, PAGE_MAGAZZINO, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pMagPanel, L"Gestione magazzino", false, 4);
+    m_pFogPanel = new FogPanel(book, PAGE_FOGLIO, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pFogPanel, L"Foglio intestato", false, 5);
+    m_pStaPanel = new StaPanel(book, PAGE_STATISTICHE, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pStaPanel, L"Statistiche prodotti", false, 6);
+    m_pRicPanel = new RicPanel(book, PAGE_RICHIAMI, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pRicPanel, L"Richiami documenti", false, 7);
+    m_pRiePanel = new RiePanel(book, PAGE_RIEPILOGO, wxDefaultPosition, size, style);
+    m_pListBook->AddPage(m_pRiePanel, L"Riepilogo pagamenti", false, 3);
+}
+
+// --- the filter selector ------------------------------------------------------------------
+
+wxChoice* wxKobSQLFrame::FilterChoice() const {
+    return m_pToolBar ? dynamic_cast<wxChoice*>(m_pToolBar->FindControl(ID_FILTRO_CHOICE))
+                      : nullptr;
+}
+
+void wxKobSQLFrame::EnableFilterChoice(bool enable) {
+    m_pToolBar->EnableTool(ID_FILTRO_CHOICE, enable);
+    // The toolbar may only grey the tool's container: the control follows explicitly.
+    if (wxChoice* choice = FilterChoice()) choice->Enable(enable);
+}
+
+void wxKobSQLFrame::FillFilterChoice(long dfFat) {
+    wxChoice* choice = FilterChoice();
+    if (!choice) return;
+    choice->Clear();
+    CSqlVox q(m_pSQL);
+    if (!q.Query("select RIF,NOME from Filtri order by NOME") || !q.StoreResult()) return;
+    while (q.FetchRow()) {
+        const long rif = q.GetRowLong(0);
+        const int item = choice->Append(Utf8(q.GetRow(1)), new KobChoiceData(rif));
+        if (rif == dfFat) choice->SetSelection(item);
+    }
+}
+
+void wxKobSQLFrame::OnChoiceTool(wxCommandEvent&) {
+    wxChoice* choice = FilterChoice();
+    if (!choice || choice->GetSelection() == wxNOT_FOUND) return;
+    Config()->Write("/Settings/DF_FAT", ItemRif(choice, choice->GetSelection()));
+    UpdateListDoc();
+}
+
+void wxKobSQLFrame::OnAttivaFiltro(wxCommandEvent&) {
+    wxChoice* choice = FilterChoice();
+    if (!m_pToolBar->GetToolState(ID_FILTRO)) {
+        Config()->Write("/Settings/DF_FAT", 0L);
+        EnableFilterChoice(false);
+        UpdateListDoc();
+    } else if (choice && choice->GetCount() > 0) {
+        if (choice->GetSelection() == wxNOT_FOUND) choice->SetSelection(0);
+        Config()->Write("/Settings/DF_FAT", ItemRif(choice, choice->GetSelection()));
+        UpdateListDoc();
+        EnableFilterChoice(true);
+    }
+    m_pToolBar->Realize();
+}
+
+// --- pages --------------------------------------------------------------------------------
+
+int wxKobSQLFrame::CurrentPageId() const {
+    const wxWindow* page = m_pListBook ? m_pListBook->GetCurrentPage() : nullptr;
+    return page ? page->GetId() : 0;
+}
+
+void wxKobSQLFrame::OnListBookPageChanged(wxBookCtrlEvent& event) {
+    // Adding the first page selects it while the frame is still being built.
+    if (!m_bBuilt) return;
+
+    const int old = event.GetOldSelection();
+    if (old != wxNOT_FOUND) {
+        const wxWindow* left = m_pListBook->GetPage(static_cast<size_t>(old));
+        // Taking the focus away from a grid commits the cell being edited there.
+        if (left && left->GetId() == PAGE_EDITOR) Focus(m_pKobPanel->FindWindow(ID_KOB_INFO));
+        if (left && left->GetId() == PAGE_MAGAZZINO) Focus(m_pMagPanel->FindWindow(6000));
+    }
+
+    const int page = CurrentPageId();
+    switch (page) {
+        case PAGE_EDITOR:
+            SetTitle(m_pKobPanel->GetDocumentName());
+            m_pKobPanel->SetFocus();
+            break;
+        case PAGE_DOCUMENTI:
+            SetTitle(PageTitle(page));
+            m_pDocPanel->UpdateTipoDoc();
+            m_pDocPanel->UpdateList();
+            break;
+        case PAGE_CONTI:
+            SetTitle(PageTitle(page));
+            m_pCntPanel->UpdateTipoCnt();
+            m_pCntPanel->UpdateList();
+            break;
+        case PAGE_MAGAZZINO:
+            SetTitle(PageTitle(page));
+            m_pMagPanel->UpdateList();
+            break;
+        case PAGE_FOGLIO:
+            SetTitle(m_pFogPanel->GetDocumentName());
+            m_pFogPanel->SetFocus();
+            break;
+        case PAGE_STATISTICHE:
+            SetTitle(PageTitle(page));
+            m_pStaPanel->UpdateTipoDoc();
+            m_pStaPanel->UpdateList();
+            break;
+        case PAGE_RICHIAMI:
+            SetTitle(PageTitle(page));
+            m_pRicPanel->UpdateTipoDoc();
+            m_pRicPanel->UpdateList();
+            break;
+        case PAGE_RIEPILOGO:
+            // The summary is computed only on the page's own button.
+            SetTitle(PageTitle(page));
+            m_pRiePanel->SetFocus();
+            break;
+        case PAGE_CEDOLE:
+            SetTitle(PageTitle(page));
+            m_pCedPanel->UpdateTipoCed();
+            m_pCedPanel->UpdateTipoDoc();
+            m_pCedPanel->UpdateList();
+            m_pCedPanel->SetFocus();
+            break;
+        default:
+            break;
+    }
+}
+
+bool wxKobSQLFrame::FillEditorTypes() {
+    KobPanelData& rec = m_pKobPanel->m_Data;
+    auto* types = FindChild<wxChoice>(m_pKobPanel, ID_KOB_TIPO);
+    if (!types) return true;
+    types->Clear();
+
+    CSqlVox q(m_pSQL);
+    if (rec.NKOB != 0) {
+        // A saved document keeps its type: the list holds only that one.
+        if (!q.Query(wxString::Format("select DICITURA from Documenti where RIF=%ld", rec.RIF)
+                         .ToStdString()) ||
+            !q.StoreResult()) {
+            return true;
+        }
+        if (!q.FetchRow()) return false;
+        types->Append(Utf8(q.GetRow(0)), new KobChoiceData(rec.RIF));
+        return true;
+    }
+
+    std::vector<DocTypeRow> rows;
+    if (!ListDocTypes(m_pSQL, Config()->ReadLong("/Settings/DF_FAT", 0), &rows)) {
+        KobDbError();
+        return true;
+    }
+    for (const DocTypeRow& row : rows) {
+        types->Append(row.dicitura, new KobChoiceData(row.rif));
+        if (row.rif != rec.RIF) continue;
+        rec.DOCUMENTO = row.documento;
+        rec.IVAINCL = row.ivaincl;
+        rec.CALCOLA = row.calcola;
+        rec.SCARICO = row.scarico;
+        rec.IVA = row.iva;
+        rec.VALUTA = row.valuta;
+        rec.RIFLINK = row.riflink;
+        // The amount column is read-only while the type computes the amounts.
+        if (const DocLayout* layout = GetDocLayout(rec.FORMATO)) {
+            if (OVGrid* grid = m_pKobPanel->Grid()) {
+                grid->SetColumnStyle(layout->amount, DocAmountStyle(rec.CALCOLA));
+            }
+        }
+    }
+    return true;
+}
+
+void wxKobSQLFrame::UpdateListDoc() {
+    bool modified = m_pKobPanel->m_bModified;
+    if (!FillEditorTypes()) {
+        // The saved document's type is gone, and with it the tables it could be saved into:
+        // the document is dropped without a question and a new one is started.
+        modified = false;
+        wxCommandEvent start(wxEVT_MENU, ID_NUOVO);
+        start.SetEventObject(this);
+        GetEventHandler()->AddPendingEvent(start);
+    }
+    m_pKobPanel->UpdateData(true);
+    m_pKobPanel->m_bModified = modified;
+
+    switch (CurrentPageId()) {
+        case PAGE_DOCUMENTI:
+            m_pDocPanel->UpdateTipoDoc();
+            m_pDocPanel->UpdateList();
+            break;
+        case PAGE_STATISTICHE:
+            m_pStaPanel->UpdateTipoDoc();
+            m_pStaPanel->UpdateList();
+            break;
+        case PAGE_RICHIAMI:
+            m_pRicPanel->UpdateTipoDoc();
+            m_pRicPanel->UpdateList();
+            break;
+        case PAGE_CEDOLE:
+            m_pCedPanel->UpdateTipoDoc();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- enable rules -------------------------------------------------------------------------
+
+FrameState wxKobSQLFrame::GetFrameState() const {
+    FrameState s;
+    s.page = CurrentPageId();
+    if (m_pKobPanel) {
+        s.editorModified = m_pKobPanel->m_bModified;
+        s.editorNKOB = m_pKobPanel->m_Data.NKOB;
+        s.editorNCLIENTE = m_pKobPanel->m_Data.NCLIENTE;
+        s.editorRIF = m_pKobPanel->m_Data.RIF;
+    }
+    if (m_pFogPanel) {
+        s.sheetModified = m_pFogPanel->m_bModified;
+        s.sheetNKOB = m_pFogPanel->m_Data.NKOB;
+        s.sheetNCLIENTE = m_pFogPanel->m_Data.NCLIENTE;
+    }
+    if (const auto* grid = FindChild<OVGrid>(m_pDocPanel, 6012)) {
+        const int line = grid->GetSelectLine();
+        s.docLineSelected = line != -1;
+        if (s.docLineSelected) s.docLineParam = grid->GetLineParam(line);
+    }
+    if (const auto* grid = FindChild<OVGrid>(m_pMagPanel, 5999)) {
+        s.magLineSelected = grid->GetSelectLine() != -1;
+    }
+    if (const wxChoice* choice = FilterChoice()) s.filterItems = choice->GetCount();
+    return s;
+}
+
+void wxKobSQLFrame::OnUpdateNuovo(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Nuovo, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateStampaUnione(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::StampaUnione, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateSalva(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Salva, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateCancella(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Cancella, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateClienteModCan(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::ClienteModCan, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateProprieta(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Proprieta, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateAttivaFiltro(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::AttivaFiltro, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateDettagli(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Dettagli, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateAllegati(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Allegati, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdatePagamento(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Pagamento, GetFrameState()));
+}
+
+void wxKobSQLFrame::OnUpdateArchivia(wxUpdateUIEvent& event) {
+    event.Enable(IsRuleEnabled(EnableRule::Archivia, GetFrameState()));
+}
+
+void wxKobSQLFrame::UpdateStyleTool(wxUpdateUIEvent& event, char bit) {
+    OVGrid* grid = m_pKobPanel ? m_pKobPanel->Grid() : nullptr;
+    wxPoint cell;
+    const wxWindow* editor = grid ? grid->GetCurrentColWindow() : nullptr;
+    if (!grid || !grid->GetActiveCell(cell) || !editor || !editor->IsShown()) {
+        event.Enable(false);
+        return;
+    }
+    event.Enable(true);
+    event.Check((grid->GetFontStyle(static_cast<short>(cell.x), cell.y) & bit) != 0);
+}
+
+void wxKobSQLFrame::OnUpdateTG(wxUpdateUIEvent& event) { UpdateStyleTool(event, 4); }
+
+void wxKobSQLFrame::OnUpdateTC(wxUpdateUIEvent& event) { UpdateStyleTool(event, 2); }
+
+void wxKobSQLFrame::OnUpdateTS(wxUpdateUIEvent& event) { UpdateStyleTool(event, 1); }
+
+// --- font-style commands --------------------------------------------------------------------
+
+void wxKobSQLFrame::ToggleCellStyle(char bit) {
+    OVGrid* grid = m_pKobPanel->Grid();
+    wxPoint cell;
+    if (!grid || !grid->GetActiveCell(cell) || cell.y < 0) return;
+    const short col = static_cast<short>(cell.x);
+    const char style = grid->GetFontStyle(col, cell.y);
+    if (grid->SetFontStyle(col, cell.y, static_cast<char>(style ^ bit))) {
+        m_pKobPanel->m_bModified = true;
+    }
+}
+
+void wxKobSQLFrame::OnTG(wxCommandEvent&) { ToggleCellStyle(4); }
+
+void wxKobSQLFrame::OnTC(wxCommandEvent&) { ToggleCellStyle(2); }
+
+void wxKobSQLFrame::OnTS(wxCommandEvent&) { ToggleCellStyle(1); }
+
+// --- document, customer, payment and print commands ----------------------------------------
+
+void wxKobSQLFrame::NuovoDocumento(wxCommandEvent&) {
+    // The editor asks about its unsaved changes and sets the title itself.
+    if (CurrentPageId() == PAGE_EDITOR) m_pKobPanel->NewDocument();
+}
+
+void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {}
+
+void wxKobSQLFrame::ApriDocumento(wxCommandEvent&) {}
+
+void wxKobSQLFrame::ApriDocRif(wxCommandEvent&) {}
+
+void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {}
+
+void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {}
+
+void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {}
+
+void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
+    PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+}
+
+void wxKobSQLFrame::StampaDocumento(wxCommandEvent&) {
+    PrintCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+}
+
+void wxKobSQLFrame::OnPrintAll(wxCommandEvent&) {}
+
+KobPanel* wxKobSQLFrame::CurrentEditor() const {
+    return CurrentPageId() == PAGE_EDITOR ? m_pKobPanel : nullptr;
+}
+
+void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
+    kobcli::SelezionaCliente(this, CurrentEditor());
+}
+
+void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) { kobcli::NuovoCliente(this, CurrentEditor()); }
+
+void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
+    kobcli::ModificaCliente(this, CurrentEditor());
+}
+
+void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
+    kobcli::CancellaCliente(this, CurrentEditor());
+}
+
+void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }
+
+void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnPVRReadCAMT(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnCodeBar(wxCommandEvent&) {}
+
+// --- settings commands ----------------------------------------------------------------------
+
+void wxKobSQLFrame::Generalita(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgGeneralita dlg(this);
+    dlg.m_sSoc = config->Read("/Settings/GN_SOC", wxEmptyString);
+    dlg.m_sVia = config->Read("/Settings/GN_VIA", wxEmptyString);
+    dlg.m_sLoc = config->Read("/Settings/GN_LOC", wxEmptyString);
+    dlg.m_sTel = config->Read("/Settings/GN_TEL", wxEmptyString);
+    dlg.m_sFax = config->Read("/Settings/GN_FAX", wxEmptyString);
+    dlg.m_sMai = config->Read("/Settings/GN_MAI", wxEmptyString);
+    dlg.m_sIva = config->Read("/Settings/GN_IVA", wxEmptyString);
+    dlg.m_sDirPG = config->Read("/Settings/PG_DIR", wxEmptyString);
+    dlg.m_sDirDB = config->Read("/SQL/Postgresql", wxEmptyString);
+    dlg.m_sPrgPDF = config->Read("/Settings/PG_PDF", wxEmptyString);
+    dlg.m_sOptPDF = config->Read("/Settings/PG_PDFOPT", wxEmptyString);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write("/Settings/GN_SOC", dlg.m_sSoc);
+    config->Write("/Settings/GN_VIA", dlg.m_sVia);
+    config->Write("/Settings/GN_LOC", dlg.m_sLoc);
+    config->Write("/Settings/GN_TEL", dlg.m_sTel);
+    config->Write("/Settings/GN_FAX", dlg.m_sFax);
+    config->Write("/Settings/GN_MAI", dlg.m_sMai);
+    config->Write("/Settings/GN_IVA", dlg.m_sIva);
+    config->Write("/Settings/PG_DIR", dlg.m_sDirPG);
+    config->Write("/SQL/Postgresql", dlg.m_sDirDB);
+    config->Write("/Settings/PG_PDF", dlg.m_sPrgPDF);
+    config->Write("/Settings/PG_PDFOPT", dlg.m_sOptPDF);
+    config->Flush();
+}
+
+void wxKobSQLFrame::Testata(wxCommandEvent&) {}
+
+void wxKobSQLFrame::FontDoc(wxCommandEvent&) {}
+
+void wxKobSQLFrame::ConfigPrn(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgConfigPrn dlg(this);
+    dlg.m_nP4X = config->ReadLong("/Settings/P4X", 2100);
+    dlg.m_nP4Y = config->ReadLong("/Settings/P4Y", 2970);
+    dlg.m_nP5X = config->ReadLong("/Settings/P5X", 1480);
+    dlg.m_nP5Y = config->ReadLong("/Settings/P5Y", 2100);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write("/Settings/P4X", dlg.m_nP4X);
+    config->Write("/Settings/P4Y", dlg.m_nP4Y);
+    config->Write("/Settings/P5X", dlg.m_nP5X);
+    config->Write("/Settings/P5Y", dlg.m_nP5Y);
+    config->Flush();
+}
+
+void wxKobSQLFrame::EditDefinitions(const wxString& title, const wxString& caption, int width,
+                                    const wxString& key) {
+    wxConfigBase* config = Config();
+    CDlgDefinizioni dlg(this, title, caption, width);
+    dlg.m_strList = config->Read(key, wxEmptyString);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write(key, dlg.m_strList);
+    config->Flush();
+}
+
+void wxKobSQLFrame::OnDefinizioni(wxCommandEvent&) {
+    EditDefinitions(L"Definizioni clienti", L"Definizioni", 300, L"/Settings/CL_DEF");
+}
+
+void wxKobSQLFrame::OnDefPagamenti(wxCommandEvent&) {
+    EditDefinitions(L"Definizioni testo pagamenti", L"Pagamenti", 500, L"/Settings/PG_DEF");
+}
+
+void wxKobSQLFrame::OnData(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgData dlg(this);
+    dlg.m_nVar = static_cast<int>(config->ReadLong("/Settings/DT_VAR", 0));
+    dlg.m_nDay = config->ReadLong("/Settings/DT_DAY", 0);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    config->Write("/Settings/DT_VAR", static_cast<long>(dlg.m_nVar));
+    config->Write("/Settings/DT_DAY", dlg.m_nDay);
+    config->Flush();
+}
+
+void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {
+    CDlgFiltri dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+
+    // The stored filter is kept even when the dialog deleted it: it then selects nothing and the
+    // tool stays pressed until the user picks another filter or releases the tool.
+    const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
+    FillFilterChoice(dfFat);
+    if (dfFat == 0) {
+        EnableFilterChoice(false);
+    } else {
+        m_pToolBar->ToggleTool(ID_FILTRO, true);
+    }
+}
+
+void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnCedole(wxCommandEvent&) {}
+
+void wxKobSQLFrame::TipoDocumenti(wxCommandEvent&) {
+    CDlgDoc dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    UpdateListDoc();
+}
+
+void wxKobSQLFrame::TipoConti(wxCommandEvent&) {
+    CDlgConti dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    if (CurrentPageId() == PAGE_CONTI) {
+        m_pCntPanel->UpdateTipoCnt();
+        m_pCntPanel->UpdateList();
+    }
+}
+
+void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
+    CDlgPag dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+
+    // The editor's payment-term choice follows; a failed statement leaves it as it was.
+    std::vector<PaymentTermRow> terms;
+    auto* choice = FindChild<wxChoice>(m_pKobPanel, ID_KOB_PAGAMENTO);
+    if (!choice || !ListPaymentTerms(m_pSQL, &terms)) return;
+    choice->Clear();
+    for (const PaymentTermRow& term : terms) {
+        choice->Append(term.dicitura, new KobChoiceData(term.termine));
+    }
+    const bool modified = m_pKobPanel->m_bModified;
+    m_pKobPanel->UpdateData(true);
+    m_pKobPanel->m_bModified = modified;
+}
+
+// --- database commands and about ------------------------------------------------------------
+
+void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnBackup(wxCommandEvent&) {
+    CDlgBackup dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
+
+void wxKobSQLFrame::OnAvvisoSQL(wxCommandEvent&) {
+    CDlgAvviso dlg(this);
+    dlg.m_nDays = Config()->ReadLong("/Settings/DT_AVV", 30);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    Config()->Write("/Settings/DT_AVV", dlg.m_nDays);
+    Config()->Flush();
+}
+
+void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
+    CDlgDBSql dlg(this);
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = nullptr;  // no connection while the user is asked for one
+    m_pSQL = ConnectWithDialog(dlg, Config(), &KobSecrets());
+    if (!m_pSQL) {
+        KobError(L"Impossibile connettersi al Database!");
+        Destroy();
+        return;
+    }
+    // The new connection speaks the encoding start-up chose.
+    CSqlVox::SetClientEncoding(m_pSQL, Config()->Read("/SQL/Encoding", "UTF8").utf8_str());
+    KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
+}
+
+void wxKobSQLFrame::OnPwdSQL(wxCommandEvent&) {
+    CDlgPwdSQL dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
+
+void wxKobSQLFrame::OnPwdMemSQL(wxCommandEvent&) {
+    CSecretStore& secrets = KobSecrets();
+    const CDBLogin login = ReadDBLogin(Config());
+    wxString remembered;
+    if (!secrets.IsAvailable() || !secrets.Lookup(login, remembered)) {
+        KobInfo(L"Nessuna password memorizzata!");
+        return;
+    }
+    if (!KobAsk(L"Attenzione! Procedendo la password memorizzata verrá cancellata.", this)) return;
+    if (!secrets.Remove(login)) {
+        KobError(secrets.LastError());
+        return;
+    }
+    KobInfo(L"La password del database memorizzata é stata rimossa");
+}
+
+void wxKobSQLFrame::InformazioniDB(wxCommandEvent&) {
+    CSqlVox q(m_pSQL);
+    const bool read =
+        q.Query("SELECT current_setting('server_version_num')") && q.StoreResult() && q.FetchRow();
+    const long server = read ? q.GetRowLong(0) : 0;
+    KobInfo(VersionMessage(CSqlVox::GetVersion(), read, server, CDBConfig::SCHEMA_VERSION));
+}
+
+void wxKobSQLFrame::Informazioni(wxCommandEvent&) {
+    wxAboutDialogInfo info;
+    info.SetIcon(wxIcon(xpm_kob));
+    info.SetName(L"Brenvik");
+    info.SetVersion(L"12.2.1");
+    info.SetDescription(L"Programma per la gestione fatture");
+    info.SetCopyright(L"(C) Velnora");
+    info.AddDeveloper(L"Velnora");
+    wxAboutBox(info, nullptr);
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+void wxKobSQLFrame::OnQuit(wxCommandEvent&) { Close(false); }
+
+void wxKobSQLFrame::OnClose(wxCloseEvent&) {
+    if (m_pKobPanel->m_bModified) {
+        const int answer = KobAskYesNoCancel(
+            L"Attenzione nella parte \"Editor documenti\" é presente un documento non "
+            L"salvato!\nSalvarlo ora?",
+            this);
+        if (answer == wxCANCEL) return;
+        if (answer == wxYES) {
+            if (!m_pKobPanel->WriteDocument()) {
+                KobError(L"Impossibile salvare il documento!", this);
+                return;
+            }
+            SetTitle(m_pKobPanel->GetDocumentName());
+        }
+    }
+    if (m_pFogPanel->m_bModified) {
+        const int answer = KobAskYesNoCancel(
+            L"Attenzione nella parte \"Foglio intestato\" é presente un documento non "
+            L"salvato!\nSalvarlo ora?",
+            this);
+        if (answer == wxCANCEL) return;
+        if (answer == wxYES) {
+            if (!m_pFogPanel->WriteDocument()) {
+                KobError(L"Impossibile salvare il documento!", this);
+                return;
+            }
+            SetTitle(m_pFogPanel->GetDocumentName());
+        }
+    }
+
+    wxDateTime last;
+    const BackupReminder reminder =
+        CheckBackupReminder(Config()->Read("/Settings/DT_BAK", wxEmptyString),
+                            Config()->ReadLong("/Settings/DT_AVV", 30), wxDateTime::Now(), &last);
+    int answer = wxNO;
+    if (reminder == BackupReminder::UnknownDate) {
+        answer = KobAskYesNoCancel(
+            L"Attenzione!\nImpossibile determinare l'esecuzione dell'utlima copia di "
+            L"sicurezza.\nEseguire la copia di sicurezza?",
+            this);
+    } else if (reminder == BackupReminder::Due) {
+        answer = KobAskYesNoCancel(
+            wxString::Format(L"Attenzione!\nL'ultima copia di sicurezza risale al "
+                             L"%s.\nEseguire la copia di sicurezza?",
+                             last.Format("%d-%m-%Y")),
+            this);
+    }
+    if (answer == wxCANCEL) return;
+    if (answer == wxYES) {
+        CDlgBackup dlg(this);
+        dlg.CenterOnParent(wxBOTH);
+        if (dlg.ShowModal() != 5100) return;
+    }
+    Destroy();
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(wxKobSQLFrame, wxFrame)
+    EVT_MENU(ID_NUOVO, wxKobSQLFrame::NuovoDocumento)
+    EVT_MENU(ID_STAMPA_UNIONE, wxKobSQLFrame::StampaUnione)
+    EVT_MENU(ID_APRI, wxKobSQLFrame::ApriDocumento)
+    EVT_MENU(ID_APRI_RIF, wxKobSQLFrame::ApriDocRif)
+    EVT_MENU(ID_SALVA, wxKobSQLFrame::SalvaDocumento)
+    EVT_MENU(ID_CANCELLA, wxKobSQLFrame::CancellaDocumento)
+    EVT_MENU(ID_CERCA_CLIENTE, wxKobSQLFrame::SelezionaCliente)
+    EVT_MENU(ID_NUOVO_CLIENTE, wxKobSQLFrame::NuovoCliente)
+    EVT_MENU(ID_MODIFICA_CLIENTE, wxKobSQLFrame::ModificaCliente)
+    EVT_MENU(ID_CANCELLA_CLIENTE, wxKobSQLFrame::CancellaCliente)
+    EVT_MENU(ID_FILTRO, wxKobSQLFrame::OnAttivaFiltro)
+    EVT_MENU(ID_PROPRIETA, wxKobSQLFrame::ProprietaDocumento)
+    EVT_MENU(ID_DETTAGLI, wxKobSQLFrame::OnDettagli)
+    EVT_MENU(ID_ALLEGATI, wxKobSQLFrame::OnAllegati)
+    EVT_MENU(ID_PAGAMENTO, wxKobSQLFrame::OnPagamento)
+    EVT_MENU(ID_ANTEPRIMA, wxKobSQLFrame::AnteprimaDocumento)
+    EVT_MENU(ID_STAMPA, wxKobSQLFrame::StampaDocumento)
+    EVT_MENU(ID_INFORMAZIONI, wxKobSQLFrame::Informazioni)
+    EVT_MENU(ID_GRASSETTO, wxKobSQLFrame::OnTG)
+    EVT_MENU(ID_CORSIVO, wxKobSQLFrame::OnTC)
+    EVT_MENU(ID_SOTTOLINEATO, wxKobSQLFrame::OnTS)
+    EVT_MENU(ID_GENERALITA, wxKobSQLFrame::Generalita)
+    EVT_MENU(ID_ESPORTA_CLIENTI, wxKobSQLFrame::EsportaClienti)
+    EVT_MENU(ID_DEF_CLIENTI, wxKobSQLFrame::OnDefinizioni)
+    EVT_MENU(ID_DEF_PAGAMENTI, wxKobSQLFrame::OnDefPagamenti)
+    EVT_MENU(ID_DATA, wxKobSQLFrame::OnData)
+    EVT_MENU(ID_FILTRI, wxKobSQLFrame::OnFiltri)
+    EVT_MENU(ID_TESTATA, wxKobSQLFrame::Testata)
+    EVT_MENU(ID_FONTDOC, wxKobSQLFrame::FontDoc)
+    EVT_MENU(ID_CONFIGPRN, wxKobSQLFrame::ConfigPrn)
+    EVT_MENU(ID_MAGAZZINO, wxKobSQLFrame::OnMagazzino)
+    EVT_MENU(ID_RICHIAMI, wxKobSQLFrame::OnRichiami)
+    EVT_MENU(ID_TIPO_DOCUMENTI, wxKobSQLFrame::TipoDocumenti)
+    EVT_MENU(ID_TIPO_CONTI, wxKobSQLFrame::TipoConti)
+    EVT_MENU(ID_TIPO_PAGAMENTI, wxKobSQLFrame::TipoPagamenti)
+    EVT_MENU(ID_ARCHIVIA, wxKobSQLFrame::OnArchivia)
+    EVT_MENU(ID_RICONNETTI, wxKobSQLFrame::OnRiconnetti)
+    EVT_MENU(ID_AVVISO_SQL, wxKobSQLFrame::OnAvvisoSQL)
+    EVT_MENU(ID_PWD_SQL, wxKobSQLFrame::OnPwdSQL)
+    EVT_MENU(ID_PWD_MEM_SQL, wxKobSQLFrame::OnPwdMemSQL)
+    EVT_MENU(ID_CEDOLE, wxKobSQLFrame::OnCedole)
+    EVT_MENU(ID_BACKUP, wxKobSQLFrame::OnBackup)
+    EVT_MENU(ID_PVR_NEWDOC, wxKobSQLFrame::OnPVRNewDoc)
+    EVT_MENU(ID_PVR_WRITE_PAIN, wxKobSQLFrame::OnPVRWritePAIN)
+    EVT_MENU(ID_PVR_READ_CAMT, wxKobSQLFrame::OnPVRReadCAMT)
+    EVT_MENU(ID_INFORMAZIONI_DB, wxKobSQLFrame::InformazioniDB)
+    EVT_MENU(ID_CODEBAR, wxKobSQLFrame::OnCodeBar)
+    EVT_MENU(ID_PRINT_ALL, wxKobSQLFrame::OnPrintAll)
+    EVT_MENU(ID_ESCI, wxKobSQLFrame::OnQuit)
+
+    EVT_UPDATE_UI(ID_NUOVO, wxKobSQLFrame::OnUpdateNuovo)
+    EVT_UPDATE_UI(ID_STAMPA_UNIONE, wxKobSQLFrame::OnUpdateStampaUnione)
+    EVT_UPDATE_UI(ID_APRI, wxKobSQLFrame::OnUpdateNuovo)
+    EVT_UPDATE_UI(ID_APRI_RIF, wxKobSQLFrame::OnUpdateNuovo)
+    EVT_UPDATE_UI(ID_SALVA, wxKobSQLFrame::OnUpdateSalva)
+    EVT_UPDATE_UI(ID_CANCELLA, wxKobSQLFrame::OnUpdateCancella)
+    EVT_UPDATE_UI(ID_CERCA_CLIENTE, wxKobSQLFrame::OnUpdateNuovo)
+    EVT_UPDATE_UI(ID_NUOVO_CLIENTE, wxKobSQLFrame::OnUpdateNuovo)
+    EVT_UPDATE_UI(ID_MODIFICA_CLIENTE, wxKobSQLFrame::OnUpdateClienteModCan)
+    EVT_UPDATE_UI(ID_CANCELLA_CLIENTE, wxKobSQLFrame::OnUpdateClienteModCan)
+    EVT_UPDATE_UI(ID_FILTRO, wxKobSQLFrame::OnUpdateAttivaFiltro)
+    EVT_UPDATE_UI(ID_PROPRIETA, wxKobSQLFrame::OnUpdateProprieta)
+    EVT_UPDATE_UI(ID_DETTAGLI, wxKobSQLFrame::OnUpdateDettagli)
+    EVT_UPDATE_UI(ID_ALLEGATI, wxKobSQLFrame::OnUpdateAllegati)
+    EVT_UPDATE_UI(ID_PAGAMENTO, wxKobSQLFrame::OnUpdatePagamento)
+    EVT_UPDATE_UI(ID_GRASSETTO, wxKobSQLFrame::OnUpdateTG)
+    EVT_UPDATE_UI(ID_CORSIVO, wxKobSQLFrame::OnUpdateTC)
+    EVT_UPDATE_UI(ID_SOTTOLINEATO, wxKobSQLFrame::OnUpdateTS)
+    EVT_UPDATE_UI(ID_ARCHIVIA, wxKobSQLFrame::OnUpdateArchivia)
+    EVT_UPDATE_UI(ID_PVR_NEWDOC, wxKobSQLFrame::OnUpdateStampaUnione)
+    EVT_UPDATE_UI(ID_PVR_READ_CAMT, wxKobSQLFrame::OnUpdateArchivia)
+
+    EVT_LISTBOOK_PAGE_CHANGED(ID_LISTBOOK, wxKobSQLFrame::OnListBookPageChanged)
+    EVT_CHOICE(ID_FILTRO_CHOICE, wxKobSQLFrame::OnChoiceTool)
+    EVT_CLOSE(wxKobSQLFrame::OnClose)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -1,10 +1,193 @@
 // wxKobSQLFrame: the main window of KobSQL, titled "Brenvik".
+//
+// The frame owns the menu bar, the toolbar with the document-filter selector, a one-field status
+// bar, the accelerators and a list book of nine pages. Every command arrives through the static
+// event table at the end of wxkobsqlmain.cpp and acts on the current page, known by its window id
+// (kobids.h), never by its position in the book. Which command is enabled when is decided by the
+// rules of framerules.h. The frame also keeps the two dialogs that open documents and
+// letterhead sheets, and the print and page-setup data of every printout, for the whole run.
 #pragma once
 
 #include <wx/frame.h>
 
+class wxBookCtrlEvent;
+class wxChoice;
+class wxListbook;
+class wxPageSetupDialogData;
+class wxPrintData;
+class wxToolBar;
+class wxUpdateUIEvent;
+
+class KobPanel;
+class DocPanel;
+class CntPanel;
+class MagPanel;
+class FogPanel;
+class StaPanel;
+class RicPanel;
+class RiePanel;
+class CedPanel;
+class CDlgApri;
+class CDlgApriFog;
+struct FrameState;
+
 class wxKobSQLFrame : public wxFrame {
 public:
+    // Builds the whole window (menus, toolbar with the filters of Filtri read through m_pSQL,
+    // the nine pages, status bar, accelerators, kept dialogs, print data) and queues the
+    // new-document command for the editor. The window opens maximised.
     wxKobSQLFrame(wxFrame* parent, const wxString& title);
+    // Writes /Settings/CB_ACT from the check item "Lettore codice a barre" and frees the
+    // print data and the two kept dialogs; the pages go with the book.
     ~wxKobSQLFrame() override;
+
+    void InitMenu();
+    void InitToolbar();
+    void InitListBook();
+
+    // Refills the editor's document-type choice: only the type of a saved document, else the
+    // types of the active filter (/Settings/DF_FAT) or the active types, copying the editor's
+    // type fields from its row; then shows the editor's record again (keeping its modified
+    // flag) and refreshes the type list of the current page. A saved document whose type no
+    // longer exists is dropped: a new document is queued.
+    void UpdateListDoc();
+
+    // The window id of the current page (1..9), 0 when there is none.
+    int CurrentPageId() const;
+    // What the enable rules read, taken from the pages and the toolbar now.
+    FrameState GetFrameState() const;
+
+    // --- commands (static event table) ---------------------------------------------------
+    // Document commands.
+    void NuovoDocumento(wxCommandEvent& event);
+    void StampaUnione(wxCommandEvent& event);
+    void ApriDocumento(wxCommandEvent& event);
+    void ApriDocRif(wxCommandEvent& event);
+    void SalvaDocumento(wxCommandEvent& event);
+    void CancellaDocumento(wxCommandEvent& event);
+    void ProprietaDocumento(wxCommandEvent& event);
+    void OnDettagli(wxCommandEvent& event);
+    void OnAllegati(wxCommandEvent& event);
+    void OnPagamento(wxCommandEvent& event);
+    void AnteprimaDocumento(wxCommandEvent& event);
+    void StampaDocumento(wxCommandEvent& event);
+    void OnPrintAll(wxCommandEvent& event);
+    // Customer commands.
+    void SelezionaCliente(wxCommandEvent& event);
+    void NuovoCliente(wxCommandEvent& event);
+    void ModificaCliente(wxCommandEvent& event);
+    void CancellaCliente(wxCommandEvent& event);
+    void EsportaClienti(wxCommandEvent& event);
+    // Payments, coding line and barcode.
+    void OnPVRNewDoc(wxCommandEvent& event);
+    void OnPVRWritePAIN(wxCommandEvent& event);
+    void OnPVRReadCAMT(wxCommandEvent& event);
+    void OnCodeBar(wxCommandEvent& event);
+    // Settings.
+    void Generalita(wxCommandEvent& event);
+    void Testata(wxCommandEvent& event);
+    void FontDoc(wxCommandEvent& event);
+    void ConfigPrn(wxCommandEvent& event);
+    void OnDefinizioni(wxCommandEvent& event);
+    void OnDefPagamenti(wxCommandEvent& event);
+    void OnData(wxCommandEvent& event);
+    void OnFiltri(wxCommandEvent& event);
+    void OnMagazzino(wxCommandEvent& event);
+    void OnRichiami(wxCommandEvent& event);
+    void OnCedole(wxCommandEvent& event);
+    void TipoDocumenti(wxCommandEvent& event);
+    void TipoConti(wxCommandEvent& event);
+    void TipoPagamenti(wxCommandEvent& event);
+    // The filter tool: pressed, the filter chosen in the selector (else its first one) becomes
+    // /Settings/DF_FAT; released, DF_FAT is 0. The type lists follow.
+    void OnAttivaFiltro(wxCommandEvent& event);
+    // Bold, italic, underline: toggle the bit of the font-style byte (4, 2, 1) of the editor
+    // grid's cell being edited and mark the document modified; nothing without such a cell.
+    void OnTG(wxCommandEvent& event);
+    void OnTC(wxCommandEvent& event);
+    void OnTS(wxCommandEvent& event);
+    // Database and about.
+    void OnArchivia(wxCommandEvent& event);
+    void OnBackup(wxCommandEvent& event);
+    // Closes the connection and connects again with the stored settings, asking with the
+    // connection dialog while that fails; giving up ends the program.
+    void OnRiconnetti(wxCommandEvent& event);
+    void OnAvvisoSQL(wxCommandEvent& event);
+    void OnPwdSQL(wxCommandEvent& event);
+    // Forgets the password remembered for the current login, after asking.
+    void OnPwdMemSQL(wxCommandEvent& event);
+    // Shows the client and server versions of PostgreSQL and the schema version.
+    void InformazioniDB(wxCommandEvent& event);
+    void Informazioni(wxCommandEvent& event);
+    // Asks the frame to close (OnClose decides).
+    void OnQuit(wxCommandEvent& event);
+
+    // --- enable rules --------------------------------------------------------------------
+    void OnUpdateNuovo(wxUpdateUIEvent& event);
+    void OnUpdateStampaUnione(wxUpdateUIEvent& event);
+    void OnUpdateSalva(wxUpdateUIEvent& event);
+    void OnUpdateCancella(wxUpdateUIEvent& event);
+    void OnUpdateClienteModCan(wxUpdateUIEvent& event);
+    void OnUpdateProprieta(wxUpdateUIEvent& event);
+    void OnUpdateAttivaFiltro(wxUpdateUIEvent& event);
+    void OnUpdateDettagli(wxUpdateUIEvent& event);
+    void OnUpdateAllegati(wxUpdateUIEvent& event);
+    void OnUpdatePagamento(wxUpdateUIEvent& event);
+    void OnUpdateTG(wxUpdateUIEvent& event);
+    void OnUpdateTC(wxUpdateUIEvent& event);
+    void OnUpdateTS(wxUpdateUIEvent& event);
+    void OnUpdateArchivia(wxUpdateUIEvent& event);
+
+    // --- the book, the filter selector and closing ----------------------------------------
+    // Moves the focus out of the page left (committing an open grid cell), sets the title of
+    // the new page and refreshes its lists; the payments summary is not recomputed.
+    void OnListBookPageChanged(wxBookCtrlEvent& event);
+    // The filter chosen becomes /Settings/DF_FAT and the type lists follow.
+    void OnChoiceTool(wxCommandEvent& event);
+    // Asks about unsaved work in the editor and in the sheet, reminds of a due backup, and
+    // destroys the frame unless the user cancelled or a save failed.
+    void OnClose(wxCloseEvent& event);
+
+    // --- members --------------------------------------------------------------------------
+    wxToolBar* m_pToolBar;
+    wxListbook* m_pListBook;  // window id 6247
+    KobPanel* m_pKobPanel;    // page 1
+    DocPanel* m_pDocPanel;    // page 2
+    CntPanel* m_pCntPanel;    // page 3
+    MagPanel* m_pMagPanel;    // page 4
+    FogPanel* m_pFogPanel;    // page 5
+    StaPanel* m_pStaPanel;    // page 6
+    RicPanel* m_pRicPanel;    // page 7
+    RiePanel* m_pRiePanel;    // page 8
+    CedPanel* m_pCedPanel;    // page 9
+    CDlgApri* m_pDlgApri;
+    CDlgApriFog* m_pDlgApriFog;
+    wxPrintData* m_pPrintData;                // A4
+    wxPageSetupDialogData* m_pPageSetupData;  // made from m_pPrintData, margins 0
+
+private:
+    // The editor when it is the current page, else null (the customer commands then do nothing).
+    KobPanel* CurrentEditor() const;
+    // Runs the definition-list dialog on the list stored under key, writing it back when
+    // confirmed.
+    void EditDefinitions(const wxString& title, const wxString& caption, int width,
+                         const wxString& key);
+    // The toolbar's filter selector 6210, or null.
+    wxChoice* FilterChoice() const;
+    // Empties the filter selector and fills it with the rows of Filtri by name, selecting the
+    // filter dfFat. A failed statement leaves it empty.
+    void FillFilterChoice(long dfFat);
+    // The selector is usable exactly while the filter tool is pressed.
+    void EnableFilterChoice(bool enable);
+    // Enables a font-style tool while an editor grid cell is being edited, checked from bit.
+    void UpdateStyleTool(wxUpdateUIEvent& event, char bit);
+    // Toggles bit in the font style of the editor grid's cell being edited.
+    void ToggleCellStyle(char bit);
+    // Fills the editor's type choice (steps of UpdateListDoc); false when a saved document's
+    // type no longer exists.
+    bool FillEditorTypes();
+
+    bool m_bBuilt;  // construction is over: page changes from now on are the user's
+
+    wxDECLARE_EVENT_TABLE();
 };

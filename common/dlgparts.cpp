@@ -1,4 +1,4 @@
-#include "clidlgparts.h"
+#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

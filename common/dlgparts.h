@@ -1,4 +1,4 @@
-// Pieces the customer dialogs share: a heading in the dialog's font made bold followed by a
+// Pieces the dialogs share: a heading in the dialog's font made bold followed by a
 // horizontal line, and the row of the buttons "Conferma" (5100) and "Annulla" (5101).
 #pragma once
 

@@ -1,0 +1,80 @@
+// The main window with the real keyboard and mouse (input simulator): a cell being typed in the
+// editor's grid is committed when the user switches to another page. This test moves the
+// display's one pointer (resource lock "pointer").
+#include <gtest/gtest.h>
+#include <wx/listbook.h>
+#include <wx/uiaction.h>
+
+#include "dbconfig.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "ovgrid.h"
+#include "ovgridgeom.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+// Lets the display deliver what the simulator sent, and the window handle it.
+void Wait(int ms = 150) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxYield();
+}
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+TEST(MainFrameInput, LeavingTheEditorCommitsTheCellBeingTyped) {
+    NoPrompt prompt;
+    ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
+    m_pSQL = kobtest::Db().Handle();
+    kobtest::ResetConfig();
+
+    auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+    frame->Show();
+    frame->Raise();
+    Wait(300);
+    KobPanel* editor = frame->m_pKobPanel;
+    OVGrid* grid = editor->Grid();
+    editor->m_Data.FORMATO = 0;
+    editor->InitFormato();
+    editor->UpdateData(true);
+    Wait();
+
+    wxUIActionSimulator sim;
+    const int h = grid->GetFontHeight();
+    const wxPoint cell = grid->ClientToScreen(
+        wxPoint(grid->ColumnLeft(2) + grid->GetColumnSize(2) / 2 - grid->GetXOffset(),
+                ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
+    // Keyboard focus follows the pointer on a display without a window manager.
+    sim.MouseMove(cell);
+    Wait(50);
+    sim.MouseClick();
+    Wait();
+    wxPoint active(-1, -1);
+    ASSERT_TRUE(grid->GetActiveCell(active));
+    ASSERT_EQ(active, wxPoint(2, 0));
+    sim.Text("viti");
+    Wait();
+    EXPECT_EQ(grid->GetValue(2, 0), L"");  // not committed yet
+
+    frame->m_pListBook->SetSelection(2);  // "Gestione documenti"
+    Wait();
+    EXPECT_EQ(frame->CurrentPageId(), PAGE_DOCUMENTI);
+    EXPECT_EQ(grid->GetValue(2, 0), L"viti");
+    EXPECT_TRUE(editor->m_bModified);
+
+    editor->m_bModified = false;
+    frame->Destroy();
+    Wait();
+}
+
+}  // namespace

@@ -1,0 +1,910 @@
+// The main window under the test display, on a scratch database: its book, menus, toolbar and
+// command table, page changes, the enable rules read from the real pages, the filter selector
+// and the document-type lists, the font-style tools and closing.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/cmndata.h>
+#include <wx/config.h>
+#include <wx/listbook.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cedpanel.h"
+#include "dbconfig.h"
+#include "dblogin.h"
+#include "dlgapri.h"
+#include "dlgavviso.h"
+#include "dlgconfigprn.h"
+#include "dlgdata.h"
+#include "dlgdefinizioni.h"
+#include "dlggeneralita.h"
+#include "doclayout.h"
+#include "docpanel.h"
+#include "fogpanel.h"
+#include "framerules.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "magpanel.h"
+#include "ovgrid.h"
+#include "riepanel.h"
+#include "secretstore.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+using kobtest::Db;
+using kobtest::Exec;
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+// Reaches the frame's static event table.
+struct FrameTable : wxKobSQLFrame {
+    static const wxEventTable& Table() { return sm_eventTable; }
+};
+
+class MainFrame : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
+    }
+
+    void SetUp() override {
+        m_pSQL = Db().Handle();
+        kobtest::ResetConfig();
+        Exec(m_pSQL, "delete from Filtri");
+        Exec(m_pSQL, "delete from Documenti");
+        Exec(m_pSQL, "delete from Cedole");
+        Exec(m_pSQL, "delete from TipoPag");
+    }
+
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        kobtest::Yield();
+        m_pSQL = Db().Handle();
+    }
+
+    // A new main window with its start-up command already processed.
+    wxKobSQLFrame* Open() {
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        kobtest::Yield();
+        return frame.get();
+    }
+
+    // Selects the page with window id `page` as the user does (the book reports the change).
+    void ShowPage(int page) {
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
+            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
+                frame->m_pListBook->SetSelection(i);
+                return;
+            }
+        }
+        FAIL() << "no page " << page;
+    }
+
+    // The frame's answer to an update-UI request for command id.
+    bool Enabled(int id, bool* checked = nullptr) {
+        wxUpdateUIEvent ev(id);
+        ev.SetEventObject(frame.get());
+        frame->ProcessWindowEvent(ev);
+        EXPECT_TRUE(ev.GetSetEnabled()) << id;
+        if (checked) *checked = ev.GetSetChecked() && ev.GetChecked();
+        return ev.GetEnabled();
+    }
+
+    void Command(int id) {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        ev.SetEventObject(frame.get());
+        frame->ProcessWindowEvent(ev);
+    }
+
+    bool Closed() const { return !frame || wxTheApp->IsScheduledForDestruction(frame.get()); }
+
+    wxChoice* FilterChoice() const {
+        return dynamic_cast<wxChoice*>(frame->m_pToolBar->FindControl(ID_FILTRO_CHOICE));
+    }
+    wxChoice* EditorTypes() const {
+        return dynamic_cast<wxChoice*>(frame->m_pKobPanel->FindWindow(ID_KOB_TIPO));
+    }
+
+    static std::vector<wxString> Items(const wxChoice* choice) {
+        std::vector<wxString> items;
+        for (unsigned i = 0; i < choice->GetCount(); ++i) items.push_back(choice->GetString(i));
+        return items;
+    }
+
+    // Filters "Uscite" (1) and "Entrate" (2) and four document types: 11 and 12 in filter 2,
+    // 13 in filter 1, 14 archived and in no filter.
+    void DocumentTypes() {
+        Exec(m_pSQL,
+             "insert into Filtri (RIF,NOME,RIFDEF) values (1,'Uscite',13),(2,'Entrate',12)");
+        Exec(m_pSQL,
+             "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,CALCOLA,IVAINCL,SCARICO,"
+             "ARCHIVIO,IVA,VALUTA,FORMATO,FILTRO) values "
+             "(11,17,'Fatture','Fattura',true,true,true,0,8.1,1,1,2),"
+             "(12,18,'Bollettini','Bollettino',false,false,false,0,0,0,0,2),"
+             "(13,19,'Creditori','Fattura creditore',true,false,false,0,7.7,0,0,1),"
+             "(14,20,'Vecchie','Fattura',true,false,false,1,7.7,0,0,0)");
+    }
+
+    wxWeakRef<wxKobSQLFrame> frame;
+};
+
+TEST_F(MainFrame, BookHoldsTheNinePagesByIdInTheirOrder) {
+    Open();
+    const wxListbook* book = frame->m_pListBook;
+    EXPECT_EQ(book->GetId(), ID_LISTBOOK);
+    const std::vector<int> ids = {1, 9, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<wxString> labels = {
+        L"Editor documenti",     L"Cedole di versamento", L"Gestione documenti",
+        L"Gestione conti",       L"Gestione magazzino",   L"Foglio intestato",
+        L"Statistiche prodotti", L"Richiami documenti",   L"Riepilogo pagamenti"};
+    const std::vector<int> images = {0, 1, 2, 8, 4, 5, 6, 7, 3};
+    ASSERT_EQ(book->GetPageCount(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(book->GetPage(i)->GetId(), ids[i]) << i;
+        EXPECT_EQ(book->GetPageText(i), labels[i]) << i;
+        EXPECT_EQ(book->GetPageImage(i), images[i]) << i;
+    }
+    EXPECT_EQ(book->GetPage(0), frame->m_pKobPanel);
+    EXPECT_EQ(book->GetPage(1), frame->m_pCedPanel);
+    EXPECT_EQ(book->GetPage(2), frame->m_pDocPanel);
+    EXPECT_EQ(book->GetPage(8), frame->m_pRiePanel);
+    EXPECT_EQ(frame->CurrentPageId(), PAGE_EDITOR);
+    EXPECT_EQ(book->GetImageList()->GetImageCount(), 9);
+    EXPECT_TRUE(frame->IsMaximized() || frame->HasFlag(wxMAXIMIZE));
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 1);
+    EXPECT_EQ(frame->m_pPrintData->GetPaperId(), wxPAPER_A4);
+    EXPECT_EQ(frame->m_pPageSetupData->GetMarginTopLeft(), wxPoint(0, 0));
+    EXPECT_EQ(frame->m_pPageSetupData->GetMarginBottomRight(), wxPoint(0, 0));
+    ASSERT_NE(frame->m_pDlgApri, nullptr);
+    EXPECT_FALSE(frame->m_pDlgApri->IsShown());
+    ASSERT_NE(frame->m_pDlgApriFog, nullptr);
+}
+
+TEST_F(MainFrame, MenusToolsAndKeysAreAllBoundInTheCommandTable) {
+    Open();
+    std::multimap<std::pair<wxEventType, int>, int> entries;
+    int count = 0;
+    for (const wxEventTableEntry* e = FrameTable::Table().entries; e->m_fn; ++e, ++count) {
+        entries.insert({{e->m_eventType, e->m_id}, count});
+    }
+    EXPECT_EQ(count, 73);
+    auto bound = [&](wxEventType type, int id) { return entries.count({type, id}) == 1; };
+
+    // Every menu item, every tool and every accelerator reaches one handler.
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    const std::vector<wxString> titles = {L"&File",         L"&Cliente",  L"&Pagamenti",
+                                          L"&Impostazioni", L"Data&base", L"&?"};
+    std::set<int> commands;
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSubMenu()) {
+                walk(item->GetSubMenu());
+            } else if (!item->IsSeparator()) {
+                commands.insert(item->GetId());
+            }
+        }
+    };
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+        walk(bar->GetMenu(i));
+    }
+    EXPECT_EQ(commands.size(), 44u);  // 43 commands and the barcode check item
+    for (size_t i = 0; i < frame->m_pToolBar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = frame->m_pToolBar->GetToolByPos(static_cast<int>(i));
+        if (!tool->IsSeparator() && !tool->IsControl()) commands.insert(tool->GetId());
+    }
+    for (int id : {ID_CODEBAR, ID_PRINT_ALL, ID_GRASSETTO, ID_CORSIVO, ID_SOTTOLINEATO}) {
+        commands.insert(id);
+    }
+    EXPECT_EQ(commands.size(), 50u);
+    for (int id : commands) {
+        if (id == ID_CODEBAR_ACTIVE) {
+            EXPECT_FALSE(bound(wxEVT_MENU, id)) << "the check item only holds a state";
+        } else {
+            EXPECT_TRUE(bound(wxEVT_MENU, id)) << id;
+        }
+    }
+    size_t ruleCount = 0;
+    const int* ruleIds = EnableRuleIds(&ruleCount);
+    for (size_t i = 0; i < ruleCount; ++i) {
+        EXPECT_TRUE(bound(wxEVT_UPDATE_UI, ruleIds[i])) << ruleIds[i];
+    }
+    for (int id : {ID_GRASSETTO, ID_CORSIVO, ID_SOTTOLINEATO}) {
+        EXPECT_TRUE(bound(wxEVT_UPDATE_UI, id)) << id;
+    }
+    EXPECT_TRUE(bound(wxEVT_LISTBOOK_PAGE_CHANGED, ID_LISTBOOK));
+    EXPECT_TRUE(bound(wxEVT_CHOICE, ID_FILTRO_CHOICE));
+    EXPECT_TRUE(bound(wxEVT_CLOSE_WINDOW, wxID_ANY));
+
+    // The barcode check item is the one check item of the menus.
+    EXPECT_TRUE(bar->FindItem(ID_CODEBAR_ACTIVE)->IsCheckable());
+    EXPECT_EQ(bar->GetHelpString(ID_PWD_MEM_SQL),
+              L"Rimuovendo la password memorizzata, per accedere nuovamente al programma sará "
+              L"necessario inserire la password");
+    EXPECT_EQ(bar->FindItem(ID_PROPRIETA)->GetItemLabel(), L"Pr&oprietà...\tCtrl+7");
+    EXPECT_EQ(frame->m_pToolBar->GetToolsCount(), 28u);  // 21 tools, the selector, 6 separators
+    EXPECT_EQ(frame->m_pToolBar->GetToolShortHelp(ID_ALLEGATI), L"Allegati");
+    EXPECT_EQ(frame->m_pToolBar->GetToolLongHelp(ID_CERCA_CLIENTE),
+              L"Cerca un cliente nel database");
+}
+
+TEST_F(MainFrame, PageChangeSetsTheTitleOfThePage) {
+    Open();
+    // The start-up command gave the editor a new document and its title.
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - non salvato");
+    const std::map<int, wxString> titles = {
+        {PAGE_CEDOLE, L"Brenvik - Cedole di versamento"},
+        {PAGE_DOCUMENTI, L"Brenvik - Gestione documenti"},
+        {PAGE_CONTI, L"Brenvik - Gestione conti"},
+        {PAGE_MAGAZZINO, L"Brenvik - Gestione magazzino"},
+        {PAGE_FOGLIO, L"Brenvik - Foglio non salvato"},
+        {PAGE_STATISTICHE, L"Brenvik - Statistiche prodotti"},
+        {PAGE_RICHIAMI, L"Brenvik - Richiami documenti"},
+        {PAGE_RIEPILOGO, L"Brenvik - Riepilogo pagamenti"},
+    };
+    for (const auto& [page, title] : titles) {
+        ShowPage(page);
+        EXPECT_EQ(frame->CurrentPageId(), page);
+        EXPECT_EQ(frame->GetTitle(), title) << page;
+    }
+    frame->m_pFogPanel->m_Data.NKOB = 0x2A;
+    ShowPage(PAGE_FOGLIO);
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - Foglio N° 00002A");
+
+    KobPanelData& rec = frame->m_pKobPanel->m_Data;
+    ShowPage(PAGE_EDITOR);
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - non salvato");
+    rec.DOCUMENTO = L"Fattura";
+    ShowPage(PAGE_RIEPILOGO);
+    ShowPage(PAGE_EDITOR);
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - Fattura non salvato");
+    rec.RIFLINK = 0x1B;
+    rec.NKOB = 0x3C;
+    ShowPage(PAGE_CEDOLE);
+    ShowPage(PAGE_EDITOR);
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - Fattura N° 1B.00003C");
+}
+
+TEST_F(MainFrame, SlipPageIsRefreshedWhenShown) {
+    Open();
+    Exec(m_pSQL, "insert into Cedole (RIF,CEDOLA) values (5,'QR-fattura'),(6,'Arancione')");
+    auto* layouts = dynamic_cast<wxChoice*>(frame->m_pCedPanel->FindWindow(ID_CED_LAYOUT));
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->GetCount(), 0u);
+    ShowPage(PAGE_CEDOLE);
+    EXPECT_EQ(Items(layouts), (std::vector<wxString>{L"Arancione", L"QR-fattura"}));
+
+    // Another layout appears the next time the page is shown, not before.
+    Exec(m_pSQL, "insert into Cedole (RIF,CEDOLA) values (7,'Bianca')");
+    ShowPage(PAGE_RIEPILOGO);
+    EXPECT_EQ(layouts->GetCount(), 2u);
+    ShowPage(PAGE_CEDOLE);
+    EXPECT_EQ(layouts->GetCount(), 3u);
+}
+
+TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    EXPECT_TRUE(Enabled(ID_NUOVO));
+    EXPECT_FALSE(Enabled(ID_SALVA));
+    editor->m_bModified = true;
+    EXPECT_TRUE(Enabled(ID_SALVA));
+    EXPECT_FALSE(Enabled(ID_MODIFICA_CLIENTE));
+    editor->m_Data.NCLIENTE = 4;
+    EXPECT_TRUE(Enabled(ID_CANCELLA_CLIENTE));
+    EXPECT_TRUE(Enabled(ID_ARCHIVIA));
+    editor->m_Data.NKOB = 5;
+    EXPECT_FALSE(Enabled(ID_PVR_READ_CAMT));
+
+    // The documents page: a listed document other than the editor's.
+    ShowPage(PAGE_DOCUMENTI);
+    EXPECT_FALSE(Enabled(ID_NUOVO));
+    EXPECT_TRUE(Enabled(ID_SALVA));
+    auto* list = new OVGrid(frame->m_pDocPanel, 6012);
+    list->InsertColumn(-1, L"N° Documento", 98, 100);
+    list->SetLineParam(list->InsertLine(-1), 5);
+    list->SetLineParam(list->InsertLine(-1), 6);
+    EXPECT_FALSE(Enabled(ID_PROPRIETA));
+    list->SelectLine(0);
+    EXPECT_FALSE(Enabled(ID_PAGAMENTO));
+    list->SelectLine(1);
+    EXPECT_TRUE(Enabled(ID_PAGAMENTO));
+    EXPECT_TRUE(Enabled(ID_ALLEGATI));
+
+    // The warehouse page: an article for a document with a type.
+    ShowPage(PAGE_MAGAZZINO);
+    auto* articles = new OVGrid(frame->m_pMagPanel, 5999);
+    articles->InsertColumn(-1, L"Riferimento", 98, 100);
+    articles->InsertLine(-1);
+    articles->SelectLine(0);
+    EXPECT_FALSE(Enabled(ID_DETTAGLI));
+    editor->m_Data.RIF = 2;
+    EXPECT_TRUE(Enabled(ID_DETTAGLI));
+
+    ShowPage(PAGE_CEDOLE);
+    EXPECT_FALSE(Enabled(ID_SALVA));
+    EXPECT_FALSE(Enabled(ID_FILTRO));  // no filters
+}
+
+TEST_F(MainFrame, FontStyleToolsWorkOnTheCellBeingEdited) {
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    OVGrid* grid = editor->Grid();
+    editor->m_Data.FORMATO = 0;
+    editor->InitFormato();
+    grid->InsertLine(-1);
+    grid->SetFontStyle(2, 0, 2);  // italic already
+    EXPECT_FALSE(Enabled(ID_GRASSETTO));
+    Command(ID_GRASSETTO);
+    EXPECT_EQ(grid->GetFontStyle(2, 0), 2);
+    EXPECT_FALSE(editor->m_bModified);
+
+    ASSERT_TRUE(grid->OpenCell(2, 0));
+    bool checked = true;
+    EXPECT_TRUE(Enabled(ID_GRASSETTO, &checked));
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(Enabled(ID_CORSIVO, &checked));
+    EXPECT_TRUE(checked);
+    // The tools do not look at the page shown.
+    ShowPage(PAGE_CONTI);
+    ASSERT_TRUE(grid->OpenCell(2, 0));
+    Command(ID_GRASSETTO);
+    EXPECT_EQ(grid->GetFontStyle(2, 0), 6);
+    EXPECT_TRUE(editor->m_bModified);
+    EXPECT_TRUE(Enabled(ID_GRASSETTO, &checked));
+    EXPECT_TRUE(checked);
+    Command(ID_SOTTOLINEATO);
+    Command(ID_GRASSETTO);
+    EXPECT_EQ(grid->GetFontStyle(2, 0), 3);
+}
+
+TEST_F(MainFrame, FilterSelectorStartsFromTheStoredFilter) {
+    DocumentTypes();
+    Open();
+    wxChoice* choice = FilterChoice();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(Items(choice), (std::vector<wxString>{L"Entrate", L"Uscite"}));
+    EXPECT_EQ(choice->GetSelection(), wxNOT_FOUND);
+    EXPECT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+    EXPECT_FALSE(choice->IsEnabled());
+    EXPECT_FALSE(frame->m_pToolBar->GetToolEnabled(ID_FILTRO_CHOICE));
+    EXPECT_TRUE(Enabled(ID_FILTRO));
+    frame->Destroy();
+    kobtest::Yield();
+
+    kobtest::Config()->Write("/Settings/DF_FAT", 1L);
+    Open();
+    choice = FilterChoice();
+    EXPECT_EQ(choice->GetStringSelection(), L"Uscite");
+    EXPECT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+    EXPECT_TRUE(choice->IsEnabled());
+    frame->Destroy();
+    kobtest::Yield();
+
+    // A filter that no longer exists: pressed, nothing selected.
+    kobtest::Config()->Write("/Settings/DF_FAT", 9L);
+    Open();
+    EXPECT_EQ(FilterChoice()->GetSelection(), wxNOT_FOUND);
+    EXPECT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+}
+
+TEST_F(MainFrame, ChoosingAFilterStoresItAndTheEditorListsItsTypes) {
+    DocumentTypes();
+    Open();
+    wxChoice* choice = FilterChoice();
+    wxConfigBase* config = kobtest::Config();
+
+    // Pressing the tool with nothing selected takes the first filter.
+    frame->m_pToolBar->ToggleTool(ID_FILTRO, true);
+    Command(ID_FILTRO);
+    EXPECT_EQ(config->ReadLong("/Settings/DF_FAT", -1), 2);
+    EXPECT_EQ(choice->GetStringSelection(), L"Entrate");
+    EXPECT_TRUE(choice->IsEnabled());
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Bollettini", L"Fatture"}));
+
+    choice->SetSelection(1);
+    wxCommandEvent picked(wxEVT_CHOICE, ID_FILTRO_CHOICE);
+    picked.SetEventObject(choice);
+    picked.SetInt(1);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    EXPECT_EQ(config->ReadLong("/Settings/DF_FAT", -1), 1);
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Creditori"}));
+
+    // Releasing it: no filter, the active types.
+    frame->m_pToolBar->ToggleTool(ID_FILTRO, false);
+    Command(ID_FILTRO);
+    EXPECT_EQ(config->ReadLong("/Settings/DF_FAT", -1), 0);
+    EXPECT_FALSE(choice->IsEnabled());
+    EXPECT_EQ(Items(EditorTypes()),
+              (std::vector<wxString>{L"Bollettini", L"Creditori", L"Fatture"}));
+}
+
+TEST_F(MainFrame, TypeListCopiesTheEditorsTypeAndKeepsItsModifiedFlag) {
+    DocumentTypes();
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    KobPanelData& rec = editor->m_Data;
+    rec.RIF = 11;
+    rec.FORMATO = 1;  // T2: the amount is the last of seven columns
+    editor->InitFormato();
+    editor->m_bModified = true;
+    kobtest::Config()->Write("/Settings/DF_FAT", 2L);
+    frame->UpdateListDoc();
+
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Bollettini", L"Fatture"}));
+    EXPECT_EQ(EditorTypes()->GetStringSelection(), L"Fatture");
+    EXPECT_EQ(rec.DOCUMENTO, L"Fattura");
+    EXPECT_TRUE(rec.CALCOLA);
+    EXPECT_TRUE(rec.IVAINCL);
+    EXPECT_TRUE(rec.SCARICO);
+    EXPECT_DOUBLE_EQ(rec.IVA, 8.1);
+    EXPECT_EQ(rec.VALUTA, 1);
+    EXPECT_EQ(rec.RIFLINK, 17);
+    EXPECT_EQ(editor->Grid()->GetColumnStyle(6), kDocColAmountComputed);
+    EXPECT_EQ(editor->Grid()->GetColumnStyle(5), kDocColPrice);
+    EXPECT_TRUE(editor->m_bModified);
+
+    // Another filter without the editor's type: nothing is copied, the type is cleared.
+    kobtest::Config()->Write("/Settings/DF_FAT", 1L);
+    rec.DOCUMENTO = L"x";
+    frame->UpdateListDoc();
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Creditori"}));
+    EXPECT_EQ(rec.DOCUMENTO, L"x");
+    EXPECT_EQ(rec.RIF, 0);
+    EXPECT_TRUE(editor->m_bModified);
+
+    // A filter without types leaves the list empty.
+    Exec(m_pSQL, "insert into Filtri (RIF,NOME) values (3,'Vuoto')");
+    kobtest::Config()->Write("/Settings/DF_FAT", 3L);
+    frame->UpdateListDoc();
+    EXPECT_EQ(EditorTypes()->GetCount(), 0u);
+}
+
+TEST_F(MainFrame, SavedDocumentListsOnlyItsTypeOrIsReplacedWhenTheTypeIsGone) {
+    DocumentTypes();
+    Open();
+    int newDocuments = 0;
+    frame->Bind(
+        wxEVT_MENU,
+        [&](wxCommandEvent& e) {
+            ++newDocuments;
+            e.Skip();
+        },
+        ID_NUOVO);
+    KobPanel* editor = frame->m_pKobPanel;
+    editor->m_Data.RIF = 14;  // archived, listed all the same for its saved document
+    editor->m_Data.NKOB = 3;
+    editor->m_bModified = true;
+    frame->UpdateListDoc();
+    kobtest::Yield();
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Vecchie"}));
+    EXPECT_EQ(editor->m_Data.NKOB, 3);
+    EXPECT_TRUE(editor->m_bModified);
+    EXPECT_EQ(newDocuments, 0);
+
+    Exec(m_pSQL, "delete from Documenti where RIF=14");
+    frame->UpdateListDoc();
+    EXPECT_EQ(EditorTypes()->GetCount(), 0u);
+    EXPECT_EQ(editor->m_Data.RIF, 0);
+    EXPECT_EQ(editor->m_Data.NKOB, 0);
+    EXPECT_FALSE(editor->m_bModified);
+    kobtest::Yield();
+    EXPECT_EQ(newDocuments, 1);
+}
+
+TEST_F(MainFrame, BarcodeSettingIsReadAtStartAndWrittenAtTheEnd) {
+    wxConfigBase* config = kobtest::Config();
+    Open();
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_FALSE(bar->IsChecked(ID_CODEBAR_ACTIVE));
+    bar->Check(ID_CODEBAR_ACTIVE, true);
+    delete frame.get();
+    bool stored = false;
+    EXPECT_TRUE(config->Read("/Settings/CB_ACT", &stored));
+    EXPECT_TRUE(stored);
+
+    Open();
+    bar = frame->GetMenuBar();
+    EXPECT_TRUE(bar->IsChecked(ID_CODEBAR_ACTIVE));
+    bar->Check(ID_CODEBAR_ACTIVE, false);
+    delete frame.get();
+    EXPECT_EQ(config->ReadLong("/Settings/CB_ACT", -1), 0);
+}
+
+TEST_F(MainFrame, VersionMessageShowsTheServerAndTheSchema) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    Command(ID_INFORMAZIONI_DB);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const kobtest::SeenDialog& box = answers.Seen()[0];
+    EXPECT_EQ(box.caption, L"Brenvik");
+    EXPECT_TRUE(box.style & wxICON_INFORMATION);
+    const std::string server = kobtest::Scalar(m_pSQL, "show server_version_num");
+    EXPECT_NE(box.message.Find(VersionMessage(CSqlVox::GetVersion(), true, std::stol(server), 71)),
+              wxNOT_FOUND)
+        << box.message;
+    EXPECT_TRUE(box.message.EndsWith(L"\n\nVersione struttura dati (71)"));
+}
+
+TEST_F(MainFrame, StartUpGivesTheEditorANewDocumentOfTheDefaultType) {
+    DocumentTypes();
+    kobtest::Config()->Write("/Settings/DF_FAT", 2L);  // "Entrate", default type 12
+    Open();
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Bollettini", L"Fatture"}));
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.RIF, 12);
+    EXPECT_EQ(frame->GetTitle(), L"Brenvik - Bollettino non salvato");
+}
+
+TEST_F(MainFrame, ListDialogsRefreshWhatTheWindowShowsOfTheirData) {
+    Open();
+    kobtest::ModalAnswers answers;
+
+    // Document types: the editor's type list follows.
+    DocumentTypes();
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_TIPO_DOCUMENTI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgDoc");
+    EXPECT_EQ(Items(EditorTypes()),
+              (std::vector<wxString>{L"Bollettini", L"Creditori", L"Fatture"}));
+
+    // Filters: the selector is filled again, the stored filter selected.
+    Exec(m_pSQL, "insert into Filtri (RIF,NOME) values (3,'Archivio')");
+    kobtest::Config()->Write("/Settings/DF_FAT", 3L);
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_FILTRI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgFiltri");
+    EXPECT_EQ(Items(FilterChoice()), (std::vector<wxString>{L"Archivio", L"Entrate", L"Uscite"}));
+    EXPECT_EQ(FilterChoice()->GetStringSelection(), L"Archivio");
+    EXPECT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+
+    // Payment terms: the editor's term choice, keeping the document's modified flag.
+    Exec(m_pSQL, "insert into TipoPag (DICITURA,TERMINE) values ('30 giorni netto',30)");
+    frame->m_pKobPanel->m_bModified = true;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_TIPO_PAGAMENTI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgPag");
+    auto* terms = dynamic_cast<wxChoice*>(frame->m_pKobPanel->FindWindow(ID_KOB_PAGAMENTO));
+    EXPECT_NE(terms->FindString(L"30 giorni netto"), wxNOT_FOUND);
+    EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
+
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_TIPO_CONTI);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgConti");
+    EXPECT_EQ(answers.Pending(), 0u);
+}
+
+TEST_F(MainFrame, CustomerCommandsActOnTheEditorPageOnly) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_CERCA_CLIENTE);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgCliCerca");
+    answers.Clear();
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_NUOVO_CLIENTE);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgCli");
+
+    answers.Clear();
+    ShowPage(PAGE_DOCUMENTI);
+    Command(ID_CERCA_CLIENTE);
+    Command(ID_NUOVO_CLIENTE);
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+TEST_F(MainFrame, SettingsDialogsStartFromTheStoreAndWriteBackOnlyWhenConfirmed) {
+    wxConfigBase* config = kobtest::Config();
+    Open();
+    kobtest::ModalAnswers answers;
+
+    // Company data: first run, every default shown; confirming writes every key.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgGeneralita*>(d);
+        EXPECT_EQ(dlg->m_sSoc, L"");
+        EXPECT_EQ(dlg->m_sDirDB, L"");
+        dlg->m_sSoc = L"Brenvik Sagl";
+        dlg->m_sDirDB = L"/usr/lib/postgresql/15/bin";
+        return 5100;
+    });
+    Command(ID_GENERALITA);
+    EXPECT_EQ(config->Read("/Settings/GN_SOC", "-"), L"Brenvik Sagl");
+    EXPECT_EQ(config->Read("/SQL/Postgresql", "-"), L"/usr/lib/postgresql/15/bin");
+    EXPECT_TRUE(config->HasEntry("/Settings/GN_VIA"));
+    EXPECT_TRUE(config->HasEntry("/Settings/PG_PDFOPT"));
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgGeneralita*>(d);
+        EXPECT_EQ(dlg->m_sSoc, L"Brenvik Sagl");
+        dlg->m_sSoc = L"Altro";
+        return wxID_CANCEL;
+    });
+    Command(ID_GENERALITA);
+    EXPECT_EQ(config->Read("/Settings/GN_SOC", "-"), L"Brenvik Sagl");
+
+    // Page size: the defaults in tenths of a millimetre.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgConfigPrn*>(d);
+        EXPECT_EQ(dlg->m_nP4X, 2100);
+        EXPECT_EQ(dlg->m_nP4Y, 2970);
+        EXPECT_EQ(dlg->m_nP5X, 1480);
+        EXPECT_EQ(dlg->m_nP5Y, 2100);
+        dlg->m_nP5Y = 2000;
+        return 5100;
+    });
+    Command(ID_CONFIGPRN);
+    EXPECT_EQ(config->ReadLong("/Settings/P5Y", 0), 2000);
+    EXPECT_EQ(config->ReadLong("/Settings/P4X", 0), 2100);
+
+    // The two definition lists, each under its own key and title.
+    config->Write("/Settings/PG_DEF", L"Pagamento #DOCUMENTO#|");
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgDefinizioni*>(d);
+        EXPECT_EQ(dlg->GetTitle(), L"Definizioni clienti");
+        EXPECT_EQ(dlg->m_strList, L"");
+        dlg->m_strList = L"Signor|Signora|";
+        return 5100;
+    });
+    Command(ID_DEF_CLIENTI);
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgDefinizioni*>(d);
+        EXPECT_EQ(dlg->GetTitle(), L"Definizioni testo pagamenti");
+        EXPECT_EQ(dlg->m_strList, L"Pagamento #DOCUMENTO#|");
+        dlg->m_strList = L"";
+        return wxID_CANCEL;
+    });
+    Command(ID_DEF_PAGAMENTI);
+    EXPECT_EQ(config->Read("/Settings/CL_DEF", "-"), L"Signor|Signora|");
+    EXPECT_EQ(config->Read("/Settings/PG_DEF", "-"), L"Pagamento #DOCUMENTO#|");
+
+    // Date of new documents.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgData*>(d);
+        EXPECT_EQ(dlg->m_nVar, 0);
+        EXPECT_EQ(dlg->m_nDay, 0);
+        dlg->m_nVar = 1;
+        dlg->m_nDay = 5;
+        return 5100;
+    });
+    Command(ID_DATA);
+    EXPECT_EQ(config->ReadLong("/Settings/DT_VAR", 0), 1);
+    EXPECT_EQ(config->ReadLong("/Settings/DT_DAY", 0), 5);
+
+    // Backup reminder interval: 30 days unless stored; a cancelled dialog writes nothing.
+    answers.Push([](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgAvviso*>(d);
+        EXPECT_EQ(dlg->m_nDays, 30);
+        dlg->m_nDays = 7;
+        return wxID_CANCEL;
+    });
+    Command(ID_AVVISO_SQL);
+    EXPECT_FALSE(config->HasEntry("/Settings/DT_AVV"));
+    answers.Push([](wxDialog* d) {
+        dynamic_cast<CDlgAvviso*>(d)->m_nDays = 0;
+        return 5100;
+    });
+    Command(ID_AVVISO_SQL);
+    EXPECT_EQ(config->ReadLong("/Settings/DT_AVV", -1), 0);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(answers.Seen().size(), 8u);
+}
+
+// The login of the scratch database on the test server, written to the store.
+CDBLogin TestLogin() {
+    const kobtest::ServerParams& server = kobtest::Server();
+    CDBLogin login;
+    login.host = wxString::FromUTF8(server.host);
+    login.port = server.port;
+    login.user = wxString::FromUTF8(server.user);
+    login.database = wxString::FromUTF8(Db().Name());
+    WriteDBLogin(kobtest::Config(), login);
+    return login;
+}
+
+TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
+    const CDBLogin login = TestLogin();
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+    m_pSQL = Db().Connect();
+    Open();
+    void* before = m_pSQL;
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    KobSecrets().Remove(login);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"La connessione al Database SQL é stata ripristinana con successo!");
+    ASSERT_NE(m_pSQL, nullptr);
+    EXPECT_NE(m_pSQL, before);
+    EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
+    EXPECT_FALSE(Closed());
+    CSqlVox::Close(m_pSQL);
+}
+
+TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
+    CDBLogin login = TestLogin();
+    login.port = 1;  // nothing listens there
+    WriteDBLogin(kobtest::Config(), login);
+    m_pSQL = Db().Connect();
+    Open();
+    frame->m_pKobPanel->m_bModified = true;  // not asked about: the program just ends
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);  // the connection dialog
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgDBSql");
+    EXPECT_EQ(answers.Seen()[1].message, L"Impossibile connettersi al Database!");
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(m_pSQL, nullptr);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(MainFrame, RememberedPasswordIsRemovedOnlyAfterYes) {
+    const CDBLogin login = TestLogin();
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    KobSecrets().Remove(login);
+    Command(ID_PWD_MEM_SQL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Nessuna password memorizzata!");
+
+    ASSERT_TRUE(KobSecrets().Store(login, L"segreta"));
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    Command(ID_PWD_MEM_SQL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"Attenzione! Procedendo la password memorizzata verrá cancellata.");
+    EXPECT_TRUE(answers.Seen()[0].style & wxNO_DEFAULT);
+    wxString password;
+    EXPECT_TRUE(KobSecrets().Lookup(login, password));
+
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);
+    Command(ID_PWD_MEM_SQL);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, L"La password del database memorizzata é stata rimossa");
+    EXPECT_FALSE(KobSecrets().Lookup(login, password));
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+TEST_F(MainFrame, ModifiedDocumentAsksAndCancelKeepsTheWindow) {
+    kobtest::Config()->Write("/Settings/DT_AVV", 0L);
+    Open();
+    frame->m_pKobPanel->m_bModified = true;
+    frame->m_pFogPanel->m_bModified = true;
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    frame->Close();
+    ASSERT_EQ(answers.Seen().size(), 1u);  // the sheet is not asked about
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"Attenzione nella parte \"Editor documenti\" é presente un documento non "
+              L"salvato!\nSalvarlo ora?");
+    EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+    EXPECT_EQ(answers.Seen()[0].style & (wxYES_NO | wxCANCEL | wxICON_QUESTION | wxNO_DEFAULT),
+              wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    EXPECT_FALSE(Closed());
+
+    // Cancel at the sheet's question keeps it open as well.
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    answers.PushResult(wxID_CANCEL);
+    frame->Close();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Attenzione nella parte \"Foglio intestato\" é presente un documento non "
+              L"salvato!\nSalvarlo ora?");
+    EXPECT_FALSE(Closed());
+
+    // No to both: closed without saving.
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    answers.PushResult(wxID_NO);
+    Command(ID_ESCI);
+    EXPECT_EQ(answers.Seen().size(), 2u);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(MainFrame, FailedSaveAtCloseKeepsTheWindowAndItsChanges) {
+    kobtest::Config()->Write("/Settings/DT_AVV", 0L);
+    Open();
+    frame->m_pFogPanel->m_bModified = true;  // a sheet without customer cannot be saved
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);
+    frame->Close();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, L"Impossibile salvare il documento!");
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(frame->m_pFogPanel->m_bModified);
+}
+
+TEST_F(MainFrame, DueBackupIsProposedAtClose) {
+    wxConfigBase* config = kobtest::Config();
+    const wxDateTime today = wxDateTime::Today();
+    struct Case {
+        const char* name;
+        wxString lastBackup;  // empty: none stored
+        long interval;        // -1: none stored
+        wxString question;    // empty: no question
+    };
+    const wxString unknown =
+        L"Attenzione!\nImpossibile determinare l'esecuzione dell'utlima copia di "
+        L"sicurezza.\nEseguire la copia di sicurezza?";
+    const wxDateTime old = today - wxDateSpan::Days(30);
+    const Case cases[] = {
+        {"no backup recorded", L"", -1, unknown},
+        {"damaged date", L"gestern", 30, unknown},
+        {"interval just over", old.Format("%Y-%m-%d"), 30,
+         L"Attenzione!\nL'ultima copia di sicurezza risale al " + old.Format("%d-%m-%Y") +
+             L".\nEseguire la copia di sicurezza?"},
+        {"recent backup", (today - wxDateSpan::Days(29)).Format("%Y-%m-%d"), 30, L""},
+        {"reminder off", L"", 0, L""},
+    };
+    for (const Case& c : cases) {
+        kobtest::ResetConfig();
+        if (!c.lastBackup.empty()) config->Write("/Settings/DT_BAK", c.lastBackup);
+        if (c.interval >= 0) config->Write("/Settings/DT_AVV", c.interval);
+        Open();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_NO);
+        frame->Close();
+        if (c.question.empty()) {
+            EXPECT_TRUE(answers.Seen().empty()) << c.name;
+        } else {
+            ASSERT_EQ(answers.Seen().size(), 1u) << c.name;
+            EXPECT_EQ(answers.Seen()[0].message, c.question) << c.name;
+            EXPECT_EQ(answers.Seen()[0].style & (wxCANCEL | wxICON_QUESTION),
+                      wxCANCEL | wxICON_QUESTION);
+        }
+        EXPECT_TRUE(Closed()) << c.name;
+        kobtest::Yield();
+    }
+}
+
+TEST_F(MainFrame, BackupAtCloseDecidesWhetherTheWindowGoes) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);  // the question
+    frame->Close();
+    EXPECT_FALSE(Closed());
+
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_CANCEL);  // the backup dialog cancelled
+    frame->Close();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].className, L"CDlgBackup");
+    EXPECT_FALSE(Closed());
+
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(5100);  // "Salva" had a destination
+    frame->Close();
+    EXPECT_TRUE(Closed());
+}
+
+}  // namespace
