@@ -67,6 +67,7 @@ struct Doc {
     std::string contenuto;
     int pagmod = 0;
     std::string pagrif;  // written as given (SQL text without quotes)
+    std::string pagcnt;
     bool pagato = false;
     int termine = 30;
     int stato = 0;
@@ -82,18 +83,19 @@ inline Doc DocNo(long nkob, const std::string& data = "2024-03-15") {
 
 // Inserts the document into the documents table of type rif.
 inline void MakeDoc(void* h, long rif, const Doc& d) {
-    kobtest::Exec(h, "insert into " + Table("DOC", rif) +
-                         " (NKOB,NCLIENTE,CLIENTE,DATA,PRINTER,DATAPRN,TOTALE,INFO,CONCERNE,"
-                         "CONTENUTO,PAGMOD,PAGRIF,PAGATO,TERMINE,STATO,CALCOLA,IVAINCL,VALUTA) "
-                         "values (" +
-                         std::to_string(d.nkob) + "," + std::to_string(d.ncliente) + ",E'" +
-                         d.cliente + "','" + d.data + "'," + (d.printer ? "true" : "false") + "," +
-                         (d.dataprn.empty() ? "NULL" : "'" + d.dataprn + "'") + "," +
-                         std::to_string(d.totale) + ",E'" + d.info + "',E'" + d.concerne + "',E'" +
-                         d.contenuto + "'," + std::to_string(d.pagmod) + "," +
-                         (d.pagrif.empty() ? "''" : d.pagrif) + "," +
-                         (d.pagato ? "true" : "false") + "," + std::to_string(d.termine) + "," +
-                         std::to_string(d.stato) + ",true,false,0)");
+    kobtest::Exec(
+        h, "insert into " + Table("DOC", rif) +
+               " (NKOB,NCLIENTE,CLIENTE,DATA,PRINTER,DATAPRN,TOTALE,INFO,CONCERNE,"
+               "CONTENUTO,PAGMOD,PAGRIF,PAGCNT,PAGATO,TERMINE,STATO,CALCOLA,IVAINCL,VALUTA) "
+               "values (" +
+               std::to_string(d.nkob) + "," + std::to_string(d.ncliente) + ",E'" + d.cliente +
+               "','" + d.data + "'," + (d.printer ? "true" : "false") + "," +
+               (d.dataprn.empty() ? "NULL" : "'" + d.dataprn + "'") + "," +
+               std::to_string(d.totale) + ",E'" + d.info + "',E'" + d.concerne + "',E'" +
+               d.contenuto + "'," + std::to_string(d.pagmod) + "," +
+               (d.pagrif.empty() ? "''" : d.pagrif) + ",'" + d.pagcnt + "'," +
+               (d.pagato ? "true" : "false") + "," + std::to_string(d.termine) + "," +
+               std::to_string(d.stato) + ",true,false,0)");
 }
 
 inline long Count(void* h, const std::string& sql) {
