@@ -3,11 +3,13 @@
 // the current page (known by its window id) and does nothing on the pages it does not serve.
 #include <wx/settings.h>
 
+#include <cmath>
 #include <string>
 
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgapririf.h"
+#include "dlgpagreg.h"
 #include "dlgprop.h"
 #include "docdelete.h"
 #include "docpanel.h"
@@ -18,6 +20,7 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "slipdoc.h"
 #include "sqlvox.h"
 #include "wxkobsqlmain.h"
 
@@ -304,8 +307,46 @@ void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
                              lines->GetValue(1, target)));
 }
 
-// The attachments and payments of a document are shown by their own dialogs, which come with
-// the attachments and with the payment registrations.
+// The attachments of a document are shown by their own dialog, which comes with them.
 void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
 
-void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {}
+void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
+    CDlgPagReg dlg(this);
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        KobPanelData& doc = m_pKobPanel->m_Data;
+        if (doc.RIF <= 0 || doc.NKOB <= 0 || m_pKobPanel->m_bModified) return;
+        dlg.RIF = doc.RIF;
+        dlg.NKOB = doc.NKOB;
+        dlg.CenterOnParent(wxBOTH);
+        dlg.ShowModal();
+        // A document the dialog could not read was not written: nothing to take over.
+        if (!dlg.Loaded()) return;
+        doc.ACCONTO = dlg.ACCONTO;
+        doc.PAGATO = dlg.PAGATO;
+        m_pKobPanel->UpdateData(true);
+        m_pKobPanel->m_bModified = false;
+        return;
+    }
+    if (page != PAGE_DOCUMENTI) return;
+
+    auto* grid = FindChild<OVGrid>(m_pDocPanel, kDocListGrid);
+    if (!grid || grid->GetSelectLine() < 0 || m_pDocPanel->RIF <= 0) return;
+    const int line = grid->GetSelectLine();
+    dlg.RIF = m_pDocPanel->RIF;
+    dlg.NKOB = grid->GetLineParam(line);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    if (!dlg.Loaded()) return;
+
+    const long long open = std::llround(dlg.TOTALE * 100) - std::llround(dlg.ACCONTO * 100);
+    grid->SetValue(5, line, SlipCentsText(open));
+    grid->SetValue(1, line, dlg.PAGATO ? "1" : "");
+    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
+    if (!dlg.PAGATO) {
+        const wxDateTime due = dlg.DATA + wxDateSpan::Days(static_cast<int>(dlg.TERMINE));
+        colour = due < wxDateTime::Today() ? wxColour(255, 0, 0) : wxColour(0, 192, 0);
+    }
+    grid->SetColor(0, line, colour);
+    // The totals under the list are recomputed by the documents page when it lists again.
+}

@@ -465,4 +465,42 @@ TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
     EXPECT_EQ(lines->GetValue(1, 1), "ABC-1");
 }
 
+TEST_F(DocCommands, PaymentsOfTheEditorsSavedDocumentComeBackIntoTheRecord) {
+    OpenByNumber("1.1A");
+    Editor()->m_bModified = true;  // unsaved changes: nothing happens
+    answers.Clear();
+    Command(ID_PAGAMENTO);
+    EXPECT_TRUE(answers.Seen().empty());
+
+    Editor()->m_bModified = false;
+    Inside(answers, [](wxDialog* d) {
+        Find<wxCheckBox>(d, 6003)->SetValue(true);
+        Click(d, 5101);
+    });
+    Command(ID_PAGAMENTO);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, "CDlgPagReg");
+    EXPECT_DOUBLE_EQ(Editor()->m_Data.ACCONTO, 50.0);  // the registration of the fixture
+    EXPECT_TRUE(Editor()->m_Data.PAGATO);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(H(), "select PAGATO from DOC_001 where NKOB=26"), "t");
+}
+
+TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
+    auto* list = new OVGrid(frame->m_pDocPanel, 6012, 0, wxDefaultPosition, wxSize(400, 200));
+    for (const char* title : {"N° Documento", "Pagato", "Cliente", "Data", "Totale", "Scoperto"})
+        list->InsertColumn(-1, wxString::FromUTF8(title), 33, 60);
+    list->SetLineParam(list->InsertLine(-1), 26);
+    frame->m_pDocPanel->RIF = 1;
+    frame->m_pDocPanel->TABELLA = "DOC_001";
+    ShowPage(PAGE_DOCUMENTI);
+    list->SelectLine(0);
+    Inside(answers, [](wxDialog* d) { Click(d, 5101); });
+    Command(ID_PAGAMENTO);
+    EXPECT_EQ(list->GetValue(5, 0), "50.00");  // 100.00 less the 50.00 paid
+    EXPECT_EQ(list->GetValue(1, 0), "");
+    // Dated March 2024 with 30 days: overdue.
+    EXPECT_EQ(OVGridUnpack(list->Data().Column(0)->cells[0].color), wxColour(255, 0, 0));
+}
+
 }  // namespace
