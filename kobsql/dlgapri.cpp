@@ -256,13 +256,15 @@ void CDlgApri::UpdateList() {
                                                 : DocTextField::Info;
 
     wxSafeYield(this, true);
+    bool failed = false;
     {
         wxBusyCursor busy;
-        // A failed query leaves the list empty.
-        ListDocuments(m_pSQL, m_strTabella, criteria, &m_rows);
+        failed = !ListDocuments(m_pSQL, m_strTabella, criteria, &m_rows);
         m_pLista->SetItemCount(static_cast<long>(m_rows.size()));
         m_pLista->Refresh();
     }
+    // An empty list must not pass for a type without documents.
+    if (failed) KobDbError();
     SetFocus();
 }
 

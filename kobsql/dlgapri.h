@@ -56,7 +56,8 @@ public:
     // 5101 when cancelled. A failing type query shows the database error and opens anyway.
     int ShowModal() override;
 
-    // Rebuilds the list from the criteria; empty without a type or when the query fails.
+    // Rebuilds the list from the criteria; empty without a type, and empty with the database
+    // error shown when the query fails.
     void UpdateList();
 
     // The documents listed, in the order of the list (latest first).

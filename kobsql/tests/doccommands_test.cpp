@@ -181,6 +181,21 @@ TEST_F(DocCommands, OpenDialogOpensThePickedDocumentInTheEditor) {
     answers.PushResult(wxID_CANCEL);
     Command(ID_APRI);
     EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+
+    // A document gone meanwhile: told, and the editor holds a new document, not a mixture.
+    answers.Clear();
+    answers.Push([](wxDialog* d) {
+        auto* open = dynamic_cast<CDlgApri*>(d);
+        if (!open) return wxID_CANCEL;
+        open->m_nDoc = 99;
+        return wxID_OK;
+    });
+    Command(ID_APRI);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, kOpenFailed);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 0);
+    EXPECT_TRUE(Editor()->m_Data.CLIENTE.empty());
+    EXPECT_FALSE(Editor()->m_bModified);
 }
 
 TEST_F(DocCommands, UnsavedChangesQuestionServesOpenAndSaves) {

@@ -250,6 +250,14 @@ TEST_F(OpenDialogTest, CriteriaNarrowTheListAndSurviveTheNextOpening) {
     EXPECT_EQ(Find<wxChoice>(&dlg, ID_APRI_TIPO)->GetStringSelection(), "Offerta");
     EXPECT_EQ(Numbers(dlg).size(), 4u);
 
+    // A list that cannot be read is told, not shown as empty.
+    kobtest::Exec(H(), "alter table DOC_002 rename to DOC_902");
+    dlg.UpdateList();
+    EXPECT_TRUE(Numbers(dlg).empty());
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[2].message, "Impossibile eseguire l'operazione sul database!");
+    kobtest::Exec(H(), "alter table DOC_902 rename to DOC_002");
+
     // A type that has left the list: nothing chosen, nothing listed.
     kobtest::Exec(H(), "update Documenti set ARCHIVIO=1 where RIF=2");
     answers.PushResult(wxID_CANCEL);
@@ -258,7 +266,7 @@ TEST_F(OpenDialogTest, CriteriaNarrowTheListAndSurviveTheNextOpening) {
     EXPECT_TRUE(dlg.m_strTabella.empty());
     EXPECT_EQ(Find<wxChoice>(&dlg, ID_APRI_TIPO)->GetSelection(), wxNOT_FOUND);
     EXPECT_TRUE(Numbers(dlg).empty());
-    EXPECT_EQ(answers.Seen().size(), 3u);  // no message on the way
+    EXPECT_EQ(answers.Seen().size(), 4u);  // no other message on the way
 }
 
 TEST_F(OpenDialogTest, CustomerChosenInTheSearchNarrowsTheList) {
