@@ -447,17 +447,17 @@ TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
 
 TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
     kobtest::Exec(H(),
-                  "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
                   "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
-                  "(42,1,'ABC-1','Viti inox','pz',20.00,10.00,0,1,50,40,30,20)");
+                  "(42,false,1,'ABC-1','Viti inox','pz',20.00,10.00,0,1,50,40,30,20)");
     OVGrid* lines = Editor()->Grid();
     ASSERT_GT(lines->GetColumn(), 2);
     ASSERT_EQ(lines->GetLine(), 1);  // a new document has one empty line
-    auto* articles = new OVGrid(frame->m_pMagPanel, 5999, 0, wxDefaultPosition, wxSize(400, 200));
-    articles->InsertColumn(-1, "Gruppo", 33, 80);
-    articles->InsertColumn(-1, "Codice", 33, 80);
-    articles->SetValue(1, articles->InsertLine(-1), "ABC-1");
-    ShowPage(PAGE_MAGAZZINO);
+    ShowPage(PAGE_MAGAZZINO);  // lists the article
+    auto* articles = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    ASSERT_NE(articles, nullptr);
+    ASSERT_EQ(articles->GetLine(), 1);
+    ASSERT_EQ(articles->GetValue(1, 0), "ABC-1");
 
     Command(ID_DETTAGLI);  // no article selected: nothing
     EXPECT_TRUE(answers.Seen().empty());
