@@ -82,7 +82,9 @@ CDlgMagArt::CDlgMagArt(wxWindow* parent)
       CAT_0(0),
       CAT_1(0),
       CAT_2(0),
-      CAT_3(0) {
+      CAT_3(0),
+      m_selcal(this, {ID_SEL_ACQ, ID_SEL_LIS}),
+      m_calcolo(this, {ID_CAL_VAL, ID_CAL_PER}) {
     if (wxConfigBase* config = wxConfigBase::Get()) {
         SELCAL = config->ReadLong("/Settings/MG_CAL", 0);
         CALCOLO = config->ReadLong("/Settings/MG_MAR", 0);
@@ -250,10 +252,6 @@ void CDlgMagArt::UpdateData(bool toMembers) {
     auto* articolo = Get<wxTextCtrl>(this, ID_ARTICOLO);
     auto* um = Get<wxTextCtrl>(this, ID_UM);
     auto* dtval = Get<wxDatePickerCtrl>(this, ID_DTVAL);
-    auto* selAcq = Get<wxRadioButton>(this, ID_SEL_ACQ);
-    auto* selLis = Get<wxRadioButton>(this, ID_SEL_LIS);
-    auto* calVal = Get<wxRadioButton>(this, ID_CAL_VAL);
-    auto* calPer = Get<wxRadioButton>(this, ID_CAL_PER);
     auto* nascosto = Get<wxCheckBox>(this, ID_NASCOSTO);
     auto* listino = Get<CNumberCtrl>(this, ID_LISTINO);
     auto* prezzo = Get<CNumberCtrl>(this, ID_PREZZO);
@@ -266,14 +264,8 @@ void CDlgMagArt::UpdateData(bool toMembers) {
         ARTICOLO = articolo->GetValue();
         UM = um->GetValue();
         DTVAL = dtval->GetValue();
-        if (selAcq->GetValue())
-            SELCAL = 0;
-        else if (selLis->GetValue())
-            SELCAL = 1;
-        if (calVal->GetValue())
-            CALCOLO = 0;
-        else if (calPer->GetValue())
-            CALCOLO = 1;
+        SELCAL = m_selcal.Read(SELCAL);
+        CALCOLO = m_calcolo.Read(CALCOLO);
         NASCOSTO = nascosto->GetValue();
         LISTINO = listino->GetDouble();
         PREZZO = prezzo->GetDouble();
@@ -285,14 +277,8 @@ void CDlgMagArt::UpdateData(bool toMembers) {
         articolo->ChangeValue(ARTICOLO);
         um->ChangeValue(UM);
         if (DTVAL.IsValid()) dtval->SetValue(DTVAL);
-        // Radio buttons of one group cannot all be cleared through the set one; a value outside
-        // 0 and 1 clears both.
-        selAcq->SetValue(SELCAL == 0);
-        selLis->SetValue(SELCAL == 1);
-        if (SELCAL != 0 && SELCAL != 1) selAcq->SetValue(false);
-        calVal->SetValue(CALCOLO == 0);
-        calPer->SetValue(CALCOLO == 1);
-        if (CALCOLO != 0 && CALCOLO != 1) calVal->SetValue(false);
+        m_selcal.Show(SELCAL);
+        m_calcolo.Show(CALCOLO);
         nascosto->SetValue(NASCOSTO);
         listino->SetDouble(LISTINO);
         prezzo->SetDouble(PREZZO);

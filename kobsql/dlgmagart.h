@@ -7,6 +7,7 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include "radiochoice.h"
 #include "warehouse.h"
 
 class CDlgMagArt : public wxDialog {
@@ -46,6 +47,8 @@ private:
     void OnSelNCli(wxCommandEvent& event);
     void OnChoiceGrp(wxCommandEvent& event);
     void ShowSupplier(const wxString& name);
+
+    RadioChoice m_selcal, m_calcolo;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -52,23 +52,6 @@ wxRadioButton* Radio(wxWindow* parent, int id, const wxString& label, bool first
                              first ? wxRB_GROUP : 0);
 }
 
-// Sets the radio button of a group whose value the member holds; a value that matches no
-// button leaves every button of the group clear.
-void ShowRadio(wxWindow* w, int member, std::initializer_list<int> ids) {
-    int value = 0;
-    for (int id : ids) Get<wxRadioButton>(w, id)->SetValue(member == value++);
-}
-
-// The value of the first set button of a group, else the member unchanged.
-int ReadRadio(wxWindow* w, int member, std::initializer_list<int> ids) {
-    int value = 0;
-    for (int id : ids) {
-        if (Get<wxRadioButton>(w, id)->GetValue()) return value;
-        ++value;
-    }
-    return member;
-}
-
 const int kFactorIds[3] = {ID_FAT_FRA, ID_FAT_EUR, ID_FAT_DOL};
 
 }  // namespace
@@ -81,7 +64,11 @@ CDlgMagazzino::CDlgMagazzino(wxWindow* parent)
       MG_MAR(0),
       VL_FRA(0),
       VL_EUR(0),
-      VL_DOL(0) {
+      VL_DOL(0),
+      m_ord(this, {ID_ORD_COD, ID_ORD_DES}),
+      m_val(this, {ID_VAL_FRA, ID_VAL_EUR, ID_VAL_DOL}),
+      m_cal(this, {ID_CAL_ACQ, ID_CAL_LIS}),
+      m_mar(this, {ID_MAR_VAL, ID_MAR_PER}) {
     auto* book = new wxNotebook(this, ID_NOTEBOOK);
 
     auto* base = new wxPanel(book);
@@ -180,18 +167,18 @@ void CDlgMagazzino::UpdateData(bool toMembers) {
         VL_FRA = fra->GetDouble();
         VL_EUR = eur->GetDouble();
         VL_DOL = dol->GetDouble();
-        MG_ORD = ReadRadio(this, MG_ORD, {ID_ORD_COD, ID_ORD_DES});
-        MG_VAL = ReadRadio(this, MG_VAL, {ID_VAL_FRA, ID_VAL_EUR, ID_VAL_DOL});
-        MG_CAL = ReadRadio(this, MG_CAL, {ID_CAL_ACQ, ID_CAL_LIS});
-        MG_MAR = ReadRadio(this, MG_MAR, {ID_MAR_VAL, ID_MAR_PER});
+        MG_ORD = static_cast<int>(m_ord.Read(MG_ORD));
+        MG_VAL = static_cast<int>(m_val.Read(MG_VAL));
+        MG_CAL = static_cast<int>(m_cal.Read(MG_CAL));
+        MG_MAR = static_cast<int>(m_mar.Read(MG_MAR));
     } else {
         fra->SetDouble(VL_FRA);
         eur->SetDouble(VL_EUR);
         dol->SetDouble(VL_DOL);
-        ShowRadio(this, MG_ORD, {ID_ORD_COD, ID_ORD_DES});
-        ShowRadio(this, MG_VAL, {ID_VAL_FRA, ID_VAL_EUR, ID_VAL_DOL});
-        ShowRadio(this, MG_CAL, {ID_CAL_ACQ, ID_CAL_LIS});
-        ShowRadio(this, MG_MAR, {ID_MAR_VAL, ID_MAR_PER});
+        m_ord.Show(MG_ORD);
+        m_val.Show(MG_VAL);
+        m_cal.Show(MG_CAL);
+        m_mar.Show(MG_MAR);
     }
 }
 

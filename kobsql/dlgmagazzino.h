@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include "radiochoice.h"
+
 class wxConfigBase;
 class wxListCtrl;
 
@@ -37,6 +39,7 @@ private:
     long FirstSelected() const;
 
     wxListCtrl* m_pList;
+    RadioChoice m_ord, m_val, m_cal, m_mar;
 
     wxDECLARE_EVENT_TABLE();
 };

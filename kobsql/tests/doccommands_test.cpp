@@ -453,7 +453,7 @@ TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
     OVGrid* lines = Editor()->Grid();
     ASSERT_GT(lines->GetColumn(), 2);
     ASSERT_EQ(lines->GetLine(), 1);  // a new document has one empty line
-    ShowPage(PAGE_MAGAZZINO);  // lists the article
+    ShowPage(PAGE_MAGAZZINO);        // lists the article
     auto* articles = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
     ASSERT_NE(articles, nullptr);
     ASSERT_EQ(articles->GetLine(), 1);

@@ -423,6 +423,38 @@ TEST_F(WarehouseGui, OptionsRoundTripWithTheirSettings) {
     EXPECT_EQ(config->ReadLong("/Settings/MG_ORD", -1), 0);
 }
 
+TEST_F(WarehouseGui, ValuesOutsideTheRadioButtonsAreKeptUnlessPicked) {
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write("/Settings/MG_ORD", 5L);
+    config->Write("/Settings/MG_VAL", 9L);
+    config->Write("/Settings/MG_MAR", 7L);
+    m_answers.Push([](wxDialog* d) {
+        // No default currency: no factor field is disabled.
+        for (int id : {6004, 6005, 6006}) EXPECT_TRUE(Find<wxWindow>(d, id)->IsEnabled()) << id;
+        Find<wxRadioButton>(d, 6008)->SetValue(true);  // MG_CAL picked
+        ConfirmLater(d);
+        return wxID_NONE;
+    });
+    ASSERT_EQ(RunWarehouseOptions(m_frame, config), 5100);
+    EXPECT_EQ(config->ReadLong("/Settings/MG_ORD", -1), 5);
+    EXPECT_EQ(config->ReadLong("/Settings/MG_VAL", -1), 9);
+    EXPECT_EQ(config->ReadLong("/Settings/MG_MAR", -1), 7);
+    EXPECT_EQ(config->ReadLong("/Settings/MG_CAL", -1), 1);
+
+    CDlgMagArt dlg(m_frame);
+    dlg.CODICE = "X";
+    dlg.SELCAL = 3;
+    dlg.CALCOLO = 4;
+    m_answers.Push([](wxDialog* d) {
+        Find<wxRadioButton>(d, 6022)->SetValue(true);
+        ConfirmLater(d);
+        return wxID_NONE;
+    });
+    ASSERT_EQ(dlg.ShowModal(), 5100);
+    EXPECT_EQ(dlg.SELCAL, 3);
+    EXPECT_EQ(dlg.CALCOLO, 1);
+}
+
 TEST_F(WarehouseGui, ZeroFactorKeepsTheDialogOpen) {
     struct Case {
         double fra, eur, dol;
