@@ -698,7 +698,18 @@ void wxKobSQLFrame::ApriDocumento(wxCommandEvent&) {}
 
 void wxKobSQLFrame::ApriDocRif(wxCommandEvent&) {}
 
-void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
+    switch (CurrentPageId()) {
+        case PAGE_DOCUMENTI:
+            m_pDocPanel->WriteTXT();
+            break;
+        case PAGE_CONTI:
+            m_pCntPanel->WriteTXT();
+            break;
+        default:
+            break;
+    }
+}
 
 void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {}
 
