@@ -9,6 +9,7 @@
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
+#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -20,6 +21,7 @@
 #include "cntpanel.h"
 #include "dbconfig.h"
 #include "docpanel.h"
+#include "listpanelprint.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -321,6 +323,99 @@ TEST_F(ListPages, AccountsPageRegistrationsAndBalance) {
                   "\t01.000002\t\tEuro\t0.00\t0.00\t0.00\t3.00\r\n");
     wxRemoveFile(path + ".TXT");
     wxRemoveFile(path);
+}
+
+// Prepares the printout as the printing system does and draws every page on an A4 landscape
+// bitmap; returns the pages drawn (each OnPrintPage expected to succeed).
+int Render(ListPanelPrint& printout) {
+    const int w = 1169, h = 827;  // A4 landscape at 100 dpi
+    wxBitmap bitmap(w, h, 24);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(100, 100);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizeMM(297, 210);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.OnPreparePrinting();
+    int minPage, maxPage, from, to;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    int drawn = 0;
+    for (int p = minPage; p <= maxPage && printout.HasPage(p); ++p) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        EXPECT_TRUE(printout.OnPrintPage(p));
+        ++drawn;
+    }
+    printout.SetDC(nullptr);
+    return drawn;
+}
+
+TEST(ListPrint, PagesLeaveRoomForTheTotals) {
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},  {37, 1}, {38, 2},
+                                         {40, 2}, {41, 2}, {77, 2}, {78, 3}};
+    for (const auto& c : cases) EXPECT_EQ(ListPanelPrint::PageCount(c.first), c.second) << c.first;
+}
+
+TEST_F(ListPages, PrintoutsReadThePages) {
+    wxPageSetupDialogData setup;
+    auto* docs = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    {
+        DocPanelPrint none(L"Gestione documenti", nullptr, &setup);
+        EXPECT_EQ(none.m_nLastPage, 0);
+        EXPECT_FALSE(none.HasPage(1));
+        DocPanelPrint noSetup(L"Gestione documenti", docs, nullptr);
+        EXPECT_FALSE(noSetup.HasPage(1));
+    }
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    docs->UpdateTipoDoc();
+    Pick(docs, 6000, wxDateTime(1, wxDateTime::Jan, 2024));
+    Pick(docs, 6001, wxDateTime(31, wxDateTime::Dec, 2024));
+    {
+        DocPanelPrint printout(L"Gestione documenti", docs, &setup);
+        EXPECT_EQ(printout.m_strName, "Fattura");
+        EXPECT_EQ(printout.FilterText(), "Documenti in data da 01.01.2024 a 31.12.2024");
+        EXPECT_FALSE(printout.OnPrintPage(1));  // no device context
+    }
+    Click(docs, 5999, false);
+    {
+        DocPanelPrint printout(L"Gestione documenti", docs, &setup);
+        EXPECT_EQ(printout.FilterText(), "Tutti i documenti");
+    }
+    Click(docs, 6002, true);
+    docs->NCLIENTE = 26;
+    Click(docs, 6004, true);
+    auto* grid = Ctrl<OVGrid>(docs, 6012);
+    while (grid->GetLine() < 41) grid->SetLineParam(grid->InsertLine(-1), 1);
+    grid->SetLineParam(3, -1);
+    {
+        DocPanelPrint printout(L"Gestione documenti", docs, &setup);
+        EXPECT_EQ(printout.FilterText(), L"Documenti non pagati del cliente N° 00001A");
+        EXPECT_EQ(Render(printout), 2);
+    }
+
+    auto* accounts = new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    {
+        CntPanelPrint printout(L"Gestione conti", accounts, &setup);
+        EXPECT_EQ(printout.m_strName, "");  // no account chosen
+        EXPECT_EQ(Render(printout), 1);
+    }
+    kobtest::Config()->Write("/Settings/DF_CNT", 1L);
+    accounts->UpdateTipoCnt();
+    Pick(accounts, 6000, wxDateTime(1, wxDateTime::Jan, 2024));
+    Pick(accounts, 6001, wxDateTime(31, wxDateTime::Dec, 2024));
+    Click(accounts, 6002, true);
+    {
+        CntPanelPrint printout(L"Gestione conti", accounts, &setup);
+        EXPECT_EQ(printout.m_strName, "Banca");
+        EXPECT_EQ(printout.FilterText(), "Registrazioni in data da 01.01.2024 a 31.12.2024");
+    }
+    accounts->NCLIENTE = 26;
+    Click(accounts, 6004, true);
+    CntPanelPrint printout(L"Gestione conti", accounts, &setup);
+    EXPECT_EQ(printout.FilterText(),
+              L"Registrazioni con IVA  del cliente N° 00001A in data da 01.01.2024 a 31.12.2024");
+    EXPECT_EQ(Render(printout), 1);
 }
 
 }  // namespace
