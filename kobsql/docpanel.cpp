@@ -201,9 +201,10 @@ DocPanel::~DocPanel() {
 }
 
 void DocPanel::SetRadios() {
-    Child<wxRadioButton>(this, ID_FRANCHI)->SetValue(VALUTA == 0);
-    Child<wxRadioButton>(this, ID_EURO)->SetValue(VALUTA == 1);
-    Child<wxRadioButton>(this, ID_DOLLARI)->SetValue(VALUTA == 2);
+    // Setting one radio of the group clears the others.
+    if (VALUTA == 0) Child<wxRadioButton>(this, ID_FRANCHI)->SetValue(true);
+    if (VALUTA == 1) Child<wxRadioButton>(this, ID_EURO)->SetValue(true);
+    if (VALUTA == 2) Child<wxRadioButton>(this, ID_DOLLARI)->SetValue(true);
 }
 
 void DocPanel::ClearType() {
