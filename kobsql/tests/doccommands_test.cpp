@@ -32,6 +32,7 @@
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 #include "wxkobsqlmain.h"
 
 using docseed::Count;
@@ -409,15 +410,17 @@ TEST_F(DocCommands, EditorPropertiesGoIntoTheRecordAndAreStoredByTheNextSave) {
 }
 
 TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
-    // The documents page's list: a grid 6012 whose line parameter is the document's number.
-    auto* list = new OVGrid(frame->m_pDocPanel, 6012, 0, wxDefaultPosition, wxSize(400, 200));
-    list->InsertColumn(-1, "N\u00b0 Documento", 33, 80);
-    list->InsertColumn(-1, "Pagato", 33, 40);
-    list->SetLineParam(list->InsertLine(-1), 27);
-    list->SetLineParam(list->InsertLine(-1), 26);
+    // The documents page's list (grid 6012, line parameter the document's number), filled by
+    // hand after the page listed its type.
+    ShowPage(PAGE_DOCUMENTI);
     frame->m_pDocPanel->RIF = 1;
     frame->m_pDocPanel->TABELLA = "DOC_001";
-    ShowPage(PAGE_DOCUMENTI);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 27);
+    list->SetLineParam(list->InsertLine(-1), 26);
 
     Command(ID_PROPRIETA);  // no line selected: nothing
     EXPECT_TRUE(answers.Seen().empty());
@@ -502,13 +505,15 @@ TEST_F(DocCommands, PaymentsOfTheEditorsSavedDocumentComeBackIntoTheRecord) {
 }
 
 TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
-    auto* list = new OVGrid(frame->m_pDocPanel, 6012, 0, wxDefaultPosition, wxSize(400, 200));
-    for (const char* title : {"N° Documento", "Pagato", "Cliente", "Data", "Totale", "Scoperto"})
-        list->InsertColumn(-1, wxString::FromUTF8(title), 33, 60);
-    list->SetLineParam(list->InsertLine(-1), 26);
+    ShowPage(PAGE_DOCUMENTI);
     frame->m_pDocPanel->RIF = 1;
     frame->m_pDocPanel->TABELLA = "DOC_001";
-    ShowPage(PAGE_DOCUMENTI);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 26);
+    list->SetValue(4, 0, "100.00");
     list->SelectLine(0);
     Inside(answers, [](wxDialog* d) { Click(d, 5101); });
     Command(ID_PAGAMENTO);
@@ -516,6 +521,8 @@ TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
     EXPECT_EQ(list->GetValue(1, 0), "");
     // Dated March 2024 with 30 days: overdue.
     EXPECT_EQ(OVGridUnpack(list->Data().Column(0)->cells[0].color), wxColour(255, 0, 0));
+    // The totals under the list follow the line.
+    EXPECT_EQ(dynamic_cast<CTextLabel*>(frame->m_pDocPanel->FindWindow(6014))->GetLabel(), "50.00");
 }
 
 }  // namespace
