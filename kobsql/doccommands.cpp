@@ -165,6 +165,9 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_CONTI:
             m_pCntPanel->WriteTXT();
             break;
+        case PAGE_MAGAZZINO:
+            m_pMagPanel->WriteTXT();
+            break;
         default:
             break;
     }

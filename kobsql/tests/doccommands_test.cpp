@@ -7,6 +7,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
+#include <wx/filedlg.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -322,6 +323,24 @@ TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
     }
     EXPECT_TRUE(Editor()->m_bModified);
     EXPECT_TRUE(answers.Seen().empty());
+}
+
+TEST_F(DocCommands, SaveOnTheWarehousePageAsksForTheExportFile) {
+    ShowPage(PAGE_MAGAZZINO);
+    answers.Clear();
+    wxString message, wildcard;
+    answers.Push([&](wxDialog* d) {
+        if (auto* fd = dynamic_cast<wxFileDialog*>(d)) {
+            message = fd->GetMessage();
+            wildcard = fd->GetWildcard();
+        }
+        return static_cast<int>(wxID_CANCEL);  // nothing written
+    });
+    Command(ID_SALVA);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+    EXPECT_EQ(message, "Salva file");
+    EXPECT_EQ(wildcard, "*.txt");
 }
 
 TEST_F(DocCommands, DeleteRemovesTheDocumentWithItsPaymentsRemindersAndAttachments) {
