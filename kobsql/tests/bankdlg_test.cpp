@@ -176,6 +176,20 @@ TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
         EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 200.0);
         EXPECT_DOUBLE_EQ(dlg.m_dTotEUR, 50.0);
 
+        // An amount typed into the PVR list counts at once; an empty one spoils the file.
+        OVGridEvent edited(OV_GRID_UPDATE, 5999);
+        edited.column = 4;
+        edited.SetEventObject(pvr);
+        pvr->SetValue(4, 0, "150.00");
+        pvr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 250.0);
+        pvr->SetValue(4, 0, "");
+        pvr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_FALSE(dlg.m_bValid);
+        pvr->SetValue(4, 0, "100.00");
+        pvr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_TRUE(dlg.m_bValid);
+
         ChooseFile(answers, file, &chooserMessage);
         answers.PushResult(wxID_OK);
         Press(&dlg, 6008);
