@@ -30,6 +30,13 @@ public:
     FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~FogPanel() override;
 
+    // Replaces the open sheet by a new, empty one dated today, after the unsaved-changes question
+    // (Cancel, or a save that fails, leaves the sheet open), and sets the main window's title.
+    void NewDocument();
+    // Reads the sheet nkob of Fogli into the record and clears the modified flag. When it cannot
+    // be read the page holds a new, empty sheet and the result is false; the caller tells the
+    // user.
+    bool ReadDocument(long nkob);
     // Saves the open sheet; true when it was saved (the modified flag is then clear).
     bool WriteDocument();
     // The window title of the open sheet: "Brenvik - Foglio N° 00002A" for a saved sheet,

@@ -7,8 +7,11 @@
 
 #include "cedpanel.h"
 #include "cedpanelprint.h"
+#include "cntpanel.h"
+#include "docpanel.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
+#include "listpanelprint.h"
 #include "msgbox.h"
 
 namespace {
@@ -84,9 +87,9 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
     }
 }
 
-// The page's printout with its job title and paper. The editor's document and the payment slips
-// print so far; the lists, the warehouse, the letterhead sheet, the statistics, the reminders
-// and the payments summary get their printouts with their pages.
+// The page's printout with its job title and paper. The editor's document, the payment slips and
+// the lists of documents and accounts print so far; the warehouse, the letterhead sheet, the
+// statistics, the reminders and the payments summary get their printouts with their pages.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -105,7 +108,19 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_DOCUMENTS:
+            if (auto* docs = dynamic_cast<DocPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_DOCUMENTS, 0);
+                job.printout =
+                    std::make_unique<DocPanelPrint>(L"Gestione documenti", docs, pageSetup);
+            }
+            break;
         case PAGE_ACCOUNTS:
+            if (auto* accounts = dynamic_cast<CntPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_ACCOUNTS, 0);
+                job.printout =
+                    std::make_unique<CntPanelPrint>(L"Gestione conti", accounts, pageSetup);
+            }
+            break;
         case PAGE_WAREHOUSE:
         case PAGE_LETTERHEAD:
         case PAGE_STATISTICS:

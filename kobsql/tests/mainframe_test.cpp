@@ -318,8 +318,8 @@ TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
     ShowPage(PAGE_DOCUMENTI);
     EXPECT_FALSE(Enabled(ID_NUOVO));
     EXPECT_TRUE(Enabled(ID_SALVA));
-    auto* list = new OVGrid(frame->m_pDocPanel, 6012);
-    list->InsertColumn(-1, L"N° Documento", 98, 100);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
     list->SetLineParam(list->InsertLine(-1), 5);
     list->SetLineParam(list->InsertLine(-1), 6);
     EXPECT_FALSE(Enabled(ID_PROPRIETA));
