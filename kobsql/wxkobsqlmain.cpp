@@ -29,22 +29,22 @@
 #include "dlgbackup.h"
 #include "dlgcnt.h"
 #include "dlgconfigprn.h"
-#include "dlgfontdoc.h"
-#include "dlgtestata.h"
-#include "dlgunione.h"
-#include "docmerge.h"
 #include "dlgdata.h"
 #include "dlgdbsql.h"
 #include "dlgdefinizioni.h"
 #include "dlgdoc.h"
 #include "dlgfiltri.h"
+#include "dlgfontdoc.h"
 #include "dlggeneralita.h"
 #include "dlgmagazzino.h"
 #include "dlgpag.h"
 #include "dlgpwdsql.h"
 #include "dlgreadcamt.h"
+#include "dlgtestata.h"
+#include "dlgunione.h"
 #include "dlgwritepain.h"
 #include "doclayout.h"
+#include "docmerge.h"
 #include "docpanel.h"
 #include "docstore.h"
 #include "fogpanel.h"
@@ -842,8 +842,8 @@ void wxKobSQLFrame::Testata(wxCommandEvent&) {
         {L"", &dlg.PIO, &dlg.PIV, &dlg.PLO, &dlg.PLV, &dlg.TBV, &dlg.TBH, &dlg.TBD, &dlg.TES,
          &dlg.DTA, &dlg.BMP, &dlg.FNT, &dlg.X, &dlg.Y, 400, 1125, 1125, 125, 185},
         {L"_T3", &dlg.PIO_T3, &dlg.PIV_T3, &dlg.PLO_T3, &dlg.PLV_T3, &dlg.TBV_T3, &dlg.TBH_T3,
-         &dlg.TBD_T3, &dlg.TES_T3, &dlg.DTA_T3, &dlg.BMP_T3, &dlg.FNT_T3, &dlg.X_T3, &dlg.Y_T3,
-         125, 750, 750, 70, 80},
+         &dlg.TBD_T3, &dlg.TES_T3, &dlg.DTA_T3, &dlg.BMP_T3, &dlg.FNT_T3, &dlg.X_T3, &dlg.Y_T3, 125,
+         750, 750, 70, 80},
     };
     for (const Set& s : sets) {
         auto key = [&s](const wchar_t* item) { return wxString(L"/Settings/") + item + s.suffix; };
