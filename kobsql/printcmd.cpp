@@ -7,6 +7,8 @@
 
 #include "cedpanel.h"
 #include "cedpanelprint.h"
+#include "fogpanel.h"
+#include "fogpanelprint.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
 #include "msgbox.h"
@@ -79,14 +81,22 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
         case PAGE_SLIPS:
             if (auto* slips = dynamic_cast<CedPanel*>(page)) return CheckSlips(frame, slips, print);
             return true;
+        case PAGE_LETTERHEAD:
+            if (const auto* sheet = dynamic_cast<FogPanel*>(page)) {
+                if (print && (sheet->m_bModified || sheet->m_Data.NKOB == 0)) {
+                    KobError(L"Salvare prima il documento!", frame);
+                    return false;
+                }
+            }
+            return true;
         default:
             return true;
     }
 }
 
-// The page's printout with its job title and paper. The editor's document and the payment slips
-// print so far; the lists, the warehouse, the letterhead sheet, the statistics, the reminders
-// and the payments summary get their printouts with their pages.
+// The page's printout with its job title and paper. The editor's document, the payment slips and
+// the letterhead sheet print so far; the lists, the warehouse, the statistics, the reminders and
+// the payments summary get their printouts with their pages.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -104,10 +114,16 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                                                                EditorBeside(page), pageSetup);
             }
             break;
+        case PAGE_LETTERHEAD:
+            if (auto* sheet = dynamic_cast<FogPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_LETTERHEAD, 0);
+                job.printout = std::make_unique<FogPanelPrint>(sheet->GetDocumentName().wc_str(),
+                                                               sheet, pageSetup);
+            }
+            break;
         case PAGE_DOCUMENTS:
         case PAGE_ACCOUNTS:
         case PAGE_WAREHOUSE:
-        case PAGE_LETTERHEAD:
         case PAGE_STATISTICS:
         case PAGE_REMINDERS:
         case PAGE_SUMMARY:
