@@ -148,22 +148,25 @@ void FogPanel::ShowTitle() {
     }
 }
 
-void FogPanel::NewDocument() {
-    if (m_bModified) {
-        switch (KobAskYesNoCancel(kSaveQuestion, this)) {
-            case wxCANCEL:
-                return;
-            case wxYES:
-                if (!WriteDocument()) {
-                    KobError(kSaveFailed, this);
-                    return;
-                }
-                ShowTitle();
-                break;
-            default:
-                break;
-        }
+bool FogPanel::SaveChangesFirst(wxWindow* parent) {
+    if (!m_bModified) return true;
+    switch (KobAskYesNoCancel(kSaveQuestion, parent)) {
+        case wxCANCEL:
+            return false;
+        case wxYES:
+            if (!WriteDocument()) {
+                KobError(kSaveFailed, parent);
+                return false;
+            }
+            ShowTitle();
+            return true;
+        default:
+            return true;
     }
+}
+
+void FogPanel::NewDocument() {
+    if (!SaveChangesFirst(this)) return;
     m_Data.Empty();
     wxConfigBase* config = wxConfigBase::Get();
     const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);

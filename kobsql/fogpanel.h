@@ -30,6 +30,10 @@ public:
     // /Settings/DT_VAR is not 0). A modified sheet is offered for saving first: Cancel, or a
     // save that fails ("Impossibile salvare il documento!"), keeps it. Sets the window title.
     void NewDocument();
+    // Before the sheet is replaced: when it is modified, asks whether to save it (parent: the
+    // window asking). False when the command must stop: Cancel, or a save that failed (told with
+    // "Impossibile salvare il documento!"). A successful save sets the window title.
+    bool SaveChangesFirst(wxWindow* parent);
     // Saves the open sheet (the text of the field being edited included); true when it was
     // saved (the modified flag is then clear). False without an addressee or when the statement
     // fails: no message here, the sheet stays modified.

@@ -690,17 +690,54 @@ void wxKobSQLFrame::OnTS(wxCommandEvent&) { ToggleCellStyle(1); }
 void wxKobSQLFrame::NuovoDocumento(wxCommandEvent&) {
     // The editor asks about its unsaved changes and sets the title itself.
     if (CurrentPageId() == PAGE_EDITOR) m_pKobPanel->NewDocument();
+    if (CurrentPageId() == PAGE_FOGLIO) m_pFogPanel->NewDocument();
 }
 
 void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {}
 
-void wxKobSQLFrame::ApriDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::ApriDocumento(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        m_pDlgApriFog->CenterOnParent(wxBOTH);
+        if (m_pDlgApriFog->ShowModal() != 5100) {
+            m_pFogPanel->SetFocus();
+            return;
+        }
+        if (!m_pFogPanel->SaveChangesFirst(this)) return;
+        if (!m_pFogPanel->ReadDocument(m_pDlgApriFog->NKOB)) {
+            // The user already let the open sheet go: an unreadable one leaves a clean new sheet.
+            KobError(L"Il documento non esiste oppure non \u00e9 possibile aprirlo!", this);
+            m_pFogPanel->m_bModified = false;
+            m_pFogPanel->NewDocument();
+        }
+        SetTitle(m_pFogPanel->GetDocumentName());
+    }
+}
 
 void wxKobSQLFrame::ApriDocRif(wxCommandEvent&) {}
 
-void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO && m_pFogPanel->m_bModified) {
+        if (!m_pFogPanel->WriteDocument()) {
+            KobError(L"Impossibile salvare il documento!", this);
+            return;
+        }
+        SetTitle(m_pFogPanel->GetDocumentName());
+    }
+}
 
-void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {}
+void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO && m_pFogPanel->m_Data.NKOB != 0) {
+        if (!KobAsk(L"Siete sicuri di voler cancellare il documento corrente?", this)) return;
+        if (!SheetDelete(m_pFogPanel->m_Data.NKOB)) {
+            KobDbError();
+            return;
+        }
+        m_pFogPanel->m_bModified = false;
+        wxCommandEvent event(wxEVT_MENU, ID_NUOVO);
+        event.SetEventObject(this);
+        GetEventHandler()->AddPendingEvent(event);
+    }
+}
 
 void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {}
 
@@ -725,17 +762,35 @@ KobPanel* wxKobSQLFrame::CurrentEditor() const {
 }
 
 void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
-    kobcli::SelezionaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::SelezionaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::SelezionaCliente(this, CurrentEditor());
+    }
 }
 
-void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) { kobcli::NuovoCliente(this, CurrentEditor()); }
+void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::NuovoCliente(this, m_pFogPanel);
+    } else {
+        kobcli::NuovoCliente(this, CurrentEditor());
+    }
+}
 
 void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
-    kobcli::ModificaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::ModificaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::ModificaCliente(this, CurrentEditor());
+    }
 }
 
 void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
-    kobcli::CancellaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::CancellaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::CancellaCliente(this, CurrentEditor());
+    }
 }
 
 void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }
