@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -212,6 +213,42 @@ TEST_F(SheetPrint, LongWordIsCutAndUnsavedSheetShowsZeros) {
     for (const wxString& l : printout.Lines()) joined += l;
     EXPECT_EQ(panel->m_Data.CONTENUTO, joined);
     EXPECT_NE(nullptr, Find(r, wxString(L"Riferimento N\u00b0 000000"), 1));
+}
+
+TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
+    const wxString logo = wxFileName::CreateTempFileName("koblogo") + ".png";
+    wxImage black(60, 30);
+    black.SetRGB(wxRect(0, 0, 60, 30), 0, 0, 0);
+    ASSERT_TRUE(black.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write("/Settings/TA_BMP", logo);
+    c->Write("/Settings/TA_PLO", 1500L);
+    c->Write("/Settings/TA_PLV", 100L);
+    c->Write("/Settings/GN_SOC", "Brenvik SA");
+    c->Write("/Settings/TA_FNT", "Sans Bold 20");
+    c->Write("/Settings/TA_PIO", 40L);
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    wxRemoveFile(logo);
+    const SheetPrintMark* name = Find(r, "Brenvik SA", 1);
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ(125 + 40, name->x);
+    EXPECT_EQ(185, name->y);
+    const SheetPrintMark* street = Find(r, "Via Centrale 1", 1);
+    ASSERT_NE(nullptr, street);
+    EXPECT_GT(street->y, 185);  // below the name, by its height
+    EXPECT_EQ(street->y + 40, Find(r, "6900 Lugano", 1)->y);
+    // The logo is drawn where its offsets put it, the paper around it stays blank.
+    EXPECT_GT(DarkPixels(r.pages[0], wxRect(125 + 1500, 185 + 100, 30, 30)), 100);
+    EXPECT_EQ(0, DarkPixels(r.pages[0], wxRect(125 + 1500, 185 + 10, 100, 60)));
+
+    // An unusable logo path gives no logo and no message.
+    c->Write("/Settings/TA_BMP", "/nonexistent/logo.png");
+    kobtest::ModalAnswers answers;
+    FogPanelPrint without(L"t", panel, &setup);
+    const Rendered r2 = Render(without);
+    EXPECT_EQ(0, DarkPixels(r2.pages[0], wxRect(125 + 1500, 185 + 100, 30, 30)));
+    EXPECT_TRUE(answers.Seen().empty());
 }
 
 TEST_F(SheetPrint, WithoutPageSetupThereAreNoPages) {

@@ -2,6 +2,7 @@
 // display against a real server.
 #include <gtest/gtest.h>
 #include <wx/listbook.h>
+#include <wx/print.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -11,7 +12,9 @@
 #include "dlgaprifog.h"
 #include "dlgclicerca.h"
 #include "fogpanel.h"
+#include "fogpanelprint.h"
 #include "kobids.h"
+#include "printcmd.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -147,6 +150,42 @@ TEST_F(SheetCommands, SaveWithoutCustomerIsRefusedAndTheSheetStaysModified) {
     EXPECT_EQ("Impossibile salvare il documento!", answers.Seen()[0].message);
     EXPECT_TRUE(sheet->m_bModified);
     EXPECT_EQ("0", Scalar(m_pSQL, "select count(*) from Fogli"));
+}
+
+TEST_F(SheetCommands, PrintingNeedsASavedSheetPreviewDoesNot) {
+    wxPrintData printData;
+    wxPageSetupDialogData setup;
+    int runs = 0;
+    bool sheetPrintout = false;
+    wxPaperSize paper = wxPAPER_NONE;
+    wxPrintOrientation orientation = wxLANDSCAPE;
+    auto runner = [&](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+        ++runs;
+        paper = data.GetPaperId();
+        orientation = data.GetOrientation();
+        sheetPrintout = dynamic_cast<FogPanelPrint*>(printout) != nullptr;
+        PrintResult result;
+        result.ok = true;
+        return result;
+    };
+    answers.PushResult(wxID_OK);
+    EXPECT_FALSE(PrintCurrentPage(frame, sheet, &printData, &setup, runner));
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Salvare prima il documento!", answers.Seen()[0].message);
+    EXPECT_EQ(0, runs);
+
+    // The preview shows the unsaved sheet.
+    wxPreviewFrame* preview = PreviewCurrentPage(frame, sheet, &printData, &setup);
+    ASSERT_NE(nullptr, preview);
+    preview->Destroy();
+
+    sheet->m_Data.NCLIENTE = 4;
+    ASSERT_TRUE(sheet->WriteDocument());
+    EXPECT_TRUE(PrintCurrentPage(frame, sheet, &printData, &setup, runner));
+    EXPECT_EQ(1, runs);
+    EXPECT_TRUE(sheetPrintout);
+    EXPECT_EQ(wxPAPER_A4, paper);
+    EXPECT_EQ(wxPORTRAIT, orientation);
 }
 
 }  // namespace
