@@ -107,11 +107,6 @@ bool SheetWrite(FogPanelData* data, void* handle) {
     return q.Query(Utf8(sql));
 }
 
-bool SheetDelete(long nkob, void* handle) {
-    CSqlVox q(handle);
-    return q.Query(Utf8(wxString::Format(wxS("delete from Fogli where NKOB=%ld"), nkob)));
-}
-
 wxString SheetListStatement(const SheetSearch& s) {
     wxArrayString conditions;
     if (s.byCustomer) conditions.Add(wxString::Format(wxS("NCLIENTE=%ld"), s.ncliente));

@@ -1,5 +1,5 @@
 // Letterhead sheets in the database: the record of one sheet and its row of Fogli (read, insert,
-// update, delete), and the search behind the open-sheet dialog.
+// update; DeleteSheet of docdelete.h deletes one), and the search behind the open-sheet dialog.
 //
 // Plain logic over a connection handle: nothing here shows a window; every function says how it
 // fails and the caller decides what to show. Texts go into SQL as E'...' literals through
@@ -55,9 +55,6 @@ bool SheetRead(long nkob, FogPanelData* data, void* handle = m_pSQL);
 // that row. Texts longer than their column are cut (in *data too). False when NCLIENTE is 0 (no
 // addressee: nothing is written) or the statement fails; NKOB is then unchanged.
 bool SheetWrite(FogPanelData* data, void* handle = m_pSQL);
-
-// Deletes the sheet nkob. False when the statement fails.
-bool SheetDelete(long nkob, void* handle = m_pSQL);
 
 // The criteria of the open-sheet dialog; each applies only when its flag is set.
 struct SheetSearch {

@@ -56,18 +56,21 @@ wxString WidthKey(int column) { return wxString::Format("/DlgOpenFog/Column_%d",
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgApriFog, wxDialog) EVT_BUTTON(ID_APRI, CDlgApriFog::OnApri)
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgApriFog, wxDialog)
+    EVT_BUTTON(ID_APRI, CDlgApriFog::OnApri)
     EVT_CHECKBOX(ID_CHECK_DATA, CDlgApriFog::OnCheckData)
-        EVT_CHECKBOX(ID_CHECK_NCLI, CDlgApriFog::OnCheckNCli)
-            EVT_CHECKBOX(ID_CHECK_TESTO, CDlgApriFog::OnCheckTesto)
-                EVT_DATE_CHANGED(ID_FROM, CDlgApriFog::OnDateChange)
-                    EVT_DATE_CHANGED(ID_TO, CDlgApriFog::OnDateChange)
-                        EVT_BUTTON(ID_SEL_NCLI, CDlgApriFog::OnSelNCli)
-                            EVT_BUTTON(ID_CERCA, CDlgApriFog::OnCerca)
-                                EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgApriFog::OnItemActivated)
-                                    wxEND_EVENT_TABLE()
+    EVT_CHECKBOX(ID_CHECK_NCLI, CDlgApriFog::OnCheckNCli)
+    EVT_CHECKBOX(ID_CHECK_TESTO, CDlgApriFog::OnCheckTesto)
+    EVT_DATE_CHANGED(ID_FROM, CDlgApriFog::OnDateChange)
+    EVT_DATE_CHANGED(ID_TO, CDlgApriFog::OnDateChange)
+    EVT_BUTTON(ID_SEL_NCLI, CDlgApriFog::OnSelNCli)
+    EVT_BUTTON(ID_CERCA, CDlgApriFog::OnCerca)
+    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgApriFog::OnItemActivated)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                        CDlgApriFog::CDlgApriFog(wxWindow* parent)
+    CDlgApriFog::CDlgApriFog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Apri foglio intestato") {
     const wxDateTime today = wxDateTime::Today();
     m_dtTo = today;

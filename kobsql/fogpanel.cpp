@@ -27,20 +27,21 @@ enum {
     ID_NOTE = 6009,
 };
 
-const wchar_t kSaveQuestion[] =
-    L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
-const wchar_t kSaveFailed[] = L"Impossibile salvare il documento!";
-
 wxString NumberOrEmpty(long n) { return n == 0 ? wxString() : SheetNumero(n); }
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(FogPanel, wxScrolled<wxPanel>) EVT_DATE_CHANGED(ID_DATA, FogPanel::OnDateChange)
-    EVT_TEXT(ID_INFO, FogPanel::OnEditChange) EVT_TEXT(ID_CONTENUTO, FogPanel::OnEditChange)
-        EVT_TEXT(ID_NOTE, FogPanel::OnEditChange) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(FogPanel, wxScrolled<wxPanel>)
+    EVT_DATE_CHANGED(ID_DATA, FogPanel::OnDateChange)
+    EVT_TEXT(ID_INFO, FogPanel::OnEditChange)
+    EVT_TEXT(ID_CONTENUTO, FogPanel::OnEditChange)
+    EVT_TEXT(ID_NOTE, FogPanel::OnEditChange)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-            FogPanel::FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                               const wxSize& size, long style)
+    FogPanel::FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style) {
     const int caption = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL;
     auto addCaption = [this](wxSizer* sizer, const wxString& text, int flags) {
@@ -148,25 +149,7 @@ void FogPanel::ShowTitle() {
     }
 }
 
-bool FogPanel::SaveChangesFirst(wxWindow* parent) {
-    if (!m_bModified) return true;
-    switch (KobAskYesNoCancel(kSaveQuestion, parent)) {
-        case wxCANCEL:
-            return false;
-        case wxYES:
-            if (!WriteDocument()) {
-                KobError(kSaveFailed, parent);
-                return false;
-            }
-            ShowTitle();
-            return true;
-        default:
-            return true;
-    }
-}
-
-void FogPanel::NewDocument() {
-    if (!SaveChangesFirst(this)) return;
+void FogPanel::StartEmpty() {
     m_Data.Empty();
     wxConfigBase* config = wxConfigBase::Get();
     const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);
@@ -175,8 +158,18 @@ void FogPanel::NewDocument() {
         m_Data.DATA += wxDateSpan::Days(static_cast<int>(earlier ? -days : days));
     }
     UpdateData(true);
-    ShowTitle();
     m_bModified = false;
+}
+
+void FogPanel::NewDocument() {
+    const bool goOn = KobSaveChangesFirst(this, m_bModified, [this] {
+        if (!WriteDocument()) return false;
+        ShowTitle();
+        return true;
+    });
+    if (!goOn) return;
+    StartEmpty();
+    ShowTitle();
     m_pNCliente->SetFocus();
 }
 
@@ -191,8 +184,12 @@ bool FogPanel::WriteDocument() {
 }
 
 bool FogPanel::ReadDocument(long nkob) {
-    FogPanelData data = m_Data;
-    if (!SheetRead(nkob, &data)) return false;
+    FogPanelData data;
+    if (!SheetRead(nkob, &data)) {
+        // Never a mixture of two sheets: the page holds a clean new one.
+        StartEmpty();
+        return false;
+    }
     m_Data = data;
     UpdateData(true);
     m_bModified = false;

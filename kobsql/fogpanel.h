@@ -30,15 +30,12 @@ public:
     // /Settings/DT_VAR is not 0). A modified sheet is offered for saving first: Cancel, or a
     // save that fails ("Impossibile salvare il documento!"), keeps it. Sets the window title.
     void NewDocument();
-    // Before the sheet is replaced: when it is modified, asks whether to save it (parent: the
-    // window asking). False when the command must stop: Cancel, or a save that failed (told with
-    // "Impossibile salvare il documento!"). A successful save sets the window title.
-    bool SaveChangesFirst(wxWindow* parent);
     // Saves the open sheet (the text of the field being edited included); true when it was
     // saved (the modified flag is then clear). False without an addressee or when the statement
     // fails: no message here, the sheet stays modified.
     bool WriteDocument();
-    // Loads the sheet nkob; false, with the page unchanged, when it cannot be read.
+    // Loads the sheet nkob and clears the modified flag. When it cannot be read the page holds a
+    // new, empty sheet and the result is false; the caller tells the user.
     bool ReadDocument(long nkob);
     // The window title of the open sheet: "Brenvik - Foglio N° 00002A" for a saved sheet,
     // "Brenvik - Foglio non salvato" otherwise.
@@ -52,6 +49,8 @@ private:
     void OnEditChange(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void ShowTitle();
+    // An empty sheet dated as NewDocument dates it, shown, not modified.
+    void StartEmpty();
 
     CTextLabel* m_pNCliente = nullptr;    // 5999
     CTextLabel* m_pNKob = nullptr;        // 6000

@@ -687,65 +687,7 @@ void wxKobSQLFrame::OnTS(wxCommandEvent&) { ToggleCellStyle(1); }
 
 // --- document, customer, payment and print commands ----------------------------------------
 
-void wxKobSQLFrame::NuovoDocumento(wxCommandEvent&) {
-    // The editor asks about its unsaved changes and sets the title itself.
-    if (CurrentPageId() == PAGE_EDITOR) m_pKobPanel->NewDocument();
-    if (CurrentPageId() == PAGE_FOGLIO) m_pFogPanel->NewDocument();
-}
-
 void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {}
-
-void wxKobSQLFrame::ApriDocumento(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO) {
-        m_pDlgApriFog->CenterOnParent(wxBOTH);
-        if (m_pDlgApriFog->ShowModal() != 5100) {
-            m_pFogPanel->SetFocus();
-            return;
-        }
-        if (!m_pFogPanel->SaveChangesFirst(this)) return;
-        if (!m_pFogPanel->ReadDocument(m_pDlgApriFog->NKOB)) {
-            // The user already let the open sheet go: an unreadable one leaves a clean new sheet.
-            KobError(L"Il documento non esiste oppure non \u00e9 possibile aprirlo!", this);
-            m_pFogPanel->m_bModified = false;
-            m_pFogPanel->NewDocument();
-        }
-        SetTitle(m_pFogPanel->GetDocumentName());
-    }
-}
-
-void wxKobSQLFrame::ApriDocRif(wxCommandEvent&) {}
-
-void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO && m_pFogPanel->m_bModified) {
-        if (!m_pFogPanel->WriteDocument()) {
-            KobError(L"Impossibile salvare il documento!", this);
-            return;
-        }
-        SetTitle(m_pFogPanel->GetDocumentName());
-    }
-}
-
-void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO && m_pFogPanel->m_Data.NKOB != 0) {
-        if (!KobAsk(L"Siete sicuri di voler cancellare il documento corrente?", this)) return;
-        if (!SheetDelete(m_pFogPanel->m_Data.NKOB)) {
-            KobDbError();
-            return;
-        }
-        m_pFogPanel->m_bModified = false;
-        wxCommandEvent event(wxEVT_MENU, ID_NUOVO);
-        event.SetEventObject(this);
-        GetEventHandler()->AddPendingEvent(event);
-    }
-}
-
-void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {}
-
-void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {}
-
-void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
-
-void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {}
 
 void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
     PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
@@ -1023,34 +965,16 @@ void wxKobSQLFrame::Informazioni(wxCommandEvent&) {
 void wxKobSQLFrame::OnQuit(wxCommandEvent&) { Close(false); }
 
 void wxKobSQLFrame::OnClose(wxCloseEvent&) {
-    if (m_pKobPanel->m_bModified) {
-        const int answer = KobAskYesNoCancel(
-            L"Attenzione nella parte \"Editor documenti\" é presente un documento non "
-            L"salvato!\nSalvarlo ora?",
-            this);
-        if (answer == wxCANCEL) return;
-        if (answer == wxYES) {
-            if (!m_pKobPanel->WriteDocument()) {
-                KobError(L"Impossibile salvare il documento!", this);
-                return;
-            }
-            SetTitle(m_pKobPanel->GetDocumentName());
-        }
-    }
-    if (m_pFogPanel->m_bModified) {
-        const int answer = KobAskYesNoCancel(
-            L"Attenzione nella parte \"Foglio intestato\" é presente un documento non "
-            L"salvato!\nSalvarlo ora?",
-            this);
-        if (answer == wxCANCEL) return;
-        if (answer == wxYES) {
-            if (!m_pFogPanel->WriteDocument()) {
-                KobError(L"Impossibile salvare il documento!", this);
-                return;
-            }
-            SetTitle(m_pFogPanel->GetDocumentName());
-        }
-    }
+    if (!SaveChangesFirst(
+            PAGE_EDITOR,
+            L"Attenzione nella parte \"Editor documenti\" \u00e9 presente un documento "
+            L"non salvato!\nSalvarlo ora?"))
+        return;
+    if (!SaveChangesFirst(
+            PAGE_FOGLIO,
+            L"Attenzione nella parte \"Foglio intestato\" \u00e9 presente un documento "
+            L"non salvato!\nSalvarlo ora?"))
+        return;
 
     wxDateTime last;
     const BackupReminder reminder =

@@ -157,15 +157,6 @@ TEST_F(Sheets, ReadingAMissingSheetLeavesTheRecord) {
     EXPECT_EQ("kept", d.INFO);
 }
 
-TEST_F(Sheets, DeleteRemovesOnlyThatSheet) {
-    const long a = Add(1, "2026-01-01", "A", "a");
-    const long b = Add(1, "2026-01-02", "B", "b");
-    ASSERT_TRUE(SheetDelete(a, h));
-    FogPanelData d;
-    EXPECT_FALSE(SheetRead(a, &d, h));
-    EXPECT_TRUE(SheetRead(b, &d, h));
-}
-
 TEST_F(Sheets, SearchCriteria) {
     const long a = Add(1, "2026-11-30", "Rossi", "Offerta L'Ape", "Testo con 50% sconto");
     const long b = Add(2, "2026-12-01", "Bianchi", "Lettera", "Nulla di SPECIALE");
@@ -239,7 +230,6 @@ TEST_F(Sheets, FailedStatementsReportFalse) {
     d.NKOB = 4;
     EXPECT_FALSE(SheetWrite(&d, h));
     EXPECT_FALSE(SheetRead(4, &d, h));
-    EXPECT_FALSE(SheetDelete(4, h));
     std::vector<SheetListRow> rows(1);
     EXPECT_FALSE(SheetList(SheetSearch(), &rows, h));
     EXPECT_TRUE(rows.empty());

@@ -135,7 +135,7 @@ TEST_F(SheetGui, DateChangeMarksModifiedAndReachesTheRecord) {
     EXPECT_EQ(day, panel->m_Data.DATA);
 }
 
-TEST_F(SheetGui, SavingWithoutAddresseeOrReadingAMissingSheetFails) {
+TEST_F(SheetGui, SavingWithoutAddresseeFailsAndAnUnreadableSheetLeavesANewOne) {
     Field(6006)->SetValue("senza cliente");
     EXPECT_FALSE(panel->WriteDocument());
     EXPECT_EQ(0, panel->m_Data.NKOB);
@@ -143,9 +143,17 @@ TEST_F(SheetGui, SavingWithoutAddresseeOrReadingAMissingSheetFails) {
     EXPECT_EQ("senza cliente", panel->m_Data.INFO);
     EXPECT_EQ("0", kobtest::Scalar(h, "select count(*) from Fogli"));
 
+    EXPECT_TRUE(answers.Seen().empty());
+
+    // A sheet that cannot be read leaves a clean new sheet, never a mixture of two.
+    panel->m_Data.NCLIENTE = 3;
+    panel->m_Data.CLIENTE = "Rossi";
+    panel->UpdateData(true);
     EXPECT_FALSE(panel->ReadDocument(987654));
-    EXPECT_TRUE(panel->m_bModified);
-    EXPECT_EQ("senza cliente", Field(6006)->GetValue());
+    EXPECT_FALSE(panel->m_bModified);
+    EXPECT_EQ(0, panel->m_Data.NCLIENTE);
+    EXPECT_TRUE(Field(6006)->GetValue().empty());
+    EXPECT_TRUE(Label(6002).empty());
     EXPECT_TRUE(answers.Seen().empty());
 }
 
