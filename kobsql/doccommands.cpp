@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "cntpanel.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgapririf.h"
@@ -141,7 +142,6 @@ void wxKobSQLFrame::ApriDocRif(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
-    // The text exports of the list pages come with those pages.
     switch (CurrentPageId()) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
@@ -158,6 +158,15 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
                 return;
             }
             SetTitle(m_pFogPanel->GetDocumentName());
+            break;
+        case PAGE_DOCUMENTI:
+            m_pDocPanel->WriteTXT();
+            break;
+        case PAGE_CONTI:
+            m_pCntPanel->WriteTXT();
+            break;
+        case PAGE_MAGAZZINO:
+            m_pMagPanel->WriteTXT();
             break;
         default:
             break;
@@ -348,5 +357,5 @@ void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
         colour = due < wxDateTime::Today() ? wxColour(255, 0, 0) : wxColour(0, 192, 0);
     }
     grid->SetColor(0, line, colour);
-    // The totals under the list are recomputed by the documents page when it lists again.
+    m_pDocPanel->Totali();
 }

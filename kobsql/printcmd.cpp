@@ -7,10 +7,15 @@
 
 #include "cedpanel.h"
 #include "cedpanelprint.h"
+#include "cntpanel.h"
+#include "docpanel.h"
 #include "fogpanel.h"
 #include "fogpanelprint.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
+#include "listpanelprint.h"
+#include "magpanel.h"
+#include "magpanelprint.h"
 #include "msgbox.h"
 
 namespace {
@@ -94,9 +99,10 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
     }
 }
 
-// The page's printout with its job title and paper. The editor's document, the payment slips and
-// the letterhead sheet print so far; the lists, the warehouse, the statistics, the reminders and
-// the payments summary get their printouts with their pages.
+// The page's printout with its job title and paper. The editor's document, the payment slips,
+// the lists of documents and accounts, the warehouse's price list and the letterhead sheet print
+// so far; the statistics, the reminders and the payments summary get their printouts with their
+// pages.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -114,6 +120,27 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                                                                EditorBeside(page), pageSetup);
             }
             break;
+        case PAGE_WAREHOUSE:
+            if (auto* warehouse = dynamic_cast<MagPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_WAREHOUSE, 0);
+                job.printout =
+                    std::make_unique<MagPanelPrint>(L"Gestione magazzino", warehouse, pageSetup);
+            }
+            break;
+        case PAGE_DOCUMENTS:
+            if (auto* docs = dynamic_cast<DocPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_DOCUMENTS, 0);
+                job.printout =
+                    std::make_unique<DocPanelPrint>(L"Gestione documenti", docs, pageSetup);
+            }
+            break;
+        case PAGE_ACCOUNTS:
+            if (auto* accounts = dynamic_cast<CntPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_ACCOUNTS, 0);
+                job.printout =
+                    std::make_unique<CntPanelPrint>(L"Gestione conti", accounts, pageSetup);
+            }
+            break;
         case PAGE_LETTERHEAD:
             if (auto* sheet = dynamic_cast<FogPanel*>(page)) {
                 job.paper = PaperOfPage(PAGE_LETTERHEAD, 0);
@@ -121,9 +148,6 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                                                                sheet, pageSetup);
             }
             break;
-        case PAGE_DOCUMENTS:
-        case PAGE_ACCOUNTS:
-        case PAGE_WAREHOUSE:
         case PAGE_STATISTICS:
         case PAGE_REMINDERS:
         case PAGE_SUMMARY:

@@ -35,6 +35,7 @@
 #include "dlgdoc.h"
 #include "dlgfiltri.h"
 #include "dlggeneralita.h"
+#include "dlgmagazzino.h"
 #include "dlgpag.h"
 #include "dlgpwdsql.h"
 #include "doclayout.h"
@@ -844,7 +845,11 @@ void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {
     }
 }
 
-void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {}
+void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {
+    RunWarehouseOptions(this, Config());
+    // Group changes are already stored, whatever the dialog's result.
+    if (m_pMagPanel->UpdateGrp() && CurrentPageId() == PAGE_MAGAZZINO) m_pMagPanel->UpdateList();
+}
 
 void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
 

@@ -7,6 +7,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
+#include <wx/filedlg.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -32,6 +33,7 @@
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 #include "wxkobsqlmain.h"
 
 using docseed::Count;
@@ -323,6 +325,24 @@ TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
     EXPECT_TRUE(answers.Seen().empty());
 }
 
+TEST_F(DocCommands, SaveOnTheWarehousePageAsksForTheExportFile) {
+    ShowPage(PAGE_MAGAZZINO);
+    answers.Clear();
+    wxString message, wildcard;
+    answers.Push([&](wxDialog* d) {
+        if (auto* fd = dynamic_cast<wxFileDialog*>(d)) {
+            message = fd->GetMessage();
+            wildcard = fd->GetWildcard();
+        }
+        return static_cast<int>(wxID_CANCEL);  // nothing written
+    });
+    Command(ID_SALVA);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+    EXPECT_EQ(message, "Salva file");
+    EXPECT_EQ(wildcard, "*.txt");
+}
+
 TEST_F(DocCommands, DeleteRemovesTheDocumentWithItsPaymentsRemindersAndAttachments) {
     // An unsaved document: nothing is asked.
     Command(ID_CANCELLA);
@@ -409,15 +429,17 @@ TEST_F(DocCommands, EditorPropertiesGoIntoTheRecordAndAreStoredByTheNextSave) {
 }
 
 TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
-    // The documents page's list: a grid 6012 whose line parameter is the document's number.
-    auto* list = new OVGrid(frame->m_pDocPanel, 6012, 0, wxDefaultPosition, wxSize(400, 200));
-    list->InsertColumn(-1, "N\u00b0 Documento", 33, 80);
-    list->InsertColumn(-1, "Pagato", 33, 40);
-    list->SetLineParam(list->InsertLine(-1), 27);
-    list->SetLineParam(list->InsertLine(-1), 26);
+    // The documents page's list (grid 6012, line parameter the document's number), filled by
+    // hand after the page listed its type.
+    ShowPage(PAGE_DOCUMENTI);
     frame->m_pDocPanel->RIF = 1;
     frame->m_pDocPanel->TABELLA = "DOC_001";
-    ShowPage(PAGE_DOCUMENTI);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 27);
+    list->SetLineParam(list->InsertLine(-1), 26);
 
     Command(ID_PROPRIETA);  // no line selected: nothing
     EXPECT_TRUE(answers.Seen().empty());
@@ -447,17 +469,17 @@ TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
 
 TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
     kobtest::Exec(H(),
-                  "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
                   "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
-                  "(42,1,'ABC-1','Viti inox','pz',20.00,10.00,0,1,50,40,30,20)");
+                  "(42,false,1,'ABC-1','Viti inox','pz',20.00,10.00,0,1,50,40,30,20)");
     OVGrid* lines = Editor()->Grid();
     ASSERT_GT(lines->GetColumn(), 2);
     ASSERT_EQ(lines->GetLine(), 1);  // a new document has one empty line
-    auto* articles = new OVGrid(frame->m_pMagPanel, 5999, 0, wxDefaultPosition, wxSize(400, 200));
-    articles->InsertColumn(-1, "Gruppo", 33, 80);
-    articles->InsertColumn(-1, "Codice", 33, 80);
-    articles->SetValue(1, articles->InsertLine(-1), "ABC-1");
-    ShowPage(PAGE_MAGAZZINO);
+    ShowPage(PAGE_MAGAZZINO);        // lists the article
+    auto* articles = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    ASSERT_NE(articles, nullptr);
+    ASSERT_EQ(articles->GetLine(), 1);
+    ASSERT_EQ(articles->GetValue(1, 0), "ABC-1");
 
     Command(ID_DETTAGLI);  // no article selected: nothing
     EXPECT_TRUE(answers.Seen().empty());
@@ -502,13 +524,15 @@ TEST_F(DocCommands, PaymentsOfTheEditorsSavedDocumentComeBackIntoTheRecord) {
 }
 
 TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
-    auto* list = new OVGrid(frame->m_pDocPanel, 6012, 0, wxDefaultPosition, wxSize(400, 200));
-    for (const char* title : {"N° Documento", "Pagato", "Cliente", "Data", "Totale", "Scoperto"})
-        list->InsertColumn(-1, wxString::FromUTF8(title), 33, 60);
-    list->SetLineParam(list->InsertLine(-1), 26);
+    ShowPage(PAGE_DOCUMENTI);
     frame->m_pDocPanel->RIF = 1;
     frame->m_pDocPanel->TABELLA = "DOC_001";
-    ShowPage(PAGE_DOCUMENTI);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 26);
+    list->SetValue(4, 0, "100.00");
     list->SelectLine(0);
     Inside(answers, [](wxDialog* d) { Click(d, 5101); });
     Command(ID_PAGAMENTO);
@@ -516,6 +540,8 @@ TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
     EXPECT_EQ(list->GetValue(1, 0), "");
     // Dated March 2024 with 30 days: overdue.
     EXPECT_EQ(OVGridUnpack(list->Data().Column(0)->cells[0].color), wxColour(255, 0, 0));
+    // The totals under the list follow the line.
+    EXPECT_EQ(dynamic_cast<CTextLabel*>(frame->m_pDocPanel->FindWindow(6014))->GetLabel(), "50.00");
 }
 
 }  // namespace
