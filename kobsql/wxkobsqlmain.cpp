@@ -38,6 +38,8 @@
 #include "dlgmagazzino.h"
 #include "dlgpag.h"
 #include "dlgpwdsql.h"
+#include "dlgreadcamt.h"
+#include "dlgwritepain.h"
 #include "doclayout.h"
 #include "docpanel.h"
 #include "docstore.h"
@@ -740,9 +742,17 @@ void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(thi
 
 void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {}
 
-void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) {}
+void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) {
+    CDlgWritePAIN dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
-void wxKobSQLFrame::OnPVRReadCAMT(wxCommandEvent&) {}
+void wxKobSQLFrame::OnPVRReadCAMT(wxCommandEvent&) {
+    CDlgReadCamt dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnCodeBar(wxCommandEvent&) {}
 

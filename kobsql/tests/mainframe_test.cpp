@@ -931,4 +931,19 @@ TEST_F(MainFrame, BackupAtCloseDecidesWhetherTheWindowGoes) {
     EXPECT_TRUE(Closed());
 }
 
+TEST_F(MainFrame, BankFileCommandsOpenTheirDialogs) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_PVR_WRITE_PAIN);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgWritePAIN");
+    EXPECT_EQ(answers.Seen().back().caption, L"Crea file pagamenti OPAE (XML)");
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_PVR_READ_CAMT);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgReadCamt");
+    EXPECT_EQ(answers.Seen().back().caption, L"Registra elaborazioni file Camt54");
+}
+
 }  // namespace
