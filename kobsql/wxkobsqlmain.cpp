@@ -764,17 +764,35 @@ KobPanel* wxKobSQLFrame::CurrentEditor() const {
 }
 
 void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
-    kobcli::SelezionaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::SelezionaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::SelezionaCliente(this, CurrentEditor());
+    }
 }
 
-void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) { kobcli::NuovoCliente(this, CurrentEditor()); }
+void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::NuovoCliente(this, m_pFogPanel);
+    } else {
+        kobcli::NuovoCliente(this, CurrentEditor());
+    }
+}
 
 void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
-    kobcli::ModificaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::ModificaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::ModificaCliente(this, CurrentEditor());
+    }
 }
 
 void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
-    kobcli::CancellaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::CancellaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::CancellaCliente(this, CurrentEditor());
+    }
 }
 
 void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }
