@@ -428,4 +428,61 @@ TEST_F(FrameCommands, MergeBuildsAModifiedDocumentOfTheCustomerInDateOrder) {
     EXPECT_EQ(Utf8(editor->Grid()->GetValue(2, 1)), "primo");
 }
 
+// The merge dialog lists the customer's documents of the chosen currency; removing every row
+// leaves nothing to confirm; cancelling leaves the editor as it was.
+TEST_F(FrameCommands, MergeDialogFiltersByCurrencyAndRemovesRows) {
+    void* h = kobtest::Db().Handle();
+    docseed::Type offerta;
+    offerta.rif = 42;
+    offerta.riflink = 1;
+    offerta.dicitura = "Offerta";
+    docseed::MakeType(h, offerta);
+    ClienteData cli;
+    cli.CLIENTE = L"Verdi SA";
+    const long ncliente = ClienteInserisci(cli, h);
+    ASSERT_GT(ncliente, 0);
+    for (long nkob : {1L, 2L, 3L}) {
+        docseed::Doc doc = docseed::DocNo(nkob, "2024-05-0" + std::to_string(nkob));
+        doc.ncliente = nkob == 3 ? ncliente + 1 : ncliente;  // the third is another customer's
+        docseed::MakeDoc(h, 42, doc);
+    }
+    kobtest::Exec(h, "update " + docseed::Table("DOC", 42) + " set VALUTA=1 where NKOB=2");
+    wxConfigBase::Get()->Write(L"/Settings/DF_DOC", 42L);
+
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    editor->m_bModified = true;
+    const wxString before = editor->m_Data.CONTENUTO;
+    kobtest::ModalAnswers answers;
+    answers.Push([ncliente](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgUnione*>(d);
+        if (!dlg) return wxID_CANCEL;
+        EXPECT_TRUE(Find<wxRadioButton>(d, 6001)->GetValue()) << "the type's currency";
+        dlg->NCLIENTE = ncliente;
+        Find<wxDatePickerCtrl>(d, 6004)->SetValue(wxDateTime(1, wxDateTime::Jan, 2024));
+        dlg->UpdateList();
+        auto* list = Find<wxListCtrl>(d, 6007);
+        EXPECT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(list->GetItemText(0, 1), "01.000001");
+        EXPECT_EQ(list->GetItemText(0, 3), "100.00");
+        Find<wxRadioButton>(d, 6002)->SetValue(true);
+        dlg->UpdateList();
+        EXPECT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(list->GetItemText(0, 1), "01.000002") << "only the euro document";
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent press(wxEVT_BUTTON, 5999);
+        press.SetEventObject(d->FindWindow(5999));
+        d->FindWindow(5999)->ProcessWindowEvent(press);
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_FALSE(d->FindWindow(5100)->IsEnabled());
+        EXPECT_FALSE(d->FindWindow(5999)->IsEnabled());
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Command(ID_STAMPA_UNIONE);
+    EXPECT_EQ(answers.Seen().size(), 1u) << "no save question after a cancel";
+    EXPECT_TRUE(editor->m_bModified);
+    EXPECT_EQ(editor->m_Data.CONTENUTO, before);
+}
+
 }  // namespace
