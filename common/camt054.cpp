@@ -17,6 +17,7 @@
 #include "dbconfig.h"
 #include "docstore.h"
 #include "doctotals.h"
+#include "payments.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "utils.h"
@@ -691,7 +692,7 @@ CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumbe
     }
     const bool nsiva = rate <= 0.0 || niva.empty();
     const double amount = static_cast<double>(line->amount) / 100.0;
-    const double share = nsiva ? 0.0 : amount / (100.0 + rate) * rate;
+    const double share = PaymentVatShare(amount, rate, nsiva);
 
     const wxString insert = wxString::Format(
         wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,VALUTA,IVA,IMPORTO,TMOV,NSIVA,"

@@ -3,6 +3,9 @@
 #include <wx/msgdlg.h>
 
 const wxString KOB_DB_ERROR = L"Impossibile eseguire l'operazione sul database!";
+const wxString KOB_SAVE_QUESTION =
+    L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
+const wxString KOB_SAVE_FAILED = L"Impossibile salvare il documento!";
 
 namespace {
 const wxString CAPTION = "Brenvik";
@@ -28,6 +31,21 @@ bool KobAsk(const wxString& text, wxWindow* parent) {
 
 int KobAskYesNoCancel(const wxString& text, wxWindow* parent) {
     return wxMessageBox(text, CAPTION, wxYES_NO | wxCANCEL | wxICON_QUESTION, parent);
+}
+
+bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bool()>& save,
+                         const wxString& question) {
+    if (!modified) return true;
+    switch (KobAskYesNoCancel(question, parent)) {
+        case wxCANCEL:
+            return false;
+        case wxYES:
+            if (save()) return true;
+            KobError(KOB_SAVE_FAILED, parent);
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool CDBConfigPromptBox::Ask(const wxString& question) {

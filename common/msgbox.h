@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 #include "dbconfig.h"
 
 class wxWindow;
@@ -24,6 +26,20 @@ void KobInfo(const wxString& text, wxWindow* parent = nullptr);
 bool KobAsk(const wxString& text, wxWindow* parent = nullptr);
 // Yes/No/Cancel question (unsaved changes); returns wxYES, wxNO or wxCANCEL.
 int KobAskYesNoCancel(const wxString& text, wxWindow* parent = nullptr);
+
+// The question asked before a command replaces the document of an editor page.
+extern const wxString KOB_SAVE_QUESTION;
+// The error when such a document cannot be saved.
+extern const wxString KOB_SAVE_FAILED;
+
+// The unsaved-changes question of both editor pages (documents and letterhead sheets), asked
+// before a command replaces or closes their document. Nothing is asked unless modified is set;
+// then question is asked (Yes/No/Cancel, parent as parent): No goes on without saving, Cancel
+// ends the command, Yes calls save, which saves the page's document and returns whether it
+// could; a failed save shows KOB_SAVE_FAILED and ends the command. True when the command may go
+// on.
+bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bool()>& save,
+                         const wxString& question = KOB_SAVE_QUESTION);
 
 // The schema set-up's question and messages as message boxes: the upgrade question with Yes as
 // default and the question icon, a failed upgrade statement in a plain box.

@@ -1,11 +1,363 @@
 #include "cntpanel.h"
 
-CntPanel::CntPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                   long style)
-    : wxScrolled<wxPanel>(parent, id, pos, size, style) {}
+#include <wx/bmpcbox.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
 
-CntPanel::~CntPanel() = default;
+#include <memory>
 
-void CntPanel::UpdateTipoCnt() {}
+#include "cntlist.h"
+#include "conti.h"
+#include "conticons.h"
+#include "dlgclicerca.h"
+#include "doclist.h"
+#include "msgbox.h"
+#include "ovgrid.h"
+#include "sqlvox.h"
+#include "textlabel.h"
 
-void CntPanel::UpdateList() {}
+namespace {
+
+enum {
+    ID_DATA = 5999,
+    ID_DATA_DA = 6000,
+    ID_DATA_A = 6001,
+    ID_NCLI = 6002,
+    ID_SELNCLI = 6003,
+    ID_IVA = 6004,
+    ID_CONTO = 6005,
+    ID_FRANCHI = 6006,
+    ID_EURO = 6007,
+    ID_DOLLARI = 6008,
+    ID_LISTA = 6009,
+    ID_IVA_DARE = 6010,
+    ID_IVA_AVERE = 6011,
+    ID_IVA_SALDO = 6012,
+    ID_DARE = 6013,
+    ID_AVERE = 6014,
+    ID_SALDO = 6015,
+};
+
+struct ColumnDef {
+    const wchar_t* name;
+    long style;
+    short width;
+    wxColour colour;  // invalid: the grid's default
+};
+
+template <typename T>
+T* Child(const wxWindow* page, int id) {
+    return static_cast<T*>(page->FindWindow(id));
+}
+
+bool Ticked(const wxWindow* page, int id) { return Child<wxCheckBox>(page, id)->GetValue(); }
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CntPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, CntPanel::OnCheckData)
+    EVT_CHECKBOX(ID_NCLI, CntPanel::OnCheckNCli) EVT_CHECKBOX(ID_IVA, CntPanel::OnCheckIVA)
+        EVT_BUTTON(ID_SELNCLI, CntPanel::OnSelNCli) EVT_COMBOBOX(ID_CONTO, CntPanel::OnChoiceCnt)
+            EVT_DATE_CHANGED(ID_DATA_DA, CntPanel::OnDateChange)
+                EVT_DATE_CHANGED(ID_DATA_A, CntPanel::OnDateChange)
+                    EVT_RADIOBUTTON(ID_DOLLARI, CntPanel::OnRadioButton)
+                        EVT_RADIOBUTTON(ID_EURO, CntPanel::OnRadioButton)
+                            EVT_RADIOBUTTON(ID_FRANCHI, CntPanel::OnRadioButton) wxEND_EVENT_TABLE()
+
+                                CntPanel::CntPanel(wxWindow* parent, wxWindowID id,
+                                                   const wxPoint& pos, const wxSize& size,
+                                                   long style)
+    : wxScrolled<wxPanel>(parent, id, pos, size, style) {
+    const wxDateTime start(1, wxDateTime::Jan, wxDateTime::Today().GetYear());
+    dtStart = start;
+    dtEnd = wxDateTime::Today();
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* filters = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+
+    auto* heading = new wxStaticText(
+        this, wxID_ANY, L"Visualizza solo quelli che rispettano le seguenti condizioni:");
+    wxFont bold = heading->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    heading->SetFont(bold);
+    left->Add(heading, 0, wxALL, 4);
+
+    auto* dates = new wxBoxSizer(wxHORIZONTAL);
+    auto* data = new wxCheckBox(this, ID_DATA, L"Tutte le registrazioni da");
+    data->SetValue(true);
+    dates->Add(data, 0, wxALIGN_CENTER_VERTICAL);
+    dates->AddSpacer(4);
+    dates->Add(new wxDatePickerCtrl(this, ID_DATA_DA, start, wxDefaultPosition, wxSize(110, -1), 0,
+                                    wxDefaultValidator, "datectrl"),
+               0, wxALIGN_CENTER_VERTICAL);
+    dates->AddSpacer(4);
+    dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
+    dates->AddSpacer(4);
+    dates->Add(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
+                                    wxSize(110, -1), 0, wxDefaultValidator, "datectrl"),
+               0, wxALIGN_CENTER_VERTICAL);
+    left->Add(dates, 0, wxALL, 4);
+
+    auto* customer = new wxBoxSizer(wxHORIZONTAL);
+    customer->Add(new wxCheckBox(this, ID_NCLI, L"Tutte le registrazioni del cliente"), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    customer->AddSpacer(4);
+    auto* sel = new wxButton(this, ID_SELNCLI, L"Seleziona...");
+    sel->SetToolTip(L"Seleziona un cliente");
+    sel->Disable();
+    customer->Add(sel, 0, wxALIGN_CENTER_VERTICAL);
+    left->Add(customer, 0, wxALL, 4);
+    left->Add(new wxCheckBox(this, ID_IVA, L"Solo le registrazioni con IVA"), 0, wxALL, 4);
+    filters->Add(left, 1);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->AddStretchSpacer();
+    auto* grid = new wxFlexGridSizer(4, 2, 4, 4);
+    const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Tipo di conto"), 0, label);
+    grid->Add(new wxBitmapComboBox(this, ID_CONTO, wxEmptyString, wxDefaultPosition,
+                                   wxSize(200, -1), 0, nullptr, wxCB_READONLY));
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Valuta"), 0, label);
+    grid->Add(new wxRadioButton(this, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition, wxDefaultSize,
+                                wxRB_GROUP));
+    grid->AddSpacer(0);
+    grid->Add(new wxRadioButton(this, ID_EURO, L"Euro (€)"));
+    grid->AddSpacer(0);
+    grid->Add(new wxRadioButton(this, ID_DOLLARI, L"Dollari ($)"));
+    right->Add(grid, 0, wxALL, 4);
+    filters->Add(right, 0, wxEXPAND);
+    top->Add(filters, 0, wxALL | wxEXPAND, 10);
+
+    m_pGrid = new OVGrid(this, ID_LISTA, wxBORDER_SIMPLE);
+    top->Add(m_pGrid, 1, wxALL | wxEXPAND, 14);
+
+    auto* totals = new wxFlexGridSizer(2, 8, 4, 4);
+    const wchar_t* captions[] = {L"IVA Dare:",    L"IVA Avere:",    L"IVA Saldo:",
+                                 L"Totale Dare:", L"Totale Avere:", L"Totale Saldo:"};
+    for (int i = 0; i < 6; ++i) {
+        if (i % 3 != 0) totals->AddSpacer(20);
+        totals->Add(new wxStaticText(this, wxID_ANY, captions[i]), 0, wxALIGN_CENTER_VERTICAL);
+        totals->Add(new CTextLabel(this, ID_IVA_DARE + i, wxDefaultPosition, wxSize(100, -1),
+                                   wxALIGN_RIGHT));
+    }
+    top->Add(totals, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 14);
+
+    SetSizer(top);
+    SetScrollRate(5, 5);
+
+    m_pGrid->SetLineSel(true);
+    const ColumnDef columns[] = {
+        {L"Data", 0x62, 80, wxColour(0, 0, 128)},
+        {L"N° Documento", 0x62, 100, wxColour(128, 0, 128)},
+        {L"Numero IVA", 0x62, 120, wxNullColour},
+        {L"Descrizione operazione", 0x61, 290, wxColour(0, 0, 128)},
+        {L"IVA Dare", 0x54, 70, wxColour(255, 0, 0)},
+        {L"IVA Avere", 0x54, 70, wxColour(0, 192, 0)},
+        {L"Dare", 0x54, 90, wxColour(255, 0, 0)},
+        {L"Avere", 0x54, 90, wxColour(0, 192, 0)},
+    };
+    wxConfigBase* config = wxConfigBase::Get();
+    for (short i = 0; i < 8; ++i) {
+        const long width =
+            config->ReadLong(wxString::Format("/CntPanel/Column_%d", int(i)), columns[i].width);
+        m_pGrid->InsertColumn(-1, columns[i].name, columns[i].style, static_cast<short>(width));
+        if (columns[i].colour.IsOk()) m_pGrid->SetColorColumn(i, columns[i].colour);
+    }
+
+    VALUTA = config->ReadLong("/Settings/DF_VCT", 0);
+    SetRadios();
+}
+
+CntPanel::~CntPanel() {
+    wxConfigBase* config = wxConfigBase::Get();
+    for (short i = 0; i < m_pGrid->GetColumn(); ++i)
+        config->Write(wxString::Format("/CntPanel/Column_%d", int(i)),
+                      static_cast<long>(m_pGrid->GetColumnSize(i)));
+}
+
+void CntPanel::SetRadios() {
+    if (VALUTA == 0) Child<wxRadioButton>(this, ID_FRANCHI)->SetValue(true);
+    if (VALUTA == 1) Child<wxRadioButton>(this, ID_EURO)->SetValue(true);
+    if (VALUTA == 2) Child<wxRadioButton>(this, ID_DOLLARI)->SetValue(true);
+}
+
+void CntPanel::UpdateTipoCnt() {
+    std::unique_ptr<wxImageList> icons(NewContiImageList());
+    auto* combo = Child<wxBitmapComboBox>(this, ID_CONTO);
+    combo->Clear();
+    const long def = wxConfigBase::Get()->ReadLong("/Settings/DF_CNT", 0);
+    std::vector<ContoItem> items;
+    if (!ListConti(ContiScelta::Pagamenti, items)) return;
+    for (const ContoItem& it : items) {
+        const wxBitmap icon = it.NBMP >= 0 && it.NBMP < icons->GetImageCount()
+                                  ? icons->GetBitmap(it.NBMP)
+                                  : icons->GetBitmap(0);
+        const int item =
+            combo->Append(it.CONTO, icon, reinterpret_cast<void*>(static_cast<wxIntPtr>(it.RIF)));
+        if (RIFCNT == 0 && it.RIF == def) RIFCNT = def;
+        if (RIFCNT != 0 && it.RIF == RIFCNT) {
+            combo->SetSelection(item);
+            VALUTA = it.VALUTA;
+        }
+    }
+    if (RIFCNT != 0) SetRadios();
+}
+
+void CntPanel::UpdateList() {
+    if (RIFCNT == 0 || VALUTA == -1) {
+        SetFocus();
+        return;
+    }
+    wxBusyCursor busy;
+    wxSafeYield();
+    m_pGrid->LockPaint();
+
+    CntListFilter filter;
+    filter.rifcnt = RIFCNT;
+    filter.valuta = VALUTA;
+    filter.byDate = Ticked(this, ID_DATA);
+    filter.from = Child<wxDatePickerCtrl>(this, ID_DATA_DA)->GetValue();
+    filter.to = Child<wxDatePickerCtrl>(this, ID_DATA_A)->GetValue();
+    filter.byCustomer = Ticked(this, ID_NCLI);
+    filter.ncliente = NCLIENTE;
+    filter.vat = Ticked(this, ID_IVA);
+
+    // Deleting from the end keeps each deletion cheap on long lists.
+    while (m_pGrid->DeleteLine(m_pGrid->GetLine() - 1)) {
+    }
+    std::vector<CntListLine> lines;
+    const CntListEsito esito = ReadCntList(filter, lines);
+    if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
+    const wxColour title(0, 0, 255);
+    for (const CntListLine& l : lines) {
+        const int line = m_pGrid->InsertLine(-1);
+        if (l.title) {
+            m_pGrid->SetLineParam(line, -1);
+            m_pGrid->SetColor(0, line, title);
+            m_pGrid->SetValue(0, line, l.cells[0]);
+            continue;
+        }
+        for (short c = 0; c < 8; ++c)
+            if (!l.cells[c].empty()) m_pGrid->SetValue(c, line, l.cells[c]);
+    }
+    Totali();
+    m_pGrid->UnlockPaint();
+    SetFocus();
+}
+
+std::vector<CntListLine> CntPanel::GridLines() const {
+    std::vector<CntListLine> lines(static_cast<size_t>(m_pGrid->GetLine()));
+    for (int i = 0; i < m_pGrid->GetLine(); ++i) {
+        CntListLine& l = lines[static_cast<size_t>(i)];
+        l.title = m_pGrid->GetLineParam(i) == -1;
+        for (short c = 0; c < 8; ++c) l.cells[c] = m_pGrid->GetValue(c, i);
+    }
+    return lines;
+}
+
+void CntPanel::Totali() {
+    std::vector<CntListLine> lines = GridLines();
+    const CntListTotals t = CntListTotali(lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].title) m_pGrid->SetValue(0, static_cast<int>(i), lines[i].cells[0]);
+    const long long values[] = {t.ivaDare, t.ivaAvere, t.IvaSaldo(), t.dare, t.avere, t.Saldo()};
+    for (int i = 0; i < 6; ++i)
+        Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(TextOfCents(values[i]) + " ");
+}
+
+void CntPanel::WriteTXT() {
+    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK) return;
+    WriteTXTFile(dlg.GetPath());
+}
+
+bool CntPanel::WriteTXTFile(const wxString& chosen) {
+    const wxString path = ListTxtPath(chosen);
+    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
+    if (path != chosen && wxFileName::FileExists(path) &&
+        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", path), this))
+        return false;
+    if (!WriteListTxt(path, CntListTxt(GridLines()))) {
+        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), this);
+        return false;
+    }
+    return true;
+}
+
+void CntPanel::OnCheckData(wxCommandEvent&) {
+    const bool on = Ticked(this, ID_DATA);
+    Child<wxWindow>(this, ID_DATA_DA)->Enable(on);
+    Child<wxWindow>(this, ID_DATA_A)->Enable(on);
+    UpdateList();
+}
+
+void CntPanel::OnCheckNCli(wxCommandEvent&) {
+    const bool on = Ticked(this, ID_NCLI);
+    auto* sel = Child<wxButton>(this, ID_SELNCLI);
+    sel->Enable(on);
+    if (on) return;
+    NCLIENTE = 0;
+    sel->SetLabel(L"Seleziona...");
+    sel->SetToolTip(L"Seleziona un cliente");
+    UpdateList();
+}
+
+void CntPanel::OnCheckIVA(wxCommandEvent&) { UpdateList(); }
+
+void CntPanel::OnSelNCli(wxCommandEvent&) {
+    CDlgCliCerca dlg(this);
+    dlg.CentreOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+    NCLIENTE = dlg.NCLIENTE;
+    auto* sel = Child<wxButton>(this, ID_SELNCLI);
+    wxString label = wxString::Format("%6lX", static_cast<unsigned long>(NCLIENTE));
+    label.Replace(" ", "0");
+    sel->SetLabel(label);
+    sel->SetToolTip(dlg.CLIENTE);
+    UpdateList();
+    sel->SetFocus();
+}
+
+void CntPanel::OnChoiceCnt(wxCommandEvent&) {
+    auto* combo = Child<wxBitmapComboBox>(this, ID_CONTO);
+    const int item = combo->GetSelection();
+    if (item != wxNOT_FOUND) {
+        RIFCNT = static_cast<long>(reinterpret_cast<wxIntPtr>(combo->GetClientData(item)));
+        CSqlVox q(m_pSQL);
+        if (q.Query(wxString::Format("select VALUTA from %s where RIF=%ld", "Conti", RIFCNT)
+                        .ToStdString()) &&
+            q.StoreResult() && q.FetchRow()) {
+            VALUTA = q.GetRowLong(0);
+            SetRadios();
+        }
+    }
+    UpdateList();
+}
+
+void CntPanel::OnDateChange(wxDateEvent& event) {
+    wxDateTime& last = event.GetId() == ID_DATA_DA ? dtStart : dtEnd;
+    if (event.GetDate() == last) return;
+    last = event.GetDate();
+    UpdateList();
+}
+
+void CntPanel::OnRadioButton(wxCommandEvent&) {
+    if (Child<wxRadioButton>(this, ID_FRANCHI)->GetValue())
+        VALUTA = 0;
+    else if (Child<wxRadioButton>(this, ID_EURO)->GetValue())
+        VALUTA = 1;
+    else if (Child<wxRadioButton>(this, ID_DOLLARI)->GetValue())
+        VALUTA = 2;
+    UpdateList();
+}

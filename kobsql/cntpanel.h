@@ -1,18 +1,56 @@
 // CntPanel: the page "Gestione conti" (window id 3) of the main window's book: the payment
-// registrations of one own account.
+// registrations of one own account in one currency over every document type kept in the
+// summaries, filtered by period, customer and VAT (grouped by VAT rate); six totals below; text
+// export. GUI thread only.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/scrolwin.h>
+
+#include <vector>
+
+class OVGrid;
+class wxDateEvent;
+struct CntListLine;
 
 class CntPanel : public wxScrolled<wxPanel> {
 public:
     CntPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~CntPanel() override;
 
+    // Refills the account combo and chooses the account (the last chosen, else /Settings/DF_CNT);
+    // a chosen account sets the currency.
     void UpdateTipoCnt();
+    // Rebuilds the list and the totals; without an account it only focuses the page.
     void UpdateList();
+    // Recomputes the six totals and the title lines' group sums from the grid.
+    void Totali();
+    // Asks for a file name and writes the list as tab-separated text.
+    void WriteTXT();
+    // Writes the list to the chosen path, ".txt" appended unless present (asking before it
+    // replaces a file the file dialog did not ask about); shows an error and returns false when
+    // the file cannot be written.
+    bool WriteTXTFile(const wxString& path);
 
     long VALUTA = 0;    // currency of the listed registrations: 0 francs, 1 euro, 2 dollars
     long RIFCNT = 0;    // Conti.RIF of the chosen account; 0 = none
     long NCLIENTE = 0;  // customer of the customer filter; 0 = none
+
+private:
+    void OnCheckData(wxCommandEvent& event);
+    void OnCheckNCli(wxCommandEvent& event);
+    void OnCheckIVA(wxCommandEvent& event);
+    void OnSelNCli(wxCommandEvent& event);
+    void OnChoiceCnt(wxCommandEvent& event);
+    void OnDateChange(wxDateEvent& event);
+    void OnRadioButton(wxCommandEvent& event);
+
+    void SetRadios();
+    std::vector<CntListLine> GridLines() const;
+
+    OVGrid* m_pGrid = nullptr;
+    wxDateTime dtStart;  // the dates the pickers last reported
+    wxDateTime dtEnd;
+
+    wxDECLARE_EVENT_TABLE();
 };

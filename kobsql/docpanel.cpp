@@ -1,11 +1,440 @@
 #include "docpanel.h"
 
-DocPanel::DocPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                   long style)
-    : wxScrolled<wxPanel>(parent, id, pos, size, style) {}
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
 
-DocPanel::~DocPanel() = default;
+#include "dlgclicerca.h"
+#include "doclist.h"
+#include "msgbox.h"
+#include "ovgrid.h"
+#include "sqlvox.h"
+#include "textlabel.h"
 
-void DocPanel::UpdateTipoDoc() {}
+namespace {
 
-void DocPanel::UpdateList() {}
+enum {
+    ID_DATA = 5999,
+    ID_DATA_DA = 6000,
+    ID_DATA_A = 6001,
+    ID_NCLI = 6002,
+    ID_SELNCLI = 6003,
+    ID_NONPAGATI = 6004,
+    ID_NONSTAMPATI = 6005,
+    ID_EVIDENZIATI = 6006,
+    ID_SEPARA = 6007,
+    ID_TIPODOC = 6008,
+    ID_FRANCHI = 6009,
+    ID_EURO = 6010,
+    ID_DOLLARI = 6011,
+    ID_LISTA = 6012,
+    ID_TOTALE = 6013,
+    ID_PAGAMENTI = 6014,
+};
+
+struct ColumnDef {
+    const wchar_t* name;
+    long style;
+    short width;
+};
+const ColumnDef kColumns[] = {
+    {L"N° Documento", 98, 100}, {L"Pagato", 4162, 60}, {L"Cliente", 97, 290},
+    {L"Data", 98, 80},          {L"Totale", 84, 90},   {L"Scoperto", 84, 90},
+};
+
+const wxColour kTitle(0, 0, 255);
+const wxColour kOverdue(255, 0, 0);
+const wxColour kOpen(0, 192, 0);
+
+// The last dates the pickers reported, for the whole run.
+wxDateTime& LastStart() {
+    static wxDateTime start = wxDateTime::Today().SetDay(1);
+    return start;
+}
+wxDateTime& LastEnd() {
+    static wxDateTime end = wxDateTime::Today();
+    return end;
+}
+
+template <typename T>
+T* Child(const wxWindow* page, int id) {
+    return static_cast<T*>(page->FindWindow(id));
+}
+
+bool Ticked(const wxWindow* page, int id) { return Child<wxCheckBox>(page, id)->GetValue(); }
+
+long ItemRif(const wxChoice* choice, int item) {
+    return static_cast<long>(reinterpret_cast<wxIntPtr>(choice->GetClientData(item)));
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(DocPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, DocPanel::OnCheckData)
+    EVT_CHECKBOX(ID_NCLI, DocPanel::OnCheckNCli) EVT_CHECKBOX(ID_NONPAGATI,
+                                                              DocPanel::OnCheckAggiorna)
+        EVT_CHECKBOX(ID_SEPARA, DocPanel::OnCheckAggiorna)
+            EVT_CHECKBOX(ID_NONSTAMPATI, DocPanel::OnCheckAggiorna)
+                EVT_CHECKBOX(ID_EVIDENZIATI, DocPanel::OnCheckAggiorna)
+                    EVT_BUTTON(ID_SELNCLI, DocPanel::OnSelNCli) EVT_CHOICE(ID_TIPODOC,
+                                                                           DocPanel::OnChoiceDoc)
+                        EVT_DATE_CHANGED(ID_DATA_DA, DocPanel::OnDateChange)
+                            EVT_DATE_CHANGED(ID_DATA_A, DocPanel::OnDateChange)
+                                EVT_RADIOBUTTON(ID_DOLLARI, DocPanel::OnRadioButton)
+                                    EVT_RADIOBUTTON(ID_EURO, DocPanel::OnRadioButton)
+                                        EVT_RADIOBUTTON(ID_FRANCHI, DocPanel::OnRadioButton)
+                                            wxEND_EVENT_TABLE()
+
+                                                DocPanel::DocPanel(wxWindow* parent, wxWindowID id,
+                                                                   const wxPoint& pos,
+                                                                   const wxSize& size, long style)
+    : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr) {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* filters = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+
+    auto* heading = new wxStaticText(
+        this, wxID_ANY, L"Visualizza solo quelli che rispettano le seguenti condizioni:");
+    wxFont bold = heading->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    heading->SetFont(bold);
+    left->Add(heading, 0, wxALL, 4);
+
+    auto* dates = new wxBoxSizer(wxHORIZONTAL);
+    auto* data = new wxCheckBox(this, ID_DATA, L"Tutti i documenti con la data da");
+    data->SetValue(true);
+    dates->Add(data, 0, wxALIGN_CENTER_VERTICAL);
+    dates->AddSpacer(4);
+    dates->Add(
+        new wxDatePickerCtrl(this, ID_DATA_DA, wxDateTime::Today().SetDay(1), wxDefaultPosition,
+                             wxSize(110, -1), 0, wxDefaultValidator, "datectrl"),
+        0, wxALIGN_CENTER_VERTICAL);
+    dates->AddSpacer(4);
+    dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
+    dates->AddSpacer(4);
+    dates->Add(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
+                                    wxSize(110, -1), 0, wxDefaultValidator, "datectrl"),
+               0, wxALIGN_CENTER_VERTICAL);
+    left->Add(dates, 0, wxALL, 4);
+
+    auto* customer = new wxBoxSizer(wxHORIZONTAL);
+    customer->Add(new wxCheckBox(this, ID_NCLI, L"Tutti i documenti del cliente"), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    customer->AddSpacer(4);
+    auto* sel = new wxButton(this, ID_SELNCLI, L"Seleziona...");
+    sel->SetToolTip(L"Seleziona un cliente");
+    sel->Disable();
+    customer->Add(sel, 0, wxALIGN_CENTER_VERTICAL);
+    left->Add(customer, 0, wxALL, 4);
+
+    auto* states = new wxBoxSizer(wxHORIZONTAL);
+    states->Add(new wxCheckBox(this, ID_NONPAGATI, L"Non pagati"));
+    states->AddSpacer(4);
+    states->Add(new wxCheckBox(this, ID_NONSTAMPATI, L"Non stampati"));
+    states->AddSpacer(4);
+    states->Add(new wxCheckBox(this, ID_EVIDENZIATI, L"Evidenziati"));
+    left->Add(states, 0, wxALL, 4);
+    left->Add(new wxCheckBox(this, ID_SEPARA, L"Separa i documenti per tipo di pagamento"), 0,
+              wxALL, 4);
+    filters->Add(left, 1);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->AddStretchSpacer();
+    auto* grid = new wxFlexGridSizer(4, 2, 4, 4);
+    const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Tipo di documento"), 0, label);
+    grid->Add(new wxChoice(this, ID_TIPODOC, wxDefaultPosition, wxSize(260, -1)));
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Valuta"), 0, label);
+    grid->Add(new wxRadioButton(this, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition, wxDefaultSize,
+                                wxRB_GROUP));
+    grid->AddSpacer(0);
+    grid->Add(new wxRadioButton(this, ID_EURO, L"Euro (€)"));
+    grid->AddSpacer(0);
+    grid->Add(new wxRadioButton(this, ID_DOLLARI, L"Dollari ($)"));
+    right->Add(grid, 0, wxALL, 4);
+    filters->Add(right, 0, wxEXPAND);
+    top->Add(filters, 0, wxALL | wxEXPAND, 10);
+
+    m_pGrid = new OVGrid(this, ID_LISTA, wxBORDER_SIMPLE);
+    m_pGrid->SetLineSel(true);
+    top->Add(m_pGrid, 1, wxALL | wxEXPAND, 14);
+
+    auto* totals = new wxBoxSizer(wxHORIZONTAL);
+    totals->AddStretchSpacer();
+    totals->Add(new wxStaticText(this, wxID_ANY, L"Totale cifra:"), 0, wxALIGN_CENTER_VERTICAL);
+    totals->AddSpacer(4);
+    totals->Add(new CTextLabel(this, ID_TOTALE, wxDefaultPosition, wxSize(100, -1), wxALIGN_RIGHT));
+    totals->AddStretchSpacer();
+    totals->Add(new wxStaticText(this, wxID_ANY, L"Totale pagamenti:"), 0, wxALIGN_CENTER_VERTICAL);
+    totals->AddSpacer(4);
+    totals->Add(
+        new CTextLabel(this, ID_PAGAMENTI, wxDefaultPosition, wxSize(100, -1), wxALIGN_RIGHT));
+    totals->AddStretchSpacer();
+    top->Add(totals, 0, wxALL | wxEXPAND, 14);
+
+    SetSizer(top);
+    top->Fit(this);
+    top->FitInside(this);
+    SetScrollRate(5, 5);
+
+    wxConfigBase* config = wxConfigBase::Get();
+    for (size_t i = 0; i < WXSIZEOF(kColumns); ++i) {
+        const long width =
+            config->ReadLong(wxString::Format("/DocPanel/Column_%d", int(i)), kColumns[i].width);
+        m_pGrid->InsertColumn(-1, kColumns[i].name, kColumns[i].style, static_cast<short>(width));
+    }
+}
+
+DocPanel::~DocPanel() {
+    wxConfigBase* config = wxConfigBase::Get();
+    for (short i = 0; i < m_pGrid->GetColumn(); ++i)
+        config->Write(wxString::Format("/DocPanel/Column_%d", int(i)),
+                      static_cast<long>(m_pGrid->GetColumnSize(i)));
+}
+
+void DocPanel::SetRadios() {
+    // Setting one radio of the group clears the others.
+    if (VALUTA == 0) Child<wxRadioButton>(this, ID_FRANCHI)->SetValue(true);
+    if (VALUTA == 1) Child<wxRadioButton>(this, ID_EURO)->SetValue(true);
+    if (VALUTA == 2) Child<wxRadioButton>(this, ID_DOLLARI)->SetValue(true);
+}
+
+void DocPanel::ClearType() {
+    RIF = 0;
+    RIFLINK = 0;
+    TABELLA.clear();
+}
+
+void DocPanel::UpdateTipoDoc() {
+    auto* choice = Child<wxChoice>(this, ID_TIPODOC);
+    choice->Clear();
+    wxConfigBase* config = wxConfigBase::Get();
+    const long filtro = config->ReadLong("/Settings/DF_FAT", 0);
+
+    long def = 0;
+    if (filtro != 0) {
+        CSqlVox q(m_pSQL);
+        if (!q.Query(wxString::Format("select RIFDEF from %s where RIF=%ld", "Filtri", filtro)
+                         .ToStdString()))
+            KobDbError();
+        else if (q.StoreResult() && q.FetchRow())
+            def = q.GetRowLong(0);
+    } else {
+        def = config->ReadLong("/Settings/DF_DOC", 0);
+    }
+
+    wxString sql;
+    if (filtro != 0) {
+        sql = wxString::Format(
+            "select RIF,DICITURA,TABELLA,RIFLINK,VALUTA from %s where FILTRO=%ld order by DICITURA",
+            "Documenti", filtro);
+    } else {
+        sql = "select RIF,DICITURA,TABELLA,RIFLINK,VALUTA from Documenti";
+        if (config->ReadLong("/Settings/DF_ARC", 0) == 0) sql += " where ARCHIVIO=0";
+        sql += " order by DICITURA";
+    }
+    CSqlVox q(m_pSQL);
+    if (!q.Query(sql.ToStdString())) {
+        KobDbError();
+        return;
+    }
+    if (q.StoreResult()) {
+        while (q.FetchRow()) {
+            const long rif = q.GetRowLong(0);
+            const int item = choice->Append(wxString::FromUTF8(q.GetRow(1)),
+                                            reinterpret_cast<void*>(static_cast<wxIntPtr>(rif)));
+            if (RIF == 0 && rif == def) RIF = rif;
+            if (rif != 0 && rif == RIF) {
+                choice->SetSelection(item);
+                RIFLINK = q.GetRowLong(3);
+                TABELLA = wxString::FromUTF8(q.GetRow(2));
+                VALUTA = q.GetRowLong(4);
+                SetRadios();
+            }
+        }
+    }
+    if (choice->GetSelection() == wxNOT_FOUND && RIF != 0) ClearType();
+}
+
+void DocPanel::OnChoiceDoc(wxCommandEvent&) {
+    auto* choice = Child<wxChoice>(this, ID_TIPODOC);
+    const int item = choice->GetSelection();
+    if (item == wxNOT_FOUND) return;
+    const long rif = ItemRif(choice, item);
+    CSqlVox q(m_pSQL);
+    if (!q.Query(wxString::Format("select RIFLINK,TABELLA,VALUTA from %s where RIF=%ld",
+                                  "Documenti", rif)
+                     .ToStdString())) {
+        KobDbError();
+        ClearType();
+        return;
+    }
+    if (!q.StoreResult()) {
+        ClearType();
+        return;
+    }
+    if (q.FetchRow()) {
+        RIF = rif;
+        RIFLINK = q.GetRowLong(0);
+        TABELLA = wxString::FromUTF8(q.GetRow(1));
+        VALUTA = q.GetRowLong(2);
+        SetRadios();
+    } else {
+        ClearType();
+    }
+    UpdateList();
+}
+
+void DocPanel::UpdateList() {
+    if (RIF == 0 || TABELLA.empty()) {
+        SetFocus();
+        return;
+    }
+    wxBusyCursor busy;
+    wxSafeYield();
+    m_pGrid->LockPaint();
+
+    DocListFilter filter;
+    filter.tabella = TABELLA;
+    filter.valuta = VALUTA;
+    filter.byDate = Ticked(this, ID_DATA);
+    filter.from = Child<wxDatePickerCtrl>(this, ID_DATA_DA)->GetValue();
+    filter.to = Child<wxDatePickerCtrl>(this, ID_DATA_A)->GetValue();
+    filter.byCustomer = Ticked(this, ID_NCLI);
+    filter.ncliente = NCLIENTE;
+    filter.unpaid = Ticked(this, ID_NONPAGATI);
+    filter.notPrinted = Ticked(this, ID_NONSTAMPATI);
+    filter.highlighted = Ticked(this, ID_EVIDENZIATI);
+    filter.grouped = Ticked(this, ID_SEPARA);
+
+    // Deleting from the end keeps each deletion cheap on long lists.
+    while (m_pGrid->DeleteLine(m_pGrid->GetLine() - 1)) {
+    }
+    std::vector<DocListLine> lines;
+    const DocListEsito esito = ReadDocList(filter, RIFLINK, wxDateTime::Now(), lines);
+    if (esito == DocListEsito::Errore) {
+        KobDbError();
+    } else {
+        FillGrid(lines);
+        Totali();
+    }
+    m_pGrid->UnlockPaint();
+    SetFocus();
+}
+
+void DocPanel::FillGrid(const std::vector<DocListLine>& lines) {
+    static const wxColour kBack[] = {wxColour(236, 251, 242), wxColour(255, 238, 192),
+                                     wxColour(255, 222, 222)};
+    for (const DocListLine& l : lines) {
+        const int line = m_pGrid->InsertLine(-1);
+        if (l.title) {
+            m_pGrid->SetLineParam(line, -1);
+            m_pGrid->SetColor(0, line, kTitle);
+            m_pGrid->SetValue(0, line, l.cells[0]);
+            continue;
+        }
+        if (l.stato >= 1 && l.stato <= 3) m_pGrid->SetBgColorLine(line, kBack[l.stato - 1]);
+        if (l.stato != 0) m_pGrid->SetColorLine(line, *wxBLACK);
+        for (short c = 0; c < 6; ++c)
+            if (!l.cells[c].empty()) m_pGrid->SetValue(c, line, l.cells[c]);
+        if (l.numberColour == 1) m_pGrid->SetColor(0, line, kOverdue);
+        if (l.numberColour == 2) m_pGrid->SetColor(0, line, kOpen);
+        m_pGrid->SetLineParam(line, l.nkob);
+    }
+}
+
+std::vector<DocListLine> DocPanel::GridLines() const {
+    std::vector<DocListLine> lines(static_cast<size_t>(m_pGrid->GetLine()));
+    for (int i = 0; i < m_pGrid->GetLine(); ++i) {
+        DocListLine& l = lines[static_cast<size_t>(i)];
+        l.title = m_pGrid->GetLineParam(i) == -1;
+        l.nkob = m_pGrid->GetLineParam(i);
+        for (short c = 0; c < 6; ++c) l.cells[c] = m_pGrid->GetValue(c, i);
+    }
+    return lines;
+}
+
+void DocPanel::Totali() {
+    const DocListTotals t = DocListTotali(GridLines());
+    Child<CTextLabel>(this, ID_TOTALE)->SetLabel(TextOfCents(t.totale));
+    Child<CTextLabel>(this, ID_PAGAMENTI)->SetLabel(TextOfCents(t.pagato));
+}
+
+void DocPanel::WriteTXT() {
+    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK) return;
+    WriteTXTFile(dlg.GetPath());
+}
+
+bool DocPanel::WriteTXTFile(const wxString& chosen) {
+    const wxString path = ListTxtPath(chosen);
+    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
+    if (path != chosen && wxFileName::FileExists(path) &&
+        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", path), this))
+        return false;
+    if (!WriteListTxt(path, DocListTxt(GridLines()))) {
+        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), this);
+        return false;
+    }
+    return true;
+}
+
+void DocPanel::OnCheckData(wxCommandEvent&) {
+    const bool on = Ticked(this, ID_DATA);
+    Child<wxWindow>(this, ID_DATA_DA)->Enable(on);
+    Child<wxWindow>(this, ID_DATA_A)->Enable(on);
+    UpdateList();
+}
+
+void DocPanel::OnCheckNCli(wxCommandEvent&) {
+    const bool on = Ticked(this, ID_NCLI);
+    auto* sel = Child<wxButton>(this, ID_SELNCLI);
+    sel->Enable(on);
+    if (on) return;
+    NCLIENTE = 0;
+    sel->SetLabel(L"Seleziona...");
+    sel->SetToolTip(L"Seleziona un cliente");
+    UpdateList();
+}
+
+void DocPanel::OnCheckAggiorna(wxCommandEvent&) { UpdateList(); }
+
+void DocPanel::OnSelNCli(wxCommandEvent&) {
+    CDlgCliCerca dlg(this);
+    dlg.CentreOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+    NCLIENTE = dlg.NCLIENTE;
+    auto* sel = Child<wxButton>(this, ID_SELNCLI);
+    wxString label = wxString::Format("%6lX", static_cast<unsigned long>(NCLIENTE));
+    label.Replace(" ", "0");
+    sel->SetLabel(label);
+    sel->SetToolTip(dlg.CLIENTE);
+    UpdateList();
+    sel->SetFocus();
+}
+
+void DocPanel::OnDateChange(wxDateEvent& event) {
+    wxDateTime& last = event.GetId() == ID_DATA_DA ? LastStart() : LastEnd();
+    if (event.GetDate() == last) return;
+    last = event.GetDate();
+    UpdateList();
+}
+
+void DocPanel::OnRadioButton(wxCommandEvent&) {
+    if (Child<wxRadioButton>(this, ID_FRANCHI)->GetValue())
+        VALUTA = 0;
+    else if (Child<wxRadioButton>(this, ID_EURO)->GetValue())
+        VALUTA = 1;
+    else if (Child<wxRadioButton>(this, ID_DOLLARI)->GetValue())
+        VALUTA = 2;
+    UpdateList();
+}

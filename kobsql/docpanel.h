@@ -1,21 +1,59 @@
 // DocPanel: the page "Gestione documenti" (window id 2) of the main window's book: the documents
-// of one document type.
+// of one document type in one currency with their open amounts, filtered by period, customer,
+// paid, printed and highlighted state, optionally grouped by payment term; totals below; text
+// export. GUI thread only.
 #pragma once
 
 #include <wx/scrolwin.h>
 #include <wx/string.h>
+
+#include <vector>
+
+class OVGrid;
+class wxDateEvent;
+struct DocListLine;
 
 class DocPanel : public wxScrolled<wxPanel> {
 public:
     DocPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~DocPanel() override;
 
+    // Refills the type choice and keeps the chosen type or picks the default (the active filter's
+    // default type or /Settings/DF_DOC); does not refresh the list.
     void UpdateTipoDoc();
+    // Rebuilds the list with the current type, currency and filters, then the totals. Without a
+    // type it only focuses the page.
     void UpdateList();
+    // Recomputes the two total labels from the amounts shown in the grid.
+    void Totali();
+    // Asks for a file name and writes the list as tab-separated text.
+    void WriteTXT();
+    // Writes the list to the chosen path, ".txt" appended unless present (asking before it
+    // replaces a file the file dialog did not ask about); shows an error and returns false when
+    // the file cannot be written.
+    bool WriteTXTFile(const wxString& path);
 
     long VALUTA = 0;    // currency of the listed documents: 0 francs, 1 euro, 2 dollars
     long RIFLINK = 0;   // RIFLINK of the listed type; 0 = none
     long NCLIENTE = 0;  // customer of the customer filter; 0 = none
     long RIF = 0;       // Documenti.RIF of the listed type; 0 = none
     wxString TABELLA;   // documents table of the listed type; empty = none
+
+private:
+    void OnCheckData(wxCommandEvent& event);
+    void OnCheckNCli(wxCommandEvent& event);
+    void OnCheckAggiorna(wxCommandEvent& event);
+    void OnSelNCli(wxCommandEvent& event);
+    void OnChoiceDoc(wxCommandEvent& event);
+    void OnDateChange(wxDateEvent& event);
+    void OnRadioButton(wxCommandEvent& event);
+
+    void SetRadios();
+    void ClearType();
+    void FillGrid(const std::vector<DocListLine>& lines);
+    std::vector<DocListLine> GridLines() const;
+
+    OVGrid* m_pGrid = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
 };

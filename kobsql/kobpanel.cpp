@@ -32,9 +32,6 @@ wxString CustomerNumberText(long ncliente) {
     return text;
 }
 
-const wchar_t kSaveQuestion[] =
-    L"Attenzione il documento corrente é stato modificato!\nVolete salvare le modifiche ora?";
-const wchar_t kSaveFailed[] = L"Impossibile salvare il documento!";
 const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
@@ -408,22 +405,12 @@ void KobPanel::ShowTitle() {
 wxString KobPanel::GetDocumentName() const { return DocumentTitle(m_Data); }
 
 void KobPanel::NewDocument() {
-    if (m_bModified) {
-        switch (KobAskYesNoCancel(kSaveQuestion, this)) {
-            case wxCANCEL:
-                return;
-            case wxYES:
-                if (!WriteDocument()) {
-                    KobError(kSaveFailed, this);
-                    return;
-                }
-                ShowTitle();
-                break;
-            default:
-                break;
-        }
-    }
-    StartNewDocument();
+    const bool goOn = KobSaveChangesFirst(this, m_bModified, [this] {
+        if (!WriteDocument()) return false;
+        ShowTitle();
+        return true;
+    });
+    if (goOn) StartNewDocument();
 }
 
 void KobPanel::StartNewDocument() {

@@ -186,6 +186,12 @@ private:
     // Fills the editor's type choice (steps of UpdateListDoc); false when a saved document's
     // type no longer exists.
     bool FillEditorTypes();
+    // The unsaved-changes question of the editor (PAGE_EDITOR) or the sheet (PAGE_FOGLIO), with
+    // the usual text or the one given, before a command replaces or closes its document: Yes
+    // saves it first (and sets the title), No goes on, Cancel or a failed save (which is told)
+    // ends the command. True when the command may go on.
+    bool SaveChangesFirst(int page);
+    bool SaveChangesFirst(int page, const wxString& question);
 
     bool m_bBuilt;  // construction is over: page changes from now on are the user's
 

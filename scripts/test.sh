@@ -77,6 +77,8 @@ mkdir -p "$HOME"
 export XDG_RUNTIME_DIR="$WORK/xdg"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8
+# OCR in the printout tests: one thread each, the test programs already run side by side.
+export OMP_THREAD_LIMIT=1
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 
 dbus-run-session -- bash -c '

@@ -3,6 +3,7 @@
 // and the document-type lists, the font-style tools and closing.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmndata.h>
 #include <wx/config.h>
@@ -318,8 +319,8 @@ TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
     ShowPage(PAGE_DOCUMENTI);
     EXPECT_FALSE(Enabled(ID_NUOVO));
     EXPECT_TRUE(Enabled(ID_SALVA));
-    auto* list = new OVGrid(frame->m_pDocPanel, 6012);
-    list->InsertColumn(-1, L"N° Documento", 98, 100);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
     list->SetLineParam(list->InsertLine(-1), 5);
     list->SetLineParam(list->InsertLine(-1), 6);
     EXPECT_FALSE(Enabled(ID_PROPRIETA));
@@ -331,8 +332,8 @@ TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
 
     // The warehouse page: an article for a document with a type.
     ShowPage(PAGE_MAGAZZINO);
-    auto* articles = new OVGrid(frame->m_pMagPanel, 5999);
-    articles->InsertColumn(-1, L"Riferimento", 98, 100);
+    auto* articles = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    ASSERT_NE(articles, nullptr);
     articles->InsertLine(-1);
     articles->SelectLine(0);
     EXPECT_FALSE(Enabled(ID_DETTAGLI));
@@ -590,6 +591,29 @@ TEST_F(MainFrame, ListDialogsRefreshWhatTheWindowShowsOfTheirData) {
     Command(ID_TIPO_CONTI);
     EXPECT_EQ(answers.Seen().back().className, L"CDlgConti");
     EXPECT_EQ(answers.Pending(), 0u);
+}
+
+TEST_F(MainFrame, WarehouseOptionsSwitchTheGroupFilterOffAndRebuildTheList) {
+    Open();
+    Exec(m_pSQL, "delete from Magazzino");
+    Exec(m_pSQL,
+         "insert into Magazzino (NASCOSTO,GRUPPO,CODICE) values (false,1,'A'),(false,2,'B')");
+    ShowPage(PAGE_MAGAZZINO);
+    auto* grid = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    auto* groupFilter = dynamic_cast<wxCheckBox*>(frame->m_pMagPanel->FindWindow(6003));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(groupFilter, nullptr);
+    ASSERT_EQ(grid->GetLine(), 2);
+    groupFilter->SetValue(true);
+    grid->DeleteLine(0);  // as if narrowed to one group
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_MAGAZZINO);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgMagazzino");
+    EXPECT_FALSE(groupFilter->GetValue());
+    EXPECT_EQ(grid->GetLine(), 2);
 }
 
 TEST_F(MainFrame, CustomerCommandsActOnTheEditorPageOnly) {
@@ -905,6 +929,21 @@ TEST_F(MainFrame, BackupAtCloseDecidesWhetherTheWindowGoes) {
     answers.PushResult(5100);  // "Salva" had a destination
     frame->Close();
     EXPECT_TRUE(Closed());
+}
+
+TEST_F(MainFrame, BankFileCommandsOpenTheirDialogs) {
+    Open();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_PVR_WRITE_PAIN);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgWritePAIN");
+    EXPECT_EQ(answers.Seen().back().caption, L"Crea file pagamenti OPAE (XML)");
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_PVR_READ_CAMT);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgReadCamt");
+    EXPECT_EQ(answers.Seen().back().caption, L"Registra elaborazioni file Camt54");
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The registrations list of the accounts page: the registrations of one own account and currency
+// over every document type kept in the summaries, in date order, optionally grouped by the VAT
+// rate of their documents; its totals in whole cents and its tab-separated text.
+//
+// No window code here. Reading works on a connection handle (default: the process connection
+// m_pSQL) and reports failures by its result; the caller shows the message.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "sqlvox.h"
+
+// What the registrations list shows.
+struct CntListFilter {
+    long rifcnt = 0;   // the own account (Conti.RIF)
+    long valuta = 0;   // 0 francs, 1 euro, 2 dollars
+    bool vat = false;  // only registrations with VAT, grouped by their documents' VAT rate
+    bool byCustomer = false;
+    long ncliente = 0;  // customer of the customer filter (0 when none was chosen)
+    bool byDate = false;
+    wxDateTime from, to;  // both days included
+};
+
+// One line of the registrations list as the grid shows it.
+struct CntListLine {
+    bool title = false;  // a VAT-rate title line (line parameter -1)
+    // Date, document number, VAT number, description, VAT debit, VAT credit, debit, credit.
+    // Amounts are "%.2lf" texts, empty for zero, as the grid shows them.
+    wxString cells[8];
+};
+
+// The registrations statement of one type; empty when a table name is not of its kind. The
+// document's VAT rate comes as the last column (NULL when the document is missing).
+wxString CntListQuery(const CntListFilter& filter, const wxString& tabcnt, const wxString& tabella);
+
+struct CntListEsito {
+    bool typesFailed = false;  // the document types could not be read: lines empty
+    int failedTypes = 0;       // types whose registrations statement failed (left out)
+};
+
+// Builds the list. Without the VAT filter: every registration in ascending date order. With it:
+// one group per VAT rate, in the order in which the rates first occur, each under its title line
+// and in ascending date order; registrations whose document gives no rate stand first, in no
+// group. Equal dates keep reading order (types as the server lists them, newer registrations
+// first within a type). Title lines carry their group sums as Totali leaves them.
+CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines,
+                         void* handle = m_pSQL);
+
+// The six totals in cents.
+struct CntListTotals {
+    long long ivaDare = 0, ivaAvere = 0, dare = 0, avere = 0;
+    long long IvaSaldo() const { return ivaAvere - ivaDare; }
+    long long Saldo() const { return avere - dare; }
+};
+// Sums the detail lines and completes each title line's text with its group sums
+// ("<title> Somma Dare [d] Somma Avere [a]"), taken from the title's own base text.
+CntListTotals CntListTotali(std::vector<CntListLine>& lines);
+// The base text of a title line ("Documenti IVA 8.10 %"), its group sums removed.
+wxString CntTitleBase(const wxString& title);
+
+// A compact 12-character VAT number grouped as CHE-123.456.789; any other length unchanged.
+wxString CntNivaText(const wxString& niva);
+
+// The tab-separated text of the list: header, then the detail lines (no title lines), CR LF.
+wxString CntListTxt(const std::vector<CntListLine>& lines);

@@ -1,0 +1,260 @@
+#include "docfind.h"
+
+#include <wx/wxcrt.h>
+
+#include <string>
+
+#include "checkdigits.h"
+#include "dbconfig.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+bool IsDigits(const wxString& s) {
+    if (s.empty()) return false;
+    for (wxUniChar c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// Reads hexadecimal digits from text at *pos after any white space; false when there are none or
+// the number does not fit a long.
+bool ReadHex(const wxString& text, size_t* pos, long* value) {
+    size_t i = *pos;
+    while (i < text.length() && wxIsspace(text[i])) ++i;
+    unsigned long long v = 0;
+    size_t digits = 0;
+    for (; i < text.length(); ++i, ++digits) {
+        const wxUniChar c = text[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            break;
+        v = v * 16 + static_cast<unsigned long long>(d);
+        if (v > 0x7fffffffULL) return false;  // no document number is that large
+    }
+    if (digits == 0) return false;
+    *pos = i;
+    *value = static_cast<long>(v);
+    return true;
+}
+
+const char* TextColumn(DocTextField field) {
+    switch (field) {
+        case DocTextField::Concerne:
+            return "lower(CONCERNE)";
+        case DocTextField::Contenuto:
+            return "lower(CONTENUTO)";
+        case DocTextField::Info:
+        default:
+            return "lower(INFO)";
+    }
+}
+
+}  // namespace
+
+bool ListOpenDocTypes(void* handle, long filtro, bool allTypes, std::vector<OpenDocType>* rows) {
+    rows->clear();
+    std::string sql = "select RIF,DICITURA,TABELLA,RIFLINK from Documenti";
+    if (filtro != 0)
+        sql += " where FILTRO=" + std::to_string(filtro);
+    else if (!allTypes)
+        sql += " where ARCHIVIO=0";
+    sql += " order by DICITURA";
+    CSqlVox q(handle);
+    if (!handle || !q.Query(sql) || !q.StoreResult()) return false;
+    while (q.FetchRow()) {
+        OpenDocType t;
+        t.rif = q.GetRowLong(0);
+        t.dicitura = Text(q, 1);
+        t.tabella = Text(q, 2);
+        t.riflink = q.GetRowLong(3);
+        rows->push_back(t);
+    }
+    return true;
+}
+
+DbRead ReadOpenDocType(void* handle, long rif, OpenDocType* type) {
+    CSqlVox q(handle);
+    if (!handle ||
+        !q.Query("select RIFLINK,TABELLA,DICITURA from Documenti where RIF=" +
+                 std::to_string(rif)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    type->rif = rif;
+    type->riflink = q.GetRowLong(0);
+    type->tabella = Text(q, 1);
+    type->dicitura = Text(q, 2);
+    return DbRead::Found;
+}
+
+bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
+                   std::vector<DocListRow>* rows) {
+    rows->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+
+    std::vector<std::string> conditions;
+    if (criteria.byCustomer) conditions.push_back("NCLIENTE=" + std::to_string(criteria.customer));
+    if (criteria.byDate) {
+        conditions.push_back("DATA >= '" + Utf8(criteria.from.Format("%Y-%m-%d")) +
+                             "' and DATA <= '" + Utf8(criteria.to.Format("%Y-%m-%d")) + "'");
+    }
+    if (criteria.byText && !criteria.text.empty()) {
+        conditions.push_back(std::string(TextColumn(criteria.field)) + " like E'%" +
+                             Utf8(SQLString(criteria.text.Lower())) + "%'");
+    }
+    std::string sql =
+        "select NKOB,PRINTER,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY'),CLIENTE,"
+        "TOTALE from " +
+        Utf8(table);
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        sql += (i == 0 ? " where " : " and ") + conditions[i];
+    }
+    // Latest first, as the list shows them; the rows are taken over in this order.
+    sql += " order by DATA desc,NKOB desc";
+
+    CSqlVox q(handle);
+    if (!q.Query(sql) || !q.StoreResult()) return false;
+    rows->reserve(static_cast<size_t>(q.NumRows()));
+    while (q.FetchRow()) {
+        DocListRow r;
+        r.nkob = q.GetRowLong(0);
+        r.data = Text(q, 2);
+        if (q.GetRowBool(1)) r.dataprn = Text(q, 3);
+        r.cliente = Text(q, 4);
+        r.totale = q.GetRowDouble(5);
+        rows->push_back(std::move(r));
+    }
+    return true;
+}
+
+bool ParseDocNumber(const wxString& text, long* riflink, long* nkob) {
+    *riflink = 0;
+    *nkob = 0;
+    size_t pos = 0;
+    if (!ReadHex(text, &pos, riflink)) return false;
+    if (pos < text.length() && text[pos] == '.') {
+        ++pos;
+        if (!ReadHex(text, &pos, nkob)) *nkob = 0;
+    }
+    return *riflink != 0 && *nkob >= 1;
+}
+
+DocSearchOutcome FindDocByNumber(void* handle, long riflink, long nkob, long* rif) {
+    DocSearchOutcome outcome;
+    *rif = 0;
+    CSqlVox types(handle);
+    if (!handle ||
+        !types.Query("select RIF,TABELLA from Documenti where RIFLINK=" + std::to_string(riflink) +
+                     " order by RIF") ||
+        !types.StoreResult()) {
+        outcome.typesFailed = true;
+        return outcome;
+    }
+    while (types.FetchRow()) {
+        const wxString table = Text(types, 1);
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) {
+            ++outcome.failed;
+            continue;
+        }
+        CSqlVox q(handle);
+        if (!q.Query("select NKOB from " + Utf8(table) + " where NKOB=" + std::to_string(nkob)) ||
+            !q.StoreResult()) {
+            ++outcome.failed;
+            continue;
+        }
+        if (q.FetchRow()) {
+            *rif = types.GetRowLong(0);
+            break;
+        }
+    }
+    return outcome;
+}
+
+DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* reference) {
+    reference->clear();
+    const wxString upper = text.Upper();
+    if (upper.StartsWith("RF")) {
+        if (!IBANNumCheck(upper, handle)) return DocRefKind::Invalid;
+        *reference = upper;
+        return DocRefKind::Creditor;
+    }
+    wxString digits;
+    for (wxUniChar c : upper) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    if (digits.length() < 2) return DocRefKind::Invalid;
+    const wxString body = digits.Left(digits.length() - 1);
+    if (PVRNumCheck(body) != digits.Last() - '0') return DocRefKind::Invalid;
+    *reference = digits;
+    return DocRefKind::Numeric;
+}
+
+DocSearchOutcome FindDocsByReference(void* handle, DocRefKind kind, const wxString& reference,
+                                     std::vector<DocRefMatch>* matches) {
+    DocSearchOutcome outcome;
+    matches->clear();
+    std::string where;
+    if (kind == DocRefKind::Creditor) {
+        where = " where PAGMOD=3 and CHAR_LENGTH(PAGRIF) > 4 and PAGRIF=E'" +
+                Utf8(SQLString(reference)) + "'";
+    } else if (kind == DocRefKind::Numeric && IsDigits(reference)) {
+        // Stored references are compared as digit strings without their leading zeros: a row
+        // holding anything else simply does not match.
+        wxString significant = reference;
+        significant.erase(0, significant.find_first_not_of('0'));
+        where =
+            " where (PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and PAGRIF ~ '^[0-9]+$' "
+            "and ltrim(PAGRIF,'0')='" +
+            Utf8(significant) + "'";
+    } else {
+        return outcome;
+    }
+
+    CSqlVox types(handle);
+    if (!handle ||
+        !types.Query("select RIF,TABELLA,RIFLINK from Documenti where ARCHIVIO=0 order by RIF") ||
+        !types.StoreResult()) {
+        outcome.typesFailed = true;
+        return outcome;
+    }
+    while (types.FetchRow()) {
+        const wxString table = Text(types, 1);
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) {
+            ++outcome.failed;
+            continue;
+        }
+        CSqlVox q(handle);
+        if (!q.Query("select NKOB,CLIENTE,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY')"
+                     ",TOTALE,PRINTER from " +
+                     Utf8(table) + where + " order by NKOB") ||
+            !q.StoreResult()) {
+            ++outcome.failed;
+            continue;
+        }
+        while (q.FetchRow()) {
+            DocRefMatch m;
+            m.RIF = types.GetRowLong(0);
+            m.RIFLINK = types.GetRowLong(2);
+            m.NKOB = q.GetRowLong(0);
+            m.CLIENTE = Text(q, 1);
+            m.DATA = Text(q, 2);
+            if (q.GetRowBool(5)) m.DATAPRN = Text(q, 3);
+            m.TOTALE = wxString::Format("%.2f", q.GetRowDouble(4));
+            matches->push_back(std::move(m));
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,151 @@
+#include "doclist.h"
+
+#include <wx/file.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "dbconfig.h"
+#include "docstore.h"
+
+namespace {
+
+// strtod in the "C" format whatever the locale: the texts come from the server and the grid.
+bool ReadNumber(const wxString& text, double& value) {
+    const std::string s = text.ToStdString();
+    if (s.empty()) return false;
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    value = std::strtod(begin, &end);
+    if (end == begin) return false;
+    while (*end == ' ') ++end;
+    return *end == '\0' && std::isfinite(value);
+}
+
+// An amount cell as the grid shows it: empty for zero.
+wxString AmountCell(long long cents) { return cents == 0 ? wxString() : TextOfCents(cents); }
+
+long long Cents(double value) { return std::llround(value * 100.0); }
+
+}  // namespace
+
+long long CentsOfText(const wxString& text) {
+    double value = 0;
+    if (!ReadNumber(text, value)) return 0;
+    return Cents(value);
+}
+
+wxString TextOfCents(long long cents) {
+    const unsigned long long abs = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
+                                             : static_cast<unsigned long long>(cents);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", cents < 0 ? "-" : "", abs / 100, abs % 100);
+    return wxString::FromAscii(buf);
+}
+
+wxString ListTxtPath(const wxString& path) {
+    if (path.length() >= 4 && path.Right(4).Lower() == wxS(".txt")) return path;
+    return path + wxS(".txt");
+}
+
+bool WriteListTxt(const wxString& path, const wxString& text) {
+    wxFile file;
+    if (!file.Create(path, true, wxS_DEFAULT)) return false;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const bool ok = file.Write(utf8.data(), utf8.length()) == utf8.length();
+    return file.Close() && ok;
+}
+
+wxString DocListQuery(const DocListFilter& f) {
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, f.tabella)) return wxString();
+    wxString sql = wxString::Format(
+        "select NKOB,TOTALE,ACCONTO,PAGATO,DATA,CLIENTE,TERMINE,TIPOPAG,STATO from %s where "
+        "VALUTA=%ld",
+        f.tabella, f.valuta);
+    std::vector<wxString> conditions;
+    if (f.byCustomer) conditions.push_back(wxString::Format("NCLIENTE=%ld", f.ncliente));
+    if (f.byDate) {
+        conditions.push_back(wxS("DATA >= ") + f.from.Format("'%Y-%m-%d' and DATA <= ") +
+                             f.to.Format("'%Y-%m-%d'"));
+    }
+    if (f.unpaid) conditions.push_back(wxS("PAGATO=false"));
+    if (f.highlighted) conditions.push_back(wxS("STATO!=0"));
+    if (f.notPrinted) conditions.push_back(wxS("PRINTER=false"));
+    for (size_t i = 0; i < conditions.size(); ++i) sql += wxS(" and ") + conditions[i];
+    sql += f.grouped ? wxS(" order by TIPOPAG,DATA,NKOB") : wxS(" order by DATA,NKOB");
+    return sql;
+}
+
+DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDateTime& now,
+                         std::vector<DocListLine>& lines, void* handle) {
+    lines.clear();
+    const wxString sql = DocListQuery(filter);
+    if (sql.empty()) return DocListEsito::Errore;
+    CSqlVox q(handle);
+    if (!q.Query(std::string(sql.utf8_str()))) return DocListEsito::Errore;
+    if (!q.StoreResult()) return DocListEsito::NonLeggibile;
+    lines.reserve(static_cast<size_t>(q.NumRows()) * (filter.grouped ? 2 : 1));
+    // The first-column texts shown so far: a payment-term text already shown there (as an
+    // earlier title or even a document number) gets no title line of its own.
+    std::unordered_set<std::string> firstColumn;
+    while (q.FetchRow()) {
+        const long nkob = q.GetRowLong(0);
+        const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
+        if (filter.grouped && firstColumn.insert(std::string(tipopag.utf8_str())).second) {
+            DocListLine title;
+            title.title = true;
+            title.nkob = -1;
+            title.cells[0] = tipopag;
+            lines.push_back(title);
+        }
+        DocListLine line;
+        line.nkob = nkob;
+        line.stato = q.GetRowLong(8);
+        line.cells[0] = DocumentNumberText(riflink, nkob);
+        if (filter.grouped) firstColumn.insert(std::string(line.cells[0].utf8_str()));
+        line.cells[2] = wxString::FromUTF8(q.GetRow(5));
+        const long long totale = Cents(q.GetRowDouble(1));
+        line.cells[4] = AmountCell(totale);
+        line.cells[5] = AmountCell(totale - Cents(q.GetRowDouble(2)));
+        // A date that cannot be read leaves the date cell empty and the number uncoloured.
+        wxDateTime date;
+        const bool dated = date.ParseISODate(wxString::FromUTF8(q.GetRow(4)));
+        if (dated) line.cells[3] = date.Format("%d.%m.%Y");
+        if (q.GetRowBool(3)) {
+            line.cells[1] = wxS("1");
+        } else if (dated) {
+            const wxDateTime due = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(6)));
+            line.numberColour = due.IsEarlierThan(now) ? 1 : 2;
+        }
+        lines.push_back(line);
+    }
+    return DocListEsito::Ok;
+}
+
+DocListTotals DocListTotali(const std::vector<DocListLine>& lines) {
+    DocListTotals t;
+    long long scoperto = 0;
+    for (const DocListLine& line : lines) {
+        t.totale += CentsOfText(line.cells[4]);
+        scoperto += CentsOfText(line.cells[5]);
+    }
+    t.pagato = t.totale - scoperto;
+    return t;
+}
+
+wxString DocListTxt(const std::vector<DocListLine>& lines) {
+    wxString text = L"Numero\tPagato\tCliente\tData\tTotale\tScoperto\r\n";
+    for (const DocListLine& line : lines) {
+        text += line.cells[0] + wxS("\t");
+        if (line.title)
+            text += wxS("\t");
+        else
+            text += line.cells[1].empty() ? wxS("No\t") : wxS("Si\t");
+        text += line.cells[2] + wxS("\t") + line.cells[3] + wxS("\t");
+        text += (line.cells[4].empty() ? wxS("0.00") : line.cells[4]) + wxS("\t");
+        text += (line.cells[5].empty() ? wxS("0.00") : line.cells[5]) + wxS("\r\n");
+    }
+    return text;
+}

@@ -1,0 +1,240 @@
+#include "docprops.h"
+
+#include <string>
+
+#include "checkdigits.h"
+#include "dbconfig.h"
+#include "docref.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+std::string Quoted(const wxString& s) { return "E'" + Utf8(SQLString(s)) + "'"; }
+
+std::string IsoDate(const wxDateTime& d) { return Utf8(d.Format("%Y-%m-%d")); }
+
+// A date as the server sends it (ISO form); invalid for NULL or anything else.
+wxDateTime ParseIsoDate(const CSqlVox& q, int col) {
+    wxDateTime d;
+    if (q.IsNull(col) || !d.ParseISODate(Text(q, col))) return wxDateTime();
+    return d;
+}
+
+bool ValidReminderTable(const wxString& table) {
+    return CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, table);
+}
+
+wxString DigitsOf(const wxString& text) {
+    wxString digits;
+    for (wxUniChar c : text) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    return digits;
+}
+
+// The digits of a PVR or QR reference when they end in the check digit of the others and are at
+// most 27; else empty.
+wxString CheckedReferenceDigits(const wxString& text) {
+    const wxString digits = DigitsOf(text);
+    if (digits.empty() || digits.length() > 27) return wxString();
+    if (PVRNumCheck(digits.Left(digits.length() - 1)) != digits.Last() - '0') return wxString();
+    return digits;
+}
+
+PayCheck Refuse(PayField field, bool error, const wchar_t* message) {
+    PayCheck check;
+    check.field = field;
+    check.error = error;
+    check.message = message;
+    return check;
+}
+
+}  // namespace
+
+DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props) {
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbRead::Failed;
+    CSqlVox q(handle);
+    if (!q.Query("select PRINTER,PAGATO,DATA,DATAPRN,TERMINE,COMUNICA,PAGRIF,PAGCNT,BIC,PAGMOD,"
+                 "STATO from " +
+                 Utf8(table) + " where NKOB=" + std::to_string(nkob)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    props->PRINTER = q.GetRowBool(0);
+    props->PAGATO = q.GetRowBool(1);
+    props->DATA = ParseIsoDate(q, 2);
+    props->DATAPRN = ParseIsoDate(q, 3);
+    props->TERMINE = q.GetRowLong(4);
+    props->COMUNICA = Text(q, 5);
+    props->PAGRIF = Text(q, 6);
+    props->PAGCNT = Text(q, 7);
+    props->BIC = Text(q, 8);
+    props->PAGMOD = q.GetRowLong(9);
+    props->STATO = q.GetRowLong(10);
+    return DbRead::Found;
+}
+
+bool WriteDocProperties(void* handle, const wxString& table, long nkob,
+                        const DocProperties& props) {
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    const std::string dataprn =
+        props.DATAPRN.IsValid() ? "'" + IsoDate(props.DATAPRN) + "'" : std::string("NULL");
+    CSqlVox q(handle);
+    return q.Query("update " + Utf8(table) + " set PRINTER=" + (props.PRINTER ? "true" : "false") +
+                   ",DATAPRN=" + dataprn + ",TERMINE=" + std::to_string(props.TERMINE) +
+                   ",COMUNICA=" + Quoted(props.COMUNICA) + ",PAGRIF=" + Quoted(props.PAGRIF) +
+                   ",PAGCNT=" + Quoted(props.PAGCNT) + ",BIC=" + Quoted(props.BIC) +
+                   ",PAGMOD=" + std::to_string(props.PAGMOD) +
+                   ",STATO=" + std::to_string(props.STATO) + " where NKOB=" + std::to_string(nkob));
+}
+
+DbRead ReadReminderTable(void* handle, long rif, wxString* table) {
+    table->clear();
+    CSqlVox q(handle);
+    if (!handle || !q.Query("select TABRIC from Documenti where RIF=" + std::to_string(rif)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    const wxString name = Text(q, 0);
+    if (!ValidReminderTable(name)) return DbRead::Failed;
+    *table = name;
+    return DbRead::Found;
+}
+
+bool ListReminders(void* handle, const wxString& table, long nkob, std::vector<ReminderRow>* rows) {
+    rows->clear();
+    if (!handle || !ValidReminderTable(table)) return false;
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,NUMERO,to_char(DATA,'DD.MM.YYYY'),TERMINE from " + Utf8(table) +
+                 " where NKOB=" + std::to_string(nkob) + " order by DATA desc,RIF desc") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) {
+        ReminderRow r;
+        r.RIF = q.GetRowLong(0);
+        r.NUMERO = q.GetRowLong(1);
+        r.DATA = Text(q, 2);
+        r.TERMINE = q.GetRowLong(3);
+        rows->push_back(r);
+    }
+    return true;
+}
+
+long InsertReminder(void* handle, const wxString& table, long nkob, long numero,
+                    const wxDateTime& data, long termine) {
+    if (!handle || !ValidReminderTable(table) || !data.IsValid()) return 0;
+    CSqlVox q(handle);
+    if (!q.Query("insert into " + Utf8(table) + " (NKOB,NUMERO,DATA,TERMINE) values (" +
+                 std::to_string(nkob) + "," + std::to_string(numero) + ",'" + IsoDate(data) + "'," +
+                 std::to_string(termine) + ") returning (RIF)"))
+        return 0;
+    return q.InsertID();
+}
+
+DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
+                    long* termine) {
+    if (!handle || !ValidReminderTable(table)) return DbRead::Failed;
+    CSqlVox q(handle);
+    if (!q.Query("select NUMERO,DATA,TERMINE from " + Utf8(table) +
+                 " where RIF=" + std::to_string(rif)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    *numero = q.GetRowLong(0);
+    *data = ParseIsoDate(q, 1);
+    *termine = q.GetRowLong(2);
+    return DbRead::Found;
+}
+
+bool UpdateReminder(void* handle, const wxString& table, long rif, long numero,
+                    const wxDateTime& data, long termine) {
+    if (!handle || !ValidReminderTable(table) || !data.IsValid()) return false;
+    CSqlVox q(handle);
+    return q.Query("update " + Utf8(table) + " set NUMERO=" + std::to_string(numero) + ",DATA='" +
+                   IsoDate(data) + "',TERMINE=" + std::to_string(termine) +
+                   " where RIF=" + std::to_string(rif));
+}
+
+bool DeleteReminder(void* handle, const wxString& table, long rif) {
+    if (!handle || !ValidReminderTable(table)) return false;
+    CSqlVox q(handle);
+    return q.Query("delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
+}
+
+wxString ReminderLevelText(long numero) { return wxString::Format(L"%ld\u00b0 Richiamo", numero); }
+
+PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
+                          wxString* bic, wxString* pagrif, void* handle) {
+    *bic = bic->Upper();
+    *pagcnt = pagcnt->Upper();
+    const bool noAccount = accountTyped.empty();
+    const wchar_t* const kIbanWrong = L"Numero IBAN errato!";
+
+    if (pagmod == 1) {
+        if (noAccount && bic->empty()) return PayCheck();
+        if (!IBANNumCheck(*pagcnt, handle)) return Refuse(PayField::Account, false, kIbanWrong);
+        if (bic->empty()) return Refuse(PayField::Bic, false, L"Si deve inserire il numero BIC!");
+        return PayCheck();
+    }
+
+    if (noAccount && pagrif->empty()) return PayCheck();
+    if (pagmod == 0) {
+        if (!CheckPostNum(*pagcnt))
+            return Refuse(PayField::Account, false, L"Il numero di conto PVR non \u00e9 corretto!");
+    } else if (!IBANNumCheck(*pagcnt, handle)) {
+        return Refuse(PayField::Account, false, kIbanWrong);
+    }
+    if (pagrif->empty()) return PayCheck();
+
+    if (pagmod == 3) {
+        if (IBANNumCheck(*pagrif, handle)) return PayCheck();
+        return Refuse(PayField::Reference, true, L"Attenzione! Numero riferimento errato.");
+    }
+    const wxString digits = CheckedReferenceDigits(*pagrif);
+    if (digits.empty()) return Refuse(PayField::Reference, true, L"Attenzione! Numero PVR errato.");
+    *pagrif = digits;
+    return PayCheck();
+}
+
+RefRegen RegenerateReference(void* handle, long rif, long nkob, long pagmod, wxString* shown) {
+    if (pagmod == 1) return RefRegen::NoTemplate;
+    wxString codifica;
+    long riflink = 0;
+    {
+        CSqlVox q(handle);
+        if (!handle ||
+            !q.Query("select CODIFICA,RIFLINK from Documenti where RIF=" + std::to_string(rif)) ||
+            !q.StoreResult())
+            return RefRegen::DbFailed;
+        if (!q.FetchRow()) return RefRegen::NoTemplate;
+        codifica = Text(q, 0);
+        riflink = q.GetRowLong(1);
+    }
+    if (codifica.empty()) return RefRegen::NoTemplate;
+
+    if (pagmod == 3) {
+        wxString ref;
+        if (!MakeCreditorReference(codifica, riflink, nkob, handle, &ref)) return RefRegen::Failed;
+        *shown = SetIBANNumber(ref);
+        return RefRegen::Made;
+    }
+
+    // Unlike the reference of a first save, the body is always filled up to 26 digits here.
+    wxString n = DocRefNumber(riflink, nkob);
+    size_t k = n.length() + codifica.length() - 3;
+    while (k < 26) {
+        n = "0" + n;
+        ++k;
+    }
+    wxString text = codifica;
+    text.Replace("#N#", n);
+    const wxString ref = text + wxString::Format("%d", PVRNumCheck(text));
+    if (ref.length() != 27 || DigitsOf(ref) != ref) return RefRegen::Failed;
+    *shown = FormatPVRNumber(ref);
+    return RefRegen::Made;
+}

@@ -1,0 +1,120 @@
+// The properties of a saved document outside its header and lines (payment data, communication,
+// highlight, print mark), the reminders recorded for it, the checks of its payment data and the
+// payment reference made again from its type's template.
+//
+// Plain logic over a connection handle: nothing here shows a window; every function says how it
+// fails and the dialog or window that called it decides what to show. Table names read from
+// Documenti go into SQL only after CDBConfig::IsDocTableName; texts are written as E'...'
+// literals through SQLString.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "docstore.h"
+
+// --- Properties of a listed document ----------------------------------------------------------
+
+struct DocProperties {
+    bool PRINTER = false;  // printed
+    bool PAGATO = false;   // paid (read only)
+    wxDateTime DATA;       // document date (read only)
+    wxDateTime DATAPRN;    // print date; invalid when the row holds none
+    long TERMINE = 0;      // payment term in days
+    wxString COMUNICA;
+    wxString PAGRIF;
+    wxString PAGCNT;
+    wxString BIC;
+    long PAGMOD = 0;
+    long STATO = 0;
+};
+
+// Reads the properties of the document nkob of the documents table `table`; Failed also when the
+// table name is not valid.
+DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props);
+
+// Writes PRINTER, DATAPRN (as a date, NULL when invalid), TERMINE, COMUNICA, PAGRIF, PAGCNT, BIC,
+// PAGMOD and STATO into the row of the document nkob. False when the table name is not valid or
+// the statement fails.
+bool WriteDocProperties(void* handle, const wxString& table, long nkob, const DocProperties& props);
+
+// --- Reminders --------------------------------------------------------------------------------
+
+struct ReminderRow {
+    long RIF = 0;      // key in the reminders table
+    long NUMERO = 0;   // reminder level
+    wxString DATA;     // "DD.MM.YYYY"
+    long TERMINE = 0;  // days granted
+};
+
+// The reminders table (TABRIC) of the type rif into *table (emptied first); Failed also when the
+// name held is not a reminders table name.
+DbRead ReadReminderTable(void* handle, long rif, wxString* table);
+
+// The reminders of the document nkob, latest DATA first. False, with *rows empty, when the name
+// is not valid or the statement fails.
+bool ListReminders(void* handle, const wxString& table, long nkob, std::vector<ReminderRow>* rows);
+
+// Records a reminder of the document nkob; its new key, or 0 when the name is not valid or the
+// statement fails.
+long InsertReminder(void* handle, const wxString& table, long nkob, long numero,
+                    const wxDateTime& data, long termine);
+
+// Reads the reminder rif; Failed also when the table name is not valid.
+DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
+                    long* termine);
+
+// Changes the reminder rif. False when the name is not valid or the statement fails.
+bool UpdateReminder(void* handle, const wxString& table, long rif, long numero,
+                    const wxDateTime& data, long termine);
+
+// Deletes the reminder rif. False when the name is not valid or the statement fails.
+bool DeleteReminder(void* handle, const wxString& table, long rif);
+
+// The text of a reminder's level in the list: "2° Richiamo".
+wxString ReminderLevelText(long numero);
+
+// --- Checking the payment data ----------------------------------------------------------------
+
+// The field a refused check sends the user back to.
+enum class PayField { None, Account, Bic, Reference };
+
+struct PayCheck {
+    PayField field = PayField::None;  // None: the data are accepted
+    bool error = false;               // shown as an error (else as a warning)
+    wxString message;
+};
+
+// Checks the payment data of a document for its payment mode (0 PVR, 1 IBAN, 2 QR-bill with QR
+// reference, 3 QR-bill with creditor reference). accountTyped is the account as typed (its
+// emptiness matters); *pagcnt the account in compact form, *bic and *pagrif as taken from the
+// fields (a creditor reference already compact). *pagcnt and *bic are turned to upper case; an
+// accepted PVR or QR reference is reduced to its digits. Mode 0 needs a valid postal account, the
+// others a valid IBAN (checked on the server); mode 1 a BIC; a PVR or QR reference must end in
+// the check digit of the others and have at most 27 digits, a creditor reference must pass the
+// MOD 97-10 check. An account left empty together with the reference (BIC for mode 1) is accepted
+// without checks.
+PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
+                          wxString* bic, wxString* pagrif, void* handle);
+
+// --- Making the payment reference again -------------------------------------------------------
+
+enum class RefRegen {
+    Made,        // *shown holds the reference in its display form
+    NoTemplate,  // the type has no reference template (or the mode takes no reference)
+    Failed,      // the template gives no valid reference of this mode (for a creditor reference
+                 // also when the server cannot compute its check digits)
+    DbFailed,    // the type could not be read
+};
+
+// The payment reference of the document nkob of the type rif for the payment mode, made from
+// the type's template CODIFICA, where "#N#" stands for the document's number:
+// - modes 0 and 2: the number "%3ld%7ld" of RIFLINK and NKOB with zeros in front so that the
+//   completed template has 26 characters, then the check digit; only 27 digits are a reference
+//   (display form in groups of five from the right);
+// - mode 3: "RF" with the MOD 97-10 check digits computed on the server and the template
+//   completed with "%2lX%6lX" of RIFLINK and NKOB; at most 25 characters (display form in groups
+//   of four).
+RefRegen RegenerateReference(void* handle, long rif, long nkob, long pagmod, wxString* shown);

@@ -1,0 +1,184 @@
+#include "painselect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "checkdigits.h"
+#include "dbconfig.h"
+#include "sqlvox.h"
+
+namespace {
+
+constexpr size_t kPvrTextLength = 35;
+constexpr size_t kReferenceLength = 27;
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
+
+// The open amount as the grids show it: two decimals with a point, empty for 0 (and NULL).
+wxString AmountText(const CSqlVox& q, int column) {
+    const long long cents = std::llround(q.GetRowDouble(column) * 100.0);
+    if (cents == 0) return wxString();
+    const long long whole = std::llabs(cents);
+    return wxString::Format("%s%lld.%02lld", cents < 0 ? "-" : "", whole / 100, whole % 100);
+}
+
+wxString PadReference(const wxString& reference) {
+    if (reference.length() >= kReferenceLength) return reference;
+    return wxString('0', kReferenceLength - reference.length()) + reference;
+}
+
+// "DD.MM.YYYY" as YYYYMMDD for ordering; 0 for a text of another form.
+long DateKey(const wxString& date) {
+    if (date.length() != 10 || date[2] != '.' || date[5] != '.') return 0;
+    long day = 0, month = 0, year = 0;
+    if (!date.Mid(0, 2).ToCLong(&day) || !date.Mid(3, 2).ToCLong(&month) ||
+        !date.Mid(6, 4).ToCLong(&year))
+        return 0;
+    return year * 10000 + month * 100 + day;
+}
+
+const wxString kDue = "DATA + TERMINE * interval '1 day'";
+
+wxString DueText() { return wxS("to_char(") + kDue + wxS(",'DD.MM.YYYY')"); }
+
+// The candidates of one statement; false when it failed.
+template <class Fill>
+bool Rows(void* handle, const wxString& sql, Fill fill) {
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    while (q.FetchRow()) fill(q);
+    return true;
+}
+
+}  // namespace
+
+wxString PainPvrText(const wxString& cliente, const wxString& info) {
+    const wxString text = cliente + wxS(" (") + info + wxS(")");
+    if (text.length() <= kPvrTextLength) return text;
+    const long n = 33 - static_cast<long>(info.length());
+    if (n <= 1) return info.Left(kPvrTextLength);
+    return cliente.Left(n - 1) + wxS(" (") + info + wxS(")");
+}
+
+PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
+    PainSelection out;
+    const wxString limit = dueLimit.Format("'%Y-%m-%d'");
+    const wxString due = DueText();
+
+    struct Type {
+        wxString tabella;
+        long rif;
+    };
+    std::vector<Type> types;
+    {
+        CSqlVox q(handle);
+        if (!q.Query("select RIFLINK,TABELLA,RIF from Documenti where ARCHIVIO=0 and TMOV=true") ||
+            !q.StoreResult()) {
+            ++out.failed;
+            return out;
+        }
+        while (q.FetchRow()) types.push_back({Text(q, 1), q.GetRowLong(2)});
+    }
+
+    for (const Type& type : types) {
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, type.tabella)) {
+            ++out.failed;
+            continue;
+        }
+        const wxString& t = type.tabella;
+        const wxString where = wxS(" and PAGATO=false and ") + kDue + wxS(" < ") + limit;
+
+        const wxString pvrSql =
+            wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") + due +
+            wxS(",NKOB from ") + t +
+            wxS(" where VALUTA < 2 and PAGMOD=0 and CHAR_LENGTH(PAGCNT) = 9 and "
+                "CHAR_LENGTH(PAGRIF) > 2") +
+            where;
+        if (!Rows(handle, pvrSql, [&](const CSqlVox& q) {
+                PainCandidate c;
+                PainPayment& p = c.payment;
+                p.kind = PainKind::Pvr;
+                p.account = SetPostNumber(Text(q, 0));
+                p.reference = PadReference(Text(q, 1));
+                p.currency = static_cast<int>(q.GetRowLong(2));
+                p.info = PainPvrText(Text(q, 5), Text(q, 3));
+                p.amount = AmountText(q, 4);
+                c.dueDate = Text(q, 6);
+                p.nkob = q.GetRowLong(7);
+                p.typeRif = type.rif;
+                out.pvr.push_back(c);
+            }))
+            ++out.failed;
+
+        const wxString ibanSql =
+            wxS("select VALUTA,") + due +
+            wxS(",INFO,TOTALE-ACCONTO,NCLIENTE,NKOB,CLIENTE,PAGCNT,BIC,NAZIONE from ") + t +
+            wxS(" where VALUTA < 2 and PAGMOD=1") + where;
+        std::vector<PainCandidate> found;
+        if (!Rows(handle, ibanSql, [&](const CSqlVox& q) {
+                PainCandidate c;
+                PainPayment& p = c.payment;
+                p.kind = PainKind::Iban;
+                p.currency = static_cast<int>(q.GetRowLong(0));
+                c.dueDate = Text(q, 1);
+                p.info = Text(q, 2);
+                p.amount = AmountText(q, 3);
+                p.nkob = q.GetRowLong(5);
+                p.name = Text(q, 6);
+                p.account = Text(q, 7);
+                p.bic = Text(q, 8);
+                p.country = static_cast<int>(q.GetRowLong(9));
+                p.typeRif = type.rif;
+                found.push_back(c);
+            }))
+            ++out.failed;
+        // The IBAN test asks the server: run it once the rows are read.
+        for (PainCandidate& c : found)
+            if (IBANNumCheck(c.payment.account, handle)) out.iban.push_back(c);
+
+        const wxString qrSql =
+            wxS("select VALUTA,") + due +
+            wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE from ") + t +
+            wxS(" where VALUTA < 2 and PAGMOD > 1 and CHAR_LENGTH(PAGRIF) > 1") + where;
+        found.clear();
+        if (!Rows(handle, qrSql, [&](const CSqlVox& q) {
+                PainCandidate c;
+                PainPayment& p = c.payment;
+                p.kind = PainKind::Qr;
+                p.currency = static_cast<int>(q.GetRowLong(0));
+                c.dueDate = Text(q, 1);
+                p.amount = AmountText(q, 2);
+                p.nkob = q.GetRowLong(3);
+                p.name = Text(q, 4);
+                p.creditorReference = q.GetRowLong(5) == 1;
+                p.account = Text(q, 6);
+                p.reference = p.creditorReference ? Text(q, 7) : PadReference(Text(q, 7));
+                p.country = static_cast<int>(q.GetRowLong(8));
+                p.typeRif = type.rif;
+                found.push_back(c);
+            }))
+            ++out.failed;
+        for (PainCandidate& c : found)
+            if (IBANNumCheck(c.payment.account, handle)) out.qr.push_back(c);
+    }
+
+    std::stable_sort(out.pvr.begin(), out.pvr.end(),
+                     [](const PainCandidate& a, const PainCandidate& b) {
+                         return DateKey(a.dueDate) < DateKey(b.dueDate);
+                     });
+    return out;
+}
+
+bool ListPainAccounts(void* handle, std::vector<PainAccountItem>* items) {
+    items->clear();
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,CONTO,NBMP from Conti where ((TIPO=1 and LEFT(NSTD,1)<>'0') or "
+                 "TIPO=0) and SUBSTRING(IBAN,5,1)<>'3' and CHAR_LENGTH(BIC) > 7 order by CONTO") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) items->push_back({q.GetRowLong(0), Text(q, 1), q.GetRowLong(2)});
+    return true;
+}

@@ -1,0 +1,261 @@
+#include "payments.h"
+
+#include <cmath>
+
+#include "dbconfig.h"
+#include "doctotals.h"
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
+wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
+wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
+wxString Money(double value) { return DocNumberText(value, 2); }
+wxString CentsText(long long cents) { return DocNumberText(static_cast<double>(cents) / 100.0, 2); }
+long long Cents(double value) { return std::isfinite(value) ? std::llround(value * 100.0) : 0; }
+
+bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
+
+bool TablesOk(const PayDocument& doc) {
+    return CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, doc.TABELLA) &&
+           CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, doc.TABCNT);
+}
+
+wxString IsoDate(const wxDateTime& date) {
+    return date.IsValid() ? date.Format(wxS("%Y-%m-%d")) : wxString(wxS("1970-01-01"));
+}
+
+bool Fail(CSqlVox& q, PayChange* change) {
+    change->error = wxString::FromUTF8(q.GetError().c_str());
+    return false;
+}
+
+// Runs inside the caller's transaction once the registration is written: the paid amount and the
+// registration count now in the table, then the document update. The document row was locked
+// before (LockDocument).
+bool FinishChange(CSqlVox& q, const PayDocument& doc, long long totalCents, bool pagato,
+                  bool deleted, PayChange* change) {
+    if (!Select(q, wxString::Format(wxS("select IMPORTO,TMOV from %s where NKOB=%ld"), doc.TABCNT,
+                                    doc.NKOB)))
+        return Fail(q, change);
+    std::vector<PayAmount> amounts;
+    while (q.FetchRow()) amounts.push_back({q.GetRowDouble(0), q.GetRowBool(1)});
+    change->paidCents = PaidCents(amounts, doc.TMOV);
+    if (deleted)
+        change->pagato = amounts.empty() ? false : pagato;
+    else
+        change->pagato = pagato || change->paidCents >= totalCents;
+    if (!q.Query(Utf8(wxString::Format(wxS("update %s set ACCONTO=%s,PAGATO=%s where NKOB=%ld"),
+                                       doc.TABELLA, CentsText(change->paidCents),
+                                       Bool(change->pagato), doc.NKOB))))
+        return Fail(q, change);
+    return true;
+}
+
+// Locks the document row for the transaction and reads its total in cents; false when the
+// statement fails or the document is gone.
+bool LockDocument(CSqlVox& q, const PayDocument& doc, long long* totalCents, PayChange* change) {
+    if (!Select(q, wxString::Format(wxS("select TOTALE from %s where NKOB=%ld for update"),
+                                    doc.TABELLA, doc.NKOB)))
+        return Fail(q, change);
+    if (!q.FetchRow()) return false;
+    *totalCents = Cents(q.GetRowDouble(0));
+    return true;
+}
+
+void AccountIcon(CSqlVox& q, long rifcnt, PayChange* change) {
+    change->hasIcon = false;
+    if (Select(q, wxString::Format(wxS("select NBMP from Conti where RIF=%ld"), rifcnt)) &&
+        q.FetchRow()) {
+        change->hasIcon = true;
+        change->NBMP = q.GetRowLong(0);
+    }
+}
+
+}  // namespace
+
+PayLoad LoadPayDocument(void* handle, long typeRif, long nkob, PayDocument* doc,
+                        std::vector<PayListLine>* lines) {
+    doc->RIF = typeRif;
+    doc->NKOB = nkob;
+    lines->clear();
+    CSqlVox q(handle);
+    if (!Select(q, wxString::Format(wxS("select DOCUMENTO,TABELLA,TABCNT,ARCHIVIO,TMOV,FORMPAG "
+                                        "from Documenti where RIF=%ld"),
+                                    typeRif)))
+        return PayLoad::Failed;
+    if (!q.FetchRow()) return PayLoad::TypeMissing;
+    doc->DOCUMENTO = Text(q, 0);
+    doc->TABELLA = Text(q, 1);
+    doc->TABCNT = Text(q, 2);
+    doc->ARCHIVIO = q.GetRowLong(3);
+    doc->TMOV = q.GetRowBool(4);
+    doc->FORMPAG = Text(q, 5);
+    if (!TablesOk(*doc)) return PayLoad::BadTables;
+
+    if (!Select(q, wxString::Format(wxS("select CLIENTE,IVA,VALUTA,ACCONTO,TOTALE,PAGATO,NCLIENTE,"
+                                        "DATA,TERMINE,NIVA,INFO from %s where NKOB=%ld"),
+                                    doc->TABELLA, nkob)))
+        return PayLoad::Failed;
+    if (!q.FetchRow()) return PayLoad::DocMissing;
+    doc->CLIENTE = Text(q, 0);
+    doc->IVA = q.GetRowDouble(1);
+    doc->VALUTA = q.GetRowLong(2);
+    doc->ACCONTO = q.GetRowDouble(3);
+    doc->TOTALE = q.GetRowDouble(4);
+    doc->PAGATO = q.GetRowBool(5);
+    doc->NCLIENTE = q.GetRowLong(6);
+    wxDateTime date;
+    if (date.ParseISODate(Text(q, 7))) doc->DATA = date;
+    doc->TERMINE = q.GetRowLong(8);
+    doc->NIVA = Text(q, 9);
+    doc->INFO = Text(q, 10);
+
+    // The account's icon comes with the line; a registration whose account is gone has none.
+    if (!Select(q, wxString::Format(wxS("select to_char(r.DATA,'DD.MM.YYYY'),r.OPERAZIONE,r.IVA,"
+                                        "r.IMPORTO,r.RIF,r.TMOV,r.RIFCNT,c.NBMP,c.RIF from %s r "
+                                        "left join Conti c on c.RIF=r.RIFCNT where r.NKOB=%ld "
+                                        "order by r.DATA,r.RIF"),
+                                    doc->TABCNT, nkob)))
+        return PayLoad::Failed;
+    while (q.FetchRow()) {
+        PayListLine line;
+        line.date = Text(q, 0);
+        line.OPERAZIONE = Text(q, 1);
+        line.IVA = q.GetRowDouble(2);
+        line.IMPORTO = q.GetRowDouble(3);
+        line.RIF = q.GetRowLong(4);
+        line.TMOV = q.GetRowBool(5);
+        line.RIFCNT = q.GetRowLong(6);
+        line.hasIcon = !q.IsNull(8);
+        line.NBMP = q.GetRowLong(7);
+        lines->push_back(line);
+    }
+    return PayLoad::Ok;
+}
+
+double PaymentVatShare(double amount, double rate, bool nsiva) {
+    if (nsiva || !(100.0 + rate > 0.0)) return 0.0;
+    return amount / (100.0 + rate) * rate;
+}
+
+long long PaidCents(const std::vector<PayAmount>& amounts, bool typeTmov) {
+    long long sum = 0;
+    for (const PayAmount& a : amounts)
+        if (a.tmov == typeTmov) sum += Cents(a.amount);
+    return sum;
+}
+
+wxString PayTemplateText(const wxString& templ, const PayDocument& doc) {
+    wxString text = templ;
+    text.Replace(wxS("#DOCUMENTO#"), doc.DOCUMENTO);
+    text.Replace(wxS("#CLIENTE#"), doc.CLIENTE);
+    text.Replace(wxS("#INFO#"), doc.INFO);
+    text.Replace(wxS("#DATA#"), doc.DATA.IsValid() ? doc.DATA.Format(wxS("%d.%m.%Y")) : wxString());
+    return text;
+}
+
+bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
+                           bool pagato, PayChange* change) {
+    *change = PayChange();
+    if (!TablesOk(doc)) return false;
+    CSqlTransaction transaction(handle);
+    CSqlVox q(handle);
+    if (!transaction.Begin()) return Fail(q, change);
+    long long total = 0;
+    if (!LockDocument(q, doc, &total, change)) return false;
+    change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
+    const wxString sql = wxString::Format(
+        wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,NIVA,VALUTA,IVA,IMPORTO,TMOV,"
+            "NSIVA) values (%ld,%ld,%ld,%s,%s,%s,%ld,%s,%s,%s,%s) returning (RIF)"),
+        doc.TABCNT, reg.RIFCNT, doc.NKOB, doc.NCLIENTE, Literal(IsoDate(reg.DATA)),
+        Literal(reg.OPERAZIONE), Literal(reg.NIVA), doc.VALUTA, Money(change->vatShare),
+        Money(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA));
+    if (!q.Query(Utf8(sql))) return Fail(q, change);
+    change->rif = q.InsertID();
+    if (change->rif <= 0) return false;
+    if (!FinishChange(q, doc, total, pagato, false, change)) return false;
+    if (!transaction.Commit()) return false;
+    AccountIcon(q, reg.RIFCNT, change);
+    return true;
+}
+
+bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
+                           const PayRegistration& reg, bool pagato, PayChange* change) {
+    *change = PayChange();
+    change->rif = rif;
+    if (!TablesOk(doc)) return false;
+    CSqlTransaction transaction(handle);
+    CSqlVox q(handle);
+    if (!transaction.Begin()) return Fail(q, change);
+    long long total = 0;
+    if (!LockDocument(q, doc, &total, change)) return false;
+    change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
+    const wxString sql = wxString::Format(
+        wxS("update %s set RIFCNT=%ld,NCLIENTE=%ld,DATA=%s,OPERAZIONE=%s,VALUTA=%ld,IVA=%s,"
+            "IMPORTO=%s,TMOV=%s,NSIVA=%s,NIVA=%s where RIF=%ld and NKOB=%ld returning (RIF)"),
+        doc.TABCNT, reg.RIFCNT, doc.NCLIENTE, Literal(IsoDate(reg.DATA)), Literal(reg.OPERAZIONE),
+        doc.VALUTA, Money(change->vatShare), Money(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA),
+        Literal(reg.NIVA), rif, doc.NKOB);
+    if (!q.Query(Utf8(sql))) return Fail(q, change);
+    if (q.InsertID() != rif) return false;
+    if (!FinishChange(q, doc, total, pagato, false, change)) return false;
+    if (!transaction.Commit()) return false;
+    AccountIcon(q, reg.RIFCNT, change);
+    return true;
+}
+
+bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, bool pagato,
+                           PayChange* change) {
+    *change = PayChange();
+    change->rif = rif;
+    if (!TablesOk(doc)) return false;
+    CSqlTransaction transaction(handle);
+    CSqlVox q(handle);
+    if (!transaction.Begin()) return Fail(q, change);
+    long long total = 0;
+    if (!LockDocument(q, doc, &total, change)) return false;
+    if (!q.Query(
+            Utf8(wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld returning (RIF)"),
+                                  doc.TABCNT, rif, doc.NKOB))))
+        return Fail(q, change);
+    if (q.InsertID() != rif) return false;
+    if (!FinishChange(q, doc, total, pagato, true, change)) return false;
+    return transaction.Commit();
+}
+
+bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegistration* reg,
+                         bool* failed) {
+    *failed = false;
+    if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, doc.TABCNT)) {
+        *failed = true;
+        return false;
+    }
+    CSqlVox q(handle);
+    if (!Select(q, wxString::Format(wxS("select DATA,OPERAZIONE,RIFCNT,IMPORTO,TMOV,NSIVA,NIVA "
+                                        "from %s where RIF=%ld"),
+                                    doc.TABCNT, rif))) {
+        *failed = true;
+        return false;
+    }
+    if (!q.FetchRow()) return false;
+    wxDateTime date;
+    if (date.ParseISODate(Text(q, 0))) reg->DATA = date;
+    reg->OPERAZIONE = Text(q, 1);
+    reg->RIFCNT = q.GetRowLong(2);
+    reg->IMPORTO = q.GetRowDouble(3);
+    reg->TMOV = q.GetRowBool(4);
+    reg->NSIVA = q.GetRowBool(5);
+    reg->NIVA = Text(q, 6);
+    return true;
+}
+
+bool WritePayDocument(void* handle, const PayDocument& doc, long long paidCents, bool pagato) {
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, doc.TABELLA)) return false;
+    CSqlVox q(handle);
+    return q.Query(
+        Utf8(wxString::Format(wxS("update %s set ACCONTO=%s,PAGATO=%s where NKOB=%ld"), doc.TABELLA,
+                              CentsText(paidCents), Bool(pagato), doc.NKOB)));
+}

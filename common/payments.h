@@ -1,0 +1,136 @@
+// Payment registrations of one document: reading them, writing one, and keeping the document's
+// paid amount (ACCONTO) and paid flag (PAGATO) in step with them.
+//
+// A registration is one row of the document type's CNT_nnn table. It counts as a payment of its
+// document when its TMOV equals the TMOV of the document's type (a credit pays a debtor
+// document, a debit a creditor document); the paid amount is the sum of the counting amounts,
+// each taken in whole cents.
+//
+// Plain logic over a connection handle: no window headers, no message boxes. Table names read
+// from Documenti go into SQL only after CDBConfig::IsDocTableName; texts stand in E'...' through
+// SQLString; numbers are written in the "C" format. Every change of a registration runs in one
+// transaction together with the update of the document's ACCONTO and PAGATO, so either both are
+// written or neither is.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "sqlvox.h"
+
+// The document whose payments are shown, with its type.
+struct PayDocument {
+    // --- Type (Documenti).
+    long RIF = 0;        // the type
+    wxString DOCUMENTO;  // printed title of the type's documents
+    wxString TABELLA;    // documents table DOC_nnn
+    wxString TABCNT;     // registrations table CNT_nnn
+    wxString FORMPAG;    // template of the description of a new registration
+    long ARCHIVIO = 0;   // 2: archive type made by archiving (read-only)
+    bool TMOV = false;   // false debtor type, true creditor type
+    // --- Document (TABELLA).
+    long NKOB = 0;
+    wxString CLIENTE;
+    double IVA = 0.0;  // VAT rate in percent
+    long VALUTA = 0;
+    double ACCONTO = 0.0;  // paid amount
+    double TOTALE = 0.0;
+    bool PAGATO = false;
+    long NCLIENTE = 0;
+    wxDateTime DATA;   // document date (unset when the document has none)
+    long TERMINE = 0;  // payment term in days
+    wxString NIVA;     // the document's own VAT number (customer's or supplier's)
+    wxString INFO;
+};
+
+// One registration as the payments list shows it.
+struct PayListLine {
+    long RIF = 0;
+    wxString date;  // "DD.MM.YYYY"
+    wxString OPERAZIONE;
+    double IVA = 0.0;  // VAT share
+    double IMPORTO = 0.0;
+    bool TMOV = false;
+    long RIFCNT = 0;
+    bool hasIcon = false;  // the account exists: NBMP is its icon
+    long NBMP = 0;
+};
+
+// The values of one registration that the entry dialog gives and takes.
+struct PayRegistration {
+    wxDateTime DATA;
+    long RIFCNT = 0;
+    wxString OPERAZIONE;
+    double IMPORTO = 0.0;
+    bool TMOV = false;
+    bool NSIVA = false;
+    wxString NIVA;
+};
+
+enum class PayLoad {
+    Ok,           // type, document and registrations read
+    TypeMissing,  // no such type: nothing else read
+    BadTables,    // the type's table names are not valid table names: nothing else read
+    DocMissing,   // no such document: the registrations are not read
+    Failed,       // a statement failed (the usual database message applies)
+};
+
+// Reads the type typeRif, its document nkob and that document's registrations in date order
+// (then by key). doc->RIF and doc->NKOB are set; every other member keeps its value until the
+// step that reads it succeeds. Anything but Ok means the data are incomplete and nothing must be
+// written back from them.
+PayLoad LoadPayDocument(void* handle, long typeRif, long nkob, PayDocument* doc,
+                        std::vector<PayListLine>* lines);
+
+// The VAT contained in an amount at the document's rate: amount / (100 + rate) * rate; 0 when
+// the registration is not subject to VAT or the rate leaves nothing to divide by.
+double PaymentVatShare(double amount, double rate, bool nsiva);
+
+// The paid amount in cents of amounts of one direction (those equal to typeTmov count).
+struct PayAmount {
+    double amount = 0.0;
+    bool tmov = false;
+};
+long long PaidCents(const std::vector<PayAmount>& amounts, bool typeTmov);
+
+// The text of a description template: every "#DOCUMENTO#", then "#CLIENTE#", "#INFO#" and
+// "#DATA#" (the document's date, dd.mm.yyyy) replaced from doc.
+wxString PayTemplateText(const wxString& templ, const PayDocument& doc);
+
+// What a change left in the database.
+struct PayChange {
+    long rif = 0;             // the registration's key (the new one after an insert)
+    long long paidCents = 0;  // the document's new ACCONTO, in cents
+    bool pagato = false;      // the document's new PAGATO
+    bool hasIcon = false;     // the registration's account exists: NBMP is its icon
+    long NBMP = 0;
+    double vatShare = 0.0;  // the VAT share written
+    wxString error;         // the server's message when a statement failed
+};
+
+// Inserts a registration of doc and, in the same transaction, sets the document's ACCONTO to the
+// paid amount of its registrations now in the table and PAGATO to pagato, or to true when that
+// amount reaches TOTALE. NKOB, NCLIENTE and VALUTA come from doc, the VAT share from doc.IVA.
+// False (nothing written, change->error set when the server spoke) when a statement fails, the
+// table names are not valid or the document no longer exists.
+bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
+                           bool pagato, PayChange* change);
+// Rewrites the registration rif likewise (its NKOB is kept); false also when it no longer exists.
+bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
+                           const PayRegistration& reg, bool pagato, PayChange* change);
+// Deletes the registration rif and sets ACCONTO likewise; PAGATO keeps pagato unless no
+// registration of the document is left (then false). False as above, also when it no longer
+// exists.
+bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, bool pagato,
+                           PayChange* change);
+
+// Reads the registration rif into reg; false when the statement fails (failed set) or there is
+// no such registration (failed false).
+bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegistration* reg,
+                         bool* failed);
+
+// Writes ACCONTO (from cents) and PAGATO of the document; false when the statement fails or the
+// table name is not valid.
+bool WritePayDocument(void* handle, const PayDocument& doc, long long paidCents, bool pagato);

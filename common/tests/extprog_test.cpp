@@ -1,0 +1,201 @@
+// The runner of the outside programs: splitting the user's parameters, placeholders, running
+// without a shell under a time limit, and the private scratch folder.
+#include "extprog.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
+
+bool Exists(const wxString& path) {
+    struct stat st;
+    return lstat(path.utf8_str(), &st) == 0;
+}
+
+mode_t Mode(const wxString& path) {
+    struct stat st;
+    if (lstat(path.utf8_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+// True while the process exists and is not a zombie.
+bool Running(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+struct SplitCase {
+    const char* text;
+    std::vector<const char*> words;
+};
+
+TEST(SplitCommandTemplate, WordsHonourTheUsersQuotes) {
+    const SplitCase cases[] = {
+        {"-l ocrb #FILE#.tmp #FILE# nobatch pvr",
+         {"-l", "ocrb", "#FILE#.tmp", "#FILE#", "nobatch", "pvr"}},
+        {"  a\t b  ", {"a", "b"}},
+        {"", {}},
+        {"   ", {}},
+        {"\"due parole\" x", {"due parole", "x"}},
+        {"'it''s'", {"its"}},
+        {"\"say \\\"hi\\\" \\\\ \\n\"", {"say \"hi\" \\ \\n"}},
+        {"a\\ b c", {"a b", "c"}},
+        {"--out=\"#FILE# x\".txt", {"--out=#FILE# x.txt"}},
+        {"\"\" ''", {"", ""}},
+        {"x;rm -rf $HOME | cat *", {"x;rm", "-rf", "$HOME", "|", "cat", "*"}},
+        {"'a \"b\" c'", {"a \"b\" c"}},
+    };
+    for (const SplitCase& c : cases) {
+        std::vector<wxString> words;
+        ASSERT_TRUE(SplitCommandTemplate(U(c.text), words)) << c.text;
+        std::vector<wxString> want;
+        for (const char* w : c.words) want.push_back(U(w));
+        EXPECT_EQ(words, want) << c.text;
+    }
+}
+
+TEST(SplitCommandTemplate, OpenQuotesAndTrailingBackslashAreRefused) {
+    for (const char* text : {"\"aperta", "a 'aperta", "fine\\", "\"a\\\""}) {
+        std::vector<wxString> words{L"old"};
+        EXPECT_FALSE(SplitCommandTemplate(U(text), words)) << text;
+        EXPECT_TRUE(words.empty()) << text;
+    }
+}
+
+TEST(SubstitutePlaceholders, ReplacesInsideWordsOnce) {
+    const CPlaceholders values = {{L"#FILE#", U("/tmp/a b/scan #FILE#")},
+                                  {L"#FILEPDF#", L"doc.pdf"},
+                                  {L"#FILEIMG#", L"/s/p"}};
+    const std::vector<wxString> words = {L"#FILE#.tmp",         L"out=#FILE#", L"#FILEPDF#",
+                                         L"#FILEIMG#-%03d.jpg", L"#FILE",      L"plain",
+                                         L"#FILE##FILE#"};
+    const std::vector<wxString> want = {U("/tmp/a b/scan #FILE#.tmp"),
+                                        U("out=/tmp/a b/scan #FILE#"),
+                                        L"doc.pdf",
+                                        L"/s/p-%03d.jpg",
+                                        L"#FILE",
+                                        L"plain",
+                                        U("/tmp/a b/scan #FILE#/tmp/a b/scan #FILE#")};
+    EXPECT_EQ(SubstitutePlaceholders(words, values), want);
+}
+
+class Runner : public testing::Test {
+protected:
+    CScratchDir m_dir{L"KOBTEST_"};
+    void SetUp() override { ASSERT_TRUE(m_dir.IsOk()) << m_dir.Error(); }
+};
+
+TEST_F(Runner, AFileNameWithShellCharactersIsPassedAsData) {
+    const wxString name = m_dir.Path() + U("/a b'c\";$(touch pwned) `touch pwned2`|x.jpg");
+    const int fd = m_dir.CreateFile(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "contenuto", 9), 9);
+    close(fd);
+
+    CExtProgResult r = RunConfiguredProgram(L"printf", L"'[%s]\\n' #FILE# \"x #FILE#.txt\"",
+                                            {{L"#FILE#", name}}, 10, true, m_dir.Path());
+    ASSERT_TRUE(r.Succeeded()) << r.error;
+    EXPECT_EQ(r.out, "[" + std::string(name.utf8_str()) + "]\n[x " + std::string(name.utf8_str()) +
+                         ".txt]\n");
+
+    r = RunConfiguredProgram(L"cat", L"#FILE#", {{L"#FILE#", name}}, 10, true);
+    ASSERT_TRUE(r.Succeeded());
+    EXPECT_EQ(r.out, "contenuto");
+    EXPECT_FALSE(Exists(m_dir.Path() + L"/pwned"));
+    EXPECT_FALSE(Exists(m_dir.Path() + L"/pwned2"));
+}
+
+TEST_F(Runner, ExitStatusWorkingFolderAndFailures) {
+    CExtProgResult r =
+        RunExternalProgram({L"sh", L"-c", L"echo x > rel.txt; exit 3"}, 10, false, m_dir.Path());
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_TRUE(Exists(m_dir.Path() + L"/rel.txt"));
+
+    r = RunExternalProgram({L"/nessuna/cartella/programma"}, 10, true);
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.error.empty());
+
+    r = RunConfiguredProgram(L"", L"#FILE#", {}, 10, true);
+    EXPECT_FALSE(r.started);
+    r = RunConfiguredProgram(L"printf", L"\"non chiusa", {}, 10, true);
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(Runner, TheTimeLimitKillsAHangingProgramAndItsChildren) {
+    // The child keeps standard output open, so only the kill of the whole group ends the read.
+    const wxString mark = m_dir.Path() + L"/child.pid";
+    const wxString script = L"sleep 60 & echo $! > '" + mark + L"'; echo inizio; wait";
+    CExtProgResult r = RunExternalProgram({L"sh", L"-c", script}, 1, true);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, "inizio\n");
+    std::ifstream in(std::string(mark.utf8_str()));
+    pid_t child = 0;
+    ASSERT_TRUE(in >> child);
+    // The killed child may stay a zombie until someone reaps it: it counts as ended.
+    for (int i = 0; i < 200 && Running(child); ++i) usleep(10000);
+    EXPECT_FALSE(Running(child)) << "the program's child outlived the time limit";
+
+    r = RunExternalProgram({L"sleep", L"60"}, 1, false);
+    EXPECT_TRUE(r.timedOut);
+}
+
+TEST(ScratchDir, PrivateUniqueAndRemovedWithoutFollowingLinks) {
+    // Something outside that a link inside points to: it must survive the clean-up.
+    CScratchDir outside(L"KOBOUT_");
+    ASSERT_TRUE(outside.IsOk());
+    const wxString victim = outside.Path() + L"/victim.txt";
+    int fd = outside.CreateFile(victim);
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    wxString path;
+    {
+        CScratchDir dir;
+        ASSERT_TRUE(dir.IsOk()) << dir.Error();
+        path = dir.Path();
+        EXPECT_TRUE(path.AfterLast('/').StartsWith(L"ZARNIMG_")) << path;
+        EXPECT_EQ(Mode(path), 0700u);
+
+        const wxString a = dir.NewBase(U("scan 1.jpg"));
+        const wxString b = dir.NewBase(U("scan 1.jpg"));
+        EXPECT_NE(a, b);
+        EXPECT_EQ(a.BeforeLast('/'), path);
+        EXPECT_EQ(a.AfterLast('/').Find(' '), wxNOT_FOUND);
+
+        fd = dir.CreateFile(a + L".tmp");
+        ASSERT_GE(fd, 0);
+        close(fd);
+        EXPECT_EQ(Mode(a + L".tmp"), 0600u);
+        EXPECT_LT(dir.CreateFile(a + L".tmp"), 0) << "an existing file is never reused";
+
+        const wxString link = b + L".tmp";
+        ASSERT_EQ(symlink(victim.utf8_str(), link.utf8_str()), 0);
+        EXPECT_LT(dir.CreateFile(link), 0) << "a link is never followed";
+        ASSERT_EQ(symlink(outside.Path().utf8_str(), (path + L"/dirlink").utf8_str()), 0);
+        ASSERT_EQ(mkdir((path + L"/sub").utf8_str(), 0700), 0);
+        fd = dir.CreateFile(path + L"/sub/f");
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    EXPECT_FALSE(Exists(path));
+    EXPECT_TRUE(Exists(victim));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The payments proposed for a credit-transfer file: which unpaid supplier bills are taken (due
+// before the day, francs or euro, active creditor types only, usable accounts and references),
+// how each kind of payment is filled in, the order of the slip payments, and the debit accounts.
+#include "painselect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bankfiles_fixture.h"
+
+namespace {
+
+using bankfix::Doc;
+using bankfix::Exec;
+using bankfix::Insert;
+
+class PainSelect : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bankfix::SetUpDatabase(); }
+    void SetUp() override { bankfix::ClearDocuments(); }
+};
+
+// A creditor bill of type 2 due on data + 30 days.
+Doc Bill(long nkob, int pagmod, const std::string& pagcnt, const std::string& pagrif,
+         const std::string& data = "2024-03-01") {
+    Doc d;
+    d.table = "DOC_002";
+    d.nkob = nkob;
+    d.pagmod = pagmod;
+    d.pagcnt = pagcnt;
+    d.pagrif = pagrif;
+    d.data = data;
+    return d;
+}
+
+std::vector<long> Nkobs(const std::vector<PainCandidate>& list) {
+    std::vector<long> out;
+    for (const PainCandidate& c : list) out.push_back(c.payment.nkob);
+    return out;
+}
+
+const wxDateTime kLimit(10, wxDateTime::Apr, 2024);  // bills of 2024-03-11 are due on it
+
+TEST_F(PainSelect, OnlyUnpaidCreditorBillsDueBeforeTheDayAreProposed) {
+    const char* const slip = "010391391";
+    const char* const ref = "210000000003139471430009017";
+    Insert(Bill(1, 0, slip, ref, "2024-03-10"));  // due 09.04.2024: the day before the limit
+    Insert(Bill(2, 0, slip, ref, "2024-03-11"));  // due on the limit day
+    Doc usd = Bill(3, 0, slip, ref);
+    usd.valuta = 2;
+    Insert(usd);
+    Doc euro = Bill(4, 0, slip, ref);
+    euro.valuta = 1;
+    Insert(euro);
+    Insert(Bill(5, 0, slip, ref));
+    Exec("update DOC_002 set PAGATO=true where NKOB=5");
+    Doc archived = Bill(6, 0, slip, ref);
+    archived.table = "DOC_003";
+    Insert(archived);
+    Doc debtor = Bill(7, 0, slip, ref);
+    debtor.table = "DOC_001";
+    Insert(debtor);
+    Insert(Bill(8, 0, "01039139", ref));  // account of 8 characters
+    Insert(Bill(9, 0, slip, "12"));       // reference of 2 characters
+    Insert(Bill(10, 0, slip, "123"));
+
+    Insert(Bill(20, 1, "DE89370400440532013000", ""));
+    Insert(Bill(21, 1, "de89370400440532013000", ""));  // lower case fails the IBAN test
+    Insert(Bill(22, 1, "DE89 370400440532013000", ""));
+    Insert(Bill(23, 1, "DE89370400440532013001", ""));  // wrong check digits
+
+    Insert(Bill(30, 2, "CH4431999123000889012", "1234"));
+    Insert(Bill(31, 3, "CH9300762011623852957", "RF18539007547034"));
+    Insert(Bill(32, 3, "CH9300762011623852957", ""));   // no reference: in no list
+    Insert(Bill(33, 2, "CH4431999123000889012", "1"));  // too short
+    Insert(Bill(34, 3, "ch9300762011623852957", "RF18539007547034"));
+
+    const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_EQ(Nkobs(s.pvr), (std::vector<long>{4, 10, 1}));
+    EXPECT_EQ(Nkobs(s.iban), (std::vector<long>{20}));
+    EXPECT_EQ(Nkobs(s.qr), (std::vector<long>{30, 31}));
+    for (const auto* list : {&s.pvr, &s.iban, &s.qr})
+        for (const PainCandidate& c : *list) EXPECT_EQ(c.payment.typeRif, 2);
+}
+
+TEST_F(PainSelect, EachKindOfPaymentIsFilledInForTheFile) {
+    Doc pvr = Bill(1, 0, "010391391", "1234567890123456", "2024-03-05");
+    pvr.cliente = std::string(40, 'c');
+    pvr.info = "0123456789";
+    pvr.totale = 120.5;
+    pvr.acconto = 20.0;
+    Insert(pvr);
+    Doc settled = Bill(2, 0, "010391391", "123", "2024-03-06");
+    settled.acconto = settled.totale;
+    Insert(settled);
+    Doc early = Bill(3, 0, "010391391", "123", "2024-02-01");
+    early.totale = 80.0;
+    early.acconto = 100.0;
+    Insert(early);
+    Doc same = Bill(4, 0, "010391391", "124", "2024-03-05");
+    Insert(same);
+
+    Doc iban = Bill(20, 1, "DE89370400440532013000", "");
+    iban.cliente = "Müller & Söhne";
+    iban.info = "Fattura 17";
+    iban.valuta = 1;
+    Insert(iban);
+    Exec("update DOC_002 set BIC='COBADEFFXXX', NAZIONE=4 where NKOB=20");
+
+    Doc qrr = Bill(30, 2, "CH4431999123000889012", "1234");
+    Insert(qrr);
+    Doc scor = Bill(31, 3, "CH9300762011623852957", "RF18539007547034");
+    Insert(scor);
+    Exec("update DOC_002 set NAZIONE=5 where NKOB=31");
+
+    const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
+    ASSERT_EQ(Nkobs(s.pvr), (std::vector<long>{3, 1, 4, 2}));  // by due date, ties as read
+    const PainPayment& p = s.pvr[1].payment;
+    EXPECT_EQ(p.kind, PainKind::Pvr);
+    EXPECT_EQ(p.account, "01-39139-1");
+    EXPECT_EQ(p.reference, "000000000001234567890123456");
+    EXPECT_EQ(p.amount, "100.50");
+    EXPECT_EQ(p.info, std::string(22, 'c') + " (0123456789)");
+    EXPECT_EQ(s.pvr[1].dueDate, "04.04.2024");
+    EXPECT_EQ(PainCheckPayment(p), 0u);
+    EXPECT_EQ(s.pvr[0].payment.amount, "-20.00");  // overpaid: shown, refused by the check
+    EXPECT_NE(PainCheckPayment(s.pvr[0].payment) & PainFaultAmount, 0u);
+    EXPECT_EQ(s.pvr[3].payment.amount, "");  // nothing left to pay
+    EXPECT_NE(PainCheckPayment(s.pvr[3].payment) & PainFaultAmount, 0u);
+
+    ASSERT_EQ(s.iban.size(), 1u);
+    const PainPayment& i = s.iban[0].payment;
+    EXPECT_EQ(i.kind, PainKind::Iban);
+    EXPECT_EQ(i.account, "DE89370400440532013000");
+    EXPECT_EQ(i.bic, "COBADEFFXXX");
+    EXPECT_EQ(i.name, wxString::FromUTF8("Müller & Söhne"));
+    EXPECT_EQ(i.info, "Fattura 17");
+    EXPECT_EQ(i.currency, 1);
+    EXPECT_EQ(i.country, 4);
+    EXPECT_EQ(i.amount, "100.00");
+    EXPECT_EQ(s.iban[0].dueDate, "31.03.2024");
+
+    ASSERT_EQ(s.qr.size(), 2u);
+    EXPECT_FALSE(s.qr[0].payment.creditorReference);
+    EXPECT_EQ(s.qr[0].payment.reference, "000000000000000000000001234");
+    EXPECT_TRUE(s.qr[1].payment.creditorReference);
+    EXPECT_EQ(s.qr[1].payment.reference, "RF18539007547034");  // never padded
+    EXPECT_EQ(s.qr[1].payment.country, 5);
+    EXPECT_EQ(s.qr[1].payment.name, "Bianchi SA");
+    EXPECT_EQ(PainCheckPayment(s.qr[1].payment), 0u);
+}
+
+TEST_F(PainSelect, TypesWithoutAUsableTableAreCountedAsFailures) {
+    Insert(Bill(1, 0, "010391391", "123"));
+    Exec(
+        "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,ARCHIVIO,TMOV) values "
+        "(9,9,'Rotto','DOC_002;drop','CNT_002',0,true),"
+        "(10,10,'Assente','DOC_010','CNT_010',0,true)");
+    const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
+    Exec("delete from Documenti where RIF in (9,10)");
+    EXPECT_EQ(Nkobs(s.pvr), (std::vector<long>{1}));
+    EXPECT_EQ(s.failed, 4);  // the bad name, and the three selects of the missing table
+    EXPECT_EQ(bankfix::Scalar("select count(*) from Conti"), "6");
+}
+
+TEST(PainText, TheSlipRemittanceTextFitsThirtyFiveCharacters) {
+    const struct {
+        std::string cliente, info, text;
+    } cases[] = {
+        {"Bianchi SA", "Fattura 17", "Bianchi SA (Fattura 17)"},
+        {std::string(40, 'c'), "0123456789", std::string(22, 'c') + " (0123456789)"},
+        {std::string(40, 'c'), std::string(31, 'i'), "c (" + std::string(31, 'i') + ")"},
+        {std::string(40, 'c'), std::string(32, 'i'), std::string(32, 'i')},
+        {"c", std::string(40, 'i'), std::string(35, 'i')},
+    };
+    for (const auto& c : cases) {
+        const wxString text = PainPvrText(c.cliente, c.info);
+        EXPECT_EQ(text, c.text) << c.info;
+        EXPECT_LE(text.length(), 35u);
+    }
+}
+
+TEST_F(PainSelect, DebitAccountsHaveABicAndNoQrIban) {
+    Exec(
+        "insert into Conti (RIF,NBMP,CONTO,TITOLARE,IBAN,BIC,NSTD,VALUTA,TIPO) values "
+        "(20,3,'A QR','Rossi','CH4431999123000889012','POFICHBEXXX','',0,0),"
+        "(21,0,'A slip','Rossi','CH2909000000250094239','POFICHBEXXX','010391391',0,1),"
+        "(22,4,'Bancomat','Rossi','CH9300762011623852957','POFICHBE','',0,0)");
+    std::vector<PainAccountItem> items;
+    const bool ok = ListPainAccounts(bankfix::h(), &items);
+    Exec("delete from Conti where RIF >= 20");
+    ASSERT_TRUE(ok);
+    std::vector<long> rifs;
+    for (const PainAccountItem& a : items) rifs.push_back(a.rif);
+    EXPECT_EQ(rifs, (std::vector<long>{1, 22, 2, 3, 4, 6}));
+    EXPECT_EQ(items[1].conto, "Bancomat");
+    EXPECT_EQ(items[1].nbmp, 4);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Payment registrations of a document against the real server: the document's ACCONTO and
+// PAGATO follow every insert, change and deletion in the same transaction.
+#include "payments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bankfiles_fixture.h"
+
+namespace {
+
+using bankfix::Exec;
+using bankfix::h;
+using bankfix::Scalar;
+
+class PaymentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bankfix::SetUpDatabase();
+        bankfix::ClearDocuments();
+        Exec("drop trigger if exists refuse on DOC_001");
+    }
+    void TearDown() override { Exec("drop trigger if exists refuse on DOC_001"); }
+
+    // Loads the document nkob of type rif; fails the test unless it loads.
+    PayDocument Load(long rif, long nkob, std::vector<PayListLine>* lines = nullptr) {
+        PayDocument doc;
+        std::vector<PayListLine> own;
+        EXPECT_EQ(LoadPayDocument(h(), rif, nkob, &doc, lines ? lines : &own), PayLoad::Ok);
+        return doc;
+    }
+    static PayRegistration Reg(double amount, bool tmov, const char* date = "2024-03-10") {
+        PayRegistration reg;
+        reg.DATA.ParseISODate(date);
+        reg.RIFCNT = 1;
+        reg.OPERAZIONE = L"Pagamento";
+        reg.IMPORTO = amount;
+        reg.TMOV = tmov;
+        return reg;
+    }
+    static std::string Acconto(const char* table = "DOC_001", long nkob = 1) {
+        return Scalar(std::string("select to_char(ACCONTO,'FM999990.00')||' '||PAGATO::text "
+                                  "from ") +
+                      table + " where NKOB=" + std::to_string(nkob));
+    }
+};
+
+// One insert after earlier registrations: what ACCONTO and PAGATO become.
+struct InsertCase {
+    const char* name;
+    long type;  // 1 debtor (counts credits), 2 creditor (counts debits)
+    double totale;
+    std::vector<PayAmount> before;
+    double amount;
+    bool tmov;
+    bool pagatoBefore;
+    const char* expected;  // "ACCONTO PAGATO"
+};
+
+TEST_F(PaymentsTest, InsertKeepsPaidAmountAndFlagInStep) {
+    const std::vector<InsertCase> cases = {
+        {"partial", 1, 100.0, {}, 30.0, false, false, "30.00 false"},
+        {"partial after partial", 1, 100.0, {{30.0, false}}, 40.0, false, false, "70.00 false"},
+        {"full", 1, 100.0, {{30.0, false}}, 70.0, false, false, "100.00 true"},
+        {"over-payment", 1, 100.0, {}, 120.0, false, false, "120.00 true"},
+        {"other direction does not count",
+         1,
+         100.0,
+         {{60.0, false}},
+         50.0,
+         true,
+         false,
+         "60.00 false"},
+        {"refund in the other direction leaves paid flag",
+         1,
+         100.0,
+         {{100.0, false}},
+         10.0,
+         true,
+         true,
+         "100.00 true"},
+        {"user's paid flag is kept", 1, 100.0, {}, 10.0, false, true, "10.00 true"},
+        {"cents exact", 1, 0.3, {{0.1, false}}, 0.2, false, false, "0.30 true"},
+        {"one cent short",
+         1,
+         100.0,
+         {{33.33, false}, {33.33, false}},
+         33.33,
+         false,
+         false,
+         "99.99 false"},
+        {"creditor counts debits",
+         2,
+         50.0,
+         {{20.0, true}, {99.0, false}},
+         30.0,
+         true,
+         false,
+         "50.00 true"},
+        {"negative amount", 1, 100.0, {{100.0, false}}, -20.0, false, false, "80.00 false"},
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        bankfix::Doc d;
+        d.table = c.type == 1 ? "DOC_001" : "DOC_002";
+        d.totale = c.totale;
+        bankfix::Insert(d);
+        PayDocument doc = Load(c.type, 1);
+        PayChange change;
+        for (const PayAmount& a : c.before)
+            ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(a.amount, a.tmov), false, &change));
+        ASSERT_TRUE(
+            InsertPayRegistration(h(), doc, Reg(c.amount, c.tmov), c.pagatoBefore, &change));
+        EXPECT_GT(change.rif, 0);
+        EXPECT_EQ(Acconto(d.table.c_str()), c.expected);
+        EXPECT_EQ(change.pagato, std::string(c.expected).find("true") != std::string::npos);
+        EXPECT_TRUE(change.hasIcon);
+    }
+}
+
+TEST_F(PaymentsTest, ChangeAndDeletionKeepPaidAmountAndFlagInStep) {
+    bankfix::Insert(bankfix::Doc());
+    PayDocument doc = Load(1, 1);
+    PayChange a, b, change;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(40.0, false), false, &a));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(60.0, false), false, &b));
+    EXPECT_EQ(Acconto(), "100.00 true");
+
+    // Turned into the other direction: it no longer counts, the paid flag stays.
+    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(40.0, true), true, &change));
+    EXPECT_EQ(Acconto(), "60.00 true");
+    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(15.5, false), false, &change));
+    EXPECT_EQ(Acconto(), "75.50 false");
+    EXPECT_EQ(Scalar("select NKOB||' '||NCLIENTE||' '||IMPORTO||' '||TMOV from CNT_001 "
+                     "where RIF=" +
+                     std::to_string(a.rif)),
+              "1 7 15.5 false");
+
+    // Deleting one of two keeps the flag as given; deleting the last clears it.
+    ASSERT_TRUE(DeletePayRegistration(h(), doc, a.rif, true, &change));
+    EXPECT_EQ(Acconto(), "60.00 true");
+    ASSERT_TRUE(DeletePayRegistration(h(), doc, b.rif, true, &change));
+    EXPECT_EQ(Acconto(), "0.00 false");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+
+    // A registration that no longer exists is a failure, and nothing changes.
+    EXPECT_FALSE(DeletePayRegistration(h(), doc, b.rif, true, &change));
+    EXPECT_FALSE(UpdatePayRegistration(h(), doc, b.rif, Reg(1.0, false), true, &change));
+    EXPECT_EQ(Acconto(), "0.00 false");
+}
+
+TEST_F(PaymentsTest, FailedDocumentUpdateUndoesTheRegistration) {
+    bankfix::Insert(bankfix::Doc());
+    PayDocument doc = Load(1, 1);
+    PayChange kept, change;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(30.0, false), false, &kept));
+    Exec(
+        "create or replace function refuse_update() returns trigger language plpgsql as "
+        "$$ begin raise exception 'refused'; end $$");
+    Exec(
+        "create trigger refuse before update on DOC_001 for each row execute function "
+        "refuse_update()");
+    const std::string before = Scalar(
+        "select string_agg(RIF||':'||IMPORTO||':'||TMOV,',') "
+        "from CNT_001");
+
+    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(70.0, false), false, &change));
+    EXPECT_NE(change.error.Find("refused"), wxNOT_FOUND);
+    EXPECT_FALSE(UpdatePayRegistration(h(), doc, kept.rif, Reg(99.0, true), false, &change));
+    EXPECT_FALSE(DeletePayRegistration(h(), doc, kept.rif, false, &change));
+    EXPECT_FALSE(WritePayDocument(h(), doc, 5000, true));
+
+    EXPECT_EQ(Scalar("select string_agg(RIF||':'||IMPORTO||':'||TMOV,',') from CNT_001"), before);
+    EXPECT_EQ(Acconto(), "30.00 false");
+    // The connection is usable again (no transaction left open).
+    EXPECT_EQ(Scalar("select 1"), "1");
+}
+
+TEST_F(PaymentsTest, VatShareOfAnAmount) {
+    struct Case {
+        double amount, rate;
+        bool nsiva;
+        const char* share;
+    };
+    const Case cases[] = {
+        {107.70, 7.7, false, "7.70"}, {100.0, 8.1, false, "7.49"}, {-107.70, 7.7, false, "-7.70"},
+        {107.70, 7.7, true, "0.00"},  {50.0, 0.0, false, "0.00"},  {10.0, -100.0, false, "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        EXPECT_EQ(wxString::FromCDouble(PaymentVatShare(c.amount, c.rate, c.nsiva), 2), c.share);
+    }
+
+    // The share written with a registration uses the document's rate.
+    bankfix::Doc d;
+    d.iva = 7.7;
+    bankfix::Insert(d);
+    PayDocument doc = Load(1, 1);
+    PayChange change;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(107.70, false), false, &change));
+    PayRegistration exempt = Reg(107.70, false);
+    exempt.NSIVA = true;
+    PayChange exemptChange;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, exempt, false, &exemptChange));
+    EXPECT_EQ(Scalar("select IVA||' '||NSIVA from CNT_001 where RIF=" + std::to_string(change.rif)),
+              "7.7 false");
+    EXPECT_EQ(
+        Scalar("select IVA||' '||NSIVA from CNT_001 where RIF=" + std::to_string(exemptChange.rif)),
+        "0 true");
+}
+
+TEST_F(PaymentsTest, LoadsTypeDocumentAndRegistrationsInDateOrder) {
+    bankfix::Doc d;
+    d.iva = 8.1;
+    d.niva = "CHE123456789";
+    d.cliente = "Bianchi SA";
+    bankfix::Insert(d);
+    Exec(
+        "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
+        "(3,1,'2024-04-02','secondo',0,20,true),(99,1,'2024-03-06','primo',0.75,10,false),"
+        "(1,2,'2024-03-01','altro documento',0,5,false)");
+    PayDocument doc;
+    std::vector<PayListLine> lines;
+    ASSERT_EQ(LoadPayDocument(h(), 1, 1, &doc, &lines), PayLoad::Ok);
+    EXPECT_EQ(doc.DOCUMENTO, "Fattura");
+    EXPECT_EQ(doc.TABELLA, "DOC_001");
+    EXPECT_EQ(doc.TABCNT, "CNT_001");
+    EXPECT_FALSE(doc.TMOV);
+    EXPECT_EQ(doc.CLIENTE, "Bianchi SA");
+    EXPECT_DOUBLE_EQ(doc.IVA, 8.1);
+    EXPECT_DOUBLE_EQ(doc.TOTALE, 100.0);
+    EXPECT_EQ(doc.NCLIENTE, 7);
+    EXPECT_EQ(doc.DATA.Format("%Y-%m-%d"), "2024-03-05");
+    EXPECT_EQ(doc.TERMINE, 30);
+    EXPECT_EQ(doc.NIVA, "CHE123456789");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].date, "06.03.2024");
+    EXPECT_EQ(lines[0].OPERAZIONE, "primo");
+    EXPECT_FALSE(lines[0].hasIcon);  // account 99 does not exist
+    EXPECT_EQ(lines[1].date, "02.04.2024");
+    EXPECT_TRUE(lines[1].TMOV);
+    EXPECT_TRUE(lines[1].hasIcon);
+    EXPECT_EQ(lines[1].RIFCNT, 3);
+
+    PayDocument missing;
+    EXPECT_EQ(LoadPayDocument(h(), 77, 1, &missing, &lines), PayLoad::TypeMissing);
+    EXPECT_TRUE(missing.TABELLA.empty());
+    EXPECT_EQ(LoadPayDocument(h(), 4, 1, &missing, &lines), PayLoad::BadTables);
+    EXPECT_EQ(LoadPayDocument(h(), 1, 555, &missing, &lines), PayLoad::DocMissing);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PaymentsTest, InvalidTableNamesNeverReachTheServer) {
+    bankfix::Insert(bankfix::Doc());
+    PayDocument doc = Load(1, 1);
+    doc.TABCNT = L"CNT_001; delete from DOC_001";
+    PayChange change;
+    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(10.0, false), false, &change));
+    doc = Load(1, 1);
+    doc.TABELLA = L"DOC_001 x";
+    EXPECT_FALSE(WritePayDocument(h(), doc, 100, true));
+    EXPECT_FALSE(DeletePayRegistration(h(), doc, 1, true, &change));
+    EXPECT_EQ(Acconto(), "0.00 false");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+}
+
+TEST_F(PaymentsTest, TextsRoundTripThroughEscapeLiterals) {
+    bankfix::Insert(bankfix::Doc());
+    PayDocument doc = Load(1, 1);
+    PayRegistration reg = Reg(12.0, false);
+    reg.OPERAZIONE = wxString::FromUTF8("L'acconto \\' di Zürich");
+    reg.NIVA = L"CHE123456789";
+    PayChange change;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, reg, false, &change));
+    PayRegistration back;
+    bool failed = true;
+    ASSERT_TRUE(ReadPayRegistration(h(), doc, change.rif, &back, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(back.OPERAZIONE, reg.OPERAZIONE);
+    EXPECT_EQ(back.NIVA, reg.NIVA);
+    EXPECT_EQ(back.DATA.Format("%Y-%m-%d"), "2024-03-10");
+    EXPECT_EQ(back.RIFCNT, 1);
+    EXPECT_DOUBLE_EQ(back.IMPORTO, 12.0);
+    EXPECT_FALSE(ReadPayRegistration(h(), doc, change.rif + 100, &back, &failed));
+    EXPECT_FALSE(failed);
+}
+
+TEST_F(PaymentsTest, TemplatePlaceholdersReplacedInOrder) {
+    PayDocument doc;
+    doc.DOCUMENTO = L"Fattura #INFO#";
+    doc.CLIENTE = L"Rossi";
+    doc.INFO = L"Ordine 7";
+    doc.DATA = wxDateTime(5, wxDateTime::Mar, 2024);
+    EXPECT_EQ(PayTemplateText(L"#DOCUMENTO# #CLIENTE# #CLIENTE# del #DATA# #NONE#", doc),
+              L"Fattura Ordine 7 Rossi Rossi del 05.03.2024 #NONE#");
+    EXPECT_EQ(PayTemplateText(L"", doc), L"");
+}
+
+}  // namespace

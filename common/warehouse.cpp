@@ -1,0 +1,287 @@
+#include "warehouse.h"
+
+#include <wx/config.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+
+#include <unordered_map>
+
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+wxString Lit(const wxString& text) { return "E'" + SQLString(text) + "'"; }
+
+// Signed numbers stand in parentheses, so a minus never joins the operator before it.
+wxString Num(long value) { return wxString::Format("(%ld)", value); }
+
+// Two decimals in the "C" format whatever the locale, parenthesised like Num.
+wxString Money(double value) { return "(" + wxString::FromCDouble(value, 2) + ")"; }
+
+wxString Bool(bool value) { return value ? "true" : "false"; }
+
+wxString DateLit(const wxDateTime& d) {
+    return d.IsValid() ? "'" + d.Format("%Y-%m-%d") + "'" : wxString("NULL");
+}
+
+bool Run(void* handle, const wxString& sql) {
+    CSqlVox q(handle);
+    return q.Query(Utf8(sql));
+}
+
+// The user's text as a LIKE pattern: "%" and "_" stay wildcards, a backslash (LIKE's escape
+// character) matches itself.
+wxString LikeText(const wxString& text) {
+    wxString out;
+    out.reserve(text.length() + 4);
+    for (wxUniChar c : text) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+const char kArticleColumns[] =
+    "GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,QTA,AVVISO,LISTINO,PREZZO,DTVAL,NASCOSTO,SELCAL,"
+    "CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3";
+
+std::string ExportField(const char* value) {
+    std::string s(value);
+    for (char& c : s)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+std::string ArticleListSql(const ArticleFilter& f) {
+    wxString sql =
+        "select RIF,CODICE,ARTICOLO,UM,SELCAL,CALCOLO,LISTINO,QTA,AVVISO,"
+        "to_char(DTVAL,'DD.MM.YYYY'),to_char(DTMOD,'DD.MM.YYYY'),NASCOSTO from Magazzino";
+    wxArrayString cond;
+    if (!f.nascosti) cond.Add("NASCOSTO=false");
+    if (f.soloMinima) cond.Add("QTA<AVVISO");
+    if (f.gruppo > 0) cond.Add(wxString::Format("GRUPPO=%ld", f.gruppo));
+    if (!f.cerca.empty()) {
+        cond.Add(wxString(f.perDescrizione ? "lower(ARTICOLO) like E'" : "lower(CODICE) like E'") +
+                 SQLString(LikeText(f.cerca)).Lower() + "%'");
+    }
+    for (size_t i = 0; i < cond.size(); ++i) sql += (i ? " and " : " where ") + cond[i];
+    sql += f.perDescrizione ? " order by ARTICOLO" : " order by CODICE";
+    return Utf8(sql);
+}
+
+bool ListArticles(const ArticleFilter& filter, std::vector<ArticleListRow>& rows, void* handle) {
+    rows.clear();
+    CSqlVox q(handle);
+    if (!q.Query(ArticleListSql(filter)) || !q.StoreResult()) return false;
+    rows.reserve(static_cast<size_t>(q.NumRows()));
+    while (q.FetchRow()) {
+        ArticleListRow r;
+        r.rif = q.GetRowLong(0);
+        r.codice = Text(q, 1);
+        r.articolo = Text(q, 2);
+        r.um = Text(q, 3);
+        r.selcal = q.GetRowLong(4);
+        r.calcolo = q.GetRowLong(5);
+        r.listino = q.GetRowDouble(6);
+        r.qta = q.GetRowLong(7);
+        r.avviso = q.GetRowLong(8);
+        r.dtval = Text(q, 9);
+        r.dtmod = Text(q, 10);
+        r.nascosto = q.GetRowBool(11);
+        rows.push_back(std::move(r));
+    }
+    return true;
+}
+
+ArticleRead ReadArticle(long rif, Articolo* a, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(wxString("select ") + kArticleColumns +
+                      " from Magazzino where RIF=" + Num(rif))) ||
+        !q.StoreResult())
+        return ArticleRead::Failed;
+    if (!q.FetchRow()) return ArticleRead::NotFound;
+    a->RIF = rif;
+    a->GRUPPO = q.GetRowLong(0);
+    a->NFORNITORE = q.GetRowLong(1);
+    a->CODICE = Text(q, 2);
+    a->ARTICOLO = Text(q, 3);
+    a->UM = Text(q, 4);
+    a->QTA = q.GetRowLong(5);
+    a->AVVISO = q.GetRowLong(6);
+    a->LISTINO = q.GetRowDouble(7);
+    a->PREZZO = q.GetRowDouble(8);
+    wxDateTime d;
+    if (d.ParseISODate(Text(q, 9))) a->DTVAL = d;
+    a->NASCOSTO = q.GetRowBool(10);
+    a->SELCAL = q.GetRowLong(11);
+    a->CALCOLO = q.GetRowLong(12);
+    for (int i = 0; i < 4; ++i) a->CAT[i] = q.GetRowDouble(13 + i);
+    return ArticleRead::Found;
+}
+
+long InsertArticle(const Articolo& a, void* handle) {
+    const wxString sql =
+        wxString("insert into Magazzino (") + kArticleColumns + ",DTMOD) values (" + Num(a.GRUPPO) +
+        "," + Num(a.NFORNITORE) + "," + Lit(a.CODICE) + "," + Lit(a.ARTICOLO) + "," + Lit(a.UM) +
+        "," + Num(a.QTA) + "," + Num(a.AVVISO) + "," + Money(a.LISTINO) + "," + Money(a.PREZZO) +
+        "," + DateLit(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) + "," +
+        Num(a.CALCOLO) + "," + Money(a.CAT[0]) + "," + Money(a.CAT[1]) + "," + Money(a.CAT[2]) +
+        "," + Money(a.CAT[3]) + ",now()) returning (RIF)";
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(sql))) return 0;
+    return q.InsertID();
+}
+
+bool UpdateArticle(const Articolo& a, void* handle) {
+    const wxString sql =
+        "update Magazzino set GRUPPO=" + Num(a.GRUPPO) + ",NFORNITORE=" + Num(a.NFORNITORE) +
+        ",CODICE=" + Lit(a.CODICE) + ",ARTICOLO=" + Lit(a.ARTICOLO) + ",UM=" + Lit(a.UM) +
+        ",QTA=" + Num(a.QTA) + ",AVVISO=" + Num(a.AVVISO) + ",LISTINO=" + Money(a.LISTINO) +
+        ",PREZZO=" + Money(a.PREZZO) + ",DTVAL=" + DateLit(a.DTVAL) +
+        ",DTMOD=now(),NASCOSTO=" + Bool(a.NASCOSTO) + ",SELCAL=" + Num(a.SELCAL) +
+        ",CALCOLO=" + Num(a.CALCOLO) + ",CAT_0=" + Money(a.CAT[0]) + ",CAT_1=" + Money(a.CAT[1]) +
+        ",CAT_2=" + Money(a.CAT[2]) + ",CAT_3=" + Money(a.CAT[3]) + " where RIF=" + Num(a.RIF);
+    return Run(handle, sql);
+}
+
+bool DeleteArticle(long rif, void* handle) {
+    return Run(handle, "delete from Magazzino where RIF=" + Num(rif));
+}
+
+CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query(Utf8("select RIF from Magazzino where CODICE=" + Lit(code) +
+                      " and RIF!=" + Num(rif))) ||
+        !q.StoreResult())
+        return CodeCheck::Failed;
+    return q.NumRows() > 0 ? CodeCheck::Taken : CodeCheck::Free;
+}
+
+bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle) {
+    CSqlVox q(handle);
+    const bool ok = q.Query(Utf8("select CLIENTE from Clienti where NCLIENTE=" + Num(ncliente))) &&
+                    q.StoreResult();
+    if (failed) *failed = !ok;
+    if (!ok || !q.FetchRow()) return false;
+    *name = Text(q, 0);
+    return true;
+}
+
+wxString ArticleKeyText(long rif) {
+    wxString s = wxString::Format("%6lX", rif);
+    s.Replace(" ", "0");
+    return s;
+}
+
+ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs, void* handle) {
+    // One statement for all lines; each line still carries the values stored now.
+    std::unordered_map<long, std::string> lines;
+    if (!rifs.empty()) {
+        std::string sql =
+            std::string("select RIF,") + kArticleColumns + " from Magazzino where RIF=any('{";
+        for (size_t i = 0; i < rifs.size(); ++i) {
+            if (i) sql += ',';
+            sql += std::to_string(rifs[i]);
+        }
+        sql += "}'::integer[])";
+        CSqlVox q(handle);
+        if (!q.Query(sql) || !q.StoreResult()) return ArticleExport::DbFailed;
+        while (q.FetchRow()) {
+            std::string line = std::to_string(q.GetRowLong(0));
+            for (int c = 1; c <= 17; ++c) line += "\t" + ExportField(q.GetRow(c));
+            lines[q.GetRowLong(0)] = line + "\r\n";
+        }
+    }
+
+    wxFile file;
+    if (!file.Create(path, true, wxS_DEFAULT)) return ArticleExport::FileFailed;
+    std::string out = Utf8(wxString::FromUTF8(
+        "Riferimento\tGruppo\tFornitore\tCodice\tDescrizione\tu.m.\tQuantita\tAvviso\tListino\t"
+        "Acquisto\tData\tNascosto\tCalcolo\t\xC2\xB1%\tCat. 1\tCat. 2\tCat. 3\tCat. 4\r\n"));
+    for (long rif : rifs) {
+        auto it = lines.find(rif);
+        if (it != lines.end()) out += it->second;
+    }
+    const bool ok = file.Write(out.data(), out.size()) == out.size() && file.Close();
+    if (!ok) {
+        if (file.IsOpened()) file.Close();
+        wxRemoveFile(path);
+        return ArticleExport::FileFailed;
+    }
+    return ArticleExport::Ok;
+}
+
+bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name, int current) {
+    if (name.empty()) return false;
+    if (current >= 0 && current < static_cast<int>(names.size()) && names[current] == name)
+        return true;
+    for (const wxString& n : names)
+        if (n.CmpNoCase(name) == 0) return false;
+    return true;
+}
+
+long InsertGroup(const wxString& name, void* handle) {
+    CSqlVox q(handle);
+    if (!q.Query(Utf8("insert into Gruppi (CATEGORIA) values (" + Lit(name) + ") returning (RIF)")))
+        return 0;
+    return q.InsertID();
+}
+
+bool RenameGroup(long rif, const wxString& name, void* handle) {
+    return Run(handle, "update Gruppi set CATEGORIA=" + Lit(name) + " where RIF=" + Num(rif));
+}
+
+bool DeleteGroup(long rif, void* handle) {
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return false;
+    if (!Run(handle, "delete from Gruppi where RIF=" + Num(rif))) return false;
+    if (!Run(handle, "delete from CliGrp where NGRUPPO=" + Num(rif))) return false;
+    if (!Run(handle, "update Magazzino set GRUPPO=0 where GRUPPO=" + Num(rif))) return false;
+    return tr.Commit();
+}
+
+WarehouseOptions ReadWarehouseOptions(wxConfigBase* config) {
+    WarehouseOptions o;
+    o.MG_ORD = static_cast<int>(config->ReadLong("/Settings/MG_ORD", 0));
+    o.MG_VAL = static_cast<int>(config->ReadLong("/Settings/MG_VAL", 0));
+    o.MG_CAL = static_cast<int>(config->ReadLong("/Settings/MG_CAL", 0));
+    o.MG_MAR = static_cast<int>(config->ReadLong("/Settings/MG_MAR", 0));
+    o.VL_FRA = config->ReadDouble("/Settings/VL_FRA", 1.0);
+    o.VL_EUR = config->ReadDouble("/Settings/VL_EUR", 1.0);
+    o.VL_DOL = config->ReadDouble("/Settings/VL_DOL", 1.0);
+    return o;
+}
+
+void WriteWarehouseOptions(wxConfigBase* config, const WarehouseOptions& o) {
+    config->Write("/Settings/MG_ORD", static_cast<long>(o.MG_ORD));
+    config->Write("/Settings/MG_VAL", static_cast<long>(o.MG_VAL));
+    config->Write("/Settings/MG_CAL", static_cast<long>(o.MG_CAL));
+    config->Write("/Settings/MG_MAR", static_cast<long>(o.MG_MAR));
+    config->Write("/Settings/VL_FRA", o.VL_FRA);
+    config->Write("/Settings/VL_EUR", o.VL_EUR);
+    config->Write("/Settings/VL_DOL", o.VL_DOL);
+    config->Flush();
+}
+
+int PriceListLineHeight(int pieces) { return 50 + 35 * (pieces > 1 ? pieces - 1 : 0); }
+
+std::vector<int> PriceListPageStarts(const std::vector<int>& lineHeights, int pageHeight) {
+    std::vector<int> starts{0};
+    int used = 0;
+    for (size_t i = 0; i < lineHeights.size(); ++i) {
+        used += lineHeights[i];
+        // A line that alone exceeds a page stays on the page it starts, never leaving an empty one.
+        if (used > pageHeight && static_cast<int>(i) > starts.back()) {
+            starts.push_back(static_cast<int>(i));
+            used = lineHeights[i];
+        }
+    }
+    starts.push_back(static_cast<int>(lineHeights.size()));
+    return starts;
+}

@@ -1,0 +1,149 @@
+// The warehouse: articles of Magazzino (listing by the warehouse page's filters, reading,
+// inserting, changing, deleting, the duplicate-code test and the text export), the article
+// groups of Gruppi, and the warehouse settings of the configuration store.
+//
+// No window code: every function takes a connection handle and returns its result; a failed
+// statement gives false, 0 or Failed and never shows anything.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+#include "sqlvox.h"
+
+class wxConfigBase;
+
+// One article, one member per column of Magazzino but DTMOD.
+struct Articolo {
+    long RIF = 0;         // key; 0 while not stored
+    long GRUPPO = 0;      // Gruppi.RIF, 0 none
+    long NFORNITORE = 0;  // Clienti.NCLIENTE of the supplier, 0 none
+    wxString CODICE;      // article code
+    wxString ARTICOLO;    // description
+    wxString UM;          // unit of measure
+    long QTA = 0;         // quantity in stock
+    long AVVISO = 0;      // minimum stock, 0 none
+    double LISTINO = 0;   // list price
+    double PREZZO = 0;    // purchase price
+    wxDateTime DTVAL;     // validity date of the prices; stored as NULL when invalid
+    bool NASCOSTO = false;
+    long SELCAL = 0;               // margins on 0 the purchase price, 1 the list price
+    long CALCOLO = 0;              // margin as 0 an amount, 1 a percentage
+    double CAT[4] = {0, 0, 0, 0};  // CAT_0..CAT_3, margins of discount categories 1 to 4
+};
+
+// The filters of the warehouse list.
+struct ArticleFilter {
+    bool soloMinima = false;      // only articles below their minimum (QTA<AVVISO)
+    bool nascosti = false;        // hidden articles too
+    long gruppo = 0;              // only this group when > 0
+    wxString cerca;               // prefix of the code (or description), case-insensitive
+    bool perDescrizione = false;  // order and search by description instead of code
+};
+
+// One line of the warehouse list, as the page shows it.
+struct ArticleListRow {
+    long rif = 0;
+    wxString codice, articolo, um;
+    long selcal = 0, calcolo = 0;
+    double listino = 0;
+    long qta = 0, avviso = 0;
+    wxString dtval, dtmod;  // "DD.MM.YYYY", empty for NULL
+    bool nascosto = false;
+};
+
+// The listing statement for the filters. "%" and "_" in the search text stay pattern
+// characters; a backslash matches itself.
+std::string ArticleListSql(const ArticleFilter& filter);
+
+// Runs the listing into rows (cleared first). False when the statement fails.
+bool ListArticles(const ArticleFilter& filter, std::vector<ArticleListRow>& rows,
+                  void* handle = m_pSQL);
+
+enum class ArticleRead { Found, NotFound, Failed };
+
+// Reads the article rif into *a (RIF included). A date that does not parse leaves a->DTVAL as
+// it was. NotFound and Failed leave *a unchanged.
+ArticleRead ReadArticle(long rif, Articolo* a, void* handle = m_pSQL);
+
+// Inserts the article (DTMOD today, prices and margins rounded to two decimals) and returns its
+// new RIF; 0 when the statement fails.
+long InsertArticle(const Articolo& a, void* handle = m_pSQL);
+
+// Rewrites the article a.RIF (DTMOD today). False when the statement fails.
+bool UpdateArticle(const Articolo& a, void* handle = m_pSQL);
+
+// Deletes the article. False when the statement fails.
+bool DeleteArticle(long rif, void* handle = m_pSQL);
+
+enum class CodeCheck { Free, Taken, Failed };
+
+// Whether another article than rif (0 for a new one: every article) has exactly this code
+// (letter case and blanks count).
+CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle = m_pSQL);
+
+// The name of the customer or supplier ncliente; false when there is none or the statement
+// fails (failed then tells which).
+bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle = m_pSQL);
+
+// A key as the lists show it: "%6lX" with the blanks as "0" (26 -> "00001A").
+wxString ArticleKeyText(long rif);
+
+enum class ArticleExport { Ok, FileFailed, DbFailed };
+
+// Writes the articles rifs, in this order, to a tab-separated UTF-8 file with CR LF line ends
+// and a header line: the key in decimal and the stored columns as the database gives them as
+// text (tabs and line breaks inside a value become blanks). An article that no longer exists is
+// left out. FileFailed when the file cannot be created or written (a partial file is removed);
+// DbFailed when the articles cannot be read (then nothing is written).
+ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs,
+                             void* handle = m_pSQL);
+
+// --- article groups --------------------------------------------------------------------------
+
+// Whether a group name may be stored: not empty and matching no name of the list ignoring
+// case, except (for a rename, current >= 0) exactly the current name of the renamed group.
+bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name, int current);
+
+// Inserts a group; its new RIF, 0 when the statement fails (for instance a name over 100
+// characters).
+long InsertGroup(const wxString& name, void* handle = m_pSQL);
+
+// Renames a group; false when the statement fails.
+bool RenameGroup(long rif, const wxString& name, void* handle = m_pSQL);
+
+// Deletes a group together with its customers' margin rules (CliGrp) and the articles' links to
+// it (GRUPPO back to 0), in one transaction: false, with everything as it was, when any part
+// fails.
+bool DeleteGroup(long rif, void* handle = m_pSQL);
+
+// --- warehouse settings ----------------------------------------------------------------------
+
+struct WarehouseOptions {
+    int MG_ORD = 0;       // list order: 0 code, 1 description
+    int MG_VAL = 0;       // default currency: 0 francs, 1 euro, 2 dollars
+    int MG_CAL = 0;       // price reference of new articles: 0 purchase, 1 list price
+    int MG_MAR = 0;       // margin mode of new articles: 0 amount, 1 percent
+    double VL_FRA = 1.0;  // currency factors
+    double VL_EUR = 1.0;
+    double VL_DOL = 1.0;
+};
+
+// Reads the seven settings under /Settings/ (ints default 0, factors 1.0).
+WarehouseOptions ReadWarehouseOptions(wxConfigBase* config);
+// Writes them back under the same keys.
+void WriteWarehouseOptions(wxConfigBase* config, const WarehouseOptions& options);
+
+// --- price list ------------------------------------------------------------------------------
+
+// The height, in 0.1 mm, of a price-list line whose description prints in pieces lines: 50 for
+// the first and 35 for each further one.
+int PriceListLineHeight(int pieces);
+
+// The page breaks of the price list: the index of the first line of each page, followed by the
+// line count. A page holds lines while their heights add up to at most pageHeight; a line taller
+// than a page gets a page of its own. No lines give one empty page ({0, 0}).
+std::vector<int> PriceListPageStarts(const std::vector<int>& lineHeights, int pageHeight = 2350);

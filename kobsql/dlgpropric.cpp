@@ -1,0 +1,79 @@
+#include "dlgpropric.h"
+
+#include <wx/button.h>
+#include <wx/datectrl.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+CDlgPropRic::CDlgPropRic(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, L"Propriet\u00e0 richiamo"),
+      m_nNumero(0),
+      m_nTermine(0),
+      m_dtData(wxDateTime::Now()) {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
+    wxWindow* parentBox = box->GetStaticBox();
+    m_pNumero = new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString, wxDefaultPosition,
+                               wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
+    m_pData = new wxDatePickerCtrl(parentBox, ID_PROPRIC_DATA, wxDefaultDateTime, wxDefaultPosition,
+                                   wxSize(110, -1));
+    m_pTermine = new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString, wxDefaultPosition,
+                                wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
+    auto* fields = new wxFlexGridSizer(2, 4, 4, 4);
+    const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+    fields->Add(new wxStaticText(parentBox, wxID_ANY, L"Richiamo N\u00b0"), 0, label);
+    fields->Add(m_pNumero, 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(new wxStaticText(parentBox, wxID_ANY, L"del"), 0, label);
+    fields->Add(m_pData, 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(new wxStaticText(parentBox, wxID_ANY, L"Scadenza richiamo"), 0, label);
+    fields->Add(m_pTermine, 0, wxALIGN_CENTER_VERTICAL);
+    box->Add(fields, 0, wxALL, 4);
+
+    auto* conferma = new wxButton(this, wxID_OK, L"Conferma");
+    auto* annulla = new wxButton(this, wxID_CANCEL, L"Annulla");
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(conferma, 0, wxRIGHT, 10);
+    buttons->Add(annulla, 0);
+    buttons->AddStretchSpacer();
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(box, 0, wxEXPAND | wxALL, 8);
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizerAndFit(top);
+}
+
+int CDlgPropRic::ShowModal() {
+    m_pNumero->SetRange(1, 9);
+    m_pTermine->SetRange(0, 999);
+    if (auto* conferma = wxDynamicCast(FindWindow(wxID_OK), wxButton)) conferma->SetDefault();
+    UpdateData(false);
+    SetFocus();
+    return wxDialog::ShowModal();
+}
+
+void CDlgPropRic::UpdateData(bool fromControls) {
+    if (fromControls) {
+        m_nNumero = m_pNumero->GetValue();
+        m_dtData = m_pData->GetValue();
+        m_nTermine = m_pTermine->GetValue();
+        return;
+    }
+    m_pNumero->SetValue(static_cast<int>(std::clamp(m_nNumero, 1L, 9L)));
+    if (m_dtData.IsValid()) m_pData->SetValue(m_dtData);
+    m_pTermine->SetValue(static_cast<int>(std::clamp(m_nTermine, 0L, 999L)));
+}
+
+void CDlgPropRic::OnOK(wxCommandEvent&) {
+    UpdateData(true);
+    EndModal(wxID_OK);
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPropRic, wxDialog)
+    EVT_BUTTON(wxID_OK, CDlgPropRic::OnOK)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -1,0 +1,361 @@
+// The main window's document commands: new, open, open by number or reference, save, delete,
+// properties, article details or insert, attachments and payments. Each acts on the document of
+// the current page (known by its window id) and does nothing on the pages it does not serve.
+#include <wx/settings.h>
+
+#include <cmath>
+#include <string>
+
+#include "cntpanel.h"
+#include "dlgapri.h"
+#include "dlgaprifog.h"
+#include "dlgapririf.h"
+#include "dlgpagreg.h"
+#include "dlgprop.h"
+#include "docdelete.h"
+#include "docpanel.h"
+#include "docprops.h"
+#include "fogpanel.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "magpanel.h"
+#include "msgbox.h"
+#include "ovgrid.h"
+#include "slipdoc.h"
+#include "sqlvox.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non \u00e9 possibile aprirlo!";
+const wchar_t kDeleteQuestion[] = L"Siete sicuri di voler cancellare il documento corrente?";
+
+// The list grid of the documents page and the article grid of the warehouse page.
+const int kDocListGrid = 6012;
+const int kArticleGrid = 5999;
+
+template <typename T>
+T* FindChild(const wxWindow* parent, int id) {
+    if (!parent) return nullptr;
+    return dynamic_cast<T*>(parent->FindWindow(id));
+}
+
+// The highlight of a listed document by its STATO.
+wxColour StatoColour(long stato) {
+    switch (stato) {
+        case 1:
+            return wxColour(236, 251, 242);
+        case 2:
+            return wxColour(255, 238, 192);
+        case 3:
+            return wxColour(255, 222, 222);
+        default:
+            return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    }
+}
+
+}  // namespace
+
+bool wxKobSQLFrame::SaveChangesFirst(int page) { return SaveChangesFirst(page, KOB_SAVE_QUESTION); }
+
+bool wxKobSQLFrame::SaveChangesFirst(int page, const wxString& question) {
+    switch (page) {
+        case PAGE_EDITOR:
+            return KobSaveChangesFirst(
+                this, m_pKobPanel->m_bModified,
+                [this] {
+                    if (!m_pKobPanel->WriteDocument()) return false;
+                    SetTitle(m_pKobPanel->GetDocumentName());
+                    return true;
+                },
+                question);
+        case PAGE_FOGLIO:
+            return KobSaveChangesFirst(
+                this, m_pFogPanel->m_bModified,
+                [this] {
+                    if (!m_pFogPanel->WriteDocument()) return false;
+                    SetTitle(m_pFogPanel->GetDocumentName());
+                    return true;
+                },
+                question);
+        default:
+            return true;
+    }
+}
+
+void wxKobSQLFrame::NuovoDocumento(wxCommandEvent&) {
+    // The pages ask about their unsaved changes and set the title themselves.
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR:
+            m_pKobPanel->NewDocument();
+            break;
+        case PAGE_FOGLIO:
+            m_pFogPanel->NewDocument();
+            break;
+        default:
+            break;
+    }
+}
+
+void wxKobSQLFrame::ApriDocumento(wxCommandEvent&) {
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR:
+            m_pDlgApri->CenterOnParent(wxBOTH);
+            if (m_pDlgApri->ShowModal() != wxID_OK) {
+                m_pKobPanel->SetFocus();
+                return;
+            }
+            if (!SaveChangesFirst(PAGE_EDITOR)) return;
+            // A document that cannot be read is told by the editor, which then holds a new one.
+            m_pKobPanel->ReadDocument(m_pDlgApri->m_nRif, m_pDlgApri->m_nDoc);
+            SetTitle(m_pKobPanel->GetDocumentName());
+            break;
+        case PAGE_FOGLIO:
+            m_pDlgApriFog->CenterOnParent(wxBOTH);
+            if (m_pDlgApriFog->ShowModal() != wxID_OK) {
+                m_pFogPanel->SetFocus();
+                return;
+            }
+            if (!SaveChangesFirst(PAGE_FOGLIO)) return;
+            if (!m_pFogPanel->ReadDocument(m_pDlgApriFog->NKOB)) KobError(kOpenFailed, this);
+            SetTitle(m_pFogPanel->GetDocumentName());
+            break;
+        default:
+            break;
+    }
+}
+
+void wxKobSQLFrame::ApriDocRif(wxCommandEvent&) {
+    const int page = CurrentPageId();
+    if (page != PAGE_EDITOR && page != PAGE_FOGLIO) return;
+    CDlgApriRif dlg(this, page == PAGE_EDITOR);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+    if (!SaveChangesFirst(page)) return;
+    if (page == PAGE_EDITOR) {
+        m_pKobPanel->ReadDocument(dlg.m_nRif, dlg.m_nDoc);
+        SetTitle(m_pKobPanel->GetDocumentName());
+        return;
+    }
+    if (!m_pFogPanel->ReadDocument(dlg.m_nDoc)) KobError(kOpenFailed, this);
+    SetTitle(m_pFogPanel->GetDocumentName());
+}
+
+void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR:
+            if (!m_pKobPanel->m_bModified) return;
+            if (!m_pKobPanel->WriteDocument()) {
+                KobError(KOB_SAVE_FAILED, this);
+                return;
+            }
+            SetTitle(m_pKobPanel->GetDocumentName());
+            break;
+        case PAGE_FOGLIO:
+            if (!m_pFogPanel->m_bModified) return;
+            if (!m_pFogPanel->WriteDocument()) {
+                KobError(KOB_SAVE_FAILED, this);
+                return;
+            }
+            SetTitle(m_pFogPanel->GetDocumentName());
+            break;
+        case PAGE_DOCUMENTI:
+            m_pDocPanel->WriteTXT();
+            break;
+        case PAGE_CONTI:
+            m_pCntPanel->WriteTXT();
+            break;
+        case PAGE_MAGAZZINO:
+            m_pMagPanel->WriteTXT();
+            break;
+        default:
+            break;
+    }
+}
+
+void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        const KobPanelData& doc = m_pKobPanel->m_Data;
+        if (doc.NKOB == 0 || !KobAsk(kDeleteQuestion, this)) return;
+        // A failed delete leaves the document, and everything attached to it, as it was.
+        if (!DeleteDocument(m_pSQL, doc.RIF, doc.NKOB)) {
+            KobDbError();
+            return;
+        }
+        m_pKobPanel->m_bModified = false;
+    } else if (page == PAGE_FOGLIO) {
+        if (m_pFogPanel->m_Data.NKOB == 0 || !KobAsk(kDeleteQuestion, this)) return;
+        if (!DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB)) {
+            KobDbError();
+            return;
+        }
+        m_pFogPanel->m_bModified = false;
+    } else {
+        return;
+    }
+    // The page shows an empty document once the event loop gets here.
+    wxCommandEvent start(wxEVT_MENU, ID_NUOVO);
+    start.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(start);
+}
+
+void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
+    CDlgProprieta dlg(this);
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        KobPanelData& doc = m_pKobPanel->m_Data;
+        dlg.m_nDoc = doc.NKOB;
+        dlg.m_nRif = doc.RIF;
+        dlg.m_bPrinter = doc.PRINTER;
+        dlg.m_strPagRif = doc.PAGRIF;
+        dlg.m_strComunica = doc.COMUNICA;
+        if (doc.PRINTER) dlg.m_dtDataPrn = doc.DATAPRN;
+        dlg.m_nTermine = doc.TERMINE;
+        dlg.m_strBic = doc.BIC;
+        dlg.m_strPagCnt = doc.PAGCNT;
+        dlg.m_nStato = doc.STATO;
+        dlg.m_nPagMod = doc.PAGMOD;
+        dlg.CenterOnParent(wxBOTH);
+        dlg.ShowModal();
+
+        const bool changed = dlg.m_bPrinter != doc.PRINTER || dlg.m_nTermine != doc.TERMINE ||
+                             dlg.m_strComunica != doc.COMUNICA || dlg.m_strPagRif != doc.PAGRIF ||
+                             dlg.m_strPagCnt != doc.PAGCNT || dlg.m_nPagMod != doc.PAGMOD ||
+                             dlg.m_strBic != doc.BIC || dlg.m_nStato != doc.STATO ||
+                             (dlg.m_bPrinter && !dlg.m_dtDataPrn.IsSameDate(doc.DATAPRN));
+        if (!changed) return;
+        // Kept in the record: the next save stores them.
+        doc.PRINTER = dlg.m_bPrinter;
+        doc.STATO = dlg.m_nStato;
+        doc.DATAPRN = dlg.m_dtDataPrn;
+        doc.TERMINE = dlg.m_nTermine;
+        doc.PAGRIF = dlg.m_strPagRif;
+        doc.BIC = dlg.m_strBic;
+        doc.PAGCNT = dlg.m_strPagCnt;
+        doc.PAGMOD = dlg.m_nPagMod;
+        doc.COMUNICA = dlg.m_strComunica;
+        m_pKobPanel->m_bModified = true;
+        return;
+    }
+    if (page != PAGE_DOCUMENTI) return;
+
+    auto* grid = FindChild<OVGrid>(m_pDocPanel, kDocListGrid);
+    if (!grid || grid->GetSelectLine() < 0 || m_pDocPanel->RIF <= 0) return;
+    const int line = grid->GetSelectLine();
+    const long nkob = grid->GetLineParam(line);
+    DocProperties props;
+    switch (ReadDocProperties(m_pSQL, m_pDocPanel->TABELLA, nkob, &props)) {
+        case DbRead::Failed:
+            KobDbError();
+            return;
+        case DbRead::NotFound:
+            return;
+        case DbRead::Found:
+            break;
+    }
+    const long oldStato = props.STATO;
+    dlg.m_nDoc = nkob;
+    dlg.m_nRif = m_pDocPanel->RIF;
+    dlg.m_bPrinter = props.PRINTER;
+    dlg.m_nTermine = props.TERMINE;
+    dlg.m_strComunica = props.COMUNICA;
+    dlg.m_strPagRif = props.PAGRIF;
+    dlg.m_strPagCnt = props.PAGCNT;
+    if (props.PRINTER && props.DATAPRN.IsValid()) dlg.m_dtDataPrn = props.DATAPRN;
+    dlg.m_strBic = props.BIC;
+    dlg.m_nPagMod = props.PAGMOD;
+    dlg.m_nStato = props.STATO;
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+
+    props.PRINTER = dlg.m_bPrinter;
+    props.DATAPRN = dlg.m_dtDataPrn;
+    props.TERMINE = dlg.m_nTermine;
+    props.COMUNICA = dlg.m_strComunica;
+    props.PAGRIF = dlg.m_strPagRif;
+    props.PAGCNT = dlg.m_strPagCnt;
+    props.BIC = dlg.m_strBic;
+    props.PAGMOD = dlg.m_nPagMod;
+    props.STATO = dlg.m_nStato;
+    if (!WriteDocProperties(m_pSQL, m_pDocPanel->TABELLA, nkob, props)) {
+        KobDbError();
+        return;
+    }
+    if (!props.PAGATO && props.DATA.IsValid()) {
+        const wxDateTime due = props.DATA + wxDateSpan::Days(static_cast<int>(props.TERMINE));
+        grid->SetColor(0, line,
+                       due < wxDateTime::Now() ? wxColour(255, 0, 0) : wxColour(0, 192, 0));
+    }
+    if (props.STATO != oldStato) grid->SetBgColorLine(line, StatoColour(props.STATO));
+}
+
+void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
+    // The article details of the editor's lines come with the warehouse's details dialog.
+    if (CurrentPageId() != PAGE_MAGAZZINO) return;
+    auto* articles = FindChild<OVGrid>(m_pMagPanel, kArticleGrid);
+    OVGrid* lines = m_pKobPanel->Grid();
+    if (!articles || !lines || articles->GetSelectLine() < 0) return;
+
+    int target = lines->GetLine() - 1;
+    bool used = target < 0;
+    for (short c = 0; target >= 0 && c < lines->GetColumn(); ++c) {
+        if (!lines->GetValue(c, target).empty()) used = true;
+    }
+    if (used) target = lines->InsertLine(-1);
+    if (target < 0) return;
+    lines->SetValue(1, target, articles->GetValue(1, articles->GetSelectLine()));
+
+    // The editor prices the line as if the code had been typed.
+    OVGridEvent update(OV_GRID_UPDATE, lines->GetId());
+    update.SetEventObject(lines);
+    update.column = 1;
+    update.line = target;
+    lines->GetEventHandler()->ProcessEvent(update);
+    KobInfo(wxString::Format(L"L'articolo %s \u00e9 stato aggiunto al documento corrente!",
+                             lines->GetValue(1, target)));
+}
+
+// The attachments of a document are shown by their own dialog, which comes with them.
+void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
+
+void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
+    CDlgPagReg dlg(this);
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        KobPanelData& doc = m_pKobPanel->m_Data;
+        if (doc.RIF <= 0 || doc.NKOB <= 0 || m_pKobPanel->m_bModified) return;
+        dlg.RIF = doc.RIF;
+        dlg.NKOB = doc.NKOB;
+        dlg.CenterOnParent(wxBOTH);
+        dlg.ShowModal();
+        // A document the dialog could not read was not written: nothing to take over.
+        if (!dlg.Loaded()) return;
+        doc.ACCONTO = dlg.ACCONTO;
+        doc.PAGATO = dlg.PAGATO;
+        m_pKobPanel->UpdateData(true);
+        m_pKobPanel->m_bModified = false;
+        return;
+    }
+    if (page != PAGE_DOCUMENTI) return;
+
+    auto* grid = FindChild<OVGrid>(m_pDocPanel, kDocListGrid);
+    if (!grid || grid->GetSelectLine() < 0 || m_pDocPanel->RIF <= 0) return;
+    const int line = grid->GetSelectLine();
+    dlg.RIF = m_pDocPanel->RIF;
+    dlg.NKOB = grid->GetLineParam(line);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    if (!dlg.Loaded()) return;
+
+    const long long open = std::llround(dlg.TOTALE * 100) - std::llround(dlg.ACCONTO * 100);
+    grid->SetValue(5, line, SlipCentsText(open));
+    grid->SetValue(1, line, dlg.PAGATO ? "1" : "");
+    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
+    if (!dlg.PAGATO) {
+        const wxDateTime due = dlg.DATA + wxDateSpan::Days(static_cast<int>(dlg.TERMINE));
+        colour = due < wxDateTime::Today() ? wxColour(255, 0, 0) : wxColour(0, 192, 0);
+    }
+    grid->SetColor(0, line, colour);
+    m_pDocPanel->Totali();
+}

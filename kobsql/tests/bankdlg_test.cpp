@@ -1,0 +1,370 @@
+// The two bank-file dialogs under the test display, on a real server: the credit-transfer dialog
+// lists the unpaid supplier bills, marks and removes lines that would spoil the file and writes
+// a file that validates against the Swiss schema (advancing the order number); the camt.054
+// dialog reads a notification, matches and books a customer's payment, greys what must not be
+// booked, keeps a line whose booking failed with its reason, and refuses a wrong file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <wx/bmpcbox.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+
+#include <functional>
+#include <string>
+
+#include "bankfiles_fixture.h"
+#include "dlgreadcamt.h"
+#include "dlgwritepain.h"
+#include "ovgrid.h"
+#include "sqlvox.h"
+#include "testrun.h"
+#include "testwx.h"
+#include "textlabel.h"
+
+namespace {
+
+using bankfix::Doc;
+using bankfix::Exec;
+using bankfix::Insert;
+using bankfix::Scalar;
+
+const wxColour kGrey(128, 128, 128);
+const wxColour kGreen(0, 192, 0);
+
+class BankDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        bankfix::SetUpDatabase();
+        m_pSQL = bankfix::h();
+    }
+    void SetUp() override {
+        bankfix::ClearDocuments();
+        kobtest::ResetConfig();
+        char name[] = "/tmp/bankdlgXXXXXX";
+        m_dir = ::mkdtemp(name);
+        m_cwd = wxGetCwd();
+    }
+    void TearDown() override {
+        wxSetWorkingDirectory(m_cwd);
+        kobtest::RunProgram({"rm", "-rf", m_dir});
+    }
+
+    std::string m_dir;
+    wxString m_cwd;
+};
+
+void Press(wxWindow* dlg, int id) {
+    wxWindow* button = dlg->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+}
+
+// Runs dlg for real and calls body inside its modal loop, then closes it.
+void RunInside(kobtest::ModalAnswers& answers, wxDialog& dlg, std::function<void()> body) {
+    answers.Push([body](wxDialog* d) {
+        d->CallAfter([d, body] {
+            body();
+            d->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    });
+    dlg.ShowModal();
+}
+
+// The file chooser passes the modal hook twice; it runs for real and gets path. The chooser
+// takes the file's name in the current folder, so the folder is made current first.
+void ChooseFile(kobtest::ModalAnswers& answers, const std::string& path, wxString* message) {
+    wxSetWorkingDirectory(wxFileName(wxString::FromUTF8(path)).GetPath());
+    answers.Push([](wxDialog*) { return wxID_NONE; });
+    answers.Push([path, message](wxDialog* d) {
+        auto* chooser = static_cast<wxFileDialog*>(d);
+        *message = chooser->GetMessage();
+        d->CallAfter([d, chooser, path] {
+            chooser->SetPath(wxString::FromUTF8(path));
+            d->EndModal(wxID_OK);
+        });
+        return wxID_NONE;
+    });
+}
+
+bool LineColoured(const OVGrid* grid, int line, short col, const wxColour& colour) {
+    const OVGridColumn* c = grid->Data().Column(col);
+    return c && line < static_cast<int>(c->cells.size()) &&
+           c->cells[line].color == OVGridPack(colour);
+}
+
+// Creditor bills of type 2, long overdue.
+Doc Bill(long nkob, int pagmod, const std::string& pagcnt, const std::string& pagrif) {
+    Doc d;
+    d.table = "DOC_002";
+    d.nkob = nkob;
+    d.pagmod = pagmod;
+    d.pagcnt = pagcnt;
+    d.pagrif = pagrif;
+    d.data = "2024-03-01";
+    return d;
+}
+
+TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
+    Insert(Bill(1, 0, "010391391", "210000000003139471430009017"));
+    Doc iban = Bill(2, 1, "DE89370400440532013000", "");
+    iban.valuta = 1;
+    iban.totale = 50.0;
+    Insert(iban);
+    Exec("update DOC_002 set BIC='COBADEFFXXX' where NKOB=2");
+    Insert(Bill(3, 1, "CH9300762011623852957", ""));  // no BIC: marked
+    Insert(Bill(4, 3, "CH9300762011623852957", "RF18539007547034"));
+    Doc paid = Bill(5, 0, "010391391", "210000000003139471430009017");
+    Insert(paid);
+    Exec("update DOC_002 set PAGATO=true where NKOB=5");
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    kobtest::Config()->Write(L"/Settings/DF_XML", 7L);
+
+    const std::string file = m_dir + "/ordine";
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    wxString chooserMessage;
+    RunInside(answers, dlg, [&] {
+        EXPECT_EQ(dlg.m_nConto, 1);  // preselected from DF_CNT
+        auto* order = static_cast<wxSpinCtrl*>(dlg.FindWindow(6009));
+        EXPECT_EQ(order->GetValue(), 7);
+
+        Press(&dlg, 5100);
+        OVGrid* pvr = dlg.Grid(PainKind::Pvr);
+        OVGrid* ibans = dlg.Grid(PainKind::Iban);
+        OVGrid* qr = dlg.Grid(PainKind::Qr);
+        ASSERT_EQ(pvr->GetLine(), 1);
+        ASSERT_EQ(ibans->GetLine(), 2);
+        ASSERT_EQ(qr->GetLine(), 1);
+        EXPECT_EQ(pvr->GetValue(0, 0), "01-39139-1");
+        EXPECT_EQ(pvr->GetValue(4, 0), "100.00");
+        EXPECT_EQ(pvr->GetValue(5, 0), "Bianchi SA (Ordine 7)");
+        EXPECT_EQ(pvr->GetLineParam(0), 2);
+        EXPECT_EQ(pvr->GetLineExtra(0), 1);
+        EXPECT_EQ(qr->GetValue(3, 0), "1");
+        EXPECT_EQ(qr->GetValue(6, 0), "RF18539007547034");
+        auto* book = static_cast<wxNotebook*>(dlg.FindWindow(6002));
+        EXPECT_EQ(book->GetPageText(1), "Pagamenti IBAN [2]");
+        EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6006))->GetLabel(),
+                  "Numero pagamenti [4] importo in Franchi [300.00] importo in Euro [50.00]");
+
+        // The IBAN line without BIC spoils the file until it is removed.
+        EXPECT_FALSE(dlg.m_bValid);
+        EXPECT_EQ(ibans->Data().Column(0)->cells[1].bgColor, OVGridPack(wxColour(255, 222, 222)));
+        Press(&dlg, 6008);
+        EXPECT_EQ(answers.Seen().back().message,
+                  L"Attenzione! Alcuni campi contengono degli errori.");
+
+        book->SetSelection(1);
+        Press(&dlg, 6007);  // no line selected
+        EXPECT_EQ(answers.Seen().back().message,
+                  L"Nessuna registrazione selezionata da rimuovere!");
+        ibans->SelectLine(1);
+        answers.PushResult(wxID_YES);
+        Press(&dlg, 6007);
+        EXPECT_EQ(answers.Seen().back().message,
+                  L"Siete sicuri di voler cancellare il pagamento selezionato?");
+        EXPECT_EQ(ibans->GetLine(), 1);
+        EXPECT_TRUE(dlg.m_bValid);
+        EXPECT_EQ(book->GetPageText(1), "Pagamenti IBAN [1]");
+        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 200.0);
+        EXPECT_DOUBLE_EQ(dlg.m_dTotEUR, 50.0);
+
+        // An amount typed into the PVR list counts at once; an empty one spoils the file.
+        OVGridEvent edited(OV_GRID_UPDATE, 5999);
+        edited.column = 4;
+        edited.SetEventObject(pvr);
+        pvr->SetValue(4, 0, "150.00");
+        pvr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 250.0);
+        pvr->SetValue(4, 0, "");
+        pvr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_FALSE(dlg.m_bValid);
+        pvr->SetValue(4, 0, "100.00");
+        pvr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_TRUE(dlg.m_bValid);
+
+        ChooseFile(answers, file, &chooserMessage);
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 6008);
+        EXPECT_EQ(answers.Pending(), 0u);
+        EXPECT_TRUE(answers.Seen().back().message.Contains("3 pagamenti"))
+            << answers.Seen().back().message;
+        EXPECT_EQ(order->GetValue(), 8);
+    });
+    EXPECT_EQ(chooserMessage, "Salva file");
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_XML", 0), 8);
+    EXPECT_EQ(kobtest::Config()->Read(L"/PVRWriteXML/DefDir", ""), wxString::FromUTF8(m_dir));
+    const kobtest::RunResult lint = kobtest::RunProgram(
+        {"xmllint", "--noout", "--schema",
+         kobtest::TestDataDir() + "/xsd/pain.001.001.03.ch.02.xsd", file + ".xml"});
+    EXPECT_TRUE(lint.started);
+    EXPECT_EQ(lint.status, 0);
+    // Writing changes nothing stored.
+    EXPECT_EQ(Scalar("select count(*) from DOC_002 where PAGATO=false"), "4");
+}
+
+TEST_F(BankDialogs, TheCreditTransferDialogNeedsAnAccountAndLines) {
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    RunInside(answers, dlg, [&] {
+        EXPECT_EQ(dlg.m_nConto, 0);
+        const size_t seen = answers.Seen().size();
+        Press(&dlg, 6008);  // no account: the tooltip, no message box
+        EXPECT_EQ(answers.Seen().size(), seen);
+        auto* conti = static_cast<wxBitmapComboBox*>(dlg.FindWindow(6005));
+        ASSERT_EQ(conti->GetCount(), 5u);  // the account with a short BIC is not offered
+        conti->SetSelection(0);
+        wxCommandEvent choose(wxEVT_COMBOBOX, 6005);
+        choose.SetInt(0);
+        choose.SetEventObject(conti);
+        conti->GetEventHandler()->ProcessEvent(choose);
+        EXPECT_EQ(dlg.m_nConto, 1);
+        Press(&dlg, 6008);
+        EXPECT_EQ(answers.Seen().back().message, L"Nessuna registrazione da elaborare!");
+    });
+}
+
+std::string Sample(const std::string& name) { return kobtest::TestDataDir() + "/camt054/" + name; }
+
+TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
+    Doc esr;
+    esr.nkob = 5;
+    esr.cliente = "Pia Rutschmann";
+    esr.pagcnt = "010391391";
+    esr.pagrif = "210000000003139471430009017";
+    esr.totale = 3949.75;
+    esr.data = "2014-12-20";
+    Insert(esr);
+    // Documents that the reversal and the pending entry of the second sample would pay.
+    for (const auto& [nkob, ref] : {std::pair<long, const char*>{1, "123456789012345678901234567"},
+                                    {2, "184365082655685438543854377"}}) {
+        Doc d;
+        d.nkob = nkob;
+        d.pagcnt = "CH160077401231234567";
+        d.pagrif = ref;
+        Insert(d);
+    }
+
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    auto* path = static_cast<CTextLabel*>(dlg.FindWindow(6000));
+    auto* summary = static_cast<CTextLabel*>(dlg.FindWindow(6003));
+    kobtest::ModalAnswers answers;
+    wxString chooserMessage;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);
+        EXPECT_EQ(answers.Seen().back().message, L"Nessuna registrazione da elaborare!");
+
+        const std::string esrFile = Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
+        ChooseFile(answers, esrFile, &chooserMessage);
+        Press(&dlg, 6001);
+        ASSERT_EQ(grid->GetLine(), 1);
+        EXPECT_EQ(path->GetLabel(), wxString::FromUTF8(esrFile));
+        EXPECT_EQ(grid->GetValue(0, 0), "01.000005");
+        EXPECT_EQ(grid->GetValue(4, 0), "3949.75");
+        EXPECT_EQ(grid->GetValue(5, 0), "3949.75");
+        EXPECT_EQ(grid->GetValue(6, 0), "07.01.2015");
+        EXPECT_EQ(grid->GetValue(7, 0), "1");
+        EXPECT_EQ(grid->GetLineParam(0), 1);
+        EXPECT_EQ(grid->GetLineExtra(0), 5);
+        EXPECT_TRUE(LineColoured(grid, 0, 0, kGreen));
+        EXPECT_EQ(summary->GetLabel(),
+                  "Numero transazioni [1] da elaborare [1] Accredito in Franchi [3949.75] ");
+
+        Press(&dlg, 5100);
+        EXPECT_EQ(grid->GetLine(), 0);
+        EXPECT_EQ(path->GetLabel(), "");
+        EXPECT_EQ(summary->GetLabel(), "");
+        EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=5"), "3949.75|true");
+        EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=5"), "1");
+
+        // Read again: booked before, grey, nothing to book.
+        ChooseFile(answers, esrFile, &chooserMessage);
+        Press(&dlg, 6001);
+        ASSERT_EQ(grid->GetLine(), 1);
+        EXPECT_TRUE(LineColoured(grid, 0, 8, kGrey));
+        EXPECT_EQ(grid->GetLineParam(0), 0);
+
+        // Pending, reversed and unmatched entries are all grey and never booked.
+        ChooseFile(answers, Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml"),
+                   &chooserMessage);
+        Press(&dlg, 6001);
+        ASSERT_EQ(grid->GetLine(), 3);
+        for (int line = 0; line < 3; ++line) {
+            EXPECT_TRUE(LineColoured(grid, line, 5, kGrey)) << line;
+            EXPECT_EQ(grid->GetLineParam(line), 0) << line;
+        }
+        EXPECT_EQ(grid->GetValue(0, 0), "01.000001");  // found, but a reversal
+        EXPECT_EQ(grid->GetValue(0, 1), "01.000002");  // found, but pending
+        EXPECT_EQ(grid->GetValue(6, 1), "..");
+        const size_t seen = answers.Seen().size();
+        Press(&dlg, 5100);
+        EXPECT_EQ(answers.Seen().size(), seen);  // nothing failed, nothing to tell
+        EXPECT_EQ(grid->GetLine(), 0);
+
+        // A file that is no notification is refused; the grid stays as it was.
+        ChooseFile(answers, esrFile, &chooserMessage);
+        Press(&dlg, 6001);
+        ChooseFile(answers, Sample("dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml"),
+                   &chooserMessage);
+        Press(&dlg, 6001);
+        EXPECT_EQ(answers.Seen().back().message, L"Il file xml non è una notifica camt.054!");
+        EXPECT_EQ(answers.Seen().back().style & wxICON_ERROR, wxICON_ERROR);
+        EXPECT_EQ(grid->GetLine(), 1);
+        EXPECT_EQ(path->GetLabel(), wxString::FromUTF8(esrFile));
+    });
+    EXPECT_EQ(chooserMessage, "Apri file xml");
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "1");
+}
+
+TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {
+    Doc esr;
+    esr.nkob = 5;
+    esr.pagcnt = "010391391";
+    esr.pagrif = "210000000003139471430009017";
+    esr.totale = 5000.0;  // a part payment: red, not ticked
+    Insert(esr);
+
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    wxString chooserMessage;
+    RunInside(answers, dlg, [&] {
+        ChooseFile(answers, Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"),
+                   &chooserMessage);
+        Press(&dlg, 6001);
+        ASSERT_EQ(grid->GetLine(), 1);
+        EXPECT_TRUE(LineColoured(grid, 0, 0, wxColour(255, 0, 0)));
+        EXPECT_EQ(grid->GetValue(7, 0), "");
+        grid->SetValue(7, 0, "1");  // the user ticks "Pagato"
+
+        // The notified account is no longer an own account: the booking fails.
+        Exec("update Conti set IBAN='CH5604835012345678009' where RIF=2");
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 5100);
+        Exec("update Conti set IBAN='CH160077401231234567' where RIF=2");
+        const wxString message = answers.Seen().back().message;
+        EXPECT_TRUE(message.StartsWith(L"Le transazioni seguenti non sono state registrate:"))
+            << message;
+        EXPECT_TRUE(message.Contains("01.000005 (3949.75): ")) << message;
+        ASSERT_EQ(grid->GetLine(), 1);
+        ASSERT_EQ(dlg.Lines().size(), 1u);
+        EXPECT_EQ(dlg.Lines()[0].state, CamtState::Failed);
+        EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+
+        // Booked again once the account is back, with the tick the user gave.
+        Press(&dlg, 5100);
+        EXPECT_EQ(grid->GetLine(), 0);
+    });
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=5"), "3949.75|true");
+}
+
+}  // namespace

@@ -1,0 +1,547 @@
+// The main window's document commands end to end on real documents of a scratch database: new,
+// open, open by number or reference, save and delete on the editor and the letterhead-sheet
+// pages with the one unsaved-changes question; properties on the editor and on a listed
+// document; an article inserted from the warehouse page.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/listbook.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dbconfig.h"
+#include "dlgapri.h"
+#include "dlgapririf.h"
+#include "dlgprop.h"
+#include "docpanel.h"
+#include "docseed.h"
+#include "fogpanel.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "magpanel.h"
+#include "ovgrid.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "textlabel.h"
+#include "wxkobsqlmain.h"
+
+using docseed::Count;
+using docseed::Doc;
+
+namespace {
+
+const wchar_t kSaveQuestion[] =
+    L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
+const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non \u00e9 possibile aprirlo!";
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+template <class T>
+T* Find(wxWindow* w, int id) {
+    T* found = dynamic_cast<T*>(w->FindWindow(id));
+    EXPECT_NE(found, nullptr) << "control " << id;
+    return found;
+}
+
+void Click(wxWindow* dlg, int id) {
+    wxWindow* w = dlg->FindWindow(id);
+    ASSERT_NE(w, nullptr) << id;
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(ev);
+}
+
+// Steps run inside the dialog's modal loop; it is ended afterwards if still open.
+void Inside(kobtest::ModalAnswers& answers, std::function<void(wxDialog*)> steps) {
+    answers.Push([steps](wxDialog* d) {
+        d->CallAfter([d, steps] {
+            steps(d);
+            if (d->IsModal()) d->EndModal(wxID_ABORT);
+        });
+        return wxID_NONE;
+    });
+}
+
+// Two types, an invoice 01.00001A with a payment, a reminder and an attachment, and an invoice
+// 01.00001B; one letterhead sheet 2A.
+class DocCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kobtest::ResetConfig();
+        db = std::make_unique<kobtest::ScratchDatabase>("doccmd");
+        m_pSQL = db->Handle();
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
+        docseed::MakeType(m_pSQL, 1, 1, "Fattura");
+        docseed::MakeType(m_pSQL, 2, 2, "Nota");
+        Doc d = docseed::DocNo(26);
+        d.pagrif = "'000000000000000000100000267'";
+        d.pagcnt = "010001231";
+        d.termine = 30;
+        docseed::MakeDoc(m_pSQL, 1, d);
+        d = docseed::DocNo(27);
+        d.cliente = "Bianchi";
+        docseed::MakeDoc(m_pSQL, 1, d);
+        kobtest::Exec(m_pSQL, "insert into CNT_001 (NKOB,IMPORTO) values (26,50)");
+        kobtest::Exec(m_pSQL,
+                      "insert into RIC_001 (NKOB,NUMERO,DATA,TERMINE) values "
+                      "(26,1,'2024-04-01',10)");
+        kobtest::Exec(m_pSQL, "insert into ALL_001 (NKOB,TIPO) values (26,0)");
+        kobtest::Exec(m_pSQL,
+                      "insert into Fogli (NKOB,CLIENTE,INFO,DATA) values "
+                      "(42,'Verdi','Lettera','2024-05-06')");
+        kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+        kobtest::Config()->Write("/Settings/DT_AVV", 0L);
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        kobtest::Yield();
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->m_pKobPanel->m_bModified = false;
+            frame->m_pFogPanel->m_bModified = false;
+            frame->Destroy();
+        }
+        kobtest::Yield();
+        m_pSQL = nullptr;
+        db.reset();
+    }
+
+    void ShowPage(int page) {
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
+            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
+                frame->m_pListBook->SetSelection(i);
+                return;
+            }
+        }
+        FAIL() << "no page " << page;
+    }
+    void Command(int id) {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        ev.SetEventObject(frame.get());
+        frame->ProcessWindowEvent(ev);
+    }
+    // Opens the document through the open-by-number command, answering its dialog and then the
+    // dialogs that follow with the results given.
+    void OpenByNumber(const wxString& text, std::initializer_list<int> then = {},
+                      bool reference = false) {
+        Inside(answers, [text, reference](wxDialog* d) {
+            if (reference) {
+                Find<wxRadioButton>(d, ID_APRIRIF_RIFERIMENTO)->SetValue(true);
+            }
+            Find<wxTextCtrl>(d, ID_APRIRIF_TESTO)->ChangeValue(text);
+            Click(d, wxID_OK);
+        });
+        for (int result : then) answers.PushResult(result);
+        Command(ID_APRI_RIF);
+    }
+    KobPanel* Editor() { return frame->m_pKobPanel; }
+    FogPanel* Sheet() { return frame->m_pFogPanel; }
+    void* H() { return db->Handle(); }
+
+    std::unique_ptr<kobtest::ScratchDatabase> db;
+    wxWeakRef<wxKobSQLFrame> frame;
+    kobtest::ModalAnswers answers;
+};
+
+TEST_F(DocCommands, OpenDialogOpensThePickedDocumentInTheEditor) {
+    Inside(answers, [](wxDialog* d) {
+        auto* list = Find<wxListCtrl>(d, ID_APRI_LISTA);
+        // The period of the dialog is this month: show every date.
+        wxCommandEvent off(wxEVT_CHECKBOX, ID_APRI_CHKDATA);
+        dynamic_cast<wxCheckBox*>(d->FindWindow(ID_APRI_CHKDATA))->SetValue(false);
+        off.SetEventObject(d->FindWindow(ID_APRI_CHKDATA));
+        d->FindWindow(ID_APRI_CHKDATA)->GetEventHandler()->ProcessEvent(off);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(list->GetItemText(1, 1), "01.00001A");
+        list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Click(d, ID_APRI_CONFERMA);
+    });
+    Command(ID_APRI);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Editor()->m_Data.RIF, 1);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(frame->GetTitle(), wxString(L"Brenvik - Fattura N\u00b0 01.00001A"));
+    EXPECT_EQ(answers.Seen().size(), 1u);
+
+    // Cancelled: nothing changes.
+    answers.Clear();
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_APRI);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+
+    // A document gone meanwhile: told, and the editor holds a new document, not a mixture.
+    answers.Clear();
+    answers.Push([](wxDialog* d) {
+        auto* open = dynamic_cast<CDlgApri*>(d);
+        if (!open) return wxID_CANCEL;
+        open->m_nDoc = 99;
+        return wxID_OK;
+    });
+    Command(ID_APRI);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, kOpenFailed);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 0);
+    EXPECT_TRUE(Editor()->m_Data.CLIENTE.empty());
+    EXPECT_FALSE(Editor()->m_bModified);
+}
+
+TEST_F(DocCommands, UnsavedChangesQuestionServesOpenAndSaves) {
+    OpenByNumber("1.1A");
+    ASSERT_EQ(Editor()->m_Data.NKOB, 26);
+    Editor()->m_Data.COMUNICA = "Cambiata";
+    Editor()->m_bModified = true;
+
+    // Cancel: the command ends, the document stays open and modified.
+    answers.Clear();
+    OpenByNumber("1.1B", {wxID_CANCEL});
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_TRUE(Editor()->m_bModified);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, kSaveQuestion);
+    EXPECT_EQ(answers.Seen()[1].style & (wxYES_NO | wxCANCEL | wxICON_QUESTION),
+              wxYES_NO | wxCANCEL | wxICON_QUESTION);
+
+    // Yes: saved first, then the other document is opened.
+    answers.Clear();
+    OpenByNumber("1.1B", {wxID_YES});
+    EXPECT_EQ(Editor()->m_Data.NKOB, 27);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(H(), "select COMUNICA from DOC_001 where NKOB=26"), "Cambiata");
+
+    // No: the changes are dropped.
+    Editor()->m_Data.COMUNICA = "Persa";
+    Editor()->m_bModified = true;
+    answers.Clear();
+    OpenByNumber("01.00001A", {wxID_NO});
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Count(H(), "DOC_001 where COMUNICA='Persa'"), 0);
+}
+
+TEST_F(DocCommands, SameQuestionOnTheSheetPageWithAFailedSave) {
+    ShowPage(PAGE_FOGLIO);
+    Sheet()->m_bModified = true;
+    OpenByNumber("2A", {wxID_YES});  // the sheet cannot be saved: told, nothing opened
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[1].message, kSaveQuestion);
+    EXPECT_EQ(answers.Seen()[2].message, "Impossibile salvare il documento!");
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 0);
+    EXPECT_TRUE(Sheet()->m_bModified);
+
+    answers.Clear();
+    OpenByNumber("2a", {wxID_NO});
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 42);
+    EXPECT_EQ(Sheet()->m_Data.CLIENTE, "Verdi");
+    EXPECT_TRUE(Sheet()->m_Data.DATA.IsSameDate(wxDateTime(6, wxDateTime::May, 2024)));
+    EXPECT_FALSE(Sheet()->m_bModified);
+    EXPECT_EQ(frame->GetTitle(), wxString(L"Brenvik - Foglio N\u00b0 00002A"));
+
+    // A sheet that does not exist: told, and the page holds a new sheet.
+    answers.Clear();
+    OpenByNumber("2B");
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, kOpenFailed);
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 0);
+    EXPECT_TRUE(Sheet()->m_Data.CLIENTE.empty());
+    EXPECT_EQ(frame->GetTitle(), "Brenvik - Foglio non salvato");
+
+    // New on the sheet page asks the same question.
+    Sheet()->m_bModified = true;
+    answers.Clear();
+    answers.PushResult(wxID_CANCEL);
+    Command(ID_NUOVO);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, kSaveQuestion);
+    EXPECT_TRUE(Sheet()->m_bModified);
+}
+
+TEST_F(DocCommands, OpenByReferenceOfSeveralDocumentsOffersTheChoice) {
+    kobtest::Exec(H(), "update DOC_001 set PAGRIF='100000267' where NKOB=27");
+    Inside(answers, [](wxDialog* d) {
+        Find<wxRadioButton>(d, ID_APRIRIF_RIFERIMENTO)->SetValue(true);
+        Find<wxTextCtrl>(d, ID_APRIRIF_TESTO)->ChangeValue("100000267");
+        Click(d, wxID_OK);
+    });
+    Inside(answers, [](wxDialog* ls) {
+        auto* list = Find<wxListCtrl>(ls, ID_APRIRIF_TESTO);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        const long item = list->FindItem(-1, "Bianchi");
+        list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Click(ls, wxID_OK);
+    });
+    Command(ID_APRI_RIF);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 27);
+    EXPECT_EQ(answers.Seen()[1].className, "CDlgApriRifLs");
+}
+
+TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
+    OpenByNumber("1.1A");
+    kobtest::Exec(H(), "update DOC_001 set COMUNICA='da fuori' where NKOB=26");
+    frame->SetTitle("x");
+    answers.Clear();
+    Command(ID_SALVA);
+    EXPECT_EQ(kobtest::Scalar(H(), "select COMUNICA from DOC_001 where NKOB=26"), "da fuori");
+    EXPECT_EQ(frame->GetTitle(), "x");
+    EXPECT_TRUE(answers.Seen().empty());
+
+    Editor()->m_Data.COMUNICA = "salvata";
+    Editor()->m_bModified = true;
+    Command(ID_SALVA);
+    EXPECT_EQ(kobtest::Scalar(H(), "select COMUNICA from DOC_001 where NKOB=26"), "salvata");
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(frame->GetTitle(), wxString(L"Brenvik - Fattura N\u00b0 01.00001A"));
+
+    // A save that fails is told and the document stays modified.
+    kobtest::Exec(H(), "alter table DOC_001 rename to DOC_901");
+    Editor()->m_bModified = true;
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, "Impossibile salvare il documento!");
+    EXPECT_TRUE(Editor()->m_bModified);
+    kobtest::Exec(H(), "alter table DOC_901 rename to DOC_001");
+
+    // Pages without a document of their own: nothing.
+    Editor()->m_bModified = true;
+    answers.Clear();
+    for (int page : {PAGE_RICHIAMI, PAGE_CEDOLE}) {
+        ShowPage(page);
+        Command(ID_SALVA);
+    }
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+TEST_F(DocCommands, SaveOnTheWarehousePageAsksForTheExportFile) {
+    ShowPage(PAGE_MAGAZZINO);
+    answers.Clear();
+    wxString message, wildcard;
+    answers.Push([&](wxDialog* d) {
+        if (auto* fd = dynamic_cast<wxFileDialog*>(d)) {
+            message = fd->GetMessage();
+            wildcard = fd->GetWildcard();
+        }
+        return static_cast<int>(wxID_CANCEL);  // nothing written
+    });
+    Command(ID_SALVA);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+    EXPECT_EQ(message, "Salva file");
+    EXPECT_EQ(wildcard, "*.txt");
+}
+
+TEST_F(DocCommands, DeleteRemovesTheDocumentWithItsPaymentsRemindersAndAttachments) {
+    // An unsaved document: nothing is asked.
+    Command(ID_CANCELLA);
+    EXPECT_TRUE(answers.Seen().empty());
+
+    OpenByNumber("1.1A");
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    Command(ID_CANCELLA);
+    EXPECT_EQ(answers.Seen()[0].message, "Siete sicuri di voler cancellare il documento corrente?");
+    EXPECT_TRUE(answers.Seen()[0].style & wxNO_DEFAULT);
+    EXPECT_EQ(Count(H(), "DOC_001 where NKOB=26"), 1);
+
+    Editor()->m_bModified = true;
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    EXPECT_EQ(Count(H(), "DOC_001 where NKOB=26"), 0);
+    EXPECT_EQ(Count(H(), "CNT_001"), 0);
+    EXPECT_EQ(Count(H(), "RIC_001"), 0);
+    EXPECT_EQ(Count(H(), "ALL_001"), 0);
+    EXPECT_EQ(Count(H(), "DOC_001 where NKOB=27"), 1);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);  // until the queued new document runs
+    kobtest::Yield();
+    EXPECT_EQ(Editor()->m_Data.NKOB, 0);
+    EXPECT_EQ(answers.Seen().size(), 1u);  // no save question for the deleted document
+}
+
+TEST_F(DocCommands, FailedDeleteRemovesNothingAndKeepsTheDocumentOpen) {
+    OpenByNumber("1.1A");
+    kobtest::Exec(H(), "drop table ALL_001");
+    Editor()->m_bModified = true;
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    kobtest::Yield();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, "Impossibile eseguire l'operazione sul database!");
+    EXPECT_EQ(Count(H(), "DOC_001 where NKOB=26"), 1);
+    EXPECT_EQ(Count(H(), "CNT_001"), 1);
+    EXPECT_EQ(Count(H(), "RIC_001"), 1);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_TRUE(Editor()->m_bModified);
+}
+
+TEST_F(DocCommands, SheetDeleteRemovesItsRow) {
+    ShowPage(PAGE_FOGLIO);
+    OpenByNumber("2A");
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    EXPECT_EQ(Count(H(), "Fogli"), 0);
+    kobtest::Yield();
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 0);
+    EXPECT_EQ(frame->GetTitle(), "Brenvik - Foglio non salvato");
+}
+
+TEST_F(DocCommands, EditorPropertiesGoIntoTheRecordAndAreStoredByTheNextSave) {
+    OpenByNumber("1.1A");
+    // Closed without changes: nothing changes.
+    answers.Clear();
+    Inside(answers, [](wxDialog* d) { Click(d, wxID_CANCEL); });
+    Command(ID_PROPRIETA);
+    EXPECT_FALSE(Editor()->m_bModified);
+
+    answers.Clear();
+    Inside(answers, [](wxDialog* d) {
+        EXPECT_EQ(Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->GetValue(),
+                  "00 00000 00000 00000 01000 00267");
+        EXPECT_EQ(Find<wxListCtrl>(d, ID_PROP_RICHIAMI)->GetItemCount(), 1);
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(60);
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    const KobPanelData& doc = Editor()->m_Data;
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_EQ(doc.TERMINE, 60);
+    // An unprinted document takes the dialog's print date, today.
+    EXPECT_TRUE(doc.DATAPRN.IsSameDate(wxDateTime::Today()));
+    EXPECT_EQ(kobtest::Scalar(H(), "select TERMINE from DOC_001 where NKOB=26"), "30");
+    Command(ID_SALVA);
+    EXPECT_EQ(kobtest::Scalar(H(), "select TERMINE from DOC_001 where NKOB=26"), "60");
+}
+
+TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
+    // The documents page's list (grid 6012, line parameter the document's number), filled by
+    // hand after the page listed its type.
+    ShowPage(PAGE_DOCUMENTI);
+    frame->m_pDocPanel->RIF = 1;
+    frame->m_pDocPanel->TABELLA = "DOC_001";
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 27);
+    list->SetLineParam(list->InsertLine(-1), 26);
+
+    Command(ID_PROPRIETA);  // no line selected: nothing
+    EXPECT_TRUE(answers.Seen().empty());
+
+    list->SelectLine(1);
+    Inside(answers, [](wxDialog* d) {
+        EXPECT_EQ(Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->GetValue(),
+                  "00 00000 00000 00000 01000 00267");
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(5);
+        dynamic_cast<wxBitmapComboBox*>(d->FindWindow(ID_PROP_STATO))->SetSelection(3);
+        Find<wxTextCtrl>(d, ID_PROP_COMUNICA)->ChangeValue("L'ultima");
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    EXPECT_EQ(kobtest::Scalar(H(),
+                              "select TERMINE||'/'||STATO||'/'||COMUNICA from DOC_001 "
+                              "where NKOB=26"),
+              "5/3/L'ultima");
+    EXPECT_EQ(kobtest::Scalar(H(), "select STATO from DOC_001 where NKOB=27"), "0");
+    // Dated March 2024 with 5 days: overdue, red; highlighted red.
+    const OVGridCell& cell = list->Data().Column(0)->cells[1];
+    EXPECT_EQ(OVGridUnpack(cell.color), wxColour(255, 0, 0));
+    EXPECT_EQ(OVGridUnpack(cell.bgColor), wxColour(255, 222, 222));
+    EXPECT_EQ(OVGridUnpack(list->Data().Column(1)->cells[1].bgColor), wxColour(255, 222, 222));
+    EXPECT_NE(OVGridUnpack(list->Data().Column(0)->cells[0].bgColor), wxColour(255, 222, 222));
+}
+
+TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
+    kobtest::Exec(H(),
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
+                  "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
+                  "(42,false,1,'ABC-1','Viti inox','pz',20.00,10.00,0,1,50,40,30,20)");
+    OVGrid* lines = Editor()->Grid();
+    ASSERT_GT(lines->GetColumn(), 2);
+    ASSERT_EQ(lines->GetLine(), 1);  // a new document has one empty line
+    ShowPage(PAGE_MAGAZZINO);        // lists the article
+    auto* articles = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    ASSERT_NE(articles, nullptr);
+    ASSERT_EQ(articles->GetLine(), 1);
+    ASSERT_EQ(articles->GetValue(1, 0), "ABC-1");
+
+    Command(ID_DETTAGLI);  // no article selected: nothing
+    EXPECT_TRUE(answers.Seen().empty());
+
+    articles->SelectLine(0);
+    Command(ID_DETTAGLI);
+    ASSERT_EQ(lines->GetLine(), 1);  // the empty line took it
+    EXPECT_EQ(lines->GetValue(1, 0), "ABC-1");
+    EXPECT_EQ(lines->GetValue(2, 0), "Viti inox");  // priced as if typed
+    EXPECT_EQ(lines->GetLineParam(0), 42);
+    EXPECT_TRUE(Editor()->m_bModified);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              wxString(L"L'articolo ABC-1 \u00e9 stato aggiunto al documento corrente!"));
+    EXPECT_TRUE(answers.Seen()[0].style & wxICON_INFORMATION);
+    EXPECT_EQ(frame->m_pListBook->GetCurrentPage()->GetId(), PAGE_MAGAZZINO);
+
+    Command(ID_DETTAGLI);
+    ASSERT_EQ(lines->GetLine(), 2);  // a line with text: a new one is appended
+    EXPECT_EQ(lines->GetValue(1, 1), "ABC-1");
+}
+
+TEST_F(DocCommands, PaymentsOfTheEditorsSavedDocumentComeBackIntoTheRecord) {
+    OpenByNumber("1.1A");
+    Editor()->m_bModified = true;  // unsaved changes: nothing happens
+    answers.Clear();
+    Command(ID_PAGAMENTO);
+    EXPECT_TRUE(answers.Seen().empty());
+
+    Editor()->m_bModified = false;
+    Inside(answers, [](wxDialog* d) {
+        Find<wxCheckBox>(d, 6003)->SetValue(true);
+        Click(d, 5101);
+    });
+    Command(ID_PAGAMENTO);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, "CDlgPagReg");
+    EXPECT_DOUBLE_EQ(Editor()->m_Data.ACCONTO, 50.0);  // the registration of the fixture
+    EXPECT_TRUE(Editor()->m_Data.PAGATO);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(H(), "select PAGATO from DOC_001 where NKOB=26"), "t");
+}
+
+TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
+    ShowPage(PAGE_DOCUMENTI);
+    frame->m_pDocPanel->RIF = 1;
+    frame->m_pDocPanel->TABELLA = "DOC_001";
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 26);
+    list->SetValue(4, 0, "100.00");
+    list->SelectLine(0);
+    Inside(answers, [](wxDialog* d) { Click(d, 5101); });
+    Command(ID_PAGAMENTO);
+    EXPECT_EQ(list->GetValue(5, 0), "50.00");  // 100.00 less the 50.00 paid
+    EXPECT_EQ(list->GetValue(1, 0), "");
+    // Dated March 2024 with 30 days: overdue.
+    EXPECT_EQ(OVGridUnpack(list->Data().Column(0)->cells[0].color), wxColour(255, 0, 0));
+    // The totals under the list follow the line.
+    EXPECT_EQ(dynamic_cast<CTextLabel*>(frame->m_pDocPanel->FindWindow(6014))->GetLabel(), "50.00");
+}
+
+}  // namespace

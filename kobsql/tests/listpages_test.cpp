@@ -1,0 +1,421 @@
+// The documents page and the accounts page on a scratch database under the test display: their
+// initial state, the type and account choices, the lists with their colours and totals, the
+// filters driven through the controls, and the text export.
+#include <gtest/gtest.h>
+#include <wx/bmpcbox.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/dcmemory.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+
+#include <string>
+#include <vector>
+
+#include "cntpanel.h"
+#include "dbconfig.h"
+#include "docpanel.h"
+#include "listpanelprint.h"
+#include "ovgrid.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "textlabel.h"
+
+namespace {
+
+using kobtest::Db;
+using kobtest::Exec;
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+std::string ReadAll(const wxString& path) {
+    wxFFile file(path, "rb");
+    std::string bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = file.Read(buf, sizeof buf)) > 0) bytes.append(buf, n);
+    return bytes;
+}
+
+template <typename T>
+T* Ctrl(wxWindow* page, int id) {
+    auto* w = dynamic_cast<T*>(page->FindWindow(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+// Ticks or clears a check box as the user does, with its event.
+void Click(wxWindow* page, int id, bool on) {
+    auto* box = Ctrl<wxCheckBox>(page, id);
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(on);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+void Pick(wxWindow* page, int id, const wxDateTime& date) {
+    auto* picker = Ctrl<wxDatePickerCtrl>(page, id);
+    picker->SetValue(date);
+    wxDateEvent event(picker, date, wxEVT_DATE_CHANGED);
+    picker->GetEventHandler()->ProcessEvent(event);
+}
+
+class ListPages : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
+        void* h = Db().Handle();
+        Exec(h,
+             "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,ARCHIVIO,NORIEPILOGO,"
+             "VALUTA,TMOV,FILTRO) values (1,1,'Fattura','DOC_001','CNT_001',0,false,0,false,0),"
+             "(2,2,'Acquisto','DOC_002','CNT_002',0,false,1,true,0),"
+             "(3,3,'Vecchie','DOC_003','CNT_003',1,false,0,false,0)");
+        for (long rif = 1; rif <= 3; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h));
+        const wxDateTime today = wxDateTime::Today();
+        const std::string d0 = today.FormatISODate().ToStdString();
+        const std::string d1 = (today - wxDateSpan::Days(1)).FormatISODate().ToStdString();
+        Exec(h,
+             "insert into DOC_001 (NKOB,NCLIENTE,DATA,CLIENTE,TOTALE,ACCONTO,PAGATO,PRINTER,"
+             "TERMINE,TIPOPAG,STATO,VALUTA,IVA) values "
+             "(1,5,'" +
+                 d1 +
+                 "','Rossi SA',120,120,true,true,30,'Contanti',0,0,8.1),"
+                 "(2,6,'" +
+                 d1 +
+                 "','Bianchi',100.10,0.05,false,false,1,'30 giorni',2,0,8.1),"
+                 "(26,5,'" +
+                 d0 +
+                 "','Rossi SA',0.30000000000000004,0.1,false,true,1,'Contanti',"
+                 "0,0,8.1),"
+                 "(27,5,'" +
+                 d0 + "','Euro SA',9,0,false,true,0,'',0,1,8.1)");
+        Exec(h,
+             "insert into Conti (RIF,NBMP,CONTO,NSTD,IBAN,VALUTA,TIPO) values "
+             "(1,2,'Banca','','CH9300762011623852957',0,0),"
+             "(2,40,'Posta euro','','CH5604835012345678009',1,0),"
+             "(3,0,'QR conto','','CH4431999123000889012',0,0)");
+        Exec(h,
+             "insert into CNT_001 (RIF,DATA,RIFCNT,NKOB,NCLIENTE,NIVA,OPERAZIONE,VALUTA,TMOV,"
+             "NSIVA,IVA,IMPORTO) values "
+             "(1,'" +
+                 d1 +
+                 "',1,1,5,'CHE123456789','Incasso',0,false,false,8.99,120),"
+                 "(2,'" +
+                 d0 +
+                 "',1,2,6,'','Rimborso',0,true,false,0,100),"
+                 "(3,'" +
+                 d0 + "',2,2,6,'','Euro',1,false,false,0,3)");
+    }
+
+    void SetUp() override {
+        m_pSQL = Db().Handle();
+        kobtest::ResetConfig();
+        frame = new wxFrame(nullptr, wxID_ANY, "Brenvik");
+    }
+    void TearDown() override {
+        frame->Destroy();
+        kobtest::Yield();
+    }
+
+    static std::vector<long> Params(const OVGrid* grid) {
+        std::vector<long> out;
+        for (int i = 0; i < grid->GetLine(); ++i) out.push_back(grid->GetLineParam(i));
+        return out;
+    }
+
+    wxFrame* frame = nullptr;
+    kobtest::ModalAnswers answers;
+};
+
+TEST_F(ListPages, DocumentsPageListsTheDefaultType) {
+    auto* page = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    auto* grid = Ctrl<OVGrid>(page, 6012);
+    // Nothing is read before the page is first shown.
+    EXPECT_EQ(grid->GetColumn(), 6);
+    EXPECT_EQ(grid->GetLine(), 0);
+    EXPECT_TRUE(Ctrl<wxCheckBox>(page, 5999)->GetValue());
+    EXPECT_FALSE(Ctrl<wxButton>(page, 6003)->IsEnabled());
+    EXPECT_EQ(Ctrl<wxChoice>(page, 6008)->GetCount(), 0u);
+
+    // Archived types stay out; the default type 2 sets the currency and its radio.
+    kobtest::Config()->Write("/Settings/DF_DOC", 2L);
+    page->UpdateTipoDoc();
+    auto* types = Ctrl<wxChoice>(page, 6008);
+    EXPECT_EQ(types->GetCount(), 2u);
+    EXPECT_EQ(types->GetStringSelection(), "Acquisto");
+    EXPECT_EQ(page->RIF, 2);
+    EXPECT_EQ(page->VALUTA, 1);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 6010)->GetValue());
+
+    // Choosing "Fattura" lists its franc documents of this month.
+    types->SetSelection(types->FindString("Fattura"));
+    wxCommandEvent choose(wxEVT_CHOICE, 6008);
+    choose.SetEventObject(types);
+    types->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(page->TABELLA, "DOC_001");
+    EXPECT_EQ(page->VALUTA, 0);
+    Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+    EXPECT_EQ(Params(grid), (std::vector<long>{1, 2, 26}));
+    EXPECT_EQ(grid->GetValue(0, 2), "01.00001A");
+    EXPECT_EQ(grid->GetValue(1, 0), "1");
+    EXPECT_EQ(grid->GetValue(5, 1), "100.05");
+    EXPECT_EQ(grid->GetValue(4, 2), "0.30");
+    // Due yesterday plus one day = today: overdue; due tomorrow: open; highlight 2 is orange.
+    EXPECT_EQ(grid->Data().GetColor(0, 1), wxColour(255, 0, 0));
+    EXPECT_EQ(grid->Data().GetColor(0, 2), wxColour(0, 192, 0));
+    EXPECT_EQ(grid->Data().GetBgColor(2, 1), wxColour(255, 238, 192));
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "220.40");
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6014)->GetLabel(), "120.15");
+
+    // Unpaid only, then grouped by payment term.
+    Click(page, 6004, true);
+    EXPECT_EQ(Params(grid), (std::vector<long>{2, 26}));
+    Click(page, 6007, true);
+    EXPECT_EQ(Params(grid), (std::vector<long>{-1, 2, -1, 26}));
+    EXPECT_EQ(grid->GetValue(0, 0), "30 giorni");
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6014)->GetLabel(), "0.15");
+
+    // A customer filter ticked without a customer: documents of customer 0, none.
+    Click(page, 6002, true);
+    EXPECT_TRUE(Ctrl<wxButton>(page, 6003)->IsEnabled());
+    EXPECT_EQ(grid->GetLine(), 4);  // ticking alone does not refresh
+    Click(page, 6004, false);
+    EXPECT_EQ(grid->GetLine(), 0);
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "0.00");
+    Click(page, 6002, false);
+    EXPECT_EQ(grid->GetLine(), 5);
+
+    // Euro radio: the euro document only.
+    auto* euro = Ctrl<wxRadioButton>(page, 6010);
+    euro->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, 6010);
+    radio.SetEventObject(euro);
+    euro->GetEventHandler()->ProcessEvent(radio);
+    EXPECT_EQ(Params(grid), (std::vector<long>{-1, 27}));
+
+    // A type that disappears leaves the page without one; the grid keeps its lines.
+    Exec(m_pSQL, "update Documenti set ARCHIVIO=1 where RIF=1");
+    page->UpdateTipoDoc();
+    EXPECT_EQ(page->RIF, 0);
+    EXPECT_EQ(page->TABELLA, "");
+    page->UpdateList();
+    EXPECT_EQ(grid->GetLine(), 2);
+    Exec(m_pSQL, "update Documenti set ARCHIVIO=0 where RIF=1");
+}
+
+TEST_F(ListPages, DocumentsExportExactBytes) {
+    auto* page = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    page->UpdateTipoDoc();
+    Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+    Click(page, 6007, true);
+    const wxString dir = wxFileName::CreateTempFileName("docpanel");
+    wxRemoveFile(dir);
+    ASSERT_TRUE(wxMkdir(dir));
+    ASSERT_TRUE(page->WriteTXTFile(dir + "/lista"));
+    const std::string d1 =
+        (wxDateTime::Today() - wxDateSpan::Days(1)).Format("%d.%m.%Y").ToStdString();
+    const std::string d0 = wxDateTime::Today().Format("%d.%m.%Y").ToStdString();
+    EXPECT_EQ(ReadAll(dir + "/lista.txt"),
+              "Numero\tPagato\tCliente\tData\tTotale\tScoperto\r\n"
+              "30 giorni\t\t\t\t0.00\t0.00\r\n"
+              "01.000002\tNo\tBianchi\t" +
+                  d1 +
+                  "\t100.10\t100.05\r\n"
+                  "Contanti\t\t\t\t0.00\t0.00\r\n"
+                  "01.000001\tSi\tRossi SA\t" +
+                  d1 +
+                  "\t120.00\t0.00\r\n"
+                  "01.00001A\tNo\tRossi SA\t" +
+                  d0 + "\t0.30\t0.20\r\n");
+    // The name with ".txt" added exists: the page asks; No keeps the file.
+    answers.PushResult(wxID_NO);
+    EXPECT_FALSE(page->WriteTXTFile(dir + "/lista"));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    // A file that cannot be created is reported.
+    EXPECT_FALSE(page->WriteTXTFile(dir + "/nessuna/lista.TXT"));
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(answers.Seen()[1].caption, "Brenvik");
+    // Cancelling the file dialog writes nothing.
+    answers.PushResult(wxID_CANCEL);
+    answers.PushResult(wxID_CANCEL);
+    page->WriteTXT();
+    EXPECT_EQ(answers.Seen()[2].className, "wxFileDialog");
+    wxRemoveFile(dir + "/lista.txt");
+    wxRmdir(dir);
+}
+
+TEST_F(ListPages, AccountsPageRegistrationsAndBalance) {
+    kobtest::Config()->Write("/Settings/DF_VCT", 2L);
+    auto* page = new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    auto* grid = Ctrl<OVGrid>(page, 6009);
+    EXPECT_EQ(grid->GetColumn(), 8);
+    EXPECT_EQ(page->VALUTA, 2);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 6008)->GetValue());
+
+    // No default account: nothing listed.
+    page->UpdateTipoCnt();
+    auto* combo = Ctrl<wxBitmapComboBox>(page, 6005);
+    EXPECT_EQ(combo->GetCount(), 2u);  // the QR-IBAN account is not offered
+    EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+    page->UpdateList();
+    EXPECT_EQ(grid->GetLine(), 0);
+
+    // The default account sets the currency; the list runs from 1 January.
+    kobtest::Config()->Write("/Settings/DF_CNT", 1L);
+    page->UpdateTipoCnt();
+    EXPECT_EQ(page->RIFCNT, 1);
+    EXPECT_EQ(page->VALUTA, 0);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 6006)->GetValue());
+    Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+    ASSERT_EQ(grid->GetLine(), 2);
+    EXPECT_EQ(grid->GetValue(3, 0), "Incasso");
+    EXPECT_EQ(grid->GetValue(2, 0), "CHE-123.456.789");
+    EXPECT_EQ(grid->GetValue(5, 0), "8.99");
+    EXPECT_EQ(grid->GetValue(7, 0), "120.00");
+    EXPECT_EQ(grid->GetValue(6, 1), "100.00");
+    EXPECT_EQ(grid->GetValue(4, 1), "");
+    const int labels[] = {6010, 6011, 6012, 6013, 6014, 6015};
+    const char* values[] = {"0.00 ", "8.99 ", "8.99 ", "100.00 ", "120.00 ", "20.00 "};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Ctrl<CTextLabel>(page, labels[i])->GetLabel(), values[i]);
+
+    // VAT filter: one group with its sums in the title.
+    Click(page, 6004, true);
+    ASSERT_EQ(grid->GetLine(), 2);
+    EXPECT_EQ(grid->GetLineParam(0), -1);
+    EXPECT_EQ(grid->GetValue(0, 0), "Documenti IVA 8.10 % Somma Dare [0.00] Somma Avere [120.00]");
+    page->Totali();
+    EXPECT_EQ(grid->GetValue(0, 0), "Documenti IVA 8.10 % Somma Dare [0.00] Somma Avere [120.00]");
+    Click(page, 6004, false);
+
+    // Choosing the euro account switches the currency.
+    combo->SetSelection(combo->FindString("Posta euro"));
+    wxCommandEvent choose(wxEVT_COMBOBOX, 6005);
+    choose.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(page->RIFCNT, 2);
+    EXPECT_EQ(page->VALUTA, 1);
+    ASSERT_EQ(grid->GetLine(), 1);
+    EXPECT_EQ(grid->GetValue(3, 0), "Euro");
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6015)->GetLabel(), "3.00 ");
+
+    // Export: detail lines only, empty amounts as 0.00.
+    const wxString path = wxFileName::CreateTempFileName("cntpanel");
+    ASSERT_TRUE(page->WriteTXTFile(path + ".TXT"));
+    EXPECT_EQ(ReadAll(path + ".TXT"),
+              "Data\tN\xC2\xB0 documento\tN\xC2\xB0 IVA\tDescrizione operazione\tIVA Dare\tIVA "
+              "Avere\tDare\tAvere\r\n" +
+                  wxDateTime::Today().Format("%d.%m.%Y").ToStdString() +
+                  "\t01.000002\t\tEuro\t0.00\t0.00\t0.00\t3.00\r\n");
+    wxRemoveFile(path + ".TXT");
+    wxRemoveFile(path);
+}
+
+// Prepares the printout as the printing system does and draws every page on an A4 landscape
+// bitmap; returns the pages drawn (each OnPrintPage expected to succeed).
+int Render(ListPanelPrint& printout) {
+    const int w = 1169, h = 827;  // A4 landscape at 100 dpi
+    wxBitmap bitmap(w, h, 24);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(100, 100);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizeMM(297, 210);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.OnPreparePrinting();
+    int minPage, maxPage, from, to;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    int drawn = 0;
+    for (int p = minPage; p <= maxPage && printout.HasPage(p); ++p) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        EXPECT_TRUE(printout.OnPrintPage(p));
+        ++drawn;
+    }
+    printout.SetDC(nullptr);
+    return drawn;
+}
+
+TEST(ListPrint, PagesLeaveRoomForTheTotals) {
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},  {37, 1}, {38, 2},
+                                         {40, 2}, {41, 2}, {77, 2}, {78, 3}};
+    for (const auto& c : cases) EXPECT_EQ(ListPanelPrint::PageCount(c.first), c.second) << c.first;
+}
+
+TEST_F(ListPages, PrintoutsReadThePages) {
+    wxPageSetupDialogData setup;
+    auto* docs = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    {
+        DocPanelPrint none(L"Gestione documenti", nullptr, &setup);
+        EXPECT_EQ(none.m_nLastPage, 0);
+        EXPECT_FALSE(none.HasPage(1));
+        DocPanelPrint noSetup(L"Gestione documenti", docs, nullptr);
+        EXPECT_FALSE(noSetup.HasPage(1));
+    }
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    docs->UpdateTipoDoc();
+    Pick(docs, 6000, wxDateTime(1, wxDateTime::Jan, 2024));
+    Pick(docs, 6001, wxDateTime(31, wxDateTime::Dec, 2024));
+    {
+        DocPanelPrint printout(L"Gestione documenti", docs, &setup);
+        EXPECT_EQ(printout.m_strName, "Fattura");
+        EXPECT_EQ(printout.FilterText(), "Documenti in data da 01.01.2024 a 31.12.2024");
+        EXPECT_FALSE(printout.OnPrintPage(1));  // no device context
+    }
+    Click(docs, 5999, false);
+    {
+        DocPanelPrint printout(L"Gestione documenti", docs, &setup);
+        EXPECT_EQ(printout.FilterText(), "Tutti i documenti");
+    }
+    Click(docs, 6002, true);
+    docs->NCLIENTE = 26;
+    Click(docs, 6004, true);
+    auto* grid = Ctrl<OVGrid>(docs, 6012);
+    while (grid->GetLine() < 41) grid->SetLineParam(grid->InsertLine(-1), 1);
+    grid->SetLineParam(3, -1);
+    {
+        DocPanelPrint printout(L"Gestione documenti", docs, &setup);
+        EXPECT_EQ(printout.FilterText(), L"Documenti non pagati del cliente N° 00001A");
+        EXPECT_EQ(Render(printout), 2);
+    }
+
+    auto* accounts = new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    {
+        CntPanelPrint printout(L"Gestione conti", accounts, &setup);
+        EXPECT_EQ(printout.m_strName, "");  // no account chosen
+        EXPECT_EQ(Render(printout), 1);
+    }
+    kobtest::Config()->Write("/Settings/DF_CNT", 1L);
+    accounts->UpdateTipoCnt();
+    Pick(accounts, 6000, wxDateTime(1, wxDateTime::Jan, 2024));
+    Pick(accounts, 6001, wxDateTime(31, wxDateTime::Dec, 2024));
+    Click(accounts, 6002, true);
+    {
+        CntPanelPrint printout(L"Gestione conti", accounts, &setup);
+        EXPECT_EQ(printout.m_strName, "Banca");
+        EXPECT_EQ(printout.FilterText(), "Registrazioni in data da 01.01.2024 a 31.12.2024");
+    }
+    accounts->NCLIENTE = 26;
+    Click(accounts, 6004, true);
+    CntPanelPrint printout(L"Gestione conti", accounts, &setup);
+    EXPECT_EQ(printout.FilterText(),
+              L"Registrazioni con IVA  del cliente N° 00001A in data da 01.01.2024 a 31.12.2024");
+    EXPECT_EQ(Render(printout), 1);
+}
+
+}  // namespace
