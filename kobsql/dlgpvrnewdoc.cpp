@@ -134,7 +134,9 @@ void CDlgPVRNewDoc::OnOK(wxCommandEvent&) {
     }
     PAGRIF = parts.reference;
     PAGCNT = parts.account;
-    if (parts.hasAmount) IMPORTO = static_cast<double>(parts.cents) / 100.0;
+    // Every accepted line sets the amount, so a slip without one never keeps the amount of a
+    // line refused before it.
+    IMPORTO = parts.hasAmount ? static_cast<double>(parts.cents) / 100.0 : 0.0;
 
     const SlipDuplicate dup = FindSlipDocument(m_pSQL, PAGRIF, PAGCNT);
     if (dup.status == SlipDuplicate::ListFailed || dup.failedTables > 0)

@@ -434,8 +434,24 @@ TEST_F(CodingLineCommand, TypedLineGivesAModifiedCreditorDocumentWithTheSupplier
     ASSERT_GT(nkob, 0);
     EXPECT_EQ(Scalar(m_pSQL, "select NAZIONE from DOC_021 where NKOB=" + std::to_string(nkob)),
               "4");
+    // In the same dialog a slip without amount is then accepted: its document has no amount
+    // line, whatever amount the refused line carried.
+    const wxString noAmount =
+        PVRCodingLine(0, false, "", "210000000003139471430009025", "010001628");
+    ASSERT_FALSE(noAmount.empty());
     answers.Clear();
-    TypeLine(answers, line);
+    answers.Push([line, noAmount](wxDialog* d) {
+        auto* field = Child<wxTextCtrl>(d, 6000);
+        field->SetValue(line);
+        kobtest::PressLater(d, 5100);
+        d->CallAfter([field, noAmount] {
+            EXPECT_EQ(field->GetValue(), "");  // emptied after the duplicate message
+            field->SetValue(noAmount);
+        });
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
     answers.PushResult(wxID_OK);
     Command(ID_PVR_NEWDOC);
     ASSERT_EQ(answers.Seen().size(), 2u);
@@ -443,7 +459,11 @@ TEST_F(CodingLineCommand, TypedLineGivesAModifiedCreditorDocumentWithTheSupplier
               wxString::FromUTF8("Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata inserita "
                                  "nel documento N\xc2\xb0 ") +
                   DocumentNumberText(33, nkob));
-    EXPECT_EQ(editor->m_Data.NKOB, nkob);  // cancelled: the saved document stays
+    EXPECT_EQ(editor->m_Data.NKOB, 0);
+    EXPECT_EQ(editor->m_Data.PAGRIF, L"210000000003139471430009025");
+    EXPECT_EQ(editor->m_Data.CONTENUTO, L"");
+    EXPECT_EQ(editor->Grid()->GetValue(3, 0), L"");
+    EXPECT_TRUE(editor->m_bModified);
 }
 
 TEST_F(CodingLineCommand, RefusedLinesAndChosenTypeOfAnotherLayout) {
