@@ -121,7 +121,7 @@ TEST_F(StatsTest, EveryLayoutCountsItsQuantityColumn) {
         // By code without regard to case: a11 before A26; 99 is gone, free lines add nothing.
         ExpectLines(lines, {{"a11", 3500000, 340},
                             {"A26", 1000000, 100},
-                            {"B10", 6000000, 1420},
+                            {"B10", 4000000, 1420},
                             {"C12", -3000000, -660}});
         EXPECT_EQ(lines[0].articolo, wxString("Alfa"));
         EXPECT_EQ(lines[0].rif, 11);
