@@ -45,8 +45,9 @@ bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows)
     const std::string sql =
         filtro != 0 ? "select RIF,TABELLA,FORMATO,DICITURA from Documenti where FILTRO=" +
                           std::to_string(filtro) + " order by DICITURA"
-                    : std::string("select RIF,TABELLA,FORMATO,DICITURA from Documenti where "
-                                  "ARCHIVIO=0 order by DICITURA");
+                    : std::string(
+                          "select RIF,TABELLA,FORMATO,DICITURA from Documenti where "
+                          "ARCHIVIO=0 order by DICITURA");
     if (!q.Query(sql) || !q.StoreResult()) return false;
     while (q.FetchRow()) {
         StatDocType t = TypeFromRow(q, 0);
@@ -194,10 +195,10 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
     std::vector<std::pair<wxString, size_t>> keys;
     keys.reserve(lines->size());
     for (size_t i = 0; i < lines->size(); ++i)
-        keys.emplace_back(((*lines)[i].*(byDescription ? &ProductStatLine::articolo
-                                                        : &ProductStatLine::codice))
-                              .Upper(),
-                          i);
+        keys.emplace_back(
+            ((*lines)[i].*(byDescription ? &ProductStatLine::articolo : &ProductStatLine::codice))
+                .Upper(),
+            i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first.Cmp(b.first) < 0; });
     std::vector<ProductStatLine> sorted;

@@ -15,6 +15,8 @@
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "stapanel.h"
+#include "stapanelprint.h"
 
 namespace {
 
@@ -131,8 +133,14 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                     std::make_unique<CntPanelPrint>(L"Gestione conti", accounts, pageSetup);
             }
             break;
-        case PAGE_LETTERHEAD:
         case PAGE_STATISTICS:
+            if (auto* stats = dynamic_cast<StaPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_STATISTICS, 0);
+                job.printout =
+                    std::make_unique<StaPanelPrint>(L"Statistiche prodotti", stats, pageSetup);
+            }
+            break;
+        case PAGE_LETTERHEAD:
         case PAGE_REMINDERS:
         case PAGE_SUMMARY:
         default:

@@ -78,10 +78,12 @@ protected:
                      .data());
             ASSERT_TRUE(CDBConfig::CreateDocTypeTables(f + 1, h()));
         }
-        Exec("insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,FORMATO,ARCHIVIO,FILTRO) values "
-             "(5,5,'Rotto','DOC_5;drop table x',0,0,0)");
-        Exec("insert into Magazzino (RIF,CODICE,ARTICOLO) values (10,'B10','zeta'),"
-             "(11,'a11','Alfa'),(12,'C12','beta'),(26,'A26','Gamma')");
+        Exec(
+            "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,FORMATO,ARCHIVIO,FILTRO) values "
+            "(5,5,'Rotto','DOC_5;drop table x',0,0,0)");
+        Exec(
+            "insert into Magazzino (RIF,CODICE,ARTICOLO) values (10,'B10','zeta'),"
+            "(11,'a11','Alfa'),(12,'C12','beta'),(26,'A26','Gamma')");
         for (int f = 0; f < 4; ++f) {
             const int type = f + 1;
             InsertDoc(type, 1, 5, "2024-03-01",
