@@ -213,6 +213,22 @@ TEST_F(StaPage, Export) {
     wxRemoveFile(base + ".txt");
 }
 
+TEST_F(StaPage, SameDateDoesNotRefresh) {
+    page->UpdateTipoDoc();
+    Pick(page, 6001, Day(1, wxDateTime::Mar, 2024));
+    Pick(page, 6002, Day(31, wxDateTime::Mar, 2024));
+    ASSERT_EQ(grid->GetLine(), 3);
+    Exec(m_pSQL,
+         "insert into DOC_001 (NKOB,NCLIENTE,DATA,CONTENUTO) values "
+         "(9,5,'2024-03-02',E'" +
+             Body(0, {{10, "100"}}) + "')");
+    Pick(page, 6002, Day(31, wxDateTime::Mar, 2024));
+    EXPECT_EQ(grid->GetValue(1, 1), "2");
+    Pick(page, 6002, Day(30, wxDateTime::Mar, 2024));
+    EXPECT_EQ(grid->GetValue(1, 1), "102");
+    Exec(m_pSQL, "delete from DOC_001 where NKOB=9");
+}
+
 // Prepares the printout as the printing system does and draws every page onto an A4 bitmap.
 int Render(StaPanelPrint& printout) {
     const int w = 827, h = 1169;  // A4 portrait at 100 dpi
