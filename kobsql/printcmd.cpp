@@ -15,6 +15,8 @@
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "ricpanel.h"
+#include "ricpanelprint.h"
 
 namespace {
 
@@ -131,9 +133,15 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                     std::make_unique<CntPanelPrint>(L"Gestione conti", accounts, pageSetup);
             }
             break;
+        case PAGE_REMINDERS:
+            if (auto* reminders = dynamic_cast<RicPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_REMINDERS, 0);
+                job.printout =
+                    std::make_unique<RicPanelPrint>(L"Richiami documenti", reminders, pageSetup);
+            }
+            break;
         case PAGE_LETTERHEAD:
         case PAGE_STATISTICS:
-        case PAGE_REMINDERS:
         case PAGE_SUMMARY:
         default:
             break;
@@ -212,6 +220,8 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
         // The document went out on paper: a mark that cannot be stored must not pass unseen.
         if (!static_cast<KobPanel*>(page)->WriteDocumentPrn()) KobDbError();
     }
+    // Recorded reminders move their documents to the next level or out of the list.
+    if (auto* reminders = dynamic_cast<RicPanel*>(page)) reminders->UpdateList();
     *printData = result.printData;
     return true;
 }

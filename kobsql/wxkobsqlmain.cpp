@@ -34,6 +34,7 @@
 #include "dlgdefinizioni.h"
 #include "dlgdoc.h"
 #include "dlgfiltri.h"
+#include "dlgrichiami.h"
 #include "dlggeneralita.h"
 #include "dlgmagazzino.h"
 #include "dlgpag.h"
@@ -843,7 +844,11 @@ void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {
     if (m_pMagPanel->UpdateGrp() && CurrentPageId() == PAGE_MAGAZZINO) m_pMagPanel->UpdateList();
 }
 
-void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
+void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {
+    CDlgRichiami dlg(this);
+    dlg.CentreOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnCedole(wxCommandEvent&) {}
 
