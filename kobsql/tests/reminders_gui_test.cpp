@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/print.h>
 #include <wx/treectrl.h>
 
 #include <functional>
@@ -188,8 +189,10 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
 
     {  // a preview asks nothing and records nothing
         kobtest::ModalAnswers answers;
-        RicPanelPrint preview(L"Richiami documenti", page, &setup);
-        preview.SetIsPreview(true);
+        auto* printout = new RicPanelPrint(L"Richiami documenti", page, &setup);
+        wxPrintPreview window(printout);  // owns the printout and marks it as a preview
+        ASSERT_TRUE(printout->IsPreview());
+        RicPanelPrint& preview = *printout;
         Run(preview, {1, 2, 3});
         EXPECT_TRUE(answers.Seen().empty());
         ASSERT_EQ(preview.Letters().size(), 3u);
