@@ -6,9 +6,11 @@
 #include <wx/datectrl.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/print.h>
 #include <wx/treectrl.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <string>
@@ -18,10 +20,13 @@
 #include "dlgrichiami.h"
 #include "dlgrichiaminew.h"
 #include "docseed.h"
+#include "kobids.h"
+#include "printcmd.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "wxkobsqlmain.h"
 
 namespace {
 
@@ -304,6 +309,54 @@ TEST(ReminderTextsDialog, AddChangeDeleteRoundTrip) {
     dlg.OnCancella(ev);
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(kobtest::Scalar(h, "select count(*) from Richiami where NRIC=2"), "0");
+}
+
+TEST_F(RemindersPage, MainWindowShowsThePagePrintsItsLettersAndOpensTheTexts) {
+    Doc(1, 20, 1, "Rossi SA");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,10,'Primo')");
+    kobtest::ModalAnswers answers;
+    wxWeakRef<wxKobSQLFrame> main = new wxKobSQLFrame(nullptr, L"Brenvik");
+    kobtest::Yield();
+    RicPanel* reminders = nullptr;
+    for (size_t i = 0; i < main->m_pListBook->GetPageCount(); ++i) {
+        if (main->m_pListBook->GetPage(i)->GetId() == PAGE_RICHIAMI) {
+            reminders = dynamic_cast<RicPanel*>(main->m_pListBook->GetPage(i));
+            main->m_pListBook->SetSelection(i);
+        }
+    }
+    ASSERT_NE(reminders, nullptr);
+    kobtest::Yield();
+    EXPECT_EQ(reminders->RIF, 3);
+    EXPECT_EQ(reminders->GetTree()->GetCount(), 3u);  // level, customer, document
+
+    // A successful print run rebuilds the list: the recorded document has left it.
+    wxPrintData printData;
+    bool letters = false;
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    const bool printed = PrintCurrentPage(main.get(), reminders, &printData, &setup,
+                                          [&](wxWindow*, wxPrintout* printout, const wxPrintData&) {
+                                              auto* p = dynamic_cast<RicPanelPrint*>(printout);
+                                              letters = p != nullptr;
+                                              if (p) Run(*p, {1});
+                                              PrintResult result;
+                                              result.ok = true;
+                                              return result;
+                                          });
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(letters);
+    EXPECT_EQ(Count("NKOB=1"), 1);
+    EXPECT_EQ(reminders->GetTree()->GetCount(), 0u)
+        << kobtest::Scalar(m_pSQL, "select DATA||' '||TERMINE||' '||NUMERO from RIC_003");
+
+    answers.PushResult(wxID_CANCEL);
+    wxCommandEvent ev(wxEVT_MENU, ID_RICHIAMI);
+    ev.SetEventObject(main.get());
+    main->ProcessWindowEvent(ev);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgRichiami");
+    EXPECT_EQ(answers.Seen().back().caption, L"Testo richiami");
+    main->Destroy();
+    kobtest::Yield();
 }
 
 }  // namespace
