@@ -19,6 +19,8 @@
 #include "msgbox.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
+#include "stapanel.h"
+#include "stapanelprint.h"
 
 namespace {
 
@@ -158,6 +160,12 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_STATISTICS:
+            if (auto* stats = dynamic_cast<StaPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_STATISTICS, 0);
+                job.printout =
+                    std::make_unique<StaPanelPrint>(L"Statistiche prodotti", stats, pageSetup);
+            }
+            break;
         case PAGE_SUMMARY:
         default:
             break;
