@@ -104,9 +104,9 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
 }
 
 // The page's printout with its job title and paper. The editor's document, the payment slips,
-// the lists of documents and accounts, the warehouse's price list, the letterhead sheet and the
-// reminder letters print so far; the statistics and the payments summary get their printouts
-// with their pages.
+// the lists of documents and accounts, the warehouse's price list, the letterhead sheet, the
+// statistics and the reminder letters print so far; the payments summary gets its printout with
+// its page.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
