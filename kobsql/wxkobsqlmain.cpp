@@ -42,6 +42,7 @@
 #include "dlgpvrnewdoc.h"
 #include "dlgpwdsql.h"
 #include "dlgreadcamt.h"
+#include "dlgrichiami.h"
 #include "dlgtestata.h"
 #include "dlgunione.h"
 #include "dlgwritepain.h"
@@ -1079,7 +1080,11 @@ void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {
     if (m_pMagPanel->UpdateGrp() && CurrentPageId() == PAGE_MAGAZZINO) m_pMagPanel->UpdateList();
 }
 
-void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
+void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {
+    CDlgRichiami dlg(this);
+    dlg.CentreOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnCedole(wxCommandEvent&) {
     CDlgCedole dlg(this);
