@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -140,9 +139,9 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
         return false;
     }
     const wxString base = dir.NewBase(stem);
-    const CExtProgResult r = RunConfiguredProgram(
-        program, parameters, {{L"#FILEPDF#", pdfPath}, {L"#FILEIMG#", base}}, timeoutSeconds,
-        false, dir.Path());
+    const CExtProgResult r =
+        RunConfiguredProgram(program, parameters, {{L"#FILEPDF#", pdfPath}, {L"#FILEIMG#", base}},
+                             timeoutSeconds, false, dir.Path());
     if (!r.started) {
         error = r.error;
         return false;

@@ -1,8 +1,9 @@
-// ImgShow: the image view of both programs (KobImg's scans, KobSQL's attachments). It shows one picture scaled to a zoom percentage, centred
-// when smaller than the window and scrollable when larger, and lets the user drag a rectangle
-// with the left mouse button (around a coding line or a QR code). On release the rectangle is
-// converted into pixels of the unscaled picture (m_rcSelection) and, when larger than 10 by 10
-// pixels, a button event with id IMGSHOW_SELECTION_ID is posted to the parent. GUI thread only.
+// ImgShow: the image view of both programs (KobImg's scans, KobSQL's attachments). It shows one
+// picture scaled to a zoom percentage, centred when smaller than the window and scrollable when
+// larger, and lets the user drag a rectangle with the left mouse button (around a coding line or a
+// QR code). On release the rectangle is converted into pixels of the unscaled picture
+// (m_rcSelection) and, when larger than 10 by 10 pixels, a button event with id
+// IMGSHOW_SELECTION_ID is posted to the parent. GUI thread only.
 #pragma once
 
 #include <wx/bitmap.h>

@@ -34,7 +34,9 @@ protected:
     std::unique_ptr<kobtest::ScratchDatabase> db;
 };
 
-wxString QrBillPdf() { return kobtest::TestDataDir() + L"/qrbill/a4bill_ex1.pdf"; }
+wxString QrBillPdf() {
+    return wxString::FromUTF8(kobtest::TestDataDir()) + L"/qrbill/a4bill_ex1.pdf";
+}
 
 CPdfConverter PdfToPpm() {
     CPdfConverter c;
