@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 
@@ -84,7 +85,52 @@ protected:
     wxFrame* frame = nullptr;
 };
 
+// Answers the save-file dialog (which passes the modal hook twice) with path and filter.
+void SaveAs(kobtest::ModalAnswers& answers, const wxString& path, int filter) {
+    wxSetWorkingDirectory(wxFileName(path).GetPath());
+    answers.Push([](wxDialog*) { return static_cast<int>(wxID_NONE); });
+    answers.Push([path, filter](wxDialog* d) {
+        auto* chooser = static_cast<wxFileDialog*>(d);
+        d->CallAfter([d, chooser, path, filter] {
+            chooser->SetFilterIndex(filter);
+            chooser->SetPath(path);
+            d->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+}
+
 }  // namespace
+
+TEST_F(Allegati, ExportWritesTheStoredPdfOrThePictureAsJpeg) {
+    kobtest::ModalAnswers answers;
+    auto dlg = Open(4, 10);
+    ASSERT_TRUE(dlg->AddFile(QrBillPdf()));
+    SaveAs(answers, dir.Path() + L"/doc", 0);
+    Press(dlg.get(), 6006);
+    std::string file, saved;
+    ASSERT_TRUE(ReadFileBytes(QrBillPdf(), file));
+    ASSERT_TRUE(ReadFileBytes(dir.Path() + L"/doc.pdf", saved));
+    EXPECT_EQ(saved, file);
+
+    ASSERT_TRUE(dlg->AddFile(png));
+    answers.Clear();
+    SaveAs(answers, dir.Path() + L"/foto", 0);
+    Press(dlg.get(), 6006);
+    wxImage back;
+    ASSERT_TRUE(back.LoadFile(dir.Path() + L"/foto.jpg", wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(back.GetWidth(), 64);
+
+    // The name with ".jpg" appended exists: asked again; No keeps the file.
+    answers.Clear();
+    SaveAs(answers, dir.Path() + L"/foto", 0);
+    answers.PushResult(wxID_NO);
+    ASSERT_TRUE(WriteFileBytes(dir.Path() + L"/foto.jpg", "keep"));
+    Press(dlg.get(), 6006);
+    ASSERT_TRUE(ReadFileBytes(dir.Path() + L"/foto.jpg", saved));
+    EXPECT_EQ(saved, "keep");
+    EXPECT_TRUE(answers.Seen().back().message.StartsWith(L"Il file "));
+}
 
 TEST_F(Allegati, ImageAndPdfAreAddedListedShownAndDeleted) {
     kobtest::ModalAnswers answers;
