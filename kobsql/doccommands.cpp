@@ -24,6 +24,7 @@
 #include "ovgrid.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -168,6 +169,9 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
             break;
         case PAGE_MAGAZZINO:
             m_pMagPanel->WriteTXT();
+            break;
+        case PAGE_STATISTICHE:
+            m_pStaPanel->WriteTXT();
             break;
         default:
             break;

@@ -17,6 +17,8 @@
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "stapanel.h"
+#include "stapanelprint.h"
 
 namespace {
 
@@ -149,6 +151,12 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_STATISTICS:
+            if (auto* stats = dynamic_cast<StaPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_STATISTICS, 0);
+                job.printout =
+                    std::make_unique<StaPanelPrint>(L"Statistiche prodotti", stats, pageSetup);
+            }
+            break;
         case PAGE_REMINDERS:
         case PAGE_SUMMARY:
         default:
