@@ -25,6 +25,7 @@
 #include "dblogin.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
+#include "dlgarchivia.h"
 #include "dlgavviso.h"
 #include "dlgcedole.h"
 #include "dlgbackup.h"
@@ -1130,7 +1131,11 @@ void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
 
 // --- database commands and about ------------------------------------------------------------
 
-void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {}
+void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {
+    CDlgArchivia dlg(this);
+    dlg.CenterOnParent();
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnBackup(wxCommandEvent&) {
     CDlgBackup dlg(this);
