@@ -20,6 +20,7 @@
 #include "kobpanel.h"
 #include "magpanel.h"
 #include "msgbox.h"
+#include "riepanel.h"
 #include "ovgrid.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
@@ -167,6 +168,9 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
             break;
         case PAGE_MAGAZZINO:
             m_pMagPanel->WriteTXT();
+            break;
+        case PAGE_RIEPILOGO:
+            m_pRiePanel->WriteTXT();
             break;
         default:
             break;

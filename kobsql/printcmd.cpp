@@ -15,6 +15,8 @@
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "riepanel.h"
+#include "riepanelprint.h"
 
 namespace {
 
@@ -133,8 +135,14 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             break;
         case PAGE_LETTERHEAD:
         case PAGE_STATISTICS:
-        case PAGE_REMINDERS:
         case PAGE_SUMMARY:
+            if (auto* summary = dynamic_cast<RiePanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_SUMMARY, summary->CurrentList());
+                job.printout =
+                    std::make_unique<RiePanelPrint>(L"Riepilogo pagamenti", summary, pageSetup);
+            }
+            break;
+        case PAGE_REMINDERS:
         default:
             break;
     }
