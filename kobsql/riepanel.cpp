@@ -84,7 +84,7 @@ wxBEGIN_EVENT_TABLE(RiePanel, wxScrolled<wxPanel>) EVT_MENU(ID_THREAD, RiePanel:
         row->Add(radio, 0, mid);
         row->AddSpacer(i < 2 ? 4 : 10);
     }
-    row->Add(new wxButton(this, ID_AGGIORNA, L"Aggiorna"), 0, mid | wxEXPAND);
+    row->Add(new wxButton(this, ID_AGGIORNA, L"Aggiorna"), 0, wxEXPAND);
 
     auto* book = new wxNotebook(this, ID_NOTEBOOK);
     const wchar_t* pages[3] = {L"Lista Globale", L"Lista Creditori", L"Lista Debitori"};

@@ -4,6 +4,8 @@
 #include <wx/datectrl.h>
 #include <wx/dc.h>
 
+#include <algorithm>
+
 #include "ovgrid.h"
 #include "riepanel.h"
 #include "textlabel.h"

@@ -204,6 +204,14 @@ TEST(Riepilogo, TextExportSkipsUntickedLinesAndPutsTitlesAfterABlankLine) {
     EXPECT_TRUE(RieTxt(3, {}).StartsWith(L"Data\tN° Documento\tN° IVA\tNome Debitore\t"));
 }
 
+// True while a pg_sleep(600) of this test program's database runs on the server.
+bool SleepRunning() {
+    return kobtest::Scalar(h(),
+                           "select count(*) from pg_stat_activity where query = "
+                           "'select pg_sleep(600)' and state = 'active' and "
+                           "datname = current_database()") != "0";
+}
+
 // Waits for the worker's done callback.
 struct DoneFlag {
     std::mutex m;
@@ -251,9 +259,7 @@ TEST(RieWorkerTest, CancelInterruptsTheRunningStatementOnTheServer) {
     ASSERT_TRUE(worker.Start());
     sleeping.Wait();
     // Repeat until the server has seen the statement running.
-    while (kobtest::Scalar(h(),
-                           "select count(*) from pg_stat_activity where query = "
-                           "'select pg_sleep(600)' and state = 'active'") == "0") {
+    while (!SleepRunning()) {
         std::this_thread::yield();
     }
     worker.Cancel();
@@ -288,10 +294,7 @@ TEST(RieWorkerTest, NoConnectionIsReportedAndDestructionJoins) {
         };
         ASSERT_TRUE(worker.Start());
         sleeping.Wait();
-        while (kobtest::Scalar(h(),
-                               "select count(*) from pg_stat_activity where query = "
-                               "'select pg_sleep(600)' and state = 'active'") == "0")
-            std::this_thread::yield();
+        while (!SleepRunning()) std::this_thread::yield();
     }
     EXPECT_TRUE(finished);
 }

@@ -50,7 +50,8 @@ const char* const kSleep = "select pg_sleep(600)";
 bool SleepRunning() {
     return kobtest::Scalar(Db().Handle(),
                            std::string("select count(*) from pg_stat_activity where query = '") +
-                               kSleep + "' and state = 'active'") != "0";
+                               kSleep +
+                               "' and state = 'active' and datname = current_database()") != "0";
 }
 
 class RiePage : public testing::Test {
