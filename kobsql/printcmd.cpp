@@ -9,6 +9,8 @@
 #include "cedpanelprint.h"
 #include "cntpanel.h"
 #include "docpanel.h"
+#include "fogpanel.h"
+#include "fogpanelprint.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
 #include "listpanelprint.h"
@@ -86,15 +88,23 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
         case PAGE_SLIPS:
             if (auto* slips = dynamic_cast<CedPanel*>(page)) return CheckSlips(frame, slips, print);
             return true;
+        case PAGE_LETTERHEAD:
+            if (const auto* sheet = dynamic_cast<FogPanel*>(page)) {
+                if (print && (sheet->m_bModified || sheet->m_Data.NKOB == 0)) {
+                    KobError(L"Salvare prima il documento!", frame);
+                    return false;
+                }
+            }
+            return true;
         default:
             return true;
     }
 }
 
 // The page's printout with its job title and paper. The editor's document, the payment slips,
-// the lists of documents and accounts and the warehouse's price list print so far; the
-// letterhead sheet, the statistics, the reminders and the payments summary get their
-// printouts with their pages.
+// the lists of documents and accounts, the warehouse's price list and the letterhead sheet print
+// so far; the statistics, the reminders and the payments summary get their printouts with their
+// pages.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -134,6 +144,12 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_LETTERHEAD:
+            if (auto* sheet = dynamic_cast<FogPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_LETTERHEAD, 0);
+                job.printout = std::make_unique<FogPanelPrint>(sheet->GetDocumentName().wc_str(),
+                                                               sheet, pageSetup);
+            }
+            break;
         case PAGE_STATISTICS:
         case PAGE_SUMMARY:
             if (auto* summary = dynamic_cast<RiePanel*>(page)) {
