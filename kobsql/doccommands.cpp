@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cntpanel.h"
+#include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgapririf.h"
@@ -20,10 +21,11 @@
 #include "kobpanel.h"
 #include "magpanel.h"
 #include "msgbox.h"
-#include "riepanel.h"
 #include "ovgrid.h"
+#include "riepanel.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -171,6 +173,9 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
             break;
         case PAGE_RIEPILOGO:
             m_pRiePanel->WriteTXT();
+            break;
+        case PAGE_STATISTICHE:
+            m_pStaPanel->WriteTXT();
             break;
         default:
             break;
@@ -320,8 +325,26 @@ void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
                              lines->GetValue(1, target)));
 }
 
-// The attachments of a document are shown by their own dialog, which comes with them.
-void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
+// The attachments of the saved document in the editor, or of the selected line of the list.
+void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {
+    CDlgAllegati dlg(this);
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        const KobPanelData& doc = m_pKobPanel->m_Data;
+        if (doc.RIF < 1 || doc.NKOB < 1) return;
+        dlg.m_nRif = doc.RIF;
+        dlg.m_nDoc = doc.NKOB;
+    } else if (page == PAGE_DOCUMENTI) {
+        auto* grid = FindChild<OVGrid>(m_pDocPanel, kDocListGrid);
+        if (!grid || grid->GetSelectLine() < 0 || m_pDocPanel->RIF <= 0) return;
+        dlg.m_nRif = m_pDocPanel->RIF;
+        dlg.m_nDoc = grid->GetLineParam(grid->GetSelectLine());
+    } else {
+        return;
+    }
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
     CDlgPagReg dlg(this);

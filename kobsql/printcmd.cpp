@@ -17,8 +17,12 @@
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "ricpanel.h"
+#include "ricpanelprint.h"
 #include "riepanel.h"
 #include "riepanelprint.h"
+#include "stapanel.h"
+#include "stapanelprint.h"
 
 namespace {
 
@@ -102,9 +106,9 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
 }
 
 // The page's printout with its job title and paper. The editor's document, the payment slips,
-// the lists of documents and accounts, the warehouse's price list and the letterhead sheet print
-// so far; the statistics, the reminders and the payments summary get their printouts with their
-// pages.
+// the lists of documents and accounts, the warehouse's price list, the letterhead sheet, the
+// statistics and the reminder letters print so far; the payments summary gets its printout with
+// its page.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -143,6 +147,13 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                     std::make_unique<CntPanelPrint>(L"Gestione conti", accounts, pageSetup);
             }
             break;
+        case PAGE_REMINDERS:
+            if (auto* reminders = dynamic_cast<RicPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_REMINDERS, 0);
+                job.printout =
+                    std::make_unique<RicPanelPrint>(L"Richiami documenti", reminders, pageSetup);
+            }
+            break;
         case PAGE_LETTERHEAD:
             if (auto* sheet = dynamic_cast<FogPanel*>(page)) {
                 job.paper = PaperOfPage(PAGE_LETTERHEAD, 0);
@@ -151,6 +162,12 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_STATISTICS:
+            if (auto* stats = dynamic_cast<StaPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_STATISTICS, 0);
+                job.printout =
+                    std::make_unique<StaPanelPrint>(L"Statistiche prodotti", stats, pageSetup);
+            }
+            break;
         case PAGE_SUMMARY:
             if (auto* summary = dynamic_cast<RiePanel*>(page)) {
                 job.paper = PaperOfPage(PAGE_SUMMARY, summary->CurrentList());
@@ -158,7 +175,6 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                     std::make_unique<RiePanelPrint>(L"Riepilogo pagamenti", summary, pageSetup);
             }
             break;
-        case PAGE_REMINDERS:
         default:
             break;
     }
@@ -236,6 +252,8 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
         // The document went out on paper: a mark that cannot be stored must not pass unseen.
         if (!static_cast<KobPanel*>(page)->WriteDocumentPrn()) KobDbError();
     }
+    // Recorded reminders move their documents to the next level or out of the list.
+    if (auto* reminders = dynamic_cast<RicPanel*>(page)) reminders->UpdateList();
     *printData = result.printData;
     return true;
 }

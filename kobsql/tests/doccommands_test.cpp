@@ -20,6 +20,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
 #include "dlgprop.h"
@@ -545,3 +546,32 @@ TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
 }
 
 }  // namespace
+
+TEST_F(DocCommands, AttachmentsOpenForTheSavedDocumentInTheEditor) {
+    ShowPage(PAGE_EDITOR);
+    long rif = -1, nkob = -1;
+    size_t entries = 0;
+    answers.Clear();
+    answers.Push([&](wxDialog* d) {
+        if (auto* dlg = dynamic_cast<CDlgAllegati*>(d)) {
+            rif = dlg->m_nRif;
+            nkob = dlg->m_nDoc;
+            entries = dlg->Entries().size();
+        }
+        return static_cast<int>(wxID_CANCEL);
+    });
+    Editor()->m_Data.RIF = 1;
+    Editor()->m_Data.NKOB = 26;
+    Command(ID_ALLEGATI);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, "CDlgAllegati");
+    EXPECT_EQ(rif, 1);
+    EXPECT_EQ(nkob, 26);
+    EXPECT_EQ(entries, 1u);
+
+    // A document not saved yet has no attachments to show.
+    answers.Clear();
+    Editor()->m_Data.NKOB = 0;
+    Command(ID_ALLEGATI);
+    EXPECT_TRUE(answers.Seen().empty());
+}
