@@ -22,6 +22,7 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "riepanel.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
 #include "stapanel.h"
@@ -169,6 +170,9 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
             break;
         case PAGE_MAGAZZINO:
             m_pMagPanel->WriteTXT();
+            break;
+        case PAGE_RIEPILOGO:
+            m_pRiePanel->WriteTXT();
             break;
         case PAGE_STATISTICHE:
             m_pStaPanel->WriteTXT();

@@ -19,6 +19,8 @@
 #include "msgbox.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
+#include "riepanel.h"
+#include "riepanelprint.h"
 #include "stapanel.h"
 #include "stapanelprint.h"
 
@@ -167,6 +169,12 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
             }
             break;
         case PAGE_SUMMARY:
+            if (auto* summary = dynamic_cast<RiePanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_SUMMARY, summary->CurrentList());
+                job.printout =
+                    std::make_unique<RiePanelPrint>(L"Riepilogo pagamenti", summary, pageSetup);
+            }
+            break;
         default:
             break;
     }
