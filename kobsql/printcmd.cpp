@@ -17,6 +17,7 @@
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "ovgrid.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "riepanel.h"
@@ -284,4 +285,53 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
     window->InitializeWithModality(wxPreviewFrame_NonModal);
     window->Show();
     return window;
+}
+
+int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool docsShown,
+                      wxPrintData* printData, wxPageSetupDialogData* pageSetup,
+                      const PrintRunner& runner) {
+    if (!editor || !docs || !printData) return 0;
+    if (editor->m_Data.NKOB != 0 || editor->m_bModified) {
+        KobError(L"Nell'editor documenti é presente un documento aperto o modificato!");
+        return 0;
+    }
+    if (!docsShown) return 0;
+    constexpr int kListGrid = 6012;  // the documents page's grid
+    auto* grid = dynamic_cast<OVGrid*>(docs->FindWindow(kListGrid));
+    if (!grid || grid->GetLine() == 0) {
+        KobError(L"Nessun documento da stampare!");
+        return 0;
+    }
+
+    int printed = 0;
+    const int lines = grid->GetLine();
+    for (int line = 0; line < lines; ++line) {
+        const long nkob = grid->GetLineParam(line);
+        if (nkob <= 0) continue;
+        // A document that cannot be loaded must not print (and be marked) as whatever the
+        // editor held before.
+        if (!editor->ReadDocument(docs->RIF, nkob)) continue;
+        SetPaper(PaperOfPage(PAGE_EDITOR, editor->m_Data.FORMATO), printData, pageSetup);
+        KobPanelPrint printout(editor->GetDocumentName().wc_str(), editor, pageSetup);
+        const PrintResult result = runner(frame, &printout, *printData);
+        if (result.ok) {
+            if (!printout.IsPreview()) {
+                // The document went out on paper: a mark that cannot be stored must not pass
+                // unseen.
+                if (!editor->WriteDocumentPrn()) KobDbError();
+            }
+            *printData = result.printData;
+            ++printed;
+        } else if (result.printerError) {
+            KobInfo(
+                L"Si é verificato un problema con la stampa.\n"
+                L"Le impostazioni della stampante sono cottette?");
+        } else if (KobAsk(L"La stampa del documento é stata annullata!\n"
+                          L"Volete interrompere la procedura di stampa multipla?",
+                          frame)) {
+            break;
+        }
+    }
+    editor->NewDocument();
+    return printed;
 }

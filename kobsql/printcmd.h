@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class DocPanel;
+class KobPanel;
 class wxPreviewFrame;
 class wxPrintout;
 class wxWindow;
@@ -70,3 +72,15 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
 // says so).
 wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
                                    wxPageSetupDialogData* pageSetup);
+
+// Print-all command: prints, one after another, every document the documents page lists, in the
+// list's order, each loaded into the editor and printed with the editor's printout through
+// runner (the printer dialog once per document). Refuses with a message when the editor holds a
+// saved document or unsaved changes; does nothing unless docsShown; says so when the list is
+// empty. Group title lines are skipped, and so is a document that cannot be loaded (the editor
+// has said why). A printed document is marked printed and its dialog choices carry over to the
+// next; a printer error is reported and the run goes on; a cancelled dialog asks whether to stop.
+// The editor ends with a new empty document. Returns the number of documents printed.
+int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool docsShown,
+                      wxPrintData* printData, wxPageSetupDialogData* pageSetup,
+                      const PrintRunner& runner = RunPlatformPrinter);

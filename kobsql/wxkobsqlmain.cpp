@@ -9,6 +9,7 @@
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include <vector>
@@ -27,8 +28,8 @@
 #include "dlgaprifog.h"
 #include "dlgarchivia.h"
 #include "dlgavviso.h"
-#include "dlgcedole.h"
 #include "dlgbackup.h"
+#include "dlgcedole.h"
 #include "dlgcnt.h"
 #include "dlgconfigprn.h"
 #include "dlgdata.h"
@@ -762,7 +763,10 @@ void wxKobSQLFrame::StampaDocumento(wxCommandEvent&) {
     PrintCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
 }
 
-void wxKobSQLFrame::OnPrintAll(wxCommandEvent&) {}
+void wxKobSQLFrame::OnPrintAll(wxCommandEvent&) {
+    PrintDocumentList(this, m_pKobPanel, m_pDocPanel, CurrentPageId() == PAGE_DOCUMENTI,
+                      m_pPrintData, m_pPageSetupData);
+}
 
 KobPanel* wxKobSQLFrame::CurrentEditor() const {
     return CurrentPageId() == PAGE_EDITOR ? m_pKobPanel : nullptr;
@@ -893,7 +897,49 @@ void wxKobSQLFrame::OnPVRReadCAMT(wxCommandEvent&) {
     dlg.ShowModal();
 }
 
-void wxKobSQLFrame::OnCodeBar(wxCommandEvent&) {}
+void wxKobSQLFrame::OnCodeBar(wxCommandEvent&) {
+    const wxMenuBar* bar = GetMenuBar();
+    const bool barcodeMode = bar && bar->IsChecked(ID_CODEBAR_ACTIVE);
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR: {
+            OVGrid* grid = m_pKobPanel->Grid();
+            if (!barcodeMode || !grid) return;
+            int line = grid->GetLine() - 1;
+            bool used = line < 0;
+            for (short col = 0; !used && col < grid->GetColumn(); ++col) {
+                used = !grid->GetValue(col, line).empty();
+            }
+            if (used) line = grid->InsertLine(-1);
+            // The reader's characters go into the code cell; the editor fills the line from the
+            // article when the code is committed.
+            grid->SetActiveCell(1, line);
+            m_pKobPanel->m_bCodeBar = true;
+            break;
+        }
+        case PAGE_MAGAZZINO: {
+            auto* search = FindChild<wxTextCtrl>(m_pMagPanel, 6000);
+            if (search && wxWindow::FindFocus() == search) {
+                search->SetValue(wxEmptyString);
+                return;
+            }
+            auto* grid = FindChild<OVGrid>(m_pMagPanel, 5999);
+            if (!grid) return;
+            wxPoint cell;
+            const bool active = grid->GetActiveCell(cell) && cell.y >= 0;
+            if (!barcodeMode && active) {
+                grid->SetValue(1, cell.y, wxEmptyString);
+                return;
+            }
+            grid->InsertLine(0);
+            grid->SetColorLine(0, wxColour(128, 128, 128));
+            grid->SetValue(0, 0, L"*");
+            grid->SetActiveCell(1, 0);
+            break;
+        }
+        default:
+            break;
+    }
+}
 
 // --- settings commands ----------------------------------------------------------------------
 

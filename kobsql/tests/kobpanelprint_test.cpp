@@ -26,6 +26,7 @@
 #include "dbconfig.h"
 #include "docbody.h"
 #include "doclayout.h"
+#include "docpanel.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
@@ -984,3 +985,162 @@ TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {
 }
 
 }  // namespace
+
+// --- Print-all command -----------------------------------------------------------------------
+
+class PrintAllTest : public PrintCommandTest {
+protected:
+    void SetUp() override {
+        PrintCommandTest::SetUp();
+        kobtest::Exec(m_pSQL, "delete from DOC_001");
+        kobtest::Exec(
+            m_pSQL,
+            "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
+            "(26,7,false,'2025-03-15','2024-01-01'),(27,7,false,'2025-03-16','2024-01-01'),"
+            "(28,7,false,'2025-03-17','2024-01-01')");
+        docs = new DocPanel(frame, 2, wxDefaultPosition, wxDefaultSize, 0);
+        docs->RIF = 1;
+        panel->NewDocument();
+    }
+    void TearDown() override {
+        kobtest::Exec(m_pSQL, "update Documenti set FORMATO=0 where RIF=1");
+        PrintCommandTest::TearDown();
+    }
+    // The documents list: a line per number, -1 giving a group title line.
+    void List(const std::vector<long>& params) {
+        auto* grid = dynamic_cast<OVGrid*>(docs->FindWindow(6012));
+        ASSERT_NE(nullptr, grid);
+        while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
+        for (long p : params) {
+            const int line = grid->InsertLine(-1);
+            ASSERT_GE(line, 0);
+            grid->SetLineParam(line, p);
+        }
+    }
+    static std::string Marks() {
+        return kobtest::Scalar(
+            m_pSQL, "select string_agg(NKOB||':'||PRINTER,',' order by NKOB) from DOC_001");
+    }
+    // Answers each print in turn with the next result; records the document, paper and pages.
+    PrintRunner Runner(std::vector<PrintResult> results) {
+        return [this, results](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+            const size_t n = printed.size();
+            printed.push_back(panel->m_Data.NKOB);
+            papers.push_back(data.GetPaperId());
+            EXPECT_EQ(wxPORTRAIT, data.GetOrientation());
+            EXPECT_EQ(panel->GetDocumentName(), printout->GetTitle());
+            auto* doc = dynamic_cast<KobPanelPrint*>(printout);
+            EXPECT_NE(nullptr, doc);
+            if (doc) EXPECT_EQ(1u, Render(*doc, 72, data.GetPaperId() == wxPAPER_A5).pages.size());
+            return n < results.size() ? results[n] : PrintResult{};
+        };
+    }
+    static PrintResult Ok(const wchar_t* printer) {
+        PrintResult r;
+        r.ok = true;
+        r.printData.SetPrinterName(printer);
+        return r;
+    }
+    DocPanel* docs = nullptr;
+    std::vector<long> printed;
+    std::vector<wxPaperSize> papers;
+};
+
+TEST_F(PrintAllTest, ABusyEditorOrAnotherPageOrAnEmptyListPrintsNothing) {
+    struct Case {
+        bool savedDoc, modified, shown;
+        std::vector<long> list;
+        const char* message;  // nullptr: no message
+    };
+    const char* busy = "Nell'editor documenti é presente un documento aperto o modificato!";
+    for (const Case& c : {Case{true, false, false, {26}, busy}, Case{false, true, true, {26}, busy},
+                          Case{false, false, false, {26}, nullptr},
+                          Case{false, false, true, {}, "Nessun documento da stampare!"}}) {
+        SCOPED_TRACE(testing::Message() << c.savedDoc << c.modified << c.shown);
+        panel->NewDocument();
+        if (c.savedDoc) ASSERT_TRUE(panel->ReadDocument(1, 27));
+        panel->m_bModified = c.modified;
+        List(c.list);
+        kobtest::ModalAnswers answers;
+        EXPECT_EQ(0, PrintDocumentList(frame, panel, docs, c.shown, &printData, &setup,
+                                       Runner({Ok(L"Ufficio")})));
+        EXPECT_TRUE(printed.empty());
+        if (c.message) {
+            ASSERT_EQ(1u, answers.Seen().size());
+            EXPECT_EQ(c.message, Utf8(answers.Seen()[0].message));
+            EXPECT_EQ("Brenvik", Utf8(answers.Seen()[0].caption));
+            EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        } else {
+            EXPECT_TRUE(answers.Seen().empty());
+        }
+        // The editor is left as it was.
+        EXPECT_EQ(c.savedDoc ? 27 : 0, panel->m_Data.NKOB);
+        EXPECT_EQ(c.modified, panel->m_bModified);
+        EXPECT_EQ("26:false,27:false,28:false", Marks());
+        EXPECT_EQ("Prima", Utf8(printData.GetPrinterName()));
+    }
+}
+
+TEST_F(PrintAllTest, EachListedDocumentPrintsInOrderSkippingTitlesAndEndsWithANewDocument) {
+    List({-1, 28, -1, 26, 27});
+    kobtest::ModalAnswers answers;
+    EXPECT_EQ(3, PrintDocumentList(frame, panel, docs, true, &printData, &setup,
+                                   Runner({Ok(L"Ufficio"), Ok(L"Magazzino"), Ok(L"Ultima")})));
+    EXPECT_EQ((std::vector<long>{28, 26, 27}), printed);
+    EXPECT_EQ((std::vector<wxPaperSize>{wxPAPER_A4, wxPAPER_A4, wxPAPER_A4}), papers);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("26:true,27:true,28:true", Marks());
+    // The choices of each printer dialog are proposed to the next.
+    EXPECT_EQ("Ultima", Utf8(printData.GetPrinterName()));
+    EXPECT_EQ(0, panel->m_Data.NKOB);
+    EXPECT_FALSE(panel->m_bModified);
+}
+
+TEST_F(PrintAllTest, T3DocumentsPrintOnA5) {
+    kobtest::Exec(m_pSQL, "update Documenti set FORMATO=2 where RIF=1");
+    List({26});
+    kobtest::ModalAnswers answers;
+    EXPECT_EQ(1, PrintDocumentList(frame, panel, docs, true, &printData, &setup,
+                                   Runner({Ok(L"Ufficio")})));
+    EXPECT_EQ((std::vector<wxPaperSize>{wxPAPER_A5}), papers);
+    EXPECT_EQ("26:true,27:false,28:false", Marks());
+}
+
+TEST_F(PrintAllTest, FailedOrCancelledDocumentsStayUnmarked) {
+    PrintResult error;
+    error.printerError = true;
+    const PrintResult cancelled;
+    struct Case {
+        PrintResult second;
+        int answer;  // to the cancel question; 0 for none
+        int printed;
+        const char* marks;
+        const char* message;
+    };
+    const char* stop =
+        "La stampa del documento é stata annullata!\nVolete interrompere la procedura di "
+        "stampa multipla?";
+    for (const Case& c :
+         {Case{error, 0, 2, "26:true,27:false,28:true",
+               "Si é verificato un problema con la stampa.\nLe impostazioni della stampante "
+               "sono cottette?"},
+          Case{cancelled, wxID_NO, 2, "26:true,27:false,28:true", stop},
+          Case{cancelled, wxID_YES, 1, "26:true,27:false,28:false", stop}}) {
+        SCOPED_TRACE(c.answer);
+        kobtest::Exec(m_pSQL, "update DOC_001 set PRINTER=false");
+        printed.clear();
+        panel->NewDocument();
+        List({26, 27, 28});
+        kobtest::ModalAnswers answers;
+        if (c.answer) answers.PushResult(c.answer);
+        EXPECT_EQ(c.printed, PrintDocumentList(frame, panel, docs, true, &printData, &setup,
+                                               Runner({Ok(L"Ufficio"), c.second, Ok(L"Ultima")})));
+        EXPECT_EQ(c.printed + 1, static_cast<int>(printed.size()));
+        EXPECT_EQ(c.marks, Marks());
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ(c.message, Utf8(answers.Seen()[0].message));
+        if (c.answer) EXPECT_TRUE(answers.Seen()[0].style & wxYES_NO);
+        EXPECT_EQ(0, panel->m_Data.NKOB);
+        EXPECT_FALSE(panel->m_bModified);
+    }
+}

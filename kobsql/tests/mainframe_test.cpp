@@ -9,6 +9,7 @@
 #include <wx/config.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
@@ -956,3 +957,85 @@ TEST_F(MainFrame, BankFileCommandsOpenTheirDialogs) {
 }
 
 }  // namespace
+
+TEST_F(MainFrame, BarcodeKeyPreparesTheEditorLineOnlyInBarcodeMode) {
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    OVGrid* grid = editor->Grid();
+    editor->m_Data.FORMATO = 0;
+    editor->InitFormato();
+    grid->InsertLine(-1);
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxPoint cell;
+
+    bar->Check(ID_CODEBAR_ACTIVE, false);
+    Command(ID_CODEBAR);
+    EXPECT_EQ(1, grid->GetLine());
+    EXPECT_FALSE(grid->GetActiveCell(cell));
+    EXPECT_FALSE(editor->m_bCodeBar);
+
+    bar->Check(ID_CODEBAR_ACTIVE, true);
+    // An empty last line takes the code; a used one gets a new line after it.
+    Command(ID_CODEBAR);
+    EXPECT_EQ(1, grid->GetLine());
+    ASSERT_TRUE(grid->GetActiveCell(cell));
+    EXPECT_EQ(wxPoint(1, 0), cell);
+    EXPECT_TRUE(editor->m_bCodeBar);
+
+    editor->m_bCodeBar = false;
+    grid->CommitEdit();
+    grid->SetValue(4, 0, L"3.50");
+    Command(ID_CODEBAR);
+    EXPECT_EQ(2, grid->GetLine());
+    ASSERT_TRUE(grid->GetActiveCell(cell));
+    EXPECT_EQ(wxPoint(1, 1), cell);
+    EXPECT_TRUE(editor->m_bCodeBar);
+}
+
+TEST_F(MainFrame, BarcodeKeyOnTheWarehousePage) {
+    Open();
+    ShowPage(PAGE_MAGAZZINO);
+    kobtest::Yield();
+    auto* grid = dynamic_cast<OVGrid*>(frame->m_pMagPanel->FindWindow(5999));
+    auto* search = dynamic_cast<wxTextCtrl*>(frame->m_pMagPanel->FindWindow(6000));
+    ASSERT_NE(nullptr, grid);
+    ASSERT_NE(nullptr, search);
+    wxMenuBar* bar = frame->GetMenuBar();
+    const int start = grid->GetLine();
+
+    // Barcode mode: a grey "*" line at the top for each key, the newer first.
+    bar->Check(ID_CODEBAR_ACTIVE, true);
+    frame->m_pMagPanel->SetFocus();
+    Command(ID_CODEBAR);
+    grid->SetValue(1, 0, L"A1");
+    Command(ID_CODEBAR);
+    ASSERT_EQ(start + 2, grid->GetLine());
+    EXPECT_EQ("*", std::string(grid->GetValue(0, 0).utf8_str())));
+    EXPECT_EQ("", std::string(grid->GetValue(1, 0).utf8_str())));
+    EXPECT_EQ("*", std::string(grid->GetValue(0, 1).utf8_str())));
+    EXPECT_EQ("A1", std::string(grid->GetValue(1, 1).utf8_str())));
+    wxPoint cell;
+    ASSERT_TRUE(grid->GetActiveCell(cell));
+    EXPECT_EQ(wxPoint(1, 0), cell);
+
+    // Mode off with an active line: only its code is cleared.
+    bar->Check(ID_CODEBAR_ACTIVE, false);
+    grid->CommitEdit();
+    grid->SetValue(1, 1, L"B2");
+    ASSERT_TRUE(grid->SetActiveCell(1, 1));
+    Command(ID_CODEBAR);
+    EXPECT_EQ(start + 2, grid->GetLine());
+    EXPECT_EQ("", std::string(grid->GetValue(1, 1).utf8_str())));
+
+    // Typing in the search field: only the search text goes, whatever the mode.
+    for (bool mode : {false, true}) {
+        bar->Check(ID_CODEBAR_ACTIVE, mode);
+        search->ChangeValue(L"VIT");
+        search->SetFocus();
+        kobtest::Yield();
+        ASSERT_EQ(search, wxWindow::FindFocus());
+        Command(ID_CODEBAR);
+        EXPECT_EQ("", std::string(search->GetValue().utf8_str()));
+        EXPECT_EQ(start + 2, grid->GetLine());
+    }
+}
