@@ -1,17 +1,18 @@
 #include "imgdoc.h"
 
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "dbconfig.h"
 #include "docstore.h"
 #include "kobpaneldata.h"
 #include "sqlvox.h"
 #include "utils.h"
-
-#include <wx/dir.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
-
-#include <algorithm>
-#include <cstdio>
 
 bool ListImageFolder(const wxString& folder, std::vector<wxString>& files) {
     if (!wxDir::Exists(folder)) return false;
@@ -39,10 +40,20 @@ wxString ImageDocumentBody(long formato, double total) {
     int priceColumn = 0;  // 1-based column "Unità"
     switch (formato) {
         case 0:
-        case 3: columns = 6; priceColumn = 3; break;
-        case 1: columns = 7; priceColumn = 5; break;
-        case 2: columns = 5; priceColumn = 3; break;
-        default: return wxString();
+        case 3:
+            columns = 6;
+            priceColumn = 3;
+            break;
+        case 1:
+            columns = 7;
+            priceColumn = 5;
+            break;
+        case 2:
+            columns = 5;
+            priceColumn = 3;
+            break;
+        default:
+            return wxString();
     }
     char amount[64];
     std::snprintf(amount, sizeof amount, "%.2f", total);  // the process locale is "C"
@@ -58,6 +69,7 @@ wxString ImageDocumentBody(long formato, double total) {
 namespace {
 
 bool ReadWholeFile(const wxString& path, std::vector<unsigned char>& bytes) {
+    wxLogNull quiet;  // the caller reports the file
     wxFFile file(path, L"rb");
     if (!file.IsOpened()) return false;
     const wxFileOffset length = file.Length();

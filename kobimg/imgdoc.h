@@ -34,7 +34,7 @@ struct CImgSaveResult {
         Saved,
     };
     Status status = Refused;
-    wxString error;      // the file or the database error behind Failed
+    wxString error;       // the file or the database error behind Failed
     int attachments = 0;  // rows written into the type's attachments table
 };
 

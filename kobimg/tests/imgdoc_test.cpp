@@ -3,7 +3,6 @@
 #include "imgdoc.h"
 
 #include <gtest/gtest.h>
-
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -140,7 +139,8 @@ TEST_F(ImgDocSave, DocumentAndBothFilesAreStoredTogether) {
     EXPECT_EQ(Scalar("select TIPO from ALL_004 where NKOB=" + nkob + " and length(ALLEGATO)=13"),
               "0");
     EXPECT_EQ(Scalar("select encode(ALLEGATO,'hex') from ALL_004 where TIPO=0"),
-              "89504e470d0a1a0a0001022" "75c");
+              "89504e470d0a1a0a0001022"
+              "75c");
     EXPECT_EQ(Scalar("select convert_from(ALLEGATO,'UTF8') from ALL_004 where TIPO=1"), pdf);
 }
 
@@ -154,10 +154,10 @@ TEST_F(ImgDocSave, AFailureLeavesNeitherDocumentNorAttachments) {
     EXPECT_EQ(r.status, CImgSaveResult::Failed);
     EXPECT_EQ(r.error, dir.path + L"/gone.png");
 
-    // An attachment insert the server refuses, after the document row was written.
-    kobtest::Exec(h(), "alter table ALL_004 add constraint tipo_small check (TIPO < 1)");
+    // An attachment insert that fails, after the document row was written.
+    kobtest::Exec(h(), "alter table ALL_004 rename to ALL_004X");
     r = SaveImageDocument(h(), d, {{good, false}, {good, true}});
-    kobtest::Exec(h(), "alter table ALL_004 drop constraint tipo_small");
+    kobtest::Exec(h(), "alter table ALL_004X rename to ALL_004");
     EXPECT_EQ(r.status, CImgSaveResult::Failed);
     EXPECT_EQ(d.NKOB, 0);  // the record is as it was
 
