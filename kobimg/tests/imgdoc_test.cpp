@@ -162,7 +162,7 @@ TEST_F(ImgDocSave, AFailureLeavesNeitherDocumentNorAttachments) {
     EXPECT_EQ(d.NKOB, 0);  // the record is as it was
 
     // A table name in Documenti that is not one never reaches SQL.
-    kobtest::Exec(h(), "update Documenti set TABALL='ALL_004; drop table DOC_004' where RIF=4");
+    kobtest::Exec(h(), "update Documenti set TABALL='ALL_4 x' where RIF=4");
     r = SaveImageDocument(h(), d, {{good, false}});
     kobtest::Exec(h(), "update Documenti set TABALL='ALL_004' where RIF=4");
     EXPECT_EQ(r.status, CImgSaveResult::Failed);

@@ -196,7 +196,14 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
 
 TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
     const std::string dir = kobtest::TestDataDir() + "/qrbill/sprain/";
-    const wxString png = wxString::FromUTF8((dir + "qr-minimal-setup.png").c_str());
+    // The code on a larger white page, as a scan shows it.
+    wxImage code(wxString::FromUTF8((dir + "qr-minimal-setup.png").c_str()), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(code.IsOk());
+    wxImage scan(1200, 900);
+    scan.SetRGB(wxRect(0, 0, 1200, 900), 255, 255, 255);
+    scan.Paste(code, 300, 200);
+    const wxString png = File(L"scan.png");
+    ASSERT_TRUE(scan.SaveFile(png, wxBITMAP_TYPE_PNG));
     wxString payload;
     ASSERT_TRUE(wxFFile(wxString::FromUTF8((dir + "qr-minimal-setup.txt").c_str()), L"rb")
                     .ReadAll(&payload, wxConvUTF8));
@@ -223,10 +230,9 @@ TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
     // The real decoder on the selected region: the bill and its supplier are taken over.
     m_page->LoadImg(png);
     ASSERT_NE(m_page->m_pImage, nullptr);
-    m_page->m_pView->m_rcSelection =
-        wxRect(0, 0, m_page->m_pImage->GetWidth(), m_page->m_pImage->GetHeight());
+    m_page->m_pView->m_rcSelection = wxRect(280, 180, code.GetWidth() + 40, code.GetHeight() + 40);
     m_page->ReadSelection();
-    EXPECT_EQ(answers.Seen().size(), 1u);  // no further message
+    ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;  // no further message
     EXPECT_EQ(m_page->m_Data.PAGMOD, 2);
     EXPECT_EQ(m_page->m_Data.PAGCNT, L"CH4431999123000889012");
     EXPECT_EQ(m_page->m_Data.PAGRIF, L"123456789012345678901234567");
