@@ -35,8 +35,7 @@ protected:
         Exec(m_pSQL,
              "insert into Magazzino (RIF,NASCOSTO,GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,LISTINO,"
              "PREZZO,SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
-             "(42,false,0,300,'ABC-1',E'Viti \\303\\250 "
-             "inox'::bytea::text,'pz',20,12.5,0,0,0,0,0,0),"
+             "(42,false,0,300,'ABC-1','Viti \xc3\xa8 inox','pz',20,12.5,0,0,0,0,0,0),"
              "(43,false,0,0,'XYZ','Dadi','pz',1,0,0,0,0,0,0,0),"
              "(44,false,0,999,'Q','Rondelle','pz',1,3,0,0,0,0,0,0)");
     }
