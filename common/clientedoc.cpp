@@ -65,3 +65,21 @@ void ClienteTogliDaDocumento(KobPanelData& doc) {
     doc.NIVA.clear();
     doc.LOCALITA.clear();
 }
+
+void ClienteInDocumento(const ClienteData& cli, CliCopia modo, FogPanelData& sheet) {
+    if (modo != CliCopia::Modifica) sheet.NCLIENTE = cli.NCLIENTE;
+    sheet.DEF = cli.DEF;
+    sheet.CLIENTE = cli.CLIENTE;
+    sheet.DEDICA = cli.DEDICA;
+    sheet.VIA = cli.VIA;
+    sheet.LOCALITA = ClienteLocalitaRiga(cli.CAP, cli.LOCALITA);
+}
+
+void ClienteTogliDaDocumento(FogPanelData& sheet) {
+    sheet.NCLIENTE = 0;
+    sheet.DEF.clear();
+    sheet.CLIENTE.clear();
+    sheet.DEDICA.clear();
+    sheet.VIA.clear();
+    sheet.LOCALITA.clear();
+}

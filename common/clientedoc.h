@@ -7,6 +7,7 @@
 
 #include "customers.h"
 #include "kobpaneldata.h"
+#include "sheetstore.h"
 
 // The command the copy belongs to: the payment rule differs between them.
 enum class CliCopia { Ricerca, Nuovo, Modifica };
@@ -29,3 +30,9 @@ void ClienteInDocumento(const ClienteData& cli, CliCopia modo, KobPanelData& doc
 // The record after its customer was deleted: NCLIENTE and CATEGORIA 0, DEF, CLIENTE, DEDICA,
 // VIA, NIVA and LOCALITA empty; country and payment data stay.
 void ClienteTogliDaDocumento(KobPanelData& doc);
+
+// The same for a letterhead sheet, which keeps only the address: NCLIENTE (not for Modifica),
+// DEF, CLIENTE, DEDICA, VIA and the locality line.
+void ClienteInDocumento(const ClienteData& cli, CliCopia modo, FogPanelData& sheet);
+// The sheet after its customer was deleted: NCLIENTE 0, the address lines empty.
+void ClienteTogliDaDocumento(FogPanelData& sheet);

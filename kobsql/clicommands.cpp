@@ -7,6 +7,7 @@
 #include "customers.h"
 #include "dlgcli.h"
 #include "dlgclicerca.h"
+#include "fogpanel.h"
 #include "kobpanel.h"
 #include "msgbox.h"
 
@@ -18,15 +19,24 @@ const wchar_t* const kNomeVuoto = L"Il campo cliente non può essere vuoto!";
 const wchar_t* const kEsiste = L"Questo cliente esiste giá!";
 
 // The open document changed: show it, mark it modified, focus the page.
-void Changed(KobPanel* editor) {
-    editor->UpdateData(true);
-    editor->m_bModified = true;
-    editor->SetFocus();
+template <class Page>
+void Changed(Page* page) {
+    page->UpdateData(true);
+    page->m_bModified = true;
+    page->SetFocus();
 }
+
+// The business number the modify check compares against: the sheet keeps none and is never
+// checked.
+wxString DocNiva(const KobPanel* editor) { return editor->m_Data.NIVA; }
+bool ChecksNiva(const KobPanel*) { return true; }
+wxString DocNiva(const FogPanel*) { return wxString(); }
+bool ChecksNiva(const FogPanel*) { return false; }
 
 }  // namespace
 
-void SelezionaCliente(wxWindow* parent, KobPanel* editor) {
+template <class Page>
+void SelezionaClientePage(wxWindow* parent, Page* editor) {
     if (!editor) return;
     CDlgCliCerca dlg(parent);
     dlg.CenterOnParent(wxBOTH);
@@ -45,7 +55,8 @@ void SelezionaCliente(wxWindow* parent, KobPanel* editor) {
     Changed(editor);
 }
 
-void NuovoCliente(wxWindow* parent, KobPanel* editor) {
+template <class Page>
+void NuovoClientePage(wxWindow* parent, Page* editor) {
     if (!editor) return;
     CDlgCli dlg(parent);
     dlg.CenterOnParent(wxBOTH);
@@ -76,9 +87,10 @@ void NuovoCliente(wxWindow* parent, KobPanel* editor) {
     Changed(editor);
 }
 
-void ModificaCliente(wxWindow* parent, KobPanel* editor) {
+template <class Page>
+void ModificaClientePage(wxWindow* parent, Page* editor) {
     if (!editor) return;
-    KobPanelData& doc = editor->m_Data;
+    auto& doc = editor->m_Data;
     long key = doc.NCLIENTE;
     if (key == 0) return;
     ClienteData cli;
@@ -105,7 +117,8 @@ void ModificaCliente(wxWindow* parent, KobPanel* editor) {
     CliEsito check = CliEsito::Ok;
     if (cli.CLIENTE != doc.CLIENTE) check = ClienteDoppio(cli.CLIENTE, "", key);
     if (check == CliEsito::Errore) KobDbError();
-    if (check != CliEsito::Doppio && !cli.NIVA.empty() && cli.NIVA != doc.NIVA) {
+    if (check != CliEsito::Doppio && ChecksNiva(editor) && !cli.NIVA.empty() &&
+        cli.NIVA != DocNiva(editor)) {
         check = ClienteDoppio("", cli.NIVA, key);
         if (check == CliEsito::Errore) KobDbError();
     }
@@ -121,7 +134,8 @@ void ModificaCliente(wxWindow* parent, KobPanel* editor) {
     Changed(editor);
 }
 
-void CancellaCliente(wxWindow* parent, KobPanel* editor) {
+template <class Page>
+void CancellaClientePage(wxWindow* parent, Page* editor) {
     if (!editor) return;
     long key = editor->m_Data.NCLIENTE;
     if (key == 0) return;
@@ -139,6 +153,22 @@ void CancellaCliente(wxWindow* parent, KobPanel* editor) {
     ClienteTogliDaDocumento(editor->m_Data);
     Changed(editor);
 }
+
+void SelezionaCliente(wxWindow* parent, KobPanel* editor) { SelezionaClientePage(parent, editor); }
+
+void SelezionaCliente(wxWindow* parent, FogPanel* sheet) { SelezionaClientePage(parent, sheet); }
+
+void NuovoCliente(wxWindow* parent, KobPanel* editor) { NuovoClientePage(parent, editor); }
+
+void NuovoCliente(wxWindow* parent, FogPanel* sheet) { NuovoClientePage(parent, sheet); }
+
+void ModificaCliente(wxWindow* parent, KobPanel* editor) { ModificaClientePage(parent, editor); }
+
+void ModificaCliente(wxWindow* parent, FogPanel* sheet) { ModificaClientePage(parent, sheet); }
+
+void CancellaCliente(wxWindow* parent, KobPanel* editor) { CancellaClientePage(parent, editor); }
+
+void CancellaCliente(wxWindow* parent, FogPanel* sheet) { CancellaClientePage(parent, sheet); }
 
 void EsportaClienti(wxWindow* parent) {
     wxFileDialog dlg(parent, "Salva file", "", "", "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

@@ -2,14 +2,16 @@
 // one, change or delete the document's customer, and export every customer to a text file.
 //
 // Each command is one call from the frame's handler. The customer commands act on the editor
-// page when it is the current page: the frame passes it, or null on any other page (the command
-// then does nothing). After changing the open document they show it again, mark it modified and
-// give the page the focus. Dialogs are centred on parent; failed statements show the usual
-// database message and nothing is retried.
+// page or the letterhead sheet page when it is the current page: the frame passes it, or null
+// on any other page (the command then does nothing). The sheet keeps only the address. After
+// changing the open document they show it again, mark it modified and give the page the focus.
+// Dialogs are centred on parent; failed statements show the usual database message and nothing is
+// retried.
 #pragma once
 
 #include <wx/string.h>
 
+class FogPanel;
 class KobPanel;
 class wxWindow;
 
@@ -26,6 +28,12 @@ void ModificaCliente(wxWindow* parent, KobPanel* editor);
 // Deletes the document's customer with its margin groups after a question and takes it out of
 // the document.
 void CancellaCliente(wxWindow* parent, KobPanel* editor);
+
+// The same four commands on the letterhead sheet (modify never checks the business number).
+void SelezionaCliente(wxWindow* parent, FogPanel* sheet);
+void NuovoCliente(wxWindow* parent, FogPanel* sheet);
+void ModificaCliente(wxWindow* parent, FogPanel* sheet);
+void CancellaCliente(wxWindow* parent, FogPanel* sheet);
 
 // Asks for a file ("Salva file", *.txt) and exports every customer into it.
 void EsportaClienti(wxWindow* parent);

@@ -141,8 +141,10 @@ void CDlgReadCamt::OnReadFile(wxCommandEvent&) {
     wxFileDialog chooser(this, L"Apri file xml", wxEmptyString, wxEmptyString, L"*.xml", wxFD_OPEN);
     chooser.SetDirectory(config->Read(L"/PVRReadXML/DefDir", wxEmptyString));
     if (chooser.ShowModal() != wxID_OK) return;
-    const wxString path = chooser.GetPath();
+    if (ReadFile(chooser.GetPath())) config->Write(L"/PVRReadXML/DefDir", chooser.GetDirectory());
+}
 
+bool CDlgReadCamt::ReadFile(const wxString& path) {
     CamtFile file;
     {
         wxBusyCursor busy;
@@ -153,10 +155,10 @@ void CDlgReadCamt::OnReadFile(wxCommandEvent&) {
             MatchCamtLines(m_pSQL, &file.lines);
             m_lines = std::move(file.lines);
             ShowLines();
-            config->Write(L"/PVRReadXML/DefDir", chooser.GetDirectory());
         }
     }
     if (file.status != CamtFile::Read) KobError(file.message, this);
+    return file.status == CamtFile::Read;
 }
 
 void CDlgReadCamt::OnOK(wxCommandEvent&) {

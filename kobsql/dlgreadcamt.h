@@ -23,6 +23,9 @@ public:
     OVGrid* Grid() const { return m_grid; }
     // The transactions shown, one per grid line in the same order.
     const std::vector<CamtLine>& Lines() const { return m_lines; }
+    // Reads, matches and shows a notification file (what "Leggi file" does after its file
+    // choice); a refused file shows its message and leaves the grid as it was.
+    bool ReadFile(const wxString& path);
 
 private:
     void OnReadFile(wxCommandEvent& event);

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "cntpanel.h"
+#include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgapririf.h"
+#include "dlgdettagli.h"
 #include "dlgpagreg.h"
 #include "dlgprop.h"
 #include "docdelete.h"
@@ -21,8 +23,10 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "riepanel.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -168,6 +172,12 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_MAGAZZINO:
             m_pMagPanel->WriteTXT();
             break;
+        case PAGE_RIEPILOGO:
+            m_pRiePanel->WriteTXT();
+            break;
+        case PAGE_STATISTICHE:
+            m_pStaPanel->WriteTXT();
+            break;
         default:
             break;
     }
@@ -291,8 +301,19 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
-    // The article details of the editor's lines come with the warehouse's details dialog.
-    if (CurrentPageId() != PAGE_MAGAZZINO) return;
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        // The articles of the editor's lines, in line order and with repeats.
+        CDlgDettagli dlg(this);
+        OVGrid* grid = m_pKobPanel->Grid();
+        for (int i = 0; grid && i < grid->GetLine(); ++i) {
+            if (grid->GetLineParam(i) != 0) dlg.m_arrRif.Add(grid->GetLineParam(i));
+        }
+        dlg.CenterOnParent(wxBOTH);
+        dlg.ShowModal();
+        return;
+    }
+    if (page != PAGE_MAGAZZINO) return;
     auto* articles = FindChild<OVGrid>(m_pMagPanel, kArticleGrid);
     OVGrid* lines = m_pKobPanel->Grid();
     if (!articles || !lines || articles->GetSelectLine() < 0) return;
@@ -316,8 +337,26 @@ void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
                              lines->GetValue(1, target)));
 }
 
-// The attachments of a document are shown by their own dialog, which comes with them.
-void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {}
+// The attachments of the saved document in the editor, or of the selected line of the list.
+void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {
+    CDlgAllegati dlg(this);
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        const KobPanelData& doc = m_pKobPanel->m_Data;
+        if (doc.RIF < 1 || doc.NKOB < 1) return;
+        dlg.m_nRif = doc.RIF;
+        dlg.m_nDoc = doc.NKOB;
+    } else if (page == PAGE_DOCUMENTI) {
+        auto* grid = FindChild<OVGrid>(m_pDocPanel, kDocListGrid);
+        if (!grid || grid->GetSelectLine() < 0 || m_pDocPanel->RIF <= 0) return;
+        dlg.m_nRif = m_pDocPanel->RIF;
+        dlg.m_nDoc = grid->GetLineParam(grid->GetSelectLine());
+    } else {
+        return;
+    }
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
     CDlgPagReg dlg(this);

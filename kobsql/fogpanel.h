@@ -1,48 +1,68 @@
 // FogPanel: the page "Foglio intestato" (window id 5) of the main window's book: one free letter
-// to a customer on the company letterhead, a row of Fogli.
+// to a customer on the company letterhead, a row of Fogli. The addressee is shown read-only: the
+// main window's customer commands copy it into m_Data, call UpdateData(true) and set
+// m_bModified. GUI thread only.
 #pragma once
 
 #include <wx/datetime.h>
+#include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
-// The open sheet.
-struct FogPanelData {
-    FogPanelData() { Empty(); }
-    // An empty sheet dated today (midnight).
-    void Empty();
+#include "sheetstore.h"
 
-    long NKOB;           // sheet number; 0 = not saved yet
-    long NCLIENTE;       // customer of the addressee; 0 = none
-    wxString INFO;       // description
-    wxString NOTE;       // notes printed after the body
-    wxString DEF;        // addressee: salutation line
-    wxString CLIENTE;    // addressee: name
-    wxString DEDICA;     // addressee: second name line
-    wxString VIA;        // addressee: street
-    wxString LOCALITA;   // addressee: postcode and place
-    wxString CONTENUTO;  // the letter body
-    wxDateTime DATA;     // date of the sheet
-};
+class CTextLabel;
+class wxDateEvent;
+class wxDatePickerCtrl;
+class wxFocusEvent;
+class wxTextCtrl;
 
 class FogPanel : public wxScrolled<wxPanel> {
 public:
     FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~FogPanel() override;
 
-    // Replaces the open sheet by a new, empty one dated today, after the unsaved-changes question
-    // (Cancel, or a save that fails, leaves the sheet open), and sets the main window's title.
+    // true: record into the controls, without change events (the modified flag stays as it
+    // was); false: the editable controls (description, date, body, notes) into the record.
+    void UpdateData(bool toControls);
+
+    // Starts an empty sheet dated today moved by /Settings/DT_DAY days (back when
+    // /Settings/DT_VAR is not 0). A modified sheet is offered for saving first: Cancel, or a
+    // save that fails ("Impossibile salvare il documento!"), keeps it. Sets the window title.
     void NewDocument();
-    // Reads the sheet nkob of Fogli into the record and clears the modified flag. When it cannot
-    // be read the page holds a new, empty sheet and the result is false; the caller tells the
-    // user.
-    bool ReadDocument(long nkob);
-    // Saves the open sheet; true when it was saved (the modified flag is then clear).
+    // Saves the open sheet (the text of the field being edited included); true when it was
+    // saved (the modified flag is then clear). False without an addressee or when the statement
+    // fails: no message here, the sheet stays modified.
     bool WriteDocument();
+    // Loads the sheet nkob and clears the modified flag. When it cannot be read the page holds a
+    // new, empty sheet and the result is false; the caller tells the user.
+    bool ReadDocument(long nkob);
     // The window title of the open sheet: "Brenvik - Foglio N° 00002A" for a saved sheet,
     // "Brenvik - Foglio non salvato" otherwise.
     wxString GetDocumentName() const;
 
     bool m_bModified = false;  // the sheet has changes that are not saved
     FogPanelData m_Data;       // the open sheet
+
+private:
+    void OnDateChange(wxDateEvent& event);
+    void OnEditChange(wxCommandEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void ShowTitle();
+    // An empty sheet dated as NewDocument dates it, shown, not modified.
+    void StartEmpty();
+
+    CTextLabel* m_pNCliente = nullptr;    // 5999
+    CTextLabel* m_pNKob = nullptr;        // 6000
+    CTextLabel* m_pDef = nullptr;         // 6001
+    CTextLabel* m_pCliente = nullptr;     // 6002
+    CTextLabel* m_pDedica = nullptr;      // 6003
+    CTextLabel* m_pVia = nullptr;         // 6004
+    CTextLabel* m_pLocalita = nullptr;    // 6005
+    wxTextCtrl* m_pInfo = nullptr;        // 6006
+    wxDatePickerCtrl* m_pData = nullptr;  // 6007
+    wxTextCtrl* m_pContenuto = nullptr;   // 6008
+    wxTextCtrl* m_pNote = nullptr;        // 6009
+
+    wxDECLARE_EVENT_TABLE();
 };

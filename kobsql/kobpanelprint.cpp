@@ -42,6 +42,52 @@ wxFont MakeFont(long size, wxFontWeight weight) {
 
 }  // namespace
 
+LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize) {
+    LetterheadFonts f;
+    f.company = *wxNORMAL_FONT;
+    f.companyOk =
+        !set.fnt.empty() && f.company.SetNativeFontInfoUserDesc(set.fnt) && f.company.IsOk();
+    f.contact = MakeFont(contactSize, wxFONTWEIGHT_NORMAL);
+    f.contactBold = MakeFont(contactSize, wxFONTWEIGHT_BOLD);
+    return f;
+}
+
+wxBitmap LoadLetterheadLogo(const wxString& path) {
+    if (path.empty()) return wxBitmap();
+    // A missing or unreadable logo is left out without a message.
+    wxLogNull quiet;
+    wxImage image;
+    if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_ANY) && image.IsOk())
+        return wxBitmap(image);
+    return wxBitmap();
+}
+
+void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const wxBitmap& logo,
+                     const LetterheadFonts& f,
+                     const std::function<void(const wxString&, int, int)>& text,
+                     const std::function<void(const wxRect&)>& logoPlaced) {
+    const int X = static_cast<int>(set.x), Y = static_cast<int>(set.y);
+    if (logo.IsOk()) {
+        const int lx = X + static_cast<int>(set.plo), ly = Y + static_cast<int>(set.plv);
+        dc->DrawBitmap(logo, lx, ly, true);
+        if (logoPlaced) logoPlaced(wxRect(lx, ly, logo.GetWidth(), logo.GetHeight()));
+    }
+    const int cx = X + static_cast<int>(set.pio), cy = Y + static_cast<int>(set.piv);
+    int h = 0;
+    if (f.companyOk) {
+        dc->SetFont(f.company);
+        text(set.soc, cx, cy);
+        h = dc->GetTextExtent(set.soc).GetHeight();
+    }
+    dc->SetFont(f.contactBold);
+    text(set.via, cx, cy + h);
+    text(set.loc, cx, cy + h + 40);
+    dc->SetFont(f.contact);
+    text(set.tel, cx, cy + h + 80);
+    text(set.fax, cx, cy + h + 120);
+    text(set.mai, cx, cy + h + 160);
+}
+
 KobPanelPrint::KobPanelPrint(const wchar_t* title, KobPanel* panel,
                              wxPageSetupDialogData* pageSetup)
     : wxPrintout(title),
@@ -54,15 +100,7 @@ KobPanelPrint::KobPanelPrint(const wchar_t* title, KobPanel* panel,
       m_nPage(0) {
     const bool a5 = panel && panel->m_Data.FORMATO == 2;
     m_set = ReadDocPrintSettings(*wxConfigBase::Get(), a5);
-    if (!m_set.bmp.empty()) {
-        // A missing or unreadable logo is left out without a message.
-        wxLogNull quiet;
-        wxImage image;
-        if (wxFileExists(m_set.bmp) && image.LoadFile(m_set.bmp, wxBITMAP_TYPE_ANY) &&
-            image.IsOk()) {
-            m_bmpLogo = wxBitmap(image);
-        }
-    }
+    m_bmpLogo = LoadLetterheadLogo(m_set.bmp);
 }
 
 KobPanelPrint::~KobPanelPrint() = default;
@@ -171,11 +209,11 @@ void KobPanelPrint::PreparePage(wxDC* dc) {
 KobPanelPrint::Fonts KobPanelPrint::MakeFonts(long ident, long body, long label,
                                               long address) const {
     Fonts f;
-    f.company = *wxNORMAL_FONT;
-    f.companyOk =
-        !m_set.fnt.empty() && f.company.SetNativeFontInfoUserDesc(m_set.fnt) && f.company.IsOk();
-    f.ident = MakeFont(ident, wxFONTWEIGHT_NORMAL);
-    f.identBold = MakeFont(ident, wxFONTWEIGHT_BOLD);
+    const LetterheadFonts head = MakeLetterheadFonts(m_set, ident);
+    f.company = head.company;
+    f.companyOk = head.companyOk;
+    f.ident = head.contact;
+    f.identBold = head.contactBold;
     f.label = MakeFont(label, wxFONTWEIGHT_NORMAL);
     f.body = MakeFont(body, wxFONTWEIGHT_NORMAL);
     f.bodyBold = MakeFont(body, wxFONTWEIGHT_BOLD);
@@ -294,26 +332,14 @@ int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlace
         return Y + 115;
     }
 
-    if (m_bmpLogo.IsOk()) {
-        const int lx = X + m_set.plo, ly = Y + m_set.plv;
-        dc->DrawBitmap(m_bmpLogo, lx, ly, true);
-        Mark(DocPrintMark::BITMAP, wxString(),
-             wxRect(lx, ly, m_bmpLogo.GetWidth(), m_bmpLogo.GetHeight()), dc);
-    }
-    const int cx = X + m_set.pio, cy = Y + m_set.piv;
-    int h = 0;
-    if (f.companyOk) {
-        dc->SetFont(f.company);
-        Text(dc, m_set.soc, cx, cy);
-        h = dc->GetTextExtent(m_set.soc).GetHeight();
-    }
-    dc->SetFont(f.identBold);
-    Text(dc, m_set.via, cx, cy + h);
-    Text(dc, m_set.loc, cx, cy + h + 40);
-    dc->SetFont(f.ident);
-    Text(dc, m_set.tel, cx, cy + h + 80);
-    Text(dc, m_set.fax, cx, cy + h + 120);
-    Text(dc, m_set.mai, cx, cy + h + 160);
+    LetterheadFonts head;
+    head.company = f.company;
+    head.companyOk = f.companyOk;
+    head.contact = f.ident;
+    head.contactBold = f.identBold;
+    PaintLetterhead(
+        dc, m_set, m_bmpLogo, head, [&](const wxString& s, int x, int y) { Text(dc, s, x, y); },
+        [&](const wxRect& r) { Mark(DocPrintMark::BITMAP, wxString(), r, dc); });
 
     dc->SetFont(f.identBold);
     Text(dc, title, X + 10, Y + p.title);

@@ -9,12 +9,20 @@
 #include "cedpanelprint.h"
 #include "cntpanel.h"
 #include "docpanel.h"
+#include "fogpanel.h"
+#include "fogpanelprint.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
 #include "listpanelprint.h"
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
+#include "ricpanel.h"
+#include "ricpanelprint.h"
+#include "riepanel.h"
+#include "riepanelprint.h"
+#include "stapanel.h"
+#include "stapanelprint.h"
 
 namespace {
 
@@ -84,15 +92,23 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
         case PAGE_SLIPS:
             if (auto* slips = dynamic_cast<CedPanel*>(page)) return CheckSlips(frame, slips, print);
             return true;
+        case PAGE_LETTERHEAD:
+            if (const auto* sheet = dynamic_cast<FogPanel*>(page)) {
+                if (print && (sheet->m_bModified || sheet->m_Data.NKOB == 0)) {
+                    KobError(L"Salvare prima il documento!", frame);
+                    return false;
+                }
+            }
+            return true;
         default:
             return true;
     }
 }
 
 // The page's printout with its job title and paper. The editor's document, the payment slips,
-// the lists of documents and accounts and the warehouse's price list print so far; the
-// letterhead sheet, the statistics, the reminders and the payments summary get their
-// printouts with their pages.
+// the lists of documents and accounts, the warehouse's price list, the letterhead sheet, the
+// statistics and the reminder letters print so far; the payments summary gets its printout with
+// its page.
 PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     PageJob job;
     switch (page->GetId()) {
@@ -131,10 +147,34 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
                     std::make_unique<CntPanelPrint>(L"Gestione conti", accounts, pageSetup);
             }
             break;
-        case PAGE_LETTERHEAD:
-        case PAGE_STATISTICS:
         case PAGE_REMINDERS:
+            if (auto* reminders = dynamic_cast<RicPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_REMINDERS, 0);
+                job.printout =
+                    std::make_unique<RicPanelPrint>(L"Richiami documenti", reminders, pageSetup);
+            }
+            break;
+        case PAGE_LETTERHEAD:
+            if (auto* sheet = dynamic_cast<FogPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_LETTERHEAD, 0);
+                job.printout = std::make_unique<FogPanelPrint>(sheet->GetDocumentName().wc_str(),
+                                                               sheet, pageSetup);
+            }
+            break;
+        case PAGE_STATISTICS:
+            if (auto* stats = dynamic_cast<StaPanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_STATISTICS, 0);
+                job.printout =
+                    std::make_unique<StaPanelPrint>(L"Statistiche prodotti", stats, pageSetup);
+            }
+            break;
         case PAGE_SUMMARY:
+            if (auto* summary = dynamic_cast<RiePanel*>(page)) {
+                job.paper = PaperOfPage(PAGE_SUMMARY, summary->CurrentList());
+                job.printout =
+                    std::make_unique<RiePanelPrint>(L"Riepilogo pagamenti", summary, pageSetup);
+            }
+            break;
         default:
             break;
     }
@@ -212,6 +252,8 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
         // The document went out on paper: a mark that cannot be stored must not pass unseen.
         if (!static_cast<KobPanel*>(page)->WriteDocumentPrn()) KobDbError();
     }
+    // Recorded reminders move their documents to the next level or out of the list.
+    if (auto* reminders = dynamic_cast<RicPanel*>(page)) reminders->UpdateList();
     *printData = result.printData;
     return true;
 }

@@ -1,11 +1,197 @@
 #include "ricpanel.h"
 
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/imaglist.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+#include "dbconfig.h"
+#include "docstore.h"
+#include "msgbox.h"
+#include "reminders.h"
+
+wxBEGIN_EVENT_TABLE(RicPanel, wxScrolled<wxPanel>)
+    EVT_CHOICE(RicPanel::ID_TIPODOC, RicPanel::OnChoiceDoc)
+        EVT_BUTTON(RicPanel::ID_DEL, RicPanel::OnDelRic) wxEND_EVENT_TABLE()
+
+            namespace {
+    long DataOf(wxTreeCtrl * tree, const wxTreeItemId& item) {
+        auto* data = static_cast<RicPanelTreeData*>(tree->GetItemData(item));
+        return data ? data->m_nData : 0;
+    }
+
+    // The first child of parent whose data is value; invalid when none.
+    wxTreeItemId ChildWithData(wxTreeCtrl * tree, const wxTreeItemId& parent, long value) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
+             c = tree->GetNextChild(parent, cookie)) {
+            if (DataOf(tree, c) == value) return c;
+        }
+        return wxTreeItemId();
+    }
+
+}  // namespace
+
 RicPanel::RicPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                    long style)
-    : wxScrolled<wxPanel>(parent, id, pos, size, style) {}
+    : wxScrolled<wxPanel>(parent, id, pos, size, style), RIF(0), RIFLINK(0) {
+    m_pChoice = new wxChoice(this, ID_TIPODOC, wxDefaultPosition, wxSize(260, -1));
+    m_pData = new wxDatePickerCtrl(this, ID_DATA, wxDateTime::Today(), wxDefaultPosition,
+                                   wxSize(110, -1));
+    m_pTree = new wxTreeCtrl(this, ID_TREE, wxDefaultPosition, wxDefaultSize,
+                             wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS | wxTR_SINGLE | wxBORDER_SIMPLE);
+    m_pDel = new wxButton(this, ID_DEL, L"Rimuovi dalla lista da stampare");
+    m_pDel->Enable(false);
+
+    auto* images = new wxImageList(16, 16, true, 3);
+    for (const wxArtID& art : {wxART_FOLDER, wxART_INFORMATION, wxART_NORMAL_FILE})
+        images->Add(wxArtProvider::GetBitmap(art, wxART_OTHER, wxSize(16, 16)));
+    m_pTree->AssignImageList(images);
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, L"Tipo di documento"), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(4);
+    row->Add(m_pChoice, 0);
+    row->AddSpacer(100);
+    row->Add(new wxStaticText(this, wxID_ANY, L"Data richiamo"), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(4);
+    row->Add(m_pData, 0);
+    inner->Add(row, 0);
+    inner->AddSpacer(10);
+    inner->Add(m_pTree, 1, wxEXPAND);
+    inner->AddSpacer(10);
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->AddStretchSpacer();
+    bottom->Add(m_pDel, 0);
+    inner->Add(bottom, 0, wxEXPAND);
+    outer->Add(inner, 1, wxEXPAND | wxALL, 14);
+    SetSizer(outer);
+    SetScrollRate(5, 5);
+}
 
 RicPanel::~RicPanel() = default;
 
-void RicPanel::UpdateTipoDoc() {}
+bool RicPanel::TakeType(long rif) {
+    ReminderType t;
+    if (ReadReminderType(m_pSQL, rif, &t) != DbRead::Found) return false;
+    TABELLA = t.TABELLA;
+    DOCUMENTO = t.DOCUMENTO;
+    RIFLINK = t.RIFLINK;
+    TABRIC = t.TABRIC;
+    return true;
+}
 
-void RicPanel::UpdateList() {}
+void RicPanel::UpdateTipoDoc() {
+    m_pChoice->Clear();
+    wxConfigBase* config = wxConfigBase::Get();
+    const long filter = config ? config->ReadLong(L"/Settings/DF_FAT", 0L) : 0;
+    long def = 0;
+    if (filter != 0) {
+        if (ReadFilterDefault(m_pSQL, filter, &def) == DbRead::Failed) {
+            KobDbError();
+            def = 0;
+        }
+    } else if (config) {
+        def = config->ReadLong(L"/Settings/DF_DOC", 0L);
+    }
+    std::vector<DocTypeRow> rows;
+    if (!ListDocTypes(m_pSQL, filter, &rows)) {
+        KobDbError();
+        return;
+    }
+    for (const DocTypeRow& r : rows) {
+        const int item = m_pChoice->Append(r.dicitura, reinterpret_cast<void*>(r.rif));
+        if (RIF != 0 && r.rif == RIF) {
+            if (TakeType(r.rif)) m_pChoice->SetSelection(item);
+        } else if (RIF == 0 && r.rif == def && def != 0) {
+            if (TakeType(r.rif)) {
+                RIF = r.rif;
+                m_pChoice->SetSelection(item);
+            }
+        }
+    }
+    if (m_pChoice->GetSelection() == wxNOT_FOUND && RIF != 0) {
+        RIF = 0;
+        TABELLA.clear();
+    }
+}
+
+void RicPanel::UpdateList() {
+    if (TABELLA.empty()) {
+        SetFocus();
+        return;
+    }
+    wxBusyCursor busy;
+    wxSafeYield(nullptr, true);
+    m_pTree->DeleteAllItems();
+    const wxTreeItemId root = m_pTree->AddRoot(L"Tutti i richiami");
+
+    std::vector<OverdueDocument> docs;
+    if (ListOverdueDocuments(m_pSQL, TABELLA, TABRIC, wxDateTime::Now(), &docs)) {
+        for (const OverdueDocument& d : docs) {
+            wxTreeItemId level = ChildWithData(m_pTree, root, d.NUMERO);
+            if (!level.IsOk()) {
+                level = m_pTree->AppendItem(root, OverdueLevelLabel(d.NUMERO), 0, -1,
+                                            new RicPanelTreeData(d.NUMERO));
+            }
+            wxTreeItemId customer = ChildWithData(m_pTree, level, d.NCLIENTE);
+            if (!customer.IsOk()) {
+                customer = m_pTree->AppendItem(level, OverdueCustomerLabel(d.CLIENTE, d.NCLIENTE),
+                                               1, -1, new RicPanelTreeData(d.NCLIENTE));
+            }
+            m_pTree->AppendItem(customer, OverdueDocumentLabel(DOCUMENTO, RIFLINK, d), 2, -1,
+                                new RicPanelTreeData(d.NKOB));
+        }
+    }
+    UpdateButton();
+    SetFocus();
+}
+
+void RicPanel::UpdateButton() {
+    const wxTreeItemId root = m_pTree->GetRootItem();
+    m_pDel->Enable(root.IsOk() && m_pTree->GetChildrenCount(root, false) > 0);
+}
+
+void RicPanel::OnChoiceDoc(wxCommandEvent&) {
+    const int sel = m_pChoice->GetSelection();
+    if (sel == wxNOT_FOUND) return;
+    const long rif = reinterpret_cast<long>(m_pChoice->GetClientData(sel));
+    ReminderType t;
+    switch (ReadReminderType(m_pSQL, rif, &t)) {
+        case DbRead::Failed:
+            KobDbError();
+            return;
+        case DbRead::NotFound:
+            RIF = 0;
+            RIFLINK = 0;
+            TABELLA.clear();
+            DOCUMENTO.clear();
+            TABRIC.clear();
+            break;
+        case DbRead::Found:
+            RIF = rif;
+            TABELLA = t.TABELLA;
+            DOCUMENTO = t.DOCUMENTO;
+            RIFLINK = t.RIFLINK;
+            TABRIC = t.TABRIC;
+            break;
+    }
+    UpdateList();
+}
+
+void RicPanel::OnDelRic(wxCommandEvent&) {
+    const wxTreeItemId sel = m_pTree->GetSelection();
+    if (!sel.IsOk() || sel == m_pTree->GetRootItem()) return;
+    m_pTree->Delete(sel);
+    UpdateButton();
+}

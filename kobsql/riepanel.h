@@ -1,13 +1,59 @@
 // RiePanel: the page "Riepilogo pagamenti" (window id 8) of the main window's book: the payments
-// summary of a period, computed only on the page's own button.
+// summary of a period and a currency in three lists on a notebook (global, creditors, debtors),
+// computed only on the page's own button by a worker with a connection of its own while an
+// application-modal progress dialog pulses; its cancel button stops the worker through the
+// server. The printout (RiePanelPrint) and the save command's text export read the list on show.
 #pragma once
 
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class OVGrid;
+class RieWorker;
+class wxProgressDialog;
 
 class RiePanel : public wxScrolled<wxPanel> {
 public:
     RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    // Writes the column widths; a running computation is cancelled and waited for first.
     ~RiePanel() override;
 
+    // The text export of the list on show (the main window's save command).
+    void WriteTXT();
+    // Writes the list on show to the file chosen (".txt" appended when missing). False when the
+    // file cannot be written (the user has been told) or the user declined to overwrite.
+    bool WriteTXTFile(const wxString& path);
+
+    // The grid of notebook page 1, 2 or 3, and the window id of the page on show.
+    OVGrid* Grid(int list) const;
+    int CurrentList() const;
+    bool IsComputing() const { return m_pProgress != nullptr; }
+    wxProgressDialog* Progress() const { return m_pProgress; }
+
     long VALUTA = 0;  // currency of the summary: 0 francs, 1 euro, 2 dollars
+
+    // Opens the worker's connection; by default one with the settings of m_pSQL.
+    std::function<void*()> m_connector;
+    // Runs on the worker's connection before the computation (tests: a slow statement).
+    std::function<void(void*)> m_beforeCompute;
+
+private:
+    void OnAggiorna(wxCommandEvent& event);
+    void OnThreadEvent(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnRadioButton(wxCommandEvent& event);
+    void ClearGrids();
+    void UnlockGrids();
+    void FillGrids();
+
+    wxTimer m_Timer;
+    std::atomic<bool> m_bCancel{false};
+    wxProgressDialog* m_pProgress = nullptr;
+    std::unique_ptr<RieWorker> m_pWorker;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -25,7 +25,9 @@
 #include "dblogin.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
+#include "dlgarchivia.h"
 #include "dlgavviso.h"
+#include "dlgcedole.h"
 #include "dlgbackup.h"
 #include "dlgcnt.h"
 #include "dlgconfigprn.h"
@@ -34,13 +36,19 @@
 #include "dlgdefinizioni.h"
 #include "dlgdoc.h"
 #include "dlgfiltri.h"
+#include "dlgfontdoc.h"
 #include "dlggeneralita.h"
 #include "dlgmagazzino.h"
 #include "dlgpag.h"
+#include "dlgpvrnewdoc.h"
 #include "dlgpwdsql.h"
 #include "dlgreadcamt.h"
+#include "dlgrichiami.h"
+#include "dlgtestata.h"
+#include "dlgunione.h"
 #include "dlgwritepain.h"
 #include "doclayout.h"
+#include "docmerge.h"
 #include "docpanel.h"
 #include "docstore.h"
 #include "fogpanel.h"
@@ -51,6 +59,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "pvrscan.h"
 #include "ricpanel.h"
 #include "riepanel.h"
 #include "secretstore.h"
@@ -690,7 +699,60 @@ void wxKobSQLFrame::OnTS(wxCommandEvent&) { ToggleCellStyle(1); }
 
 // --- document, customer, payment and print commands ----------------------------------------
 
-void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {}
+void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
+    if (CurrentPageId() != PAGE_EDITOR) return;
+    CDlgUnione dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    if (!SaveChangesFirst(PAGE_EDITOR)) return;
+
+    KobPanel* editor = m_pKobPanel;
+    KobPanelData& data = editor->m_Data;
+    wxConfigBase* config = Config();
+    DocMergeDefaults defaults;
+    defaults.dtDay = config->ReadLong(L"/Settings/DT_DAY", 0L);
+    defaults.dtVar = config->ReadLong(L"/Settings/DT_VAR", 0L);
+    defaults.dfFat = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    defaults.dfDoc = config->ReadLong(L"/Settings/DF_DOC", 0L);
+    defaults.dfPag = config->ReadLong(L"/Settings/DF_PAG", 0L);
+    const long oldFormato = data.FORMATO;
+    DocMergeChoices choices;
+    StartMergedDocument(m_pSQL, defaults, dlg.FORMATO, &data, &choices);
+    if (data.FORMATO != oldFormato) {
+        editor->SaveProfile(static_cast<short>(oldFormato));
+        editor->InitFormato();
+    }
+    if (choices.failed) KobDbError();
+    auto* tipo = static_cast<wxChoice*>(editor->FindWindow(ID_KOB_TIPO));
+    tipo->Clear();
+    tipo->Enable(true);
+    tipo->SetFocus();
+    for (const DocTypeRow& type : choices.types)
+        tipo->Append(type.dicitura, new KobChoiceData(type.rif));
+    auto* pagamento = static_cast<wxChoice*>(editor->FindWindow(ID_KOB_PAGAMENTO));
+    pagamento->Clear();
+    for (const PaymentTermRow& term : choices.terms)
+        pagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+
+    // The customer's country comes along, so that a QR-bill names the debtor's country.
+    ApplyMergeCustomer(m_pSQL, dlg.NCLIENTE, &data);
+
+    DocMergeSources src;
+    src.formato = dlg.FORMATO;
+    src.riflink = dlg.RIFLINK;
+    src.documento = dlg.DOCUMENTO;
+    src.tabella = dlg.TABELLA;
+    src.nkobs = dlg.LISTANKOB;
+    src.soloTotali = dlg.SOLOTOTALI;
+    if (BuildMergedBody(m_pSQL, src, data.VALUTA == 0, &data.CONTENUTO) == DocMergeResult::Failed)
+        KobDbError();
+
+    editor->UpdateData(true);
+    // The merged document exists only in the editor: it counts as changed, so it can be saved
+    // and closing asks about it.
+    editor->m_bModified = true;
+    SetTitle(editor->GetDocumentName());
+}
 
 void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
     PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
@@ -707,22 +769,117 @@ KobPanel* wxKobSQLFrame::CurrentEditor() const {
 }
 
 void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
-    kobcli::SelezionaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::SelezionaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::SelezionaCliente(this, CurrentEditor());
+    }
 }
 
-void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) { kobcli::NuovoCliente(this, CurrentEditor()); }
+void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::NuovoCliente(this, m_pFogPanel);
+    } else {
+        kobcli::NuovoCliente(this, CurrentEditor());
+    }
+}
 
 void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
-    kobcli::ModificaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::ModificaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::ModificaCliente(this, CurrentEditor());
+    }
 }
 
 void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
-    kobcli::CancellaCliente(this, CurrentEditor());
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::CancellaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::CancellaCliente(this, CurrentEditor());
+    }
 }
 
 void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }
 
-void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {}
+void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
+    // The type of the last accepted slip, preselected next time during this run.
+    static long rifDoc = 0;
+    if (CurrentPageId() != PAGE_EDITOR) return;
+    CDlgPVRNewDoc dlg(this);
+    dlg.RIF = rifDoc;
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+
+    KobPanel* editor = m_pKobPanel;
+    if (editor->m_bModified) {
+        const int answer = KobAskYesNoCancel(
+            L"Attenzione il documento corrente é stato modificato!\nVolete salvare le modifiche "
+            L"ora?",
+            this);
+        if (answer == wxCANCEL) return;
+        if (answer == wxYES) {
+            if (!editor->WriteDocument()) {
+                KobError(L"Impossibile salvare il documento!", this);
+                return;
+            }
+            SetTitle(editor->GetDocumentName());
+        }
+    }
+
+    KobPanelData& data = editor->m_Data;
+    const long oldFormato = data.FORMATO;
+    data.Empty();
+    data.FORMATO = dlg.FORMATO;
+    if (data.FORMATO != oldFormato) {
+        editor->SaveProfile(static_cast<short>(oldFormato));
+        editor->InitFormato();
+    }
+    auto* tipo = FindChild<wxChoice>(editor, ID_KOB_TIPO);
+    auto* pagamento = FindChild<wxChoice>(editor, ID_KOB_PAGAMENTO);
+    if (tipo) {
+        tipo->Clear();
+        tipo->Enable(true);
+    }
+    Focus(FindChild<wxWindow>(editor, ID_KOB_INFO));
+
+    const long days = Config()->ReadLong(L"/Settings/DT_DAY", 0L);
+    if (days != 0) {
+        const bool earlier = Config()->ReadLong(L"/Settings/DT_VAR", 0L) != 0;
+        data.DATA += wxDateSpan::Days(static_cast<int>(earlier ? -days : days));
+    }
+
+    CodingLineDocInput in;
+    in.typeRif = dlg.RIF;
+    in.formato = dlg.FORMATO;
+    in.amount = dlg.IMPORTO;
+    in.reference = dlg.PAGRIF;
+    in.account = dlg.PAGCNT;
+    in.filtro = Config()->ReadLong(L"/Settings/DF_FAT", 0L);
+    in.defaultTerm = Config()->ReadLong(L"/Settings/DF_PAG", 0L);
+    CodingLineDocLists lists;
+    FillCodingLineDocument(m_pSQL, in, &data, &lists);
+    if (lists.typesFailed) KobDbError();
+    if (lists.termsFailed) KobDbError();
+    if (lists.supplierFailed) KobDbError();
+    if (tipo) {
+        for (const DocTypeRow& type : lists.types) {
+            tipo->Append(type.dicitura, new KobChoiceData(type.rif));
+        }
+    }
+    if (pagamento) {
+        pagamento->Clear();
+        for (const PaymentTermRow& term : lists.terms) {
+            pagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+        }
+    }
+
+    editor->UpdateData(true);
+    // A document built from a slip is new and unsaved: saving it and closing must know.
+    editor->m_bModified = true;
+    SetTitle(editor->GetDocumentName());
+    rifDoc = dlg.RIF;
+}
 
 void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) {
     CDlgWritePAIN dlg(this);
@@ -770,9 +927,90 @@ void wxKobSQLFrame::Generalita(wxCommandEvent&) {
     config->Flush();
 }
 
-void wxKobSQLFrame::Testata(wxCommandEvent&) {}
+void wxKobSQLFrame::Testata(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgTestata dlg(this);
+    struct Set {
+        const wchar_t* suffix;
+        long *pio, *piv, *plo, *plv, *tbv, *tbh, *tbd;
+        bool* tes;
+        wxString *dta, *bmp, *fnt;
+        long *x, *y;
+        long defTbv, defTbh, defTbd, defX, defY;
+    };
+    const Set sets[] = {
+        {L"", &dlg.PIO, &dlg.PIV, &dlg.PLO, &dlg.PLV, &dlg.TBV, &dlg.TBH, &dlg.TBD, &dlg.TES,
+         &dlg.DTA, &dlg.BMP, &dlg.FNT, &dlg.X, &dlg.Y, 400, 1125, 1125, 125, 185},
+        {L"_T3", &dlg.PIO_T3, &dlg.PIV_T3, &dlg.PLO_T3, &dlg.PLV_T3, &dlg.TBV_T3, &dlg.TBH_T3,
+         &dlg.TBD_T3, &dlg.TES_T3, &dlg.DTA_T3, &dlg.BMP_T3, &dlg.FNT_T3, &dlg.X_T3, &dlg.Y_T3, 125,
+         750, 750, 70, 80},
+    };
+    for (const Set& s : sets) {
+        auto key = [&s](const wchar_t* item) { return wxString(L"/Settings/") + item + s.suffix; };
+        *s.pio = config->ReadLong(key(L"TA_PIO"), 0);
+        *s.piv = config->ReadLong(key(L"TA_PIV"), 0);
+        *s.plo = config->ReadLong(key(L"TA_PLO"), 0);
+        *s.plv = config->ReadLong(key(L"TA_PLV"), 0);
+        *s.tbv = config->ReadLong(key(L"TA_TBV"), s.defTbv);
+        *s.tbh = config->ReadLong(key(L"TA_TBH"), s.defTbh);
+        *s.tbd = config->ReadLong(key(L"TA_TBD"), s.defTbd);
+        *s.tes = config->ReadLong(key(L"TA_TES"), 0) != 0;
+        *s.dta = config->Read(key(L"TA_DTA"), L"Data: ");
+        *s.bmp = config->Read(key(L"TA_BMP"), wxString());
+        *s.fnt = config->Read(key(L"TA_FNT"), wxString());
+        *s.x = config->ReadLong(key(L"TA_X"), s.defX);
+        *s.y = config->ReadLong(key(L"TA_Y"), s.defY);
+    }
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    for (const Set& s : sets) {
+        auto key = [&s](const wchar_t* item) { return wxString(L"/Settings/") + item + s.suffix; };
+        config->Write(key(L"TA_PIO"), *s.pio);
+        config->Write(key(L"TA_PIV"), *s.piv);
+        config->Write(key(L"TA_PLO"), *s.plo);
+        config->Write(key(L"TA_PLV"), *s.plv);
+        config->Write(key(L"TA_TBV"), *s.tbv);
+        config->Write(key(L"TA_TBH"), *s.tbh);
+        config->Write(key(L"TA_TBD"), *s.tbd);
+        config->Write(key(L"TA_TES"), *s.tes);
+        config->Write(key(L"TA_DTA"), *s.dta);
+        config->Write(key(L"TA_BMP"), *s.bmp);
+        config->Write(key(L"TA_FNT"), *s.fnt);
+        config->Write(key(L"TA_X"), *s.x);
+        config->Write(key(L"TA_Y"), *s.y);
+    }
+    config->Flush();
+}
 
-void wxKobSQLFrame::FontDoc(wxCommandEvent&) {}
+void wxKobSQLFrame::FontDoc(wxCommandEvent&) {
+    wxConfigBase* config = Config();
+    CDlgFontDoc dlg(this);
+    struct Size {
+        const wchar_t* key;
+        long* member;
+        long def;
+        bool size;  // a point size: a stored 0 or less cannot be printed and reads as the default
+    };
+    const Size keys[] = {
+        {L"/Settings/FST1A", &dlg.FST1A, 23, true}, {L"/Settings/FST1B", &dlg.FST1B, 28, true},
+        {L"/Settings/FST1C", &dlg.FST1C, 17, true}, {L"/Settings/FST2A", &dlg.FST2A, 23, true},
+        {L"/Settings/FST2B", &dlg.FST2B, 25, true}, {L"/Settings/FST2C", &dlg.FST2C, 17, true},
+        {L"/Settings/FST3A", &dlg.FST3A, 22, true}, {L"/Settings/FST3B", &dlg.FST3B, 25, true},
+        {L"/Settings/FST3C", &dlg.FST3C, 17, true}, {L"/Settings/FST4A", &dlg.FST4A, 23, true},
+        {L"/Settings/FST4B", &dlg.FST4B, 25, true}, {L"/Settings/FST4C", &dlg.FST4C, 17, true},
+        {L"/Settings/FST4D", &dlg.FST4D, 28, true}, {L"/Settings/FST4E", &dlg.FST4E, 1, false},
+        {L"/Settings/FST4F", &dlg.FST4F, 0, false}, {L"/Settings/FSFIA", &dlg.FSFIA, 23, true},
+        {L"/Settings/FSFIB", &dlg.FSFIB, 28, true}, {L"/Settings/FSFIC", &dlg.FSFIC, 17, true},
+    };
+    for (const Size& k : keys) {
+        *k.member = config->ReadLong(k.key, k.def);
+        if (k.size && *k.member <= 0) *k.member = k.def;
+    }
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    for (const Size& k : keys) config->Write(k.key, *k.member);
+    config->Flush();
+}
 
 void wxKobSQLFrame::ConfigPrn(wxCommandEvent&) {
     wxConfigBase* config = Config();
@@ -843,9 +1081,18 @@ void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {
     if (m_pMagPanel->UpdateGrp() && CurrentPageId() == PAGE_MAGAZZINO) m_pMagPanel->UpdateList();
 }
 
-void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {}
+void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {
+    CDlgRichiami dlg(this);
+    dlg.CentreOnParent(wxBOTH);
+    dlg.ShowModal();
+}
 
-void wxKobSQLFrame::OnCedole(wxCommandEvent&) {}
+void wxKobSQLFrame::OnCedole(wxCommandEvent&) {
+    CDlgCedole dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    dlg.ShowModal();
+    if (CurrentPageId() == PAGE_CEDOLE) m_pCedPanel->UpdateTipoCed();
+}
 
 void wxKobSQLFrame::TipoDocumenti(wxCommandEvent&) {
     CDlgDoc dlg(this);
@@ -884,7 +1131,11 @@ void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
 
 // --- database commands and about ------------------------------------------------------------
 
-void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {}
+void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {
+    CDlgArchivia dlg(this);
+    dlg.CenterOnParent();
+    dlg.ShowModal();
+}
 
 void wxKobSQLFrame::OnBackup(wxCommandEvent&) {
     CDlgBackup dlg(this);

@@ -262,9 +262,16 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
         Press(&dlg, 5100);
         EXPECT_EQ(answers.Seen().back().message, L"Nessuna registrazione da elaborare!");
 
-        const std::string esrFile = Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
-        ChooseFile(answers, esrFile, &chooserMessage);
+        // "Leggi file" asks with the file chooser; a cancelled choice changes nothing.
+        answers.Push([&chooserMessage](wxDialog* d) {
+            chooserMessage = static_cast<wxFileDialog*>(d)->GetMessage();
+            return wxID_CANCEL;
+        });
         Press(&dlg, 6001);
+        EXPECT_EQ(grid->GetLine(), 0);
+
+        const std::string esrFile = Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
+        dlg.ReadFile(wxString::FromUTF8(esrFile));
         ASSERT_EQ(grid->GetLine(), 1);
         EXPECT_EQ(path->GetLabel(), wxString::FromUTF8(esrFile));
         EXPECT_EQ(grid->GetValue(0, 0), "01.000005");
@@ -286,16 +293,13 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
         EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=5"), "1");
 
         // Read again: booked before, grey, nothing to book.
-        ChooseFile(answers, esrFile, &chooserMessage);
-        Press(&dlg, 6001);
+        dlg.ReadFile(wxString::FromUTF8(esrFile));
         ASSERT_EQ(grid->GetLine(), 1);
         EXPECT_TRUE(LineColoured(grid, 0, 8, kGrey));
         EXPECT_EQ(grid->GetLineParam(0), 0);
 
         // Pending, reversed and unmatched entries are all grey and never booked.
-        ChooseFile(answers, Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml"),
-                   &chooserMessage);
-        Press(&dlg, 6001);
+        dlg.ReadFile(wxString::FromUTF8(Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml")));
         ASSERT_EQ(grid->GetLine(), 3);
         for (int line = 0; line < 3; ++line) {
             EXPECT_TRUE(LineColoured(grid, line, 5, kGrey)) << line;
@@ -310,11 +314,8 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
         EXPECT_EQ(grid->GetLine(), 0);
 
         // A file that is no notification is refused; the grid stays as it was.
-        ChooseFile(answers, esrFile, &chooserMessage);
-        Press(&dlg, 6001);
-        ChooseFile(answers, Sample("dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml"),
-                   &chooserMessage);
-        Press(&dlg, 6001);
+        dlg.ReadFile(wxString::FromUTF8(esrFile));
+        dlg.ReadFile(wxString::FromUTF8(Sample("dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml")));
         EXPECT_EQ(answers.Seen().back().message, L"Il file xml non è una notifica camt.054!");
         EXPECT_EQ(answers.Seen().back().style & wxICON_ERROR, wxICON_ERROR);
         EXPECT_EQ(grid->GetLine(), 1);
@@ -336,11 +337,8 @@ TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {
     CDlgReadCamt dlg(nullptr);
     OVGrid* grid = dlg.Grid();
     kobtest::ModalAnswers answers;
-    wxString chooserMessage;
     RunInside(answers, dlg, [&] {
-        ChooseFile(answers, Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"),
-                   &chooserMessage);
-        Press(&dlg, 6001);
+        dlg.ReadFile(wxString::FromUTF8(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml")));
         ASSERT_EQ(grid->GetLine(), 1);
         EXPECT_TRUE(LineColoured(grid, 0, 0, wxColour(255, 0, 0)));
         EXPECT_EQ(grid->GetValue(7, 0), "");

@@ -29,12 +29,14 @@
 #include "customers.h"
 #include "dlgcli.h"
 #include "dlgcligrp.h"
+#include "fogpanel.h"
 #include "kobpanel.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 
 using kobtest::Db;
 using kobtest::Exec;
@@ -649,11 +651,58 @@ TEST_F(Customers, SearchCopiesTheChosenCustomer) {
     EXPECT_TRUE(editor->m_bModified);
 
     // Without the editor as current page nothing opens.
-    kobcli::SelezionaCliente(frame, nullptr);
-    kobcli::NuovoCliente(frame, nullptr);
-    kobcli::ModificaCliente(frame, nullptr);
-    kobcli::CancellaCliente(frame, nullptr);
+    KobPanel* noEditor = nullptr;
+    FogPanel* noSheet = nullptr;
+    kobcli::SelezionaCliente(frame, noEditor);
+    kobcli::NuovoCliente(frame, noEditor);
+    kobcli::ModificaCliente(frame, noEditor);
+    kobcli::CancellaCliente(frame, noEditor);
+    kobcli::SelezionaCliente(frame, noSheet);
+    kobcli::NuovoCliente(frame, noSheet);
+    kobcli::ModificaCliente(frame, noSheet);
+    kobcli::CancellaCliente(frame, noSheet);
     EXPECT_EQ(answers.Seen().size(), 1u);
+}
+
+TEST_F(Customers, TheSheetTakesOnlyTheAddress) {
+    long key = Add("Bianchi", "CHE100000001", 1);
+    Add("Rossi", "CHE200000002");
+    auto* sheet = new FogPanel(frame, 5, wxDefaultPosition, wxDefaultSize, 0);
+    kobtest::ModalAnswers answers;
+    answers.Push([](wxDialog* d) {
+        Type(d, 6003, "bia");
+        Steps(d, {Press(d, 6000), Press(d, 6001)});
+        return wxID_NONE;
+    });
+    kobcli::SelezionaCliente(frame, sheet);
+    EXPECT_EQ(sheet->m_Data.NCLIENTE, key);
+    EXPECT_EQ(sheet->m_Data.CLIENTE, "Bianchi");
+    EXPECT_EQ(sheet->m_Data.LOCALITA, "6900 Lugano");
+    EXPECT_EQ(Ctrl<CTextLabel>(sheet, 6002)->GetLabel(), "Bianchi");
+    EXPECT_TRUE(sheet->m_bModified);
+
+    // Modify on the sheet never checks the business number, even another customer's.
+    answers.Push([](wxDialog* d) {
+        Type(d, 6006, "CHE-200.000.002");
+        Type(d, 6002, "Via d'Alt\\ra");
+        Steps(d, {Press(d, 5100)});
+        return wxID_NONE;
+    });
+    sheet->m_bModified = false;
+    kobcli::ModificaCliente(frame, sheet);
+    EXPECT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(sheet->m_Data.VIA, "Via d'Alt\\ra");
+    EXPECT_TRUE(sheet->m_bModified);
+    ClienteData stored;
+    ASSERT_EQ(ClienteLeggi(key, stored), CliEsito::Ok);
+    EXPECT_EQ(stored.NIVA, "CHE200000002");
+
+    answers.PushResult(wxID_YES);
+    kobcli::CancellaCliente(frame, sheet);
+    EXPECT_EQ(sheet->m_Data.NCLIENTE, 0);
+    EXPECT_EQ(sheet->m_Data.CLIENTE, "");
+    EXPECT_EQ(Ctrl<CTextLabel>(sheet, 5999)->GetLabel(), "");
+    EXPECT_FALSE(sheet->WriteDocument());  // no customer, no save
 }
 
 TEST_F(Customers, ModifyRewritesTheCustomerAndTheDocument) {

@@ -301,6 +301,15 @@ TEST_F(MainFrame, SlipPageIsRefreshedWhenShown) {
     EXPECT_EQ(layouts->GetCount(), 3u);
 }
 
+TEST_F(MainFrame, SummaryPageComputesOnlyOnItsOwnButton) {
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    ShowPage(PAGE_DOCUMENTI);
+    ShowPage(PAGE_RIEPILOGO);
+    EXPECT_FALSE(frame->m_pRiePanel->IsComputing());
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(frame->m_pRiePanel->Grid(list)->GetLine(), 0);
+}
+
 TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
     Open();
     KobPanel* editor = frame->m_pKobPanel;

@@ -1,8 +1,9 @@
-// ImgShow: the image view of KobImg. It shows one picture scaled to a zoom percentage, centred
-// when smaller than the window and scrollable when larger, and lets the user drag a rectangle
-// with the left mouse button (around a coding line or a QR code). On release the rectangle is
-// converted into pixels of the unscaled picture (m_rcSelection) and, when larger than 10 by 10
-// pixels, a button event with id IMGSHOW_SELECTION_ID is posted to the parent. GUI thread only.
+// ImgShow: the image view of both programs (KobImg's scans, KobSQL's attachments). It shows one
+// picture scaled to a zoom percentage, centred when smaller than the window and scrollable when
+// larger, and lets the user drag a rectangle with the left mouse button (around a coding line or a
+// QR code). On release the rectangle is converted into pixels of the unscaled picture
+// (m_rcSelection) and, when larger than 10 by 10 pixels, a button event with id
+// IMGSHOW_SELECTION_ID is posted to the parent. GUI thread only.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -44,6 +45,9 @@ public:
     // A length in window pixels as picture pixels at zoom (truncated).
     static int ToPicture(int length, int zoom);
 
+    // Rectangle selection with the left button; on by default. Off, the mouse only scrolls.
+    void EnableSelection(bool enable) { m_bSelectable = enable; }
+
     wxRect m_rcSelection;  // the last finished selection, in pixels of the unscaled picture
 
 private:
@@ -64,6 +68,7 @@ private:
     wxRect m_rcClient;              // client size as last read by SetScroll
     wxImage* m_pImage = nullptr;    // the picture shown, not owned
     wxBitmap* m_pBitmap = nullptr;  // the picture at the zoom, owned
+    bool m_bSelectable = true;      // selection drags are allowed
     bool m_bSelecting = false;      // a selection drag is in progress
     wxRect m_rcDrag;                // the rectangle being dragged, client coordinates
 

@@ -167,7 +167,7 @@ void ImgShow::OnMouseWheel(wxMouseEvent& event) {
 }
 
 void ImgShow::OnLeftDown(wxMouseEvent& event) {
-    if (!m_pBitmap || !m_pBitmap->IsOk()) return;
+    if (!m_bSelectable || !m_pBitmap || !m_pBitmap->IsOk()) return;
     m_bSelecting = true;
     m_rcDrag = wxRect(event.GetPosition(), wxSize(0, 0));
 }

@@ -1,0 +1,190 @@
+#include "archive.h"
+
+#include <string>
+
+#include "dbconfig.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+struct TypeTables {
+    wxString t[4];  // documents, payments, reminders, attachments
+};
+
+const CDBConfig::DocTable kKinds[4] = {CDBConfig::DOC_TABLE, CDBConfig::CNT_TABLE,
+                                       CDBConfig::RIC_TABLE, CDBConfig::ALL_TABLE};
+
+bool ValidTables(const TypeTables& tables) {
+    for (int i = 0; i < 4; ++i)
+        if (!CDBConfig::IsDocTableName(kKinds[i], tables.t[i])) return false;
+    return true;
+}
+
+// The names of table's columns, in its own order, joined by ",".
+bool ColumnList(void* handle, const wxString& table, std::string& list) {
+    list.clear();
+    CSqlVox q(handle);
+    if (!q.Query("select * from " + Utf8(table) + " limit 0") || !q.StoreResult()) return false;
+    for (int i = 0; i < q.NumFields(); ++i) {
+        if (i) list += ",";
+        list += q.GetColumnName(i);
+    }
+    return !list.empty();
+}
+
+// Moves the rows of nkob from one table to another, naming the source's columns.
+bool MoveRows(void* handle, const wxString& from, const wxString& to, const std::string& cols,
+              const std::string& nkob) {
+    CSqlVox q(handle);
+    return q.Query("insert into " + Utf8(to) + " (" + cols + ") select " + cols + " from " +
+                   Utf8(from) + " where NKOB=" + nkob) &&
+           q.Query("delete from " + Utf8(from) + " where NKOB=" + nkob);
+}
+
+// Moves the key sequence of table (key column key) past its largest key.
+bool AdvanceSequence(void* handle, const wxString& table, const char* key) {
+    const std::string t = Utf8(table.Lower());
+    CSqlVox q(handle);
+    return q.Query("select setval(pg_get_serial_sequence('" + t + "','" + key +
+                   "'), greatest((select max(" + key + ") from " + t + "), 1))");
+}
+
+}  // namespace
+
+bool ListArchivableTypes(void* handle, std::vector<CArchiveChoice>& types) {
+    types.clear();
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,DICITURA from Documenti where ARCHIVIO=0 order by DICITURA") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) types.push_back({q.GetRowLong(0), wxString::FromUTF8(q.GetRow(1))});
+    return true;
+}
+
+bool ListArchivesOf(void* handle, long rif, std::vector<CArchiveChoice>& archives) {
+    archives.clear();
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,DICITURA from Documenti where ARCHIVIO=2 and RIFLINK=(select "
+                 "RIFLINK from Documenti where RIF=" +
+                 std::to_string(rif) + ") order by RIF") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) archives.push_back({q.GetRowLong(0), wxString::FromUTF8(q.GetRow(1))});
+    return true;
+}
+
+wxString ArchiveName(const wxString& dicitura, const wxDateTime& from, const wxDateTime& to) {
+    // DICITURA holds 60 characters: the type's name gives way to the period.
+    const wxString period = from.Format(L" (%d.%m.%Y") + to.Format(L"-%d.%m.%Y)");
+    return dicitura.Left(period.length() < 60 ? 60 - period.length() : 0) + period;
+}
+
+CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, const wxDateTime& from,
+                                    const wxDateTime& to,
+                                    const std::function<void(long, long)>& progress) {
+    CArchiveResult result;
+    if (!handle || !from.IsValid() || !to.IsValid()) return result;
+
+    // The type to archive.
+    TypeTables src;
+    long riflink = 0;
+    std::string copied;  // DOCUMENTO .. NOARROTONDAFR as SQL values
+    wxString dicitura;
+    {
+        CSqlVox q(handle);
+        if (!q.Query("select RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,TABALL,DOCUMENTO,CALCOLA,"
+                     "IVAINCL,SCARICO,IVA,VALUTA,TMOV,FORMATO,NOARROTONDAFR from Documenti "
+                     "where ARCHIVIO<>2 and RIF=" +
+                     std::to_string(rif)) ||
+            !q.StoreResult() || !q.FetchRow())
+            return result;
+        riflink = q.GetRowLong(0);
+        dicitura = wxString::FromUTF8(q.GetRow(1));
+        for (int i = 0; i < 4; ++i) src.t[i] = wxString::FromUTF8(q.GetRow(2 + i));
+        auto boolean = [&](int c) -> std::string {
+            return q.IsNull(c) ? "NULL" : (q.GetRowBool(c) ? "true" : "false");
+        };
+        auto number = [&](int c) -> std::string {
+            return q.IsNull(c) ? "NULL" : std::to_string(q.GetRowLong(c));
+        };
+        copied = "E'" + Utf8(SQLString(wxString::FromUTF8(q.GetRow(6)))) + "'," + boolean(7) + "," +
+                 boolean(8) + "," + boolean(9) + "," +
+                 Utf8(wxString::FromCDouble(q.GetRowDouble(10), 2)) + "," + number(11) + "," +
+                 boolean(12) + "," + number(13) + "," + boolean(14);
+    }
+    if (!ValidTables(src)) return result;
+
+    // An existing archive must be an archive of this type.
+    TypeTables dst;
+    if (archiveRif > 0) {
+        CSqlVox q(handle);
+        if (!q.Query("select TABELLA,TABCNT,TABRIC,TABALL from Documenti where ARCHIVIO=2 and "
+                     "RIFLINK=" +
+                     std::to_string(riflink) + " and RIF=" + std::to_string(archiveRif)) ||
+            !q.StoreResult() || !q.FetchRow())
+            return result;
+        for (int i = 0; i < 4; ++i) dst.t[i] = wxString::FromUTF8(q.GetRow(i));
+        if (!ValidTables(dst)) return result;
+    }
+
+    const std::string cond = " where PAGATO=true and DATA >= " + Utf8(from.Format(L"'%Y-%m-%d'")) +
+                             " and DATA <= " + Utf8(to.Format(L"'%Y-%m-%d'"));
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin()) return result;
+
+    std::vector<std::string> docs;
+    {
+        CSqlVox q(handle);
+        if (!q.Query("select NKOB from " + Utf8(src.t[0]) + cond + " order by NKOB for update") ||
+            !q.StoreResult())
+            return result;
+        while (q.FetchRow()) docs.push_back(q.GetRow(0));
+    }
+    if (docs.empty()) {
+        result.outcome = ArchiveOutcome::Nothing;
+        return result;
+    }
+
+    if (archiveRif <= 0) {
+        CSqlVox q(handle);
+        if (!q.Query("insert into Documenti (DICITURA,DOCUMENTO,CALCOLA,IVAINCL,SCARICO,IVA,"
+                     "VALUTA,TMOV,FORMATO,NOARROTONDAFR,ARCHIVIO,NORIEPILOGO) values (E'" +
+                     Utf8(SQLString(ArchiveName(dicitura, from, to))) + "'," + copied +
+                     ",2,true) returning (RIF)"))
+            return result;
+        archiveRif = q.InsertID();
+        if (archiveRif < 1) return result;
+        for (int i = 0; i < 4; ++i) dst.t[i] = CDBConfig::DocTableName(kKinds[i], archiveRif);
+        if (!CDBConfig::CreateDocTypeTables(archiveRif, handle)) return result;
+        if (!q.Query("update Documenti set RIFLINK=" + std::to_string(riflink) + ",TABELLA='" +
+                     Utf8(dst.t[0]) + "',TABCNT='" + Utf8(dst.t[1]) + "',TABRIC='" +
+                     Utf8(dst.t[2]) + "',TABALL='" + Utf8(dst.t[3]) +
+                     "' where RIF=" + std::to_string(archiveRif)))
+            return result;
+    }
+
+    std::string cols[4];
+    for (int i = 0; i < 4; ++i)
+        if (!ColumnList(handle, src.t[i], cols[i])) return result;
+
+    long done = 0;
+    for (const std::string& nkob : docs) {
+        // The document first, then what hangs on it; the guard rolls everything back on a
+        // failure.
+        for (int i = 0; i < 4; ++i)
+            if (!MoveRows(handle, src.t[i], dst.t[i], cols[i], nkob)) return result;
+        ++done;
+        if (progress) progress(done, long(docs.size()));
+    }
+    if (!AdvanceSequence(handle, dst.t[0], "nkob")) return result;
+    for (int i = 1; i < 4; ++i)
+        if (!AdvanceSequence(handle, dst.t[i], "rif")) return result;
+    if (!transaction.Commit()) return result;
+    result.outcome = ArchiveOutcome::Done;
+    result.archiveRif = archiveRif;
+    result.documents = done;
+    return result;
+}

@@ -1,0 +1,190 @@
+#include "attachments.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "dbconfig.h"
+#include "sqlvox.h"
+
+namespace {
+
+bool ValidTable(const wxString& table) {
+    return CDBConfig::IsDocTableName(CDBConfig::ALL_TABLE, table);
+}
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// Full paths of the plain files in the folder of base whose names are base's name, then
+// nothing or a non-digit, ending in ".jpg" (so base-1 never takes the pages of base-10).
+std::vector<wxString> PageFiles(const wxString& base) {
+    std::vector<wxString> pages;
+    const wxFileName fn(base);
+    wxDir dir(fn.GetPath());
+    if (!dir.IsOpened()) return pages;
+    const wxString prefix = fn.GetFullName();
+    wxString name;
+    for (bool more = dir.GetFirst(&name, prefix + L"*.jpg", wxDIR_FILES); more;
+         more = dir.GetNext(&name)) {
+        const wxString rest = name.Mid(prefix.length());
+        if (rest.length() > 4 && wxIsdigit(rest[0])) continue;
+        pages.push_back(fn.GetPath() + L"/" + name);
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+}  // namespace
+
+bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type) {
+    type = CAttachmentType();
+    CSqlVox q(handle);
+    if (!q.Query("select TABALL,ARCHIVIO from Documenti where RIF=" + std::to_string(rif)) ||
+        !q.StoreResult())
+        return false;
+    if (!q.FetchRow()) return true;
+    type.archive = q.GetRowLong(1) == 2;
+    const wxString table = wxString::FromUTF8(q.GetRow(0));
+    if (ValidTable(table)) type.table = table;
+    return true;
+}
+
+bool ListAttachments(void* handle, const wxString& table, long nkob,
+                     std::vector<CAttachmentRow>& rows) {
+    rows.clear();
+    if (!ValidTable(table)) return false;
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,TIPO from " + Utf8(table) + " where NKOB=" + std::to_string(nkob) +
+                 " order by RIF") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) {
+        CAttachmentRow row;
+        row.rif = q.GetRowLong(0);
+        row.tipo = q.GetRowLong(1) == 0 ? ATTACH_IMAGE : ATTACH_PDF;
+        rows.push_back(row);
+    }
+    return true;
+}
+
+long AddAttachment(void* handle, const wxString& table, long nkob, const std::string& bytes,
+                   short tipo) {
+    if (!ValidTable(table) || bytes.empty()) return 0;
+    CSqlVox q(handle);
+    const long n =
+        q.EscapeBytea(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (n < 1) return 0;
+    const std::string escaped(reinterpret_cast<const char*>(q.GetData()), size_t(n));
+    if (!q.Query("insert into " + Utf8(table) + " (NKOB,ALLEGATO,TIPO) values (" +
+                 std::to_string(nkob) + ",'" + escaped + "'," + std::to_string(tipo) +
+                 ") returning (RIF)"))
+        return 0;
+    return q.InsertID() > 0 ? q.InsertID() : 0;
+}
+
+bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& bytes) {
+    bytes.clear();
+    if (!ValidTable(table)) return false;
+    CSqlVox q(handle);
+    if (!q.Query("select ALLEGATO from " + Utf8(table) + " where RIF=" + std::to_string(rif)) ||
+        !q.StoreResult() || !q.FetchRow())
+        return false;
+    const long n = q.UnescapeBytea(q.GetRow(0));
+    if (n < 1) return false;
+    bytes.assign(reinterpret_cast<const char*>(q.GetData()), size_t(n));
+    return true;
+}
+
+bool DeleteAttachment(void* handle, const wxString& table, long rif) {
+    if (!ValidTable(table)) return false;
+    CSqlVox q(handle);
+    return q.Query("delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
+}
+
+bool ReadFileBytes(const wxString& path, std::string& bytes) {
+    bytes.clear();
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteFileBytes(const wxString& path, const std::string& bytes) {
+    {
+        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+        if (out && out.write(bytes.data(), std::streamsize(bytes.size())) && out.flush())
+            return true;
+    }
+    std::remove(path.fn_str());
+    return false;
+}
+
+bool IsPdfFileName(const wxString& path) { return path.Right(4).Lower() == L".pdf"; }
+
+bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxString& stem,
+                            std::vector<wxString>& pages, wxString& error) const {
+    pages.clear();
+    error.clear();
+    if (!IsSet()) {
+        error = L"no PDF converter is configured";
+        return false;
+    }
+    if (!dir.IsOk()) {
+        error = dir.Error();
+        return false;
+    }
+    const wxString base = dir.NewBase(stem);
+    const CExtProgResult r =
+        RunConfiguredProgram(program, parameters, {{L"#FILEPDF#", pdfPath}, {L"#FILEIMG#", base}},
+                             timeoutSeconds, false, dir.Path());
+    if (!r.started) {
+        error = r.error;
+        return false;
+    }
+    pages = PageFiles(base);
+    if (r.timedOut || r.status != 0) {
+        for (const wxString& p : pages) wxRemoveFile(p);
+        pages.clear();
+        error = r.timedOut ? L"the PDF converter took too long" : L"the PDF converter failed";
+        return false;
+    }
+    if (pages.empty()) {
+        error = L"the PDF converter wrote no page";
+        return false;
+    }
+    return true;
+}
+
+bool CPdfConverter::ConvertBytes(const std::string& pdf, CScratchDir& dir, const wxString& stem,
+                                 std::vector<wxString>& pages, wxString& error) const {
+    pages.clear();
+    if (!dir.IsOk()) {
+        error = dir.Error();
+        return false;
+    }
+    const wxString file = dir.NewBase(stem) + L".pdf";
+    const int fd = dir.CreateFile(file);
+    if (fd < 0) {
+        error = L"cannot write " + file;
+        return false;
+    }
+    size_t done = 0;
+    while (done < pdf.size()) {
+        const ssize_t w = ::write(fd, pdf.data() + done, pdf.size() - done);
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    ::close(fd);
+    bool ok = false;
+    if (done == pdf.size())
+        ok = Convert(file, dir, stem, pages, error);
+    else
+        error = L"cannot write " + file;
+    wxRemoveFile(file);
+    return ok;
+}

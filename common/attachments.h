@@ -1,0 +1,78 @@
+// The attachments of a document: rows of its type's attachment table (ALL_nnn: RIF, NKOB,
+// ALLEGATO bytea, TIPO 0 image / 1 PDF), and the page images an outside converter makes of a
+// stored PDF.
+//
+// Plain logic over a connection handle: nothing here shows a window; the caller reports a
+// failure with the usual database message.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+#include "extprog.h"
+
+// Kinds stored in TIPO.
+constexpr short ATTACH_IMAGE = 0;
+constexpr short ATTACH_PDF = 1;
+
+struct CAttachmentType {
+    wxString table;        // TABALL; empty when the type has none or the name is not valid
+    bool archive = false;  // ARCHIVIO 2: the attachments can be looked at, not changed
+};
+
+// Reads TABALL and ARCHIVIO of the document type rif. False when the statement fails; true with
+// an empty table when the row is missing or its TABALL is empty or not a valid ALL_nnn name.
+bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type);
+
+struct CAttachmentRow {
+    long rif = 0;
+    short tipo = ATTACH_IMAGE;  // any stored kind other than 0 counts as a PDF
+};
+
+// The attachments of the document nkob in table, in the order they were added. False when the
+// table name is not valid or the statement fails.
+bool ListAttachments(void* handle, const wxString& table, long nkob,
+                     std::vector<CAttachmentRow>& rows);
+
+// Stores bytes (at least one) as a new attachment of nkob of kind tipo; returns its RIF, or 0
+// when the table name is not valid, there are no bytes or the insert fails.
+long AddAttachment(void* handle, const wxString& table, long nkob, const std::string& bytes,
+                   short tipo);
+
+// The stored bytes of attachment rif. False when the statement fails, the row is missing or holds
+// no bytes.
+bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& bytes);
+
+// Deletes attachment rif. False when the table name is not valid or the statement fails.
+bool DeleteAttachment(void* handle, const wxString& table, long rif);
+
+// Whole files as bytes. False when the file cannot be opened, read or written; WriteFileBytes
+// replaces an existing file and removes a partial one.
+bool ReadFileBytes(const wxString& path, std::string& bytes);
+bool WriteFileBytes(const wxString& path, const std::string& bytes);
+
+// The outside PDF converter: program (/Settings/PG_PDF) run with the user's parameters
+// (/Settings/PG_PDFOPT) in which "#FILEPDF#" is the PDF and "#FILEIMG#" the base path of the
+// page images it is to write as JPEG files base...jpg.
+struct CPdfConverter {
+    wxString program;
+    wxString parameters;
+    int timeoutSeconds = 120;
+
+    bool IsSet() const { return !program.empty(); }
+
+    // Converts the PDF file pdfPath into page images inside dir under a new base named after
+    // stem; pages gets their full paths in plain ascending name order. False, with error set,
+    // when the converter cannot run or fails or writes no page.
+    bool Convert(const wxString& pdfPath, CScratchDir& dir, const wxString& stem,
+                 std::vector<wxString>& pages, wxString& error) const;
+    // The same for PDF bytes held in memory: they are written to a private file in dir, which
+    // is removed again after the conversion.
+    bool ConvertBytes(const std::string& pdf, CScratchDir& dir, const wxString& stem,
+                      std::vector<wxString>& pages, wxString& error) const;
+};
+
+// True when the file name ends in ".pdf" in any case.
+bool IsPdfFileName(const wxString& path);

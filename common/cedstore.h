@@ -1,0 +1,36 @@
+// Slip layouts in the database: listing, reading, inserting, changing and deleting rows of
+// Cedole. Plain logic over a connection handle; every function says how it fails and the dialog
+// that called it decides what to show. Names and fonts are written as E'...' literals through
+// SQLString, numbers in the "C" format.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+#include "cedpaneldata.h"
+
+// One entry of the layout list.
+struct CedolaItem {
+    long rif = 0;
+    wxString name;  // CEDOLA
+};
+
+// Every layout (RIF and CEDOLA) in ascending order of name. False when the statement fails.
+bool ListCedole(void* handle, std::vector<CedolaItem>* rows);
+
+// Reads the layout rif: its name into *name and its layout columns into *layout (LoadCedola);
+// layout->RIF becomes rif. Missing and Failed leave both as they were.
+CedLoad ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout);
+
+// Inserts a layout with the name and the layout columns of layout (its RIF and payee strings
+// are not used). The new key, or 0 when the statement fails (also for values that do not fit
+// their columns: a name over 50 characters, a position beyond a smallint).
+long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout);
+
+// Writes every column but RIF of the layout rif. False when the statement fails or no row has
+// that key.
+bool UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout);
+
+// Deletes the layout rif. False when the statement fails.
+bool DeleteCedola(void* handle, long rif);

@@ -1,0 +1,186 @@
+#include "pvrscan.h"
+
+#include <string>
+
+#include "checkdigits.h"
+#include "dbconfig.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+bool AllDigits(const wxString& text) {
+    for (wxUniChar c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The last character is the check digit of the characters before it.
+bool CheckDigitOk(const wxString& part) {
+    if (part.empty()) return false;
+    const wxUniChar last = part.Last();
+    return last >= '0' && last <= '9' && PVRNumCheck(part.Left(part.length() - 1)) == last - '0';
+}
+
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str().data()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+}  // namespace
+
+CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts) {
+    wxString kept;
+    for (wxUniChar c : line)
+        if ((c >= '0' && c <= '9') || c == '>' || c == '+') kept += c;
+    if (kept.length() < 17) return CodingLineStatus::TooShort;
+
+    CodingLineParts p;
+    const int gt = kept.Find('>');
+    if (gt == wxNOT_FOUND) return CodingLineStatus::Malformed;
+    p.amountPart = kept.Left(gt);
+    const wxString rest = kept.Mid(gt + 1);
+    const int plus = rest.Find('+');
+    if (plus == wxNOT_FOUND) return CodingLineStatus::Malformed;
+    p.reference = rest.Left(plus);
+    p.account = rest.Mid(plus + 1).BeforeFirst('>');
+    // Every part now holds digits only: a second "+" or ">" inside a part makes it malformed.
+    for (const wxString* part : {&p.amountPart, &p.reference, &p.account})
+        if (part->empty() || !AllDigits(*part) || !CheckDigitOk(*part))
+            return CodingLineStatus::Malformed;
+
+    const wxString code = p.amountPart.Left(2);
+    if (code == "01" || code == "03" || code == "11" || code == "21" || code == "23") {
+        const wxString digits =
+            p.amountPart.Mid(2, p.amountPart.length() >= 3 ? p.amountPart.length() - 3 : 0);
+        unsigned long long cents = 0;
+        // More than 15 digits cannot be an amount the system can hold in cents.
+        if (digits.length() > 15 || (!digits.empty() && !digits.ToULongLong(&cents)))
+            return CodingLineStatus::Malformed;
+        p.hasAmount = true;
+        p.cents = static_cast<long long>(cents);
+    }
+    *parts = p;
+    return CodingLineStatus::Ok;
+}
+
+SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account) {
+    SlipDuplicate result;
+    CSqlVox types(handle);
+    if (!types.Query("select RIFLINK,TABELLA from Documenti where ARCHIVIO=0 and TMOV=true") ||
+        !types.StoreResult()) {
+        result.status = SlipDuplicate::ListFailed;
+        return result;
+    }
+    if (reference.empty() || account.empty() || !AllDigits(reference) || !AllDigits(account))
+        return result;
+    wxString significant = reference;
+    significant.erase(0, significant.find_first_not_of('0'));
+    if (significant.find_first_not_of('0') == wxString::npos) significant.clear();
+
+    while (types.FetchRow()) {
+        const long riflink = types.GetRowLong(0);
+        const wxString table = Text(types, 1);
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) {
+            ++result.failedTables;
+            continue;
+        }
+        // Stored references are compared as digit strings without blanks and leading zeros, so
+        // a malformed row can never break the search.
+        const std::string sql = "select NKOB from " + Utf8(table) +
+                                " where PAGMOD=0 and PAGCNT=E'" + Utf8(SQLString(account)) +
+                                "' and replace(coalesce(PAGRIF,''),' ','')<>'' and "
+                                "ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=E'" +
+                                Utf8(SQLString(significant)) + "' order by NKOB limit 1";
+        CSqlVox q(handle);
+        if (!q.Query(sql) || !q.StoreResult()) {
+            ++result.failedTables;
+            continue;
+        }
+        if (!q.FetchRow()) continue;
+        result.status = SlipDuplicate::Found;
+        result.riflink = riflink;
+        result.nkob = q.GetRowLong(0);
+        return result;
+    }
+    return result;
+}
+
+wxString CodingLineBody(long formato, double amount) {
+    if (amount <= 0) return wxString();
+    const wxString a = wxString::FromCDouble(amount, 2);
+    switch (formato) {
+        case 0:
+        case 3:
+            return "0\n0\n0\n\n0\n\n0\n\n0\n" + a + "\n0\n\n0\n\n";
+        case 1:
+            return "0\n0\n0\n\n0\n\n0\n\n0\n\n0\n\n0\n" + a + "\n0\n\n";
+        case 2:
+            return "0\n0\n0\n\n0\n\n0\n\n0\n" + a + "\n0\n\n";
+        default:
+            return wxString();
+    }
+}
+
+void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanelData* data,
+                            CodingLineDocLists* lists) {
+    *lists = CodingLineDocLists();
+
+    std::vector<DocTypeRow> all;
+    if (ListDocTypes(handle, in.filtro, &all)) {
+        for (const DocTypeRow& type : all) {
+            if (!type.tmov || type.formato != in.formato) continue;
+            lists->types.push_back(type);
+            if (type.rif != in.typeRif) continue;
+            data->RIF = type.rif;
+            CopyDocTypeFields(type, data);
+            data->CALCOLA = type.calcola;
+        }
+    } else {
+        lists->typesFailed = true;
+    }
+
+    if (ListPaymentTerms(handle, &lists->terms)) {
+        for (const PaymentTermRow& term : lists->terms) {
+            if (term.rif != in.defaultTerm) continue;
+            data->TIPOPAG = term.dicitura;
+            data->TERMINE = term.termine;
+        }
+    } else {
+        lists->termsFailed = true;
+    }
+
+    bool infPvr = false;
+    long infPos = 0, infPer = 0;
+    if (AllDigits(in.account) && AllDigits(in.reference)) {
+        CSqlVox q(handle);
+        const std::string sql =
+            "select NCLIENTE,CATSCONTO,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,INFPVR,INFPOS,"
+            "INFPER,NAZIONE from Clienti where PVRCONTO=E'" +
+            Utf8(SQLString(in.account)) + "' and starts_with(E'" + Utf8(SQLString(in.reference)) +
+            "',coalesce(PVRINIT,'')) order by NCLIENTE";
+        if (!q.Query(sql) || !q.StoreResult()) {
+            lists->supplierFailed = true;
+        } else if (q.FetchRow()) {
+            data->NCLIENTE = q.GetRowLong(0);
+            data->CATEGORIA = q.GetRowLong(1);
+            data->DEF = Text(q, 2);
+            data->CLIENTE = Text(q, 3);
+            data->DEDICA = Text(q, 4);
+            data->VIA = Text(q, 5);
+            const wxString cap = Text(q, 6);
+            data->LOCALITA = cap.empty() ? Text(q, 7) : cap + " " + Text(q, 7);
+            data->NIVA = Text(q, 8);
+            infPvr = q.GetRowBool(9);
+            infPos = q.GetRowLong(10);
+            infPer = q.GetRowLong(11);
+            data->NAZIONE = q.GetRowLong(12);
+        }
+    }
+
+    data->PAGMOD = 0;
+    data->PAGCNT = in.account;
+    data->PAGRIF = in.reference;
+    if (infPvr && infPos >= 0 && infPer > 0 && static_cast<size_t>(infPos) < in.reference.length())
+        data->INFO = in.reference.Mid(infPos, infPer);
+    data->CONTENUTO = CodingLineBody(in.formato, in.amount);
+}

@@ -1,0 +1,268 @@
+#include "reminders.h"
+
+#include <cmath>
+#include <string>
+
+#include "dbconfig.h"
+#include "docprint.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+namespace {
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
+
+std::string Quoted(const wxString& s) { return "E'" + Utf8(SQLString(s)) + "'"; }
+
+wxDateTime ParseIsoDate(const CSqlVox& q, int col) {
+    wxDateTime d;
+    if (q.IsNull(col) || !d.ParseISODate(Text(q, col))) return wxDateTime();
+    return d;
+}
+
+wxString ZeroFilled(wxString s) {
+    s.Replace(L" ", L"0");
+    return s;
+}
+
+wxString Money(double amount, long valuta) {
+    wxString s = wxString::FromCDouble(amount, 2);
+    const wxString sign = CurrencySign(valuta);
+    if (!sign.empty()) s += L" " + sign;
+    return s;
+}
+
+// TOTALE - ACCONTO in whole cents.
+double OpenAmount(double totale, double acconto) {
+    return static_cast<double>(std::llround(totale * 100) - std::llround(acconto * 100)) / 100.0;
+}
+
+ReminderText TextOf(const CSqlVox& q) {
+    ReminderText t;
+    t.RIF = q.GetRowLong(0);
+    t.NRIC = q.GetRowLong(1);
+    t.TERMINE = q.GetRowLong(2);
+    t.TESTO = Text(q, 3);
+    return t;
+}
+
+DbRead ReadOneText(void* handle, const std::string& where, ReminderText* text) {
+    if (!handle) return DbRead::Failed;
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,NRIC,TERMINE,TESTO from Richiami where " + where + " order by RIF") ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    *text = TextOf(q);
+    return DbRead::Found;
+}
+
+}  // namespace
+
+// --- Document type ----------------------------------------------------------------------------
+
+DbRead ReadReminderType(void* handle, long rif, ReminderType* type) {
+    if (!handle) return DbRead::Failed;
+    CSqlVox q(handle);
+    if (!q.Query("select TABELLA,DOCUMENTO,RIFLINK,TABRIC from Documenti where RIF=" +
+                 std::to_string(rif)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    ReminderType t;
+    t.TABELLA = Text(q, 0);
+    t.DOCUMENTO = Text(q, 1);
+    t.RIFLINK = q.GetRowLong(2);
+    t.TABRIC = Text(q, 3);
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.TABELLA) ||
+        !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, t.TABRIC))
+        return DbRead::Failed;
+    *type = t;
+    return DbRead::Found;
+}
+
+// --- Overdue documents ------------------------------------------------------------------------
+
+bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString& tabric,
+                          const wxDateTime& now, std::vector<OverdueDocument>* docs) {
+    docs->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+        !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric))
+        return false;
+    CSqlVox q(handle);
+    if (!q.Query(
+            "select NKOB,to_char(DATA,'DD.MM.YYYY'),ACCONTO,TOTALE,NCLIENTE,CLIENTE from " +
+            Utf8(tabella) +
+            " where PAGATO=false and DATA + TERMINE * interval '1 day' < NOW() order by NKOB") ||
+        !q.StoreResult())
+        return false;
+    CSqlVox r(handle);
+    while (q.FetchRow()) {
+        OverdueDocument d;
+        d.NKOB = q.GetRowLong(0);
+        d.DATA = Text(q, 1);
+        d.ACCONTO = q.GetRowDouble(2);
+        d.TOTALE = q.GetRowDouble(3);
+        d.NCLIENTE = q.GetRowLong(4);
+        d.CLIENTE = Text(q, 5);
+        // The latest reminder: latest date, then highest number.
+        if (!r.Query("select NUMERO,DATA,TERMINE from " + Utf8(tabric) + " where NKOB=" +
+                     std::to_string(d.NKOB) + " order by DATA desc,NUMERO desc limit 1") ||
+            !r.StoreResult())
+            continue;
+        if (r.FetchRow()) {
+            const wxDateTime date = ParseIsoDate(r, 1);
+            if (!date.IsValid()) continue;
+            const wxDateTime deadline = date + wxDateSpan::Days(static_cast<int>(r.GetRowLong(2)));
+            if (!deadline.IsEarlierThan(now)) continue;
+            d.NUMERO = r.GetRowLong(0);
+            d.RICDATA = date.Format(L"%d.%m.%Y");
+        }
+        docs->push_back(d);
+    }
+    return true;
+}
+
+wxString OverdueLevelLabel(long numero) {
+    return wxString::Format(L"%ld\u00b0 Richiamo", numero + 1);
+}
+
+wxString OverdueCustomerLabel(const wxString& cliente, long ncliente) {
+    return cliente + L" N\u00b0 " + ZeroFilled(wxString::Format(L"%6lX", ncliente));
+}
+
+wxString OverdueDocumentLabel(const wxString& documento, long riflink, const OverdueDocument& doc) {
+    wxString label = documento + L" N\u00b0 " + DocumentNumberText(riflink, doc.NKOB) +
+                     L" importo scoperto " +
+                     wxString::FromCDouble(OpenAmount(doc.TOTALE, doc.ACCONTO), 2);
+    if (doc.RICDATA.empty()) return label + L" emessa il " + doc.DATA;
+    return label + L" richiamata il " + doc.RICDATA;
+}
+
+// --- Reminder texts ---------------------------------------------------------------------------
+
+wxString ReminderTextLine(long nric) { return wxString::Format(L"%ld\u00b0 richiamo", nric); }
+
+bool ListReminderTexts(void* handle, std::vector<ReminderText>* texts) {
+    texts->clear();
+    if (!handle) return false;
+    CSqlVox q(handle);
+    if (!q.Query("select RIF,NRIC,TERMINE,TESTO from Richiami order by NRIC DESC,RIF") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) texts->push_back(TextOf(q));
+    return true;
+}
+
+DbRead ReadReminderTextOfLevel(void* handle, long nric, ReminderText* text) {
+    return ReadOneText(handle, "NRIC=" + std::to_string(nric), text);
+}
+
+DbRead ReadReminderTextByRif(void* handle, long rif, ReminderText* text) {
+    return ReadOneText(handle, "RIF=" + std::to_string(rif), text);
+}
+
+long InsertReminderText(void* handle, const ReminderText& text) {
+    if (!handle) return 0;
+    CSqlVox q(handle);
+    if (!q.Query("insert into Richiami (NRIC,TERMINE,TESTO) values (" + std::to_string(text.NRIC) +
+                 "," + std::to_string(text.TERMINE) + "," + Quoted(text.TESTO) +
+                 ") returning (RIF)"))
+        return 0;
+    return q.InsertID();
+}
+
+bool UpdateReminderText(void* handle, const ReminderText& text) {
+    if (!handle) return false;
+    CSqlVox q(handle);
+    return q.Query("update Richiami set NRIC=" + std::to_string(text.NRIC) +
+                   ",TERMINE=" + std::to_string(text.TERMINE) + ",TESTO=" + Quoted(text.TESTO) +
+                   " where RIF=" + std::to_string(text.RIF));
+}
+
+bool DeleteReminderText(void* handle, long rif) {
+    if (!handle) return false;
+    CSqlVox q(handle);
+    return q.Query("delete from Richiami where RIF=" + std::to_string(rif));
+}
+
+// --- Reminder letters -------------------------------------------------------------------------
+
+DbRead ReadReminderAddress(void* handle, long ncliente, ReminderAddress* a) {
+    if (!handle) return DbRead::Failed;
+    CSqlVox q(handle);
+    if (!q.Query("select DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA from Clienti where NCLIENTE=" +
+                 std::to_string(ncliente)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    a->DEF = Text(q, 0);
+    a->CLIENTE = Text(q, 1);
+    a->DEDICA = Text(q, 2);
+    a->VIA = Text(q, 3);
+    const wxString cap = Text(q, 4);
+    a->LOCALITA = cap.empty() ? Text(q, 5) : cap + L" " + Text(q, 5);
+    return DbRead::Found;
+}
+
+DbRead ReadReminderDocument(void* handle, const wxString& tabella, const wxString& tabric,
+                            long nkob, long level, ReminderDocument* doc) {
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella)) return DbRead::Failed;
+    CSqlVox q(handle);
+    if (!q.Query("select DATA,VALUTA,ACCONTO,TOTALE from " + Utf8(tabella) +
+                 " where NKOB=" + std::to_string(nkob)) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    if (!q.FetchRow()) return DbRead::NotFound;
+    doc->DATA = ParseIsoDate(q, 0);
+    doc->VALUTA = q.GetRowLong(1);
+    doc->ACCONTO = q.GetRowDouble(2);
+    doc->TOTALE = q.GetRowDouble(3);
+    if (level > 1 && CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric)) {
+        CSqlVox r(handle);
+        if (r.Query("select DATA from " + Utf8(tabric) + " where NKOB=" + std::to_string(nkob) +
+                    " order by DATA limit 1") &&
+            r.StoreResult() && r.FetchRow()) {
+            const wxDateTime first = ParseIsoDate(r, 0);
+            if (first.IsValid()) doc->DATA = first;
+        }
+    }
+    return DbRead::Found;
+}
+
+wxString FillReminderText(const wxString& text, long riflink, long nkob, const wxString& documento,
+                          const ReminderDocument& doc) {
+    wxString s = text;
+    s.Replace(L"#NUMERO#", DocumentNumberText(riflink, nkob));
+    s.Replace(L"#DOCUMENTO#", documento);
+    s.Replace(L"#DATA#", doc.DATA.IsValid() ? doc.DATA.Format(L"%d.%m.%Y") : wxString());
+    s.Replace(L"#IMPORTO#", Money(doc.TOTALE, doc.VALUTA));
+    s.Replace(L"#SCOPERTO#", Money(OpenAmount(doc.TOTALE, doc.ACCONTO), doc.VALUTA));
+    return s;
+}
+
+// --- Record -----------------------------------------------------------------------------------
+
+std::vector<wxString> RecordReminders(void* handle, const wxString& tabric,
+                                      const std::vector<ReminderRecord>& records,
+                                      const wxDateTime& data) {
+    std::vector<wxString> failed;
+    const bool valid =
+        handle && CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric) && data.IsValid();
+    for (const ReminderRecord& r : records) {
+        const std::string sql = "insert into " + Utf8(tabric) +
+                                " (NKOB,NUMERO,DATA,TERMINE) values(" + std::to_string(r.NKOB) +
+                                "," + std::to_string(r.NUMERO) + ",E'" +
+                                Utf8(data.IsValid() ? data.Format(L"%Y-%m-%d") : wxString()) +
+                                "'," + std::to_string(r.TERMINE) + ")";
+        if (!valid) {
+            failed.push_back(wxString::FromUTF8(sql));
+            continue;
+        }
+        CSqlVox q(handle);
+        if (!q.Query(sql)) failed.push_back(wxString::FromUTF8(sql));
+    }
+    return failed;
+}

@@ -1,0 +1,132 @@
+// Payment reminders: the overdue unpaid documents of a type by reminder level, the reminder texts
+// of each level (table Richiami), the data of a reminder letter with its placeholders filled, and
+// the record of the reminders sent (the type's RIC_nnn).
+//
+// Plain logic over a connection handle: nothing here shows a window. Table names read from
+// Documenti go into SQL only after CDBConfig::IsDocTableName; texts are written as E'...'
+// literals through SQLString; numbers in the "C" format.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "docstore.h"
+
+// --- Document type ----------------------------------------------------------------------------
+
+// What the reminders read of a document type (Documenti).
+struct ReminderType {
+    wxString TABELLA;  // documents table
+    wxString DOCUMENTO;
+    long RIFLINK = 0;
+    wxString TABRIC;  // reminders table
+};
+
+// The type rif; Failed also when its table names are not valid.
+DbRead ReadReminderType(void* handle, long rif, ReminderType* type);
+
+// --- Overdue documents ------------------------------------------------------------------------
+
+// One document due for a reminder.
+struct OverdueDocument {
+    long NKOB = 0;
+    long NCLIENTE = 0;
+    wxString CLIENTE;
+    wxString DATA;  // document date "DD.MM.YYYY"
+    double ACCONTO = 0;
+    double TOTALE = 0;
+    long NUMERO = 0;   // number of the latest reminder sent; 0 when none
+    wxString RICDATA;  // date of that reminder "DD.MM.YYYY"; empty when none
+};
+
+// The documents of the documents table `tabella` that are unpaid, past their own due date (DATA +
+// TERMINE days, by the server's clock) and either never reminded or past the deadline of their
+// latest reminder in `tabric` (its DATA at 00:00 local time + TERMINE days before `now`). The
+// latest reminder is the one with the latest date, then the highest number. Documents come in
+// the order of their NKOB; a document whose reminders cannot be read is left out. False, with
+// *docs empty, when a table name is not valid or the document list cannot be read.
+bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString& tabric,
+                          const wxDateTime& now, std::vector<OverdueDocument>* docs);
+
+// The label of a reminder level whose documents had `numero` reminders so far: "1° Richiamo" for
+// 0, "3° Richiamo" for 2.
+wxString OverdueLevelLabel(long numero);
+
+// The label of a customer node: "Rossi SA N° 00002A".
+wxString OverdueCustomerLabel(const wxString& cliente, long ncliente);
+
+// The label of a document node: documento, its number, the open amount and "emessa il" with the
+// document's date, or "richiamata il" with the latest reminder's date.
+wxString OverdueDocumentLabel(const wxString& documento, long riflink, const OverdueDocument& doc);
+
+// --- Reminder texts (Richiami) ----------------------------------------------------------------
+
+struct ReminderText {
+    long RIF = 0;
+    long NRIC = 1;     // level, 1 to 9
+    long TERMINE = 0;  // days, 0 to 999
+    wxString TESTO;
+};
+
+// The line text of a level in the texts list: "2° richiamo".
+wxString ReminderTextLine(long nric);
+
+// All texts, highest level first. False, with *texts empty, when the statement fails.
+bool ListReminderTexts(void* handle, std::vector<ReminderText>* texts);
+
+// The text of the level nric (the first row found), or of the row rif.
+DbRead ReadReminderTextOfLevel(void* handle, long nric, ReminderText* text);
+DbRead ReadReminderTextByRif(void* handle, long rif, ReminderText* text);
+
+// Stores a new text; its RIF, or 0 when the statement fails.
+long InsertReminderText(void* handle, const ReminderText& text);
+// Changes the row text.RIF; false when the statement fails.
+bool UpdateReminderText(void* handle, const ReminderText& text);
+bool DeleteReminderText(void* handle, long rif);
+
+// --- Reminder letters -------------------------------------------------------------------------
+
+// The addressee of a letter, from Clienti.
+struct ReminderAddress {
+    wxString DEF;
+    wxString CLIENTE;
+    wxString DEDICA;
+    wxString VIA;
+    wxString LOCALITA;  // CAP + " " + LOCALITA, or LOCALITA alone without CAP
+};
+
+DbRead ReadReminderAddress(void* handle, long ncliente, ReminderAddress* address);
+
+// What a letter says of its document. DATA is the document's date for a first reminder (level
+// 1), else the date of the document's earliest recorded reminder (the document's own date when
+// none can be read).
+struct ReminderDocument {
+    wxDateTime DATA;
+    long VALUTA = 0;
+    double ACCONTO = 0;
+    double TOTALE = 0;
+};
+
+DbRead ReadReminderDocument(void* handle, const wxString& tabella, const wxString& tabric,
+                            long nkob, long level, ReminderDocument* doc);
+
+// The text with every "#NUMERO#", "#DOCUMENTO#", "#DATA#", "#IMPORTO#" and "#SCOPERTO#" replaced.
+wxString FillReminderText(const wxString& text, long riflink, long nkob, const wxString& documento,
+                          const ReminderDocument& doc);
+
+// --- Record -----------------------------------------------------------------------------------
+
+// One reminder to record: document, number of the reminder, days granted.
+struct ReminderRecord {
+    long NKOB = 0;
+    long NUMERO = 0;
+    long TERMINE = 0;
+};
+
+// Records each reminder in `tabric` with the date `data`, one insert after another without a
+// transaction. Returns the statements that failed (all of them when the name is not valid).
+std::vector<wxString> RecordReminders(void* handle, const wxString& tabric,
+                                      const std::vector<ReminderRecord>& records,
+                                      const wxDateTime& data);

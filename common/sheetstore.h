@@ -1,0 +1,84 @@
+// Letterhead sheets in the database: the record of one sheet and its row of Fogli (read, insert,
+// update; DeleteSheet of docdelete.h deletes one), and the search behind the open-sheet dialog.
+//
+// Plain logic over a connection handle: nothing here shows a window; every function says how it
+// fails and the caller decides what to show. Texts go into SQL as E'...' literals through
+// SQLString, dates as ISO literals.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "dbconfig.h"
+
+// One letterhead sheet.
+struct FogPanelData {
+    FogPanelData() { Empty(); }
+    // An empty sheet dated today (midnight).
+    void Empty();
+
+    long NKOB;           // sheet number; 0 = not saved yet
+    long NCLIENTE;       // customer of the addressee; 0 = none
+    wxString INFO;       // description
+    wxString NOTE;       // notes printed after the body
+    wxString DEF;        // addressee: salutation line
+    wxString CLIENTE;    // addressee: name
+    wxString DEDICA;     // addressee: second name line
+    wxString VIA;        // addressee: street
+    wxString LOCALITA;   // addressee: postcode and place
+    wxString CONTENUTO;  // the letter body
+    wxDateTime DATA;     // date of the sheet
+};
+
+// Widths of the text columns of Fogli; longer texts are cut to them when a sheet is written.
+enum SheetWidth {
+    kSheetInfo = 40,
+    kSheetNote = 60,
+    kSheetDef = 30,
+    kSheetCliente = 50,
+    kSheetDedica = 50,
+    kSheetVia = 30,
+    kSheetLocalita = 40,
+};
+
+// A sheet number as the page, the lists and the printout show it: "%6lX" with blanks as "0"
+// (26 gives "00001A").
+wxString SheetNumero(long nkob);
+
+// Reads the sheet nkob into *data (NKOB set to nkob). False when the statement fails or there
+// is no such row; *data is then unchanged. A date that cannot be parsed leaves DATA as it was.
+bool SheetRead(long nkob, FogPanelData* data, void* handle = m_pSQL);
+
+// Writes the sheet: an insert when NKOB is 0 (NKOB then takes the new key), else an update of
+// that row. Texts longer than their column are cut (in *data too). False when NCLIENTE is 0 (no
+// addressee: nothing is written) or the statement fails; NKOB is then unchanged.
+bool SheetWrite(FogPanelData* data, void* handle = m_pSQL);
+
+// The criteria of the open-sheet dialog; each applies only when its flag is set.
+struct SheetSearch {
+    bool byDate = false;
+    wxDateTime from;  // first day included
+    wxDateTime to;    // last day included
+    bool byCustomer = false;
+    long ncliente = 0;
+    bool byText = false;     // ignored while text is empty
+    bool inContent = false;  // search the body (CONTENUTO) instead of the description (INFO)
+    wxString text;           // compared ignoring case; % and _ keep their pattern meaning
+};
+
+// One sheet found by SheetList.
+struct SheetListRow {
+    long nkob = 0;
+    wxString data;  // "DD.MM.YYYY"
+    wxString cliente;
+    wxString info;
+};
+
+// The statement that lists the sheets meeting the criteria, ordered by date and number.
+wxString SheetListStatement(const SheetSearch& search);
+
+// The sheets meeting the criteria, oldest first (by date, then number). False when the
+// statement fails (rows then stays empty).
+bool SheetList(const SheetSearch& search, std::vector<SheetListRow>* rows, void* handle = m_pSQL);

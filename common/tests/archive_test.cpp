@@ -1,0 +1,176 @@
+// Archiving paid documents against the real server: what moves (paid, within the period, with
+// payments, reminders and attachments, keys kept), what stays, new and existing archives, and
+// all or nothing when a statement fails.
+#include "archive.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dbconfig.h"
+#include "docseed.h"
+#include "testdb.h"
+
+using docseed::Count;
+
+namespace {
+
+class NoQuestions : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
+};
+
+wxDateTime Day(int d, wxDateTime::Month m, int y) { return wxDateTime(d, m, y); }
+
+class Archive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = std::make_unique<kobtest::ScratchDatabase>("archive");
+        NoQuestions prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
+        docseed::Type t;
+        t.rif = 4;
+        t.riflink = 3;
+        t.dicitura = "Fatture d''acconto";
+        t.formato = 2;
+        docseed::MakeType(H(), t);
+        kobtest::Exec(H(), "update Documenti set NOARROTONDAFR=true where RIF=4");
+        docseed::MakeType(H(), 6, 9, "Offerte");
+        // 10, 11 paid in 2024; 12 unpaid in 2024; 13 paid in 2023.
+        const struct {
+            long nkob;
+            const char* data;
+            bool pagato;
+        } docs[] = {{10, "2024-01-01", true},
+                    {11, "2024-12-31", true},
+                    {12, "2024-06-01", false},
+                    {13, "2023-12-31", true}};
+        for (const auto& d : docs) {
+            docseed::Doc doc = docseed::DocNo(d.nkob, d.data);
+            doc.pagato = d.pagato;
+            docseed::MakeDoc(H(), 4, doc);
+            const std::string k = std::to_string(d.nkob);
+            kobtest::Exec(H(), "insert into CNT_004 (NKOB,IMPORTO) values (" + k + ",5)");
+            kobtest::Exec(H(), "insert into RIC_004 (NKOB,NUMERO,DATA,TERMINE) values (" + k +
+                                   ",1,'2024-01-01',10)");
+            kobtest::Exec(H(), "insert into ALL_004 (NKOB,ALLEGATO,TIPO) values (" + k +
+                                   ",'\\x00ff01'::bytea,0)");
+        }
+    }
+    void* H() { return db->Handle(); }
+    std::string Q(const std::string& sql) { return kobtest::Scalar(H(), sql); }
+    // The NKOBs of table, in order, as "10,11".
+    std::string Nkobs(const std::string& table) {
+        return Q("select coalesce(string_agg(NKOB::text, ',' order by NKOB, RIF), '') from " +
+                 table);
+    }
+    std::string DocNkobs(const std::string& table) {
+        return Q("select coalesce(string_agg(NKOB::text, ',' order by NKOB), '') from " + table);
+    }
+    std::unique_ptr<kobtest::ScratchDatabase> db;
+};
+
+}  // namespace
+
+TEST_F(Archive, PaidDocumentsOfThePeriodMoveWithEverythingOnThem) {
+    const std::string keysBefore =
+        Q("select string_agg(RIF::text, ',' order by RIF) from CNT_004 where NKOB in (10,11)");
+    long last = 0;
+    const CArchiveResult r =
+        ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2024),
+                             Day(31, wxDateTime::Dec, 2024), [&](long done, long total) {
+                                 EXPECT_EQ(total, 2);
+                                 last = done;
+                             });
+    ASSERT_EQ(r.outcome, ArchiveOutcome::Done);
+    EXPECT_EQ(r.documents, 2);
+    EXPECT_EQ(last, 2);
+    const std::string n = std::to_string(r.archiveRif);
+    const std::string arc = docseed::Table("DOC", r.archiveRif).substr(3);
+    EXPECT_EQ(Q("select DICITURA||'|'||RIFLINK||'|'||ARCHIVIO||'|'||NORIEPILOGO||'|'||FORMATO||'|'"
+                "||NOARROTONDAFR||'|'||TABELLA||'|'||TABALL from Documenti where RIF=" +
+                n),
+              "Fatture d'acconto (01.01.2024-31.12.2024)|3|2|true|2|true|DOC" + arc + "|ALL" + arc);
+    EXPECT_EQ(DocNkobs("DOC_004"), "12,13");
+    EXPECT_EQ(DocNkobs("DOC" + arc), "10,11");
+    for (const char* t : {"CNT", "RIC", "ALL"}) {
+        EXPECT_EQ(Nkobs(std::string(t) + "_004"), "12,13") << t;
+        EXPECT_EQ(Nkobs(t + arc), "10,11") << t;
+    }
+    EXPECT_EQ(Q("select string_agg(RIF::text, ',' order by RIF) from CNT" + arc), keysBefore);
+    EXPECT_EQ(Q("select encode(ALLEGATO,'hex') from ALL" + arc + " where NKOB=10"), "00ff01");
+
+    // The archive's sequences are past the copied keys: new rows do not collide.
+    kobtest::Exec(H(), "insert into CNT" + arc + " (NKOB) values (99)");
+    kobtest::Exec(H(), "insert into DOC" + arc + " (NCLIENTE) values (1)");
+
+    // Archived again into the same archive: 13 (2023) joins it; nothing left for 2024.
+    std::vector<CArchiveChoice> archives;
+    ASSERT_TRUE(ListArchivesOf(H(), 4, archives));
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(archives[0].rif, r.archiveRif);
+    const CArchiveResult again = ArchivePaidDocuments(
+        H(), 4, r.archiveRif, Day(1, wxDateTime::Jan, 2023), Day(31, wxDateTime::Dec, 2023));
+    ASSERT_EQ(again.outcome, ArchiveOutcome::Done);
+    EXPECT_EQ(again.archiveRif, r.archiveRif);
+    EXPECT_EQ(DocNkobs("DOC_004"), "12");
+    EXPECT_EQ(Nkobs("ALL" + arc), "10,11,13");
+    EXPECT_EQ(ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2024),
+                                   Day(31, wxDateTime::Dec, 2024))
+                  .outcome,
+              ArchiveOutcome::Nothing);
+
+    std::vector<CArchiveChoice> types;
+    ASSERT_TRUE(ListArchivableTypes(H(), types));
+    ASSERT_EQ(types.size(), 2u);  // archives are left out
+    EXPECT_EQ(types[0].dicitura, L"Fatture d'acconto");
+}
+
+TEST_F(Archive, NothingToArchiveAndRefusedTargetsChangeNothing) {
+    const std::string before = Q("select count(*) from Documenti");
+    EXPECT_EQ(ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2025),
+                                   Day(31, wxDateTime::Dec, 2025))
+                  .outcome,
+              ArchiveOutcome::Nothing);
+    // Type 6 is no archive, and not one of type 4.
+    EXPECT_EQ(ArchivePaidDocuments(H(), 4, 6, Day(1, wxDateTime::Jan, 2024),
+                                   Day(31, wxDateTime::Dec, 2024))
+                  .outcome,
+              ArchiveOutcome::Failed);
+    EXPECT_EQ(Q("select count(*) from Documenti"), before);
+    EXPECT_EQ(DocNkobs("DOC_004"), "10,11,12,13");
+}
+
+TEST_F(Archive, AFailureLeavesEverythingAsItWas) {
+    // A reminder's column the archive table lacks makes the move fail halfway.
+    kobtest::Exec(H(), "alter table RIC_004 add column EXTRA integer");
+    const std::string before = Q("select count(*) from Documenti");
+    const CArchiveResult r = ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2024),
+                                                  Day(31, wxDateTime::Dec, 2024));
+    EXPECT_EQ(r.outcome, ArchiveOutcome::Failed);
+    EXPECT_EQ(Q("select count(*) from Documenti"), before);
+    EXPECT_EQ(DocNkobs("DOC_004"), "10,11,12,13");
+    for (const char* t : {"CNT_004", "RIC_004", "ALL_004"}) EXPECT_EQ(Nkobs(t), "10,11,12,13");
+    EXPECT_EQ(Q("select count(*) from pg_tables where tablename ~ '^doc_[0-9]+$'"), "2");
+}
+
+TEST_F(Archive, ColumnsInAnotherOrderAreCopiedByName) {
+    kobtest::Exec(H(), "alter table DOC_004 drop column CLIENTE");
+    kobtest::Exec(H(), "alter table DOC_004 add column CLIENTE varchar(80)");
+    kobtest::Exec(H(), "update DOC_004 set CLIENTE='Bianchi' where NKOB=10");
+    const CArchiveResult r = ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2024),
+                                                  Day(31, wxDateTime::Dec, 2024));
+    ASSERT_EQ(r.outcome, ArchiveOutcome::Done);
+    EXPECT_EQ(Q("select CLIENTE from " + docseed::Table("DOC", r.archiveRif) + " where NKOB=10"),
+              "Bianchi");
+}
+
+TEST(ArchiveNames, PeriodIsAddedAndTheNameFits) {
+    const wxDateTime a(1, wxDateTime::Jan, 2024), b(31, wxDateTime::Dec, 2024);
+    EXPECT_EQ(ArchiveName(L"Fatture", a, b), L"Fatture (01.01.2024-31.12.2024)");
+    const wxString n = ArchiveName(wxString(L'x', 60), a, b);
+    EXPECT_EQ(n.length(), 60u);
+    EXPECT_TRUE(n.EndsWith(L" (01.01.2024-31.12.2024)"));
+}

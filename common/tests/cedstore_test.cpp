@@ -1,0 +1,129 @@
+// Slip layouts stored, changed and deleted against the real server.
+#include "cedstore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbconfig.h"
+#include "testdb.h"
+
+using kobtest::Exec;
+using kobtest::Scalar;
+
+namespace {
+
+class NoQuestions : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
+};
+
+class CedStore : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoQuestions prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
+    }
+    void SetUp() override { Exec(H(), "delete from Cedole"); }
+    void* H() { return kobtest::Db().Handle(); }
+};
+
+const std::vector<long CedPanelData::*> kLongs = {
+    &CedPanelData::IMP_R_V,  &CedPanelData::IMP_R_O,  &CedPanelData::IMP_G_O,
+    &CedPanelData::IMP_G_V,  &CedPanelData::DIST_NUM, &CedPanelData::DIST_DEC,
+    &CedPanelData::VER_PR_O, &CedPanelData::VER_PG_O, &CedPanelData::VER_PR_V,
+    &CedPanelData::VER_PG_V, &CedPanelData::VER_P_L,  &CedPanelData::VER_DG_O,
+    &CedPanelData::VER_DG_V, &CedPanelData::VER_DR_O, &CedPanelData::VER_DR_V,
+    &CedPanelData::VER_D_L,  &CedPanelData::MOT_O,    &CedPanelData::MOT_V,
+    &CedPanelData::CC_R_O,   &CedPanelData::CC_R_V,   &CedPanelData::CC_G_O,
+    &CedPanelData::CC_G_V,   &CedPanelData::PVR_O,    &CedPanelData::PVR_V,
+    &CedPanelData::PVR_RO,   &CedPanelData::PVR_RV,   &CedPanelData::IST_R_O,
+    &CedPanelData::IST_R_V,  &CedPanelData::IST_G_O,  &CedPanelData::IST_G_V,
+    &CedPanelData::IST_D_L,  &CedPanelData::QR_L_O,   &CedPanelData::QR_L_V,
+};
+const std::vector<bool CedPanelData::*> kBools = {
+    &CedPanelData::IMP,     &CedPanelData::VER_P,   &CedPanelData::VER_D,   &CedPanelData::MOT,
+    &CedPanelData::CC,      &CedPanelData::PVR_P,   &CedPanelData::INF_TES, &CedPanelData::INF_NUM,
+    &CedPanelData::INF_PVR, &CedPanelData::INF_IMP, &CedPanelData::INF_DAT, &CedPanelData::INF_TPG,
+    &CedPanelData::INF_TXT, &CedPanelData::IST,
+};
+const std::vector<wxString CedPanelData::*> kFonts = {
+    &CedPanelData::FT_TT, &CedPanelData::FT_RE, &CedPanelData::FT_RC,
+    &CedPanelData::FT_GE, &CedPanelData::FT_GC, &CedPanelData::FT_PV,
+};
+
+// A layout with a distinct value in every field; seed shifts the values, so that two of them
+// differ everywhere. Flags alternate by index and by seed.
+CedPanelData Distinct(int seed) {
+    CedPanelData l;
+    for (size_t i = 0; i < kLongs.size(); ++i) l.*kLongs[i] = 100 * seed + 7 * long(i) + 1;
+    for (size_t i = 0; i < kBools.size(); ++i) l.*kBools[i] = (i + seed) % 2 == 0;
+    for (size_t i = 0; i < kFonts.size(); ++i)
+        l.*kFonts[i] = wxString::Format("Sans %d, %d'\\", int(i), seed);
+    l.FORMATO = seed % 2;
+    l.TIPO = (seed + 1) % 2;
+    l.MOT_PRN = seed % 3;
+    return l;
+}
+
+void ExpectSameLayout(const CedPanelData& a, const CedPanelData& b) {
+    for (size_t i = 0; i < kLongs.size(); ++i) EXPECT_EQ(a.*kLongs[i], b.*kLongs[i]) << i;
+    for (size_t i = 0; i < kBools.size(); ++i) EXPECT_EQ(a.*kBools[i], b.*kBools[i]) << i;
+    for (size_t i = 0; i < kFonts.size(); ++i) EXPECT_EQ(a.*kFonts[i], b.*kFonts[i]) << i;
+    EXPECT_EQ(a.FORMATO, b.FORMATO);
+    EXPECT_EQ(a.TIPO, b.TIPO);
+    EXPECT_EQ(a.MOT_PRN, b.MOT_PRN);
+}
+
+}  // namespace
+
+TEST_F(CedStore, LayoutIsInsertedUpdatedWithEveryFieldAndDeleted) {
+    const CedPanelData first = Distinct(1);
+    const wxString name = wxString::FromUTF8("Cedola d'\xc3\xa0 \\ prova");
+    const long rif = InsertCedola(H(), name, first);
+    ASSERT_GT(rif, 0);
+
+    wxString readName;
+    CedPanelData read;
+    ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Loaded);
+    EXPECT_EQ(readName, name);
+    EXPECT_EQ(read.RIF, rif);
+    ExpectSameLayout(read, first);
+
+    const CedPanelData second = Distinct(2);
+    ASSERT_TRUE(UpdateCedola(H(), rif, L"Nuovo nome", second));
+    ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Loaded);
+    EXPECT_EQ(readName, L"Nuovo nome");
+    ExpectSameLayout(read, second);
+
+    ASSERT_TRUE(DeleteCedola(H(), rif));
+    EXPECT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Missing);
+    EXPECT_EQ(readName, L"Nuovo nome");  // left as it was
+}
+
+TEST_F(CedStore, ListIsOrderedByNameAndRefusedStoresReportFailure) {
+    const CedPanelData l;
+    const long gamma = InsertCedola(H(), L"Gamma", l);
+    const long alfa = InsertCedola(H(), L"Alfa", l);
+    const long beta = InsertCedola(H(), L"Beta", l);
+    std::vector<CedolaItem> rows;
+    ASSERT_TRUE(ListCedole(H(), &rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rif, alfa);
+    EXPECT_EQ(rows[1].rif, beta);
+    EXPECT_EQ(rows[2].rif, gamma);
+    EXPECT_EQ(rows[2].name, L"Gamma");
+
+    // A name over 50 characters and a position beyond a smallint do not fit.
+    EXPECT_EQ(InsertCedola(H(), wxString('x', 51), l), 0);
+    CedPanelData big;
+    big.PVR_O = 40000;
+    EXPECT_FALSE(UpdateCedola(H(), alfa, L"Alfa", big));
+    EXPECT_EQ(Scalar(H(), "select PVR_O from Cedole where RIF=" + std::to_string(alfa)), "0");
+    // An update of a key that does not exist is not a success.
+    EXPECT_FALSE(UpdateCedola(H(), alfa + beta + gamma, L"Nessuno", l));
+    EXPECT_EQ(Scalar(H(), "select count(*) from Cedole"), "3");
+}

@@ -1,0 +1,193 @@
+// Overdue documents by reminder level, reminder texts, letter data and the record of reminders,
+// against the real server.
+#include "reminders.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "dbconfig.h"
+#include "docseed.h"
+#include "testdb.h"
+
+namespace {
+
+class NoQuestions : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
+};
+
+std::string DaysAgo(int days) {
+    return std::string(
+        (wxDateTime::Today() - wxDateSpan::Days(days)).Format("%Y-%m-%d").utf8_str());
+}
+
+class Reminders : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoQuestions prompt;
+        void* h = kobtest::Db().Handle();
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        docseed::MakeType(h, 3, 1, "Fattura");
+    }
+    void SetUp() override {
+        kobtest::Exec(H(), "delete from DOC_003");
+        kobtest::Exec(H(), "delete from RIC_003");
+        kobtest::Exec(H(), "delete from Richiami");
+    }
+    void* H() { return kobtest::Db().Handle(); }
+    void Doc(long nkob, int age, int termine, bool pagato = false, long ncliente = 1) {
+        docseed::Doc d = docseed::DocNo(nkob, DaysAgo(age));
+        d.termine = termine;
+        d.pagato = pagato;
+        d.ncliente = ncliente;
+        d.totale = 150;
+        docseed::MakeDoc(H(), 3, d);
+    }
+    void Reminder(long nkob, long numero, int age, int termine) {
+        kobtest::Exec(H(), "insert into RIC_003 (NKOB,NUMERO,DATA,TERMINE) values (" +
+                               std::to_string(nkob) + "," + std::to_string(numero) + ",'" +
+                               DaysAgo(age) + "'," + std::to_string(termine) + ")");
+    }
+};
+
+TEST_F(Reminders, OverdueListByLevel) {
+    // nkob: age of the document, its term, paid, reminders (numero, age, term).
+    Doc(1, 20, 10);  // never reminded: level 0
+    Doc(2, 20, 10);  // reminded 5 days ago for 10 days: not due yet
+    Reminder(2, 1, 5, 10);
+    Doc(3, 40, 10);  // reminded 15 days ago for 10 days: level 1
+    Reminder(3, 1, 15, 10);
+    Doc(4, 60, 10);  // two reminders: the one with the latest date counts
+    Reminder(4, 2, 20, 5);
+    Reminder(4, 1, 40, 5);
+    Doc(5, 60, 10);  // two reminders on the same day: the highest number counts
+    Reminder(5, 1, 20, 5);
+    Reminder(5, 3, 20, 5);
+    Doc(6, 20, 10, true);  // paid: never listed
+    Doc(7, 5, 10);         // not yet due: never listed, whatever its reminders
+    Reminder(7, 1, 40, 5);
+
+    std::vector<OverdueDocument> docs;
+    ASSERT_TRUE(ListOverdueDocuments(H(), "DOC_003", "RIC_003", wxDateTime::Now(), &docs));
+    std::map<long, long> level;
+    for (const OverdueDocument& d : docs) level[d.NKOB] = d.NUMERO;
+    const std::map<long, long> expected{{1, 0}, {3, 1}, {4, 2}, {5, 3}};
+    EXPECT_EQ(level, expected);
+
+    for (const OverdueDocument& d : docs) {
+        const wxString label = OverdueDocumentLabel(L"Fattura", 1, d);
+        if (d.NKOB == 1) {
+            EXPECT_EQ(label, L"Fattura N\u00b0 01.000001 importo scoperto 150.00 emessa il " +
+                                 (wxDateTime::Today() - wxDateSpan::Days(20)).Format("%d.%m.%Y"));
+        }
+        if (d.NKOB == 3) {
+            EXPECT_EQ(label, L"Fattura N\u00b0 01.000003 importo scoperto 150.00 richiamata il " +
+                                 (wxDateTime::Today() - wxDateSpan::Days(15)).Format("%d.%m.%Y"));
+        }
+    }
+    EXPECT_EQ(OverdueLevelLabel(0), L"1\u00b0 Richiamo");
+    EXPECT_EQ(OverdueLevelLabel(2), L"3\u00b0 Richiamo");
+    EXPECT_EQ(OverdueCustomerLabel(L"Rossi SA", 42), L"Rossi SA N\u00b0 00002A");
+}
+
+TEST_F(Reminders, BadTableNamesAreRefused) {
+    std::vector<OverdueDocument> docs;
+    EXPECT_FALSE(ListOverdueDocuments(H(), "DOC_003;drop table Clienti", "RIC_003",
+                                      wxDateTime::Now(), &docs));
+    EXPECT_FALSE(ListOverdueDocuments(H(), "DOC_003", "DOC_003", wxDateTime::Now(), &docs));
+    const std::vector<wxString> failed =
+        RecordReminders(H(), "RIC_3x", {{1, 1, 10}}, wxDateTime::Today());
+    EXPECT_EQ(failed.size(), 1u);
+}
+
+TEST_F(Reminders, RecordedReminderMovesTheDocumentToTheNextLevel) {
+    Doc(1, 30, 10);
+    Doc(2, 30, 10);
+    const wxDateTime date = wxDateTime::Today() - wxDateSpan::Days(12);
+    EXPECT_TRUE(RecordReminders(H(), "RIC_003", {{1, 1, 10}, {2, 1, 20}}, date).empty());
+    EXPECT_EQ(kobtest::Scalar(H(), "select count(*) from RIC_003 where DATA='" + DaysAgo(12) + "'"),
+              "2");
+    std::vector<OverdueDocument> docs;
+    ASSERT_TRUE(ListOverdueDocuments(H(), "DOC_003", "RIC_003", wxDateTime::Now(), &docs));
+    ASSERT_EQ(docs.size(), 1u);  // document 2 has 8 more days
+    EXPECT_EQ(docs[0].NKOB, 1);
+    EXPECT_EQ(docs[0].NUMERO, 1);
+}
+
+TEST_F(Reminders, TextsRoundTripAndListByLevel) {
+    for (long level : {3, 1, 2}) {
+        ReminderText t;
+        t.NRIC = level;
+        t.TERMINE = level * 10;
+        t.TESTO = wxString::Format(L"Livello %ld: l'importo \\n resta", level);
+        EXPECT_GT(InsertReminderText(H(), t), 0);
+    }
+    std::vector<ReminderText> texts;
+    ASSERT_TRUE(ListReminderTexts(H(), &texts));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].NRIC, 3);
+    EXPECT_EQ(texts[2].NRIC, 1);
+
+    ReminderText two;
+    ASSERT_EQ(ReadReminderTextOfLevel(H(), 2, &two), DbRead::Found);
+    EXPECT_EQ(two.TESTO, L"Livello 2: l'importo \\n resta");
+    two.TESTO = L"Nuovo";
+    two.TERMINE = 999;
+    ASSERT_TRUE(UpdateReminderText(H(), two));
+    ReminderText back;
+    ASSERT_EQ(ReadReminderTextByRif(H(), two.RIF, &back), DbRead::Found);
+    EXPECT_EQ(back.TESTO, L"Nuovo");
+    EXPECT_EQ(back.TERMINE, 999);
+    ASSERT_TRUE(DeleteReminderText(H(), two.RIF));
+    EXPECT_EQ(ReadReminderTextOfLevel(H(), 2, &back), DbRead::NotFound);
+    EXPECT_EQ(ReminderTextLine(2), L"2\u00b0 richiamo");
+}
+
+TEST_F(Reminders, LetterTextPlaceholders) {
+    ReminderDocument doc;
+    doc.DATA = wxDateTime(3, wxDateTime::Feb, 2025);
+    doc.TOTALE = 1234.5;
+    doc.ACCONTO = 234.5;
+    const wxString text =
+        L"#DOCUMENTO# #NUMERO# del #DATA#: #IMPORTO#, #IMPORTO#, aperto #SCOPERTO#";
+    const struct {
+        long valuta;
+        const wchar_t* suffix;
+    } cases[] = {{0, L" Fr"}, {1, L" \u20ac"}, {2, L" $"}, {7, L""}};
+    for (const auto& c : cases) {
+        doc.VALUTA = c.valuta;
+        const wxString s(c.suffix);
+        EXPECT_EQ(FillReminderText(text, 1, 26, L"Fattura", doc),
+                  L"Fattura 01.00001A del 03.02.2025: 1234.50" + s + L", 1234.50" + s +
+                      L", aperto 1000.00" + s);
+    }
+}
+
+TEST_F(Reminders, LetterDataFromCustomerAndDocument) {
+    kobtest::Exec(H(), "delete from Clienti where NCLIENTE in (501,502)");
+    kobtest::Exec(H(),
+                  "insert into Clienti (NCLIENTE,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA) values "
+                  "(501,'Spettabile','Rossi SA','','Via 1','6900','Lugano'),"
+                  "(502,'','Bianchi','','','','Bellinzona')");
+    ReminderAddress a;
+    ASSERT_EQ(ReadReminderAddress(H(), 501, &a), DbRead::Found);
+    EXPECT_EQ(a.LOCALITA, L"6900 Lugano");
+    ASSERT_EQ(ReadReminderAddress(H(), 502, &a), DbRead::Found);
+    EXPECT_EQ(a.LOCALITA, L"Bellinzona");
+    EXPECT_EQ(ReadReminderAddress(H(), 9999, &a), DbRead::NotFound);
+
+    Doc(1, 60, 10);
+    Reminder(1, 2, 10, 5);
+    Reminder(1, 1, 30, 5);
+    ReminderDocument d;
+    ASSERT_EQ(ReadReminderDocument(H(), "DOC_003", "RIC_003", 1, 1, &d), DbRead::Found);
+    EXPECT_TRUE(d.DATA.IsSameDate(wxDateTime::Today() - wxDateSpan::Days(60)));
+    ASSERT_EQ(ReadReminderDocument(H(), "DOC_003", "RIC_003", 1, 3, &d), DbRead::Found);
+    EXPECT_TRUE(d.DATA.IsSameDate(wxDateTime::Today() - wxDateSpan::Days(30)));
+    EXPECT_EQ(ReadReminderDocument(H(), "DOC_003", "RIC_003", 77, 1, &d), DbRead::NotFound);
+}
+
+}  // namespace

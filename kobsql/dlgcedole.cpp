@@ -1,0 +1,153 @@
+#include "dlgcedole.h"
+
+#include <wx/button.h>
+#include <wx/config.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include <vector>
+
+#include "cedstore.h"
+#include "dlgcedolenew.h"
+#include "masterlist.h"
+#include "msgbox.h"
+#include "sqlvox.h"
+
+namespace {
+
+enum { ID_LIST = 5999, ID_NUOVO = 6000, ID_MODIFICA = 6001, ID_CANCELLA = 6002, ID_ESCI = 5101 };
+
+const wchar_t* const kDefaultKey = L"/Settings/DF_CED";
+const wchar_t* const kNameRefused = L"Il campo descrizione non puó essere vuoto o dupplicato!";
+
+wxListCtrl* List(wxWindow* dialog) { return static_cast<wxListCtrl*>(dialog->FindWindow(ID_LIST)); }
+
+long Selected(wxListCtrl* list) {
+    return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CDlgCedole, wxDialog) EVT_BUTTON(ID_NUOVO, CDlgCedole::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgCedole::OnModifica) EVT_BUTTON(ID_CANCELLA, CDlgCedole::OnCancella)
+        EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgCedole::OnActivated)
+            EVT_BUTTON(ID_ESCI, CDlgCedole::OnExit) wxEND_EVENT_TABLE()
+
+                CDlgCedole::CDlgCedole(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, L"Gestione cedole") {
+    auto* heading = new wxStaticText(this, wxID_ANY, L"Lista tipo di cedole");
+    wxFont bold = heading->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    heading->SetFont(bold);
+
+    auto* list = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(320, 160),
+                                wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+    list->InsertColumn(0, L"Cedola", wxLIST_FORMAT_LEFT, 280);
+
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    buttons->Add(new wxButton(this, ID_NUOVO, L"Nuovo"), 0, wxEXPAND);
+    buttons->AddSpacer(4);
+    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"), 0, wxEXPAND);
+    buttons->AddSpacer(4);
+    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"), 0, wxEXPAND);
+
+    auto* grid = new wxFlexGridSizer(1, 2, 4, 4);
+    grid->Add(list, 0, wxALL, 4);
+    grid->Add(buttons, 0, wxALL, 4);
+
+    auto* exitRow = new wxBoxSizer(wxHORIZONTAL);
+    exitRow->AddStretchSpacer();
+    exitRow->Add(new wxButton(this, ID_ESCI, L"Esci"));
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->AddSpacer(10);
+    column->Add(heading);
+    column->AddSpacer(1);
+    column->Add(new wxStaticLine(this), 0, wxEXPAND);
+    column->Add(grid);
+    column->Add(new wxStaticLine(this), 0, wxEXPAND);
+    column->Add(exitRow, 0, wxEXPAND | wxTOP, 4);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(column, 1, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(top);
+
+    const long def = wxConfigBase::Get()->ReadLong(kDefaultKey, 0L);
+    std::vector<CedolaItem> rows;
+    ListCedole(m_pSQL, &rows);  // a refused read leaves the list empty
+    for (const CedolaItem& row : rows) {
+        const long item = list->InsertItem(0, row.name);
+        list->SetItemPtrData(item, static_cast<wxUIntPtr>(row.rif));
+        if (row.rif == def) SetListItemBold(list, item, true);
+    }
+}
+
+int CDlgCedole::ShowModal() {
+    static_cast<wxButton*>(FindWindow(ID_NUOVO))->SetDefault();
+    FindWindow(ID_ESCI)->SetFocus();
+    return wxDialog::ShowModal();
+}
+
+void CDlgCedole::OnNuovo(wxCommandEvent&) {
+    wxListCtrl* list = List(this);
+    CDlgCedoleNew dlg(this);
+    dlg.CenterOnParent();
+    if (dlg.ShowModal() != wxID_OK) return;
+    if (!ListTextAccepted(list, dlg.CEDOLA)) {
+        KobError(kNameRefused, this);
+        return;
+    }
+    CedPanelData layout;
+    dlg.ToLayout(&layout);
+    const long rif = InsertCedola(m_pSQL, dlg.CEDOLA, layout);
+    if (rif == 0) {
+        KobError(KOB_DB_ERROR, this);
+        return;
+    }
+    const long item = list->InsertItem(0, dlg.CEDOLA);
+    list->SetItemPtrData(item, static_cast<wxUIntPtr>(rif));
+}
+
+void CDlgCedole::OnModifica(wxCommandEvent&) {
+    wxListCtrl* list = List(this);
+    const long item = Selected(list);
+    if (item < 0) return;
+    const long rif = static_cast<long>(list->GetItemData(item));
+    wxString name;
+    CedPanelData layout;
+    if (ReadCedola(m_pSQL, rif, &name, &layout) != CedLoad::Loaded) return;
+
+    CDlgCedoleNew dlg(this);
+    dlg.FromLayout(name, layout);
+    dlg.CenterOnParent();
+    if (dlg.ShowModal() != wxID_OK) return;
+    if (!ListTextAccepted(list, dlg.CEDOLA, item)) {
+        KobError(kNameRefused, this);
+        return;
+    }
+    dlg.ToLayout(&layout);
+    if (!UpdateCedola(m_pSQL, rif, dlg.CEDOLA, layout)) {
+        KobError(KOB_DB_ERROR, this);
+        return;
+    }
+    list->SetItemText(item, dlg.CEDOLA);
+}
+
+void CDlgCedole::OnCancella(wxCommandEvent&) {
+    wxListCtrl* list = List(this);
+    const long item = Selected(list);
+    if (item < 0) return;
+    if (!KobAsk(L"Siete sicuri di voler cancellare questa cedola di pagamento?", this)) return;
+    if (!DeleteCedola(m_pSQL, static_cast<long>(list->GetItemData(item)))) {
+        KobError(KOB_DB_ERROR, this);
+        return;
+    }
+    list->DeleteItem(item);
+}
+
+void CDlgCedole::OnActivated(wxListEvent& event) {
+    ToggleListDefault(List(this), event.GetIndex(), kDefaultKey);
+}
+
+void CDlgCedole::OnExit(wxCommandEvent&) { EndModal(ID_ESCI); }

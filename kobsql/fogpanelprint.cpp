@@ -1,0 +1,197 @@
+#include "fogpanelprint.h"
+
+#include <wx/config.h>
+#include <wx/dc.h>
+#include <wx/filefn.h>
+#include <wx/font.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "fogpanel.h"
+#include "sheetstore.h"
+#include "utils_dc.h"
+
+namespace {
+
+// Body lines: page 1 starts at 1000, later pages at 115; a page is full past 2550.
+constexpr int kBodyWidth = 1850;
+constexpr int kLineStep = 50;
+constexpr int kFirstBodyY = 1000;
+constexpr int kLaterBodyY = 115;
+constexpr int kLastBodyY = 2550;
+
+wxFont SwissFont(long points, wxFontWeight weight) {
+    return wxFont(static_cast<int>(points), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false,
+                  wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+}  // namespace
+
+FogPanelPrint::FogPanelPrint(const wchar_t* title, FogPanel* page, wxPageSetupDialogData* setup)
+    : wxPrintout(title), m_pPageSetup(setup) {
+    if (page && setup) {
+        m_nMinPage = 1;
+        m_nMaxPage = 1;
+        m_pPanel = page;
+    }
+    wxConfigBase* c = wxConfigBase::Get();
+    m_nFSFIA = c->ReadLong(L"/Settings/FSFIA", 23L);
+    m_nFSFIB = c->ReadLong(L"/Settings/FSFIB", 28L);
+    m_nFSFIC = c->ReadLong(L"/Settings/FSFIC", 17L);
+    m_nTBC = static_cast<int>(c->ReadLong(L"/Settings/TA_TBC", 1125L));
+    m_nTBD = static_cast<int>(c->ReadLong(L"/Settings/TA_TBD", 1125L));
+    m_nX = static_cast<int>(c->ReadLong(L"/Settings/TA_X", 125L));
+    m_nY = static_cast<int>(c->ReadLong(L"/Settings/TA_Y", 185L));
+    m_nPageW = static_cast<int>(c->ReadLong(L"/Settings/P4X", 2100L));
+    m_nPageH = static_cast<int>(c->ReadLong(L"/Settings/P4Y", 2970L));
+    // A page size that cannot be valid falls back to A4.
+    if (m_nPageW <= 0) m_nPageW = 2100;
+    if (m_nPageH <= 0) m_nPageH = 2970;
+    m_ptCompany = wxPoint(static_cast<int>(c->ReadLong(L"/Settings/TA_PIO", 0L)),
+                          static_cast<int>(c->ReadLong(L"/Settings/TA_PIV", 0L)));
+    m_ptLogo = wxPoint(static_cast<int>(c->ReadLong(L"/Settings/TA_PLO", 0L)),
+                       static_cast<int>(c->ReadLong(L"/Settings/TA_PLV", 0L)));
+    m_strFont = c->Read(L"/Settings/TA_FNT", wxEmptyString);
+    m_strSoc = c->Read(L"/Settings/GN_SOC", wxEmptyString);
+    m_strVia = c->Read(L"/Settings/GN_VIA", wxEmptyString);
+    m_strLoc = c->Read(L"/Settings/GN_LOC", wxEmptyString);
+    m_strTel = c->Read(L"/Settings/GN_TEL", wxEmptyString);
+    m_strFax = c->Read(L"/Settings/GN_FAX", wxEmptyString);
+    m_strMail = c->Read(L"/Settings/GN_MAI", wxEmptyString);
+    m_strDTA = c->Read(L"/Settings/TA_DTA", L"Data: ");
+
+    const wxString logo = c->Read(L"/Settings/TA_BMP", wxEmptyString);
+    if (!logo.empty() && wxFileExists(logo)) {
+        wxLogNull quiet;
+        wxImage image;
+        if (image.LoadFile(logo, wxBITMAP_TYPE_ANY)) m_bmpLogo = wxBitmap(image);
+    }
+}
+
+FogPanelPrint::~FogPanelPrint() = default;
+
+void FogPanelPrint::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
+    *minPage = m_nMinPage;
+    *maxPage = m_nMaxPage;
+    *selFrom = m_nMinPage;
+    *selTo = m_nMaxPage;
+}
+
+bool FogPanelPrint::HasPage(int page) { return page >= m_nMinPage && page <= m_nMaxPage; }
+
+void FogPanelPrint::OnPreparePrinting() {
+    wxDC* dc = GetDC();
+    if (!dc || !m_pPanel) return;
+    dc->SetFont(SwissFont(m_nFSFIB, wxFONTWEIGHT_NORMAL));
+    m_arrLines.clear();
+    m_arrPages.assign(1, 0);
+    m_nMaxPage = 1;
+    int count = 0;
+    int y = kFirstBodyY;
+    wxString text = m_pPanel->m_Data.CONTENUTO;
+    while (!text.empty()) {
+        const int end = text.Find('\n');
+        wxString paragraph = end == wxNOT_FOUND ? text : text.Left(end);
+        text = end == wxNOT_FOUND ? wxString() : text.Mid(end + 1);
+        do {
+            if (y > kLastBodyY) {
+                m_arrPages.push_back(count);
+                y = kLaterBodyY;
+                ++m_nMaxPage;
+            }
+            m_arrLines.Add(StrLength(dc, &paragraph, kBodyWidth));
+            ++count;
+            y += kLineStep;
+        } while (!paragraph.empty());
+    }
+    m_arrPages.push_back(count);
+}
+
+void FogPanelPrint::MapPage() {
+    wxDC* dc = GetDC();
+    dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->SetPen(*wxBLACK_PEN);
+    FitThisSizeToPageMargins(wxSize(m_nPageW, m_nPageH), *m_pPageSetup);
+    const wxRect paper = GetLogicalPaperRect();
+    OffsetLogicalOrigin((paper.width - m_nPageW) / 2, (paper.height - m_nPageH) / 2);
+}
+
+void FogPanelPrint::Draw(wxDC* dc, const wxString& text, int x, int y, int page) {
+    if (!text.empty()) dc->DrawText(text, x, y);
+    if (m_pTrace) m_pTrace->push_back({text, x, y, page});
+}
+
+void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {
+    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_BOLD));
+    Draw(dc, wxString(L"Riferimento N\u00b0 ") + SheetNumero(m_pPanel->m_Data.NKOB), m_nX + 10, y,
+         page);
+    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_NORMAL));
+    Draw(dc, wxString::Format(L"Pagina %d di %d", page, m_nMaxPage), m_nX + 10, y + 40, page);
+}
+
+void FogPanelPrint::DrawLetterhead(wxDC* dc) {
+    const int X = m_nX, Y = m_nY;
+    if (m_bmpLogo.IsOk()) dc->DrawBitmap(m_bmpLogo, X + m_ptLogo.x, Y + m_ptLogo.y, true);
+
+    const int cx = X + m_ptCompany.x;
+    const int cy = Y + m_ptCompany.y;
+    int h = 0;
+    if (!m_strFont.empty()) {
+        wxFont company = *wxNORMAL_FONT;
+        if (company.SetNativeFontInfoUserDesc(m_strFont) && company.IsOk()) {
+            dc->SetFont(company);
+            h = dc->GetTextExtent(m_strSoc).GetHeight();
+            Draw(dc, m_strSoc, cx, cy, 1);
+        }
+    }
+    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_BOLD));
+    Draw(dc, m_strVia, cx, cy + h, 1);
+    Draw(dc, m_strLoc, cx, cy + h + 40, 1);
+    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_NORMAL));
+    Draw(dc, m_strTel, cx, cy + h + 80, 1);
+    Draw(dc, m_strFax, cx, cy + h + 120, 1);
+    Draw(dc, m_strMail, cx, cy + h + 160, 1);
+
+    // The sheet's own header sits between the letterhead and the addressee.
+    DrawReference(dc, 1, Y + 785);
+
+    const FogPanelData& d = m_pPanel->m_Data;
+    const int ax = X + m_nTBC;
+    dc->SetFont(SwissFont(m_nFSFIB, wxFONTWEIGHT_NORMAL));
+    Draw(dc, d.DEF, ax, Y + 400, 1);
+    Draw(dc, d.CLIENTE, ax, Y + 450, 1);
+    int shift = 0;
+    if (!d.DEDICA.empty()) {
+        Draw(dc, d.DEDICA, ax, Y + 500, 1);
+        shift = 50;
+    }
+    Draw(dc, d.VIA, ax, Y + 500 + shift, 1);
+    Draw(dc, d.LOCALITA, ax, Y + 550 + shift, 1);
+    const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
+    Draw(dc, m_strDTA + date, X + m_nTBD, Y + 825, 1);
+}
+
+bool FogPanelPrint::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc || !m_pPanel || !m_pPageSetup) return false;
+    MapPage();
+    if (page == 1) {
+        DrawLetterhead(dc);
+    } else {
+        DrawReference(dc, page, m_nY);
+    }
+    if (static_cast<int>(m_arrLines.size()) >= page && page < static_cast<int>(m_arrPages.size())) {
+        dc->SetFont(SwissFont(m_nFSFIB, wxFONTWEIGHT_NORMAL));
+        int y = m_nY + (page == 1 ? 900 : kLaterBodyY);
+        for (int i = m_arrPages[page - 1]; i < m_arrPages[page]; ++i) {
+            Draw(dc, m_arrLines[i], m_nX, y, page);
+            y += kLineStep;
+        }
+    }
+    if (page == m_nMaxPage) {
+        dc->SetFont(SwissFont(m_nFSFIC, wxFONTWEIGHT_NORMAL));
+        Draw(dc, m_pPanel->m_Data.NOTE, m_nX + 12, m_nY + 2600, page);
+    }
+    return true;
+}

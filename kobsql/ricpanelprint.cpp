@@ -1,0 +1,186 @@
+#include "ricpanelprint.h"
+
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/msgdlg.h>
+#include <wx/treectrl.h>
+
+#include "dbconfig.h"
+#include "kobpanelprint.h"
+#include "reminders.h"
+#include "ricpanel.h"
+#include "utils.h"
+#include "utils_dc.h"
+
+namespace {
+
+wxFont BodyFont(long size) {
+    return wxFont(static_cast<int>(size), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                  wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+long ReadSize(wxConfigBase* config, const wchar_t* key, long def) {
+    const long v = config ? config->ReadLong(key, def) : def;
+    return v > 0 ? v : def;
+}
+
+long DataOf(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    auto* data = static_cast<RicPanelTreeData*>(tree->GetItemData(item));
+    return data ? data->m_nData : 0;
+}
+
+// The children of a node, in order.
+std::vector<wxTreeItemId> Children(wxTreeCtrl* tree, const wxTreeItemId& parent) {
+    std::vector<wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
+         c = tree->GetNextChild(parent, cookie))
+        items.push_back(c);
+    return items;
+}
+
+}  // namespace
+
+RicPanelPrint::RicPanelPrint(const wchar_t* title, RicPanel* page, wxPageSetupDialogData* setup)
+    : wxPrintout(title) {
+    if (!page || !setup) return;
+    wxConfigBase* config = wxConfigBase::Get();
+    m_set = ReadDocPrintSettings(*config, false);
+    m_nFSFIA = ReadSize(config, L"/Settings/FSFIA", 23);
+    m_nFSFIB = ReadSize(config, L"/Settings/FSFIB", 28);
+    m_nTBC = static_cast<int>(config->ReadLong(L"/Settings/TA_TBC", 1125L));
+    m_bmpLogo = LoadLetterheadLogo(m_set.bmp);
+    if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(page->FindWindow(RicPanel::ID_DATA)))
+        m_dtRichiamo = picker->GetValue();
+    m_pPanel = page;
+    m_pPageSetup = setup;
+}
+
+RicPanelPrint::~RicPanelPrint() = default;
+
+void RicPanelPrint::MapPage() {
+    wxDC* dc = GetDC();
+    dc->SetBackgroundMode(wxTRANSPARENT);
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->SetPen(*wxBLACK_PEN);
+    dc->SetTextForeground(*wxBLACK);
+    const int w = static_cast<int>(m_set.pageW), h = static_cast<int>(m_set.pageH);
+    FitThisSizeToPageMargins(wxSize(w, h), *m_pPageSetup);
+    const wxRect paper = GetLogicalPaperRect();
+    OffsetLogicalOrigin((paper.width - w) / 2, (paper.height - h) / 2);
+}
+
+void RicPanelPrint::OnPreparePrinting() {
+    wxDC* dc = GetDC();
+    m_arrLetters.clear();
+    m_printed.clear();
+    m_nMinPage = m_nMaxPage = 0;
+    if (!dc || !m_pPanel || m_pPanel->TABELLA.empty()) return;
+    MapPage();
+    dc->SetFont(BodyFont(m_nFSFIB));
+
+    wxTreeCtrl* tree = m_pPanel->GetTree();
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return;
+    for (const wxTreeItemId& levelNode : Children(tree, root)) {
+        const long level = DataOf(tree, levelNode) + 1;
+        ReminderText text;
+        text.TERMINE = 0;
+        if (ReadReminderTextOfLevel(m_pSQL, level, &text) != DbRead::Found) {
+            text.TESTO.clear();
+            text.TERMINE = 0;
+        }
+        for (const wxTreeItemId& customerNode : Children(tree, levelNode)) {
+            ReminderAddress address;
+            if (ReadReminderAddress(m_pSQL, DataOf(tree, customerNode), &address) != DbRead::Found)
+                continue;
+            for (const wxTreeItemId& docNode : Children(tree, customerNode)) {
+                const long nkob = DataOf(tree, docNode);
+                ReminderDocument doc;
+                if (ReadReminderDocument(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, nkob, level,
+                                         &doc) != DbRead::Found)
+                    continue;
+                auto letter = std::make_unique<RicPanelPrintData>();
+                letter->NUMERO = level;
+                letter->NKOB = nkob;
+                letter->TERMINE = text.TERMINE;
+                letter->DEF = address.DEF;
+                letter->CLIENTE = address.CLIENTE;
+                letter->DEDICA = address.DEDICA;
+                letter->VIA = address.VIA;
+                letter->LOCALITA = address.LOCALITA;
+                wxString rest =
+                    FillReminderText(text.TESTO, m_pPanel->RIFLINK, nkob, m_pPanel->DOCUMENTO, doc);
+                while (!rest.empty()) {
+                    const int nl = rest.Find(L'\n');
+                    wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
+                    rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
+                    do {
+                        letter->TESTO.Add(StrLength(dc, &paragraph, 1825));
+                    } while (!paragraph.empty());
+                }
+                m_arrLetters.push_back(std::move(letter));
+                ++m_nMaxPage;
+            }
+        }
+    }
+    if (m_nMaxPage >= 1) m_nMinPage = 1;
+}
+
+bool RicPanelPrint::HasPage(int page) { return m_nMinPage <= page && page <= m_nMaxPage; }
+
+void RicPanelPrint::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
+    *minPage = m_nMinPage;
+    *maxPage = m_nMaxPage;
+    *selFrom = m_nMinPage;
+    *selTo = m_nMaxPage;
+}
+
+bool RicPanelPrint::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc || page < 1 || static_cast<size_t>(page) > m_arrLetters.size()) return false;
+    const RicPanelPrintData& letter = *m_arrLetters[page - 1];
+    MapPage();
+    const int X = static_cast<int>(m_set.x), Y = static_cast<int>(m_set.y);
+    auto text = [dc](const wxString& s, int x, int y) { dc->DrawText(s, x, y); };
+
+    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA), text);
+
+    dc->SetFont(BodyFont(m_nFSFIB));
+    const int ax = X + m_nTBC;
+    text(letter.DEF, ax, Y + 400);
+    text(letter.CLIENTE, ax, Y + 450);
+    int d = 0;
+    if (!letter.DEDICA.empty()) {
+        text(letter.DEDICA, ax, Y + 500);
+        d = 50;
+    }
+    text(letter.VIA, ax, Y + 500 + d);
+    text(letter.LOCALITA, ax, Y + 550 + d);
+    text(m_set.dta + (m_dtRichiamo.IsValid() ? m_dtRichiamo.Format(L"%d.%m.%Y") : wxString()),
+         X + static_cast<int>(m_set.tbd), Y + 825);
+    int y = Y + 1000;
+    for (const wxString& line : letter.TESTO) {
+        text(line, X, y);
+        y += 50;
+    }
+    if (!IsPreview()) m_printed.insert(page);
+    return true;
+}
+
+void RicPanelPrint::OnEndPrinting() {
+    if (m_arrLetters.empty() || !m_pPanel || m_pPanel->TABELLA.empty() || IsPreview()) return;
+    // Only letters that went to the printer: a page range left out is not recorded.
+    std::vector<ReminderRecord> records;
+    for (int page : m_printed) {
+        const RicPanelPrintData& letter = *m_arrLetters[page - 1];
+        records.push_back({letter.NKOB, letter.NUMERO, letter.TERMINE});
+    }
+    if (records.empty()) return;
+    if (wxMessageBox(L"I richiami sono stati salvati in modo corretto?", L"Brenvik",
+                     wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION) != wxYES)
+        return;
+    for (const wxString& statement :
+         RecordReminders(m_pSQL, m_pPanel->TABRIC, records, m_dtRichiamo))
+        wxMessageBox(statement, L"Brenvik", wxOK | wxCENTRE);
+}

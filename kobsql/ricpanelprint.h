@@ -1,0 +1,68 @@
+// RicPanelPrint: the payment-reminder letters for the documents left in the tree of the reminders
+// page RicPanel, one page per document, on the company letterhead, addressed to the customer,
+// dated with the page's reminder date, with the text of the reminder level filled in.
+//
+// After a real print, once the user confirms that the letters came out right, each letter whose
+// page was actually printed is recorded in the type's reminders table; a page range left out and
+// a preview record nothing. Settings are read at construction, the letters built when the
+// printing system prepares the run. GUI thread only.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/bitmap.h>
+#include <wx/cmndata.h>
+#include <wx/print.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "docprint.h"
+
+class RicPanel;
+
+// One letter.
+struct RicPanelPrintData {
+    long NUMERO = 0;   // number of this reminder: the level's reminders so far + 1
+    long NKOB = 0;     // the document
+    long TERMINE = 0;  // days granted by this reminder: the level text's term, 0 without text
+    wxString DEF;
+    wxString CLIENTE;
+    wxString DEDICA;
+    wxString VIA;
+    wxString LOCALITA;
+    wxArrayString TESTO;  // the filled text in printed lines
+};
+
+class RicPanelPrint : public wxPrintout {
+public:
+    // Without a page or without page-setup data the printout has no pages.
+    RicPanelPrint(const wchar_t* title, RicPanel* page, wxPageSetupDialogData* setup);
+    ~RicPanelPrint() override;
+
+    // Asks whether the letters came out right and records the printed ones (not for a preview).
+    void OnEndPrinting() override;
+    void OnPreparePrinting() override;
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) override;
+
+    const std::vector<std::unique_ptr<RicPanelPrintData>>& Letters() const { return m_arrLetters; }
+    const wxDateTime& ReminderDate() const { return m_dtRichiamo; }
+
+private:
+    void MapPage();
+
+    long m_nFSFIA = 23;
+    long m_nFSFIB = 28;
+    int m_nMinPage = 0;
+    int m_nMaxPage = 0;
+    int m_nTBC = 1125;
+    DocPrintSettings m_set;  // letterhead, origin, page size and company data
+    wxBitmap m_bmpLogo;
+    wxDateTime m_dtRichiamo;
+    RicPanel* m_pPanel = nullptr;
+    std::vector<std::unique_ptr<RicPanelPrintData>> m_arrLetters;
+    wxPageSetupDialogData* m_pPageSetup = nullptr;
+    std::set<int> m_printed;  // pages drawn on the printer in this run
+};

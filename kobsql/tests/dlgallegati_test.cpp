@@ -1,0 +1,269 @@
+// The attachments dialog against the real server: adding an image and a PDF (pages made by
+// pdftoppm), listing them again at the next opening, showing, deleting, archive types, and
+// the error shown when an attachment cannot be stored.
+#include "dlgallegati.h"
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <memory>
+#include <string>
+
+#include "dbconfig.h"
+#include "docseed.h"
+#include "extprog.h"
+#include "imgshow.h"
+#include "msgbox.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+
+namespace {
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
+};
+
+wxString QrBillPdf() {
+    return wxString::FromUTF8(kobtest::TestDataDir()) + L"/qrbill/a4bill_ex1.pdf";
+}
+
+class Allegati : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kobtest::ResetConfig();
+        db = std::make_unique<kobtest::ScratchDatabase>("allegati");
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(db->Handle(), prompt));
+        m_pSQL = db->Handle();
+        docseed::MakeType(H(), 4, 1, "Fattura");
+        docseed::MakeType(H(), 5, 1, "Archivio", 2);
+        kobtest::Config()->Write(L"/Settings/PG_PDF", L"pdftoppm");
+        kobtest::Config()->Write(L"/Settings/PG_PDFOPT", L"-jpeg -r 30 #FILEPDF# #FILEIMG#");
+        ASSERT_TRUE(dir.IsOk());
+        // A small picture file to attach.
+        wxImage img(64, 48);
+        img.SetRGB(wxRect(0, 0, 64, 48), 10, 200, 30);
+        png = dir.Path() + L"/green.png";
+        ASSERT_TRUE(img.SaveFile(png, wxBITMAP_TYPE_PNG));
+        frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxDefaultPosition, wxSize(900, 700));
+        frame->Show();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        kobtest::Yield();
+        m_pSQL = nullptr;
+        db.reset();
+    }
+    void* H() { return db->Handle(); }
+    std::unique_ptr<CDlgAllegati> Open(long rif, long nkob) {
+        auto dlg = std::make_unique<CDlgAllegati>(frame);
+        dlg->m_nRif = rif;
+        dlg->m_nDoc = nkob;
+        dlg->Fill();
+        return dlg;
+    }
+    void Press(wxDialog* dlg, int id) {
+        wxCommandEvent ev(wxEVT_BUTTON, id);
+        ev.SetEventObject(dlg);
+        dlg->GetEventHandler()->ProcessEvent(ev);
+    }
+    wxString Counter(wxDialog* dlg) { return dlg->FindWindow(6001)->GetLabel(); }
+    std::string Rows(long nkob) {
+        return kobtest::Scalar(H(),
+                               "select count(*) from ALL_004 where NKOB=" + std::to_string(nkob));
+    }
+
+    std::unique_ptr<kobtest::ScratchDatabase> db;
+    CScratchDir dir{L"ALLTEST_"};
+    wxString png;
+    wxFrame* frame = nullptr;
+};
+
+// Answers the save-file dialog (which passes the modal hook twice) with path and filter.
+void SaveAs(kobtest::ModalAnswers& answers, const wxString& path, int filter) {
+    wxSetWorkingDirectory(wxFileName(path).GetPath());
+    answers.Push([](wxDialog*) { return static_cast<int>(wxID_NONE); });
+    answers.Push([path, filter](wxDialog* d) {
+        auto* chooser = static_cast<wxFileDialog*>(d);
+        d->CallAfter([d, chooser, path, filter] {
+            chooser->SetFilterIndex(filter);
+            chooser->SetPath(path);
+            d->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+}
+
+}  // namespace
+
+TEST_F(Allegati, ExportWritesTheStoredPdfOrThePictureAsJpeg) {
+    kobtest::ModalAnswers answers;
+    auto dlg = Open(4, 10);
+    ASSERT_TRUE(dlg->AddFile(QrBillPdf()));
+    SaveAs(answers, dir.Path() + L"/doc", 0);
+    Press(dlg.get(), 6006);
+    std::string file, saved;
+    ASSERT_TRUE(ReadFileBytes(QrBillPdf(), file));
+    ASSERT_TRUE(ReadFileBytes(dir.Path() + L"/doc.pdf", saved));
+    EXPECT_EQ(saved, file);
+
+    ASSERT_TRUE(dlg->AddFile(png));
+    answers.Clear();
+    SaveAs(answers, dir.Path() + L"/foto", 0);
+    Press(dlg.get(), 6006);
+    wxImage back;
+    ASSERT_TRUE(back.LoadFile(dir.Path() + L"/foto.jpg", wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(back.GetWidth(), 64);
+
+    // The name with ".jpg" appended exists: asked again; No keeps the file.
+    answers.Clear();
+    SaveAs(answers, dir.Path() + L"/foto", 0);
+    answers.PushResult(wxID_NO);
+    ASSERT_TRUE(WriteFileBytes(dir.Path() + L"/foto.jpg", "keep"));
+    Press(dlg.get(), 6006);
+    ASSERT_TRUE(ReadFileBytes(dir.Path() + L"/foto.jpg", saved));
+    EXPECT_EQ(saved, "keep");
+    EXPECT_TRUE(answers.Seen().back().message.StartsWith(L"Il file "));
+}
+
+TEST_F(Allegati, ImageAndPdfAreAddedListedShownAndDeleted) {
+    kobtest::ModalAnswers answers;
+    {
+        auto dlg = Open(4, 10);
+        EXPECT_TRUE(dlg->Entries().empty());
+        EXPECT_EQ(Counter(dlg.get()), L"");
+        EXPECT_FALSE(dlg->FindWindow(6002)->IsEnabled());
+
+        ASSERT_TRUE(dlg->AddFile(png));
+        ASSERT_EQ(dlg->Entries().size(), 1u);
+        EXPECT_EQ(Counter(dlg.get()), L"1 di 1");
+        ASSERT_NE(dlg->Picture(), nullptr);
+        EXPECT_EQ(dlg->Picture()->GetWidth(), 64);
+
+        ASSERT_TRUE(dlg->AddFile(QrBillPdf()));
+        ASSERT_EQ(dlg->Entries().size(), 2u);  // one page
+        const ImgRef* page = dlg->Entries()[1];
+        EXPECT_EQ(page->TIPO, 1);
+        EXPECT_TRUE(wxFileExists(page->FILEIMG));
+        EXPECT_EQ(dlg->Index(), 1);
+        EXPECT_EQ(Counter(dlg.get()), L"2 di 2");
+        EXPECT_GT(dlg->Picture()->GetWidth(), 200);  // the rendered A4 page
+        EXPECT_TRUE(dlg->FindWindow(6002)->IsEnabled());
+        Press(dlg.get(), 5999);
+        EXPECT_EQ(Counter(dlg.get()), L"1 di 2");
+        EXPECT_EQ(dlg->Picture()->GetWidth(), 64);
+    }
+    EXPECT_EQ(Rows(10), "2");
+    // The stored PDF is the file, byte for byte.
+    std::string file, stored;
+    ASSERT_TRUE(ReadFileBytes(QrBillPdf(), file));
+    ASSERT_TRUE(ReadAttachment(
+        H(), L"ALL_004", std::stol(kobtest::Scalar(H(), "select max(RIF) from ALL_004")), stored));
+    EXPECT_EQ(stored, file);
+
+    // Opening again converts the stored PDF; deleting a PDF page asks and removes the row.
+    auto dlg = Open(4, 10);
+    ASSERT_EQ(dlg->Entries().size(), 2u);
+    EXPECT_EQ(dlg->Entries()[0]->TIPO, 0);
+    const wxString pageFile = dlg->Entries()[1]->FILEIMG;
+    EXPECT_TRUE(wxFileExists(pageFile));
+    Press(dlg.get(), 6003);
+    EXPECT_EQ(Counter(dlg.get()), L"2 di 2");
+
+    answers.PushResult(wxID_NO);
+    Press(dlg.get(), 6005);
+    EXPECT_EQ(Rows(10), "2");
+    answers.PushResult(wxID_YES);
+    Press(dlg.get(), 6005);
+    ASSERT_GE(answers.Seen().size(), 2u);
+    EXPECT_TRUE(answers.Seen()[1].message.StartsWith(L"Questo allegato appartiene"));
+    EXPECT_EQ(Rows(10), "1");
+    EXPECT_FALSE(wxFileExists(pageFile));
+    ASSERT_EQ(dlg->Entries().size(), 1u);
+    EXPECT_EQ(Counter(dlg.get()), L"1 di 1");
+    EXPECT_FALSE(dlg->FindWindow(6002)->IsEnabled());
+
+    answers.PushResult(wxID_YES);
+    Press(dlg.get(), 6005);
+    EXPECT_EQ(answers.Seen().back().message, L"Siete sicuri di voler cancellare questo allegato?");
+    EXPECT_EQ(Rows(10), "0");
+    EXPECT_TRUE(dlg->Entries().empty());
+    EXPECT_EQ(dlg->Picture(), nullptr);
+    EXPECT_EQ(Counter(dlg.get()), L"");
+}
+
+TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
+    ASSERT_TRUE(AddAttachment(H(), L"ALL_004", 10, "not a picture", 0) > 0);
+    {
+        auto dlg = Open(4, 10);
+        ASSERT_NE(dlg->Picture(), nullptr);  // the stand-in for an unreadable picture
+        EXPECT_EQ(dlg->Picture()->GetWidth(), 512);
+        Press(dlg.get(), 6008);  // original size
+        EXPECT_EQ(dlg->View()->GetZoom(), 100);
+        Press(dlg.get(), 6010);
+        EXPECT_EQ(dlg->View()->GetZoom(), 110);
+    }
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/DlgAllegati/DF_ZOM", -1), 0);
+    {
+        auto dlg = Open(4, 10);
+        Press(dlg.get(), 6008);
+    }
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/DlgAllegati/DF_ZOM", -1), 100);
+}
+
+TEST_F(Allegati, ArchiveTypesCannotBeChanged) {
+    ASSERT_GT(AddAttachment(H(), L"ALL_005", 3, "x", 0), 0);
+    auto dlg = Open(5, 3);
+    EXPECT_EQ(dlg->Entries().size(), 1u);
+    EXPECT_FALSE(dlg->FindWindow(6004)->IsEnabled());
+    EXPECT_FALSE(dlg->FindWindow(6005)->IsEnabled());
+    EXPECT_FALSE(dlg->AddFile(png));
+    EXPECT_EQ(kobtest::Scalar(H(), "select count(*) from ALL_005"), "1");
+}
+
+TEST_F(Allegati, AnAttachmentThatCannotBeStoredShowsTheError) {
+    kobtest::ModalAnswers answers;
+    auto dlg = Open(4, 10);
+    kobtest::Exec(H(), "drop table ALL_004");
+    const wxString notPicture = dir.Path() + L"/text.png";
+    ASSERT_TRUE(WriteFileBytes(notPicture, "hello"));
+    const wxString cases[] = {png, QrBillPdf(), notPicture};
+    for (const wxString& path : cases) {
+        answers.Clear();
+        EXPECT_FALSE(dlg->AddFile(path)) << path;
+        ASSERT_EQ(answers.Seen().size(), 1u) << path;
+        EXPECT_EQ(answers.Seen()[0].message, KOB_DB_ERROR);
+        EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    }
+    EXPECT_TRUE(dlg->Entries().empty());
+
+    // No converter: a PDF cannot be stored either.
+    kobtest::Exec(H(),
+                  "create table ALL_004 (RIF serial primary key, NKOB integer, ALLEGATO "
+                  "bytea, TIPO smallint)");
+    kobtest::Config()->Write(L"/Settings/PG_PDF", L"");
+    answers.Clear();
+    EXPECT_FALSE(dlg->AddFile(QrBillPdf()));
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(Rows(10), "0");
+}
+
+TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
+    std::string pdf;
+    ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
+    ASSERT_GT(AddAttachment(H(), L"ALL_004", 10, pdf, 1), 0);
+    kobtest::Config()->Write(L"/Settings/PG_PDF", L"");
+    auto dlg = Open(4, 10);
+    ASSERT_EQ(dlg->Entries().size(), 1u);
+    EXPECT_TRUE(dlg->Entries()[0]->FILEIMG.empty());
+    ASSERT_NE(dlg->Picture(), nullptr);
+    EXPECT_EQ(dlg->Picture()->GetWidth(), 256);
+    EXPECT_EQ(Counter(dlg.get()), L"1 di 1");
+}

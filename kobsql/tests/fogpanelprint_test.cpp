@@ -1,0 +1,263 @@
+// The letterhead sheet printout rendered the way a printer renders it (a memory device context
+// at 150 dpi): what is drawn where, the pagination of long bodies, and pixels where the
+// letterhead stands.
+#include "fogpanelprint.h"
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fogpanel.h"
+#include "testwx.h"
+
+namespace {
+
+struct Rendered {
+    std::vector<wxImage> pages;
+    std::vector<SheetPrintMark> marks;
+    std::vector<int> starts;
+    int maxPage = 0;
+};
+
+Rendered Render(FogPanelPrint& printout) {
+    const int dpi = 150, w = 1240, h = 1754;
+    Rendered r;
+    printout.SetTrace(&r.marks);
+    wxBitmap first(w, h, 24);
+    wxMemoryDC prepareDc(first);
+    printout.SetDC(&prepareDc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(dpi, dpi);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizeMM(210, 297);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.OnPreparePrinting();
+    printout.OnBeginPrinting();
+    int minPage, maxPage, from, to;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    r.maxPage = maxPage;
+    EXPECT_TRUE(printout.OnBeginDocument(minPage, maxPage));
+    for (int p = minPage; p <= maxPage && printout.HasPage(p); ++p) {
+        wxBitmap bitmap(w, h, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            printout.SetDC(&dc);
+            EXPECT_TRUE(printout.OnPrintPage(p));
+            dc.SelectObject(wxNullBitmap);
+        }
+        r.pages.push_back(bitmap.ConvertToImage());
+    }
+    printout.SetDC(&prepareDc);
+    printout.OnEndDocument();
+    printout.OnEndPrinting();
+    printout.SetDC(nullptr);
+    printout.SetTrace(nullptr);
+    r.starts = printout.PageStarts();
+    return r;
+}
+
+// The mark of a text on a page; null when it was not drawn there.
+const SheetPrintMark* Find(const Rendered& r, const wxString& text, int page) {
+    for (const SheetPrintMark& m : r.marks) {
+        if (m.text == text && m.page == page) return &m;
+    }
+    return nullptr;
+}
+
+// Dark pixels inside a rectangle of logical units of the drawing area (A4 fills the page).
+int DarkPixels(const wxImage& img, const wxRect& logical) {
+    const double scale = img.GetWidth() / 2100.0;
+    int n = 0;
+    for (int y = int(logical.y * scale); y < int((logical.y + logical.height) * scale); ++y) {
+        for (int x = int(logical.x * scale); x < int((logical.x + logical.width) * scale); ++x) {
+            const unsigned char* d = img.GetData() + (y * img.GetWidth() + x) * 3;
+            n += d[0] + d[1] + d[2] < 3 * 128;
+        }
+    }
+    return n;
+}
+
+class SheetPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kobtest::ResetConfig();
+        wxConfigBase* c = wxConfigBase::Get();
+        c->Write("/Settings/GN_VIA", "Via Centrale 1");
+        c->Write("/Settings/GN_LOC", "6900 Lugano");
+        c->Write("/Settings/GN_TEL", "Tel. 091 000 00 00");
+        c->Write("/Settings/GN_MAI", "info@example.ch");
+        setup.SetMarginTopLeft(wxPoint(0, 0));
+        setup.SetMarginBottomRight(wxPoint(0, 0));
+        frame = new wxFrame(nullptr, wxID_ANY, "Brenvik");
+        panel = new FogPanel(frame, 5, wxDefaultPosition, wxDefaultSize, 0);
+        FogPanelData& d = panel->m_Data;
+        d.NKOB = 26;
+        d.NCLIENTE = 3;
+        d.DEF = "Spettabile";
+        d.CLIENTE = "Ditta Rossi SA";
+        d.VIA = "Via Lago 4";
+        d.LOCALITA = "6600 Locarno";
+        d.NOTE = "Cordiali saluti";
+        d.DATA = wxDateTime(24, wxDateTime::Dec, 2026);
+    }
+    void TearDown() override { frame->Destroy(); }
+    wxString Body(int lines) const {
+        wxString body;
+        for (int i = 1; i <= lines; ++i) body += wxString::Format("riga %d\n", i);
+        return body;
+    }
+
+    wxPageSetupDialogData setup;
+    wxFrame* frame = nullptr;
+    FogPanel* panel = nullptr;
+};
+
+TEST_F(SheetPrint, LetterheadAddresseeAndHeaderWhereTheyBelong) {
+    panel->m_Data.CONTENUTO = "Gentile cliente,\n\nla ringraziamo.";
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    ASSERT_EQ(1u, r.pages.size());
+    const int X = 125, Y = 185;
+    struct Expect {
+        const char* text;
+        int x, y;
+    };
+    const Expect expected[] = {
+        {"Via Centrale 1", X, Y},  // no company font: the contact lines start at Y
+        {"6900 Lugano", X, Y + 40},
+        {"Tel. 091 000 00 00", X, Y + 80},
+        {"info@example.ch", X, Y + 160},
+        {"Spettabile", X + 1125, Y + 400},
+        {"Ditta Rossi SA", X + 1125, Y + 450},
+        {"Via Lago 4", X + 1125, Y + 500},  // no DEDICA: moved up
+        {"6600 Locarno", X + 1125, Y + 550},
+        {"Data: 24.12.2026", X + 1125, Y + 825},
+        {"Pagina 1 di 1", X + 10, Y + 825},
+        {"Gentile cliente,", X, Y + 900},
+        {"la ringraziamo.", X, Y + 1000},
+        {"Cordiali saluti", X + 12, Y + 2600},
+    };
+    for (const Expect& e : expected) {
+        const SheetPrintMark* m = Find(r, e.text, 1);
+        ASSERT_NE(nullptr, m) << e.text;
+        EXPECT_EQ(e.x, m->x) << e.text;
+        EXPECT_EQ(e.y, m->y) << e.text;
+    }
+    const SheetPrintMark* ref = Find(r, wxString(L"Riferimento N\u00b0 00001A"), 1);
+    ASSERT_NE(nullptr, ref);
+    EXPECT_EQ(Y + 785, ref->y);
+    ASSERT_EQ(3u, printout.Lines().size());  // the empty paragraph is an empty line
+    EXPECT_TRUE(printout.Lines()[1].empty());
+
+    // Ink where the texts are, none in the empty margin below the note.
+    EXPECT_GT(DarkPixels(r.pages[0], wxRect(X, Y, 500, 40)), 50);
+    EXPECT_GT(DarkPixels(r.pages[0], wxRect(X + 1125, Y + 450, 500, 40)), 50);
+    EXPECT_GT(DarkPixels(r.pages[0], wxRect(X, Y + 900, 500, 40)), 50);
+    EXPECT_EQ(0, DarkPixels(r.pages[0], wxRect(0, Y + 2700, 2100, 80)));
+}
+
+TEST_F(SheetPrint, DedicaPushesTheAddressDown) {
+    panel->m_Data.DEDICA = "c/o Bianchi";
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    EXPECT_EQ(185 + 500, Find(r, "c/o Bianchi", 1)->y);
+    EXPECT_EQ(185 + 550, Find(r, "Via Lago 4", 1)->y);
+    EXPECT_EQ(185 + 600, Find(r, "6600 Locarno", 1)->y);
+}
+
+TEST_F(SheetPrint, BodyPagination) {
+    struct Case {
+        int lines;
+        int pages;
+    };
+    for (const Case& k : {Case{0, 1}, Case{32, 1}, Case{33, 2}, Case{81, 2}, Case{82, 3}}) {
+        panel->m_Data.CONTENUTO = Body(k.lines);
+        FogPanelPrint printout(L"t", panel, &setup);
+        const Rendered r = Render(printout);
+        ASSERT_EQ(k.pages, r.maxPage) << k.lines;
+        EXPECT_EQ(size_t(k.lines), printout.Lines().size());  // a trailing "\n" adds no line
+        EXPECT_EQ(k.lines, r.starts.back());
+        // The note on the last page only.
+        for (int p = 1; p <= k.pages; ++p) {
+            EXPECT_EQ(p == k.pages, Find(r, "Cordiali saluti", p) != nullptr) << k.lines;
+            EXPECT_NE(nullptr, Find(r, wxString::Format("Pagina %d di %d", p, k.pages), p));
+        }
+        if (k.lines == 33) {
+            const SheetPrintMark* line = Find(r, "riga 33", 2);
+            ASSERT_NE(nullptr, line);
+            EXPECT_EQ(185 + 115, line->y);
+            EXPECT_EQ(185 + 40, Find(r, "Pagina 2 di 2", 2)->y);
+            EXPECT_EQ(nullptr, Find(r, "Spettabile", 2));
+            EXPECT_EQ(185 + 900 + 31 * 50, Find(r, "riga 32", 1)->y);
+        }
+    }
+}
+
+TEST_F(SheetPrint, LongWordIsCutAndUnsavedSheetShowsZeros) {
+    panel->m_Data.NKOB = 0;
+    panel->m_Data.CONTENUTO = wxString('W', 400);
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    ASSERT_GT(printout.Lines().size(), 1u);
+    wxString joined;
+    for (const wxString& l : printout.Lines()) joined += l;
+    EXPECT_EQ(panel->m_Data.CONTENUTO, joined);
+    EXPECT_NE(nullptr, Find(r, wxString(L"Riferimento N\u00b0 000000"), 1));
+}
+
+TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
+    const wxString logo = wxFileName::CreateTempFileName("koblogo") + ".png";
+    wxImage black(60, 30);
+    black.SetRGB(wxRect(0, 0, 60, 30), 0, 0, 0);
+    ASSERT_TRUE(black.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write("/Settings/TA_BMP", logo);
+    c->Write("/Settings/TA_PLO", 1500L);
+    c->Write("/Settings/TA_PLV", 100L);
+    c->Write("/Settings/GN_SOC", "Brenvik SA");
+    c->Write("/Settings/TA_FNT", "Sans Bold 20");
+    c->Write("/Settings/TA_PIO", 40L);
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    wxRemoveFile(logo);
+    const SheetPrintMark* name = Find(r, "Brenvik SA", 1);
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ(125 + 40, name->x);
+    EXPECT_EQ(185, name->y);
+    const SheetPrintMark* street = Find(r, "Via Centrale 1", 1);
+    ASSERT_NE(nullptr, street);
+    EXPECT_GT(street->y, 185);  // below the name, by its height
+    EXPECT_EQ(street->y + 40, Find(r, "6900 Lugano", 1)->y);
+    // The logo is drawn where its offsets put it, the paper around it stays blank.
+    EXPECT_GT(DarkPixels(r.pages[0], wxRect(125 + 1500, 185 + 100, 30, 30)), 100);
+    EXPECT_EQ(0, DarkPixels(r.pages[0], wxRect(125 + 1500, 185 + 10, 100, 60)));
+
+    // An unusable logo path gives no logo and no message.
+    c->Write("/Settings/TA_BMP", "/nonexistent/logo.png");
+    kobtest::ModalAnswers answers;
+    FogPanelPrint without(L"t", panel, &setup);
+    const Rendered r2 = Render(without);
+    EXPECT_EQ(0, DarkPixels(r2.pages[0], wxRect(125 + 1500, 185 + 100, 30, 30)));
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+TEST_F(SheetPrint, WithoutPageSetupThereAreNoPages) {
+    FogPanelPrint printout(L"t", panel, nullptr);
+    int a, b, c, d;
+    printout.GetPageInfo(&a, &b, &c, &d);
+    EXPECT_EQ(0, a);
+    EXPECT_EQ(0, b);
+    EXPECT_FALSE(printout.HasPage(1));
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The main window's document and customer commands on the letterhead sheet page, on the test
+// display against a real server.
+#include <gtest/gtest.h>
+#include <wx/listbook.h>
+#include <wx/print.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <string>
+
+#include "dbconfig.h"
+#include "dlgaprifog.h"
+#include "dlgclicerca.h"
+#include "fogpanel.h"
+#include "fogpanelprint.h"
+#include "kobids.h"
+#include "printcmd.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+using kobtest::Db;
+using kobtest::Exec;
+using kobtest::Scalar;
+
+namespace {
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+class SheetCommands : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
+    }
+    void SetUp() override {
+        m_pSQL = Db().Handle();
+        kobtest::ResetConfig();
+        Exec(m_pSQL, "delete from Fogli");
+        Exec(m_pSQL, "delete from Clienti");
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        kobtest::Yield();
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
+            if (frame->m_pListBook->GetPage(i)->GetId() == PAGE_FOGLIO) {
+                frame->m_pListBook->SetSelection(i);
+            }
+        }
+        sheet = frame->m_pFogPanel;
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        kobtest::Yield();
+    }
+    void Command(int id) {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        ev.SetEventObject(frame.get());
+        frame->ProcessWindowEvent(ev);
+    }
+    wxTextCtrl* Info() const { return dynamic_cast<wxTextCtrl*>(sheet->FindWindow(6006)); }
+
+    wxWeakRef<wxKobSQLFrame> frame;
+    FogPanel* sheet = nullptr;
+    kobtest::ModalAnswers answers;
+};
+
+TEST_F(SheetCommands, CustomerSaveNewOpenAndDelete) {
+    EXPECT_EQ(L"Brenvik - Foglio non salvato", frame->GetTitle());
+    const long key = std::stol(
+        Scalar(m_pSQL,
+               "insert into Clienti (DEF,CLIENTE,VIA,CAP,LOCALITA) values ('Spett.le','Rossi SA',"
+               "'Via Lago 4','6600','Locarno') returning NCLIENTE"));
+    answers.Push([key](wxDialog* d) {
+        auto* search = dynamic_cast<CDlgCliCerca*>(d);
+        if (!search) return int(wxID_CANCEL);
+        search->NCLIENTE = key;
+        search->CLIENTE = "Rossi SA";
+        return 5100;
+    });
+    Command(ID_CERCA_CLIENTE);
+    EXPECT_EQ(key, sheet->m_Data.NCLIENTE);
+    EXPECT_EQ("6600 Locarno", sheet->m_Data.LOCALITA);
+    EXPECT_TRUE(sheet->m_bModified);
+
+    Info()->SetValue("Lettera d'incarico");
+    Command(ID_SALVA);
+    const long nkob = sheet->m_Data.NKOB;
+    ASSERT_GT(nkob, 0);
+    EXPECT_FALSE(sheet->m_bModified);
+    EXPECT_EQ(sheet->GetDocumentName(), frame->GetTitle());
+    EXPECT_EQ("Lettera d'incarico", Scalar(m_pSQL, "select INFO from Fogli"));
+
+    Command(ID_NUOVO);
+    EXPECT_EQ(0, sheet->m_Data.NKOB);
+    EXPECT_TRUE(Info()->GetValue().empty());
+    EXPECT_EQ(L"Brenvik - Foglio non salvato", frame->GetTitle());
+
+    // Open: the dialog's choice is loaded and named in the title.
+    answers.Push([nkob](wxDialog* d) {
+        static_cast<CDlgApriFog*>(d)->NKOB = nkob;
+        return 5100;
+    });
+    Command(ID_APRI);
+    EXPECT_EQ(nkob, sheet->m_Data.NKOB);
+    EXPECT_EQ("Lettera d'incarico", Info()->GetValue());
+    EXPECT_EQ(sheet->GetDocumentName(), frame->GetTitle());
+    EXPECT_FALSE(sheet->m_bModified);
+
+    // A sheet that cannot be read is told, and a clean new sheet follows.
+    Info()->SetValue("modificato");
+    answers.Clear();
+    answers.Push([](wxDialog* d) {
+        static_cast<CDlgApriFog*>(d)->NKOB = 999999;
+        return 5100;
+    });
+    answers.PushResult(wxID_NO);  // do not save the changes
+    answers.PushResult(wxID_OK);
+    Command(ID_APRI);
+    ASSERT_EQ(3u, answers.Seen().size());
+    EXPECT_EQ(L"Il documento non esiste oppure non \u00e9 possibile aprirlo!",
+              answers.Seen()[2].message);
+    EXPECT_EQ(0, sheet->m_Data.NKOB);
+    EXPECT_FALSE(sheet->m_bModified);
+    EXPECT_EQ("Lettera d'incarico", Scalar(m_pSQL, "select INFO from Fogli"));
+
+    // Delete: only after Yes; then a new sheet.
+    ASSERT_TRUE(sheet->ReadDocument(nkob));
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    Command(ID_CANCELLA);
+    EXPECT_EQ("1", Scalar(m_pSQL, "select count(*) from Fogli"));
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    ASSERT_EQ(2u, answers.Seen().size());
+    EXPECT_EQ("Siete sicuri di voler cancellare il documento corrente?", answers.Seen()[1].message);
+    EXPECT_EQ("0", Scalar(m_pSQL, "select count(*) from Fogli"));
+    kobtest::Yield();
+    EXPECT_EQ(0, sheet->m_Data.NKOB);
+    EXPECT_TRUE(Info()->GetValue().empty());
+}
+
+TEST_F(SheetCommands, SaveWithoutCustomerIsRefusedAndTheSheetStaysModified) {
+    Info()->SetValue("senza cliente");
+    answers.PushResult(wxID_OK);
+    Command(ID_SALVA);
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Impossibile salvare il documento!", answers.Seen()[0].message);
+    EXPECT_TRUE(sheet->m_bModified);
+    EXPECT_EQ("0", Scalar(m_pSQL, "select count(*) from Fogli"));
+}
+
+TEST_F(SheetCommands, PrintingNeedsASavedSheetPreviewDoesNot) {
+    wxPrintData printData;
+    wxPageSetupDialogData setup;
+    int runs = 0;
+    bool sheetPrintout = false;
+    wxPaperSize paper = wxPAPER_NONE;
+    wxPrintOrientation orientation = wxLANDSCAPE;
+    auto runner = [&](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+        ++runs;
+        paper = data.GetPaperId();
+        orientation = data.GetOrientation();
+        sheetPrintout = dynamic_cast<FogPanelPrint*>(printout) != nullptr;
+        PrintResult result;
+        result.ok = true;
+        return result;
+    };
+    answers.PushResult(wxID_OK);
+    EXPECT_FALSE(PrintCurrentPage(frame, sheet, &printData, &setup, runner));
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Salvare prima il documento!", answers.Seen()[0].message);
+    EXPECT_EQ(0, runs);
+
+    // The preview shows the unsaved sheet.
+    wxPreviewFrame* preview = PreviewCurrentPage(frame, sheet, &printData, &setup);
+    ASSERT_NE(nullptr, preview);
+    preview->Destroy();
+
+    sheet->m_Data.NCLIENTE = 4;
+    ASSERT_TRUE(sheet->WriteDocument());
+    EXPECT_TRUE(PrintCurrentPage(frame, sheet, &printData, &setup, runner));
+    EXPECT_EQ(1, runs);
+    EXPECT_TRUE(sheetPrintout);
+    EXPECT_EQ(wxPAPER_A4, paper);
+    EXPECT_EQ(wxPORTRAIT, orientation);
+}
+
+}  // namespace

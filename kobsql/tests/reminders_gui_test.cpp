@@ -1,0 +1,362 @@
+// The reminders page, the reminder letters with their record and the reminder texts dialog,
+// against the real server under the test display.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/listbook.h>
+#include <wx/listctrl.h>
+#include <wx/print.h>
+#include <wx/treectrl.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbconfig.h"
+#include "dlgrichiami.h"
+#include "dlgrichiaminew.h"
+#include "docseed.h"
+#include "kobids.h"
+#include "printcmd.h"
+#include "ricpanel.h"
+#include "ricpanelprint.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
+};
+
+std::string DaysAgo(int days) {
+    return std::string(
+        (wxDateTime::Today() - wxDateSpan::Days(days)).Format("%Y-%m-%d").utf8_str());
+}
+
+wxString DateText(int daysAgo) {
+    return (wxDateTime::Today() - wxDateSpan::Days(daysAgo)).Format("%d.%m.%Y");
+}
+
+class RemindersPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        void* h = kobtest::Db().Handle();
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        docseed::MakeType(h, 3, 1, "Fattura");
+    }
+    void SetUp() override {
+        kobtest::ResetConfig();
+        m_pSQL = kobtest::Db().Handle();
+        wxConfigBase::Get()->Write(L"/Settings/DF_DOC", 3L);
+        for (const char* t : {"DOC_003", "RIC_003", "Richiami"})
+            kobtest::Exec(m_pSQL, std::string("delete from ") + t);
+        kobtest::Exec(m_pSQL, "delete from Clienti where NCLIENTE in (1,2)");
+        kobtest::Exec(m_pSQL,
+                      "insert into Clienti (NCLIENTE,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA) values "
+                      "(1,'Spettabile','Rossi SA','','Via 1','6900','Lugano'),"
+                      "(2,'','Bianchi','','Via 2','','Bellinzona')");
+        frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(900, 600));
+        page = new RicPanel(frame, 7, wxDefaultPosition, wxDefaultSize, 0);
+        frame->Show();
+        kobtest::Yield();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        kobtest::Yield();
+    }
+    void Doc(long nkob, int age, long ncliente, const char* cliente) {
+        docseed::Doc d = docseed::DocNo(nkob, DaysAgo(age));
+        d.termine = 10;
+        d.ncliente = ncliente;
+        d.cliente = cliente;
+        d.totale = 1234.5;
+        docseed::MakeDoc(m_pSQL, 3, d);
+    }
+    void Reminder(long nkob, long numero, int age, int termine) {
+        kobtest::Exec(m_pSQL, "insert into RIC_003 (NKOB,NUMERO,DATA,TERMINE) values (" +
+                                  std::to_string(nkob) + "," + std::to_string(numero) + ",'" +
+                                  DaysAgo(age) + "'," + std::to_string(termine) + ")");
+    }
+    // The tree as indented lines: level, customer, document.
+    std::vector<wxString> Tree() {
+        std::vector<wxString> lines;
+        wxTreeCtrl* tree = page->GetTree();
+        std::function<void(const wxTreeItemId&, int)> walk = [&](const wxTreeItemId& n, int d) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree->GetFirstChild(n, cookie); c.IsOk();
+                 c = tree->GetNextChild(n, cookie)) {
+                lines.push_back(wxString(' ', d * 2) + tree->GetItemText(c));
+                walk(c, d + 1);
+            }
+        };
+        if (tree->GetRootItem().IsOk()) walk(tree->GetRootItem(), 0);
+        return lines;
+    }
+    // Prepares the printout on a memory context and draws the given pages as a printer would.
+    void Run(RicPanelPrint& printout, const std::vector<int>& pages) {
+        const int w = 827, h = 1169;  // A4 at 100 dpi
+        wxBitmap first(w, h, 24);
+        wxMemoryDC prepareDc(first);
+        printout.SetDC(&prepareDc);
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(100, 100);
+        printout.SetPageSizePixels(w, h);
+        printout.SetPageSizeMM(210, 297);
+        printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+        printout.OnPreparePrinting();
+        printout.OnBeginPrinting();
+        int minPage, maxPage, from, to;
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        EXPECT_TRUE(printout.OnBeginDocument(minPage, maxPage));
+        for (int p : pages) {
+            wxBitmap bitmap(w, h, 24);
+            wxMemoryDC dc(bitmap);
+            printout.SetDC(&dc);
+            EXPECT_TRUE(printout.OnPrintPage(p));
+            dc.SelectObject(wxNullBitmap);
+        }
+        printout.SetDC(&prepareDc);
+        printout.OnEndDocument();
+        printout.OnEndPrinting();
+        printout.SetDC(nullptr);
+    }
+    long Count(const std::string& where) {
+        return std::stol(kobtest::Scalar(m_pSQL, "select count(*) from RIC_003 where " + where));
+    }
+
+    wxFrame* frame = nullptr;
+    RicPanel* page = nullptr;
+    wxPageSetupDialogData setup;
+};
+
+TEST_F(RemindersPage, OverdueTreeByLevelAndCustomer) {
+    Doc(1, 20, 1, "Rossi SA");  // never reminded
+    Doc(2, 30, 1, "Rossi SA");  // same customer, same level
+    Doc(3, 40, 1, "Rossi SA");  // latest reminder 15 days old: second level
+    Reminder(3, 1, 15, 10);
+    Doc(4, 40, 2, "Bianchi");  // reminded 5 days ago for 10 days: not listed
+    Reminder(4, 1, 5, 10);
+    Doc(5, 5, 2, "Bianchi");  // not yet due
+
+    page->UpdateTipoDoc();
+    EXPECT_EQ(page->RIF, 3);
+    EXPECT_EQ(page->TABRIC, L"RIC_003");
+    page->UpdateList();
+    const std::vector<wxString> expected{
+        L"1\u00b0 Richiamo",
+        L"  Rossi SA N\u00b0 000001",
+        L"    Fattura N\u00b0 01.000001 importo scoperto 1234.50 emessa il " + DateText(20),
+        L"    Fattura N\u00b0 01.000002 importo scoperto 1234.50 emessa il " + DateText(30),
+        L"2\u00b0 Richiamo",
+        L"  Rossi SA N\u00b0 000001",
+        L"    Fattura N\u00b0 01.000003 importo scoperto 1234.50 richiamata il " + DateText(15),
+    };
+    EXPECT_EQ(Tree(), expected);
+    EXPECT_TRUE(page->GetDelButton()->IsEnabled());
+
+    // Removing a document keeps its customer and level; removing the rest disables the button.
+    wxTreeCtrl* tree = page->GetTree();
+    wxTreeItemIdValue c1, c2, c3;
+    const wxTreeItemId level1 = tree->GetFirstChild(tree->GetRootItem(), c1);
+    const wxTreeItemId rossi = tree->GetFirstChild(level1, c2);
+    tree->SelectItem(tree->GetFirstChild(rossi, c3));
+    wxCommandEvent click(wxEVT_BUTTON, RicPanel::ID_DEL);
+    page->OnDelRic(click);
+    EXPECT_EQ(Tree().size(), expected.size() - 1);
+    for (int i = 0; i < 2; ++i) {
+        tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), c1));
+        page->OnDelRic(click);
+    }
+    EXPECT_TRUE(Tree().empty());
+    EXPECT_FALSE(page->GetDelButton()->IsEnabled());
+}
+
+TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    Doc(3, 40, 1, "Rossi SA");
+    Reminder(3, 1, 30, 10);
+    kobtest::Exec(m_pSQL,
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,E'#DOCUMENTO# "
+                  "#NUMERO#: #IMPORTO#\\nAperto #SCOPERTO#'),(2,7,E'Secondo del #DATA#')");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    page->GetDatePicker()->SetValue(wxDateTime::Today() - wxDateSpan::Days(2));
+
+    {  // a preview asks nothing and records nothing
+        kobtest::ModalAnswers answers;
+        auto* printout = new RicPanelPrint(L"Richiami documenti", page, &setup);
+        wxPrintPreview window(printout);  // owns the printout and marks it as a preview
+        ASSERT_TRUE(printout->IsPreview());
+        RicPanelPrint& preview = *printout;
+        Run(preview, {1, 2, 3});
+        EXPECT_TRUE(answers.Seen().empty());
+        ASSERT_EQ(preview.Letters().size(), 3u);
+        const RicPanelPrintData& first = *preview.Letters()[0];
+        EXPECT_EQ(first.NUMERO, 1);
+        EXPECT_EQ(first.TERMINE, 15);
+        EXPECT_EQ(first.LOCALITA, L"6900 Lugano");
+        ASSERT_EQ(first.TESTO.size(), 2u);
+        EXPECT_EQ(first.TESTO[0], L"Fattura 01.000001: 1234.50 Fr");
+        EXPECT_EQ(first.TESTO[1], L"Aperto 1234.50 Fr");
+        EXPECT_EQ(preview.Letters()[1]->LOCALITA, L"Bellinzona");
+        const RicPanelPrintData& second = *preview.Letters()[2];
+        EXPECT_EQ(second.NUMERO, 2);
+        ASSERT_EQ(second.TESTO.size(), 1u);
+        EXPECT_EQ(second.TESTO[0], L"Secondo del " + DateText(30));
+    }
+    EXPECT_EQ(Count("true"), 1);
+
+    {  // answering No records nothing
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_NO);
+        RicPanelPrint printout(L"Richiami documenti", page, &setup);
+        Run(printout, {1, 2, 3});
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, L"I richiami sono stati salvati in modo corretto?");
+    }
+    EXPECT_EQ(Count("true"), 1);
+
+    {  // pages 2 and 3 printed, page 1 left out: two reminders with the picker's date
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_YES);
+        RicPanelPrint printout(L"Richiami documenti", page, &setup);
+        Run(printout, {2, 3});
+        EXPECT_EQ(answers.Seen().size(), 1u);
+    }
+    const std::string date = DaysAgo(2);
+    EXPECT_EQ(Count("NKOB=1"), 0);
+    EXPECT_EQ(Count("NKOB=2 and NUMERO=1 and TERMINE=15 and DATA='" + date + "'"), 1);
+    EXPECT_EQ(Count("NKOB=3 and NUMERO=2 and TERMINE=7 and DATA='" + date + "'"), 1);
+
+    // The recorded documents have left the list until their new term runs out.
+    page->UpdateList();
+    const std::vector<wxString> expected{
+        L"1\u00b0 Richiamo", L"  Rossi SA N\u00b0 000001",
+        L"    Fattura N\u00b0 01.000001 importo scoperto 1234.50 emessa il " + DateText(20)};
+    EXPECT_EQ(Tree(), expected);
+}
+
+TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {
+    wxConfigBase::Get()->Write(L"/Settings/DF_DOC", 0L);
+    page->UpdateTipoDoc();
+    EXPECT_EQ(page->RIF, 0);
+    page->UpdateList();
+    EXPECT_TRUE(Tree().empty());
+    RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    Run(printout, {});
+    EXPECT_TRUE(printout.Letters().empty());
+}
+
+TEST(ReminderTextsDialog, AddChangeDeleteRoundTrip) {
+    void* h = kobtest::Db().Handle();
+    NoPrompt prompt;
+    ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+    m_pSQL = h;
+    kobtest::Exec(h, "delete from Richiami");
+    kobtest::Exec(h, "insert into Richiami (NRIC,TERMINE,TESTO) values (3,30,'tre'),(1,10,'uno')");
+    auto answer = [](long nric, long termine, const wchar_t* testo) {
+        return [=](wxDialog* d) {
+            auto* n = static_cast<CDlgRichiamiNew*>(d);
+            n->NRIC = nric;
+            n->TERMINE = termine;
+            n->TESTO = testo;
+            return 5100;
+        };
+    };
+    kobtest::ModalAnswers answers;
+    CDlgRichiami dlg(nullptr);
+    answers.PushResult(wxID_CANCEL);
+    dlg.ShowModal();
+    wxListCtrl* list = dlg.GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0), L"1\u00b0 richiamo");
+    EXPECT_EQ(list->GetItemText(1), L"3\u00b0 richiamo");
+
+    wxCommandEvent ev;
+    answers.Push(answer(2, 20, L"L'importo \\ dovuto"));
+    dlg.OnNuovo(ev);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0), L"2\u00b0 richiamo");
+    EXPECT_EQ(kobtest::Scalar(h, "select TESTO from Richiami where NRIC=2"), "L'importo \\ dovuto");
+
+    answers.Push(answer(3, 5, L"doppio"));  // level 3 is listed
+    dlg.OnNuovo(ev);
+    EXPECT_EQ(answers.Seen().back().message,
+              L"Impossibile avere due testi per lo stesso numero di richiamo");
+    EXPECT_EQ(list->GetItemCount(), 3);
+
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    answers.Push(answer(3, 5, L"in conflitto"));  // level 2 to the listed level 3
+    dlg.OnModifica(ev);
+    EXPECT_EQ(answers.Seen().back().message,
+              L"Impossibile avere due testi per lo stesso numero di richiamo");
+    answers.Push(answer(2, 25, L"cambiato"));  // same level: allowed
+    dlg.OnModifica(ev);
+    EXPECT_EQ(list->GetItemText(0), L"2\u00b0 richiamo");
+    EXPECT_EQ(kobtest::Scalar(h, "select TERMINE||TESTO from Richiami where NRIC=2"), "25cambiato");
+
+    answers.PushResult(wxID_YES);
+    dlg.OnCancella(ev);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(kobtest::Scalar(h, "select count(*) from Richiami where NRIC=2"), "0");
+}
+
+TEST_F(RemindersPage, MainWindowShowsThePagePrintsItsLettersAndOpensTheTexts) {
+    Doc(1, 20, 1, "Rossi SA");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,10,'Primo')");
+    kobtest::ModalAnswers answers;
+    wxWeakRef<wxKobSQLFrame> main = new wxKobSQLFrame(nullptr, L"Brenvik");
+    kobtest::Yield();
+    RicPanel* reminders = nullptr;
+    for (size_t i = 0; i < main->m_pListBook->GetPageCount(); ++i) {
+        if (main->m_pListBook->GetPage(i)->GetId() == PAGE_RICHIAMI) {
+            reminders = dynamic_cast<RicPanel*>(main->m_pListBook->GetPage(i));
+            main->m_pListBook->SetSelection(i);
+        }
+    }
+    ASSERT_NE(reminders, nullptr);
+    kobtest::Yield();
+    EXPECT_EQ(reminders->RIF, 3);
+    EXPECT_EQ(reminders->GetTree()->GetCount(), 3u);  // level, customer, document
+
+    // A successful print run rebuilds the list: the recorded document has left it.
+    wxPrintData printData;
+    bool letters = false;
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    const bool printed = PrintCurrentPage(main.get(), reminders, &printData, &setup,
+                                          [&](wxWindow*, wxPrintout* printout, const wxPrintData&) {
+                                              auto* p = dynamic_cast<RicPanelPrint*>(printout);
+                                              letters = p != nullptr;
+                                              if (p) Run(*p, {1});
+                                              PrintResult result;
+                                              result.ok = true;
+                                              return result;
+                                          });
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(letters);
+    EXPECT_EQ(Count("NKOB=1"), 1);
+    EXPECT_EQ(reminders->GetTree()->GetCount(), 0u)
+        << kobtest::Scalar(m_pSQL, "select DATA||' '||TERMINE||' '||NUMERO from RIC_003");
+
+    answers.PushResult(wxID_CANCEL);
+    wxCommandEvent ev(wxEVT_MENU, ID_RICHIAMI);
+    ev.SetEventObject(main.get());
+    main->ProcessWindowEvent(ev);
+    EXPECT_EQ(answers.Seen().back().className, L"CDlgRichiami");
+    EXPECT_EQ(answers.Seen().back().caption, L"Testo richiami");
+    main->Destroy();
+    kobtest::Yield();
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The payments summary page under the test display on a scratch database: the button runs the
+// worker and fills the three grids, cancel stops it through the server, closing the page waits
+// for it; the text export and the printout's pages.
+#include "riepanel.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/progdlg.h>
+#include <wx/radiobut.h>
+#include <wx/utils.h>
+
+#include <string>
+
+#include "dbconfig.h"
+#include "ovgrid.h"
+#include "riepanelprint.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+
+namespace {
+
+using kobtest::Db;
+using kobtest::Exec;
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+std::string ReadAll(const wxString& path) {
+    wxFFile file(path, "rb");
+    std::string bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = file.Read(buf, sizeof buf)) > 0) bytes.append(buf, n);
+    return bytes;
+}
+
+const char* const kSleep = "select pg_sleep(600)";
+
+bool SleepRunning() {
+    return kobtest::Scalar(Db().Handle(),
+                           std::string("select count(*) from pg_stat_activity where query = '") +
+                               kSleep +
+                               "' and state = 'active' and datname = current_database()") != "0";
+}
+
+class RiePage : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
+        m_pSQL = Db().Handle();
+        Exec(m_pSQL,
+             "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,TABCNT,ARCHIVIO,TMOV,"
+             "NORIEPILOGO,VALUTA) values (1,1,'Fatture','Fattura','DOC_001','CNT_001',0,false,"
+             "false,0),(2,2,'Acquisti','Acquisto','DOC_002','CNT_002',0,true,false,0)");
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(1, m_pSQL));
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(2, m_pSQL));
+        Exec(m_pSQL,
+             "insert into Conti (RIF,NBMP,CONTO,IBAN,NSTD,VALUTA,TIPO) values "
+             "(1,0,'Banca','','',0,0)");
+        Exec(m_pSQL,
+             "insert into DOC_001 (NKOB,NCLIENTE,CLIENTE,TOTALE,ACCONTO,PAGATO,VALUTA,NIVA,DATA) "
+             "values (1,1,'Bianchi',100,40,false,0,'','2024-03-05')");
+        Exec(m_pSQL,
+             "insert into CNT_001 (NKOB,DATA,RIFCNT,VALUTA,TMOV,IMPORTO,OPERAZIONE) values "
+             "(1,'2024-03-10',1,0,false,40,'x')");
+        Exec(m_pSQL,
+             "insert into DOC_002 (NKOB,NCLIENTE,CLIENTE,TOTALE,ACCONTO,PAGATO,VALUTA,NIVA,DATA) "
+             "values (3,1,'Verdi',25.5,0,false,0,'CHE111222333','2024-02-01')");
+    }
+
+    void SetUp() override {
+        kobtest::ResetConfig();
+        kobtest::Config()->Write("/Settings/DF_VCT", 0L);
+        kobtest::Config()->Write("/Settings/GN_IVA", "CHE123456789");
+        frame = new wxFrame(nullptr, wxID_ANY, "test");
+        page = new RiePanel(frame, 8, wxDefaultPosition, wxSize(900, 600), wxTAB_TRAVERSAL);
+        frame->Show();
+        static_cast<wxDatePickerCtrl*>(page->FindWindow(5999))
+            ->SetValue(wxDateTime(1, wxDateTime::Jan, 2024));
+        static_cast<wxDatePickerCtrl*>(page->FindWindow(6000))
+            ->SetValue(wxDateTime(31, wxDateTime::Dec, 2024));
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        kobtest::Yield();
+    }
+
+    void Aggiorna() {
+        wxCommandEvent click(wxEVT_BUTTON, 6004);
+        click.SetEventObject(page->FindWindow(6004));
+        page->GetEventHandler()->ProcessEvent(click);
+    }
+    void WaitDone() {
+        while (page->IsComputing()) {
+            kobtest::Yield();
+            wxMilliSleep(2);
+        }
+    }
+    void ShowList(int list) {
+        static_cast<wxNotebook*>(page->FindWindow(6005))->SetSelection(size_t(list - 1));
+    }
+    static std::string Lines(const OVGrid* grid) {
+        std::string s;
+        for (int i = 0; i < grid->GetLine(); ++i) {
+            s += std::to_string(grid->GetLineParam(i));
+            for (short c = 0; c < grid->GetColumn(); ++c)
+                s += "|" + std::string(grid->GetValue(c, i).utf8_str());
+            s += "\n";
+        }
+        return s;
+    }
+
+    wxFrame* frame = nullptr;
+    RiePanel* page = nullptr;
+    kobtest::ModalAnswers answers;
+};
+
+TEST_F(RiePage, ButtonComputesOnTheWorkerAndFillsTheGrids) {
+    EXPECT_EQ(page->Grid(1)->GetColumn(), 4);
+    EXPECT_EQ(page->Grid(2)->GetColumn(), 5);
+    EXPECT_EQ(page->Grid(1)->GetLine(), 0);  // nothing computed when built
+    Aggiorna();
+    EXPECT_TRUE(page->IsComputing());
+    EXPECT_TRUE(page->Grid(1)->IsPaintLocked());
+    Aggiorna();  // ignored while the first runs
+    WaitDone();
+    EXPECT_FALSE(page->Grid(1)->IsPaintLocked());
+    EXPECT_EQ(Lines(page->Grid(1)),
+              "2|1|Acquisti||\n"
+              "1|1|Fatture||40.00\n"
+              "-1|STATO DEI CONTI|||\n"
+              "0|1|Banca||40.00\n"
+              "-1|DEDUZIONI - SCOPERTI|||\n"
+              "0|1|Deduzioni||\n"
+              "0|1|Scoperti|25.50|60.00\n");
+    EXPECT_EQ(Lines(page->Grid(2)),
+              "-1|Acquisti||||\n"
+              "0|01.02.2024|02.000003|CHE-111.222.333|Verdi|25.50\n");
+    EXPECT_EQ(Lines(page->Grid(3)), "0|05.03.2024|01.000001|CHE-123.456.789|Bianchi|60.00\n");
+    EXPECT_TRUE(answers.Seen().empty());
+
+    // The currency applies from the next computation only.
+    auto* euro = static_cast<wxRadioButton*>(page->FindWindow(6002));
+    euro->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, 6002);
+    radio.SetEventObject(euro);
+    page->GetEventHandler()->ProcessEvent(radio);
+    EXPECT_EQ(page->VALUTA, 1);
+    EXPECT_EQ(page->Grid(3)->GetLine(), 1);
+    Aggiorna();
+    WaitDone();
+    EXPECT_EQ(page->Grid(3)->GetLine(), 0);
+
+    // Export of the global list with a line unticked, and of the creditors list.
+    euro->SetValue(false);
+    page->VALUTA = 0;
+    Aggiorna();
+    WaitDone();
+    page->Grid(1)->SetValue(0, 0, wxEmptyString);
+    const wxString path = wxFileName::CreateTempFileName("riepanel");
+    ASSERT_TRUE(page->WriteTXTFile(path + ".Txt"));
+    EXPECT_EQ(ReadAll(path + ".Txt"),
+              "Descrizione\tDare\tAvere\r\nFatture\t\t40.00\r\n\r\nSTATO DEI CONTI\r\n"
+              "Banca\t\t40.00\r\n\r\nDEDUZIONI - SCOPERTI\r\nDeduzioni\t\t\r\n"
+              "Scoperti\t25.50\t60.00\r\n");
+    ShowList(2);
+    ASSERT_TRUE(page->WriteTXTFile(path + ".Txt"));
+    EXPECT_EQ(ReadAll(path + ".Txt"),
+              "Data\tN\xC2\xB0 Documento\tN\xC2\xB0 IVA\tNome Creditore\tImporto\r\n"
+              "\r\nAcquisti\r\n01.02.2024\t02.000003\tCHE-111.222.333\tVerdi\t25.50\r\n");
+    wxRemoveFile(path + ".Txt");
+    wxRemoveFile(path);
+}
+
+TEST_F(RiePage, CancelStopsTheRunningStatementAndEmptiesTheLists) {
+    Aggiorna();
+    WaitDone();
+    ASSERT_GT(page->Grid(1)->GetLine(), 0);
+    page->m_beforeCompute = [](void* conn) {
+        CSqlVox q(conn);
+        q.Query(kSleep);
+    };
+    answers.PushResult(wxID_OK);
+    Aggiorna();
+    while (!SleepRunning()) kobtest::Yield();
+    wxProgressDialog* progress = page->Progress();
+    ASSERT_NE(progress, nullptr);
+    auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    WaitDone();
+    EXPECT_FALSE(SleepRunning());
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Operazione annullata!");
+    EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+    EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(page->Grid(list)->GetLine(), 0) << list;
+}
+
+TEST_F(RiePage, ClosingDuringAComputationStopsAndWaitsForTheWorker) {
+    page->m_beforeCompute = [](void* conn) {
+        CSqlVox q(conn);
+        q.Query(kSleep);
+    };
+    Aggiorna();
+    while (!SleepRunning()) kobtest::Yield();
+    delete page;  // cancels through the server and joins
+    page = nullptr;
+    EXPECT_FALSE(SleepRunning());
+    kobtest::Yield();  // the completion event died with the page
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+TEST_F(RiePage, NoConnectionForTheWorkerIsReported) {
+    page->m_connector = [] { return static_cast<void*>(nullptr); };
+    answers.PushResult(wxID_OK);
+    Aggiorna();
+    WaitDone();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    EXPECT_EQ(page->Grid(1)->GetLine(), 0);
+}
+
+// Draws every page of the printout on a bitmap as the printing system does; returns the pages.
+int Render(RiePanelPrint& printout, bool portrait) {
+    const int w = portrait ? 827 : 1169, h = portrait ? 1169 : 827;
+    wxBitmap bitmap(w, h, 24);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(100, 100);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizeMM(portrait ? 210 : 297, portrait ? 297 : 210);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.OnPreparePrinting();
+    int minPage, maxPage, from, to;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    int drawn = 0;
+    for (int p = minPage; p <= maxPage && printout.HasPage(p); ++p) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        EXPECT_TRUE(printout.OnPrintPage(p));
+        ++drawn;
+    }
+    printout.SetDC(nullptr);
+    return drawn;
+}
+
+TEST_F(RiePage, PrintoutPagesOfTheThreeLists) {
+    wxPageSetupDialogData setup;
+    {
+        RiePanelPrint none(L"Riepilogo pagamenti", nullptr, &setup);
+        EXPECT_FALSE(none.HasPage(1));
+        RiePanelPrint noSetup(L"Riepilogo pagamenti", page, nullptr);
+        EXPECT_FALSE(noSetup.HasPage(1));
+        RiePanelPrint empty(L"Riepilogo pagamenti", page, &setup);
+        EXPECT_EQ(Render(empty, true), 1);
+        EXPECT_FALSE(empty.OnPrintPage(1));  // no device context
+    }
+    OVGrid* glo = page->Grid(1);
+    auto fill = [](OVGrid* grid, int n, int unticked) {
+        while (grid->DeleteLine(0)) {
+        }
+        for (int i = 0; i < n; ++i) {
+            const int line = grid->InsertLine(-1);
+            grid->SetValue(0, line, i == unticked ? L"" : L"1");
+            grid->SetValue(1, line, L"Riga");
+            grid->SetLineParam(line, i == 5 ? -1 : 0);
+        }
+    };
+    // Counted lines -> pages; the unticked line neither prints nor counts.
+    const struct {
+        int lines, unticked, pages, secondPageStart;
+    } cases[] = {{47, -1, 1, 0},  {48, -1, 2, 47}, {95, -1, 2, 47},
+                 {96, -1, 3, 47}, {48, 10, 1, 0},  {49, 10, 2, 48}};
+    for (const auto& c : cases) {
+        fill(glo, c.lines, c.unticked);
+        RiePanelPrint printout(L"Riepilogo pagamenti", page, &setup);
+        EXPECT_EQ(Render(printout, true), c.pages) << c.lines;
+        if (c.pages > 1) EXPECT_EQ(printout.m_Breaks[1], c.secondPageStart) << c.lines;
+        EXPECT_EQ(printout.m_Breaks.Last(), c.lines);
+    }
+    ShowList(2);
+    for (const auto& c : {std::pair<int, int>{0, 1}, {40, 1}, {41, 2}}) {
+        fill(page->Grid(2), c.first, -1);
+        RiePanelPrint printout(L"Riepilogo pagamenti", page, &setup);
+        EXPECT_EQ(printout.m_nWidth, 2970);
+        EXPECT_EQ(Render(printout, false), c.second) << c.first;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,521 @@
+// The slip-layout dialogs and the creditor document from a coding line, under the test display
+// on a scratch database: a layout created through its editor with every control, opened and
+// confirmed unchanged, refused under another layout's name, made the default and deleted; the
+// slip page offered the new layout; a coding line typed into its dialog turned into a new
+// creditor document in the editor.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/fontpicker.h>
+#include <wx/listbook.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cedpanel.h"
+#include "cedstore.h"
+#include "checkdigits.h"
+#include "dbconfig.h"
+#include "dlgcedole.h"
+#include "dlgcedolenew.h"
+#include "dlgpvrnewdoc.h"
+#include "docstore.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "numberctrl.h"
+#include "ovgrid.h"
+#include "pvrscan.h"
+#include "pvrslip.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+using kobtest::Db;
+using kobtest::Exec;
+using kobtest::Scalar;
+
+class NoPrompt : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return false; }
+    void Error(const wxString&) override {}
+};
+
+// Number fields of the layout editor with the record member each one edits.
+const std::vector<std::pair<int, long CedPanelData::*>> kNumberFields = {
+    {6005, &CedPanelData::IMP_R_O},  {6006, &CedPanelData::IMP_R_V},
+    {6007, &CedPanelData::IMP_G_O},  {6008, &CedPanelData::IMP_G_V},
+    {6009, &CedPanelData::DIST_NUM}, {6010, &CedPanelData::DIST_DEC},
+    {6012, &CedPanelData::CC_R_O},   {6013, &CedPanelData::CC_R_V},
+    {6014, &CedPanelData::CC_G_O},   {6015, &CedPanelData::CC_G_V},
+    {6017, &CedPanelData::PVR_O},    {6018, &CedPanelData::PVR_V},
+    {6019, &CedPanelData::PVR_RO},   {6020, &CedPanelData::PVR_RV},
+    {6022, &CedPanelData::VER_D_L},  {6023, &CedPanelData::VER_DR_O},
+    {6024, &CedPanelData::VER_DR_V}, {6025, &CedPanelData::VER_DG_O},
+    {6026, &CedPanelData::VER_DG_V}, {6028, &CedPanelData::MOT_O},
+    {6029, &CedPanelData::MOT_V},    {6032, &CedPanelData::VER_PR_O},
+    {6033, &CedPanelData::VER_PR_V}, {6034, &CedPanelData::VER_PG_O},
+    {6035, &CedPanelData::VER_PG_V}, {6036, &CedPanelData::VER_P_L},
+    {6038, &CedPanelData::IST_R_O},  {6039, &CedPanelData::IST_R_V},
+    {6040, &CedPanelData::IST_G_O},  {6041, &CedPanelData::IST_G_V},
+    {6042, &CedPanelData::IST_D_L},  {6056, &CedPanelData::QR_L_O},
+    {6057, &CedPanelData::QR_L_V},
+};
+const std::vector<std::pair<int, bool CedPanelData::*>> kCheckFields = {
+    {6004, &CedPanelData::IMP},     {6011, &CedPanelData::CC},      {6016, &CedPanelData::PVR_P},
+    {6021, &CedPanelData::VER_D},   {6027, &CedPanelData::MOT},     {6031, &CedPanelData::VER_P},
+    {6037, &CedPanelData::IST},     {6043, &CedPanelData::INF_TES}, {6044, &CedPanelData::INF_NUM},
+    {6045, &CedPanelData::INF_PVR}, {6046, &CedPanelData::INF_IMP}, {6047, &CedPanelData::INF_DAT},
+    {6048, &CedPanelData::INF_TPG}, {6049, &CedPanelData::INF_TXT},
+};
+const std::vector<std::pair<int, wxString CedPanelData::*>> kFontFields = {
+    {6050, &CedPanelData::FT_TT}, {6051, &CedPanelData::FT_RE}, {6052, &CedPanelData::FT_RC},
+    {6053, &CedPanelData::FT_GE}, {6054, &CedPanelData::FT_GC}, {6055, &CedPanelData::FT_PV},
+};
+
+template <typename T>
+T* Child(wxWindow* parent, int id) {
+    auto* w = dynamic_cast<T*>(parent->FindWindow(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+// Fills every control of the layout editor with values of its own: distinct numbers, flags
+// alternating (IMP on, CC off, ...), A4, QR, purpose by reference number, six different fonts.
+// Returns the layout the controls then stand for; its fonts are what the pickers report.
+CedPanelData FillEditor(wxDialog* d, const wxString& name) {
+    CedPanelData l;
+    Child<wxTextCtrl>(d, 6000)->SetValue(name);
+    Child<wxChoice>(d, 6001)->SetSelection(1);
+    l.FORMATO = 1;
+    Child<wxRadioButton>(d, 6003)->SetValue(true);
+    l.TIPO = 1;
+    Child<wxChoice>(d, 6030)->SetSelection(2);
+    l.MOT_PRN = 2;
+    for (size_t i = 0; i < kCheckFields.size(); ++i) {
+        l.*kCheckFields[i].second = i % 2 == 0;
+        Child<wxCheckBox>(d, kCheckFields[i].first)->SetValue(i % 2 == 0);
+    }
+    for (size_t i = 0; i < kNumberFields.size(); ++i) {
+        l.*kNumberFields[i].second = 10 + 31 * long(i);
+        Child<CNumberCtrl>(d, kNumberFields[i].first)->SetLong(10 + 31 * long(i));
+    }
+    for (size_t i = 0; i < kFontFields.size(); ++i) {
+        auto* picker = Child<wxFontPickerCtrl>(d, kFontFields[i].first);
+        wxFont font(wxFontInfo(8 + int(i)).Family(wxFONTFAMILY_SWISS).Bold(i % 2 == 1));
+        picker->SetSelectedFont(font);
+        l.*kFontFields[i].second = picker->GetSelectedFont().GetNativeFontInfoUserDesc();
+    }
+    return l;
+}
+
+void ExpectLayout(const CedPanelData& got, const CedPanelData& want) {
+    EXPECT_EQ(got.FORMATO, want.FORMATO);
+    EXPECT_EQ(got.TIPO, want.TIPO);
+    EXPECT_EQ(got.MOT_PRN, want.MOT_PRN);
+    for (const auto& f : kNumberFields) EXPECT_EQ(got.*f.second, want.*f.second) << f.first;
+    for (const auto& f : kCheckFields) EXPECT_EQ(got.*f.second, want.*f.second) << f.first;
+    for (const auto& f : kFontFields) {
+        EXPECT_FALSE((got.*f.second).empty()) << f.first;
+        EXPECT_EQ(got.*f.second, want.*f.second) << f.first;
+    }
+}
+
+void Click(wxWindow* window, int id) {
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(window->FindWindow(id));
+    window->GetEventHandler()->ProcessEvent(ev);
+}
+
+void Select(wxListCtrl* list, long item) {
+    list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+void Activate(wxListCtrl* list, long item) {
+    wxListEvent ev(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    ev.m_itemIndex = item;
+    ev.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(ev);
+}
+
+bool Bold(wxListCtrl* list, long item) {
+    return list->GetItemFont(item).IsOk() &&
+           list->GetItemFont(item).GetWeight() == wxFONTWEIGHT_BOLD;
+}
+
+class SlipLayouts : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
+    }
+    void SetUp() override {
+        m_pSQL = Db().Handle();
+        kobtest::ResetConfig();
+        Exec(m_pSQL, "delete from Cedole");
+        Exec(m_pSQL, "delete from Filtri");
+        Exec(m_pSQL, "delete from Documenti");
+        Exec(m_pSQL, "delete from TipoPag");
+        Exec(m_pSQL, "delete from Clienti");
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        kobtest::Yield();
+    }
+    void ShowPage(int page) {
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
+            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
+                frame->m_pListBook->SetSelection(i);
+                return;
+            }
+        }
+        FAIL() << "no page " << page;
+    }
+    void Command(int id) {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        ev.SetEventObject(frame.get());
+        frame->ProcessWindowEvent(ev);
+    }
+    wxWeakRef<wxKobSQLFrame> frame;
+};
+
+}  // namespace
+
+TEST_F(SlipLayouts, LayoutIsCreatedEditedWithEveryFieldRefusedAsDuplicateAndDeleted) {
+    const CedPanelData plain;
+    const long beta = InsertCedola(m_pSQL, L"Beta", plain);
+    InsertCedola(m_pSQL, L"Alfa", plain);
+    InsertCedola(m_pSQL, L"Gamma", plain);
+    kobtest::Config()->Write(L"/Settings/DF_CED", beta);
+
+    CDlgCedole dlg(nullptr);
+    auto* list = Child<wxListCtrl>(&dlg, 5999);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0), L"Gamma");
+    EXPECT_EQ(list->GetItemText(1), L"Beta");
+    EXPECT_EQ(list->GetItemText(2), L"Alfa");
+    EXPECT_FALSE(Bold(list, 0));
+    EXPECT_TRUE(Bold(list, 1));
+
+    kobtest::ModalAnswers answers;
+    // New layout: every control of the editor set, then "Conferma".
+    CedPanelData typed;
+    const wxString name = wxString::FromUTF8("Cedola d'\xc3\xa0 A4");
+    answers.Push([&](wxDialog* d) {
+        EXPECT_NE(dynamic_cast<CDlgCedoleNew*>(d), nullptr);
+        // A new layout starts with every group off and its fields disabled.
+        EXPECT_FALSE(Child<wxWindow>(d, 6005)->IsEnabled());
+        EXPECT_FALSE(Child<wxWindow>(d, 6030)->IsEnabled());
+        typed = FillEditor(d, name);
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemText(0), name);
+    EXPECT_FALSE(Bold(list, 0));
+    const long rif = static_cast<long>(list->GetItemData(0));
+    wxString stored;
+    CedPanelData row;
+    ASSERT_EQ(ReadCedola(m_pSQL, rif, &stored, &row), CedLoad::Loaded);
+    EXPECT_EQ(stored, name);
+    ExpectLayout(row, typed);
+
+    // Opened again, the controls show every stored value; confirmed, the row is unchanged.
+    Select(list, 0);
+    answers.Push([&](wxDialog* d) {
+        EXPECT_EQ(Child<wxTextCtrl>(d, 6000)->GetValue(), name);
+        EXPECT_EQ(Child<wxChoice>(d, 6001)->GetSelection(), 1);
+        EXPECT_TRUE(Child<wxRadioButton>(d, 6003)->GetValue());
+        EXPECT_EQ(Child<wxChoice>(d, 6030)->GetSelection(), 2);
+        for (const auto& f : kNumberFields)
+            EXPECT_EQ(Child<CNumberCtrl>(d, f.first)->GetLong(), typed.*f.second) << f.first;
+        for (const auto& f : kCheckFields)
+            EXPECT_EQ(Child<wxCheckBox>(d, f.first)->GetValue(), typed.*f.second) << f.first;
+        // IMP set: its fields enabled; CC not set: its fields disabled.
+        EXPECT_TRUE(Child<wxWindow>(d, 6009)->IsEnabled());
+        EXPECT_FALSE(Child<wxWindow>(d, 6012)->IsEnabled());
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6001);
+    CedPanelData again;
+    ASSERT_EQ(ReadCedola(m_pSQL, rif, &stored, &again), CedLoad::Loaded);
+    EXPECT_EQ(stored, name);
+    ExpectLayout(again, typed);
+
+    // Renaming it to another listed name is refused and stores nothing.
+    answers.Push([&](wxDialog* d) {
+        Child<wxTextCtrl>(d, 6000)->SetValue(L"Gamma");
+        Child<CNumberCtrl>(d, 6005)->SetLong(999);
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    answers.PushResult(wxID_OK);
+    Click(&dlg, 6001);
+    ASSERT_EQ(answers.Seen().size(), 4u);
+    EXPECT_EQ(answers.Seen()[3].message,
+              wxString::FromUTF8("Il campo descrizione non pu\xc3\xb3 essere vuoto o dupplicato!"));
+    EXPECT_EQ(Scalar(m_pSQL, "select IMP_R_O from Cedole where RIF=" + std::to_string(rif)),
+              std::to_string(typed.IMP_R_O));
+    EXPECT_EQ(list->GetItemText(0), name);
+
+    // Activation: the new row becomes the only bold one; activated again, no default.
+    Activate(list, 0);
+    EXPECT_TRUE(Bold(list, 0));
+    EXPECT_FALSE(Bold(list, 2));
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_CED", 0L), rif);
+    Activate(list, 0);
+    EXPECT_FALSE(Bold(list, 0));
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_CED", -1L), 0);
+
+    // Deleted after "Sì"; "No" keeps it.
+    answers.PushResult(wxID_NO);
+    Click(&dlg, 6002);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    answers.PushResult(wxID_YES);
+    Click(&dlg, 6002);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(ReadCedola(m_pSQL, rif, &stored, &again), CedLoad::Missing);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Cedole"), "3");
+    EXPECT_EQ(answers.Seen().back().message,
+              L"Siete sicuri di voler cancellare questa cedola di pagamento?");
+    EXPECT_EQ(answers.Pending(), 0u);
+}
+
+TEST_F(SlipLayouts, NewLayoutWithOnlyANameHasDefaultsAndEmptyNameIsRefused) {
+    CDlgCedole dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    answers.Push([](wxDialog* d) {
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    answers.PushResult(wxID_OK);
+    Click(&dlg, 6000);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].className, "wxMessageDialog");
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Cedole"), "0");
+
+    answers.Push([](wxDialog* d) {
+        Child<wxTextCtrl>(d, 6000)->SetValue(L"Solo nome");
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    wxString name;
+    CedPanelData row;
+    ASSERT_EQ(
+        ReadCedola(m_pSQL, std::stol(Scalar(m_pSQL, "select max(RIF) from Cedole")), &name, &row),
+        CedLoad::Loaded);
+    EXPECT_EQ(name, L"Solo nome");
+    EXPECT_EQ(row.FORMATO, 0);
+    EXPECT_EQ(row.TIPO, 0);
+    EXPECT_EQ(row.MOT_PRN, 0);
+    EXPECT_FALSE(row.IMP || row.CC || row.PVR_P || row.VER_D || row.MOT || row.VER_P || row.IST);
+    EXPECT_EQ(row.PVR_O, 0);
+    // The pickers start with the library's default font, and that is what is stored.
+    EXPECT_EQ(row.FT_TT, wxNORMAL_FONT->GetNativeFontInfoUserDesc());
+    EXPECT_EQ(row.FT_PV, row.FT_TT);
+}
+
+TEST_F(SlipLayouts, SlipPageOffersTheLayoutMadeInTheDialog) {
+    frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+    kobtest::Yield();
+    ShowPage(PAGE_CEDOLE);
+    auto* layouts = Child<wxChoice>(frame->m_pCedPanel, ID_CED_LAYOUT);
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->FindString(L"Nuova cedola"), wxNOT_FOUND);
+
+    kobtest::ModalAnswers answers;
+    answers.Push([](wxDialog* d) {
+        EXPECT_NE(dynamic_cast<CDlgCedole*>(d), nullptr);
+        Click(d, 6000);  // runs the editor, answered next
+        return 5101;
+    });
+    answers.Push([](wxDialog* d) {
+        Child<wxTextCtrl>(d, 6000)->SetValue(L"Nuova cedola");
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Command(ID_CEDOLE);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_NE(layouts->FindString(L"Nuova cedola"), wxNOT_FOUND);
+}
+
+// A creditor type 21 "Acquisti" (T1) with its tables, a T2 creditor type 22, the supplier 7 with
+// the account 010001628, reference prefix "21" and country 4, and the default payment term.
+class CodingLineCommand : public SlipLayouts {
+protected:
+    void SetUp() override {
+        SlipLayouts::SetUp();
+        Exec(m_pSQL,
+             "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,COMUNICA,TABELLA,TABCNT,"
+             "TABRIC,TABALL,CALCOLA,IVAINCL,SCARICO,ARCHIVIO,NOARROTONDAFR,IVA,VALUTA,FORMATO,"
+             "TMOV,FILTRO) values "
+             "(21,33,'Acquisti','Fattura fornitore','','DOC_021','CNT_021','RIC_021','ALL_021',"
+             "true,false,false,0,false,8.1,0,0,true,0),"
+             "(22,34,'Lavori','Lavoro','','DOC_022','CNT_022','RIC_022','ALL_022',true,false,"
+             "false,0,false,8.1,0,1,true,0)");
+        for (const char* t : {"DOC_021", "CNT_021", "RIC_021", "ALL_021", "DOC_022", "CNT_022",
+                              "RIC_022", "ALL_022"})
+            Exec(m_pSQL, std::string("drop table if exists ") + t);
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(21, m_pSQL));
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(22, m_pSQL));
+        Exec(m_pSQL,
+             "insert into Clienti (NCLIENTE,CLIENTE,VIA,CAP,LOCALITA,NAZIONE,CATTIPO,PVRCONTO,"
+             "PVRINIT,INFPVR,INFPOS,INFPER) values (7,'Fornitore Srl','Via Lago 2','22100','Como',"
+             "4,1,'010001628','21',false,0,0)");
+        Exec(m_pSQL, "insert into TipoPag (RIF,DICITURA,TERMINE) values (3,'60 giorni',60)");
+        kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
+        kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        kobtest::Yield();
+        ShowPage(PAGE_EDITOR);
+    }
+
+    // Answers the coding-line dialog: the line typed, then "Conferma"; then "Annulla" in case
+    // the line is refused (the refusal's message box takes the next answer).
+    void TypeLine(kobtest::ModalAnswers& answers, const wxString& line) {
+        answers.Push([line](wxDialog* d) {
+            EXPECT_NE(dynamic_cast<CDlgPVRNewDoc*>(d), nullptr);
+            Child<wxTextCtrl>(d, 6000)->SetValue(line);
+            kobtest::PressLater(d, 5100);
+            kobtest::PressLater(d, 5101);
+            return wxID_NONE;
+        });
+    }
+};
+
+TEST_F(CodingLineCommand, TypedLineGivesAModifiedCreditorDocumentWithTheSuppliersCountry) {
+    const wxString line =
+        PVRCodingLine(0, true, "125.50", "210000000003139471430009017", "010001628");
+    ASSERT_FALSE(line.empty());
+    kobtest::ModalAnswers answers;
+    TypeLine(answers, line);
+    Command(ID_PVR_NEWDOC);
+    ASSERT_EQ(answers.Seen().size(), 1u);  // no message: the line was accepted
+
+    KobPanel* editor = frame->m_pKobPanel;
+    const KobPanelData& data = editor->m_Data;
+    EXPECT_TRUE(editor->m_bModified);
+    EXPECT_EQ(data.NKOB, 0);
+    EXPECT_EQ(data.RIF, 21);
+    EXPECT_TRUE(data.TMOV);
+    EXPECT_EQ(data.NCLIENTE, 7);
+    EXPECT_EQ(data.CLIENTE, L"Fornitore Srl");
+    EXPECT_EQ(data.LOCALITA, L"22100 Como");
+    EXPECT_EQ(data.NAZIONE, 4);
+    EXPECT_EQ(data.PAGMOD, 0);
+    EXPECT_EQ(data.PAGCNT, L"010001628");
+    EXPECT_EQ(data.PAGRIF, L"210000000003139471430009017");
+    EXPECT_EQ(data.TIPOPAG, L"60 giorni");
+    EXPECT_EQ(data.TERMINE, 60);
+    EXPECT_EQ(editor->Grid()->GetValue(3, 0), L"125.50");  // "Unità" of layout T1
+    EXPECT_TRUE(frame->GetTitle().Contains(L"non salvato"));
+
+    // Saved, the same slip is refused with the document's number and the field is emptied.
+    ASSERT_TRUE(editor->WriteDocument());
+    EXPECT_FALSE(editor->m_bModified);
+    const long nkob = editor->m_Data.NKOB;
+    ASSERT_GT(nkob, 0);
+    EXPECT_EQ(Scalar(m_pSQL, "select NAZIONE from DOC_021 where NKOB=" + std::to_string(nkob)),
+              "4");
+    // In the same dialog a slip without amount is then accepted: its document has no amount
+    // line, whatever amount the refused line carried.
+    const wxString noAmount =
+        PVRCodingLine(0, false, "", "210000000003139471430009025", "010001628");
+    ASSERT_FALSE(noAmount.empty());
+    answers.Clear();
+    answers.Push([line, noAmount](wxDialog* d) {
+        auto* field = Child<wxTextCtrl>(d, 6000);
+        field->SetValue(line);
+        kobtest::PressLater(d, 5100);
+        d->CallAfter([field, noAmount] {
+            EXPECT_EQ(field->GetValue(), "");  // emptied after the duplicate message
+            field->SetValue(noAmount);
+        });
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    answers.PushResult(wxID_OK);
+    Command(ID_PVR_NEWDOC);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              wxString::FromUTF8("Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata inserita "
+                                 "nel documento N\xc2\xb0 ") +
+                  DocumentNumberText(33, nkob));
+    EXPECT_EQ(editor->m_Data.NKOB, 0);
+    EXPECT_EQ(editor->m_Data.PAGRIF, L"210000000003139471430009025");
+    EXPECT_EQ(editor->m_Data.CONTENUTO, L"");
+    EXPECT_EQ(editor->Grid()->GetValue(3, 0), L"");
+    EXPECT_TRUE(editor->m_bModified);
+}
+
+TEST_F(CodingLineCommand, RefusedLinesAndChosenTypeOfAnotherLayout) {
+    kobtest::ModalAnswers answers;
+    TypeLine(answers, "0100000125502>210000000003139471430009017+ 010001628>");
+    answers.PushResult(wxID_OK);
+    Command(ID_PVR_NEWDOC);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, L"Errore! Riga di codifica non corretta.");
+
+    answers.Clear();
+    TypeLine(answers, "042>12345678901+");
+    answers.PushResult(wxID_OK);
+    Command(ID_PVR_NEWDOC);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, L"Errore! Riga di codifica troppo corta.");
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.NCLIENTE, 0);
+
+    // A slip without amount for the T2 type: no body, the grid rebuilt for T2, the type kept
+    // for the next dialog.
+    answers.Clear();
+    const wxString reference = "21000000000000000000000000";
+    const wxString line = PVRCodingLine(
+        0, false, "", reference + wxString::Format("%d", PVRNumCheck(reference)), "010001628");
+    answers.Push([line](wxDialog* d) {
+        auto* choice = Child<wxChoice>(d, 5999);
+        EXPECT_EQ(choice->GetCount(), 2u);
+        choice->SetSelection(choice->FindString(L"Lavori"));
+        wxCommandEvent ev(wxEVT_CHOICE, 5999);
+        ev.SetEventObject(choice);
+        ev.SetInt(choice->GetSelection());
+        choice->GetEventHandler()->ProcessEvent(ev);
+        Child<wxTextCtrl>(d, 6000)->SetValue(line);
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);  // never left open by a refusal
+        return wxID_NONE;
+    });
+    Command(ID_PVR_NEWDOC);
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    const KobPanelData& data = frame->m_pKobPanel->m_Data;
+    EXPECT_EQ(data.RIF, 22);
+    EXPECT_EQ(data.FORMATO, 1);
+    EXPECT_EQ(frame->m_pKobPanel->Grid()->GetColumn(), 7);
+    EXPECT_EQ(data.NAZIONE, 4);
+    EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
+
+    answers.Clear();
+    answers.Push([](wxDialog* d) {
+        EXPECT_EQ(static_cast<CDlgPVRNewDoc*>(d)->RIF, 22);
+        EXPECT_EQ(Child<wxChoice>(d, 5999)->GetStringSelection(), L"Lavori");
+        return 5101;
+    });
+    Command(ID_PVR_NEWDOC);
+    EXPECT_EQ(answers.Pending(), 0u);
+}
