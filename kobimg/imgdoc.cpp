@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "attachments.h"
 #include "dbconfig.h"
 #include "docstore.h"
 #include "kobpaneldata.h"
@@ -66,20 +67,6 @@ wxString ImageDocumentBody(long formato, double total) {
     return body;
 }
 
-namespace {
-
-bool ReadWholeFile(const wxString& path, std::vector<unsigned char>& bytes) {
-    wxLogNull quiet;  // the caller reports the file
-    wxFFile file(path, L"rb");
-    if (!file.IsOpened()) return false;
-    const wxFileOffset length = file.Length();
-    if (length < 0) return false;
-    bytes.resize(static_cast<size_t>(length));
-    return length == 0 || file.Read(bytes.data(), bytes.size()) == bytes.size();
-}
-
-}  // namespace
-
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
                                  const std::vector<CImgAttachment>& attachments) {
     CImgSaveResult result;
@@ -87,9 +74,10 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     result.status = CImgSaveResult::Failed;
 
     // Every file is read before anything is written, so an unreadable one changes nothing.
-    std::vector<std::vector<unsigned char>> contents(attachments.size());
+    std::vector<std::string> contents(attachments.size());
     for (size_t i = 0; i < attachments.size(); ++i) {
-        if (!ReadWholeFile(attachments[i].path, contents[i])) {
+        wxLogNull quiet;  // the caller reports the file
+        if (!ReadFileBytes(attachments[i].path, contents[i]) || contents[i].empty()) {
             result.error = attachments[i].path;
             return result;
         }
@@ -102,40 +90,16 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
         return result;
     }
     const DocSaveResult saved = SaveDocument(handle, &data);
-    if (saved.status != DocSaveResult::Saved) {
-        data = before;
-        return result;
-    }
-    CSqlVox sql(handle);
-    if (!sql.Query(wxString::Format(L"select TABALL from Documenti where RIF=%ld", data.RIF)
-                       .utf8_str()
-                       .data()) ||
-        !sql.StoreResult() || !sql.FetchRow()) {
-        result.error = wxString::FromUTF8(sql.GetError().c_str());
-        data = before;
-        return result;
-    }
-    const wxString table = wxString::FromUTF8(sql.GetRow(0));
-    if (!CDBConfig::IsDocTableName(CDBConfig::ALL_TABLE, table)) {
-        result.error = table;
+    CAttachmentType type;
+    if (saved.status != DocSaveResult::Saved || !ReadAttachmentType(handle, data.RIF, type) ||
+        (!attachments.empty() && type.table.empty())) {
         data = before;
         return result;
     }
     for (size_t i = 0; i < attachments.size(); ++i) {
-        CSqlVox ins(handle);
-        static const unsigned char none = 0;
-        const unsigned char* bytes = contents[i].empty() ? &none : contents[i].data();
-        if (ins.EscapeBytea(bytes, contents[i].size()) < 1) {
+        if (AddAttachment(handle, type.table, data.NKOB, contents[i],
+                          attachments[i].pdf ? ATTACH_PDF : ATTACH_IMAGE) == 0) {
             result.error = attachments[i].path;
-            data = before;
-            return result;
-        }
-        std::string stmt = "insert into " + std::string(table.utf8_str().data()) +
-                           "(NKOB,ALLEGATO,TIPO) values (" + std::to_string(data.NKOB) + ",'" +
-                           reinterpret_cast<const char*>(ins.GetData()) + "'," +
-                           (attachments[i].pdf ? "1" : "0") + ")";
-        if (!ins.Query(stmt)) {
-            result.error = wxString::FromUTF8(ins.GetError().c_str());
             data = before;
             return result;
         }
