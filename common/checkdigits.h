@@ -18,7 +18,7 @@ int PVRNumCheck(wxString digits);
 
 // Compact postal account number (9 digits, as stored) to its display form "01-123-4": prefix,
 // account number without leading zeros, check digit. The length is not checked: a missing ninth
-// character leaves the part after the second "-" empty. "" when the third to eighth characters
+// character leaves the piece after the second "-" empty. "" when the third to eighth characters
 // are not all digits (or there are none).
 wxString SetPostNumber(wxString compact);
 

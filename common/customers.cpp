@@ -281,11 +281,6 @@ bool CapLeggi(long rif, wxString& cap, wxString& localita, void* handle) {
 const char* const kClientiEsportaIntestazione =
     "NCliente\tDefinizione\tCliente\tDedica\tVia\tCPA\tLocalita\tTel1\tTel2\tNIVA\r\n";
 
-wxString ClientiEsportaNome(const wxString& scelto) {
-    if (scelto.length() >= 4 && scelto.Right(4).Lower() == ".txt") return scelto;
-    return scelto + ".txt";
-}
-
 std::string ClientiEsportaRiga(long ncliente, const ClienteData& c) {
     std::string line = Utf8(ClienteNumero(ncliente));
     for (const wxString* v :

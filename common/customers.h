@@ -160,10 +160,6 @@ bool CapLeggi(long rif, wxString& cap, wxString& localita, void* handle = m_pSQL
 // The header line of the export file, CR LF included.
 extern const char* const kClientiEsportaIntestazione;
 
-// The name the export writes to: the chosen name with ".txt" appended unless it ends in ".txt"
-// in any letter case.
-wxString ClientiEsportaNome(const wxString& scelto);
-
 // One record line of the export (UTF-8, CR LF at the end). Tabs and line breaks inside a value
 // become blanks, so every customer stays one line of ten fields.
 std::string ClientiEsportaRiga(long ncliente, const ClienteData& cli);

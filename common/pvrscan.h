@@ -20,7 +20,7 @@ enum class CodingLineStatus {
     Malformed,  // a part is missing or a check digit is wrong
 };
 
-// The parts of a coding line "amount part>reference+ account>".
+// The fields of a coding line "amount part>reference+ account>".
 struct CodingLineParts {
     wxString amountPart;     // type code, amount digits (when the code has an amount), check digit
     wxString reference;      // reference digits with their check digit, as read

@@ -11,7 +11,7 @@ namespace {
 
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 
-// The part's last character (a non-digit counting as 0) is the check digit of the rest.
+// The field's last character (a non-digit counting as 0) is the check digit of the rest.
 bool CheckDigitOk(const wxString& part) {
     const wxUniChar last = part.Last();
     const int digit = IsDigit(last) ? static_cast<int>(last.GetValue() - '0') : 0;

@@ -18,7 +18,7 @@ struct CScanRun {
     wxString error;         // why nothing could be run (no program, no region, folder, file)
 };
 
-// The part of image inside rect, clipped to the picture; an invalid image when nothing is left.
+// The region of image inside rect, clipped to the picture; an invalid image when nothing is left.
 wxImage CutRegion(const wxImage& image, const wxRect& rect);
 
 // OCR: the region is written to BASE.tmp; every "#FILE#" in params becomes BASE, and the

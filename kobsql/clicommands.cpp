@@ -1,4 +1,5 @@
 #include "clicommands.h"
+#include "txtexport.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -170,28 +171,25 @@ void CancellaCliente(wxWindow* parent, KobPanel* editor) { CancellaClientePage(p
 
 void CancellaCliente(wxWindow* parent, FogPanel* sheet) { CancellaClientePage(parent, sheet); }
 
-void EsportaClienti(wxWindow* parent) {
-    wxFileDialog dlg(parent, "Salva file", "", "", "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    EsportaClientiFile(parent, dlg.GetPath());
-}
-
-void EsportaClientiFile(wxWindow* parent, const wxString& path) {
-    wxString name = ClientiEsportaNome(path);
-    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
-    if (name != path && wxFileName::FileExists(name) &&
-        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", name), parent))
-        return;
-    switch (ClientiEsporta(name)) {
-        case EsportaEsito::FileErrore:
-            KobError(wxString::Format(L"Impossibile scrivere il file %s!", name));
-            break;
-        case EsportaEsito::DbErrore:
-            KobDbError();
-            break;
+namespace {
+// The customer export written to path.
+TxtWrite ClientiEsportaFile(const wxString& path) {
+    switch (ClientiEsporta(path)) {
         case EsportaEsito::Ok:
+            return TxtWrite::Ok;
+        case EsportaEsito::FileErrore:
+            return TxtWrite::FileFailed;
+        case EsportaEsito::DbErrore:
             break;
     }
+    return TxtWrite::DbFailed;
+}
+}  // namespace
+
+void EsportaClienti(wxWindow* parent) { ExportTxt(parent, ClientiEsportaFile); }
+
+void EsportaClientiFile(wxWindow* parent, const wxString& path) {
+    ExportTxtTo(parent, path, ClientiEsportaFile);
 }
 
 }  // namespace kobcli

@@ -1,4 +1,5 @@
 #include "cntpanel.h"
+#include "txtexport.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -276,23 +277,15 @@ void CntPanel::Totali() {
 }
 
 void CntPanel::WriteTXT() {
-    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    WriteTXTFile(dlg.GetPath());
+    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
 }
 
 bool CntPanel::WriteTXTFile(const wxString& chosen) {
-    const wxString path = ListTxtPath(chosen);
-    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
-    if (path != chosen && wxFileName::FileExists(path) &&
-        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", path), this))
-        return false;
-    if (!WriteListTxt(path, CntListTxt(GridLines()))) {
-        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), this);
-        return false;
-    }
-    return true;
+    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+}
+
+TxtWrite CntPanel::WriteTXTPath(const wxString& path) const {
+    return TxtWriteResult(WriteListTxt(path, CntListTxt(GridLines())));
 }
 
 void CntPanel::OnCheckData(wxCommandEvent&) {

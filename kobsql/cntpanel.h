@@ -9,6 +9,8 @@
 
 #include <vector>
 
+enum class TxtWrite;
+
 class OVGrid;
 class wxDateEvent;
 struct CntListLine;
@@ -47,6 +49,7 @@ private:
 
     void SetRadios();
     std::vector<CntListLine> GridLines() const;
+    TxtWrite WriteTXTPath(const wxString& path) const;
 
     OVGrid* m_pGrid = nullptr;
     wxDateTime dtStart;  // the dates the pickers last reported

@@ -237,7 +237,7 @@ CDlgCli::CDlgCli(wxWindow* parent)
     page->SetSizer(border);
     m_notebook->AddPage(page, "Avanzate");
 
-    // Salutations: the parts of the setting between "|", an empty part between two "|" in a
+    // Salutations: the pieces of the setting between "|", an empty piece between two "|" in a
     // row included, none after a final "|"; a setting of one character gives none.
     wxString rest = wxConfigBase::Get() ? wxConfigBase::Get()->Read("/Settings/CL_DEF", "") : "";
     if (rest.length() >= 2) {

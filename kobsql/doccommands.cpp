@@ -11,6 +11,7 @@
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgapririf.h"
+#include "dlgdettagli.h"
 #include "dlgpagreg.h"
 #include "dlgprop.h"
 #include "docdelete.h"
@@ -300,8 +301,19 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
-    // The article details of the editor's lines come with the warehouse's details dialog.
-    if (CurrentPageId() != PAGE_MAGAZZINO) return;
+    const int page = CurrentPageId();
+    if (page == PAGE_EDITOR) {
+        // The articles of the editor's lines, in line order and with repeats.
+        CDlgDettagli dlg(this);
+        OVGrid* grid = m_pKobPanel->Grid();
+        for (int i = 0; grid && i < grid->GetLine(); ++i) {
+            if (grid->GetLineParam(i) != 0) dlg.m_arrRif.Add(grid->GetLineParam(i));
+        }
+        dlg.CenterOnParent(wxBOTH);
+        dlg.ShowModal();
+        return;
+    }
+    if (page != PAGE_MAGAZZINO) return;
     auto* articles = FindChild<OVGrid>(m_pMagPanel, kArticleGrid);
     OVGrid* lines = m_pKobPanel->Grid();
     if (!articles || !lines || articles->GetSelectLine() < 0) return;

@@ -1,4 +1,5 @@
 #include "docpanel.h"
+#include "txtexport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -369,23 +370,15 @@ void DocPanel::Totali() {
 }
 
 void DocPanel::WriteTXT() {
-    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    WriteTXTFile(dlg.GetPath());
+    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
 }
 
 bool DocPanel::WriteTXTFile(const wxString& chosen) {
-    const wxString path = ListTxtPath(chosen);
-    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
-    if (path != chosen && wxFileName::FileExists(path) &&
-        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", path), this))
-        return false;
-    if (!WriteListTxt(path, DocListTxt(GridLines()))) {
-        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), this);
-        return false;
-    }
-    return true;
+    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+}
+
+TxtWrite DocPanel::WriteTXTPath(const wxString& path) const {
+    return TxtWriteResult(WriteListTxt(path, DocListTxt(GridLines())));
 }
 
 void DocPanel::OnCheckData(wxCommandEvent&) {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+enum class TxtWrite;
+
 class OVGrid;
 class wxDateEvent;
 struct DocListLine;
@@ -52,6 +54,7 @@ private:
     void ClearType();
     void FillGrid(const std::vector<DocListLine>& lines);
     std::vector<DocListLine> GridLines() const;
+    TxtWrite WriteTXTPath(const wxString& path) const;
 
     OVGrid* m_pGrid = nullptr;
 

@@ -1,4 +1,5 @@
 #include "magpanel.h"
+#include "txtexport.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -309,33 +310,27 @@ void MagPanel::OnCancella(wxCommandEvent&) {
 }
 
 void MagPanel::WriteTXT() {
-    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    WriteTXTFile(dlg.GetPath());
+    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
 }
 
-bool MagPanel::WriteTXTFile(const wxString& path) {
-    const wxString name = ClientiEsportaNome(path);
-    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
-    if (name != path && wxFileName::FileExists(name) &&
-        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", name), this))
-        return false;
+bool MagPanel::WriteTXTFile(const wxString& chosen) {
+    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+}
+
+TxtWrite MagPanel::WriteTXTPath(const wxString& path) const {
     std::vector<long> rifs;
     rifs.reserve(static_cast<size_t>(m_pGrid->GetLine()));
     for (int line = 0; line < m_pGrid->GetLine(); ++line)
         rifs.push_back(m_pGrid->GetLineParam(line));
-    switch (ExportArticles(name, rifs)) {
+    switch (ExportArticles(path, rifs)) {
         case ArticleExport::Ok:
-            return true;
+            return TxtWrite::Ok;
         case ArticleExport::FileFailed:
-            KobError(wxString::Format(L"Impossibile scrivere il file %s!", name));
-            return false;
+            return TxtWrite::FileFailed;
         case ArticleExport::DbFailed:
-            KobDbError();
-            return false;
+            break;
     }
-    return false;
+    return TxtWrite::DbFailed;
 }
 
 // clang-format off

@@ -9,6 +9,8 @@
 
 #include "warehouse.h"
 
+enum class TxtWrite;
+
 class OVGrid;
 class wxCheckBox;
 class wxChoice;
@@ -36,6 +38,7 @@ public:
     bool WriteTXTFile(const wxString& path);
 
 private:
+    TxtWrite WriteTXTPath(const wxString& path) const;
     void OnCheckMinima(wxCommandEvent& event);
     void OnCheckNascosti(wxCommandEvent& event);
     void OnCheckGrp(wxCommandEvent& event);

@@ -1,48 +1,15 @@
 // MagPanelPrint: the price list "Listino prezzi" of the warehouse page: code, description and
-// list price of every listed article, as the page's grid shows them, in its order. The same
-// printout serves the printer and the preview.
-//
-// Drawn in logical units of 0.1 mm on an area of P4X x P4Y fitted into the page margins of the
-// page set-up and centred on the paper; positions are offsets from the origin TA_X, TA_Y.
+// list price of every listed article, as the page's grid shows them, in its order, under the
+// company name.
 #pragma once
 
-#include <wx/prntbase.h>
-
-#include <vector>
+#include "articlelistprint.h"
 
 class MagPanel;
-class OVGrid;
-class wxPageSetupDialogData;
 
-class MagPanelPrint : public wxPrintout {
+class MagPanelPrint : public ArticleListPrint {
 public:
     // The page and the page set-up belong to the caller and must outlive the printout. Without
     // either the printout has no pages.
     MagPanelPrint(const wxString& title, MagPanel* panel, wxPageSetupDialogData* pageSetup);
-    ~MagPanelPrint() override;
-
-    // Breaks the listed lines into pages (nothing without a device context).
-    void OnPreparePrinting() override;
-    bool HasPage(int page) override;
-    // Draws one page; false without a device context.
-    bool OnPrintPage(int page) override;
-    void GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) override;
-
-    // The first grid line of each page, followed by the line count.
-    const std::vector<int>& PageStarts() const { return m_arrPages; }
-
-private:
-    void MapPage(wxDC* dc);
-    OVGrid* Grid() const;
-
-    int m_nMinPage;
-    int m_nMaxPage;
-    long m_nX;
-    long m_nY;
-    int m_nPageW;
-    int m_nPageH;
-    wxString m_strSoc;
-    MagPanel* m_pPanel;
-    std::vector<int> m_arrPages;
-    wxPageSetupDialogData* m_pPageSetup;
 };

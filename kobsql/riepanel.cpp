@@ -1,4 +1,5 @@
 #include "riepanel.h"
+#include "txtexport.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -265,13 +266,14 @@ void RiePanel::OnRadioButton(wxCommandEvent&) {
 }
 
 void RiePanel::WriteTXT() {
-    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    WriteTXTFile(dlg.GetPath());
+    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
 }
 
 bool RiePanel::WriteTXTFile(const wxString& chosen) {
+    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+}
+
+TxtWrite RiePanel::WriteTXTPath(const wxString& path) const {
     const int list = CurrentList();
     const OVGrid* grid = Grid(list);
     std::vector<RieTxtLine> lines;
@@ -281,14 +283,5 @@ bool RiePanel::WriteTXTFile(const wxString& chosen) {
         for (short c = 0; c < grid->GetColumn(); ++c) line.cells.push_back(grid->GetValue(c, i));
         lines.push_back(std::move(line));
     }
-    const wxString path = ListTxtPath(chosen);
-    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
-    if (path != chosen && wxFileName::FileExists(path) &&
-        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", path), this))
-        return false;
-    if (!WriteListTxt(path, RieTxt(list, lines))) {
-        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), this);
-        return false;
-    }
-    return true;
+    return TxtWriteResult(WriteListTxt(path, RieTxt(list, lines)));
 }

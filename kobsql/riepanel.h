@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+enum class TxtWrite;
+
 class OVGrid;
 class RieWorker;
 class wxProgressDialog;
@@ -42,6 +44,7 @@ public:
     std::function<void(void*)> m_beforeCompute;
 
 private:
+    TxtWrite WriteTXTPath(const wxString& path) const;
     void OnAggiorna(wxCommandEvent& event);
     void OnThreadEvent(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);

@@ -1,4 +1,5 @@
 #include "stapanel.h"
+#include "txtexport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -203,26 +204,20 @@ void StaPanel::UpdateList() {
 }
 
 void StaPanel::WriteTXT() {
-    wxFileDialog dlg(this, L"Salva file", wxEmptyString, wxEmptyString, "*.txt",
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    WriteTXTFile(dlg.GetPath());
+    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
 }
 
-bool StaPanel::WriteTXTFile(const wxString& path) {
-    const wxString name = ClientiEsportaNome(path);
-    // The file dialog asked about the name as chosen, not about the one with ".txt" added.
-    if (name != path && wxFileName::FileExists(name) &&
-        !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", name), this))
-        return false;
+bool StaPanel::WriteTXTFile(const wxString& chosen) {
+    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+}
+
+TxtWrite StaPanel::WriteTXTPath(const wxString& path) const {
     std::vector<std::vector<wxString>> rows;
     rows.reserve(static_cast<size_t>(m_pGrid->GetLine()));
     for (int line = 0; line < m_pGrid->GetLine(); ++line)
         rows.push_back(
             {m_pGrid->GetValue(2, line), m_pGrid->GetValue(3, line), m_pGrid->GetValue(1, line)});
-    if (WriteProductStatsFile(name, rows)) return true;
-    KobError(wxString::Format(L"Impossibile scrivere il file %s!", name));
-    return false;
+    return TxtWriteResult(WriteProductStatsFile(path, rows));
 }
 
 void StaPanel::OnCheckData(wxCommandEvent&) {

@@ -6,6 +6,8 @@
 #include <wx/datetime.h>
 #include <wx/scrolwin.h>
 
+enum class TxtWrite;
+
 class OVGrid;
 class wxButton;
 class wxCheckBox;
@@ -35,6 +37,7 @@ public:
     long NCLIENTE;     // customer of the customer filter; 0 = none chosen
 
 private:
+    TxtWrite WriteTXTPath(const wxString& path) const;
     void OnCheckData(wxCommandEvent& event);
     void OnCheckNCli(wxCommandEvent& event);
     void OnChoiceDoc(wxCommandEvent& event);

@@ -1,5 +1,6 @@
 // Customers, margin groups, postal codes and the export against a real server.
 #include "customers.h"
+#include "doclist.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -381,7 +382,7 @@ TEST(CustomersText, NumbersAndExportNames) {
         {"/tmp/a.csv", "/tmp/a.csv.txt"}, {"txt", "txt.txt"},
         {"/tmp/.txt", "/tmp/.txt"},
     };
-    for (const auto& n : names) EXPECT_EQ(ClientiEsportaNome(n.first), n.second) << n.first;
+    for (const auto& n : names) EXPECT_EQ(ListTxtPath(n.first), n.second) << n.first;
 }
 
 }  // namespace

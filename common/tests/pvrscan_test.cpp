@@ -39,7 +39,7 @@ TEST(CodingLine, OutsideLinesAreReadOrRefusedByTheirKind) {
         const CodingLineStatus status = ParseCodingLine(line, &parts);
         if (kind == "ESR with amount" || kind == "ESR+ without amount") {
             ASSERT_EQ(status, CodingLineStatus::Ok);
-            // The parts are the line's own digits between the separators.
+            // The fields are the line's own digits between the separators.
             const wxString compact = line.BeforeLast('>');
             EXPECT_EQ(parts.amountPart, compact.BeforeFirst('>'));
             EXPECT_EQ(parts.reference, compact.AfterFirst('>').BeforeFirst('+'));

@@ -46,7 +46,7 @@ TEST(CodingLine, SlipsOfEachKindAreRead) {
         // No amount: type 04 in francs.
         {"042>904370000000000000007078109+ 010037882>", "042", "904370000000000000007078109",
          "010037882", false, 0.0, 0},
-        // Read by OCR with noise around the parts.
+        // Read by OCR with noise around the fields.
         {" 0100003949753> 12 00000 00000 23447 89432 16899+ 010001628 > ", "0100003949753",
          "120000000000234478943216899", "010001628", true, 3949.75, 0},
     };

@@ -23,6 +23,7 @@
 #include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
+#include "dlgdettagli.h"
 #include "dlgprop.h"
 #include "docpanel.h"
 #include "docseed.h"
@@ -546,6 +547,34 @@ TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
 }
 
 }  // namespace
+
+TEST_F(DocCommands, DetailsOnTheEditorListTheArticlesOfItsLines) {
+    kobtest::Exec(H(),
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
+                  "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
+                  "(42,false,1,'ABC-1','Viti inox','pz',20.00,10.00,0,1,50,40,30,20)");
+    ShowPage(PAGE_EDITOR);
+    OVGrid* lines = Editor()->Grid();
+    while (lines->GetLine() < 4) lines->InsertLine(-1);
+    lines->SetLineParam(0, 42);
+    lines->SetLineParam(2, 7);  // an article no longer in the warehouse
+    lines->SetLineParam(3, 42);
+    std::vector<long> keys;
+    int shown = -1;
+    answers.Clear();
+    answers.Push([&](wxDialog* d) {
+        if (auto* dlg = dynamic_cast<CDlgDettagli*>(d)) {
+            keys.assign(dlg->m_arrRif.begin(), dlg->m_arrRif.end());
+            shown = dlg->Grid()->GetLine();
+        }
+        return static_cast<int>(wxID_CANCEL);
+    });
+    Command(ID_DETTAGLI);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(keys, (std::vector<long>{42, 7, 42}));
+    EXPECT_EQ(shown, 2);             // the missing article is left out
+    EXPECT_EQ(lines->GetLine(), 4);  // the document is untouched
+}
 
 TEST_F(DocCommands, AttachmentsOpenForTheSavedDocumentInTheEditor) {
     ShowPage(PAGE_EDITOR);

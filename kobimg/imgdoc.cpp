@@ -1,0 +1,115 @@
+#include "imgdoc.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "attachments.h"
+#include "dbconfig.h"
+#include "docstore.h"
+#include "kobpaneldata.h"
+#include "sqlvox.h"
+#include "utils.h"
+
+bool ListImageFolder(const wxString& folder, std::vector<wxString>& files) {
+    if (!wxDir::Exists(folder)) return false;
+    wxDir dir(folder);
+    if (!dir.IsOpened()) return false;
+    std::vector<wxString> found;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more;
+         more = dir.GetNext(&name)) {
+        found.push_back(wxFileName(folder, name).GetFullPath());
+    }
+    // wxString comparison is by code point: capitals sort before small letters.
+    std::sort(found.begin(), found.end(),
+              [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
+    files.swap(found);
+    return true;
+}
+
+bool IsPdfPath(const wxString& path) {
+    return path.length() >= 4 && path.Right(4).Lower() == L".pdf";
+}
+
+wxString ImageDocumentBody(long formato, double total) {
+    int columns = 0;
+    int priceColumn = 0;  // 1-based column "Unità"
+    switch (formato) {
+        case 0:
+        case 3:
+            columns = 6;
+            priceColumn = 3;
+            break;
+        case 1:
+            columns = 7;
+            priceColumn = 5;
+            break;
+        case 2:
+            columns = 5;
+            priceColumn = 3;
+            break;
+        default:
+            return wxString();
+    }
+    char amount[64];
+    std::snprintf(amount, sizeof amount, "%.2f", total);  // the process locale is "C"
+    wxString body = L"0\n0\n";
+    for (int col = 1; col <= columns; ++col) {
+        body += L"0\n";
+        if (col == priceColumn) body += wxString::FromAscii(amount);
+        body += L"\n";
+    }
+    return body;
+}
+
+CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
+                                 const std::vector<CImgAttachment>& attachments) {
+    CImgSaveResult result;
+    if (data.RIF == 0 || data.NCLIENTE == 0) return result;
+    result.status = CImgSaveResult::Failed;
+
+    // Every file is read before anything is written, so an unreadable one changes nothing.
+    std::vector<std::string> contents(attachments.size());
+    for (size_t i = 0; i < attachments.size(); ++i) {
+        wxLogNull quiet;  // the caller reports the file
+        if (!ReadFileBytes(attachments[i].path, contents[i]) || contents[i].empty()) {
+            result.error = attachments[i].path;
+            return result;
+        }
+    }
+
+    const KobPanelData before = data;
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin()) {
+        result.error = L"begin";
+        return result;
+    }
+    const DocSaveResult saved = SaveDocument(handle, &data);
+    CAttachmentType type;
+    if (saved.status != DocSaveResult::Saved || !ReadAttachmentType(handle, data.RIF, type) ||
+        (!attachments.empty() && type.table.empty())) {
+        data = before;
+        return result;
+    }
+    for (size_t i = 0; i < attachments.size(); ++i) {
+        if (AddAttachment(handle, type.table, data.NKOB, contents[i],
+                          attachments[i].pdf ? ATTACH_PDF : ATTACH_IMAGE) == 0) {
+            result.error = attachments[i].path;
+            data = before;
+            return result;
+        }
+        ++result.attachments;
+    }
+    if (!transaction.Commit()) {
+        data = before;
+        result.attachments = 0;
+        return result;
+    }
+    result.status = CImgSaveResult::Saved;
+    return result;
+}

@@ -1,0 +1,46 @@
+// The creditor document KobImg builds from scanned pictures: the folder listing, the one-line
+// body that carries the amount, and saving the document together with its picture and PDF
+// files as attachments. Plain logic: no windows.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+class KobPanelData;
+
+// The full paths of the plain files directly in folder (no subfolders, no hidden files), sorted
+// by plain character comparison (capitals before small letters). False when the folder cannot
+// be listed; files is then left as it was.
+bool ListImageFolder(const wxString& folder, std::vector<wxString>& files);
+
+// True when path ends in ".pdf" in any case.
+bool IsPdfPath(const wxString& path);
+
+// The one-line body of a document of layout formato (0 T1 .. 3 T4) whose unit-price cell holds
+// total ("%.2f", "C" numbers); empty for any other layout.
+wxString ImageDocumentBody(long formato, double total);
+
+// One file of the image tree to be stored with the document.
+struct CImgAttachment {
+    wxString path;
+    bool pdf = false;  // stored with TIPO 1 (a PDF whose pages are made again), else 0
+};
+
+struct CImgSaveResult {
+    enum Status {
+        Refused,  // no type or no supplier: nothing was run
+        Failed,   // a statement failed or a file could not be read: nothing was written
+        Saved,
+    };
+    Status status = Refused;
+    wxString error;       // the file or the database error behind Failed
+    int attachments = 0;  // rows written into the type's attachments table
+};
+
+// Saves the record (SaveDocument: insert or update, payment reference) and stores every file of
+// attachments, read whole, in the type's attachments table (NKOB, ALLEGATO, TIPO), all in one
+// transaction: a failing statement or a file that cannot be read undoes everything, and the
+// record is then left as it was. On Saved the record holds the stored values (NKOB, PAGRIF).
+CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
+                                 const std::vector<CImgAttachment>& attachments);
