@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cedpanel.h"
+#include "docpanel.h"
 #include "dbconfig.h"
 #include "docbody.h"
 #include "doclayout.h"
@@ -985,3 +986,47 @@ TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {
 
 }  // namespace
 
+
+TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
+    DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
+    ASSERT_NE(nullptr, grid);
+    while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
+    FakePrinter printer;
+    printer.result.ok = true;
+
+    // The editor holds a saved document, or an unsaved one with changes: refused on any page.
+    for (int c = 0; c < 2; ++c) {
+        Open(0, SampleLines(0));
+        if (c == 1) {
+            panel->m_Data.NKOB = 0;
+            panel->m_bModified = true;
+        }
+        kobtest::ModalAnswers answers;
+        EXPECT_EQ(0, PrintDocumentList(frame, panel, &docs, c == 0, &printData, &setup,
+                                       printer.Runner()));
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Nell'editor documenti é presente un documento aperto o modificato!",
+                  Utf8(answers.Seen()[0].message));
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    }
+
+    // A clean editor: nothing happens unless the documents page is shown; an empty list says so.
+    panel->m_Data.NKOB = 0;
+    panel->m_bModified = false;
+    {
+        kobtest::ModalAnswers answers;
+        EXPECT_EQ(0, PrintDocumentList(frame, panel, &docs, false, &printData, &setup,
+                                       printer.Runner()));
+        EXPECT_TRUE(answers.Seen().empty());
+    }
+    {
+        kobtest::ModalAnswers answers;
+        EXPECT_EQ(0, PrintDocumentList(frame, panel, &docs, true, &printData, &setup,
+                                       printer.Runner()));
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Nessun documento da stampare!", Utf8(answers.Seen()[0].message));
+    }
+    EXPECT_EQ(0, printer.calls);
+    EXPECT_EQ("false 2024-01-01", Row());
+}
