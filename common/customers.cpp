@@ -56,12 +56,6 @@ bool ClienteData::operator==(const ClienteData& o) const {
            PVRINIT == o.PVRINIT && BIC == o.BIC && IBAN == o.IBAN && QRIBAN == o.QRIBAN;
 }
 
-wxString ClienteNumero(long ncliente) {
-    wxString s = wxString::Format("%6lX", ncliente);
-    s.Replace(" ", "0");
-    return s;
-}
-
 CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle) {
     CSqlVox q(handle);
     wxString sql =
@@ -282,7 +276,7 @@ const char* const kClientiEsportaIntestazione =
     "NCliente\tDefinizione\tCliente\tDedica\tVia\tCPA\tLocalita\tTel1\tTel2\tNIVA\r\n";
 
 std::string ClientiEsportaRiga(long ncliente, const ClienteData& c) {
-    std::string line = Utf8(ClienteNumero(ncliente));
+    std::string line = Utf8(RecordNumberText(ncliente));
     for (const wxString* v :
          {&c.DEF, &c.CLIENTE, &c.DEDICA, &c.VIA, &c.CAP, &c.LOCALITA, &c.TEL1, &c.TEL2, &c.NIVA}) {
         line += '\t';

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "docstore.h"
 #include "sqlvox.h"
 
 // One row of Clienti.
@@ -51,9 +52,6 @@ enum class CliEsito {
     Errore,      // the statement failed
 };
 
-// The customer number as the lists and buttons show it: "%6lX" with blanks as "0"
-// (26 gives "00001A", keys above FFFFFF give more digits).
-wxString ClienteNumero(long ncliente);
 
 // Reads the customer ncliente into cli.
 CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle = m_pSQL);

@@ -52,7 +52,7 @@ public:
             case 3:
                 return r.LOCALITA;
             case 4:
-                return ClienteNumero(r.NCLIENTE);
+                return RecordNumberText(r.NCLIENTE);
         }
         return wxString();
     }

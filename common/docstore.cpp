@@ -285,6 +285,12 @@ wxString DocumentNumberText(long riflink, long nkob) {
     return text;
 }
 
+wxString RecordNumberText(long number) {
+    wxString text = wxString::Format(wxS("%6lX"), static_cast<unsigned long>(number));
+    text.Replace(wxS(" "), wxS("0"));
+    return text;
+}
+
 wxString DocumentTitle(const KobPanelData& data) {
     wxString title = wxS("Brenvik - ");
     if (data.NKOB != 0) {

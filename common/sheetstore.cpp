@@ -38,12 +38,6 @@ void FogPanelData::Empty() {
     DATA = wxDateTime::Today();
 }
 
-wxString SheetNumero(long nkob) {
-    wxString s = wxString::Format("%6lX", nkob);
-    s.Replace(" ", "0");
-    return s;
-}
-
 bool SheetRead(long nkob, FogPanelData* data, void* handle) {
     if (!data) return false;
     CSqlVox q(handle);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "docstore.h"
 
 // One letterhead sheet.
 struct FogPanelData {
@@ -43,9 +44,6 @@ enum SheetWidth {
     kSheetLocalita = 40,
 };
 
-// A sheet number as the page, the lists and the printout show it: "%6lX" with blanks as "0"
-// (26 gives "00001A").
-wxString SheetNumero(long nkob);
 
 // Reads the sheet nkob into *data (NKOB set to nkob). False when the statement fails or there
 // is no such row; *data is then unchanged. A date that cannot be parsed leaves DATA as it was.

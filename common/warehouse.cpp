@@ -173,12 +173,6 @@ bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle) {
     return true;
 }
 
-wxString ArticleKeyText(long rif) {
-    wxString s = wxString::Format("%6lX", rif);
-    s.Replace(" ", "0");
-    return s;
-}
-
 ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs, void* handle) {
     // One statement for all lines; each line still carries the values stored now.
     std::unordered_map<long, std::string> lines;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "docstore.h"
 #include "sqlvox.h"
 
 class wxConfigBase;
@@ -89,8 +90,6 @@ CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle = m_pSQL
 // fails (failed then tells which).
 bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle = m_pSQL);
 
-// A key as the lists show it: "%6lX" with the blanks as "0" (26 -> "00001A").
-wxString ArticleKeyText(long rif);
 
 enum class ArticleExport { Ok, FileFailed, DbFailed };
 

@@ -292,7 +292,7 @@ void CDlgApri::OnSelNCli(wxCommandEvent&) {
     search.CenterOnParent(wxBOTH);
     if (search.ShowModal() != wxID_OK) return;
     m_nCliente = search.NCLIENTE;
-    m_pSelCli->SetLabel(ClienteNumero(m_nCliente));
+    m_pSelCli->SetLabel(RecordNumberText(m_nCliente));
     m_pSelCli->SetToolTip(search.CLIENTE);
     UpdateList();
     m_pSelCli->SetFocus();

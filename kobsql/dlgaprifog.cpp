@@ -190,7 +190,7 @@ void CDlgApriFog::UpdateList() {
         // Oldest first from the statement, each put on top: the latest stands first.
         for (const SheetListRow& row : rows) {
             const long item = m_pList->InsertItem(0, row.cliente);
-            m_pList->SetItem(item, 1, SheetNumero(row.nkob));
+            m_pList->SetItem(item, 1, RecordNumberText(row.nkob));
             m_pList->SetItem(item, 2, row.data);
             m_pList->SetItem(item, 3, row.info);
             m_pList->SetItemData(item, row.nkob);
@@ -245,7 +245,7 @@ void CDlgApriFog::OnSelNCli(wxCommandEvent&) {
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     NCLIENTE = dlg.NCLIENTE;
-    m_pSelNCli->SetLabel(SheetNumero(NCLIENTE));
+    m_pSelNCli->SetLabel(RecordNumberText(NCLIENTE));
     m_pSelNCli->SetToolTip(dlg.CLIENTE);
     UpdateList();
     m_pSelNCli->SetFocus();

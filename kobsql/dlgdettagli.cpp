@@ -66,14 +66,14 @@ void CDlgDettagli::FillList() {
         if (ReadArticle(rif, &a) != ArticleRead::Found) continue;
         const int line = m_pGrid->InsertLine(-1);
         if (line < 0) break;
-        m_pGrid->SetValue(0, line, ArticleKeyText(rif));
+        m_pGrid->SetValue(0, line, RecordNumberText(rif));
         m_pGrid->SetValue(1, line, a.CODICE);
         m_pGrid->SetValue(2, line, a.ARTICOLO);
         if (a.PREZZO != 0) m_pGrid->SetValue(5, line, wxString::FromCDouble(a.PREZZO, 2));
         wxString supplier;
         bool failed = false;
         if (a.NFORNITORE != 0 && SupplierName(a.NFORNITORE, &supplier, &failed)) {
-            m_pGrid->SetValue(3, line, ArticleKeyText(a.NFORNITORE));
+            m_pGrid->SetValue(3, line, RecordNumberText(a.NFORNITORE));
             m_pGrid->SetValue(4, line, supplier);
         }
     }

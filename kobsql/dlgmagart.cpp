@@ -212,7 +212,7 @@ int CDlgMagArt::ShowModal() {
          {int(ID_PREZZO), int(ID_LISTINO), ID_CAT0 + 0, ID_CAT0 + 1, ID_CAT0 + 2, ID_CAT0 + 3})
         Get<CNumberCtrl>(this, id)->m_bFloat = true;
     Get<wxButton>(this, 5100)->SetDefault();
-    if (RIF > 0) Get<CTextLabel>(this, ID_RIF)->SetLabel(ArticleKeyText(RIF));
+    if (RIF > 0) Get<CTextLabel>(this, ID_RIF)->SetLabel(RecordNumberText(RIF));
 
     auto* choice = Get<wxChoice>(this, ID_GRUPPO);
     std::vector<GruppoVoce> groups;
@@ -243,7 +243,7 @@ int CDlgMagArt::ShowModal() {
 
 void CDlgMagArt::ShowSupplier(const wxString& name) {
     auto* button = Get<wxButton>(this, ID_FORNITORE);
-    button->SetLabel(ArticleKeyText(NFORNITORE));
+    button->SetLabel(RecordNumberText(NFORNITORE));
     if (!name.empty()) button->SetToolTip(name);
 }
 

@@ -27,7 +27,7 @@ enum {
     ID_NOTE = 6009,
 };
 
-wxString NumberOrEmpty(long n) { return n == 0 ? wxString() : SheetNumero(n); }
+wxString NumberOrEmpty(long n) { return n == 0 ? wxString() : RecordNumberText(n); }
 
 }  // namespace
 
@@ -198,7 +198,7 @@ bool FogPanel::ReadDocument(long nkob) {
 
 wxString FogPanel::GetDocumentName() const {
     if (m_Data.NKOB == 0) return L"Brenvik - Foglio non salvato";
-    return L"Brenvik - Foglio N\u00b0 " + SheetNumero(m_Data.NKOB);
+    return L"Brenvik - Foglio N\u00b0 " + RecordNumberText(m_Data.NKOB);
 }
 
 void FogPanel::OnDateChange(wxDateEvent&) {

@@ -124,7 +124,7 @@ void FogPanelPrint::Draw(wxDC* dc, const wxString& text, int x, int y, int page)
 
 void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {
     dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_BOLD));
-    Draw(dc, wxString(L"Riferimento N\u00b0 ") + SheetNumero(m_pPanel->m_Data.NKOB), m_nX + 10, y,
+    Draw(dc, wxString(L"Riferimento N\u00b0 ") + RecordNumberText(m_pPanel->m_Data.NKOB), m_nX + 10, y,
          page);
     dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_NORMAL));
     Draw(dc, wxString::Format(L"Pagina %d di %d", page, m_nMaxPage), m_nX + 10, y + 40, page);

@@ -153,7 +153,7 @@ ArticleFilter MagPanel::CurrentFilter() const {
 }
 
 void MagPanel::FillLine(int line, const ArticleListRow& r, bool resetColour) {
-    m_pGrid->SetValue(0, line, ArticleKeyText(r.rif));
+    m_pGrid->SetValue(0, line, RecordNumberText(r.rif));
     m_pGrid->SetValue(1, line, r.codice);
     m_pGrid->SetValue(2, line, r.articolo);
     m_pGrid->SetValue(3, line, r.um);

@@ -184,7 +184,7 @@ void StaPanel::UpdateList() {
             case StatsResult::Ok:
                 for (const ProductStatLine& l : lines) {
                     const int line = m_pGrid->InsertLine(-1);
-                    m_pGrid->SetValue(0, line, ArticleKeyText(l.rif));
+                    m_pGrid->SetValue(0, line, RecordNumberText(l.rif));
                     m_pGrid->SetValue(1, line, StatQuantityText(l.quantity));
                     m_pGrid->SetValue(2, line, l.codice);
                     m_pGrid->SetValue(3, line, l.articolo);
@@ -232,7 +232,7 @@ void StaPanel::SetCustomer(long ncliente, const wxString& name) {
         m_pSeleziona->SetLabel(L"Seleziona...");
         m_pSeleziona->SetToolTip(L"Seleziona un cliente");
     } else {
-        m_pSeleziona->SetLabel(ArticleKeyText(ncliente));
+        m_pSeleziona->SetLabel(RecordNumberText(ncliente));
         m_pSeleziona->SetToolTip(name);
     }
 }

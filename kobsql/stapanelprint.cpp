@@ -33,7 +33,7 @@ StaPanelPrint::StaPanelPrint(const wxString& title, StaPanel* panel,
 wxString StaPanelPrint::Subtitle() const {
     wxString text = m_strTipo;
     if (!m_pPanel) return text;
-    if (m_bCliente) text << L" cliente N° " << ArticleKeyText(m_pPanel->NCLIENTE);
+    if (m_bCliente) text << L" cliente N° " << RecordNumberText(m_pPanel->NCLIENTE);
     auto* dal = Control<wxDatePickerCtrl>(m_pPanel, 6001);
     auto* al = Control<wxDatePickerCtrl>(m_pPanel, 6002);
     if (m_bData && dal && al)

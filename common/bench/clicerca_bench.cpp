@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             list->SetItem(item, 1, it->VIA);
             list->SetItem(item, 2, it->CAP);
             list->SetItem(item, 3, it->LOCALITA);
-            list->SetItem(item, 4, ClienteNumero(it->NCLIENTE));
+            list->SetItem(item, 4, RecordNumberText(it->NCLIENTE));
             list->SetItemData(item, it->NCLIENTE);
         }
         std::printf("same rows inserted at the top: %.0f ms\n", Ms(t));

@@ -371,10 +371,10 @@ TEST_F(Customers, ExportWritesTheExactFile) {
 }
 
 TEST(CustomersText, NumbersAndExportNames) {
-    EXPECT_EQ(ClienteNumero(1), "000001");
-    EXPECT_EQ(ClienteNumero(26), "00001A");
-    EXPECT_EQ(ClienteNumero(255), "0000FF");
-    EXPECT_EQ(ClienteNumero(0x1000000), "1000000");
+    EXPECT_EQ(RecordNumberText(1), "000001");
+    EXPECT_EQ(RecordNumberText(26), "00001A");
+    EXPECT_EQ(RecordNumberText(255), "0000FF");
+    EXPECT_EQ(RecordNumberText(0x1000000), "1000000");
 
     const std::vector<std::pair<const char*, const char*>> names = {
         {"/tmp/a", "/tmp/a.txt"},         {"/tmp/a.txt", "/tmp/a.txt"},

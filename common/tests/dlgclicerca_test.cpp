@@ -74,7 +74,7 @@ TEST_F(CliCerca, SearchThenInserisciPicksTheTopRow) {
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0, 1), U("Rue de l'Église"));
     EXPECT_EQ(list->GetItemText(0, 2), "6900");
-    EXPECT_EQ(list->GetItemText(0, 4), ClienteNumero(abbaye));
+    EXPECT_EQ(list->GetItemText(0, 4), RecordNumberText(abbaye));
     EXPECT_EQ(answers.Seen()[0].caption, "Cerca clienti");
 }
 

@@ -61,8 +61,8 @@ TEST(SheetRecord, EmptyIsTodayWithoutNumbersOrTexts) {
     EXPECT_EQ(0, d.NCLIENTE);
     EXPECT_TRUE(d.CONTENUTO.empty());
     EXPECT_EQ(wxDateTime::Today(), d.DATA);
-    EXPECT_EQ("00001A", SheetNumero(26));
-    EXPECT_EQ("000000", SheetNumero(0));
+    EXPECT_EQ("00001A", RecordNumberText(26));
+    EXPECT_EQ("000000", RecordNumberText(0));
 }
 
 TEST_F(Sheets, HostileTextsSurviveInsertReadAndUpdate) {

@@ -86,9 +86,9 @@ TEST_F(SheetGui, TypedSavedReopenedChangedAndSavedAgain) {
     EXPECT_FALSE(panel->m_bModified);
     const long nkob = panel->m_Data.NKOB;
     ASSERT_GT(nkob, 0);
-    EXPECT_EQ(SheetNumero(nkob), Label(6000));
+    EXPECT_EQ(RecordNumberText(nkob), Label(6000));
     EXPECT_EQ("00001A", Label(5999));
-    EXPECT_EQ(wxString(L"Brenvik - Foglio N\u00b0 ") + SheetNumero(nkob), panel->GetDocumentName());
+    EXPECT_EQ(wxString(L"Brenvik - Foglio N\u00b0 ") + RecordNumberText(nkob), panel->GetDocumentName());
 
     // Reopened on a fresh page.
     auto* other = new FogPanel(frame, 5, wxDefaultPosition, wxDefaultSize, 0);
@@ -265,7 +265,7 @@ TEST_F(OpenSheet, ListsThisMonthLatestFirstAndOpensTheChosenSheet) {
         seen = Listed(static_cast<CDlgApriFog*>(d));
         auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(6012));
         EXPECT_EQ("Bianchi", list->GetItemText(0, 0));
-        EXPECT_EQ(SheetNumero(c), list->GetItemText(0, 1));
+        EXPECT_EQ(RecordNumberText(c), list->GetItemText(0, 1));
         EXPECT_EQ(wxDateTime::Today().Format("%d.%m.%Y"), list->GetItemText(0, 2));
         EXPECT_EQ("auguri", list->GetItemText(0, 3));
         list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);

@@ -135,7 +135,7 @@ TEST_F(WarehouseGui, ListShowsTheArticlesByTheFilters) {
     EXPECT_EQ(Column(1), (std::vector<wxString>{"ABB", U("O'x"), "abc"}));  // the server's order
     const int la = LineOf("ABB");
     EXPECT_EQ(m_grid->GetLineParam(la), a);
-    EXPECT_EQ(m_grid->GetValue(0, la), ArticleKeyText(a));
+    EXPECT_EQ(m_grid->GetValue(0, la), RecordNumberText(a));
     EXPECT_EQ(m_grid->GetValue(6, la), "2.50");
     EXPECT_EQ(m_grid->GetValue(9, la), "01.03.2026");
     EXPECT_EQ(m_grid->GetValue(10, la), wxDateTime::Today().Format("%d.%m.%Y"));
