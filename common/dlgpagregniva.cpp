@@ -7,6 +7,7 @@
 
 #include "dlgclicerca.h"
 #include "sqlvox.h"
+#include "docstore.h"
 
 namespace {
 const wchar_t* const kSelect = L"Seleziona...";
@@ -72,9 +73,7 @@ void CDlgPagRegNIVA::OnSelNCli(wxCommandEvent&) {
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     NCLIENTE = dlg.NCLIENTE;
-    wxString label = wxString::Format(wxS("%6lX"), NCLIENTE);
-    label.Replace(wxS(" "), wxS("0"));
-    m_select->SetLabel(label);
+    m_select->SetLabel(RecordNumberText(NCLIENTE));
     m_select->SetToolTip(dlg.CLIENTE);
 }
 

@@ -7,6 +7,7 @@
 #include "docprint.h"
 #include "sqlvox.h"
 #include "utils.h"
+#include "docstore.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ wxDateTime ParseIsoDate(const CSqlVox& q, int col) {
     wxDateTime d;
     if (q.IsNull(col) || !d.ParseISODate(Text(q, col))) return wxDateTime();
     return d;
-}
-
-wxString ZeroFilled(wxString s) {
-    s.Replace(L" ", L"0");
-    return s;
 }
 
 wxString Money(double amount, long valuta) {
@@ -130,7 +126,7 @@ wxString OverdueLevelLabel(long numero) {
 }
 
 wxString OverdueCustomerLabel(const wxString& cliente, long ncliente) {
-    return cliente + L" N\u00b0 " + ZeroFilled(wxString::Format(L"%6lX", ncliente));
+    return cliente + L" N\u00b0 " + RecordNumberText(ncliente);
 }
 
 wxString OverdueDocumentLabel(const wxString& documento, long riflink, const OverdueDocument& doc) {

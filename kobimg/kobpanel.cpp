@@ -79,12 +79,6 @@ wxImage NoImagePicture() {
     return image;
 }
 
-wxString SupplierNumberText(long ncliente) {
-    wxString text = wxString::Format(L"%6lX", ncliente);
-    text.Replace(L" ", L"0");
-    return text;
-}
-
 wxBitmapButton* ToolButton(wxWindow* parent, int id, const wxArtID& art, const wxString& tip) {
     auto* button = new wxBitmapButton(parent, id,
                                       wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(32, 32)));
@@ -417,7 +411,7 @@ void KobPanel::OnSelCli(wxCommandEvent&) {
 }
 
 void KobPanel::ShowRecord() {
-    m_pNumero->SetLabel(m_Data.NCLIENTE ? SupplierNumberText(m_Data.NCLIENTE) : wxString());
+    m_pNumero->SetLabel(m_Data.NCLIENTE ? RecordNumberText(m_Data.NCLIENTE) : wxString());
     m_pNome->SetLabel(m_Data.CLIENTE);
     m_pConto->ChangeValue(m_Data.PAGCNT);
     m_pRiferimento->ChangeValue(m_Data.PAGRIF);

@@ -200,9 +200,7 @@ void CDlgUnione::OnSelNCli(wxCommandEvent&) {
     if (dlg.ShowModal() != 5100) return;
     NCLIENTE = dlg.NCLIENTE;
     auto* button = FindWindow(ID_CLIENTE);
-    wxString label = wxString::Format(L"%6lX", NCLIENTE);
-    label.Replace(L" ", L"0");
-    button->SetLabel(label);
+    button->SetLabel(RecordNumberText(NCLIENTE));
     button->SetToolTip(dlg.CLIENTE);
     UpdateList();
     button->SetFocus();

@@ -20,6 +20,7 @@
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
+#include "docstore.h"
 
 namespace {
 
@@ -407,9 +408,7 @@ void DocPanel::OnSelNCli(wxCommandEvent&) {
     if (dlg.ShowModal() != wxID_OK) return;
     NCLIENTE = dlg.NCLIENTE;
     auto* sel = Child<wxButton>(this, ID_SELNCLI);
-    wxString label = wxString::Format("%6lX", static_cast<unsigned long>(NCLIENTE));
-    label.Replace(" ", "0");
-    sel->SetLabel(label);
+    sel->SetLabel(RecordNumberText(NCLIENTE));
     sel->SetToolTip(dlg.CLIENTE);
     UpdateList();
     sel->SetFocus();

@@ -25,13 +25,6 @@ namespace {
 // Not-yet-unloaded article lines are shown in this colour.
 const wxColour kUnloadColour(164, 92, 0);
 
-// "%6lX" of a customer number with every blank turned into "0".
-wxString CustomerNumberText(long ncliente) {
-    wxString text = wxString::Format(wxS("%6lX"), static_cast<unsigned long>(ncliente));
-    text.Replace(wxS(" "), wxS("0"));
-    return text;
-}
-
 const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
@@ -262,7 +255,7 @@ void KobPanel::ShowRecord() {
         m_Data.NKOB = 0;
     }
 
-    m_pNCliente->SetLabel(m_Data.NCLIENTE ? CustomerNumberText(m_Data.NCLIENTE) : wxString());
+    m_pNCliente->SetLabel(m_Data.NCLIENTE ? RecordNumberText(m_Data.NCLIENTE) : wxString());
     m_pCategoria->SetSelection(m_Data.CATEGORIA >= 0 && m_Data.CATEGORIA < 4
                                    ? static_cast<int>(m_Data.CATEGORIA)
                                    : wxNOT_FOUND);

@@ -13,6 +13,7 @@
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
+#include "docstore.h"
 
 namespace {
 
@@ -116,9 +117,7 @@ wxString ListPanelPrint::FilterText() const {
     if (m_bThird) text += m_layout.thirdFilter;
     const long customer = Customer();
     if (m_bCliente && customer != 0) {
-        wxString number = wxString::Format("%6lX", static_cast<unsigned long>(customer));
-        number.Replace(" ", "0");
-        text += L" del cliente N° " + number;
+        text += L" del cliente N° " + RecordNumberText(customer);
     }
     if (m_bData && m_pPage)
         text += " in data da " + PickerDate(m_pPage, 6000) + " a " + PickerDate(m_pPage, 6001);
