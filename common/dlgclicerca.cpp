@@ -193,3 +193,19 @@ void CDlgCliCerca::OnKillFocusList(wxFocusEvent& event) {
     if (IsShown()) m_cerca->SetDefault();
     event.Skip();
 }
+
+bool ChooseCustomerFilter(wxWindow* parent, wxButton* button, long* ncliente) {
+    CDlgCliCerca dlg(parent);
+    dlg.CentreOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    *ncliente = dlg.NCLIENTE;
+    button->SetLabel(RecordNumberText(*ncliente));
+    button->SetToolTip(dlg.CLIENTE);
+    return true;
+}
+
+void ClearCustomerFilter(wxButton* button, long* ncliente) {
+    *ncliente = 0;
+    button->SetLabel(L"Seleziona...");
+    button->SetToolTip(L"Seleziona un cliente");
+}

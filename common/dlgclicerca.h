@@ -53,3 +53,12 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+class wxButton;
+
+// The customer filter button of the list pages and dialogs. ChooseCustomerFilter asks with the
+// search dialog; on confirmation it stores the customer's number in *ncliente and shows it on
+// the button ("%6lX"), with the name as tooltip, and returns true. ClearCustomerFilter sets the
+// number to 0 and puts the button back to "Seleziona...".
+bool ChooseCustomerFilter(wxWindow* parent, wxButton* button, long* ncliente);
+void ClearCustomerFilter(wxButton* button, long* ncliente);

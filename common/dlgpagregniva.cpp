@@ -68,14 +68,7 @@ void CDlgPagRegNIVA::OnRadioButton(wxCommandEvent&) {
         m_select->Enable();
 }
 
-void CDlgPagRegNIVA::OnSelNCli(wxCommandEvent&) {
-    CDlgCliCerca dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    NCLIENTE = dlg.NCLIENTE;
-    m_select->SetLabel(RecordNumberText(NCLIENTE));
-    m_select->SetToolTip(dlg.CLIENTE);
-}
+void CDlgPagRegNIVA::OnSelNCli(wxCommandEvent&) { ChooseCustomerFilter(this, m_select, &NCLIENTE); }
 
 void CDlgPagRegNIVA::OnOK(wxCommandEvent&) {
     if (!m_customer->GetValue()) {

@@ -241,12 +241,7 @@ void CDlgApriFog::OnCheckNCli(wxCommandEvent&) {
 }
 
 void CDlgApriFog::OnSelNCli(wxCommandEvent&) {
-    CDlgCliCerca dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    NCLIENTE = dlg.NCLIENTE;
-    m_pSelNCli->SetLabel(RecordNumberText(NCLIENTE));
-    m_pSelNCli->SetToolTip(dlg.CLIENTE);
+    if (!ChooseCustomerFilter(this, m_pSelNCli, &NCLIENTE)) return;
     UpdateList();
     m_pSelNCli->SetFocus();
 }

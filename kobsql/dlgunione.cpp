@@ -195,13 +195,8 @@ void CDlgUnione::OnChoiceDoc(wxCommandEvent&) {
 }
 
 void CDlgUnione::OnSelNCli(wxCommandEvent&) {
-    CDlgCliCerca dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    NCLIENTE = dlg.NCLIENTE;
-    auto* button = FindWindow(ID_CLIENTE);
-    button->SetLabel(RecordNumberText(NCLIENTE));
-    button->SetToolTip(dlg.CLIENTE);
+    auto* button = static_cast<wxButton*>(FindWindow(ID_CLIENTE));
+    if (!ChooseCustomerFilter(this, button, &NCLIENTE)) return;
     UpdateList();
     button->SetFocus();
 }

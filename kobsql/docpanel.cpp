@@ -394,22 +394,15 @@ void DocPanel::OnCheckNCli(wxCommandEvent&) {
     auto* sel = Child<wxButton>(this, ID_SELNCLI);
     sel->Enable(on);
     if (on) return;
-    NCLIENTE = 0;
-    sel->SetLabel(L"Seleziona...");
-    sel->SetToolTip(L"Seleziona un cliente");
+    ClearCustomerFilter(sel, &NCLIENTE);
     UpdateList();
 }
 
 void DocPanel::OnCheckAggiorna(wxCommandEvent&) { UpdateList(); }
 
 void DocPanel::OnSelNCli(wxCommandEvent&) {
-    CDlgCliCerca dlg(this);
-    dlg.CentreOnParent(wxBOTH);
-    if (dlg.ShowModal() != wxID_OK) return;
-    NCLIENTE = dlg.NCLIENTE;
     auto* sel = Child<wxButton>(this, ID_SELNCLI);
-    sel->SetLabel(RecordNumberText(NCLIENTE));
-    sel->SetToolTip(dlg.CLIENTE);
+    if (!ChooseCustomerFilter(this, sel, &NCLIENTE)) return;
     UpdateList();
     sel->SetFocus();
 }
