@@ -13,7 +13,9 @@ bash "$ROOT/scripts/install-deps.sh"
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kobsql-ccache}
 mkdir -p "$CCACHE_DIR"
 BUILD=${KOB_BUILD_DIR:-$ROOT/build}
-JOBS=$(nproc)
+JOBS=${KOB_JOBS:-$(nproc)}
+# Paths inside the clone are hashed relative to it, so other clones and worktrees share the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
