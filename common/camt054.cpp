@@ -243,19 +243,46 @@ struct Found {
     long valuta = 0;
 };
 
-// The registration of this line exists already in tabcnt. Fails (false) when the test cannot
-// be made.
-bool FindDuplicate(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line,
-                   bool* exists) {
+// Duplicate test. Without a bank reference two equal payments of one file (same document, date,
+// amount and direction, as in the bank's own samples) cannot be told apart by their columns; they
+// are told apart by counting. A line is a payment booked before when its document holds more
+// such registrations than the equal lines of the same file already account for (those found
+// booked before or booked in this pass): the first equal line takes the first registration, the
+// second the second, and so on.
+
+// The number of registrations in tabcnt that this line would write again. False when the test
+// cannot be made.
+bool CountBooked(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line,
+                 long* count) {
     const wxString sql = wxString::Format(
-        wxS("select RIF from %s where NKOB=%ld and DATA=%s and round(IMPORTO*100)=%lld and "
+        wxS("select count(*) from %s where NKOB=%ld and DATA=%s and round(IMPORTO*100)=%lld and "
             "TMOV=%s and IDTRANSAZIONE=%s"),
         tabcnt, nkob, Literal(line.bookingDate), line.amount, Bool(line.kind != CamtKind::Credit),
         Literal(line.bankReference));
-    if (!Select(q, sql)) return false;
-    *exists = q.FetchRow();
+    if (!Select(q, sql) || !q.FetchRow()) return false;
+    *count = q.GetRowLong(0);
     return true;
 }
+
+// The same payment as far as the duplicate test can tell.
+bool SamePayment(const CamtLine& a, const CamtLine& b) {
+    return a.docTypeRif != 0 && a.docTypeRif == b.docTypeRif && a.docNkob == b.docNkob &&
+           (a.kind == CamtKind::Credit) == (b.kind == CamtKind::Credit) &&
+           a.bookingDate == b.bookingDate && a.amount == b.amount &&
+           a.bankReference == b.bankReference;
+}
+
+// How many of the lines [first, last) other than line are the same payment and booked already
+// (before this file was read, or in this pass).
+long SettledEqualLines(const CamtLine& line, const CamtLine* first, const CamtLine* last) {
+    long n = 0;
+    for (const CamtLine* l = first; l != last; ++l) {
+        if (l == &line || !SamePayment(*l, line)) continue;
+        if (l->state == CamtState::Booked || l->state == CamtState::BookedBefore) ++n;
+    }
+    return n;
+}
+
 
 // The condition that picks the document of a credit; empty when the line's references are not
 // well-formed (then nothing is searched).
@@ -390,6 +417,8 @@ wxString NotBookableReason(const CamtLine& line, long valuta) {
 
 void ClearMatch(CamtLine* line) {
     line->state = CamtState::Unmatched;
+    line->docTypeRif = 0;
+    line->docNkob = 0;
     line->typeRif = 0;
     line->nkob = 0;
     line->documentNumber.clear();
@@ -523,12 +552,17 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
     return ParseCamt054(bytes, maxBytes);
 }
 
-void MatchCamtLine(void* handle, CamtLine* line) {
+namespace {
+
+// Matches line; earlier..line are the lines of the same file before it.
+void MatchOne(void* handle, CamtLine* line, const CamtLine* earlier) {
     ClearMatch(line);
     Found found;
     const bool matched = line->kind == CamtKind::Debit ? FindDebit(handle, *line, &found)
                                                        : FindCredit(handle, *line, &found);
     if (!matched) return;
+    line->docTypeRif = found.typeRif;
+    line->docNkob = found.nkob;
     line->documentNumber = DocumentNumberText(found.riflink, found.nkob);
     line->hasOpenAmount = true;
     line->openAmount = found.open;
@@ -542,14 +576,14 @@ void MatchCamtLine(void* handle, CamtLine* line) {
         return;
     }
     CSqlVox q(handle);
-    bool exists = false;
-    if (!FindDuplicate(q, found.tabcnt, found.nkob, *line, &exists)) {
+    long booked = 0;
+    if (!CountBooked(q, found.tabcnt, found.nkob, *line, &booked)) {
         line->state = CamtState::NotBookable;
         line->note = kMsgDb;
         line->dbError = wxString::FromUTF8(q.GetError().c_str());
         return;
     }
-    if (exists) {
+    if (booked > SettledEqualLines(*line, earlier ? earlier : line, line)) {
         line->state = CamtState::BookedBefore;
         line->note = L"Movimento già registrato.";
         return;
@@ -559,8 +593,12 @@ void MatchCamtLine(void* handle, CamtLine* line) {
     line->nkob = found.nkob;
 }
 
+}  // namespace
+
+void MatchCamtLine(void* handle, CamtLine* line) { MatchOne(handle, line, nullptr); }
+
 void MatchCamtLines(void* handle, std::vector<CamtLine>* lines) {
-    for (CamtLine& line : *lines) MatchCamtLine(handle, &line);
+    for (CamtLine& line : *lines) MatchOne(handle, &line, lines->data());
 }
 
 CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {
@@ -618,7 +656,10 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
     return text;
 }
 
-CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber) {
+namespace {
+
+// Books line; settled is the number of equal lines of the same file booked already.
+CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, long settled) {
     if ((line->state != CamtState::Bookable && line->state != CamtState::Failed) ||
         line->typeRif <= 0 || line->nkob <= 0) {
         return line->state;
@@ -674,9 +715,11 @@ CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumbe
     if (line->bookingDate.empty() || !BankReferenceOk(line->bankReference))
         return Fail(line, L"Data di registrazione o riferimento bancario non validi.");
 
-    bool exists = false;
-    if (!FindDuplicate(q, tabcnt, line->nkob, *line, &exists)) return Fail(line, kMsgDb, &q);
-    if (exists) {
+    // Under the document's lock: a registration that another workstation wrote meanwhile is
+    // seen here.
+    long booked = 0;
+    if (!CountBooked(q, tabcnt, line->nkob, *line, &booked)) return Fail(line, kMsgDb, &q);
+    if (booked > settled) {
         line->state = CamtState::BookedBefore;
         line->note = L"Movimento già registrato.";
         line->typeRif = 0;
@@ -701,9 +744,15 @@ CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumbe
         DocNumberText(share, 2), CamtAmountText(line->amount), Bool(debit), Bool(nsiva),
         Literal(niva), Literal(line->bankReference));
     if (!q.Query(Utf8(insert))) return Fail(line, kMsgDb, &q);
-    const wxString update = wxString::Format(
-        wxS("update %s set ACCONTO=coalesce(ACCONTO,0)+%s,PAGATO=%s where NKOB=%ld"), tabella,
-        CamtAmountText(line->amount), Bool(line->paid), line->nkob);
+    DocumentPaid paid;
+    wxString error;
+    if (!RecomputeDocumentAcconto(handle, tabella, tabcnt, line->nkob, creditor, &paid, &error)) {
+        Fail(line, kMsgDb);
+        line->dbError = error;
+        return line->state;
+    }
+    const wxString update = wxString::Format(wxS("update %s set PAGATO=%s where NKOB=%ld"),
+                                             tabella, Bool(line->paid), line->nkob);
     if (!q.Query(Utf8(update))) return Fail(line, kMsgDb, &q);
     if (!transaction.Commit()) return Fail(line, kMsgDb);
 
@@ -713,14 +762,24 @@ CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumbe
     return line->state;
 }
 
+}  // namespace
+
+CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber) {
+    return BookOne(handle, line, ownVatNumber, 0);
+}
+
 CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
                              const wxString& ownVatNumber) {
     CamtBookResult result;
+    const CamtLine* first = lines->data();
+    const CamtLine* last = first + lines->size();
     for (CamtLine& line : *lines) {
         if (line.state != CamtState::Bookable && line.state != CamtState::Failed) continue;
-        const CamtState state = BookCamtLine(handle, &line, ownVatNumber);
+        const long settled = SettledEqualLines(line, first, last);
+        const CamtState state = BookOne(handle, &line, ownVatNumber, settled);
         if (state == CamtState::Booked) ++result.booked;
         if (state == CamtState::Failed) ++result.failed;
+        if (state == CamtState::BookedBefore) ++result.bookedMeanwhile;
     }
     return result;
 }

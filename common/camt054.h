@@ -55,6 +55,8 @@ struct CamtLine {
     CamtState state = CamtState::Unmatched;
     long typeRif = 0;         // the grid line's parameter: Documenti.RIF; 0 unless bookable
     long nkob = 0;            // the grid line's extra value: the document's NKOB; 0 likewise
+    long docTypeRif = 0;      // the type and NKOB of the document found, also when the line
+    long docNkob = 0;         // is not bookable (0 when none): equal payments are counted by it
     wxString documentNumber;  // "N° Documento" of the document found (empty when none)
     bool hasOpenAmount = false;
     long long openAmount = 0;  // "Scoperto": TOTALE - ACCONTO of the document found, in cents
@@ -112,8 +114,10 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSi
 
 // Finds the document of the line and sets its state, document number, open amount, settles and
 // paid, and for a bookable line typeRif and nkob. A line is Bookable only when its document is
-// found, no registration of the same document, date, amount, direction and bank reference
-// exists, and the entry is booked (status BOOK) and not a reversal, the transaction is a credit
+// found, the registrations of the same document, date, amount, direction and bank reference are
+// not more than the equal lines before it in the same file that are booked already (so of two
+// equal payments of one file with one of them booked earlier, the first is BookedBefore and the
+// second Bookable; MatchCamtLine alone counts no other line), and the entry is booked (status BOOK) and not a reversal, the transaction is a credit
 // or a debit, its currency is the document's (VALUTA 0 CHF, 1 EUR, 2 USD), it has a booking
 // date and its bank reference fits the registration (at most 50 characters, no control
 // characters). A reference, key or account reference that is malformed matches nothing and
@@ -150,24 +154,30 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
 // Books one Bookable line in one transaction: the own account whose IBAN is the line's account,
 // one registration in the type's CNT table (date = booking date, RIFCNT = that account, text by
 // CamtRegistrationText, VALUTA = the document's, VAT share and number as below, IMPORTO = the
-// amount, TMOV = debit, IDTRANSAZIONE = the bank reference), then the document's ACCONTO raised
-// by the amount and its PAGATO = line->paid. VAT: with the document's rate above 0, a debit
+// amount, TMOV = debit, IDTRANSAZIONE = the bank reference), then the document's ACCONTO
+// recomputed from its registrations (RecomputeDocumentAcconto, under the document's row lock)
+// and its PAGATO = line->paid. VAT: with the document's rate above 0, a debit
 // takes the document's NIVA, a credit (or a debit whose document has none) ownVatNumber; the
 // share is amount / (100 + rate) * rate, or 0 with NSIVA when the rate is 0 or there is no
 // number. Everything is undone at the first failure: the line becomes Failed with note (and
 // dbError for a failed statement): the account is no own account, the type, its tables or the
 // document cannot be read, the document's currency or the type's direction no longer fit, or a
-// statement fails. A registration found already makes it BookedBefore without booking. Lines
+// statement fails. A registration found already (more than the equal lines of the same file
+// booked already account for: none for BookCamtLine alone) makes it BookedBefore without
+// booking. Lines
 // that are not Bookable (or Failed, which may be tried again) are left as they are. Returns the
 // new state.
 CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber);
 
 struct CamtBookResult {
     int booked = 0;
-    int failed = 0;  // lines that are now Failed; their note (and dbError) tells why
+    int failed = 0;           // lines that are now Failed; their note (and dbError) tells why
+    int bookedMeanwhile = 0;  // lines found booked meanwhile (now BookedBefore, with their note)
 };
-// Books every Bookable (or Failed) line, each on its own (BookCamtLine): a failing line is
-// undone alone and the pass goes on. The dialog drops the Booked lines and keeps the Failed ones
-// visible with their note.
+// Books every Bookable (or Failed) line, each on its own: a failing line is undone alone and the
+// pass goes on. Equal payments of the file (same document, date, amount, direction and bank
+// reference) are each booked once: a line is found booked already only when the document holds
+// more such registrations than the other equal lines of the vector booked already account for.
+// The dialog drops the Booked lines and keeps the others it tried visible with their note.
 CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
                              const wxString& ownVatNumber);

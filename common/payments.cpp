@@ -13,7 +13,6 @@ wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow
 wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
 wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
 wxString Money(double value) { return DocNumberText(value, 2); }
-wxString CentsText(long long cents) { return DocNumberText(static_cast<double>(cents) / 100.0, 2); }
 long long Cents(double value) { return std::isfinite(value) ? std::llround(value * 100.0) : 0; }
 
 bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
@@ -32,37 +31,39 @@ bool Fail(CSqlVox& q, PayChange* change) {
     return false;
 }
 
-// Runs inside the caller's transaction once the registration is written: the paid amount and the
-// registration count now in the table, then the document update. The document row was locked
-// before (LockDocument).
-bool FinishChange(CSqlVox& q, const PayDocument& doc, long long totalCents, bool pagato,
-                  bool deleted, PayChange* change) {
-    if (!Select(q, wxString::Format(wxS("select IMPORTO,TMOV from %s where NKOB=%ld"), doc.TABCNT,
-                                    doc.NKOB)))
-        return Fail(q, change);
-    std::vector<PayAmount> amounts;
-    while (q.FetchRow()) amounts.push_back({q.GetRowDouble(0), q.GetRowBool(1)});
-    change->paidCents = PaidCents(amounts, doc.TMOV);
-    if (deleted)
-        change->pagato = amounts.empty() ? false : pagato;
-    else
-        change->pagato = pagato || change->paidCents >= totalCents;
-    if (!q.Query(Utf8(wxString::Format(wxS("update %s set ACCONTO=%s,PAGATO=%s where NKOB=%ld"),
-                                       doc.TABELLA, CentsText(change->paidCents),
-                                       Bool(change->pagato), doc.NKOB))))
+// Runs inside the caller's transaction once the registration is written: ACCONTO from the
+// registrations now in the table, then the paid mark's own rule. An insert or change that brings
+// the paid amount to the total marks the document paid; deleting its last registration unmarks
+// it. Otherwise PAGATO stays as the row holds it: it is the user's mark, not this change's.
+bool FinishChange(void* handle, CSqlVox& q, const PayDocument& doc, bool deleted,
+                  PayChange* change) {
+    DocumentPaid paid;
+    if (!RecomputeDocumentAcconto(handle, doc.TABELLA, doc.TABCNT, doc.NKOB, doc.TMOV, &paid,
+                                  &change->error))
+        return false;
+    change->paidCents = paid.paidCents;
+    bool pagato = paid.pagato;
+    if (deleted) {
+        if (paid.registrations == 0) pagato = false;
+    } else if (paid.paidCents >= paid.totalCents) {
+        pagato = true;
+    }
+    change->pagato = pagato;
+    if (pagato == paid.pagato) return true;
+    if (!q.Query(Utf8(wxString::Format(wxS("update %s set PAGATO=%s where NKOB=%ld"), doc.TABELLA,
+                                       Bool(pagato), doc.NKOB))))
         return Fail(q, change);
     return true;
 }
 
-// Locks the document row for the transaction and reads its total in cents; false when the
-// statement fails or the document is gone.
-bool LockDocument(CSqlVox& q, const PayDocument& doc, long long* totalCents, PayChange* change) {
-    if (!Select(q, wxString::Format(wxS("select TOTALE from %s where NKOB=%ld for update"),
+// Locks the document row for the transaction before its registrations change, so that two
+// connections changing the payments of one document take turns; false when the statement fails
+// or the document is gone.
+bool LockDocument(CSqlVox& q, const PayDocument& doc, PayChange* change) {
+    if (!Select(q, wxString::Format(wxS("select NKOB from %s where NKOB=%ld for update"),
                                     doc.TABELLA, doc.NKOB)))
         return Fail(q, change);
-    if (!q.FetchRow()) return false;
-    *totalCents = Cents(q.GetRowDouble(0));
-    return true;
+    return q.FetchRow();
 }
 
 void AccountIcon(CSqlVox& q, long rifcnt, PayChange* change) {
@@ -158,14 +159,13 @@ wxString PayTemplateText(const wxString& templ, const PayDocument& doc) {
 }
 
 bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
-                           bool pagato, PayChange* change) {
+                           PayChange* change) {
     *change = PayChange();
     if (!TablesOk(doc)) return false;
     CSqlTransaction transaction(handle);
     CSqlVox q(handle);
     if (!transaction.Begin()) return Fail(q, change);
-    long long total = 0;
-    if (!LockDocument(q, doc, &total, change)) return false;
+    if (!LockDocument(q, doc, change)) return false;
     change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
     const wxString sql = wxString::Format(
         wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,NIVA,VALUTA,IVA,IMPORTO,TMOV,"
@@ -176,22 +176,21 @@ bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegist
     if (!q.Query(Utf8(sql))) return Fail(q, change);
     change->rif = q.InsertID();
     if (change->rif <= 0) return false;
-    if (!FinishChange(q, doc, total, pagato, false, change)) return false;
+    if (!FinishChange(handle, q, doc, false, change)) return false;
     if (!transaction.Commit()) return false;
     AccountIcon(q, reg.RIFCNT, change);
     return true;
 }
 
 bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
-                           const PayRegistration& reg, bool pagato, PayChange* change) {
+                           const PayRegistration& reg, PayChange* change) {
     *change = PayChange();
     change->rif = rif;
     if (!TablesOk(doc)) return false;
     CSqlTransaction transaction(handle);
     CSqlVox q(handle);
     if (!transaction.Begin()) return Fail(q, change);
-    long long total = 0;
-    if (!LockDocument(q, doc, &total, change)) return false;
+    if (!LockDocument(q, doc, change)) return false;
     change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
     const wxString sql = wxString::Format(
         wxS("update %s set RIFCNT=%ld,NCLIENTE=%ld,DATA=%s,OPERAZIONE=%s,VALUTA=%ld,IVA=%s,"
@@ -201,28 +200,26 @@ bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
         Literal(reg.NIVA), rif, doc.NKOB);
     if (!q.Query(Utf8(sql))) return Fail(q, change);
     if (q.InsertID() != rif) return false;
-    if (!FinishChange(q, doc, total, pagato, false, change)) return false;
+    if (!FinishChange(handle, q, doc, false, change)) return false;
     if (!transaction.Commit()) return false;
     AccountIcon(q, reg.RIFCNT, change);
     return true;
 }
 
-bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, bool pagato,
-                           PayChange* change) {
+bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, PayChange* change) {
     *change = PayChange();
     change->rif = rif;
     if (!TablesOk(doc)) return false;
     CSqlTransaction transaction(handle);
     CSqlVox q(handle);
     if (!transaction.Begin()) return Fail(q, change);
-    long long total = 0;
-    if (!LockDocument(q, doc, &total, change)) return false;
+    if (!LockDocument(q, doc, change)) return false;
     if (!q.Query(
             Utf8(wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld returning (RIF)"),
                                   doc.TABCNT, rif, doc.NKOB))))
         return Fail(q, change);
     if (q.InsertID() != rif) return false;
-    if (!FinishChange(q, doc, total, pagato, true, change)) return false;
+    if (!FinishChange(handle, q, doc, true, change)) return false;
     return transaction.Commit();
 }
 
@@ -252,10 +249,58 @@ bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegi
     return true;
 }
 
-bool WritePayDocument(void* handle, const PayDocument& doc, long long paidCents, bool pagato) {
+bool RecomputeDocumentAcconto(void* handle, const wxString& tabella, const wxString& tabcnt,
+                              long nkob, bool typeTmov, DocumentPaid* paid, wxString* error) {
+    *paid = DocumentPaid();
+    error->clear();
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+        !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt))
+        return false;
+    CSqlVox q(handle);
+    // The lock comes first and the sum in a statement of its own: in read committed a statement
+    // sees what was committed before it began, so the registrations of a connection that held
+    // the lock until now are counted.
+    if (!Select(q, wxString::Format(wxS("select NKOB from %s where NKOB=%ld for update"), tabella,
+                                    nkob))) {
+        *error = wxString::FromUTF8(q.GetError().c_str());
+        return false;
+    }
+    if (!q.FetchRow()) return false;
+    // Each amount in whole cents, as numeric: no binary rounding in the sum.
+    const wxString sql = wxString::Format(
+        wxS("update %s set ACCONTO=(select coalesce(sum(round(IMPORTO::numeric,2)),0) from %s "
+            "where NKOB=%ld and TMOV=%s) where NKOB=%ld returning ACCONTO,TOTALE,PAGATO,"
+            "(select count(*) from %s where NKOB=%ld)"),
+        tabella, tabcnt, nkob, Bool(typeTmov), nkob, tabcnt, nkob);
+    if (!Select(q, sql)) {
+        *error = wxString::FromUTF8(q.GetError().c_str());
+        return false;
+    }
+    if (!q.FetchRow()) return false;
+    paid->paidCents = Cents(q.GetRowDouble(0));
+    paid->totalCents = Cents(q.GetRowDouble(1));
+    paid->pagato = q.GetRowBool(2);
+    paid->registrations = q.GetRowLong(3);
+    return true;
+}
+
+bool WritePayPagato(void* handle, const PayDocument& doc, bool pagato) {
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, doc.TABELLA)) return false;
     CSqlVox q(handle);
-    return q.Query(
-        Utf8(wxString::Format(wxS("update %s set ACCONTO=%s,PAGATO=%s where NKOB=%ld"), doc.TABELLA,
-                              CentsText(paidCents), Bool(pagato), doc.NKOB)));
+    return Select(q, wxString::Format(wxS("update %s set PAGATO=%s where NKOB=%ld returning NKOB"),
+                                      doc.TABELLA, Bool(pagato), doc.NKOB)) &&
+           q.FetchRow();
+}
+
+bool ReadPayState(void* handle, const PayDocument& doc, DocumentPaid* paid) {
+    *paid = DocumentPaid();
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, doc.TABELLA)) return false;
+    CSqlVox q(handle);
+    if (!Select(q, wxString::Format(wxS("select ACCONTO,PAGATO from %s where NKOB=%ld"),
+                                    doc.TABELLA, doc.NKOB)) ||
+        !q.FetchRow())
+        return false;
+    paid->paidCents = Cents(q.GetRowDouble(0));
+    paid->pagato = q.GetRowBool(1);
+    return true;
 }

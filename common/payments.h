@@ -99,6 +99,26 @@ long long PaidCents(const std::vector<PayAmount>& amounts, bool typeTmov);
 // "#DATA#" (the document's date, dd.mm.yyyy) replaced from doc.
 wxString PayTemplateText(const wxString& templ, const PayDocument& doc);
 
+// What a document's ACCONTO and PAGATO are after a change of its registrations.
+struct DocumentPaid {
+    long long paidCents = 0;   // ACCONTO, in cents
+    long long totalCents = 0;  // TOTALE, in cents
+    bool pagato = false;       // PAGATO as the row holds it
+    long registrations = 0;    // registrations of the document in either direction
+};
+
+// Sets the document's ACCONTO to the paid amount of its registrations as they are now in the
+// table: the sum, in whole cents, of the IMPORTO of the rows of tabcnt with this NKOB whose TMOV
+// equals typeTmov (the TMOV of the document's type). Call it inside the caller's transaction,
+// after the registration was inserted, changed or deleted and before the commit: it first locks
+// the document's row (select ... for update; a no-op when the caller holds the lock already), so
+// a change made meanwhile by another connection is waited for and counted, never undone. It opens,
+// commits and rolls back nothing; PAGATO is left as it is and read back into *paid.
+// False when a table name is not valid, the document does not exist (error left empty) or a
+// statement fails (error gets the server's message; the caller must roll back).
+bool RecomputeDocumentAcconto(void* handle, const wxString& tabella, const wxString& tabcnt,
+                              long nkob, bool typeTmov, DocumentPaid* paid, wxString* error);
+
 // What a change left in the database.
 struct PayChange {
     long rif = 0;             // the registration's key (the new one after an insert)
@@ -110,27 +130,31 @@ struct PayChange {
     wxString error;         // the server's message when a statement failed
 };
 
-// Inserts a registration of doc and, in the same transaction, sets the document's ACCONTO to the
-// paid amount of its registrations now in the table and PAGATO to pagato, or to true when that
-// amount reaches TOTALE. NKOB, NCLIENTE and VALUTA come from doc, the VAT share from doc.IVA.
-// False (nothing written, change->error set when the server spoke) when a statement fails, the
-// table names are not valid or the document no longer exists.
+// Inserts a registration of doc and, in the same transaction under the document's row lock, sets
+// the document's ACCONTO with RecomputeDocumentAcconto; PAGATO becomes true when that amount
+// reaches TOTALE and otherwise stays as the row holds it. NKOB, NCLIENTE and VALUTA come from
+// doc, the VAT share from doc.IVA. False (nothing written, change->error set when the server
+// spoke) when a statement fails, the table names are not valid or the document no longer exists.
 bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
-                           bool pagato, PayChange* change);
+                           PayChange* change);
 // Rewrites the registration rif likewise (its NKOB is kept); false also when it no longer exists.
 bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
-                           const PayRegistration& reg, bool pagato, PayChange* change);
-// Deletes the registration rif and sets ACCONTO likewise; PAGATO keeps pagato unless no
-// registration of the document is left (then false). False as above, also when it no longer
+                           const PayRegistration& reg, PayChange* change);
+// Deletes the registration rif and sets ACCONTO likewise; PAGATO stays as the row holds it unless
+// no registration of the document is left (then false). False as above, also when it no longer
 // exists.
-bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, bool pagato,
-                           PayChange* change);
+bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, PayChange* change);
 
 // Reads the registration rif into reg; false when the statement fails (failed set) or there is
 // no such registration (failed false).
 bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegistration* reg,
                          bool* failed);
 
-// Writes ACCONTO (from cents) and PAGATO of the document; false when the statement fails or the
-// table name is not valid.
-bool WritePayDocument(void* handle, const PayDocument& doc, long long paidCents, bool pagato);
+// Writes the user's own "paid" mark: PAGATO of the document, nothing else. False when the
+// statement fails, the table name is not valid or the document no longer exists.
+bool WritePayPagato(void* handle, const PayDocument& doc, bool pagato);
+
+// Reads ACCONTO and PAGATO of the document as they are now (paid->totalCents and
+// paid->registrations are left 0). False when the statement fails, the table name is not valid or
+// the document no longer exists.
+bool ReadPayState(void* handle, const PayDocument& doc, DocumentPaid* paid);

@@ -40,11 +40,17 @@ void ColourLine(OVGrid* grid, int line, bool tmov) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgPagReg, wxDialog) EVT_BUTTON(6000, CDlgPagReg::OnNuovo)
-    EVT_BUTTON(6001, CDlgPagReg::OnModifica) EVT_BUTTON(6002, CDlgPagReg::OnCancella)
-        EVT_BUTTON(5101, CDlgPagReg::OnExit) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPagReg, wxDialog)
+    EVT_BUTTON(6000, CDlgPagReg::OnNuovo)
+    EVT_BUTTON(6001, CDlgPagReg::OnModifica)
+    EVT_BUTTON(6002, CDlgPagReg::OnCancella)
+    EVT_CHECKBOX(6003, CDlgPagReg::OnPagato)
+    EVT_BUTTON(5101, CDlgPagReg::OnExit)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            CDlgPagReg::CDlgPagReg(wxWindow* parent)
+CDlgPagReg::CDlgPagReg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Gestione pagamenti"),
       RIF(0),
       NKOB(0),
@@ -245,7 +251,7 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     if (RunEntry(dlg) != 5100) return;
     const PayRegistration reg = FromEntry(dlg);
     PayChange change;
-    if (!InsertPayRegistration(m_pSQL, Doc(), reg, m_pagato->GetValue(), &change)) {
+    if (!InsertPayRegistration(m_pSQL, Doc(), reg, &change)) {
         KobError(KOB_DB_ERROR, this);
         return;
     }
@@ -275,7 +281,7 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     if (RunEntry(dlg) != 5100) return;
     const PayRegistration changed = FromEntry(dlg);
     PayChange change;
-    if (!UpdatePayRegistration(m_pSQL, Doc(), rif, changed, m_pagato->GetValue(), &change)) {
+    if (!UpdatePayRegistration(m_pSQL, Doc(), rif, changed, &change)) {
         KobError(KOB_DB_ERROR, this);
         return;
     }
@@ -288,8 +294,7 @@ void CDlgPagReg::OnCancella(wxCommandEvent&) {
     if (!m_loaded || line < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questo tipo di pagamento?", this)) return;
     PayChange change;
-    if (!DeletePayRegistration(m_pSQL, Doc(), m_grid->GetLineParam(line), m_pagato->GetValue(),
-                               &change)) {
+    if (!DeletePayRegistration(m_pSQL, Doc(), m_grid->GetLineParam(line), &change)) {
         KobError(KOB_DB_ERROR, this);
         return;
     }
@@ -297,16 +302,25 @@ void CDlgPagReg::OnCancella(wxCommandEvent&) {
     Applied(change);
 }
 
+// The user's own mark is written at once, alone: the registrations and ACCONTO are not touched.
+void CDlgPagReg::OnPagato(wxCommandEvent&) {
+    if (!m_loaded || m_archivio == 2) return;
+    const bool pagato = m_pagato->GetValue();
+    if (!WritePayPagato(m_pSQL, Doc(), pagato)) {
+        m_pagato->SetValue(PAGATO);
+        KobError(KOB_DB_ERROR, this);
+        return;
+    }
+    PAGATO = pagato;
+}
+
+// Every change was written when it was made; leaving writes nothing, so that what another
+// workstation did meanwhile stays. The members take the document's state as it is now.
 void CDlgPagReg::OnExit(wxCommandEvent&) {
-    if (m_loaded) {
-        const long long paid = std::llround(Totale() * 100.0);
-        const bool pagato = m_pagato->GetValue();
-        if (WritePayDocument(m_pSQL, Doc(), paid, pagato)) {
-            ACCONTO = static_cast<double>(paid) / 100.0;
-            PAGATO = pagato;
-        } else {
-            KobError(KOB_DB_ERROR, this);
-        }
+    DocumentPaid now;
+    if (m_loaded && ReadPayState(m_pSQL, Doc(), &now)) {
+        ACCONTO = static_cast<double>(now.paidCents) / 100.0;
+        PAGATO = now.pagato;
     }
     EndModal(5101);
 }

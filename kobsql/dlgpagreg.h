@@ -1,6 +1,8 @@
 // "Gestione pagamenti": the payment registrations of one document. The user adds, changes and
-// deletes them; each change is written at once together with the document's ACCONTO and PAGATO,
-// and leaving writes ACCONTO (the paid amount of the list) and PAGATO (the check box) again.
+// deletes them; each change is written at once, in one transaction with the document's ACCONTO
+// recomputed from its registrations. The check box "Considera il documento pagato" writes PAGATO
+// when the user changes it. Leaving writes nothing: it reads ACCONTO and PAGATO back as they are
+// now, changes of other workstations included.
 //
 // Use on the stack: set RIF (the type) and NKOB (the document), centre the dialog and call
 // ShowModal, which always returns 5101; then read ACCONTO, PAGATO, TOTALE, TERMINE and DATA,
@@ -45,9 +47,9 @@ public:
     wxString CLIENTE;
     double IVA;      // VAT rate in percent
     long VALUTA;     // currency
-    double ACCONTO;  // paid amount; written on leaving
+    double ACCONTO;  // paid amount; read again on leaving
     double TOTALE;   // total
-    bool PAGATO;     // paid flag; written on leaving
+    bool PAGATO;     // paid flag; read again on leaving
     long NCLIENTE;
     wxDateTime DATA;  // document date
     long TERMINE;     // payment term in days
@@ -58,6 +60,7 @@ private:
     void OnNuovo(wxCommandEvent& event);
     void OnModifica(wxCommandEvent& event);
     void OnCancella(wxCommandEvent& event);
+    void OnPagato(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
 
     PayDocument Doc() const;

@@ -175,16 +175,21 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
         wxBusyCursor busy;
         wxSafeYield(this, false);
         const wxString ownVat = wxConfigBase::Get()->Read(L"/Settings/GN_IVA", wxEmptyString);
+        std::vector<bool> tried;
+        for (const CamtLine& l : m_lines)
+            tried.push_back(l.state == CamtState::Bookable || l.state == CamtState::Failed);
         result = BookCamtLines(m_pSQL, &m_lines, ownVat);
-        // Only the lines whose booking failed stay, so the user sees them.
+        // The lines tried but not booked stay (failed, or found booked meanwhile), so the user
+        // sees each of them with its reason.
         std::vector<CamtLine> kept;
-        for (CamtLine& l : m_lines)
-            if (l.state == CamtState::Failed) kept.push_back(std::move(l));
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            if (tried[i] && m_lines[i].state != CamtState::Booked)
+                kept.push_back(std::move(m_lines[i]));
         m_lines = std::move(kept);
         m_path->SetLabel(wxEmptyString);
         ShowLines();
     }
-    if (result.failed > 0) {
+    if (result.failed > 0 || result.bookedMeanwhile > 0) {
         wxString text = kMsgFailed;
         for (const CamtLine& l : m_lines) {
             text += wxS("\n") + (l.documentNumber.empty() ? l.bankReference : l.documentNumber) +

@@ -11,11 +11,13 @@
 #include <wx/xml/xml.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bankfiles_fixture.h"
 #include "pain001.h"
+#include "sqlvox.h"
 
 namespace {
 
@@ -666,11 +668,16 @@ TEST_F(CamtDb, VatDirectionAndPaidFlagOfABookedLine) {
     untaxed.pagcnt = kNotified;
     untaxed.acconto = 20.0;
     Insert(untaxed);
+    Exec(
+        "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
+        "(1,8,'2024-03-01','acconto',0,20,false)");
     CamtLine credit = Matched(Credit("", "01.000008", "80.00"));
     ASSERT_TRUE(credit.settles);
     credit.paid = false;  // the user cleared "Pagato"
     EXPECT_EQ(BookCamtLine(h(), &credit, kOwnVat), CamtState::Booked) << credit.note;
-    EXPECT_EQ(Registration("CNT_001", 8, "IVA||'|'||NSIVA||'|'||NIVA||'|'||TMOV"), "0|true||false");
+    EXPECT_EQ(Scalar("select IVA||'|'||NSIVA||'|'||NIVA||'|'||TMOV from CNT_001 where NKOB=8 "
+                     "and IDTRANSAZIONE is not null"),
+              "0|true||false");
     EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=8"), "100|false");
 }
 
@@ -684,6 +691,9 @@ TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
         d.totale = 200.0;
         Insert(d);
     }
+    Exec(
+        "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
+        "(1,2,'2024-03-01','acconto',0,100,false)");
     Entry e;
     Tx a, b;
     a.ustrd = "01.000001";
@@ -712,7 +722,7 @@ TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
     EXPECT_EQ(lines[1].state, CamtState::Failed);
     EXPECT_EQ(lines[1].note, L"Impossibile eseguire l'operazione sul database!");
     EXPECT_FALSE(lines[1].dbError.empty());
-    EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=2"), "0");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=2"), "1");
     EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=2"), "100");
     EXPECT_EQ(lines[2].state, CamtState::Failed);
     EXPECT_TRUE(lines[2].note.Contains(L"non è uno dei conti propri")) << lines[2].note;
@@ -723,7 +733,129 @@ TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
     EXPECT_EQ(r.booked, 1);
     EXPECT_EQ(lines[1].state, CamtState::Booked);
     EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=2"), "160");
-    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "2");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "3");
+}
+
+// The bank's ZA1 sample with its one transaction twice: two equal payments of one file, with the
+// same reference, amount and date and no bank reference.
+std::string TwoEqualPayments() {
+    std::ifstream in(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"));
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t from = xml.find("<TxDtls>");
+    const size_t to = xml.find("</TxDtls>");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    if (from == std::string::npos || to == std::string::npos) return xml;
+    const size_t end = to + std::string("</TxDtls>").size();
+    xml.insert(end, xml.substr(from, end - from));
+    return xml;
+}
+
+TEST_F(CamtDb, TwoEqualPaymentsOfOneFileAreBothBooked) {
+    auto insertDocument = [] {
+        bankfix::ClearDocuments();
+        Doc esr;
+        esr.nkob = 5;
+        esr.pagmod = 0;
+        esr.pagcnt = "010391391";
+        esr.pagrif = "210000000003139471430009017";
+        esr.totale = 7899.50;
+        Insert(esr);
+    };
+    auto state = [] {
+        return Scalar("select ACCONTO||'|'||PAGATO||'|'||(select count(*) from CNT_001) from "
+                      "DOC_001 where NKOB=5");
+    };
+
+    // Both lines of the file are booked, each once.
+    insertDocument();
+    std::vector<CamtLine> lines = Lines(TwoEqualPayments());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].bankReference.empty());
+    MatchCamtLines(h(), &lines);
+    for (const CamtLine& l : lines) ASSERT_EQ(l.state, CamtState::Bookable) << l.note;
+    CamtBookResult r = BookCamtLines(h(), &lines, kOwnVat);
+    EXPECT_EQ(r.booked, 2);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.bookedMeanwhile, 0);
+    EXPECT_EQ(state(), "7899.5|false|2");
+    // Read again, both are payments booked before.
+    std::vector<CamtLine> again = Lines(TwoEqualPayments());
+    MatchCamtLines(h(), &again);
+    for (const CamtLine& l : again) EXPECT_EQ(l.state, CamtState::BookedBefore);
+    EXPECT_EQ(BookCamtLines(h(), &again, kOwnVat).booked, 0);
+    EXPECT_EQ(state(), "7899.5|false|2");
+
+    // One of them was booked earlier from another file: only the second is still to book.
+    insertDocument();
+    CamtFile single = ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"));
+    MatchCamtLines(h(), &single.lines);
+    ASSERT_EQ(BookCamtLines(h(), &single.lines, kOwnVat).booked, 1);
+    lines = Lines(TwoEqualPayments());
+    MatchCamtLines(h(), &lines);
+    EXPECT_EQ(lines[0].state, CamtState::BookedBefore);
+    EXPECT_FALSE(lines[0].note.empty());
+    ASSERT_EQ(lines[1].state, CamtState::Bookable) << lines[1].note;
+    EXPECT_TRUE(lines[1].settles);  // the open amount is now the one payment
+    r = BookCamtLines(h(), &lines, kOwnVat);
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(state(), "7899.5|true|2");
+
+    // A failed first line booked later, after the second: still one registration each.
+    insertDocument();
+    lines = Lines(TwoEqualPayments());
+    MatchCamtLines(h(), &lines);
+    lines[0].account = L"CH5604835012345678009";  // no own account: fails
+    r = BookCamtLines(h(), &lines, kOwnVat);
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(r.failed, 1);
+    lines[0].account = kNotified;
+    r = BookCamtLines(h(), &lines, kOwnVat);
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(state(), "7899.5|false|2");
+}
+
+// Another workstation books the same file between this one's reading and booking.
+TEST_F(CamtDb, EqualPaymentsBookedMeanwhileElsewhereAreNotBookedTwice) {
+    struct Case {
+        const char* name;
+        bool otherBooksBoth;  // else it books a file with one of the payments only
+        int booked;
+        int meanwhile;
+    };
+    const Case cases[] = {{"both booked elsewhere", true, 0, 2},
+                          {"one booked elsewhere", false, 1, 1}};
+    void* other = kobtest::Db().Connect();
+    ASSERT_NE(other, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        Doc esr;
+        esr.nkob = 5;
+        esr.pagcnt = "010391391";
+        esr.pagrif = "210000000003139471430009017";
+        esr.totale = 7899.50;
+        Insert(esr);
+        std::vector<CamtLine> here = Lines(TwoEqualPayments());
+        MatchCamtLines(h(), &here);
+        std::vector<CamtLine> there =
+            c.otherBooksBoth
+                ? Lines(TwoEqualPayments())
+                : ReadCamt054(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml")).lines;
+        MatchCamtLines(other, &there);
+        EXPECT_EQ(BookCamtLines(other, &there, kOwnVat).booked, c.otherBooksBoth ? 2 : 1);
+
+        const CamtBookResult r = BookCamtLines(h(), &here, kOwnVat);
+        EXPECT_EQ(r.booked, c.booked);
+        EXPECT_EQ(r.bookedMeanwhile, c.meanwhile);
+        for (const CamtLine& l : here) {
+            if (l.state == CamtState::BookedBefore)
+                EXPECT_EQ(l.note, L"Movimento già registrato.");
+        }
+        EXPECT_EQ(Scalar("select ACCONTO||'|'||(select count(*) from CNT_001) from DOC_001"),
+                  "7899.5|2");
+    }
+    CSqlVox::Close(other);
 }
 
 TEST(CamtText, TheDescriptionShortensTheCustomerToNinetyCharacters) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bankfiles_fixture.h"
+#include "sqlvox.h"
 
 namespace {
 
@@ -99,7 +102,8 @@ TEST_F(PaymentsTest, InsertKeepsPaidAmountAndFlagInStep) {
          true,
          false,
          "50.00 true"},
-        {"negative amount", 1, 100.0, {{100.0, false}}, -20.0, false, false, "80.00 false"},
+        // Paid by the rule before; a refund does not untick it, only the user does.
+        {"negative amount", 1, 100.0, {{100.0, false}}, -20.0, false, false, "80.00 true"},
     };
     for (const InsertCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,9 +115,9 @@ TEST_F(PaymentsTest, InsertKeepsPaidAmountAndFlagInStep) {
         PayDocument doc = Load(c.type, 1);
         PayChange change;
         for (const PayAmount& a : c.before)
-            ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(a.amount, a.tmov), false, &change));
-        ASSERT_TRUE(
-            InsertPayRegistration(h(), doc, Reg(c.amount, c.tmov), c.pagatoBefore, &change));
+            ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(a.amount, a.tmov), &change));
+        if (c.pagatoBefore) ASSERT_TRUE(WritePayPagato(h(), doc, true));
+        ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(c.amount, c.tmov), &change));
         EXPECT_GT(change.rif, 0);
         EXPECT_EQ(Acconto(d.table.c_str()), c.expected);
         EXPECT_EQ(change.pagato, std::string(c.expected).find("true") != std::string::npos);
@@ -125,38 +129,126 @@ TEST_F(PaymentsTest, ChangeAndDeletionKeepPaidAmountAndFlagInStep) {
     bankfix::Insert(bankfix::Doc());
     PayDocument doc = Load(1, 1);
     PayChange a, b, change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(40.0, false), false, &a));
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(60.0, false), false, &b));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(40.0, false), &a));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(60.0, false), &b));
     EXPECT_EQ(Acconto(), "100.00 true");
 
     // Turned into the other direction: it no longer counts, the paid flag stays.
-    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(40.0, true), true, &change));
+    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(40.0, true), &change));
     EXPECT_EQ(Acconto(), "60.00 true");
-    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(15.5, false), false, &change));
+    // Only the user unticks the flag; a change below the total leaves it as it is.
+    ASSERT_TRUE(WritePayPagato(h(), doc, false));
+    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(15.5, false), &change));
     EXPECT_EQ(Acconto(), "75.50 false");
+    EXPECT_FALSE(change.pagato);
+    ASSERT_TRUE(WritePayPagato(h(), doc, true));
+    EXPECT_EQ(Acconto(), "75.50 true");
     EXPECT_EQ(Scalar("select NKOB||' '||NCLIENTE||' '||IMPORTO||' '||TMOV from CNT_001 "
                      "where RIF=" +
                      std::to_string(a.rif)),
               "1 7 15.5 false");
 
-    // Deleting one of two keeps the flag as given; deleting the last clears it.
-    ASSERT_TRUE(DeletePayRegistration(h(), doc, a.rif, true, &change));
+    // Deleting one of two keeps the flag as the row holds it; deleting the last clears it.
+    ASSERT_TRUE(DeletePayRegistration(h(), doc, a.rif, &change));
     EXPECT_EQ(Acconto(), "60.00 true");
-    ASSERT_TRUE(DeletePayRegistration(h(), doc, b.rif, true, &change));
+    EXPECT_TRUE(change.pagato);
+    ASSERT_TRUE(DeletePayRegistration(h(), doc, b.rif, &change));
     EXPECT_EQ(Acconto(), "0.00 false");
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
 
     // A registration that no longer exists is a failure, and nothing changes.
-    EXPECT_FALSE(DeletePayRegistration(h(), doc, b.rif, true, &change));
-    EXPECT_FALSE(UpdatePayRegistration(h(), doc, b.rif, Reg(1.0, false), true, &change));
+    EXPECT_FALSE(DeletePayRegistration(h(), doc, b.rif, &change));
+    EXPECT_FALSE(UpdatePayRegistration(h(), doc, b.rif, Reg(1.0, false), &change));
     EXPECT_EQ(Acconto(), "0.00 false");
+}
+
+TEST_F(PaymentsTest, RecomputeFollowsTheRegistrationsNotTheStoredAmount) {
+    bankfix::Doc d;
+    d.acconto = 55.0;  // stale: no registration says so
+    bankfix::Insert(d);
+    Exec("update DOC_001 set PAGATO=true");
+    Exec(
+        "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
+        "(1,1,'2024-03-06','a',0,10.1,false),(1,1,'2024-03-07','b',0,0.2,false),"
+        "(1,1,'2024-03-08','storno',0,5,true),(1,2,'2024-03-08','altro',0,70,false)");
+    DocumentPaid paid;
+    wxString error;
+    ASSERT_TRUE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, false, &paid, &error));
+    EXPECT_EQ(paid.paidCents, 1030);
+    EXPECT_EQ(paid.totalCents, 10000);
+    EXPECT_TRUE(paid.pagato);  // read, never written
+    EXPECT_EQ(paid.registrations, 3);
+    EXPECT_EQ(Acconto(), "10.30 true");
+    // A creditor reading of the same rows counts the debit only.
+    ASSERT_TRUE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, true, &paid, &error));
+    EXPECT_EQ(Acconto(), "5.00 true");
+    // No registration left: 0.
+    Exec("delete from CNT_001 where NKOB=1");
+    ASSERT_TRUE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, false, &paid, &error));
+    EXPECT_EQ(Acconto(), "0.00 true");
+    EXPECT_EQ(paid.registrations, 0);
+    // A document that does not exist: false, nothing for the server to say.
+    EXPECT_FALSE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 99, false, &paid, &error));
+    EXPECT_TRUE(error.empty());
+    // A failing statement: false with the server's message.
+    Exec(
+        "create or replace function refuse_update() returns trigger language plpgsql as "
+        "$$ begin raise exception 'refused'; end $$");
+    Exec(
+        "create trigger refuse before update on DOC_001 for each row execute function "
+        "refuse_update()");
+    EXPECT_FALSE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, false, &paid, &error));
+    EXPECT_NE(error.Find("refused"), wxNOT_FOUND);
+}
+
+// Two workstations pay one document at the same time: the second waits for the first's row lock
+// and then counts its payment, so neither undoes the other.
+TEST_F(PaymentsTest, ConcurrentPaymentsOfTwoConnectionsAreBothCounted) {
+    bankfix::Insert(bankfix::Doc());
+    PayDocument doc = Load(1, 1);
+    void* other = kobtest::Db().Connect();
+    ASSERT_NE(other, nullptr);
+    {
+        CSqlTransaction first(other);
+        ASSERT_TRUE(first.Begin());
+        kobtest::Exec(other,
+                      "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
+                      "(1,1,'2024-03-06','altra postazione',0,40,false)");
+        DocumentPaid paid;
+        wxString error;
+        ASSERT_TRUE(
+            RecomputeDocumentAcconto(other, L"DOC_001", L"CNT_001", 1, false, &paid, &error));
+        EXPECT_EQ(paid.paidCents, 4000);
+
+        // This workstation's payment starts while the other holds the document's row.
+        PayChange change;
+        bool ok = false;
+        std::thread second([&] { ok = InsertPayRegistration(h(), doc, Reg(60.0, false), &change); });
+        // Wait until the second connection is blocked on the lock (a state, not a time).
+        bool waiting = false;
+        for (int i = 0; i < 6000 && !waiting; ++i) {
+            waiting = kobtest::Scalar(other,
+                                      "select count(*) from pg_locks where not granted and "
+                                      "locktype='transactionid'") != "0";
+            if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(waiting);
+        ASSERT_TRUE(first.Commit());
+        second.join();
+        EXPECT_TRUE(ok) << change.error;
+        EXPECT_EQ(change.paidCents, 10000);
+        EXPECT_TRUE(change.pagato);
+    }
+    CSqlVox::Close(other);
+    EXPECT_EQ(Acconto(), "100.00 true");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=1"), "2");
 }
 
 TEST_F(PaymentsTest, FailedDocumentUpdateUndoesTheRegistration) {
     bankfix::Insert(bankfix::Doc());
     PayDocument doc = Load(1, 1);
     PayChange kept, change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(30.0, false), false, &kept));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(30.0, false), &kept));
     Exec(
         "create or replace function refuse_update() returns trigger language plpgsql as "
         "$$ begin raise exception 'refused'; end $$");
@@ -167,11 +259,11 @@ TEST_F(PaymentsTest, FailedDocumentUpdateUndoesTheRegistration) {
         "select string_agg(RIF||':'||IMPORTO||':'||TMOV,',') "
         "from CNT_001");
 
-    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(70.0, false), false, &change));
+    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(70.0, false), &change));
     EXPECT_NE(change.error.Find("refused"), wxNOT_FOUND);
-    EXPECT_FALSE(UpdatePayRegistration(h(), doc, kept.rif, Reg(99.0, true), false, &change));
-    EXPECT_FALSE(DeletePayRegistration(h(), doc, kept.rif, false, &change));
-    EXPECT_FALSE(WritePayDocument(h(), doc, 5000, true));
+    EXPECT_FALSE(UpdatePayRegistration(h(), doc, kept.rif, Reg(99.0, true), &change));
+    EXPECT_FALSE(DeletePayRegistration(h(), doc, kept.rif, &change));
+    EXPECT_FALSE(WritePayPagato(h(), doc, true));
 
     EXPECT_EQ(Scalar("select string_agg(RIF||':'||IMPORTO||':'||TMOV,',') from CNT_001"), before);
     EXPECT_EQ(Acconto(), "30.00 false");
@@ -200,11 +292,11 @@ TEST_F(PaymentsTest, VatShareOfAnAmount) {
     bankfix::Insert(d);
     PayDocument doc = Load(1, 1);
     PayChange change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(107.70, false), false, &change));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(107.70, false), &change));
     PayRegistration exempt = Reg(107.70, false);
     exempt.NSIVA = true;
     PayChange exemptChange;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, exempt, false, &exemptChange));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, exempt, &exemptChange));
     EXPECT_EQ(Scalar("select IVA||' '||NSIVA from CNT_001 where RIF=" + std::to_string(change.rif)),
               "7.7 false");
     EXPECT_EQ(
@@ -258,11 +350,16 @@ TEST_F(PaymentsTest, InvalidTableNamesNeverReachTheServer) {
     PayDocument doc = Load(1, 1);
     doc.TABCNT = L"CNT_001; delete from DOC_001";
     PayChange change;
-    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(10.0, false), false, &change));
+    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(10.0, false), &change));
+    DocumentPaid paid;
+    wxString error;
+    EXPECT_FALSE(RecomputeDocumentAcconto(h(), L"DOC_001", doc.TABCNT, 1, false, &paid, &error));
     doc = Load(1, 1);
     doc.TABELLA = L"DOC_001 x";
-    EXPECT_FALSE(WritePayDocument(h(), doc, 100, true));
-    EXPECT_FALSE(DeletePayRegistration(h(), doc, 1, true, &change));
+    EXPECT_FALSE(WritePayPagato(h(), doc, true));
+    EXPECT_FALSE(ReadPayState(h(), doc, &paid));
+    EXPECT_FALSE(DeletePayRegistration(h(), doc, 1, &change));
+    EXPECT_FALSE(RecomputeDocumentAcconto(h(), doc.TABELLA, L"CNT_001", 1, false, &paid, &error));
     EXPECT_EQ(Acconto(), "0.00 false");
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
 }
@@ -274,7 +371,7 @@ TEST_F(PaymentsTest, TextsRoundTripThroughEscapeLiterals) {
     reg.OPERAZIONE = wxString::FromUTF8("L'acconto \\' di Zürich");
     reg.NIVA = L"CHE123456789";
     PayChange change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, reg, false, &change));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, reg, &change));
     PayRegistration back;
     bool failed = true;
     ASSERT_TRUE(ReadPayRegistration(h(), doc, change.rif, &back, &failed));

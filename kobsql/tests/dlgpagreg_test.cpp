@@ -11,8 +11,11 @@
 
 #include "../../common/tests/bankfiles_fixture.h"
 #include "../../common/tests/dialogsteps.h"
+#include "camt054.h"
 #include "dlgpagregnew.h"
 #include "ovgrid.h"
+#include "sqlvox.h"
+#include "testdb.h"
 #include "testwx.h"
 
 namespace {
@@ -264,8 +267,8 @@ TEST_F(PagReg, FailedInsertShowsTheErrorAndChangesNothing) {
     Exec("drop trigger refuse on DOC_001");
     EXPECT_EQ(lines, 0);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
-    // The insert's error, then the one of "Esci".
-    ASSERT_EQ(answers.Seen().size(), 4u);
+    // The insert's error; "Esci" writes nothing, so it has none.
+    ASSERT_EQ(answers.Seen().size(), 3u);
     EXPECT_EQ(answers.Seen()[2].message, "Impossibile eseguire l'operazione sul database!");
     EXPECT_EQ(answers.Seen()[2].caption, "Brenvik");
     EXPECT_EQ(DocState(), "0.00 false");
@@ -312,7 +315,7 @@ TEST_F(PagReg, DataThatFailToLoadAreNotWrittenBack) {
     }
 }
 
-TEST_F(PagReg, ArchiveTypeIsReadOnlyYetEsciWritesThePaidAmount) {
+TEST_F(PagReg, ArchiveTypeIsReadOnlyAndEsciWritesNothing) {
     bankfix::Doc d;
     d.table = "DOC_003";
     d.acconto = 5.0;
@@ -335,10 +338,162 @@ TEST_F(PagReg, ArchiveTypeIsReadOnlyYetEsciWritesThePaidAmount) {
     });
     EXPECT_EQ(dlg.ShowModal(), 5101);
     EXPECT_EQ(enabled, std::vector<bool>({false, false, false, false}));
-    EXPECT_EQ(DocState("DOC_003"), "30.00 false");
+    // Leaving writes nothing, not even in an archive type.
+    EXPECT_EQ(DocState("DOC_003"), "5.00 false");
+    EXPECT_DOUBLE_EQ(dlg.ACCONTO, 5.0);
     EXPECT_DOUBLE_EQ(dlg.Totale(), 30.0);
     EXPECT_EQ(debit, wxColour(255, 0, 0));
     EXPECT_EQ(credit, wxColour(0, 192, 0));
+}
+
+// A second connection: another workstation on the same database.
+class OtherWorkstation {
+public:
+    OtherWorkstation() : m_handle(kobtest::Db().Connect()) {}
+    ~OtherWorkstation() { CSqlVox::Close(m_handle); }
+    void* Handle() const { return m_handle; }
+
+private:
+    void* m_handle;
+};
+
+TEST_F(PagReg, WhatAnotherWorkstationPaysMeanwhileStaysAfterEsci) {
+    struct Case {
+        const char* name;
+        bool bookHere;     // this workstation also books 20.00 afterwards
+        const char* after;  // ACCONTO PAGATO after "Esci"
+    };
+    const Case cases[] = {
+        {"only the other", false, "40.00 false"},
+        {"both", true, "60.00 false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        bankfix::Insert(bankfix::Doc());
+        OtherWorkstation other;
+        ASSERT_NE(other.Handle(), nullptr);
+        kobtest::ModalAnswers answers;
+        CDlgPagReg dlg(nullptr);
+        dlg.RIF = 1;
+        dlg.NKOB = 1;
+        bool paidByOther = false;
+        Queue(answers, [&](wxDialog* d) {
+            std::vector<Step> steps{[&] {
+                PayDocument doc;
+                std::vector<PayListLine> lines;
+                ASSERT_EQ(LoadPayDocument(other.Handle(), 1, 1, &doc, &lines), PayLoad::Ok);
+                PayRegistration reg;
+                reg.DATA = wxDateTime(6, wxDateTime::Mar, 2024);
+                reg.RIFCNT = 1;
+                reg.IMPORTO = 40.0;
+                PayChange change;
+                paidByOther = InsertPayRegistration(other.Handle(), doc, reg, &change);
+            }};
+            if (c.bookHere) steps.push_back(Press(d, 6000));
+            return steps;
+        });
+        if (c.bookHere) {
+            answers.Push(Entry(nullptr, [](CDlgPagRegNew* e) {
+                e->RIFCNT = 1;
+                e->IMPORTO = 20.0;
+                e->TMOV = false;
+                e->DATA = wxDateTime(7, wxDateTime::Mar, 2024);
+            }));
+        }
+        EXPECT_EQ(dlg.ShowModal(), 5101);
+        EXPECT_TRUE(paidByOther);
+        EXPECT_EQ(DocState(), c.after);
+        // The caller is handed the document as it is now.
+        EXPECT_EQ(wxString::FromCDouble(dlg.ACCONTO, 2) + (dlg.PAGATO ? " true" : " false"),
+                  c.after);
+        EXPECT_EQ(Scalar("select sum(IMPORTO) from CNT_001 where NKOB=1"),
+                  c.bookHere ? "60" : "40");
+    }
+}
+
+TEST_F(PagReg, ACamtBookingMadeMeanwhileStaysAfterEsci) {
+    bankfix::Insert(bankfix::Doc());
+    OtherWorkstation other;
+    ASSERT_NE(other.Handle(), nullptr);
+    kobtest::ModalAnswers answers;
+    CDlgPagReg dlg(nullptr);
+    dlg.RIF = 1;
+    dlg.NKOB = 1;
+    CamtState state = CamtState::Unmatched;
+    bool tickedBefore = true;
+    Queue(answers, [&](wxDialog* d) {
+        return std::vector<Step>{[&, d] {
+            tickedBefore = Paid(d)->GetValue();
+            CamtLine line;
+            line.account = L"CH160077401231234567";
+            line.kind = CamtKind::Credit;
+            line.currency = L"CHF";
+            line.amount = 10000;
+            line.bookingDate = L"2024-03-07";
+            line.bankReference = L"ZA1";
+            line.status = L"BOOK";
+            line.state = CamtState::Bookable;
+            line.typeRif = 1;
+            line.nkob = 1;
+            line.paid = true;
+            state = BookCamtLine(other.Handle(), &line, wxString());
+        }};
+    });
+    EXPECT_EQ(dlg.ShowModal(), 5101);
+    EXPECT_FALSE(tickedBefore);
+    EXPECT_EQ(state, CamtState::Booked);
+    EXPECT_EQ(DocState(), "100.00 true");
+    EXPECT_DOUBLE_EQ(dlg.ACCONTO, 100.0);
+    EXPECT_TRUE(dlg.PAGATO);
+}
+
+TEST_F(PagReg, ThePaidMarkIsWrittenOnlyWhenTheUserChangesIt) {
+    bankfix::Insert(bankfix::Doc());
+    AddReg("CNT_001", 30.0, false, "2024-03-06");
+    Exec("update DOC_001 set ACCONTO=30");
+    OtherWorkstation other;
+    ASSERT_NE(other.Handle(), nullptr);
+    auto toggle = [](wxDialog* d) {
+        return [d] {
+            wxCheckBox* box = Paid(d);
+            box->SetValue(!box->GetValue());
+            wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+            click.SetEventObject(box);
+            click.SetInt(box->GetValue() ? 1 : 0);
+            box->GetEventHandler()->ProcessEvent(click);
+        };
+    };
+    std::string afterTick;
+    {
+        kobtest::ModalAnswers answers;
+        CDlgPagReg dlg(nullptr);
+        dlg.RIF = 1;
+        dlg.NKOB = 1;
+        Queue(answers, [&](wxDialog* d) {
+            return std::vector<Step>{toggle(d), [&] { afterTick = DocState(); }};
+        });
+        dlg.ShowModal();
+        EXPECT_TRUE(dlg.PAGATO);
+    }
+    // Ticked: written at once, and nothing else with it.
+    EXPECT_EQ(afterTick, "30.00 true");
+    EXPECT_EQ(DocState(), "30.00 true");
+
+    // Another workstation unticks it while this one only looks: leaving keeps theirs.
+    {
+        kobtest::ModalAnswers answers;
+        CDlgPagReg dlg(nullptr);
+        dlg.RIF = 1;
+        dlg.NKOB = 1;
+        Queue(answers, [&](wxDialog*) {
+            return std::vector<Step>{
+                [&] { kobtest::Exec(other.Handle(), "update DOC_001 set PAGATO=false"); }};
+        });
+        dlg.ShowModal();
+        EXPECT_FALSE(dlg.PAGATO);
+    }
+    EXPECT_EQ(DocState(), "30.00 false");
 }
 
 TEST_F(PagReg, ColumnWidthsAreKept) {
