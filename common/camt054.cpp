@@ -252,8 +252,7 @@ struct Found {
 
 // The number of registrations in tabcnt that this line would write again. False when the test
 // cannot be made.
-bool CountBooked(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line,
-                 long* count) {
+bool CountBooked(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line, long* count) {
     const wxString sql = wxString::Format(
         wxS("select count(*) from %s where NKOB=%ld and DATA=%s and round(IMPORTO*100)=%lld and "
             "TMOV=%s and IDTRANSAZIONE=%s"),
@@ -282,7 +281,6 @@ long SettledEqualLines(const CamtLine& line, const CamtLine* first, const CamtLi
     }
     return n;
 }
-
 
 // The condition that picks the document of a credit; empty when the line's references are not
 // well-formed (then nothing is searched).
@@ -751,8 +749,8 @@ CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, lo
         line->dbError = error;
         return line->state;
     }
-    const wxString update = wxString::Format(wxS("update %s set PAGATO=%s where NKOB=%ld"),
-                                             tabella, Bool(line->paid), line->nkob);
+    const wxString update = wxString::Format(wxS("update %s set PAGATO=%s where NKOB=%ld"), tabella,
+                                             Bool(line->paid), line->nkob);
     if (!q.Query(Utf8(update))) return Fail(line, kMsgDb, &q);
     if (!transaction.Commit()) return Fail(line, kMsgDb);
 

@@ -117,12 +117,12 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSi
 // found, the registrations of the same document, date, amount, direction and bank reference are
 // not more than the equal lines before it in the same file that are booked already (so of two
 // equal payments of one file with one of them booked earlier, the first is BookedBefore and the
-// second Bookable; MatchCamtLine alone counts no other line), and the entry is booked (status BOOK) and not a reversal, the transaction is a credit
-// or a debit, its currency is the document's (VALUTA 0 CHF, 1 EUR, 2 USD), it has a booking
-// date and its bank reference fits the registration (at most 50 characters, no control
-// characters). A reference, key or account reference that is malformed matches nothing and
-// never reaches SQL. Database failures show nothing: the line stays Unmatched (or NotBookable
-// when the duplicate test fails).
+// second Bookable; MatchCamtLine alone counts no other line), and the entry is booked (status BOOK)
+// and not a reversal, the transaction is a credit or a debit, its currency is the document's
+// (VALUTA 0 CHF, 1 EUR, 2 USD), it has a booking date and its bank reference fits the registration
+// (at most 50 characters, no control characters). A reference, key or account reference that is
+// malformed matches nothing and never reaches SQL. Database failures show nothing: the line stays
+// Unmatched (or NotBookable when the duplicate test fails).
 void MatchCamtLine(void* handle, CamtLine* line);
 void MatchCamtLines(void* handle, std::vector<CamtLine>* lines);
 

@@ -763,8 +763,9 @@ TEST_F(CamtDb, TwoEqualPaymentsOfOneFileAreBothBooked) {
         Insert(esr);
     };
     auto state = [] {
-        return Scalar("select ACCONTO||'|'||PAGATO||'|'||(select count(*) from CNT_001) from "
-                      "DOC_001 where NKOB=5");
+        return Scalar(
+            "select ACCONTO||'|'||PAGATO||'|'||(select count(*) from CNT_001) from "
+            "DOC_001 where NKOB=5");
     };
 
     // Both lines of the file are booked, each once.
@@ -849,8 +850,7 @@ TEST_F(CamtDb, EqualPaymentsBookedMeanwhileElsewhereAreNotBookedTwice) {
         EXPECT_EQ(r.booked, c.booked);
         EXPECT_EQ(r.bookedMeanwhile, c.meanwhile);
         for (const CamtLine& l : here) {
-            if (l.state == CamtState::BookedBefore)
-                EXPECT_EQ(l.note, L"Movimento già registrato.");
+            if (l.state == CamtState::BookedBefore) EXPECT_EQ(l.note, L"Movimento già registrato.");
         }
         EXPECT_EQ(Scalar("select ACCONTO||'|'||(select count(*) from CNT_001) from DOC_001"),
                   "7899.5|2");

@@ -223,7 +223,8 @@ TEST_F(PaymentsTest, ConcurrentPaymentsOfTwoConnectionsAreBothCounted) {
         // This workstation's payment starts while the other holds the document's row.
         PayChange change;
         bool ok = false;
-        std::thread second([&] { ok = InsertPayRegistration(h(), doc, Reg(60.0, false), &change); });
+        std::thread second(
+            [&] { ok = InsertPayRegistration(h(), doc, Reg(60.0, false), &change); });
         // Wait until the second connection is blocked on the lock (a state, not a time).
         bool waiting = false;
         for (int i = 0; i < 6000 && !waiting; ++i) {

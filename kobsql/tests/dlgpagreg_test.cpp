@@ -360,7 +360,7 @@ private:
 TEST_F(PagReg, WhatAnotherWorkstationPaysMeanwhileStaysAfterEsci) {
     struct Case {
         const char* name;
-        bool bookHere;     // this workstation also books 20.00 afterwards
+        bool bookHere;      // this workstation also books 20.00 afterwards
         const char* after;  // ACCONTO PAGATO after "Esci"
     };
     const Case cases[] = {
