@@ -81,16 +81,52 @@ DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProp
 
 bool WriteDocProperties(void* handle, const wxString& table, long nkob,
                         const DocProperties& props) {
+    return WriteDocPropertyChanges(handle, table, nkob, props, ~0u);
+}
+
+unsigned DocPropertiesChanged(const DocProperties& before, const DocProperties& after) {
+    auto sameDay = [](const wxDateTime& a, const wxDateTime& b) {
+        if (!a.IsValid() || !b.IsValid()) return a.IsValid() == b.IsValid();
+        return a.IsSameDate(b);
+    };
+    unsigned fields = 0;
+    if (before.PRINTER != after.PRINTER || !sameDay(before.DATAPRN, after.DATAPRN))
+        fields |= DOCPROP_PRINTER;
+    if (before.TERMINE != after.TERMINE) fields |= DOCPROP_TERMINE;
+    if (before.COMUNICA != after.COMUNICA) fields |= DOCPROP_COMUNICA;
+    if (before.PAGRIF != after.PAGRIF) fields |= DOCPROP_PAGRIF;
+    if (before.PAGCNT != after.PAGCNT) fields |= DOCPROP_PAGCNT;
+    if (before.BIC != after.BIC) fields |= DOCPROP_BIC;
+    if (before.PAGMOD != after.PAGMOD) fields |= DOCPROP_PAGMOD;
+    if (before.STATO != after.STATO) fields |= DOCPROP_STATO;
+    return fields;
+}
+
+bool WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
+                             const DocProperties& props, unsigned fields) {
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
-    const std::string dataprn =
-        props.DATAPRN.IsValid() ? "'" + IsoDate(props.DATAPRN) + "'" : std::string("NULL");
+    if (fields == 0) return true;
+    std::string set;
+    auto add = [&set](const std::string& assignment) {
+        set += (set.empty() ? "" : ",") + assignment;
+    };
+    if (fields & DOCPROP_PRINTER) {
+        add(std::string("PRINTER=") + (props.PRINTER ? "true" : "false"));
+        add("DATAPRN=" +
+            (props.DATAPRN.IsValid() ? "'" + IsoDate(props.DATAPRN) + "'" : std::string("NULL")));
+    }
+    if (fields & DOCPROP_TERMINE) add("TERMINE=" + std::to_string(props.TERMINE));
+    if (fields & DOCPROP_COMUNICA) add("COMUNICA=" + Quoted(props.COMUNICA));
+    if (fields & DOCPROP_PAGRIF) add("PAGRIF=" + Quoted(props.PAGRIF));
+    if (fields & DOCPROP_PAGCNT) add("PAGCNT=" + Quoted(props.PAGCNT));
+    if (fields & DOCPROP_BIC) add("BIC=" + Quoted(props.BIC));
+    if (fields & DOCPROP_PAGMOD) add("PAGMOD=" + std::to_string(props.PAGMOD));
+    if (fields & DOCPROP_STATO) add("STATO=" + std::to_string(props.STATO));
+    if (set.empty()) return true;
     CSqlVox q(handle);
-    return q.Query("update " + Utf8(table) + " set PRINTER=" + (props.PRINTER ? "true" : "false") +
-                   ",DATAPRN=" + dataprn + ",TERMINE=" + std::to_string(props.TERMINE) +
-                   ",COMUNICA=" + Quoted(props.COMUNICA) + ",PAGRIF=" + Quoted(props.PAGRIF) +
-                   ",PAGCNT=" + Quoted(props.PAGCNT) + ",BIC=" + Quoted(props.BIC) +
-                   ",PAGMOD=" + std::to_string(props.PAGMOD) +
-                   ",STATO=" + std::to_string(props.STATO) + " where NKOB=" + std::to_string(nkob));
+    return q.Query("update " + Utf8(table) + " set " + set + " where NKOB=" + std::to_string(nkob) +
+                   " returning NKOB") &&
+           q.StoreResult() && q.FetchRow();
 }
 
 DbRead ReadReminderTable(void* handle, long rif, wxString* table) {

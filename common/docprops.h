@@ -36,9 +36,32 @@ struct DocProperties {
 DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props);
 
 // Writes PRINTER, DATAPRN (as a date, NULL when invalid), TERMINE, COMUNICA, PAGRIF, PAGCNT, BIC,
-// PAGMOD and STATO into the row of the document nkob. False when the table name is not valid or
-// the statement fails.
+// PAGMOD and STATO into the row of the document nkob. False when the table name is not valid,
+// the statement fails or the document does not exist.
 bool WriteDocProperties(void* handle, const wxString& table, long nkob, const DocProperties& props);
+
+// The properties a change touches, one bit each; the print mark and its date go together.
+enum DocPropField : unsigned {
+    DOCPROP_PRINTER = 1u << 0,  // PRINTER with DATAPRN
+    DOCPROP_TERMINE = 1u << 1,
+    DOCPROP_COMUNICA = 1u << 2,
+    DOCPROP_PAGRIF = 1u << 3,
+    DOCPROP_PAGCNT = 1u << 4,
+    DOCPROP_BIC = 1u << 5,
+    DOCPROP_PAGMOD = 1u << 6,
+    DOCPROP_STATO = 1u << 7,
+};
+
+// The properties that differ between before and after (texts exactly, dates by day, two invalid
+// dates equal); 0 when none does. PAGATO and DATA are not compared.
+unsigned DocPropertiesChanged(const DocProperties& before, const DocProperties& after);
+
+// Writes only the columns named by fields (DocPropField bits) from props into the row of the
+// document nkob, so that the other columns keep what other workstations may have written
+// meanwhile. Nothing runs, and true comes back, when fields is 0. False when the table name is
+// not valid, the statement fails or the document no longer exists.
+bool WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
+                             const DocProperties& props, unsigned fields);
 
 // --- Reminders --------------------------------------------------------------------------------
 

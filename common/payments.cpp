@@ -266,10 +266,12 @@ bool RecomputeDocumentAcconto(void* handle, const wxString& tabella, const wxStr
         return false;
     }
     if (!q.FetchRow()) return false;
-    // Each amount in whole cents, as numeric: no binary rounding in the sum.
+    // Each amount in whole cents, as numeric: no binary rounding in the sum. A direction left
+    // NULL reads as false, as everywhere a registration is read.
     const wxString sql = wxString::Format(
         wxS("update %s set ACCONTO=(select coalesce(sum(round(IMPORTO::numeric,2)),0) from %s "
-            "where NKOB=%ld and TMOV=%s) where NKOB=%ld returning ACCONTO,TOTALE,PAGATO,"
+            "where NKOB=%ld and coalesce(TMOV,false)=%s) where NKOB=%ld returning ACCONTO,TOTALE,"
+            "PAGATO,"
             "(select count(*) from %s where NKOB=%ld)"),
         tabella, tabcnt, nkob, Bool(typeTmov), nkob, tabcnt, nkob);
     if (!Select(q, sql)) {
@@ -292,15 +294,13 @@ bool WritePayPagato(void* handle, const PayDocument& doc, bool pagato) {
            q.FetchRow();
 }
 
-bool ReadPayState(void* handle, const PayDocument& doc, DocumentPaid* paid) {
+bool RecomputePayDocument(void* handle, const PayDocument& doc, DocumentPaid* paid,
+                          wxString* error) {
     *paid = DocumentPaid();
-    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, doc.TABELLA)) return false;
-    CSqlVox q(handle);
-    if (!Select(q, wxString::Format(wxS("select ACCONTO,PAGATO from %s where NKOB=%ld"),
-                                    doc.TABELLA, doc.NKOB)) ||
-        !q.FetchRow())
+    error->clear();
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin()) return false;
+    if (!RecomputeDocumentAcconto(handle, doc.TABELLA, doc.TABCNT, doc.NKOB, doc.TMOV, paid, error))
         return false;
-    paid->paidCents = Cents(q.GetRowDouble(0));
-    paid->pagato = q.GetRowBool(1);
-    return true;
+    return transaction.Commit();
 }

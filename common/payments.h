@@ -154,7 +154,9 @@ bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegi
 // statement fails, the table name is not valid or the document no longer exists.
 bool WritePayPagato(void* handle, const PayDocument& doc, bool pagato);
 
-// Reads ACCONTO and PAGATO of the document as they are now (paid->totalCents and
-// paid->registrations are left 0). False when the statement fails, the table name is not valid or
-// the document no longer exists.
-bool ReadPayState(void* handle, const PayDocument& doc, DocumentPaid* paid);
+// RecomputeDocumentAcconto for doc in a transaction of its own: ACCONTO from the registrations
+// now in the table, PAGATO left as it is; *paid gets both. False (nothing changed, error set
+// when the server spoke) when a statement fails, a table name is not valid or the document no
+// longer exists.
+bool RecomputePayDocument(void* handle, const PayDocument& doc, DocumentPaid* paid,
+                          wxString* error);

@@ -314,13 +314,19 @@ void CDlgPagReg::OnPagato(wxCommandEvent&) {
     PAGATO = pagato;
 }
 
-// Every change was written when it was made; leaving writes nothing, so that what another
-// workstation did meanwhile stays. The members take the document's state as it is now.
+// Every change was written when it was made. Leaving only brings ACCONTO in step with the
+// registrations as they are now, under the document's lock, changes of other workstations
+// included; it never writes the list's sum or the check box.
 void CDlgPagReg::OnExit(wxCommandEvent&) {
-    DocumentPaid now;
-    if (m_loaded && ReadPayState(m_pSQL, Doc(), &now)) {
-        ACCONTO = static_cast<double>(now.paidCents) / 100.0;
-        PAGATO = now.pagato;
+    if (m_loaded) {
+        DocumentPaid now;
+        wxString error;
+        if (RecomputePayDocument(m_pSQL, Doc(), &now, &error)) {
+            ACCONTO = static_cast<double>(now.paidCents) / 100.0;
+            PAGATO = now.pagato;
+        } else {
+            KobError(KOB_DB_ERROR, this);
+        }
     }
     EndModal(5101);
 }

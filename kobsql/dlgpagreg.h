@@ -1,8 +1,9 @@
 // "Gestione pagamenti": the payment registrations of one document. The user adds, changes and
 // deletes them; each change is written at once, in one transaction with the document's ACCONTO
 // recomputed from its registrations. The check box "Considera il documento pagato" writes PAGATO
-// when the user changes it. Leaving writes nothing: it reads ACCONTO and PAGATO back as they are
-// now, changes of other workstations included.
+// when the user changes it. Leaving writes nothing from the list or the check box: it recomputes
+// ACCONTO from the registrations under the document's lock and reads ACCONTO and PAGATO back as
+// they are now, changes of other workstations included.
 //
 // Use on the stack: set RIF (the type) and NKOB (the document), centre the dialog and call
 // ShowModal, which always returns 5101; then read ACCONTO, PAGATO, TOTALE, TERMINE and DATA,
@@ -47,7 +48,7 @@ public:
     wxString CLIENTE;
     double IVA;      // VAT rate in percent
     long VALUTA;     // currency
-    double ACCONTO;  // paid amount; read again on leaving
+    double ACCONTO;  // paid amount; recomputed on leaving
     double TOTALE;   // total
     bool PAGATO;     // paid flag; read again on leaving
     long NCLIENTE;

@@ -165,6 +165,17 @@ int CDlgProprieta::ShowModal() {
     m_pPagRif->SetMaxLength(32);
     m_pComunica->SetMaxLength(100);
     UpdateData(false);
+    m_origPagMod = m_nPagMod;
+    m_origPagCnt = m_strPagCnt;
+    m_shownPagCnt = m_pPagCnt->GetValue();
+    m_origPagRif = m_strPagRif;
+    m_shownPagRif = m_pPagRif->GetValue();
+    m_origBic = m_strBic;
+    m_shownBic = m_pBic->GetValue();
+    m_origComunica = m_strComunica;
+    m_shownComunica = m_pComunica->GetValue();
+    m_origDataPrn = m_dtDataPrn;
+    m_shownDataPrn = m_pDataPrn->GetValue();
 
     m_pRichiami->DeleteAllItems();
     if (m_nDoc != 0) {
@@ -226,6 +237,20 @@ void CDlgProprieta::UpdateData(bool fromControls) {
                                           : SetIBANNumber(m_strPagCnt));
     m_pComunica->ChangeValue(m_strComunica);
     m_pStato->SetSelection(m_nStato >= 0 && m_nStato < 4 ? static_cast<int>(m_nStato) : 0);
+}
+
+void CDlgProprieta::KeepUntouched() {
+    // The account and the reference are read in the form of the mode: only an unchanged mode
+    // reads an unchanged text as the same value.
+    if (m_nPagMod == m_origPagMod) {
+        if (m_pPagCnt->GetValue() == m_shownPagCnt) m_strPagCnt = m_origPagCnt;
+        if (m_pPagRif->GetValue() == m_shownPagRif) m_strPagRif = m_origPagRif;
+    }
+    if (m_pBic->GetValue() == m_shownBic) m_strBic = m_origBic;
+    if (m_pComunica->GetValue() == m_shownComunica) m_strComunica = m_origComunica;
+    const wxDateTime date = m_pDataPrn->GetValue();
+    if (date.IsValid() && m_shownDataPrn.IsValid() && date.IsSameDate(m_shownDataPrn))
+        m_dtDataPrn = m_origDataPrn;
 }
 
 void CDlgProprieta::EnableRegenerate() {
@@ -318,6 +343,7 @@ void CDlgProprieta::OnExit(wxCommandEvent&) {
     const PayCheck check = CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt,
                                             &m_strBic, &m_strPagRif, m_pSQL);
     if (check.field == PayField::None) {
+        KeepUntouched();
         EndModal(wxID_CANCEL);
         return;
     }

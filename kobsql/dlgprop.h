@@ -3,9 +3,11 @@
 // reminders recorded for it.
 //
 // The caller sets the members, runs ShowModal and reads the members back whatever the result:
-// the dialog never writes the properties itself. Only the reminders are written, each at once by
-// its own button. There is no cancel: every way out ("Esci", Escape, the close box) checks the
-// payment data of the chosen mode, stays open on a fault and otherwise ends with 5101.
+// the dialog never writes the properties itself. A member differs from what the caller gave only
+// when the user changed its field, so the caller can write just those. Only the reminders are
+// written, each at once by its own button. There is no cancel: every way out ("Esci", Escape, the
+// close box) checks the payment data of the chosen mode, stays open on a fault and otherwise ends
+// with 5101.
 #pragma once
 
 #include <wx/datetime.h>
@@ -80,6 +82,11 @@ public:
 private:
     // The regenerate button is offered for a saved document whose reference field is empty.
     void EnableRegenerate();
+    // Puts back the members of the fields the user left as they were shown, so that reading a
+    // value into its field and back (display form, upper case, a disabled field) never changes
+    // it: after the dialog a member differs from what the caller gave only when the user changed
+    // its field.
+    void KeepUntouched();
 
     wxRadioButton* m_pMode[4];
     wxTextCtrl* m_pPagCnt;
@@ -95,6 +102,14 @@ private:
     wxButton* m_pNuovo;
     wxButton* m_pModifica;
     wxButton* m_pCancella;
+
+    // What ShowModal showed: the members as the caller gave them and the fields' texts.
+    long m_origPagMod = 0;
+    wxString m_origPagCnt, m_shownPagCnt;
+    wxString m_origPagRif, m_shownPagRif;
+    wxString m_origBic, m_shownBic;
+    wxString m_origComunica, m_shownComunica;
+    wxDateTime m_origDataPrn, m_shownDataPrn;
 
     wxDECLARE_EVENT_TABLE();
 };

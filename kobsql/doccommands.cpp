@@ -58,6 +58,21 @@ wxColour StatoColour(long stato) {
     }
 }
 
+// The nine properties as the dialog's members hold them; PAGATO and DATA from base.
+DocProperties PropertiesOf(const CDlgProprieta& dlg, const DocProperties& base) {
+    DocProperties p = base;
+    p.PRINTER = dlg.m_bPrinter;
+    p.DATAPRN = dlg.m_dtDataPrn;
+    p.TERMINE = dlg.m_nTermine;
+    p.COMUNICA = dlg.m_strComunica;
+    p.PAGRIF = dlg.m_strPagRif;
+    p.PAGCNT = dlg.m_strPagCnt;
+    p.BIC = dlg.m_strBic;
+    p.PAGMOD = dlg.m_nPagMod;
+    p.STATO = dlg.m_nStato;
+    return p;
+}
+
 }  // namespace
 
 bool wxKobSQLFrame::SaveChangesFirst(int page) { return SaveChangesFirst(page, KOB_SAVE_QUESTION); }
@@ -276,19 +291,16 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     dlg.m_strBic = props.BIC;
     dlg.m_nPagMod = props.PAGMOD;
     dlg.m_nStato = props.STATO;
+    const DocProperties shown = PropertiesOf(dlg, props);
     dlg.CenterOnParent(wxBOTH);
     dlg.ShowModal();
 
-    props.PRINTER = dlg.m_bPrinter;
-    props.DATAPRN = dlg.m_dtDataPrn;
-    props.TERMINE = dlg.m_nTermine;
-    props.COMUNICA = dlg.m_strComunica;
-    props.PAGRIF = dlg.m_strPagRif;
-    props.PAGCNT = dlg.m_strPagCnt;
-    props.BIC = dlg.m_strBic;
-    props.PAGMOD = dlg.m_nPagMod;
-    props.STATO = dlg.m_nStato;
-    if (!WriteDocProperties(m_pSQL, m_pDocPanel->TABELLA, nkob, props)) {
+    // Only what the user changed is written: another workstation may have changed the rest of
+    // the document meanwhile.
+    props = PropertiesOf(dlg, props);
+    const unsigned changed = DocPropertiesChanged(shown, props);
+    if (changed == 0) return;
+    if (!WriteDocPropertyChanges(m_pSQL, m_pDocPanel->TABELLA, nkob, props, changed)) {
         KobDbError();
         return;
     }

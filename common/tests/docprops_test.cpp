@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,76 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
     EXPECT_EQ(ReadDocProperties(H(), "DOC_004", 41, &back), DbRead::NotFound);
     EXPECT_EQ(ReadDocProperties(H(), "DOC_004 x", 40, &back), DbRead::Failed);
     EXPECT_FALSE(WriteDocProperties(H(), "RIC_004", 40, p));
+}
+
+TEST_F(DocProps, OnlyTheChangedPropertiesAreWritten) {
+    Doc d;
+    d.nkob = 42;
+    d.pagmod = 0;
+    d.stato = 2;
+    d.termine = 60;
+    docseed::MakeDoc(H(), 4, d);
+    DocProperties shown;
+    ASSERT_EQ(ReadDocProperties(H(), "DOC_004", 42, &shown), DbRead::Found);
+    EXPECT_EQ(DocPropertiesChanged(shown, shown), 0u);
+
+    struct Case {
+        const char* name;
+        std::function<void(DocProperties&)> change;
+        unsigned fields;
+    };
+    const std::vector<Case> cases = {
+        {"term", [](DocProperties& p) { p.TERMINE = 5; }, DOCPROP_TERMINE},
+        {"print mark", [](DocProperties& p) { p.PRINTER = !p.PRINTER; }, DOCPROP_PRINTER},
+        {"print date by day",
+         [](DocProperties& p) { p.DATAPRN = wxDateTime(2, wxDateTime::Feb, 2025); },
+         DOCPROP_PRINTER},
+        {"text and mode",
+         [](DocProperties& p) {
+             p.COMUNICA = "x";
+             p.PAGMOD = 1;
+         },
+         DOCPROP_COMUNICA | DOCPROP_PAGMOD},
+        {"payment data",
+         [](DocProperties& p) {
+             p.PAGRIF = "1";
+             p.PAGCNT = "2";
+             p.BIC = "3";
+             p.STATO = 0;
+         },
+         DOCPROP_PAGRIF | DOCPROP_PAGCNT | DOCPROP_BIC | DOCPROP_STATO},
+        {"paid and date are not properties",
+         [](DocProperties& p) {
+             p.PAGATO = !p.PAGATO;
+             p.DATA = wxDateTime(1, wxDateTime::Jan, 2000);
+         },
+         0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocProperties after = shown;
+        c.change(after);
+        EXPECT_EQ(DocPropertiesChanged(shown, after), c.fields);
+    }
+    DocProperties sameDay = shown;
+    sameDay.DATAPRN = wxDateTime(3, wxDateTime::Jun, 2024, 10);
+    DocProperties laterHour = sameDay;
+    laterHour.DATAPRN = wxDateTime(3, wxDateTime::Jun, 2024, 18);
+    EXPECT_EQ(DocPropertiesChanged(sameDay, laterHour), 0u);
+
+    // Another workstation changed the highlight and the text; this one writes the term only.
+    kobtest::Exec(H(), "update DOC_004 set STATO=3,COMUNICA='altra' where NKOB=42");
+    DocProperties mine = shown;
+    mine.TERMINE = 5;
+    ASSERT_TRUE(WriteDocPropertyChanges(H(), "DOC_004", 42, mine, DOCPROP_TERMINE));
+    EXPECT_EQ(kobtest::Scalar(H(),
+                              "select TERMINE||'/'||STATO||'/'||COMUNICA from DOC_004 "
+                              "where NKOB=42"),
+              "5/3/altra");
+    // Nothing to write: nothing runs, not even on a table that is not there.
+    EXPECT_TRUE(WriteDocPropertyChanges(H(), "DOC_099", 42, mine, 0u));
+    EXPECT_FALSE(WriteDocPropertyChanges(H(), "DOC_004", 99, mine, DOCPROP_TERMINE));
+    EXPECT_FALSE(WriteDocPropertyChanges(H(), "DOC_004 x", 42, mine, DOCPROP_TERMINE));
 }
 
 TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {

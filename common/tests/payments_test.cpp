@@ -170,15 +170,16 @@ TEST_F(PaymentsTest, RecomputeFollowsTheRegistrationsNotTheStoredAmount) {
     Exec(
         "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
         "(1,1,'2024-03-06','a',0,10.1,false),(1,1,'2024-03-07','b',0,0.2,false),"
-        "(1,1,'2024-03-08','storno',0,5,true),(1,2,'2024-03-08','altro',0,70,false)");
+        "(1,1,'2024-03-08','storno',0,5,true),(1,2,'2024-03-08','altro',0,70,false),"
+        "(1,1,'2024-03-09','senza direzione',0,1,NULL)");
     DocumentPaid paid;
     wxString error;
     ASSERT_TRUE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, false, &paid, &error));
-    EXPECT_EQ(paid.paidCents, 1030);
+    EXPECT_EQ(paid.paidCents, 1130);  // a NULL direction reads as a credit
     EXPECT_EQ(paid.totalCents, 10000);
     EXPECT_TRUE(paid.pagato);  // read, never written
-    EXPECT_EQ(paid.registrations, 3);
-    EXPECT_EQ(Acconto(), "10.30 true");
+    EXPECT_EQ(paid.registrations, 4);
+    EXPECT_EQ(Acconto(), "11.30 true");
     // A creditor reading of the same rows counts the debit only.
     ASSERT_TRUE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, true, &paid, &error));
     EXPECT_EQ(Acconto(), "5.00 true");
@@ -358,7 +359,7 @@ TEST_F(PaymentsTest, InvalidTableNamesNeverReachTheServer) {
     doc = Load(1, 1);
     doc.TABELLA = L"DOC_001 x";
     EXPECT_FALSE(WritePayPagato(h(), doc, true));
-    EXPECT_FALSE(ReadPayState(h(), doc, &paid));
+    EXPECT_FALSE(RecomputePayDocument(h(), doc, &paid, &error));
     EXPECT_FALSE(DeletePayRegistration(h(), doc, 1, &change));
     EXPECT_FALSE(RecomputeDocumentAcconto(h(), doc.TABELLA, L"CNT_001", 1, false, &paid, &error));
     EXPECT_EQ(Acconto(), "0.00 false");

@@ -267,8 +267,8 @@ TEST_F(PagReg, FailedInsertShowsTheErrorAndChangesNothing) {
     Exec("drop trigger refuse on DOC_001");
     EXPECT_EQ(lines, 0);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
-    // The insert's error; "Esci" writes nothing, so it has none.
-    ASSERT_EQ(answers.Seen().size(), 3u);
+    // The insert's error, then the one of "Esci".
+    ASSERT_EQ(answers.Seen().size(), 4u);
     EXPECT_EQ(answers.Seen()[2].message, "Impossibile eseguire l'operazione sul database!");
     EXPECT_EQ(answers.Seen()[2].caption, "Brenvik");
     EXPECT_EQ(DocState(), "0.00 false");
@@ -315,7 +315,7 @@ TEST_F(PagReg, DataThatFailToLoadAreNotWrittenBack) {
     }
 }
 
-TEST_F(PagReg, ArchiveTypeIsReadOnlyAndEsciWritesNothing) {
+TEST_F(PagReg, ArchiveTypeIsReadOnlyYetEsciRecomputesThePaidAmount) {
     bankfix::Doc d;
     d.table = "DOC_003";
     d.acconto = 5.0;
@@ -338,9 +338,9 @@ TEST_F(PagReg, ArchiveTypeIsReadOnlyAndEsciWritesNothing) {
     });
     EXPECT_EQ(dlg.ShowModal(), 5101);
     EXPECT_EQ(enabled, std::vector<bool>({false, false, false, false}));
-    // Leaving writes nothing, not even in an archive type.
-    EXPECT_EQ(DocState("DOC_003"), "5.00 false");
-    EXPECT_DOUBLE_EQ(dlg.ACCONTO, 5.0);
+    // From the registrations, not from a stored amount.
+    EXPECT_EQ(DocState("DOC_003"), "30.00 false");
+    EXPECT_DOUBLE_EQ(dlg.ACCONTO, 30.0);
     EXPECT_DOUBLE_EQ(dlg.Totale(), 30.0);
     EXPECT_EQ(debit, wxColour(255, 0, 0));
     EXPECT_EQ(credit, wxColour(0, 192, 0));

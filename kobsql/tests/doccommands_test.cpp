@@ -469,6 +469,55 @@ TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
     EXPECT_NE(OVGridUnpack(list->Data().Column(0)->cells[0].bgColor), wxColour(255, 222, 222));
 }
 
+// Two workstations on one document: the properties written from the documents page are only the
+// ones the user changed, so the other workstation's changes made meanwhile stay.
+TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
+    ShowPage(PAGE_DOCUMENTI);
+    frame->m_pDocPanel->RIF = 1;
+    frame->m_pDocPanel->TABELLA = "DOC_001";
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    while (list->DeleteLine(0)) {
+    }
+    list->SetLineParam(list->InsertLine(-1), 26);
+    list->SelectLine(0);
+    // A stored account in lower case and an IBAN-mode reference: their fields show them in
+    // another form, which must not be written back either.
+    kobtest::Exec(H(), "update DOC_001 set BIC='pofichbexxx' where NKOB=26");
+    void* other = db->Connect();
+    ASSERT_NE(other, nullptr);
+    const std::string columns =
+        "select PRINTER||'/'||coalesce(DATAPRN::text,'-')||'/'||TERMINE||'/'||COMUNICA||'/'||"
+        "PAGRIF||'/'||PAGCNT||'/'||BIC||'/'||PAGMOD||'/'||STATO from DOC_001 where NKOB=26";
+
+    // Closed without a change while the other workstation changed the document.
+    std::string expected;
+    Inside(answers, [other, &expected, columns](wxDialog* d) {
+        kobtest::Exec(other,
+                      "update DOC_001 set TERMINE=90,STATO=2,COMUNICA='Altra',PRINTER=true,"
+                      "DATAPRN='2024-04-01',PAGRIF='123' where NKOB=26");
+        expected = kobtest::Scalar(other, columns);
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    EXPECT_NE(expected.find("true/2024-04-01/90/Altra/123/"), std::string::npos) << expected;
+    EXPECT_EQ(kobtest::Scalar(H(), columns), expected);
+    EXPECT_EQ(kobtest::Scalar(H(), "select BIC from DOC_001 where NKOB=26"), "pofichbexxx");
+
+    // The user changes the term only: the other columns keep the other workstation's values.
+    Inside(answers, [other](wxDialog* d) {
+        kobtest::Exec(other, "update DOC_001 set STATO=1,COMUNICA='Ancora' where NKOB=26");
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(5);
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    EXPECT_EQ(kobtest::Scalar(H(),
+                              "select TERMINE||'/'||STATO||'/'||COMUNICA||'/'||PAGRIF from "
+                              "DOC_001 where NKOB=26"),
+              "5/1/Ancora/123");
+    CSqlVox::Close(other);
+}
+
 TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
     kobtest::Exec(H(),
                   "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"
@@ -513,7 +562,13 @@ TEST_F(DocCommands, PaymentsOfTheEditorsSavedDocumentComeBackIntoTheRecord) {
 
     Editor()->m_bModified = false;
     Inside(answers, [](wxDialog* d) {
-        Find<wxCheckBox>(d, 6003)->SetValue(true);
+        // The user's click: the box changes and tells its dialog.
+        auto* box = Find<wxCheckBox>(d, 6003);
+        box->SetValue(true);
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        click.SetInt(1);
+        box->GetEventHandler()->ProcessEvent(click);
         Click(d, 5101);
     });
     Command(ID_PAGAMENTO);
