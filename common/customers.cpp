@@ -233,6 +233,15 @@ bool CliGruppiInserisci(long ncliente, const std::vector<CliGruppo>& groups, voi
     return Run(handle, sql);
 }
 
+long ClienteInserisciConGruppi(const ClienteData& cli, const std::vector<CliGruppo>& groups,
+                               void* handle) {
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin()) return 0;
+    const long key = ClienteInserisci(cli, handle);
+    if (key <= 0 || !CliGruppiInserisci(key, groups, handle) || !transaction.Commit()) return 0;
+    return key;
+}
+
 bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle) {
     rows.clear();
     CSqlVox q(handle);

@@ -124,6 +124,12 @@ bool CliGruppoElimina(long rif, void* handle = m_pSQL);
 // False when the statement fails (then none is stored).
 bool CliGruppiInserisci(long ncliente, const std::vector<CliGruppo>& groups, void* handle = m_pSQL);
 
+// Inserts a new customer together with its margin groups in one transaction: both are stored
+// or neither is (a failure of the groups rolls the customer back). Returns the new key; 0 when
+// a statement fails.
+long ClienteInserisciConGruppi(const ClienteData& cli, const std::vector<CliGruppo>& groups,
+                               void* handle = m_pSQL);
+
 // One article group of Gruppi.
 struct GruppoVoce {
     long RIF = 0;

@@ -77,13 +77,12 @@ void NuovoClientePage(wxWindow* parent, Page* editor) {
         default:
             break;
     }
-    cli.NCLIENTE = ClienteInserisci(cli);
+    // The customer and its margin groups are stored together or not at all.
+    cli.NCLIENTE = ClienteInserisciConGruppi(cli, dlg.GetGruppi());
     if (cli.NCLIENTE == 0) {
         KobDbError();
         return;
     }
-    // The customer stays stored without its groups when they fail.
-    if (!CliGruppiInserisci(cli.NCLIENTE, dlg.GetGruppi())) KobDbError();
     ClienteInDocumento(cli, CliCopia::Nuovo, editor->m_Data);
     Changed(editor);
 }

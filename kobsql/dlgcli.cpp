@@ -547,7 +547,9 @@ void CDlgCli::OnCAPSearch(wxCommandEvent&) {
     CDlgCliLoc dlg(this);
     dlg.LOCALITA = m_localita->GetValue();
     dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
+    // A row that could not be read again gives nothing to take: the postal code and the
+    // locality already typed stay.
+    if (dlg.ShowModal() != 5100 || !dlg.Found()) return;
     m_cap->SetValue(dlg.CAP);
     m_localita->SetValue(dlg.LOCALITA);
 }
@@ -592,6 +594,6 @@ int CDlgCliLoc::ShowModal() {
 void CDlgCliLoc::OnOK(wxCommandEvent&) {
     int sel = m_list->GetSelection();
     if (sel == wxNOT_FOUND || static_cast<size_t>(sel) >= m_rif.size()) return;
-    CapLeggi(m_rif[static_cast<size_t>(sel)], CAP, LOCALITA);
+    m_found = CapLeggi(m_rif[static_cast<size_t>(sel)], CAP, LOCALITA);
     EndModal(5100);
 }

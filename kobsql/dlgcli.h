@@ -165,12 +165,16 @@ public:
     // Lists the localities of CAP_FILE that begin with LOCALITA (letter case ignored, sorted)
     // and runs the dialog: 5100 after a choice, 5101 when cancelled.
     int ShowModal() override;
+    // After 5100: true when the chosen row was read again, so CAP and LOCALITA hold it; false
+    // when it could not be read (they keep their values: CAP empty, LOCALITA the search text).
+    bool Found() const { return m_found; }
 
     void OnOK(wxCommandEvent& event);
 
 private:
     wxListBox* m_list;
     std::vector<long> m_rif;  // CAP_FILE.RIF of each list item
+    bool m_found = false;
 
     wxDECLARE_EVENT_TABLE();
 };

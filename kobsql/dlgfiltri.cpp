@@ -73,14 +73,14 @@ void CDlgFiltri::OnNuovo(wxCommandEvent&) {
         KobError(kNameTaken);
         return;
     }
-    long rif = InsertDocFilter(dlg.NOME, dlg.RIFDEF);
+    // The filter and its members are stored together or not at all.
+    long rif = CreateDocFilter(dlg.NOME, dlg.RIFDEF, dlg.RIFDOC);
     if (rif < 1) {
         KobDbError();
         return;
     }
     long item = m_pList->InsertItem(0, dlg.NOME);
     m_pList->SetItemData(item, rif);
-    if (!SetDocFilterMembers(rif, dlg.RIFDOC)) KobDbError();
 }
 
 void CDlgFiltri::OnModifica(wxCommandEvent&) {
@@ -97,13 +97,21 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
         KobError(kNameRefused);
         return;
     }
-    if (!UpdateDocFilter(rif, dlg.NOME, dlg.RIFDEF)) {
-        KobDbError();
-        return;
+    // Name, default and membership change together; a failed step leaves the filter as it was.
+    switch (ChangeDocFilter(rif, dlg.NOME, dlg.RIFDEF, dlg.RIFDOC)) {
+        case DocFilterStep::None:
+            m_pList->SetItemText(item, dlg.NOME);
+            break;
+        case DocFilterStep::Row:
+            KobDbError();
+            break;
+        case DocFilterStep::Clear:
+            KobError(kFirstPhase);
+            break;
+        case DocFilterStep::Set:
+            KobError(kSecondPhase);
+            break;
     }
-    if (!ClearDocFilterMembers(rif)) KobError(kFirstPhase);
-    if (!SetDocFilterMembers(rif, dlg.RIFDOC)) KobError(kSecondPhase);
-    m_pList->SetItemText(item, dlg.NOME);
 }
 
 void CDlgFiltri::OnCancella(wxCommandEvent&) {
@@ -111,12 +119,17 @@ void CDlgFiltri::OnCancella(wxCommandEvent&) {
     if (item < 0) return;
     if (!KobAsk(kDeleteQuestion, this)) return;
     long rif = static_cast<long>(m_pList->GetItemData(item));
-    if (!DeleteDocFilter(rif)) {
-        KobDbError();
-        return;
+    switch (RemoveDocFilter(rif)) {
+        case DocFilterStep::None:
+            m_pList->DeleteItem(item);
+            break;
+        case DocFilterStep::Clear:
+            KobError(kClearFailed);
+            break;
+        default:
+            KobDbError();
+            break;
     }
-    m_pList->DeleteItem(item);
-    if (!ClearDocFilterMembers(rif)) KobError(kClearFailed);
 }
 
 // clang-format off

@@ -90,3 +90,29 @@ bool ClearDocFilterMembers(long rif, void* handle) {
 bool DeleteDocFilter(long rif, void* handle) {
     return Run(handle, "delete from Filtri where RIF=" + Num(rif));
 }
+
+DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,
+                              const wxArrayLong& rifdoc, void* handle) {
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin() || !UpdateDocFilter(rif, nome, rifdef, handle))
+        return DocFilterStep::Row;
+    if (!ClearDocFilterMembers(rif, handle)) return DocFilterStep::Clear;
+    if (!SetDocFilterMembers(rif, rifdoc, handle) || !transaction.Commit())
+        return DocFilterStep::Set;
+    return DocFilterStep::None;
+}
+
+long CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdoc, void* handle) {
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin()) return 0;
+    const long rif = InsertDocFilter(nome, rifdef, handle);
+    if (rif <= 0 || !SetDocFilterMembers(rif, rifdoc, handle) || !transaction.Commit()) return 0;
+    return rif;
+}
+
+DocFilterStep RemoveDocFilter(long rif, void* handle) {
+    CSqlTransaction transaction(handle);
+    if (!transaction.Begin() || !DeleteDocFilter(rif, handle)) return DocFilterStep::Row;
+    if (!ClearDocFilterMembers(rif, handle) || !transaction.Commit()) return DocFilterStep::Clear;
+    return DocFilterStep::None;
+}

@@ -53,3 +53,23 @@ bool ClearDocFilterMembers(long rif, void* handle = m_pSQL);
 
 // Deletes the row of the filter rif (its types keep their FILTRO: see ClearDocFilterMembers).
 bool DeleteDocFilter(long rif, void* handle = m_pSQL);
+
+// --- Changes in one transaction: all or nothing ----------------------------------------------
+
+// The step of a filter change that failed.
+enum class DocFilterStep { None, Row, Clear, Set };
+
+// Changes the filter rif in one transaction: its name and default type, then its membership
+// cleared (every type, archived ones included) and set to the types rifdoc. At the first failure
+// everything is rolled back and the failed step comes back; None when all was written.
+DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,
+                              const wxArrayLong& rifdoc, void* handle = m_pSQL);
+
+// Inserts a filter with its member types in one transaction; its key, or 0 when a statement
+// fails (then nothing is stored).
+long CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdoc,
+                     void* handle = m_pSQL);
+
+// Deletes the filter rif and takes every type out of it, in one transaction; at the first
+// failure nothing is changed and the failed step (Row or Clear) comes back.
+DocFilterStep RemoveDocFilter(long rif, void* handle = m_pSQL);

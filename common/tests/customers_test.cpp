@@ -230,6 +230,35 @@ TEST_F(Customers, SearchRules) {
     Exec(h, "alter table ClientiX rename to Clienti");
 }
 
+TEST_F(Customers, ANewCustomerIsStoredWithItsMarginGroupsOrNotAtAll) {
+    long viti = Group("Viti");
+    long dadi = Group("Dadi");
+    ClienteData c;
+    c.CLIENTE = U("Nuovo SA");
+    std::vector<CliGruppo> groups(2);
+    groups[0] = {0, viti, 1, 1, 12.5, ""};
+    groups[1] = {0, dadi, 0, 0, 0.0, ""};
+    const long key = ClienteInserisciConGruppi(c, groups, h);
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(Scalar(h, "select count(*) from CliGrp where NCLIENTE=" + std::to_string(key)), "2");
+    EXPECT_GT(ClienteInserisciConGruppi(c, {}, h), 0);  // no groups: the customer alone
+
+    // The second step fails: the customer is not stored either.
+    Exec(h,
+         "create or replace function refuse_group() returns trigger language plpgsql as "
+         "$$ begin raise exception 'refused'; end $$");
+    Exec(h,
+         "create trigger refuse before insert on CliGrp for each row execute function "
+         "refuse_group()");
+    c.CLIENTE = U("Senza gruppi SA");
+    EXPECT_EQ(ClienteInserisciConGruppi(c, groups, h), 0);
+    Exec(h, "drop trigger refuse on CliGrp");
+    EXPECT_EQ(Scalar(h, "select count(*) from Clienti where CLIENTE='Senza gruppi SA'"), "0");
+    EXPECT_EQ(Scalar(h, "select count(*) from Clienti"), "2");
+    EXPECT_EQ(Scalar(h, "select count(*) from CliGrp"), "2");
+    EXPECT_EQ(Scalar(h, "select 1"), "1");  // no transaction left open
+}
+
 TEST_F(Customers, MarginGroupsKeepZeroMarginsAndSkipDeletedGroups) {
     long key = Add("Verdi");
     long viti = Group("Viti");

@@ -363,6 +363,61 @@ TEST_F(Customers, LocalityListPicksCodeAndLocality) {
     EXPECT_EQ(answers.Seen()[1].caption, U("Lista località"));
 }
 
+TEST_F(Customers, ALocalityThatCannotBeReadAgainKeepsWhatWasTyped) {
+    const std::string row =
+        Scalar(m_pSQL,
+               "select RIF||','||quote_literal(CAP)||','||quote_literal(LOCALITA) from CAP_FILE "
+               "where LOCALITA='Muggio'");
+    kobtest::ModalAnswers answers;
+    CDlgCli dlg(nullptr);
+    dlg.CAP = "1000";
+    dlg.LOCALITA = "mu";
+    wxString cap, loc;
+    answers.Push([&](wxDialog* d) {
+        Steps(d, {[d] {
+                      wxCommandEvent ev(wxEVT_SEARCH, 6004);
+                      d->FindWindow(6004)->GetEventHandler()->ProcessEvent(ev);
+                  },
+                  [&, d] {
+                      cap = Ctrl<wxTextCtrl>(d, 6003)->GetValue();
+                      loc = Ctrl<wxSearchCtrl>(d, 6004)->GetValue();
+                  },
+                  Press(d, 5101)});
+        return wxID_NONE;
+    });
+    answers.Push([&](wxDialog* d) {
+        auto* list = Ctrl<wxListBox>(d, 5999);
+        Steps(d, {[list] { list->SetSelection(1); },  // Muggio, then gone before "Conferma"
+                  [this] { Exec(m_pSQL, "delete from CAP_FILE where LOCALITA='Muggio'"); },
+                  Press(d, 5100)});
+        return wxID_NONE;
+    });
+    EXPECT_EQ(dlg.ShowModal(), 5101);
+    Exec(m_pSQL, "insert into CAP_FILE (RIF,CAP,LOCALITA) values (" + row + ")");
+    EXPECT_EQ(cap, "1000");
+    EXPECT_EQ(loc, "mu");
+
+    // The picker alone says whether the row was read again.
+    for (bool gone : {true, false}) {
+        SCOPED_TRACE(gone);
+        CDlgCliLoc picker(nullptr);
+        picker.LOCALITA = "mugg";
+        answers.Push([&, gone](wxDialog* d) {
+            auto* list = Ctrl<wxListBox>(d, 5999);
+            Steps(d, {[list] { list->SetSelection(0); },
+                      [this, gone] {
+                          if (gone) Exec(m_pSQL, "delete from CAP_FILE where LOCALITA='Muggio'");
+                      },
+                      Press(d, 5100)});
+            return wxID_NONE;
+        });
+        EXPECT_EQ(picker.ShowModal(), 5100);
+        if (gone) Exec(m_pSQL, "insert into CAP_FILE (RIF,CAP,LOCALITA) values (" + row + ")");
+        EXPECT_EQ(picker.Found(), !gone);
+        EXPECT_EQ(picker.CAP, gone ? "" : "6838");
+    }
+}
+
 TEST_F(Customers, LocalityListCancelledOrEmptyChangesNothing) {
     CDlgCliLoc loc(nullptr);
     loc.LOCALITA = "";

@@ -378,4 +378,68 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
     EXPECT_FALSE(UpdateDocFilter(f1, wxString('x', 21), 0, h));
 }
 
+// A filter's change, creation and deletion are all or nothing: a failure injected in a later step
+// leaves the filter as it was.
+TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
+    DocTypeData d = SampleType();
+    std::vector<long> t;
+    for (const char* name : {"Uno", "Due", "Tre"}) {
+        d.DICITURA = name;
+        t.push_back(CreateDocType(d, h));
+    }
+    wxArrayLong first, second;
+    first.push_back(t[0]);
+    first.push_back(t[1]);
+    second.push_back(t[2]);
+    const long f = CreateDocFilter(wxT("Vendite"), t[0], first, h);
+    ASSERT_GT(f, 0);
+    const std::string members =
+        "select string_agg(RIF::text,',' order by RIF) from Documenti "
+        "where FILTRO=" +
+        std::to_string(f);
+    const std::string expected = std::to_string(t[0]) + "," + std::to_string(t[1]);
+    EXPECT_EQ(Scalar(h, members), expected);
+
+    // A trigger refuses the step that sets the new members (it lets the clearing pass).
+    Exec(h,
+         "create or replace function refuse_member() returns trigger language plpgsql as "
+         "$$ begin if new.FILTRO<>0 then raise exception 'refused'; end if; return new; end $$");
+    Exec(h,
+         "create trigger refuse before update of FILTRO on Documenti for each row execute "
+         "function refuse_member()");
+    EXPECT_EQ(ChangeDocFilter(f, wxT("Vendite estere"), t[2], second, h), DocFilterStep::Set);
+    EXPECT_EQ(Scalar(h, members), expected);  // never left without its types
+    wxString nome;
+    long rifdef = 0;
+    ASSERT_TRUE(ReadDocFilter(f, nome, rifdef, h));
+    EXPECT_EQ(nome, wxT("Vendite"));
+    EXPECT_EQ(rifdef, t[0]);
+    // A new filter whose members cannot be set is not stored either.
+    EXPECT_EQ(CreateDocFilter(wxT("Acquisti"), 0, second, h), 0);
+    EXPECT_EQ(Count("Filtri", "NOME='Acquisti'"), "0");
+    Exec(h, "drop trigger refuse on Documenti");
+
+    // The clearing refused: nothing changes either, and the step says so.
+    Exec(h,
+         "create or replace function refuse_clear() returns trigger language plpgsql as "
+         "$$ begin if new.FILTRO=0 then raise exception 'refused'; end if; return new; end $$");
+    Exec(h,
+         "create trigger refuse before update of FILTRO on Documenti for each row execute "
+         "function refuse_clear()");
+    EXPECT_EQ(ChangeDocFilter(f, wxT("Vendite estere"), t[2], second, h), DocFilterStep::Clear);
+    EXPECT_EQ(RemoveDocFilter(f, h), DocFilterStep::Clear);
+    EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f)), "1");
+    EXPECT_EQ(Scalar(h, members), expected);
+    Exec(h, "drop trigger refuse on Documenti");
+
+    // Without a failure every step is written.
+    EXPECT_EQ(ChangeDocFilter(f, wxT("Vendite estere"), t[2], second, h), DocFilterStep::None);
+    EXPECT_EQ(Scalar(h, members), std::to_string(t[2]));
+    ASSERT_TRUE(ReadDocFilter(f, nome, rifdef, h));
+    EXPECT_EQ(nome, wxT("Vendite estere"));
+    EXPECT_EQ(RemoveDocFilter(f, h), DocFilterStep::None);
+    EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f)), "0");
+    EXPECT_EQ(Count("Documenti", "FILTRO=" + std::to_string(f)), "0");
+}
+
 }  // namespace
