@@ -60,6 +60,16 @@ inline void SetUpDatabase() {
     done = true;
 }
 
+// Makes every update of table fail with "refused" (trigger "refuse"; drop it with
+// "drop trigger refuse on <table>").
+inline void RefuseUpdates(const std::string& table) {
+    Exec(
+        "create or replace function refuse_update() returns trigger language plpgsql as "
+        "$$ begin raise exception 'refused'; end $$");
+    Exec("create trigger refuse before update on " + table +
+         " for each row execute function refuse_update()");
+}
+
 // Empties the documents and registrations of the three types.
 inline void ClearDocuments() {
     for (const char* t : {"DOC_001", "DOC_002", "DOC_003", "CNT_001", "CNT_002", "CNT_003"})

@@ -192,12 +192,7 @@ TEST_F(PaymentsTest, RecomputeFollowsTheRegistrationsNotTheStoredAmount) {
     EXPECT_FALSE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 99, false, &paid, &error));
     EXPECT_TRUE(error.empty());
     // A failing statement: false with the server's message.
-    Exec(
-        "create or replace function refuse_update() returns trigger language plpgsql as "
-        "$$ begin raise exception 'refused'; end $$");
-    Exec(
-        "create trigger refuse before update on DOC_001 for each row execute function "
-        "refuse_update()");
+    bankfix::RefuseUpdates("DOC_001");
     EXPECT_FALSE(RecomputeDocumentAcconto(h(), L"DOC_001", L"CNT_001", 1, false, &paid, &error));
     EXPECT_NE(error.Find("refused"), wxNOT_FOUND);
 }
@@ -251,12 +246,7 @@ TEST_F(PaymentsTest, FailedDocumentUpdateUndoesTheRegistration) {
     PayDocument doc = Load(1, 1);
     PayChange kept, change;
     ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(30.0, false), &kept));
-    Exec(
-        "create or replace function refuse_update() returns trigger language plpgsql as "
-        "$$ begin raise exception 'refused'; end $$");
-    Exec(
-        "create trigger refuse before update on DOC_001 for each row execute function "
-        "refuse_update()");
+    bankfix::RefuseUpdates("DOC_001");
     const std::string before = Scalar(
         "select string_agg(RIF||':'||IMPORTO||':'||TMOV,',') "
         "from CNT_001");

@@ -323,6 +323,24 @@ TEST_F(Customers, PostalCodeFillsTheLocalityWhenChanged) {
     EXPECT_EQ(seen, expected);
 }
 
+// Answers the customer dialog: its locality search (the picker is answered next), then the
+// postal code, the locality and CAPMOD as they are afterwards, then "Esci".
+kobtest::ModalAnswers::Answer SearchLocality(wxString* cap, wxString* loc, bool* capmod = nullptr) {
+    return [cap, loc, capmod](wxDialog* d) {
+        Steps(d, {[d] {
+                      wxCommandEvent ev(wxEVT_SEARCH, 6004);
+                      d->FindWindow(6004)->GetEventHandler()->ProcessEvent(ev);
+                  },
+                  [cap, loc, capmod, d] {
+                      if (capmod) *capmod = static_cast<CDlgCli*>(d)->CAPMOD;
+                      *cap = Ctrl<wxTextCtrl>(d, 6003)->GetValue();
+                      *loc = Ctrl<wxSearchCtrl>(d, 6004)->GetValue();
+                  },
+                  Press(d, 5101)});
+        return wxID_NONE;
+    };
+}
+
 TEST_F(Customers, LocalityListPicksCodeAndLocality) {
     kobtest::ModalAnswers answers;
     CDlgCli dlg(nullptr);
@@ -331,19 +349,7 @@ TEST_F(Customers, LocalityListPicksCodeAndLocality) {
     wxArrayString listed;
     bool capmod = false;
     wxString cap, loc;
-    answers.Push([&](wxDialog* d) {
-        Steps(d, {[d] {
-                      wxCommandEvent ev(wxEVT_SEARCH, 6004);
-                      d->FindWindow(6004)->GetEventHandler()->ProcessEvent(ev);
-                  },
-                  [&, d] {
-                      capmod = static_cast<CDlgCli*>(d)->CAPMOD;
-                      cap = Ctrl<wxTextCtrl>(d, 6003)->GetValue();
-                      loc = Ctrl<wxSearchCtrl>(d, 6004)->GetValue();
-                  },
-                  Press(d, 5101)});
-        return wxID_NONE;
-    });
+    answers.Push(SearchLocality(&cap, &loc, &capmod));
     answers.Push([&](wxDialog* d) {
         auto* list = Ctrl<wxListBox>(d, 5999);
         listed = list->GetStrings();
@@ -373,18 +379,7 @@ TEST_F(Customers, ALocalityThatCannotBeReadAgainKeepsWhatWasTyped) {
     dlg.CAP = "1000";
     dlg.LOCALITA = "mu";
     wxString cap, loc;
-    answers.Push([&](wxDialog* d) {
-        Steps(d, {[d] {
-                      wxCommandEvent ev(wxEVT_SEARCH, 6004);
-                      d->FindWindow(6004)->GetEventHandler()->ProcessEvent(ev);
-                  },
-                  [&, d] {
-                      cap = Ctrl<wxTextCtrl>(d, 6003)->GetValue();
-                      loc = Ctrl<wxSearchCtrl>(d, 6004)->GetValue();
-                  },
-                  Press(d, 5101)});
-        return wxID_NONE;
-    });
+    answers.Push(SearchLocality(&cap, &loc));
     answers.Push([&](wxDialog* d) {
         auto* list = Ctrl<wxListBox>(d, 5999);
         Steps(d, {[list] { list->SetSelection(1); },  // Muggio, then gone before "Conferma"

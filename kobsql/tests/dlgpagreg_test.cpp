@@ -248,12 +248,7 @@ TEST_F(PagReg, ModificaRewritesTheLineInPlaceAndCancellaAsksFirst) {
 
 TEST_F(PagReg, FailedInsertShowsTheErrorAndChangesNothing) {
     bankfix::Insert(bankfix::Doc());
-    Exec(
-        "create or replace function refuse_update() returns trigger language plpgsql as "
-        "$$ begin raise exception 'refused'; end $$");
-    Exec(
-        "create trigger refuse before update on DOC_001 for each row execute function "
-        "refuse_update()");
+    bankfix::RefuseUpdates("DOC_001");
     kobtest::ModalAnswers answers;
     CDlgPagReg dlg(nullptr);
     dlg.RIF = 1;
@@ -357,15 +352,48 @@ private:
     void* m_handle;
 };
 
+// The other workstation pays 40.00 by hand on its own connection.
+bool PayByHand(void* handle) {
+    PayDocument doc;
+    std::vector<PayListLine> lines;
+    if (LoadPayDocument(handle, 1, 1, &doc, &lines) != PayLoad::Ok) return false;
+    PayRegistration reg;
+    reg.DATA = wxDateTime(6, wxDateTime::Mar, 2024);
+    reg.RIFCNT = 1;
+    reg.IMPORTO = 40.0;
+    PayChange change;
+    return InsertPayRegistration(handle, doc, reg, &change);
+}
+
+// The other workstation books a camt.054 credit of 100.00 that settles the document.
+bool BookCamt(void* handle) {
+    CamtLine line;
+    line.account = L"CH160077401231234567";
+    line.kind = CamtKind::Credit;
+    line.currency = L"CHF";
+    line.amount = 10000;
+    line.bookingDate = L"2024-03-07";
+    line.bankReference = L"ZA1";
+    line.status = L"BOOK";
+    line.state = CamtState::Bookable;
+    line.typeRif = 1;
+    line.nkob = 1;
+    line.paid = true;
+    return BookCamtLine(handle, &line, wxString()) == CamtState::Booked;
+}
+
 TEST_F(PagReg, WhatAnotherWorkstationPaysMeanwhileStaysAfterEsci) {
     struct Case {
         const char* name;
-        bool bookHere;      // this workstation also books 20.00 afterwards
-        const char* after;  // ACCONTO PAGATO after "Esci"
+        std::function<bool(void*)> other;  // what the other workstation does meanwhile
+        bool bookHere;                     // this workstation also books 20.00 afterwards
+        const char* after;                 // ACCONTO PAGATO after "Esci"
+        const char* paid;                  // the sum of the registrations
     };
     const Case cases[] = {
-        {"only the other", false, "40.00 false"},
-        {"both", true, "60.00 false"},
+        {"a payment by hand", PayByHand, false, "40.00 false", "40"},
+        {"a payment by hand, then one here", PayByHand, true, "60.00 false", "60"},
+        {"a camt.054 booking", BookCamt, false, "100.00 true", "100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,19 +405,9 @@ TEST_F(PagReg, WhatAnotherWorkstationPaysMeanwhileStaysAfterEsci) {
         CDlgPagReg dlg(nullptr);
         dlg.RIF = 1;
         dlg.NKOB = 1;
-        bool paidByOther = false;
+        bool done = false;
         Queue(answers, [&](wxDialog* d) {
-            std::vector<Step> steps{[&] {
-                PayDocument doc;
-                std::vector<PayListLine> lines;
-                ASSERT_EQ(LoadPayDocument(other.Handle(), 1, 1, &doc, &lines), PayLoad::Ok);
-                PayRegistration reg;
-                reg.DATA = wxDateTime(6, wxDateTime::Mar, 2024);
-                reg.RIFCNT = 1;
-                reg.IMPORTO = 40.0;
-                PayChange change;
-                paidByOther = InsertPayRegistration(other.Handle(), doc, reg, &change);
-            }};
+            std::vector<Step> steps{[&] { done = c.other(other.Handle()); }};
             if (c.bookHere) steps.push_back(Press(d, 6000));
             return steps;
         });
@@ -402,50 +420,13 @@ TEST_F(PagReg, WhatAnotherWorkstationPaysMeanwhileStaysAfterEsci) {
             }));
         }
         EXPECT_EQ(dlg.ShowModal(), 5101);
-        EXPECT_TRUE(paidByOther);
+        EXPECT_TRUE(done);
         EXPECT_EQ(DocState(), c.after);
         // The caller is handed the document as it is now.
         EXPECT_EQ(wxString::FromCDouble(dlg.ACCONTO, 2) + (dlg.PAGATO ? " true" : " false"),
                   c.after);
-        EXPECT_EQ(Scalar("select sum(IMPORTO) from CNT_001 where NKOB=1"),
-                  c.bookHere ? "60" : "40");
+        EXPECT_EQ(Scalar("select sum(IMPORTO) from CNT_001 where NKOB=1"), c.paid);
     }
-}
-
-TEST_F(PagReg, ACamtBookingMadeMeanwhileStaysAfterEsci) {
-    bankfix::Insert(bankfix::Doc());
-    OtherWorkstation other;
-    ASSERT_NE(other.Handle(), nullptr);
-    kobtest::ModalAnswers answers;
-    CDlgPagReg dlg(nullptr);
-    dlg.RIF = 1;
-    dlg.NKOB = 1;
-    CamtState state = CamtState::Unmatched;
-    bool tickedBefore = true;
-    Queue(answers, [&](wxDialog* d) {
-        return std::vector<Step>{[&, d] {
-            tickedBefore = Paid(d)->GetValue();
-            CamtLine line;
-            line.account = L"CH160077401231234567";
-            line.kind = CamtKind::Credit;
-            line.currency = L"CHF";
-            line.amount = 10000;
-            line.bookingDate = L"2024-03-07";
-            line.bankReference = L"ZA1";
-            line.status = L"BOOK";
-            line.state = CamtState::Bookable;
-            line.typeRif = 1;
-            line.nkob = 1;
-            line.paid = true;
-            state = BookCamtLine(other.Handle(), &line, wxString());
-        }};
-    });
-    EXPECT_EQ(dlg.ShowModal(), 5101);
-    EXPECT_FALSE(tickedBefore);
-    EXPECT_EQ(state, CamtState::Booked);
-    EXPECT_EQ(DocState(), "100.00 true");
-    EXPECT_DOUBLE_EQ(dlg.ACCONTO, 100.0);
-    EXPECT_TRUE(dlg.PAGATO);
 }
 
 TEST_F(PagReg, ThePaidMarkIsWrittenOnlyWhenTheUserChangesIt) {
@@ -464,35 +445,29 @@ TEST_F(PagReg, ThePaidMarkIsWrittenOnlyWhenTheUserChangesIt) {
             box->GetEventHandler()->ProcessEvent(click);
         };
     };
-    std::string afterTick;
-    {
+    // Runs the dialog on the document with the steps; its PAGATO after leaving.
+    auto run = [](StepsOf steps) {
         kobtest::ModalAnswers answers;
         CDlgPagReg dlg(nullptr);
         dlg.RIF = 1;
         dlg.NKOB = 1;
-        Queue(answers, [&](wxDialog* d) {
-            return std::vector<Step>{toggle(d), [&] { afterTick = DocState(); }};
-        });
+        Queue(answers, steps);
         dlg.ShowModal();
-        EXPECT_TRUE(dlg.PAGATO);
-    }
+        return dlg.PAGATO;
+    };
+    std::string afterTick;
+    EXPECT_TRUE(run([&](wxDialog* d) {
+        return std::vector<Step>{toggle(d), [&] { afterTick = DocState(); }};
+    }));
     // Ticked: written at once, and nothing else with it.
     EXPECT_EQ(afterTick, "30.00 true");
     EXPECT_EQ(DocState(), "30.00 true");
 
     // Another workstation unticks it while this one only looks: leaving keeps theirs.
-    {
-        kobtest::ModalAnswers answers;
-        CDlgPagReg dlg(nullptr);
-        dlg.RIF = 1;
-        dlg.NKOB = 1;
-        Queue(answers, [&](wxDialog*) {
-            return std::vector<Step>{
-                [&] { kobtest::Exec(other.Handle(), "update DOC_001 set PAGATO=false"); }};
-        });
-        dlg.ShowModal();
-        EXPECT_FALSE(dlg.PAGATO);
-    }
+    EXPECT_FALSE(run([&](wxDialog*) {
+        return std::vector<Step>{
+            [&] { kobtest::Exec(other.Handle(), "update DOC_001 set PAGATO=false"); }};
+    }));
     EXPECT_EQ(DocState(), "30.00 false");
 }
 

@@ -154,6 +154,19 @@ protected:
     KobPanel* Editor() { return frame->m_pKobPanel; }
     FogPanel* Sheet() { return frame->m_pFogPanel; }
     void* H() { return db->Handle(); }
+    // The documents page's list (grid 6012, line parameter the document's number) on type 1,
+    // filled by hand with the documents nkobs as if the page had listed them; null when missing.
+    OVGrid* ListedDocuments(std::initializer_list<long> nkobs) {
+        ShowPage(PAGE_DOCUMENTI);
+        frame->m_pDocPanel->RIF = 1;
+        frame->m_pDocPanel->TABELLA = "DOC_001";
+        auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+        if (!list) return nullptr;
+        while (list->DeleteLine(0)) {
+        }
+        for (long nkob : nkobs) list->SetLineParam(list->InsertLine(-1), nkob);
+        return list;
+    }
 
     std::unique_ptr<kobtest::ScratchDatabase> db;
     wxWeakRef<wxKobSQLFrame> frame;
@@ -431,17 +444,8 @@ TEST_F(DocCommands, EditorPropertiesGoIntoTheRecordAndAreStoredByTheNextSave) {
 }
 
 TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
-    // The documents page's list (grid 6012, line parameter the document's number), filled by
-    // hand after the page listed its type.
-    ShowPage(PAGE_DOCUMENTI);
-    frame->m_pDocPanel->RIF = 1;
-    frame->m_pDocPanel->TABELLA = "DOC_001";
-    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    OVGrid* list = ListedDocuments({27, 26});
     ASSERT_NE(list, nullptr);
-    while (list->DeleteLine(0)) {
-    }
-    list->SetLineParam(list->InsertLine(-1), 27);
-    list->SetLineParam(list->InsertLine(-1), 26);
 
     Command(ID_PROPRIETA);  // no line selected: nothing
     EXPECT_TRUE(answers.Seen().empty());
@@ -472,14 +476,8 @@ TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
 // Two workstations on one document: the properties written from the documents page are only the
 // ones the user changed, so the other workstation's changes made meanwhile stay.
 TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
-    ShowPage(PAGE_DOCUMENTI);
-    frame->m_pDocPanel->RIF = 1;
-    frame->m_pDocPanel->TABELLA = "DOC_001";
-    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    OVGrid* list = ListedDocuments({26});
     ASSERT_NE(list, nullptr);
-    while (list->DeleteLine(0)) {
-    }
-    list->SetLineParam(list->InsertLine(-1), 26);
     list->SelectLine(0);
     // A stored account in lower case and an IBAN-mode reference: their fields show them in
     // another form, which must not be written back either.
@@ -581,14 +579,8 @@ TEST_F(DocCommands, PaymentsOfTheEditorsSavedDocumentComeBackIntoTheRecord) {
 }
 
 TEST_F(DocCommands, PaymentsOfAListedDocumentUpdateItsLine) {
-    ShowPage(PAGE_DOCUMENTI);
-    frame->m_pDocPanel->RIF = 1;
-    frame->m_pDocPanel->TABELLA = "DOC_001";
-    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    OVGrid* list = ListedDocuments({26});
     ASSERT_NE(list, nullptr);
-    while (list->DeleteLine(0)) {
-    }
-    list->SetLineParam(list->InsertLine(-1), 26);
     list->SetValue(4, 0, "100.00");
     list->SelectLine(0);
     Inside(answers, [](wxDialog* d) { Click(d, 5101); });
