@@ -35,7 +35,7 @@ bool Fail(CSqlVox& q, PayChange* change) {
 // registrations now in the table, then the paid mark's own rule. An insert or change that brings
 // the paid amount to the total marks the document paid; deleting its last registration unmarks
 // it. Otherwise PAGATO stays as the row holds it: it is the user's mark, not this change's.
-bool FinishChange(void* handle, CSqlVox& q, const PayDocument& doc, bool deleted,
+bool FinishChange(void* handle, CSqlVox& q, const PayDocument& doc, bool deleted, bool markPaid,
                   PayChange* change) {
     DocumentPaid paid;
     if (!RecomputeDocumentAcconto(handle, doc.TABELLA, doc.TABCNT, doc.NKOB, doc.TMOV, &paid,
@@ -45,7 +45,7 @@ bool FinishChange(void* handle, CSqlVox& q, const PayDocument& doc, bool deleted
     bool pagato = paid.pagato;
     if (deleted) {
         if (paid.registrations == 0) pagato = false;
-    } else if (paid.paidCents >= paid.totalCents) {
+    } else if (markPaid || paid.paidCents >= paid.totalCents) {
         pagato = true;
     }
     change->pagato = pagato;
@@ -159,7 +159,7 @@ wxString PayTemplateText(const wxString& templ, const PayDocument& doc) {
 }
 
 bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
-                           PayChange* change) {
+                           bool markPaid, PayChange* change) {
     *change = PayChange();
     if (!TablesOk(doc)) return false;
     CSqlTransaction transaction(handle);
@@ -176,7 +176,7 @@ bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegist
     if (!q.Query(Utf8(sql))) return Fail(q, change);
     change->rif = q.InsertID();
     if (change->rif <= 0) return false;
-    if (!FinishChange(handle, q, doc, false, change)) return false;
+    if (!FinishChange(handle, q, doc, false, markPaid, change)) return false;
     if (!transaction.Commit()) return false;
     AccountIcon(q, reg.RIFCNT, change);
     return true;
@@ -200,7 +200,7 @@ bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
         Literal(reg.NIVA), rif, doc.NKOB);
     if (!q.Query(Utf8(sql))) return Fail(q, change);
     if (q.InsertID() != rif) return false;
-    if (!FinishChange(handle, q, doc, false, change)) return false;
+    if (!FinishChange(handle, q, doc, false, false, change)) return false;
     if (!transaction.Commit()) return false;
     AccountIcon(q, reg.RIFCNT, change);
     return true;
@@ -219,7 +219,7 @@ bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, PayCh
                                   doc.TABCNT, rif, doc.NKOB))))
         return Fail(q, change);
     if (q.InsertID() != rif) return false;
-    if (!FinishChange(handle, q, doc, true, change)) return false;
+    if (!FinishChange(handle, q, doc, true, false, change)) return false;
     return transaction.Commit();
 }
 

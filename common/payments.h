@@ -132,11 +132,12 @@ struct PayChange {
 
 // Inserts a registration of doc and, in the same transaction under the document's row lock, sets
 // the document's ACCONTO with RecomputeDocumentAcconto; PAGATO becomes true when that amount
-// reaches TOTALE and otherwise stays as the row holds it. NKOB, NCLIENTE and VALUTA come from
-// doc, the VAT share from doc.IVA. False (nothing written, change->error set when the server
-// spoke) when a statement fails, the table names are not valid or the document no longer exists.
+// reaches TOTALE or when markPaid is set (the user's own answer given with this payment), and
+// otherwise stays as the row holds it. NKOB, NCLIENTE and VALUTA come from doc, the VAT share
+// from doc.IVA. False (nothing written, change->error set when the server spoke) when a
+// statement fails, the table names are not valid or the document no longer exists.
 bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
-                           PayChange* change);
+                           bool markPaid, PayChange* change);
 // Rewrites the registration rif likewise (its NKOB is kept); false also when it no longer exists.
 bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
                            const PayRegistration& reg, PayChange* change);

@@ -251,7 +251,7 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     if (RunEntry(dlg) != 5100) return;
     const PayRegistration reg = FromEntry(dlg);
     PayChange change;
-    if (!InsertPayRegistration(m_pSQL, Doc(), reg, &change)) {
+    if (!InsertPayRegistration(m_pSQL, Doc(), reg, false, &change)) {
         KobError(KOB_DB_ERROR, this);
         return;
     }

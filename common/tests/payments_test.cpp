@@ -115,22 +115,31 @@ TEST_F(PaymentsTest, InsertKeepsPaidAmountAndFlagInStep) {
         PayDocument doc = Load(c.type, 1);
         PayChange change;
         for (const PayAmount& a : c.before)
-            ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(a.amount, a.tmov), &change));
+            ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(a.amount, a.tmov), false, &change));
         if (c.pagatoBefore) ASSERT_TRUE(WritePayPagato(h(), doc, true));
-        ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(c.amount, c.tmov), &change));
+        ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(c.amount, c.tmov), false, &change));
         EXPECT_GT(change.rif, 0);
         EXPECT_EQ(Acconto(d.table.c_str()), c.expected);
         EXPECT_EQ(change.pagato, std::string(c.expected).find("true") != std::string::npos);
         EXPECT_TRUE(change.hasIcon);
     }
+
+    // The user's answer given with a part payment marks the document paid.
+    bankfix::ClearDocuments();
+    bankfix::Insert(bankfix::Doc());
+    PayDocument doc = Load(1, 1);
+    PayChange change;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(10.0, false), true, &change));
+    EXPECT_TRUE(change.pagato);
+    EXPECT_EQ(Acconto(), "10.00 true");
 }
 
 TEST_F(PaymentsTest, ChangeAndDeletionKeepPaidAmountAndFlagInStep) {
     bankfix::Insert(bankfix::Doc());
     PayDocument doc = Load(1, 1);
     PayChange a, b, change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(40.0, false), &a));
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(60.0, false), &b));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(40.0, false), false, &a));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(60.0, false), false, &b));
     EXPECT_EQ(Acconto(), "100.00 true");
 
     // Turned into the other direction: it no longer counts, the paid flag stays.
@@ -220,7 +229,7 @@ TEST_F(PaymentsTest, ConcurrentPaymentsOfTwoConnectionsAreBothCounted) {
         PayChange change;
         bool ok = false;
         std::thread second(
-            [&] { ok = InsertPayRegistration(h(), doc, Reg(60.0, false), &change); });
+            [&] { ok = InsertPayRegistration(h(), doc, Reg(60.0, false), false, &change); });
         // Wait until the second connection is blocked on the lock (a state, not a time).
         bool waiting = false;
         for (int i = 0; i < 6000 && !waiting; ++i) {
@@ -245,13 +254,13 @@ TEST_F(PaymentsTest, FailedDocumentUpdateUndoesTheRegistration) {
     bankfix::Insert(bankfix::Doc());
     PayDocument doc = Load(1, 1);
     PayChange kept, change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(30.0, false), &kept));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(30.0, false), false, &kept));
     bankfix::RefuseUpdates("DOC_001");
     const std::string before = Scalar(
         "select string_agg(RIF||':'||IMPORTO||':'||TMOV,',') "
         "from CNT_001");
 
-    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(70.0, false), &change));
+    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(70.0, false), false, &change));
     EXPECT_NE(change.error.Find("refused"), wxNOT_FOUND);
     EXPECT_FALSE(UpdatePayRegistration(h(), doc, kept.rif, Reg(99.0, true), &change));
     EXPECT_FALSE(DeletePayRegistration(h(), doc, kept.rif, &change));
@@ -284,11 +293,11 @@ TEST_F(PaymentsTest, VatShareOfAnAmount) {
     bankfix::Insert(d);
     PayDocument doc = Load(1, 1);
     PayChange change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(107.70, false), &change));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(107.70, false), false, &change));
     PayRegistration exempt = Reg(107.70, false);
     exempt.NSIVA = true;
     PayChange exemptChange;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, exempt, &exemptChange));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, exempt, false, &exemptChange));
     EXPECT_EQ(Scalar("select IVA||' '||NSIVA from CNT_001 where RIF=" + std::to_string(change.rif)),
               "7.7 false");
     EXPECT_EQ(
@@ -342,7 +351,7 @@ TEST_F(PaymentsTest, InvalidTableNamesNeverReachTheServer) {
     PayDocument doc = Load(1, 1);
     doc.TABCNT = L"CNT_001; delete from DOC_001";
     PayChange change;
-    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(10.0, false), &change));
+    EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(10.0, false), false, &change));
     DocumentPaid paid;
     wxString error;
     EXPECT_FALSE(RecomputeDocumentAcconto(h(), L"DOC_001", doc.TABCNT, 1, false, &paid, &error));
@@ -363,7 +372,7 @@ TEST_F(PaymentsTest, TextsRoundTripThroughEscapeLiterals) {
     reg.OPERAZIONE = wxString::FromUTF8("L'acconto \\' di Zürich");
     reg.NIVA = L"CHE123456789";
     PayChange change;
-    ASSERT_TRUE(InsertPayRegistration(h(), doc, reg, &change));
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, reg, false, &change));
     PayRegistration back;
     bool failed = true;
     ASSERT_TRUE(ReadPayRegistration(h(), doc, change.rif, &back, &failed));

@@ -362,7 +362,7 @@ bool PayByHand(void* handle) {
     reg.RIFCNT = 1;
     reg.IMPORTO = 40.0;
     PayChange change;
-    return InsertPayRegistration(handle, doc, reg, &change);
+    return InsertPayRegistration(handle, doc, reg, false, &change);
 }
 
 // The other workstation books a camt.054 credit of 100.00 that settles the document.
