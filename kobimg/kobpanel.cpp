@@ -29,6 +29,7 @@
 
 #include "checkdigits.h"
 #include "dlgclicerca.h"
+#include "dlgpagcash.h"
 #include "docstore.h"
 #include "extprog.h"
 #include "imgdoc.h"
@@ -837,6 +838,7 @@ bool KobPanel::SaveFromForm() {
         return false;
     }
     m_Data = data;
+    OfferCashPayment(this, m_pSQL, &m_Data, wxString());
     NewDocument();
     return true;
 }
