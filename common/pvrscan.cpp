@@ -23,7 +23,7 @@ bool CheckDigitOk(const wxString& part) {
 }
 
 // Keeps the digits, ">" and "+" of line and splits them into the three parts; a missing
-// separator leaves the rest in the part before it. False (parts untouched) when fewer than 17
+// separator leaves the rest in the field before it. False (parts untouched) when fewer than 17
 // characters are kept.
 bool SplitCodingLine(const wxString& line, CodingLineParts* parts) {
     wxString kept;

@@ -48,7 +48,7 @@ CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts);
 
 // What a line that ParseCodingLine refuses is offered as for correction: a line that is too short
 // as it is, any other as its kept parts in the printed form amount + ">" + reference + "+ " +
-// account + ">" (a missing separator leaves the rest in the part before it).
+// account + ">" (a missing separator leaves the rest in the field before it).
 wxString CodingLineForCorrection(const wxString& line);
 
 // --- Slip already recorded -----------------------------------------------------------------------
