@@ -575,6 +575,21 @@ TEST_F(KobPanelCashTest, ACancelledPaymentIsOfferedAgainAtTheNextSave) {
     EXPECT_EQ("1", Scalar("select count(*) from CNT_001"));
 }
 
+TEST_F(KobPanelCashTest, APaymentThatCannotBeOfferedIsReportedAndTheSaveStands) {
+    Exec("update Documenti set TABCNT='CNT_001 x' where RIF=1");
+    NewCashInvoice();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    const bool saved = panel->WriteDocument();
+    Exec("update Documenti set TABCNT='CNT_001' where RIF=1");
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Impossibile eseguire l'operazione sul database!", Utf8(answers.Seen()[0].message));
+    EXPECT_EQ("1", Scalar("select count(*) from DOC_001"));
+    EXPECT_EQ("0 false", Paid());
+    EXPECT_FALSE(panel->m_bModified);
+}
+
 TEST_F(KobPanelCashTest, AFailedPaymentIsShownAndLeavesTheDocumentSavedAndUnpaid) {
     Exec(
         "create or replace function refuse_cash() returns trigger language plpgsql as "
