@@ -11,7 +11,8 @@
 class wxWindow;
 
 enum class CashResult {
-    NotOffered,  // not a cash document, or nothing paid could be offered
+    NotOffered,  // not a cash document, or one whose data could not be read (the database error
+                 // was shown)
     Cancelled,   // the user closed the dialog: nothing booked, the next save offers it again
     Booked,      // one registration booked; the record holds the stored ACCONTO and PAGATO
     Failed,      // a statement failed: the database error (with the server's message) was shown,
