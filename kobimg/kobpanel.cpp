@@ -29,12 +29,14 @@
 
 #include "checkdigits.h"
 #include "dlgclicerca.h"
+#include "dlgpagcash.h"
 #include "docstore.h"
 #include "extprog.h"
 #include "imgdoc.h"
 #include "imgshow.h"
 #include "msgbox.h"
 #include "numberctrl.h"
+#include "pvrscan.h"
 #include "scanlookup.h"
 #include "scanread.h"
 #include "scanrun.h"
@@ -697,13 +699,12 @@ void KobPanel::ReadSelection() {
         SetQR(run.text);
         return;
     }
-    wxString offer;
-    CPvrReading reading;
-    if (ParseCodingLine(run.text, reading, offer)) {
+    CodingLineParts parts;
+    if (ParseCodingLine(run.text, &parts) == CodingLineStatus::Ok) {
         SetPVR(run.text);
         return;
     }
-    wxTextEntryDialog dlg(this, L"Riga di codifica", L"Brenvik", offer);
+    wxTextEntryDialog dlg(this, L"Riga di codifica", L"Brenvik", CodingLineForCorrection(run.text));
     while (dlg.ShowModal() == wxID_OK) {
         if (dlg.GetValue().empty() || SetPVR(dlg.GetValue())) return;
         KobError(L"Errore! Riga di codifica non corretta.");
@@ -722,18 +723,20 @@ bool AcceptDuplicate(const CSlipDuplicate& dup) {
 }  // namespace
 
 bool KobPanel::SetPVR(const wxString& text) {
-    CPvrReading reading;
-    wxString offer;
-    if (!ParseCodingLine(text, reading, offer)) return false;
+    CodingLineParts parts;
+    if (ParseCodingLine(text, &parts) != CodingLineStatus::Ok) return false;
+    const SlipDuplicate found = FindSlipDocument(m_pSQL, parts.reference, parts.account);
+    if (found.status == SlipDuplicate::ListFailed || found.failedTables > 0) KobDbError();
     CSlipDuplicate dup;
-    if (!FindPvrDuplicate(reading.accountPart, reading.referencePart, dup, m_pSQL)) KobDbError();
+    dup.found = found.status == SlipDuplicate::Found;
+    dup.riflink = found.riflink;
+    dup.nkob = found.nkob;
     if (!AcceptDuplicate(dup)) return true;  // read, but the user keeps the record as it was
     KobPanelData data = m_Data;
-    ApplyCodingLine(reading, data);
+    ApplyCodingLine(parts, data);
     CSupplier supplier;
-    if (!FindPvrSupplier(reading.accountPart, reading.referencePart, supplier, m_pSQL))
-        KobDbError();
-    if (supplier.found) ApplySupplier(supplier, reading.referencePart, true, data);
+    if (!FindPvrSupplier(parts.account, parts.reference, supplier, m_pSQL)) KobDbError();
+    if (supplier.found) ApplySupplier(supplier, parts.reference, true, data);
     m_Data = data;
     SetPagMod(0);
     ShowRecord();
@@ -835,6 +838,7 @@ bool KobPanel::SaveFromForm() {
         return false;
     }
     m_Data = data;
+    OfferCashPayment(this, m_pSQL, &m_Data, wxString());
     NewDocument();
     return true;
 }

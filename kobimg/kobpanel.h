@@ -102,7 +102,8 @@ public:
     bool SetPVR(const wxString& text);
 
     // Collects the form, checks it and saves the document with every file of the tree in one
-    // transaction; on success a new document is started. False when nothing was saved.
+    // transaction; a saved document paid on the spot is then offered its payment
+    // (OfferCashPayment) and a new document is started. False when nothing was saved.
     bool SaveFromForm();
 
     // Fills the form's supplier and payment fields from the record.
