@@ -72,6 +72,9 @@ wxFont SlipFont(const wxString& description, double points, bool bold, double sc
     return font;
 }
 
+// Room between a heading and the blank field under it: 1 mm.
+constexpr int kFieldGap = 10;
+
 // A blank field with corner marks 3 mm long: where the payer writes what the bill leaves out.
 void BlankField(wxDC& dc, int x, int y, int w, int h) {
     constexpr int kMark = 30;
@@ -209,7 +212,7 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
         const int h = LineHeight(dc, head), k = LineHeight(dc, text);
         if (!bill.debtor) {
             Text(dc, head, L"Pagabile da (nome/indirizzo)", x, y);
-            BlankField(dc, x, y + h, fieldW, fieldH);
+            BlankField(dc, x, y + h + kFieldGap, fieldW, fieldH);
             return;
         }
         Text(dc, head, L"Pagabile da", x, y);
@@ -280,8 +283,8 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
                 return y + 5 * h;
             }
             const int fx = std::min(x + 4 * h, right - fieldW);
-            BlankField(dc, fx, y + h, fieldW, fieldH);
-            return std::max(y + 5 * h, y + h + fieldH + 20);
+            BlankField(dc, fx, y + h + kFieldGap, fieldW, fieldH);
+            return std::max(y + 5 * h, y + h + kFieldGap + fieldH + 20);
         };
         const int acceptAt =
             amountBlock(x0 + l.IMP_R_O, y0 + l.IMP_R_V, receiptHead, receiptText, xr, 300, 100);

@@ -370,8 +370,8 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
          "01.000006"},
         {"dl-qriban-qrr-chf", "QR DL riferimento", "2024-05-01", "QRR", "Società Esempio SA",
          "1949.75", ""},
-        {"dl-iban-non-no-debtor-geneve", "QR DL riferimento", "2024-05-03", "NON",
-         "Osteria L'Abbaye - Vini", "50.00", "01.000003"},
+        {"dl-iban-non-geneve", "QR DL riferimento", "2024-05-03", "NON", "Osteria L'Abbaye - Vini",
+         "50.00", "01.000003"},
     };
     g_measured.clear();
     for (const Case& c : cases) {
