@@ -543,28 +543,14 @@ TEST_F(CedPanelTest, A4LayoutDrawsTheInformationBlockAndTakesThePageSize) {
 TEST_F(CedPanelTest, QrLayoutPrintsQrBillsOfTheList) {
     ListMarch("QR A4");
     ASSERT_EQ(ListedNkob(), (std::vector<long>{12}));
-    wxPageSetupDialogData setup;
-    CedPanelPrint printout(L"Cedole di versamento", m_page, nullptr, &setup);
-    wxBitmap bmp(kA4.PxW(), kA4.PxH(), 24);
-    wxMemoryDC dc(bmp);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    printout.SetDC(&dc);
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(kA4.dpi, kA4.dpi);
-    printout.SetPageSizePixels(kA4.PxW(), kA4.PxH());
-    printout.SetPageSizeMM(kA4.mmW, kA4.mmH);
-    printout.SetPaperRectPixels(wxRect(0, 0, kA4.PxW(), kA4.PxH()));
-    printout.OnPreparePrinting();
-    printout.OnBeginPrinting();
-    ASSERT_TRUE(printout.OnBeginDocument(1, 1));
-    ASSERT_TRUE(printout.OnPrintPage(1));
-    const QrBill& bill = printout.GetLastBill();
+    const std::vector<Page> pages = Render(m_page, kA4);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].printed);
+    const QrBill& bill = pages[0].bill;
     EXPECT_TRUE(bill.valid) << bill.error.utf8_string();
     EXPECT_EQ(bill.amount, "100.00");
     EXPECT_TRUE(bill.payload.Contains("Brenvik Sagl"));
     EXPECT_TRUE(bill.payload.Contains("QR Cliente"));
-    printout.SetDC(nullptr);
 }
 
 TEST_F(CedPanelTest, DlLayoutPageSizeIgnoresTheA4Settings) {

@@ -257,6 +257,12 @@ protected:
                 *v += shift;
         });
         AddLayout(h, "QR A4 senza codice", [](CedPanelData& l) { l.DIST_NUM = 0; });
+        AddLayout(h, "QR A4 caratteri del desktop", [](CedPanelData& l) {
+            // As the layout editor stores a layout whose fonts were never chosen.
+            const wxString desktop = wxNORMAL_FONT->GetNativeFontInfoUserDesc();
+            for (wxString* ft : {&l.FT_TT, &l.FT_RE, &l.FT_RC, &l.FT_GE, &l.FT_GC, &l.FT_PV})
+                *ft = desktop;
+        });
         wxFileName::Mkdir(kOutputDir, 0755, wxPATH_MKDIR_FULL);
     }
 
@@ -368,6 +374,8 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
          "Fondazione Svizzera per la Cultura e le Arti Sagl", "999999999.99", ""},
         {"li-iban-non-no-amount", "QR A4 senza importo", "2024-05-06", "NON", "Anstalt Rhein", "",
          "01.000006"},
+        {"qriban-qrr-desktop-fonts", "QR A4 caratteri del desktop", "2024-05-01", "QRR",
+         "Società Esempio SA", "1949.75", ""},
         {"dl-qriban-qrr-chf", "QR DL riferimento", "2024-05-01", "QRR", "Società Esempio SA",
          "1949.75", ""},
         {"dl-iban-non-geneve", "QR DL riferimento", "2024-05-03", "NON", "Osteria L'Abbaye - Vini",
