@@ -122,6 +122,37 @@ void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long fo
     }
 }
 
+DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente) {
+    if (GetDocLayout(src.formato) == nullptr) return DocMergeCheck::NoLayout;
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, src.tabella))
+        return DocMergeCheck::BadTable;
+    ClienteData cli;
+    switch (ClienteLeggi(ncliente, cli, handle)) {
+        case CliEsito::Ok:
+            return DocMergeCheck::Ok;
+        case CliEsito::NonTrovato:
+            return DocMergeCheck::NoCustomer;
+        default:
+            return DocMergeCheck::Failed;
+    }
+}
+
+wxString DocMergeCheckMessage(DocMergeCheck check) {
+    switch (check) {
+        case DocMergeCheck::Ok:
+            return wxString();
+        case DocMergeCheck::NoLayout:
+            return L"Il tipo di documento scelto non ha un formato valido!";
+        case DocMergeCheck::BadTable:
+            return L"La tabella dei documenti del tipo scelto non \u00e8 valida!";
+        case DocMergeCheck::NoCustomer:
+            return L"Il cliente scelto non esiste!";
+        case DocMergeCheck::Failed:
+            return L"Impossibile eseguire l'operazione sul database!";
+    }
+    return wxString();
+}
+
 bool ApplyMergeCustomer(void* handle, long ncliente, KobPanelData* data) {
     ClienteData cli;
     if (ClienteLeggi(ncliente, cli, handle) != CliEsito::Ok) return false;

@@ -32,6 +32,16 @@ enum class DocMergeResult { Ok, NoLayout, BadTable, Failed };
 DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool francs,
                                wxString* body);
 
+// What stops a merge before the editor is touched: a layout that is not 0..3, a documents
+// table that is not a documents table name, a customer that does not exist or cannot be read.
+enum class DocMergeCheck { Ok, NoLayout, BadTable, NoCustomer, Failed };
+
+// Checks the dialog's choices: layout and table of src, and reads the customer ncliente.
+DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente);
+
+// The message of a check that fails (Italian); empty for Ok.
+wxString DocMergeCheckMessage(DocMergeCheck check);
+
 // The total of one stored body in layout formato: per line quantity (1 when its cell does not
 // begin with a number) times unit price less the line discount in percent, the net price alone
 // for a quantity of 0; the stored "Importo" column is not read. Each line amount is rounded to

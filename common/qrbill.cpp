@@ -55,6 +55,24 @@ Address MakeAddress(const wxString& name, const wxString& street, const wxString
     return a;
 }
 
+// The reason a text of the bill holds a character outside the character set; empty when none.
+wxString BadCharacter(const wxString& text, const wchar_t* what) {
+    wxUniChar bad;
+    if (QrBillCharsetOk(text, &bad)) return wxString();
+    return wxString::Format(
+        L"%s contiene un carattere che la QR-fattura non ammette: "
+        L"\u00ab%s\u00bb (U+%04X).",
+        what, wxString(bad), unsigned(bad.GetValue()));
+}
+
+wxString AddressBadCharacter(const Address& a, const wxString& whose) {
+    wxString why = BadCharacter(a.name, wxString(L"Il nome ") + whose);
+    if (why.empty()) why = BadCharacter(a.street, wxString(L"La via ") + whose);
+    if (why.empty())
+        why = BadCharacter(a.postcode + " " + a.town, wxString(L"La località ") + whose);
+    return why;
+}
+
 // The first text of an address that is too long, as a reason; empty when all fit.
 wxString AddressTooLong(const Address& a, const wxString& whose) {
     auto check = [&](const wxString& text, size_t max, const wchar_t* what) {
@@ -114,9 +132,31 @@ wxString QrBillCleanText(const wxString& text) {
     out.reserve(text.length());
     for (wxUniChar c : text) {
         const auto v = c.GetValue();
-        out += (v < 0x20 || (v >= 0x7f && v <= 0x9f)) ? wxUniChar(' ') : c;
+        if (v < 0x20 || (v >= 0x7f && v <= 0x9f))
+            out += ' ';
+        else if ((v >= 0x2018 && v <= 0x201b) || v == 0x2032)  // single quotes, prime
+            out += '\'';
+        else if ((v >= 0x201c && v <= 0x201f) || v == 0x2033)  // double quotes, double prime
+            out += '"';
+        else if ((v >= 0x2010 && v <= 0x2015) || v == 0x2212)  // hyphens, dashes, minus sign
+            out += '-';
+        else
+            out += c;
     }
     return out.Strip(wxString::both);
+}
+
+bool QrBillCharsetOk(const wxString& text, wxUniChar* bad) {
+    for (wxUniChar c : text) {
+        const auto v = c.GetValue();
+        const bool ok = (v >= 0x20 && v <= 0x7e) || (v >= 0xa0 && v <= 0x17f) ||
+                        (v >= 0x218 && v <= 0x21b) || v == 0x20ac;
+        if (!ok) {
+            if (bad) *bad = c;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
@@ -187,18 +227,21 @@ QrBill MakeQrBill(const QrBillData& data) {
             refuse(L"Il riferimento QR non è valido (27 cifre con cifra di controllo).");
         else if (!bill.qrIban)
             refuse(L"Il riferimento QR si può usare solo con un conto QR-IBAN.");
-    } else if (data.description >= 2) {
+    } else if (data.description >= 2 && !(Compact(data.reference).empty() && !bill.qrIban)) {
         bill.referenceType = "SCOR";
         bill.reference = Compact(data.reference);
         if (!CreditorReferenceCheck(bill.reference))
             refuse(L"Il riferimento creditore (RF) non è valido.");
     } else {
+        // Also a document described by its reference that has none: on an ordinary IBAN the bill
+        // may go without reference, and the document number tells the payment apart.
         bill.referenceType = "NON";
         bill.message = QrBillCleanText(data.documentNumber);
         if (data.description == 1) bill.message += "/" + QrBillCleanText(data.documentDate);
         if (bill.message.length() > kMaxMessage)
             refuse(wxString::Format(L"Le informazioni supplementari superano %d caratteri.",
                                     int(kMaxMessage)));
+        refuse(BadCharacter(bill.message, L"Il messaggio"));
     }
     if (bill.referenceType != "QRR" && bill.qrIban)
         refuse(L"Un conto QR-IBAN richiede un riferimento QR.");
@@ -209,12 +252,22 @@ QrBill MakeQrBill(const QrBillData& data) {
     if (creditor.postcode.empty() || creditor.town.empty())
         refuse(L"Mancano il numero postale o la località del beneficiario.");
     refuse(AddressTooLong(creditor, L"del beneficiario"));
+    refuse(AddressBadCharacter(creditor, L"del beneficiario"));
+    bill.creditorName = creditor.name;
+    bill.creditorStreet = creditor.street;
+    bill.creditorPlace = (creditor.postcode + " " + creditor.town).Strip(wxString::both);
 
     const Address debtor = MakeAddress(data.debtorName, data.debtorStreet, data.debtorPlace,
                                        CountryCode(data.debtorCountry));
     bill.debtor = !debtor.name.empty() && !debtor.postcode.empty() && !debtor.town.empty() &&
                   !debtor.country.empty();
-    if (bill.debtor) refuse(AddressTooLong(debtor, L"del pagatore"));
+    if (bill.debtor) {
+        refuse(AddressTooLong(debtor, L"del pagatore"));
+        refuse(AddressBadCharacter(debtor, L"del pagatore"));
+        bill.debtorName = debtor.name;
+        bill.debtorStreet = debtor.street;
+        bill.debtorPlace = debtor.postcode + " " + debtor.town;
+    }
 
     if (!why.empty()) {
         bill.error = why;
@@ -243,4 +296,16 @@ wxString QrBillReferenceText(const QrBill& bill) {
 wxString QrBillReferenceHeading(const QrBill& bill) {
     return bill.referenceType == "NON" ? wxString(L"Informazioni supplementari")
                                        : wxString(L"Riferimento");
+}
+
+wxString QrBillAmountText(const QrBill& bill) {
+    const int point = bill.amount.Find('.');
+    wxString whole = point == wxNOT_FOUND ? bill.amount : bill.amount.Left(point);
+    const wxString rest = point == wxNOT_FOUND ? wxString() : bill.amount.Mid(point);
+    wxString out;
+    for (size_t i = 0; i < whole.length(); ++i) {
+        if (i > 0 && (whole.length() - i) % 3 == 0) out += ' ';
+        out += whole[i];
+    }
+    return out + rest;
 }
