@@ -101,6 +101,11 @@ public:
     // Applies an OCR coding line; false (record and form unchanged) when it is refused.
     bool SetPVR(const wxString& text);
 
+    // Judges the payment data before a save; on a refusal shows the message, puts the focus on
+    // the field to correct and returns false.
+    bool CheckPagMod(long mode, const wxString& account, const wxString& reference,
+                     const wxString& bic);
+
     // Collects the form, checks it and saves the document with every file of the tree in one
     // transaction; on success a new document is started. False when nothing was saved.
     bool SaveFromForm();
