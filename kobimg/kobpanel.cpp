@@ -694,7 +694,11 @@ std::vector<wxString> KobPanel::ConvertPdf(const wxString& pdf, const wxString& 
     }
     if (!m_pScratch) {
         auto scratch = std::make_unique<CScratchDir>(L"ZARNIMG_");
-        if (!scratch->IsOk()) return pages;
+        if (!scratch->IsOk()) {
+            KobError(L"Impossibile creare la cartella temporanea delle pagine PDF: " +
+                     scratch->Error());
+            return pages;
+        }
         m_pScratch = std::move(scratch);
         m_strTempDir = m_pScratch->Path();
     }

@@ -161,7 +161,8 @@ private:
 
     void BuildLayout();
     void SetZoom(int zoom);
-    // The PDF's pages converted into the scratch folder, sorted; empty when none were made.
+    // The PDF's pages converted into a folder of their own in the scratch folder, sorted; empty,
+    // with the reason shown, when none were made (nothing shown when the user cancelled).
     std::vector<wxString> ConvertPdf(const wxString& pdf, const wxString& pageBase);
     void SelectFirstShowable(const wxTreeItemId& item);
 
