@@ -8,6 +8,8 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "docstore.h"
+#include "doctotals.h"
+#include "money.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -29,17 +31,15 @@ bool LeadingNumber(const wxString& text, double* value) {
 double MergedDocTotal(const wxString& body, long formato, bool francs) {
     const DocLayout* layout = GetDocLayout(formato);
     if (layout == nullptr) return 0.0;
-    double total = 0.0;
+    long long total = 0;
     for (const DocBodyLine& line : DecodeDocBody(body, layout->columns)) {
         double quantity = 1.0, price = 0.0, discount = 0.0;
         LeadingNumber(line.cells[layout->quantity].text, &quantity);
         LeadingNumber(line.cells[layout->price].text, &price);
         if (layout->discount >= 0) LeadingNumber(line.cells[layout->discount].text, &discount);
-        const double net = price - price / 100.0 * discount;
-        total += quantity == 0.0 ? net : quantity * net;
-        if (francs) total = CorrectMoney(total);
+        total += DocLineAmountCents(quantity, price, discount, francs);
     }
-    return total;
+    return money::AmountOfCents(total);
 }
 
 DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool francs,

@@ -34,8 +34,8 @@ DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool fr
 
 // The total of one stored body in layout formato: per line quantity (1 when its cell does not
 // begin with a number) times unit price less the line discount in percent, the net price alone
-// for a quantity of 0; the stored "Importo" column is not read. francs: the running total is
-// rounded to 5 centimes after each line.
+// for a quantity of 0; the stored "Importo" column is not read. Each line amount is rounded to
+// whole cents and, with francs, to 5 centimes.
 double MergedDocTotal(const wxString& body, long formato, bool francs);
 
 // The number at the start of a cell: optional sign, digits, "." and digits ("2.5 kg" gives 2.5);

@@ -23,17 +23,6 @@ wxString Compact(const wxString& text) {
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 bool IsUpperAlnum(wxUniChar c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 
-// ISO 7064 MOD 97-10 remainder of a text of digits and letters (A = 10 ... Z = 35), taken piece
-// by piece so that no number grows beyond a few digits.
-int Mod97(const wxString& text) {
-    int rest = 0;
-    for (wxUniChar c : text) {
-        const int v = IsDigit(c) ? int(c.GetValue() - '0') : int(c.GetValue() - 'A' + 10);
-        rest = (v >= 10 ? rest * 100 + v : rest * 10 + v) % 97;
-    }
-    return rest;
-}
-
 // ISO code of a country index; empty for the indexes that have none ("EU").
 wxString CountryCode(int nation) {
     const wxString code = NazioneISO(nation);
@@ -138,7 +127,7 @@ bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
         if (!IsDigit(s[i])) return false;  // check digits and institution id
     for (size_t i = 9; i < s.length(); ++i)
         if (!IsUpperAlnum(s[i])) return false;
-    if (Mod97(s.Mid(4) + s.Left(4)) != 1) return false;
+    if (Mod97Remainder(s.Mid(4) + s.Left(4)) != 1) return false;
     if (qrIban) {
         long iid = 0;
         s.Mid(4, 5).ToLong(&iid);
@@ -156,17 +145,6 @@ bool QrReferenceCheck(const wxString& reference) {
         if (c != '0') allZero = false;
     }
     return !allZero && PVRNumCheck(s.Left(26)) == int(s[26].GetValue() - '0');
-}
-
-bool CreditorReferenceCheck(const wxString& reference) {
-    const wxString s = Compact(reference);
-    if (s.length() < 5 || s.length() > 25 || !s.StartsWith("RF")) return false;
-    if (!IsDigit(s[2]) || !IsDigit(s[3])) return false;
-    for (size_t i = 4; i < s.length(); ++i)
-        if (!IsUpperAlnum(s[i])) return false;
-    const int check = (s[2].GetValue() - '0') * 10 + (s[3].GetValue() - '0');
-    if (check < 2 || check > 98) return false;
-    return Mod97(s.Mid(4) + s.Left(4)) == 1;
 }
 
 QrBill MakeQrBill(const QrBillData& data) {

@@ -11,6 +11,8 @@
 
 #include <wx/string.h>
 
+#include "checkdigits.h"
+
 // The values one QR-bill is made of, as the slip printout gathers them from the document, the
 // account of its document type and the slip layout.
 struct QrBillData {
@@ -67,11 +69,9 @@ wxString QrBillReferenceHeading(const QrBill& bill);
 // Control characters (C0, DEL, C1) become blanks; leading and trailing blanks are removed.
 wxString QrBillCleanText(const wxString& text);
 
-// Blanks are ignored by the three checks below; letters may be in either case.
+// Blanks are ignored by the two checks below (and by CreditorReferenceCheck); letters may be in either case.
 // A Swiss or Liechtenstein IBAN: 21 characters, valid check digits. *qrIban (may be null) tells
 // whether its institution id lies in 30000-31999.
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban);
 // A QR reference: 27 digits, valid modulo 10 recursive check digit, not all zeros.
 bool QrReferenceCheck(const wxString& reference);
-// An ISO 11649 creditor reference: "RF", check digits 02-98, 1 to 21 letters or digits.
-bool CreditorReferenceCheck(const wxString& reference);

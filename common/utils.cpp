@@ -1,27 +1,15 @@
 #include "utils.h"
 
+#include "money.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
 
 double CorrectMoney(double amount) {
-    if (!std::isfinite(amount)) return amount;
-    // std::to_chars/from_chars use the "C" format whatever the process locale, and round the
-    // stored binary value exactly as printf's "%.2lf" does.
-    char buf[400];
-    const auto printed = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed, 2);
-    if (printed.ec != std::errc()) return amount;
-    std::string text(buf, printed.ptr);
-    const size_t dot = text.find('.');
-    if (dot == std::string::npos || dot + 3 != text.size()) return amount;
-    char& second = text[dot + 2];
-    const bool carry = second == '8' || second == '9';
-    second = (second >= '3' && second <= '7') ? '5' : '0';
-    double value = 0.0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (parsed.ec != std::errc()) return amount;
-    if (carry) value += text[0] == '-' ? -0.10 : 0.10;
-    return value;
+    money::Exact exact;
+    if (!money::FromDouble(amount, &exact)) return amount;
+    return money::AmountOfCents(money::FiveCentimes(money::Cents(exact)));
 }
 
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {

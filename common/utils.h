@@ -11,10 +11,11 @@
 
 #include <functional>
 
-// The amount rounded to 5 centimes through its two-decimal text: the second decimal becomes 0
-// (for 0..2) or 5 (for 3..7); 8 and 9 carry to the next ten centimes, away from zero.
-// 1.22 -> 1.20, 1.23 -> 1.25, 1.28 -> 1.30, -0.08 -> -0.10; 0.975 (stored just below) -> 0.95.
-// A value that is not finite comes back unchanged.
+// The amount rounded to 5 centimes: first to whole cents, half away from zero, from the decimal
+// value the double stands for (its shortest form, so 0.975 is 0.98); then the last digit becomes
+// 0 (for 0..2) or 5 (for 3..7), and 8 and 9 carry to the next ten centimes, away from zero.
+// 1.22 -> 1.20, 1.23 -> 1.25, 1.28 -> 1.30, -0.08 -> -0.10, 312.125 -> 312.15, 0.975 -> 1.00.
+// A value that is not finite, or of 10^15 or more, comes back unchanged.
 double CorrectMoney(double amount);
 
 // Measures the width of a text in the units of the line width (a device context's text extent

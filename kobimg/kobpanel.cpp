@@ -33,6 +33,7 @@
 #include "attachments.h"
 #include "checkdigits.h"
 #include "dlgclicerca.h"
+#include "dlgpagcash.h"
 #include "dlgpvrnewdoc.h"
 #include "docstore.h"
 #include "extprog.h"
@@ -41,6 +42,7 @@
 #include "msgbox.h"
 #include "numberctrl.h"
 #include "paycheck.h"
+#include "pvrscan.h"
 #include "scanlookup.h"
 #include "scanread.h"
 #include "scanrun.h"
@@ -150,13 +152,6 @@ private:
     bool m_busy = true;
     std::unique_ptr<wxProgressDialog> m_dialog;
 };
-
-// What a refused coding line is offered as, for the user to correct.
-wxString CodingLineOffer(const wxString& text) {
-    CPvrReading reading;
-    wxString offer;
-    return ParseCodingLine(text, reading, offer) ? text : offer;
-}
 
 // The account as the form shows it: a postal account in its written form "01-162-8" (as stored
 // when it has no such form, so nothing is hidden), any other account as stored.
@@ -766,7 +761,7 @@ void KobPanel::OnScan(wxCommandEvent&) {
     CDlgPVRNewDoc dlg(this);
     while (dlg.ShowModal() == 5100) {
         if (SetPVR(dlg.m_strCodifica)) return;
-        dlg.m_strCodifica = CodingLineOffer(dlg.m_strCodifica);
+        dlg.m_strCodifica = CodingLineForCorrection(dlg.m_strCodifica);
         KobError(L"Errore! Riga di codifica non corretta.");
     }
 }
@@ -822,10 +817,10 @@ void KobPanel::ReadSelection() {
     wxImage region = CutRegion(*m_pImage, rect);
     CDlgPVRErr dlg(this);
     dlg.SetImage(&region, 0);
-    dlg.m_strCodifica = CodingLineOffer(run.text);
+    dlg.m_strCodifica = CodingLineForCorrection(run.text);
     while (dlg.ShowModal() == 5100) {
         if (SetPVR(dlg.m_strCodifica)) return;
-        dlg.m_strCodifica = CodingLineOffer(dlg.m_strCodifica);
+        dlg.m_strCodifica = CodingLineForCorrection(dlg.m_strCodifica);
     }
 }
 
@@ -841,18 +836,20 @@ bool AcceptDuplicate(const CSlipDuplicate& dup) {
 }  // namespace
 
 bool KobPanel::SetPVR(const wxString& text) {
-    CPvrReading reading;
-    wxString offer;
-    if (!ParseCodingLine(text, reading, offer)) return false;
+    CodingLineParts parts;
+    if (ParseCodingLine(text, &parts) != CodingLineStatus::Ok) return false;
+    const SlipDuplicate found = FindSlipDocument(m_pSQL, parts.reference, parts.account);
+    if (found.status == SlipDuplicate::ListFailed || found.failedTables > 0) KobDbError();
     CSlipDuplicate dup;
-    if (!FindPvrDuplicate(reading.accountPart, reading.referencePart, dup, m_pSQL)) KobDbError();
+    dup.found = found.status == SlipDuplicate::Found;
+    dup.riflink = found.riflink;
+    dup.nkob = found.nkob;
     if (!AcceptDuplicate(dup)) return true;  // read, but the user keeps the record as it was
     KobPanelData data = m_Data;
-    ApplyCodingLine(reading, data);
+    ApplyCodingLine(parts, data);
     CSupplier supplier;
-    if (!FindPvrSupplier(reading.accountPart, reading.referencePart, supplier, m_pSQL))
-        KobDbError();
-    if (supplier.found) ApplySupplier(supplier, reading.referencePart, true, data);
+    if (!FindPvrSupplier(parts.account, parts.reference, supplier, m_pSQL)) KobDbError();
+    if (supplier.found) ApplySupplier(supplier, parts.reference, true, data);
     m_Data = data;
     SetPagMod(0);
     ShowRecord();
@@ -965,6 +962,7 @@ bool KobPanel::SaveFromForm() {
         return false;
     }
     m_Data = data;
+    OfferCashPayment(this, m_pSQL, &m_Data, wxString());
     NewDocument();
     return true;
 }

@@ -107,7 +107,8 @@ public:
                      const wxString& bic);
 
     // Collects the form, checks it and saves the document with every file of the tree in one
-    // transaction; on success a new document is started. False when nothing was saved.
+    // transaction; a saved document paid on the spot is then offered its payment
+    // (OfferCashPayment) and a new document is started. False when nothing was saved.
     bool SaveFromForm();
 
     // Fills the form's supplier and payment fields from the record.

@@ -41,7 +41,10 @@ const MoneyCase kMoney[] = {
     {-1.23, -125},
     {-1.28, -130},
     {-0.08, -10},
-    {0.975, 95},
+    {0.975, 100},  // an exact tie, although the double lies just below: half away from zero
+    {312.125, 31215},
+    {2.675, 270},
+    {-2.675, -270},
     {0.0, 0},
     {0.99, 100},
     {9.98, 1000},

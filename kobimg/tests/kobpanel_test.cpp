@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -16,10 +17,12 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <cmath>
 #include <string>
 
 #include "dbconfig.h"
 #include "dlgclicerca.h"
+#include "dlgpagregnew.h"
 #include "dlgpvrnewdoc.h"
 #include "imgshow.h"
 #include "numberctrl.h"
@@ -59,6 +62,9 @@ protected:
                       "0,0,1,true,0,0,'',0,false)");
         ASSERT_TRUE(CDBConfig::CreateDocTypeTables(4, h()));
         kobtest::Exec(h(),
+                      "update Documenti set TABCNT='CNT_004',"
+                      "FORMPAG='#DOCUMENTO# a #CLIENTE# del #DATA#' where RIF=4");
+        kobtest::Exec(h(),
                       "insert into Clienti (NCLIENTE,CLIENTE,CAP,LOCALITA,PAGMOD,QRIBAN,PVRINIT) "
                       "values (7,'Robert Schneider AG','2501','Biel',2,"
                       "'CH4431999123000889012','')");
@@ -71,16 +77,18 @@ protected:
                       "(9,'Banca Fornitore SA','6900','Lugano',1,'','CH9300762011623852957',"
                       "'POFICHBEXXX','','',0),"
                       "(10,'Posta Franchi SA','3000','Bern',0,'010001628','','','','',0)");
-        // A payment term of 30 days: documents saved here are not paid on the spot.
-        kobtest::Exec(h(), "insert into TipoPag (RIF,DICITURA,TERMINE) values (3,'30 giorni',30)");
+        kobtest::Exec(h(),
+                      "insert into TipoPag (RIF,DICITURA,TERMINE) values (1,'30 giorni',30),"
+                      "(2,'Contanti',0)");
     }
     void SetUp() override {
         kobtest::ResetConfig();
         kobtest::Exec(h(), "delete from ALL_004");
         kobtest::Exec(h(), "delete from DOC_004");
+        kobtest::Exec(h(), "delete from CNT_004");
         m_pSQL = h();
         kobtest::Config()->Write(L"/Settings/DF_DOC", 4L);
-        kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
+        kobtest::Config()->Write(L"/Settings/DF_PAG", 1L);  // 30 days: no cash payment
         m_dir = wxFileName::CreateTempFileName(L"kobpanel");
         wxRemoveFile(m_dir);
         wxMkdir(m_dir, 0700);
@@ -90,6 +98,8 @@ protected:
         kobtest::Yield();
     }
     void TearDown() override {
+        kobtest::Exec(h(), "drop trigger if exists refuse on CNT_004");
+        kobtest::Exec(h(), "drop trigger if exists refuse on DOC_004");
         m_frame->Destroy();
         kobtest::Yield();
         m_pSQL = nullptr;
@@ -325,6 +335,90 @@ TEST_F(KobImgPage, AnAmountIsAskedForOnlyAfterThePaymentDataPassed) {
     EXPECT_EQ(answers.Seen()[0].message, L"Si deve inserire il numero BIC!");
     EXPECT_EQ(answers.Seen()[1].message, L"Attenzione! Non é stato inserito un importo.");
     EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+}
+
+// A scanned document without payment term is paid on the spot: after the save the payment
+// dialog books one registration with the document's deposit and paid flag, in one transaction.
+TEST_F(KobImgPage, ACashDocumentIsPaidAfterItsSaveOrStaysUnpaidWhenThePaymentFails) {
+    kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": 0 days
+    kobtest::Exec(h(),
+                  "create or replace function refuse_cash() returns trigger language plpgsql as "
+                  "$$ begin raise exception 'cassa chiusa'; end $$");
+    struct Case {
+        const char* name;
+        const char* refusal;  // trigger made before the save; empty: none
+        const char* stored;   // ACCONTO in cents, PAGATO, registrations
+    };
+    const Case cases[] = {
+        {"booked", "", "10770 true 1"},
+        {"registration refused", "before insert on CNT_004 for each row", "0 false 0"},
+        {"deposit refused", "before update on DOC_004 for each row when (new.ACCONTO<>old.ACCONTO)",
+         "0 false 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::Exec(h(), "delete from CNT_004");
+        kobtest::Exec(h(), "delete from DOC_004");
+        kobtest::Exec(h(), "drop trigger if exists refuse on CNT_004");
+        kobtest::Exec(h(), "drop trigger if exists refuse on DOC_004");
+        if (*c.refusal)
+            kobtest::Exec(h(), std::string("create trigger refuse ") + c.refusal +
+                                   " execute function refuse_cash()");
+        m_page->NewDocument();
+        ASSERT_EQ(m_page->m_Data.TERMINE, 0);
+        m_page->m_Data.NCLIENTE = 7;
+        m_page->m_Data.CLIENTE = L"Robert Schneider AG";
+        m_page->m_Data.NIVA = L"CHE123456789";
+        m_page->m_Data.IVA = 7.7;
+        m_page->SetPagMod(1);
+        m_page->m_pConto->ChangeValue(L"ch9300762011623852957");
+        m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        m_page->m_pTotale->ChangeValue(L"107.70");
+        const wxString date = m_page->m_pData->GetValue().Format(L"%d.%m.%Y");
+
+        kobtest::ModalAnswers answers;
+        bool tmov = false, nsiva = true;
+        double importo = 0.0;
+        wxString operazione, niva;
+        answers.Push([&](wxDialog* d) {
+            auto* e = static_cast<CDlgPagRegNew*>(d);
+            tmov = e->TMOV;
+            nsiva = e->NSIVA;
+            importo = e->IMPORTO;
+            operazione = e->OPERAZIONE;
+            niva = e->NIVA;
+            e->RIFCNT = 1;
+            return 5100;
+        });
+        if (*c.refusal) answers.PushResult(wxID_OK);
+        ASSERT_TRUE(m_page->SaveFromForm());
+        ASSERT_EQ(answers.Seen().size(), *c.refusal ? 2u : 1u);
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
+        EXPECT_TRUE(tmov) << "a creditor document is paid by a debit";
+        EXPECT_FALSE(nsiva);
+        EXPECT_EQ(std::llround(importo * 100), 10770);
+        EXPECT_EQ(operazione, L"Acquisto a Robert Schneider AG del " + date);
+        EXPECT_EQ(niva, L"CHE123456789");
+        if (*c.refusal) {
+            EXPECT_TRUE(answers.Seen()[1].message.StartsWith(
+                L"Impossibile eseguire l'operazione sul database!"));
+            EXPECT_NE(answers.Seen()[1].message.Find(L"cassa chiusa"), wxNOT_FOUND)
+                << answers.Seen()[1].message;
+        }
+
+        // The document stays saved whatever the payment did.
+        EXPECT_EQ(Scalar("select count(*) from DOC_004"), "1");
+        EXPECT_EQ(Scalar("select (ACCONTO*100)::bigint||' '||PAGATO::text||' '||"
+                         "(select count(*) from CNT_004) from DOC_004"),
+                  c.stored);
+        if (!*c.refusal) {
+            EXPECT_EQ(Scalar("select d.NKOB=r.NKOB and r.NCLIENTE=7 and r.TMOV and not r.NSIVA "
+                             "and (r.IMPORTO*100)::bigint=10770 and (r.IVA*100)::bigint=770 "
+                             "from DOC_004 d, CNT_004 r"),
+                      "t");
+        }
+        EXPECT_EQ(m_page->m_Data.NKOB, 0) << "the next document has started";
+    }
 }
 
 TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
