@@ -19,6 +19,7 @@
 
 #include "bankfiles_fixture.h"
 #include "pain001.h"
+#include "tempfolder.h"
 #include "testrun.h"
 
 namespace {
@@ -368,28 +369,6 @@ TEST(CamtRead, PrefixesDateTimesAndTheEndsOfTheWalk) {
     EXPECT_EQ(after[0].status, "BOOK");
 }
 
-// A folder of the test, removed with what it holds.
-class TempFolder {
-public:
-    TempFolder() {
-        char name[] = "/tmp/camtdirXXXXXX";
-        m_path = ::mkdtemp(name);
-    }
-    ~TempFolder() {
-        for (const std::string& f : m_files) ::unlink(f.c_str());
-        ::rmdir(m_path.c_str());
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        m_files.push_back(m_path + "/" + name);
-        std::ofstream(m_files.back(), std::ios::binary) << bytes;
-        return m_files.back();
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
-
 bool ValidatesAgainst(const std::string& file, const std::string& schema) {
     const kobtest::RunResult r = kobtest::RunProgram(
         {"xmllint", "--noout", "--schema", kobtest::TestDataDir() + "/xsd/" + schema, file});
@@ -466,7 +445,7 @@ TEST(CamtRead, NotificationsOfBothVersionsAreRead) {
 		</Ntfctn>
 	</BkToCstmrDbtCdtNtfctn>
 </Document>)";
-    TempFolder dir;
+    kobtest::TempFolder dir;
     const std::string v08 = dir.Write("camt054_v08.xml", v08Text);
     ASSERT_TRUE(ValidatesAgainst(v08, "camt.054.001.08.xsd"));
 
@@ -476,18 +455,18 @@ TEST(CamtRead, NotificationsOfBothVersionsAreRead) {
     ASSERT_EQ(newer.status, CamtFile::Read) << newer.message;
     ASSERT_EQ(older.lines.size(), 1u);
     ASSERT_EQ(newer.lines.size(), 1u);
-    for (const CamtLine& l : {older.lines[0], newer.lines[0]}) {
-        EXPECT_EQ(l.amount, 394975);
-        EXPECT_EQ(l.kind, CamtKind::Credit);
-        EXPECT_EQ(l.account, kNotified);
-        EXPECT_EQ(l.accountReference, "010391391");
-        EXPECT_EQ(l.creditorReference, "210000000003139471430009017");
-        EXPECT_EQ(l.currency, "CHF");
-        EXPECT_EQ(l.status, "BOOK");
-        EXPECT_EQ(l.endToEndId, "ENDTOENDID-001");
-    }
-    EXPECT_EQ(newer.lines[0].bookingDate, "2026-11-30");
-    EXPECT_EQ(newer.lines[0].bankReference, "261130CH0001TX");
+    // The same payment in the newer version reads as in the older one (whose values the test
+    // of the sample values checks).
+    const CamtLine& o = older.lines[0];
+    const CamtLine& n = newer.lines[0];
+    EXPECT_EQ(n.amount, o.amount);
+    EXPECT_EQ(n.kind, o.kind);
+    EXPECT_EQ(n.account, o.account);
+    EXPECT_EQ(n.accountReference, o.accountReference);
+    EXPECT_EQ(n.creditorReference, o.creditorReference);
+    EXPECT_EQ(n.currency + n.status + n.endToEndId, o.currency + o.status + o.endToEndId);
+    EXPECT_EQ(n.bookingDate, "2026-11-30");
+    EXPECT_EQ(n.bankReference, "261130CH0001TX");
 }
 
 // Files made to hurt the reader: each is refused or read within a loose bound (the reader is
@@ -538,7 +517,7 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
          CamtFile::Read, 7},
         {"many_elements.xml", around(open, open + manySmall), CamtFile::Read, 7},
     };
-    TempFolder dir;
+    kobtest::TempFolder dir;
     for (const Case& c : cases) {
         ASSERT_LE(c.bytes.size(), kCamtMaxFileSize) << c.name;
         const std::string file = dir.Write(c.name, c.bytes);

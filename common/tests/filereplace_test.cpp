@@ -4,59 +4,23 @@
 // usual permissions.
 #include "filereplace.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tempfolder.h"
+
 namespace {
 
-class Folder {
-public:
-    Folder() {
-        char name[] = "/tmp/replaceXXXXXX";
-        m_path = ::mkdtemp(name);
-    }
-    ~Folder() {
-        for (const std::string& n : Names()) ::unlink((m_path + "/" + n).c_str());
-        ::rmdir(m_path.c_str());
-    }
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(m_path.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using kobtest::ReadFileBytes;
 
 TEST(ReplaceFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
-    Folder dir;
-    const std::string target = dir.Path("lista.txt");
+    kobtest::TempFolder dir;
     const std::string old = "ieri\r\n";
-    std::ofstream(target, std::ios::binary) << old;
+    const std::string target = dir.Write("lista.txt", old);
 
     // The writer fails after writing half: the target is untouched.
     wxString error;
@@ -70,23 +34,17 @@ TEST(ReplaceFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
         },
         &error));
     EXPECT_TRUE(seen.StartsWith(wxString::FromUTF8(dir.Path(".lista.txt.")))) << seen;
-    EXPECT_EQ(Read(target), old);
+    EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"lista.txt"});
 
     // A write beyond the file size limit fails half way.
-    struct rlimit before {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written =
-        ReplaceFileWithBytes(wxString::FromUTF8(target), std::string(1000, 'x'), &error);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, handler);
+    bool written = true;
+    ASSERT_TRUE(kobtest::WithFileSizeLimit(100, [&] {
+        written = ReplaceFileWithBytes(wxString::FromUTF8(target), std::string(1000, 'x'), &error);
+    }));
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Read(target), old);
+    EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"lista.txt"});
 
     // A folder that does not exist cannot take the temporary file.
@@ -96,20 +54,19 @@ TEST(ReplaceFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
 }
 
 TEST(ReplaceFile, ACompleteFileReplacesTheOldOneWithTheUsualPermissions) {
-    Folder dir;
-    const std::string target = dir.Path("ordine.xml");
-    std::ofstream(target, std::ios::binary) << "vecchio";
+    kobtest::TempFolder dir;
+    const std::string target = dir.Write("ordine.xml", "vecchio");
     const mode_t mask = ::umask(022);
     EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(target), "nuovo"));
     ::umask(mask);
-    EXPECT_EQ(Read(target), "nuovo");
+    EXPECT_EQ(ReadFileBytes(target), "nuovo");
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ordine.xml"});
     // A new file too.
     EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("nuovo.xml")), ""));
-    EXPECT_EQ(Read(dir.Path("nuovo.xml")), "");
+    EXPECT_EQ(ReadFileBytes(dir.Path("nuovo.xml")), "");
 }
 
 }  // namespace

@@ -6,41 +6,31 @@
 // behind and an older file untouched, and the order number advancing only after a complete file.
 #include "pain001.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/memconf.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bankfiles_fixture.h"
+#include "tempfolder.h"
 #include "testrun.h"
 
 namespace {
 
 using bankfix::h;
+using kobtest::ReadFileBytes;
 
 const char* SchemaOf(PainVersion version) {
     return version == PainVersion::V03 ? "xsd/pain.001.001.03.ch.02.xsd"
                                        : "xsd/pain.001.001.09.ch.03.xsd";
 }
 const PainVersion kVersions[] = {PainVersion::V09, PainVersion::V03};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // The file after its XML declaration.
 std::string Body(const std::string& bytes) { return bytes.substr(bytes.find("?>") + 2); }
@@ -85,39 +75,6 @@ std::string TextAt(const wxXmlNode* node, std::initializer_list<const char*> nam
     node = At(node, names);
     return node ? std::string(node->GetNodeContent().utf8_str()) : std::string("<missing>");
 }
-
-// A temporary folder of the test, removed with its files.
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/painXXXXXX";
-        m_path = ::mkdtemp(name);
-    }
-    ~TempDir() {
-        for (const std::string& f : m_files) ::unlink(f.c_str());
-        ::rmdir(m_path.c_str());
-    }
-    std::string File(const std::string& name) {
-        m_files.push_back(m_path + "/" + name);
-        return m_files.back();
-    }
-    // The names in the folder, hidden ones included.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(m_path.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        return names;
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
 
 PainPayment Pvr(long nkob, const char* amount) {
     PainPayment p;
@@ -204,13 +161,13 @@ protected:
                                                  PainWriteResult* result) {
         *result = WritePain001(h(), order, wxString::FromUTF8(file), nullptr, kNow);
         auto doc = std::make_unique<wxXmlDocument>();
-        const std::string bytes = ReadBytes(file);
+        const std::string bytes = ReadFileBytes(file);
         wxMemoryInputStream in(bytes.data(), bytes.size());
         doc->Load(in);
         return doc;
     }
 
-    TempDir m_dir;
+    kobtest::TempFolder m_dir;
 };
 
 TEST(PainText, FileIdentifiersPathsAndOrderNumbers) {
@@ -340,7 +297,7 @@ TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchemaOfBothVer
     };
     for (PainVersion version : kVersions) {
         for (const auto& [name, payments] : orders) {
-            const std::string file = m_dir.File(PainVersionName(version).ToStdString() + name);
+            const std::string file = m_dir.Path(PainVersionName(version).ToStdString() + name);
             const PainWriteResult r =
                 WritePain001(h(), Order(payments, 3, version), file, nullptr, kNow);
             ASSERT_EQ(r.status, PainWriteResult::Written) << name << ": " << r.message;
@@ -354,13 +311,14 @@ TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchemaOfBothVer
         }
     }
     // A QR-bill without reference goes as an IBAN payment without remittance information.
-    const std::string none = ReadBytes(m_dir.File("pain.001.001.09.ch.03qr_without_reference.xml"));
+    const std::string none =
+        ReadFileBytes(m_dir.Path("pain.001.001.09.ch.03qr_without_reference.xml"));
     EXPECT_EQ(none.find("<RmtInf>"), std::string::npos);
     EXPECT_NE(none.find("<IBAN>CH9300762011623852957</IBAN>"), std::string::npos);
     // The validation itself tells a bad file: an empty creditor name.
-    std::string bytes = ReadBytes(m_dir.File("pain.001.001.03.ch.02iban_euro.xml"));
+    std::string bytes = ReadFileBytes(m_dir.Path("pain.001.001.03.ch.02iban_euro.xml"));
     bytes.replace(bytes.find("<Nm>Muller GmbH</Nm>"), 20, "<Nm></Nm>");
-    const std::string bad = m_dir.File("bad.xml");
+    const std::string bad = m_dir.Path("bad.xml");
     std::ofstream(bad, std::ios::binary) << bytes;
     EXPECT_FALSE(ValidatesAgainstSchema(bad));
 }
@@ -371,7 +329,7 @@ TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
     PainOrder order = Order({big, Pvr(27, "100.00"), Iban(28, "50.00"), QrRef(29), QrRf(30)});
     order.payments[4].typeRif = 300;
     order.payments[4].nkob = 1;
-    const std::string file = m_dir.File("order.xml");
+    const std::string file = m_dir.Path("order.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(order, file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
@@ -424,7 +382,7 @@ TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
     EXPECT_TRUE(ValidatesAgainstSchema(file));
 
     // Layout: the declaration, tab indentation, line feeds, no line end after the last tag.
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = ReadFileBytes(file);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=", 0), 0u);
     EXPECT_NE(bytes.find("\n\t<CstmrCdtTrfInitn>\n\t\t<GrpHdr>\n\t\t\t<MsgId>"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 12), "\n</Document>");
@@ -435,7 +393,7 @@ TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
 TEST_F(PainTest, TheStructureFollowsTheBankLibrarysSample) {
     wxXmlDocument sample;
     ASSERT_TRUE(sample.Load(kobtest::TestDataDir() + "/pain001/dvbern_pain001TestReference.xml"));
-    const std::string file = m_dir.File("structure.xml");
+    const std::string file = m_dir.Path("structure.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(Order({Iban(27, "10.00")}), file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
@@ -473,12 +431,12 @@ TEST_F(PainTest, HostileAndAccentedTextsAreEscapedAndKeptInTheCharacterSet) {
     PainPayment pvr = Pvr(28, "10.00");
     // 35 characters holding an ampersand, then more: cut to 35 before escaping.
     pvr.info = L"Rossi & Figli SA (Fattura 2024/117)XYZ";
-    const std::string file = m_dir.File("hostile.xml");
+    const std::string file = m_dir.Path("hostile.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(Order({pvr, iban}), file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
 
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = ReadFileBytes(file);
     EXPECT_EQ(Body(bytes).find('?'), std::string::npos);
     EXPECT_NE(bytes.find("<Nm>Rossi &amp; Figli &lt;SA&gt;</Nm>"), std::string::npos);
     EXPECT_NE(bytes.find("<Nm>Caf\u00e9 &quot;Alpi&quot; &amp; &lt;Co&gt;</Nm>"),
@@ -524,10 +482,10 @@ TEST_F(PainTest, NamesKeepTheLettersOfEachVersionsCharacterSet) {
             payments.push_back(p);
         }
         PainOrder order = Order(payments, 3, version);
-        const std::string file = m_dir.File(PainVersionName(version).ToStdString() + "names.xml");
+        const std::string file = m_dir.Path(PainVersionName(version).ToStdString() + "names.xml");
         const PainWriteResult r = WritePain001(h(), order, file, nullptr, kNow);
         ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
-        const std::string bytes = ReadBytes(file);
+        const std::string bytes = ReadFileBytes(file);
         for (const Case& c : cases) {
             const std::string want =
                 std::string("<Nm>") + (version == PainVersion::V03 ? c.v03 : c.v09) + "</Nm>";
@@ -561,7 +519,7 @@ TEST_F(PainTest, The2019VersionWritesStructuredAddresses) {
     const PainOrder order =
         Order({Pvr(26, "100.00"), Iban(27, "50.00"), toFrance, QrRef(29), liechtenstein}, 3,
               PainVersion::V09);
-    const std::string file = m_dir.File("v09.xml");
+    const std::string file = m_dir.Path("v09.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(order, file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
@@ -688,7 +646,7 @@ TEST_F(PainTest, OrdersThatCannotMakeAValidFileAreRefusedWithoutAFile) {
         {"no holder", account(6), PainWriteResult::AccountInvalid, nullptr},
     };
     for (const Case& c : cases) {
-        const std::string file = m_dir.File("refused.xml");
+        const std::string file = m_dir.Path("refused.xml");
         wxMemoryConfig settings;
         settings.Write(kPainOrderSetting, 3L);
         const PainWriteResult r = WritePain001(h(), c.order, file, &settings, kNow);
@@ -700,7 +658,7 @@ TEST_F(PainTest, OrdersThatCannotMakeAValidFileAreRefusedWithoutAFile) {
         EXPECT_FALSE(Exists(file)) << c.what;
         EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3) << c.what;
     }
-    EXPECT_EQ(WritePain001(h(), badLine, m_dir.File("x.xml"), nullptr, kNow).firstInvalid, 1u);
+    EXPECT_EQ(WritePain001(h(), badLine, m_dir.Path("x.xml"), nullptr, kNow).firstInvalid, 1u);
 }
 
 // The 2019 version needs each creditor's town: a document without one, or a document that no
@@ -720,7 +678,7 @@ TEST_F(PainTest, The2019VersionRefusesACreditorWithoutTown) {
         {QrRef(51), L"Il documento 02.000033 non esiste pi\u00f9!"},
     };
     for (const Case& c : cases) {
-        const std::string file = m_dir.File(std::to_string(c.payment.nkob) + ".xml");
+        const std::string file = m_dir.Path(std::to_string(c.payment.nkob) + ".xml");
         const PainWriteResult r = WritePain001(
             h(), Order({Pvr(26, "1.00"), c.payment}, 3, PainVersion::V09), file, nullptr, kNow);
         EXPECT_EQ(r.status, PainWriteResult::NoAddress) << r.message;
@@ -738,7 +696,7 @@ TEST_F(PainTest, The2019VersionRefusesACreditorWithoutTown) {
 TEST_F(PainTest, AFailedQueryOfTheAccountIsReported) {
     // A database without the schema: the account's select fails.
     kobtest::ScratchDatabase scratch("painfail");
-    const std::string file = m_dir.File("dbfail.xml");
+    const std::string file = m_dir.Path("dbfail.xml");
     const PainWriteResult r =
         WritePain001(scratch.Handle(), Order({Iban(27, "10.00")}), file, nullptr, kNow);
     EXPECT_EQ(r.status, PainWriteResult::DbFailed);
@@ -751,7 +709,7 @@ TEST_F(PainTest, FilesThatCannotBeWrittenAreRemovedAndReported) {
     settings.Write(kPainOrderSetting, 3L);
 
     // A folder that does not exist: the file cannot be created.
-    const std::string missing = m_dir.File("nessuna/cartella/ordine.xml");
+    const std::string missing = m_dir.Path("nessuna/cartella/ordine.xml");
     PainWriteResult r = WritePain001(h(), Order({Iban(27, "10.00")}), missing, &settings, kNow);
     EXPECT_EQ(r.status, PainWriteResult::FileFailed);
     EXPECT_TRUE(r.message.StartsWith(L"Impossibile scrivere il file")) << r.message;
@@ -759,16 +717,9 @@ TEST_F(PainTest, FilesThatCannotBeWrittenAreRemovedAndReported) {
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
 
     // A file size limit below the file's size: a write fails half way.
-    const std::string partial = m_dir.File("parziale.xml");
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 300;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    r = WritePain001(h(), Order({Iban(27, "10.00")}), partial, &settings, kNow);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const std::string partial = m_dir.Path("parziale.xml");
+    ASSERT_TRUE(kobtest::WithFileSizeLimit(
+        300, [&] { r = WritePain001(h(), Order({Iban(27, "10.00")}), partial, &settings, kNow); }));
     EXPECT_EQ(r.status, PainWriteResult::FileFailed) << r.message;
     EXPECT_FALSE(Exists(partial));
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
@@ -779,34 +730,28 @@ TEST_F(PainTest, FilesThatCannotBeWrittenAreRemovedAndReported) {
 // it and would replace it only when complete.
 TEST_F(PainTest, AFailedWriteKeepsTheOldFileByteForByte) {
     for (PainVersion version : kVersions) {
-        const std::string file = m_dir.File("ordine.xml");
+        const std::string file = m_dir.Path("ordine.xml");
         PainWriteResult r =
             WritePain001(h(), Order({Iban(27, "10.00")}, 4, version), file, nullptr, kNow);
         ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
-        const std::string before = ReadBytes(file);
+        const std::string before = ReadFileBytes(file);
         ASSERT_GT(before.size(), 300u);
 
-        struct rlimit old {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = old;
-        small.rlim_cur = 300;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        r = WritePain001(h(), Order({Iban(27, "10.00"), QrRef(29)}, 5, version), file, nullptr,
-                         kNow);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_TRUE(kobtest::WithFileSizeLimit(300, [&] {
+            r = WritePain001(h(), Order({Iban(27, "10.00"), QrRef(29)}, 5, version), file, nullptr,
+                             kNow);
+        }));
 
         EXPECT_EQ(r.status, PainWriteResult::FileFailed) << r.message;
         EXPECT_TRUE(r.message.StartsWith(L"Impossibile scrivere il file")) << r.message;
-        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(ReadFileBytes(file), before);
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"ordine.xml"});
 
         // A complete file does replace it.
         r = WritePain001(h(), Order({Iban(27, "10.00"), QrRef(29)}, 5, version), file, nullptr,
                          kNow);
         ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
-        EXPECT_NE(ReadBytes(file), before);
+        EXPECT_NE(ReadFileBytes(file), before);
         EXPECT_TRUE(ValidatesAgainstSchema(file, version));
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"ordine.xml"});
         ::unlink(file.c_str());
@@ -816,23 +761,23 @@ TEST_F(PainTest, AFailedWriteKeepsTheOldFileByteForByte) {
 TEST_F(PainTest, TheOrderNumberAdvancesOnlyAfterACompleteFile) {
     wxMemoryConfig settings;
     settings.Write(kPainOrderSetting, 5L);
-    const std::string first = m_dir.File("primo");
+    const std::string first = m_dir.Path("primo");
     PainWriteResult r = WritePain001(h(), Order({Iban(27, "10.00")}, 5), first, &settings, kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
     EXPECT_EQ(r.path, first + ".xml");
-    m_dir.File("primo.xml");
     EXPECT_EQ(r.nextOrderNumber, 6);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 6);
 
     // The next file, made with the advanced number on the same day, has another message id.
-    const std::string second = m_dir.File("secondo.xml");
+    const std::string second = m_dir.Path("secondo.xml");
     r = WritePain001(h(), Order({Iban(27, "10.00")}, r.nextOrderNumber), second, &settings, kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written);
-    EXPECT_NE(ReadBytes(first + ".xml").find("<MsgId>MSG-2024065-05</MsgId>"), std::string::npos);
-    EXPECT_NE(ReadBytes(second).find("<MsgId>MSG-2024065-06</MsgId>"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(first + ".xml").find("<MsgId>MSG-2024065-05</MsgId>"),
+              std::string::npos);
+    EXPECT_NE(ReadFileBytes(second).find("<MsgId>MSG-2024065-06</MsgId>"), std::string::npos);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 7);
 
-    r = WritePain001(h(), Order({Iban(27, "10.00")}, 99), m_dir.File("ultimo.xml"), &settings,
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 99), m_dir.Path("ultimo.xml"), &settings,
                      kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 1);
