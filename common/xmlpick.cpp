@@ -43,12 +43,25 @@ XmlPick::XmlPick(std::initializer_list<const char*> paths) {
         }
         if (parent >= 0) m_steps[parent].text = true;
     }
+    // The steps below each step, so that an element is looked up among its few possible names.
+    m_children.assign(m_steps.size() + 1, {});
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const int parent = m_steps[i].parent;
+        m_children[parent < 0 ? m_steps.size() : static_cast<size_t>(parent)].push_back(
+            static_cast<int>(i));
+    }
 }
 
 int XmlPick::FindStep(int parent, const char* localName) const {
-    for (size_t i = 0; i < m_steps.size(); ++i)
-        if (m_steps[i].parent == parent && strcasecmp(m_steps[i].name.c_str(), localName) == 0)
-            return static_cast<int>(i);
+    if (m_children.empty()) {
+        // While the paths are being read.
+        for (size_t i = 0; i < m_steps.size(); ++i)
+            if (m_steps[i].parent == parent && strcasecmp(m_steps[i].name.c_str(), localName) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+    for (int i : m_children[parent < 0 ? m_steps.size() : static_cast<size_t>(parent)])
+        if (strcasecmp(m_steps[i].name.c_str(), localName) == 0) return i;
     return -1;
 }
 

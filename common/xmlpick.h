@@ -81,5 +81,6 @@ private:
     int FindStep(int parent, const char* localName) const;
 
     std::vector<Step> m_steps;
+    std::vector<std::vector<int>> m_children;  // the steps below each step; the last: the roots
     std::vector<Node> m_nodes;
 };

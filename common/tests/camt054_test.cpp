@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -500,6 +501,9 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
     const std::string bigText(5 * 1024 * 1024, 'x');
     std::string manySmall;
     while (manySmall.size() < 19 * 1024 * 1024) manySmall += "<AddtlNtfctnInf>y</AddtlNtfctnInf>";
+    std::string tiny;  // the most elements a file within the size limit can hold
+    tiny.reserve(kCamtMaxFileSize);
+    while (tiny.size() + 4 + valid.size() < kCamtMaxFileSize) tiny += "<a/>";
 
     struct Case {
         const char* name;
@@ -516,6 +520,7 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
         {"comment.xml", around(open, open + "<!--" + std::string(19 * 1024 * 1024, 'c') + "-->"),
          CamtFile::Read, 7},
         {"many_elements.xml", around(open, open + manySmall), CamtFile::Read, 7},
+        {"tiny_elements.xml", around(open, open + tiny), CamtFile::Read, 7},
     };
     kobtest::TempFolder dir;
     for (const Case& c : cases) {
