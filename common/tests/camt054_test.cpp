@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
