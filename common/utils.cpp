@@ -1,6 +1,5 @@
 #include "utils.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -102,10 +101,17 @@ const Latin kLatin[] = {
 // The plain text a character is written as when its set does not hold it; null when there is
 // none (the character is left out).
 const char* LatinForm(unsigned v) {
-    const Latin* end = kLatin + sizeof kLatin / sizeof kLatin[0];
-    const Latin* it = std::lower_bound(kLatin, end, v,
-                                       [](const Latin& l, unsigned code) { return l.code < code; });
-    return it != end && it->code == v ? it->text : nullptr;
+    size_t low = 0, high = sizeof kLatin / sizeof kLatin[0];
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (kLatin[mid].code == v) return kLatin[mid].text;
+        if (kLatin[mid].code < v) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return nullptr;
 }
 
 // The letters beyond ASCII of the 2009 version's set.
