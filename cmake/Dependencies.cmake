@@ -4,6 +4,8 @@ pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(ZLIB REQUIRED)
+# The streaming XML parser of the bank-file reader (the same library the toolkit's XML uses).
+find_package(EXPAT REQUIRED)
 
 # Debian ships no CMake targets for wxWidgets: wrap what wx-config reports.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base adv xml html)

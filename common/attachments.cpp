@@ -127,9 +127,11 @@ bool WriteFileBytes(const wxString& path, const std::string& bytes) {
 bool IsPdfFileName(const wxString& path) { return path.Right(4).Lower() == L".pdf"; }
 
 bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxString& stem,
-                            std::vector<wxString>& pages, wxString& error) const {
+                            std::vector<wxString>& pages, wxString& error,
+                            CExtProgResult* run) const {
     pages.clear();
     error.clear();
+    if (run) *run = CExtProgResult();
     if (!IsSet()) {
         error = L"no PDF converter is configured";
         return false;
@@ -138,16 +140,22 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
         error = dir.Error();
         return false;
     }
-    const wxString base = dir.NewBase(stem);
+    const wxString folder = dir.NewFolder(stem);
+    if (folder.empty()) {
+        error = L"cannot make a folder in " + dir.Path();
+        return false;
+    }
+    const wxString base = folder + L"/" + wxFileName(folder).GetFullName();
     const CExtProgResult r =
         RunConfiguredProgram(program, parameters, {{L"#FILEPDF#", pdfPath}, {L"#FILEIMG#", base}},
-                             timeoutSeconds, false, dir.Path());
+                             timeoutSeconds, false, folder, keepGoing);
+    if (run) *run = r;
     if (!r.started) {
         error = r.error;
         return false;
     }
     pages = PageFiles(base);
-    if (r.timedOut || r.status != 0) {
+    if (r.timedOut || r.cancelled || r.status != 0) {
         for (const wxString& p : pages) wxRemoveFile(p);
         pages.clear();
         error = r.timedOut ? L"the PDF converter took too long" : L"the PDF converter failed";

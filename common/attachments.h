@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,18 @@ struct CPdfConverter {
     wxString program;
     wxString parameters;
     int timeoutSeconds = 120;
+    // Asked while the converter runs whether to go on (see RunExternalProgram); none: no cancel.
+    std::function<bool()> keepGoing;
 
     bool IsSet() const { return !program.empty(); }
 
-    // Converts the PDF file pdfPath into page images inside dir under a new base named after
-    // stem; pages gets their full paths in plain ascending name order. False, with error set,
-    // when the converter cannot run or fails or writes no page.
+    // Converts the PDF file pdfPath into page images inside a new folder of dir, under a base
+    // named after stem; pages gets their full paths in plain ascending name order. False, with
+    // error set, when the converter cannot run or fails or writes no page; run, when given, gets
+    // how the converter ended (with its own error text).
     bool Convert(const wxString& pdfPath, CScratchDir& dir, const wxString& stem,
-                 std::vector<wxString>& pages, wxString& error) const;
+                 std::vector<wxString>& pages, wxString& error,
+                 CExtProgResult* run = nullptr) const;
     // The same for PDF bytes held in memory: they are written to a private file in dir, which
     // is removed again after the conversion.
     bool ConvertBytes(const std::string& pdf, CScratchDir& dir, const wxString& stem,

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/datetime.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include <cerrno>
 #include <cmath>
@@ -21,6 +18,7 @@
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "utils.h"
+#include "xmlpick.h"
 
 namespace {
 
@@ -29,6 +27,12 @@ const wchar_t* const kMsgTooLarge = L"Il file xml è troppo grande per essere el
 const wchar_t* const kMsgDoctype =
     L"Il file xml contiene una dichiarazione DOCTYPE e non viene elaborato!";
 const wchar_t* const kMsgNotNotification = L"Il file xml non è una notifica camt.054!";
+const wchar_t* const kMsgTooDeep =
+    L"Il file xml ha una struttura troppo profonda per una notifica camt.054 e non viene "
+    L"elaborato!";
+const wchar_t* const kMsgNoIban =
+    L"Il conto della notifica non è identificato da un IBAN: il file non viene elaborato!";
+const wchar_t* const kMsgNoEntries = L"Il file xml non contiene movimenti da elaborare!";
 const wchar_t* const kMsgDb = L"Impossibile eseguire l'operazione sul database!";
 
 constexpr size_t kMaxBankReference = 50;     // IDTRANSAZIONE
@@ -54,38 +58,43 @@ int HexDigit(wxUniChar c) {
 
 wxString Trimmed(wxString text) { return text.Trim(true).Trim(false); }
 
-// --- XML: elements by their name without namespace prefix, case ignored ----------------------
+// --- XML: the elements a notification is read from -----------------------------------------
 
-bool NameIs(const wxXmlNode* node, const char* name) {
-    if (node->GetType() != wxXML_ELEMENT_NODE) return false;
-    const wxString full = node->GetName();
-    return full.AfterLast(':').IsSameAs(name, false);
+using Node = XmlPick::Ref;
+
+// Deeper than any notification nests (about fifteen levels): a file beyond it is refused while
+// it is read.
+constexpr size_t kMaxDepth = 64;
+
+// The elements the reader looks at; everything else in the file is passed over unkept.
+XmlPick NotificationReader() {
+    return XmlPick({
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Acct/Id/IBAN",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/CdtDbtInd",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/BookgDt/Dt",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/BookgDt/DtTm",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/Sts",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/Sts/Cd",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/RvslInd",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryRef",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Amt",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Refs/AcctSvcrRef",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Refs/InstrId",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Refs/EndToEndId",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/RmtInf/Strd/CdtrRefInf/Ref",
+        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/RmtInf/Ustrd",
+    });
 }
 
-// The first child element of that name; null when there is none.
-const wxXmlNode* Child(const wxXmlNode* parent, const char* name) {
-    if (!parent) return nullptr;
-    for (const wxXmlNode* n = parent->GetChildren(); n; n = n->GetNext())
-        if (NameIs(n, name)) return n;
-    return nullptr;
-}
+Node Child(const Node& parent, const char* name) { return parent.Child(name); }
 
-// The next sibling element of the same name as node, null when there is none.
-const wxXmlNode* NextNamed(const wxXmlNode* node, const char* name) {
-    for (const wxXmlNode* n = node->GetNext(); n; n = n->GetNext())
-        if (NameIs(n, name)) return n;
-    return nullptr;
-}
-
-const wxXmlNode* Path(const wxXmlNode* node, std::initializer_list<const char*> names) {
-    for (const char* name : names) node = Child(node, name);
+Node Path(Node node, std::initializer_list<const char*> names) {
+    for (const char* name : names) node = node.Child(name);
     return node;
 }
 
 // The element's text without surrounding white space; empty for a missing element.
-wxString NodeText(const wxXmlNode* node) {
-    return node ? Trimmed(node->GetNodeContent()) : wxString();
-}
+wxString NodeText(const Node& node) { return node.Text(); }
 
 // --- Values of the file --------------------------------------------------------------------
 
@@ -181,39 +190,39 @@ wxString DocumentCurrency(long valuta) {
     }
 }
 
-void ReadEntry(const wxXmlNode* entry, const wxString& iban, CamtKind kind,
+void ReadEntry(const Node& entry, const wxString& iban, CamtKind kind,
                std::vector<CamtLine>* lines) {
-    const wxXmlNode* date = Child(entry, "BookgDt");
+    const Node date = Child(entry, "BookgDt");
     wxString booking = FileDate(NodeText(Child(date, "Dt")));
     if (booking.empty()) booking = FileDate(NodeText(Child(date, "DtTm")));
-    const wxXmlNode* sts = Child(entry, "Sts");
+    const Node sts = Child(entry, "Sts");
     wxString status = NodeText(Child(sts, "Cd"));
     if (status.empty()) status = NodeText(sts);
     const wxString reversal = NodeText(Child(entry, "RvslInd"));
     wxString accountReference = NodeText(Child(entry, "NtryRef"));
     if (accountReference.empty()) accountReference = iban;
 
-    const wxXmlNode* details = Child(entry, "NtryDtls");
+    const Node details = Child(entry, "NtryDtls");
     if (!details) return;
-    for (const wxXmlNode* tx = Child(details, "TxDtls"); tx; tx = NextNamed(tx, "TxDtls")) {
-        const wxXmlNode* amount = Child(tx, "Amt");
+    for (Node tx = Child(details, "TxDtls"); tx; tx = tx.Next()) {
+        const Node amount = Child(tx, "Amt");
         if (!amount) break;
         long long cents = 0;
         if (!FileAmount(NodeText(amount), &cents) || cents <= 0) continue;
         CamtLine line;
         line.account = iban;
         line.kind = kind;
-        line.currency = Trimmed(amount->GetAttribute(wxS("Ccy")));
+        line.currency = amount.Attribute("Ccy");
         line.amount = cents;
         line.bookingDate = booking;
         line.status = status.Upper();
         line.reversal = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
         line.accountReference = accountReference;
-        const wxXmlNode* refs = Child(tx, "Refs");
+        const Node refs = Child(tx, "Refs");
         line.bankReference = NodeText(Child(refs, "AcctSvcrRef"));
         line.instructionId = NodeText(Child(refs, "InstrId"));
         line.endToEndId = NodeText(Child(refs, "EndToEndId"));
-        const wxXmlNode* remittance = Child(tx, "RmtInf");
+        const Node remittance = Child(tx, "RmtInf");
         line.creditorReference = NodeText(Path(remittance, {"Strd", "CdtrRefInf", "Ref"}));
         line.message = NodeText(Child(remittance, "Ustrd"));
         lines->push_back(line);
@@ -492,24 +501,32 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
             return Refuse(CamtFile::Doctype, kMsgDoctype);
     }
 
-    wxXmlDocument doc;
-    {
-        wxLogNull quiet;  // the parser's complaints would surface as a log window
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        if (!doc.Load(in, wxS("UTF-8")) || !doc.IsOk())
+    XmlPick doc = NotificationReader();
+    switch (doc.Parse(bytes, kMaxDepth)) {
+        case XmlPick::Ok:
+            break;
+        case XmlPick::Doctype:
+            return Refuse(CamtFile::Doctype, kMsgDoctype);
+        case XmlPick::TooDeep:
+            return Refuse(CamtFile::TooDeep, kMsgTooDeep);
+        case XmlPick::Malformed:
             return Refuse(CamtFile::OpenFailed, kMsgOpen);
     }
-    const wxXmlNode* notification = Child(doc.GetRoot(), "BkToCstmrDbtCdtNtfctn");
+    const Node notification = Child(doc.Root(), "BkToCstmrDbtCdtNtfctn");
     if (!notification) return Refuse(CamtFile::NotNotification, kMsgNotNotification);
 
     CamtFile file;
     file.status = CamtFile::Read;
-    for (const wxXmlNode* n = Child(notification, "Ntfctn"); n; n = NextNamed(n, "Ntfctn")) {
-        const wxXmlNode* ibanNode = Path(n, {"Acct", "Id", "IBAN"});
-        if (!ibanNode) break;
+    bool withoutIban = false;
+    for (Node n = Child(notification, "Ntfctn"); n; n = n.Next()) {
+        const Node ibanNode = Path(n, {"Acct", "Id", "IBAN"});
+        if (!ibanNode) {
+            withoutIban = true;
+            break;
+        }
         const wxString iban = NodeText(ibanNode);
-        for (const wxXmlNode* e = Child(n, "Ntry"); e; e = NextNamed(e, "Ntry")) {
-            const wxXmlNode* indicator = Child(e, "CdtDbtInd");
+        for (Node e = Child(n, "Ntry"); e; e = e.Next()) {
+            const Node indicator = Child(e, "CdtDbtInd");
             if (!indicator) break;
             const wxString code = NodeText(indicator);
             CamtKind kind = CamtKind::Other;
@@ -518,6 +535,10 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
             ReadEntry(e, iban, kind, &file.lines);
         }
     }
+    // An empty grid would tell the user nothing: say why there is nothing to book.
+    if (file.lines.empty())
+        return withoutIban ? Refuse(CamtFile::NoIban, kMsgNoIban)
+                           : Refuse(CamtFile::NoEntries, kMsgNoEntries);
     return file;
 }
 

@@ -87,11 +87,14 @@ inline constexpr size_t kCamtMaxFileSize = 20u * 1024u * 1024u;
 
 struct CamtFile {
     enum Status {
-        Read,             // lines holds the transactions (possibly none)
+        Read,             // lines holds the transactions (at least one)
         OpenFailed,       // cannot be read, or is not well-formed XML in UTF-8
         TooLarge,         // larger than the limit
         Doctype,          // holds a document type declaration
         NotNotification,  // well-formed XML, but no camt.054 notification
+        TooDeep,          // elements nested deeper than any notification needs
+        NoIban,           // no transaction, and an account is not identified by an IBAN
+        NoEntries,        // a notification without any transaction to show
     };
     Status status = OpenFailed;
     wxString message;  // what the user is told when the file is refused (Italian)
@@ -99,8 +102,12 @@ struct CamtFile {
 };
 
 // Reads the notification file at path. Refused (with lines empty and message set) when it is
-// larger than maxBytes, holds a DOCTYPE declaration, is not well-formed UTF-8 XML or is not a
-// camt.054 notification (root Document holding BkToCstmrDbtCdtNtfctn); nothing is shown.
+// larger than maxBytes, holds a DOCTYPE declaration, nests its elements deeper than any
+// notification needs, is not well-formed UTF-8 XML or is not a camt.054 notification (root
+// Document holding BkToCstmrDbtCdtNtfctn), and when it yields no transaction: NoIban when the
+// walk met an account not identified by an IBAN, else NoEntries. Nothing is shown. The file is
+// read as one stream that keeps only the elements below (no tree of the document is built), in
+// time and memory linear in its size.
 // Element names may carry a namespace prefix. Walk: for each notification (Ntfctn) with an
 // account IBAN (the first one without ends the walk), for each entry (Ntry) with a credit/debit
 // indicator (the first without ends the notification), for each transaction of the entry's

@@ -34,6 +34,62 @@ void CedPanelData::Empty() {
     QR_L_O = QR_L_V = 0;
 }
 
+bool CedLayoutIsBlank(const CedPanelData& d) {
+    const long values[] = {d.DIST_DEC, d.DIST_NUM, d.IMP_G_O,  d.IMP_G_V,  d.IMP_R_O,  d.IMP_R_V,
+                           d.MOT_O,    d.MOT_V,    d.PVR_O,    d.PVR_V,    d.PVR_RO,   d.PVR_RV,
+                           d.VER_D_L,  d.VER_DG_O, d.VER_DG_V, d.VER_DR_O, d.VER_DR_V, d.VER_P_L,
+                           d.VER_PR_V, d.VER_PR_O, d.VER_PG_V, d.VER_PG_O, d.CC_G_O,   d.CC_G_V,
+                           d.CC_R_O,   d.CC_R_V,   d.IST_R_O,  d.IST_R_V,  d.IST_G_O,  d.IST_G_V,
+                           d.IST_D_L,  d.QR_L_O,   d.QR_L_V};
+    for (long v : values)
+        if (v != 0) return false;
+    return true;
+}
+
+void SetStandardQrLayout(CedPanelData* d) {
+    d->FORMATO = CED_FORMAT_A4;
+    d->TIPO = CED_KIND_QR;
+    // The bill's top edge 105 mm above the foot of the page; the receipt 62 mm wide.
+    constexpr long top = 2970 - 1050;
+    d->QR_L_O = top;
+    d->QR_L_V = 620;
+    // Receipt: title, payee, reference and payer 5 mm from its left edge; amount at 68 mm.
+    d->VER_P = true;
+    d->VER_PR_O = 50;
+    d->VER_PR_V = top + 50;
+    d->MOT = true;
+    d->MOT_O = 50;
+    d->MOT_V = top + 300;
+    d->VER_D = true;
+    d->VER_DR_O = 50;
+    d->VER_DR_V = top + 390;
+    d->IMP = true;
+    d->IMP_R_O = 50;
+    d->IMP_R_V = top + 680;
+    // Payment part: title and code 5 mm from its left edge, amount under the code, the
+    // information column from 118 mm.
+    d->PVR_P = true;
+    d->PVR_O = 670;
+    d->PVR_V = top + 50;
+    d->DIST_NUM = 460;
+    d->DIST_DEC = 120;
+    d->IMP_G_O = 670;
+    d->IMP_G_V = top + 680;
+    d->CC = true;
+    d->VER_PG_O = 1180;
+    d->VER_PG_V = top + 50;
+    d->PVR_RO = 1180;
+    d->PVR_RV = top + 280;
+    d->VER_DG_O = 1180;
+    d->VER_DG_V = top + 390;
+    d->MOT_PRN = CED_MOT_REFERENCE;
+    d->FT_TT = "Liberation Sans Bold 11";
+    d->FT_RE = "Liberation Sans Bold 6";
+    d->FT_RC = "Liberation Sans 8";
+    d->FT_GE = "Liberation Sans Bold 8";
+    d->FT_GC = "Liberation Sans 10";
+}
+
 CedLoad LoadCedola(void* handle, CedPanelData& data) {
     if (data.RIF == 0) return CedLoad::NoLayout;
     const std::string sql =

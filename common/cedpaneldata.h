@@ -69,6 +69,16 @@ public:
     long QR_L_O, QR_L_V;  // QR: y of the horizontal and x of the vertical separation line
 };
 
+// True when every position and distance of the layout is 0: a layout that places nothing yet.
+bool CedLayoutIsBlank(const CedPanelData& data);
+
+// Makes data the standard QR-bill at the foot of an A4 page (2100 x 2970): receipt 62 mm and
+// payment part 148 mm wide, 105 mm high, every group printed, the code 46 mm at 5 mm from the
+// payment part's left edge and 17 mm from the bill's top, the payment described by the reference,
+// and the style guide's fonts (Liberation Sans, titles 11 pt bold, receipt 6 pt bold and 8 pt,
+// payment part 8 pt bold and 10 pt). RIF, the payee strings and FT_PV are left as they are.
+void SetStandardQrLayout(CedPanelData* data);
+
 enum class CedLoad {
     Loaded,    // the row was read into the record
     NoLayout,  // RIF is 0: nothing was run

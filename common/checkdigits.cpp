@@ -160,6 +160,38 @@ wxString IBANNumGen(wxString iban, void* handle) {
     return iban;
 }
 
+int Mod97Remainder(const wxString& text) {
+    if (text.empty()) return -1;
+    int rest = 0;
+    for (wxUniChar c : text) {
+        int v = 0;
+        if (IsAsciiDigit(c)) {
+            v = int(c.GetValue() - '0');
+        } else if (IsAsciiUpper(c)) {
+            v = int(c.GetValue() - 'A' + 10);
+        } else {
+            return -1;
+        }
+        rest = (v >= 10 ? rest * 100 + v : rest * 10 + v) % 97;
+    }
+    return rest;
+}
+
+bool CreditorReferenceCheck(const wxString& reference, wxString* compact) {
+    if (compact) compact->clear();
+    wxString s;
+    for (wxUniChar c : reference)
+        if (c != ' ' && c != '\t') s += c;
+    s.MakeUpper();
+    if (s.length() < 5 || s.length() > 25 || !s.StartsWith("RF")) return false;
+    if (!IsAsciiDigit(s[2]) || !IsAsciiDigit(s[3])) return false;
+    const int check = (s[2].GetValue() - '0') * 10 + (s[3].GetValue() - '0');
+    if (check < 2 || check > 98) return false;
+    if (Mod97Remainder(s.Mid(4) + s.Left(4)) != 1) return false;
+    if (compact) *compact = s;
+    return true;
+}
+
 wxString setIDINumber(wxString number) {
     const wxString c = IdiCharacters(number);
     if (c.length() != 12) return wxString();

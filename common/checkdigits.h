@@ -57,6 +57,17 @@ bool IBANNumCheck(wxString iban, void* handle = m_pSQL);
 // no connection or the query fails.
 wxString IBANNumGen(wxString iban, void* handle = m_pSQL);
 
+// ISO 7064 MOD 97-10 remainder of a text of digits and upper-case letters (A = 10 ... Z = 35),
+// computed here without the server; -1 when the text holds anything else or is empty.
+int Mod97Remainder(const wxString& text);
+
+// The one test of an ISO 11649 creditor reference, used wherever one is typed, read or printed:
+// "RF", two check digits 02-98 and 1 to 21 letters or digits, 5 to 25 characters in all, with a
+// MOD 97-10 remainder of 1. Blanks and tabs are ignored and letters may be in either case; an
+// IBAN is not a creditor reference. When compact is given it receives the reference without
+// blanks in upper case (empty when the test fails).
+bool CreditorReferenceCheck(const wxString& reference, wxString* compact = nullptr);
+
 // --- Swiss business identification number -------------------------------------------------------
 
 // The display form "CHE-123.456.789" of a number typed in any form (case, blanks and punctuation

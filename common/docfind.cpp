@@ -187,8 +187,11 @@ DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* refer
     reference->clear();
     const wxString upper = text.Upper();
     if (upper.StartsWith("RF")) {
-        if (!IBANNumCheck(upper, handle)) return DocRefKind::Invalid;
-        *reference = upper;
+        wxString compact;
+        // Typed here as one word: a reference with blanks is refused, not read.
+        if (!CreditorReferenceCheck(upper, &compact) || compact != upper)
+            return DocRefKind::Invalid;
+        *reference = compact;
         return DocRefKind::Creditor;
     }
     wxString digits;

@@ -90,15 +90,15 @@ DocSearchOutcome FindDocByNumber(void* handle, long riflink, long nkob, long* ri
 
 enum class DocRefKind {
     Invalid,   // neither a valid creditor reference nor a numeric reference with its check digit
-    Creditor,  // "RF" reference (ISO 11649), compared as typed (upper case)
+    Creditor,  // "RF" reference (ISO 11649), compared in upper case
     Numeric,   // PVR or QR reference: its digits, compared without leading zeros
 };
 
 // Reads a typed payment reference. Text beginning with "RF" (any case) is a creditor reference:
-// the whole upper-cased text must pass the MOD 97-10 check on the server (so blanks refuse it).
-// Any other text is a numeric reference: its digits (every other character dropped) must be at
-// least 2 and the last must be the modulo 10 recursive check digit of the others. *reference
-// gets the upper-cased text or the digits.
+// the upper-cased text must pass CreditorReferenceCheck as it stands (blanks refuse it). Any
+// other text is a numeric reference: its digits (every
+// other character dropped) must be at least 2 and the last must be the modulo 10 recursive check
+// digit of the others. *reference gets the upper-cased creditor reference or the digits.
 DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* reference);
 
 // One document found by its reference.

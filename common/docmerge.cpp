@@ -8,6 +8,8 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "docstore.h"
+#include "doctotals.h"
+#include "money.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -29,17 +31,15 @@ bool LeadingNumber(const wxString& text, double* value) {
 double MergedDocTotal(const wxString& body, long formato, bool francs) {
     const DocLayout* layout = GetDocLayout(formato);
     if (layout == nullptr) return 0.0;
-    double total = 0.0;
+    long long total = 0;
     for (const DocBodyLine& line : DecodeDocBody(body, layout->columns)) {
         double quantity = 1.0, price = 0.0, discount = 0.0;
         LeadingNumber(line.cells[layout->quantity].text, &quantity);
         LeadingNumber(line.cells[layout->price].text, &price);
         if (layout->discount >= 0) LeadingNumber(line.cells[layout->discount].text, &discount);
-        const double net = price - price / 100.0 * discount;
-        total += quantity == 0.0 ? net : quantity * net;
-        if (francs) total = CorrectMoney(total);
+        total += DocLineAmountCents(quantity, price, discount, francs);
     }
-    return total;
+    return money::AmountOfCents(total);
 }
 
 DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool francs,
@@ -120,6 +120,37 @@ void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long fo
         data->TIPOPAG = term.dicitura;
         data->TERMINE = term.termine;
     }
+}
+
+DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente) {
+    if (GetDocLayout(src.formato) == nullptr) return DocMergeCheck::NoLayout;
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, src.tabella))
+        return DocMergeCheck::BadTable;
+    ClienteData cli;
+    switch (ClienteLeggi(ncliente, cli, handle)) {
+        case CliEsito::Ok:
+            return DocMergeCheck::Ok;
+        case CliEsito::NonTrovato:
+            return DocMergeCheck::NoCustomer;
+        default:
+            return DocMergeCheck::Failed;
+    }
+}
+
+wxString DocMergeCheckMessage(DocMergeCheck check) {
+    switch (check) {
+        case DocMergeCheck::Ok:
+            return wxString();
+        case DocMergeCheck::NoLayout:
+            return L"Il tipo di documento scelto non ha un formato valido!";
+        case DocMergeCheck::BadTable:
+            return L"La tabella dei documenti del tipo scelto non \u00e8 valida!";
+        case DocMergeCheck::NoCustomer:
+            return L"Il cliente scelto non esiste!";
+        case DocMergeCheck::Failed:
+            return L"Impossibile eseguire l'operazione sul database!";
+    }
+    return wxString();
 }
 
 bool ApplyMergeCustomer(void* handle, long ncliente, KobPanelData* data) {

@@ -32,10 +32,20 @@ enum class DocMergeResult { Ok, NoLayout, BadTable, Failed };
 DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool francs,
                                wxString* body);
 
+// What stops a merge before the editor is touched: a layout that is not 0..3, a documents
+// table that is not a documents table name, a customer that does not exist or cannot be read.
+enum class DocMergeCheck { Ok, NoLayout, BadTable, NoCustomer, Failed };
+
+// Checks the dialog's choices: layout and table of src, and reads the customer ncliente.
+DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente);
+
+// The message of a check that fails (Italian); empty for Ok.
+wxString DocMergeCheckMessage(DocMergeCheck check);
+
 // The total of one stored body in layout formato: per line quantity (1 when its cell does not
 // begin with a number) times unit price less the line discount in percent, the net price alone
-// for a quantity of 0; the stored "Importo" column is not read. francs: the running total is
-// rounded to 5 centimes after each line.
+// for a quantity of 0; the stored "Importo" column is not read. Each line amount is rounded to
+// whole cents and, with francs, to 5 centimes.
 double MergedDocTotal(const wxString& body, long formato, bool francs);
 
 // The number at the start of a cell: optional sign, digits, "." and digits ("2.5 kg" gives 2.5);

@@ -228,8 +228,11 @@ PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* p
     if (pagrif->empty()) return PayCheck();
 
     if (pagmod == 3) {
-        if (IBANNumCheck(*pagrif, handle)) return PayCheck();
-        return Refuse(PayField::Reference, true, L"Attenzione! Numero riferimento errato.");
+        wxString compact;
+        if (!CreditorReferenceCheck(*pagrif, &compact))
+            return Refuse(PayField::Reference, true, L"Attenzione! Numero riferimento errato.");
+        *pagrif = compact;
+        return PayCheck();
     }
     const wxString digits = CheckedReferenceDigits(*pagrif);
     if (digits.empty()) return Refuse(PayField::Reference, true, L"Attenzione! Numero PVR errato.");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "doclayout.h"
+#include "money.h"
 #include "utils.h"
 
 namespace {
@@ -12,10 +13,8 @@ double CellValue(const DocBodyLine& line, short column) {
     return DocNumberValue(line.cells[column].text);
 }
 
-bool IsZeroInCents(double amount) { return std::llround(amount * 100.0) == 0; }
-
-// "%.2lf" of an amount shown to the user; a value that rounds to zero shows as 0.00, not -0.00.
-wxString MoneyText(double amount) { return DocNumberText(IsZeroInCents(amount) ? 0.0 : amount, 2); }
+// "%.2lf" of an amount in whole cents.
+wxString CentsText(long long cents) { return DocNumberText(money::AmountOfCents(cents), 2); }
 
 }  // namespace
 
@@ -33,14 +32,24 @@ double DocNumberValue(const wxString& text) {
 
 bool DocRoundsFrancs(const KobPanelData& data) { return data.VALUTA == 0 && !data.NOARROTONDAFR; }
 
+long long DocLineAmountCents(double quantity, double price, double discount, bool roundFrancs) {
+    using namespace money;
+    const Exact p = Of(price);
+    const Exact net = Sub(p, Percent(p, Of(discount)));
+    const Exact amount = quantity != 0.0 ? Mul(Of(quantity), net) : net;
+    const long long cents = Cents(amount);
+    return roundFrancs ? FiveCentimes(cents) : cents;
+}
+
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
                            bool roundFrancs) {
+    using namespace money;
     DocTotals totals;
     if (!data.CALCOLA) return totals;
     totals.computed = true;
 
     const DocLayout* layout = GetDocLayout(data.FORMATO);
-    double sum = 0.0;
+    long long sum = 0;
     for (const DocBodyLine& line : lines) {
         double q = 0.0, p = 0.0, d = 0.0;
         if (layout) {
@@ -48,35 +57,37 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
             p = CellValue(line, layout->price);
             d = CellValue(line, layout->discount);
         }
-        const double net = p - (p / 100.0) * d;
-        double amount = q != 0.0 ? q * net : net;
-        if (roundFrancs) amount = CorrectMoney(amount);
-        if (layout) totals.amounts.push_back(amount);
+        const long long amount = DocLineAmountCents(q, p, d, roundFrancs);
+        if (layout) totals.amounts.push_back(AmountOfCents(amount));
         sum += amount;
     }
-    if (IsZeroInCents(sum)) return totals;
+    if (sum == 0) return totals;
 
-    totals.somma = sum;
-    if (data.SCONTO != 0.0) sum -= (sum / 100.0) * data.SCONTO;
+    totals.somma = AmountOfCents(sum);
+    if (data.SCONTO != 0.0) sum = Cents(Sub(OfCents(sum), Percent(OfCents(sum), Of(data.SCONTO))));
 
     if (data.IVA != 0.0) {
-        // The VAT enters the total as shown: rounded to two decimals.
+        const Exact rate = Of(data.IVA);
         if (data.IVAINCL) {
-            totals.iva = MoneyText(sum - (sum / (data.IVA + 100.0)) * 100.0);
-            totals.netto = MoneyText(sum - DocNumberValue(totals.iva));
+            // The prices hold the VAT: its share of the sum is rate / (100 + rate).
+            const long long vat =
+                Cents(Div(Mul(OfCents(sum), rate), Add(Of(100.0), rate)));
+            totals.iva = CentsText(vat);
+            totals.netto = CentsText(sum - vat);
         } else {
-            totals.iva = MoneyText((sum / 100.0) * data.IVA);
-            totals.netto = MoneyText(sum);
-            sum += DocNumberValue(totals.iva);
+            const long long vat = Cents(Percent(OfCents(sum), rate));
+            totals.iva = CentsText(vat);
+            totals.netto = CentsText(sum);
+            sum += vat;
         }
     } else {
-        totals.netto = MoneyText(sum);
+        totals.netto = CentsText(sum);
     }
 
-    double total = sum + data.PORTO;
-    if (roundFrancs) total = CorrectMoney(total);
-    totals.totale = total;
-    totals.totaleText = MoneyText(total);
-    totals.daPagare = MoneyText(total - data.ACCONTO);
+    long long total = sum + CentsOf(data.PORTO);
+    if (roundFrancs) total = FiveCentimes(total);
+    totals.totale = AmountOfCents(total);
+    totals.totaleText = CentsText(total);
+    totals.daPagare = CentsText(total - CentsOf(data.ACCONTO));
     return totals;
 }

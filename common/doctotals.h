@@ -1,9 +1,11 @@
 // Document totals: line amounts, sum, document discount, VAT, postage, total and amount due.
 //
 // One computation in two variants: with 5-centime rounding of the line amounts and of the total
-// (documents in francs whose type does not switch rounding off), and without. The document
-// discount and the VAT are never rounded to 5 centimes; the VAT that enters the total is the VAT
-// rounded to two decimals. Numbers are read and written in the "C" format.
+// (documents in francs whose type does not switch rounding off), and without. Every amount is
+// computed exactly from the decimal values typed and rounded to whole cents half away from zero:
+// each line amount, the sum after the document discount, the VAT (which enters the total as
+// shown). The document discount and the VAT are never rounded to 5 centimes. Numbers are read and
+// written in the "C" format.
 #pragma once
 
 #include <wx/string.h>
@@ -33,10 +35,15 @@ struct DocTotals {
 // does not switch rounding off.
 bool DocRoundsFrancs(const KobPanelData& data);
 
+// The amount of one line in whole cents: quantity x (price - price / 100 x discount), or the
+// discounted price alone when the quantity is 0; rounded half away from zero to cents and, when
+// roundFrancs, to 5 centimes.
+long long DocLineAmountCents(double quantity, double price, double discount, bool roundFrancs);
+
 // Computes the totals of the lines (cells as in the body, read through the layout of
 // data.FORMATO) with the record's CALCOLA, SCONTO, IVA, IVAINCL, PORTO and ACCONTO; rounds to
 // 5 centimes when roundFrancs. A cell that is empty or not a number counts as 0; a line without
-// a quantity counts once. When the sum is 0 (in whole cents) nothing is shown and SOMMA and
+// a quantity counts once. When the sum of the line amounts is 0 nothing is shown and SOMMA and
 // TOTALE are 0, whatever the postage and deposit. Never fails.
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
                            bool roundFrancs);

@@ -94,6 +94,7 @@ std::vector<wxString> SubstitutePlaceholders(const std::vector<wxString>& words,
 namespace {
 
 const size_t kMaxOutput = 16u * 1024u * 1024u;
+const size_t kMaxErrorText = 64u * 1024u;
 
 std::string Bytes(const wxString& s) {
     const wxScopedCharBuffer b = s.utf8_str();
@@ -110,7 +111,8 @@ void KillAndReap(pid_t pid, int* wstatus) {
 }  // namespace
 
 CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeoutSeconds,
-                                  bool captureOutput, const wxString& workDir) {
+                                  bool captureOutput, const wxString& workDir,
+                                  const std::function<bool()>& keepGoing) {
     CExtProgResult result;
     if (argv.empty() || argv[0].empty()) {
         result.error = L"Nessun programma";
@@ -123,8 +125,11 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
     cargs.push_back(nullptr);
 
     int out[2] = {-1, -1};
-    if (captureOutput && pipe2(out, O_CLOEXEC) != 0) {
+    int err[2] = {-1, -1};
+    if ((captureOutput && pipe2(out, O_CLOEXEC) != 0) || pipe2(err, O_CLOEXEC) != 0) {
         result.error = wxString::FromUTF8(strerror(errno));
+        for (int fd : {out[0], out[1]})
+            if (fd >= 0) close(fd);
         return result;
     }
     posix_spawn_file_actions_t actions;
@@ -134,16 +139,15 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     const std::string dir = Bytes(workDir);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // A group of its own, so a time-out also ends what the program started.
     posix_spawnattr_setpgroup(&attr, 0);
-    sigset_t none, all;
+    sigset_t none;
     sigemptyset(&none);
-    sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
@@ -158,8 +162,10 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (captureOutput) close(out[1]);
+    close(err[1]);
     if (rc != 0) {
         if (captureOutput) close(out[0]);
+        close(err[0]);
         result.error = wxString::FromUTF8(strerror(rc));
         return result;
     }
@@ -173,44 +179,76 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         return left > 0 ? static_cast<int>(left) : 0;
     };
+    // The caller is asked this often whether to go on (a progress dialog stays responsive).
+    const int stepMs = keepGoing ? 50 : 1000;
+    auto stopped = [&]() {
+        if (remainingMs() == 0) {
+            result.timedOut = true;
+            return true;
+        }
+        if (keepGoing && !keepGoing()) {
+            result.cancelled = true;
+            return true;
+        }
+        return false;
+    };
 
+    // Standard output (when captured) and standard error are read as they come, so a program
+    // that writes much never blocks on a full pipe.
+    int fds[2] = {captureOutput ? out[0] : -1, err[0]};
+    std::string* sinks[2] = {&result.out, &result.err};
+    const size_t limits[2] = {kMaxOutput, kMaxErrorText};
+    char buf[65536];
     int wstatus = 0;
     bool reaped = false;
-    if (captureOutput) {
-        char buf[65536];
-        for (;;) {
-            const int wait = remainingMs();
-            if (wait == 0) {
-                result.timedOut = true;
-                break;
-            }
-            pollfd p{out[0], POLLIN, 0};
-            const int ready = poll(&p, 1, wait);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) continue;  // the deadline is checked above
-            const ssize_t got = read(out[0], buf, sizeof buf);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;  // end of output
-            if (result.out.size() < kMaxOutput)
-                result.out.append(
-                    buf, std::min(static_cast<size_t>(got), kMaxOutput - result.out.size()));
+    bool draining = false;  // the program has ended: read what is left, then stop
+    while ((fds[0] >= 0 || fds[1] >= 0) && !stopped()) {
+        if (!reaped && waitpid(pid, &wstatus, WNOHANG) == pid) {
+            // A helper it left behind may hold the pipes open: do not wait for their end.
+            reaped = true;
+            draining = true;
         }
-        close(out[0]);
+        pollfd p[2];
+        nfds_t n = 0;
+        int which[2];
+        for (int i = 0; i < 2; ++i)
+            if (fds[i] >= 0) {
+                p[n] = pollfd{fds[i], POLLIN, 0};
+                which[n++] = i;
+            }
+        const int ready = poll(p, n, draining ? 0 : std::min(stepMs, std::max(1, remainingMs())));
+        if (ready == 0 && draining) break;
+        if (ready <= 0) continue;  // time-out, cancel and EINTR are checked above
+        for (nfds_t k = 0; k < n; ++k) {
+            if (!(p[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const int i = which[k];
+            const ssize_t got = read(fds[i], buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {  // end of this stream
+                close(fds[i]);
+                fds[i] = -1;
+                continue;
+            }
+            std::string& sink = *sinks[i];
+            if (sink.size() < limits[i])
+                sink.append(buf, std::min(static_cast<size_t>(got), limits[i] - sink.size()));
+        }
     }
-    while (!result.timedOut && !reaped) {
+    for (int& fd : fds)
+        if (fd >= 0) close(fd);
+
+    while (!result.timedOut && !result.cancelled && !reaped) {
         const pid_t w = waitpid(pid, &wstatus, WNOHANG);
         if (w == pid) {
             reaped = true;
         } else if (w < 0 && errno != EINTR) {
             break;
-        } else if (remainingMs() == 0) {
-            result.timedOut = true;
-        } else {
+        } else if (!stopped()) {
             const timespec step{0, 10 * 1000 * 1000};
             nanosleep(&step, nullptr);
         }
     }
-    if (result.timedOut) {
+    if (result.timedOut || result.cancelled) {
         KillAndReap(pid, &wstatus);
         result.status = -1;
         return result;
@@ -218,12 +256,14 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
     // Helpers the program left running in its group do not outlive it.
     kill(-pid, SIGKILL);
     result.status = reaped && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (reaped && WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     return result;
 }
 
 CExtProgResult RunConfiguredProgram(const wxString& program, const wxString& parameters,
                                     const CPlaceholders& values, int timeoutSeconds,
-                                    bool captureOutput, const wxString& workDir) {
+                                    bool captureOutput, const wxString& workDir,
+                                    const std::function<bool()>& keepGoing) {
     CExtProgResult result;
     if (program.empty()) {
         result.error = L"Nessun programma configurato";
@@ -236,7 +276,7 @@ CExtProgResult RunConfiguredProgram(const wxString& program, const wxString& par
     }
     std::vector<wxString> argv{program};
     for (const wxString& w : SubstitutePlaceholders(words, values)) argv.push_back(w);
-    return RunExternalProgram(argv, timeoutSeconds, captureOutput, workDir);
+    return RunExternalProgram(argv, timeoutSeconds, captureOutput, workDir, keepGoing);
 }
 
 namespace {
@@ -310,6 +350,12 @@ wxString CScratchDir::NewBase(const wxString& stem) {
     return wxString::Format(L"%s/%s-%u", m_path, clean, ++m_counter);
 }
 
+wxString CScratchDir::NewFolder(const wxString& stem) {
+    if (!IsOk()) return wxString();
+    const wxString path = NewBase(stem);
+    return mkdir(Bytes(path).c_str(), 0700) == 0 ? path : wxString();
+}
+
 int CScratchDir::CreateFile(const wxString& path) const {
     const std::string p = Bytes(path);
     return open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -320,4 +366,45 @@ bool CScratchDir::Clear() {
     const std::string p = Bytes(m_path);
     const int dfd = open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     return dfd >= 0 && ClearFolderAt(dfd);
+}
+
+wxString ProgramErrorText(const CExtProgResult& result) {
+    wxString text = wxString::FromUTF8(result.err.data(), result.err.size());
+    if (text.empty() && !result.err.empty())  // not UTF-8: keep what can be read
+        for (char c : result.err) text += wxUniChar(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+    text.Trim(true).Trim(false);
+    wxString shown;
+    int lines = 0;
+    wxString rest = text;
+    while (!rest.empty() && lines < 10) {
+        wxString line = rest.BeforeFirst('\n');
+        rest = rest.AfterFirst('\n');
+        line.Trim(true);
+        if (line.length() > 200) line = line.Left(200) + L"...";
+        if (!shown.empty()) shown += L"\n";
+        shown += line;
+        ++lines;
+    }
+    if (!rest.empty()) shown += L"\n...";
+    return shown;
+}
+
+wxString DescribeProgramFailure(const wxString& name, const wxString& program,
+                                const CExtProgResult& result, int timeoutSeconds) {
+    const wxString who = name + L" \"" + program + L"\"";
+    wxString text;
+    if (!result.started)
+        text = who + L" non si può avviare: " + result.error;
+    else if (result.timedOut)
+        text = wxString::Format(L"%s non ha terminato entro %d %s ed è stato interrotto.", who,
+                                timeoutSeconds, timeoutSeconds == 1 ? L"secondo" : L"secondi");
+    else if (result.cancelled)
+        text = who + L" è stato interrotto.";
+    else if (result.signal != 0)
+        text = wxString::Format(L"%s è terminato con il segnale %d.", who, result.signal);
+    else
+        text = wxString::Format(L"%s è terminato con lo stato di uscita %d.", who, result.status);
+    const wxString own = ProgramErrorText(result);
+    if (!own.empty()) text += L"\n" + own;
+    return text;
 }

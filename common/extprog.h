@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,23 +30,30 @@ std::vector<wxString> SubstitutePlaceholders(const std::vector<wxString>& words,
                                              const CPlaceholders& values);
 
 struct CExtProgResult {
-    bool started = false;   // false when the program could not be started (see error)
-    bool timedOut = false;  // the time limit ran out and the program was killed
-    int status = -1;        // exit status; -1 when it did not end normally
-    std::string out;        // its standard output when asked for, byte for byte
-    wxString error;         // why it could not be started, else empty
+    bool started = false;    // false when the program could not be started (see error)
+    bool timedOut = false;   // the time limit ran out and the program was killed
+    bool cancelled = false;  // the caller asked to stop and the program was killed
+    int status = -1;         // exit status; -1 when it did not end normally
+    int signal = 0;          // the signal that ended it, when one did
+    std::string out;         // its standard output when asked for, byte for byte
+    std::string err;         // its standard error (at most 64 KB), byte for byte
+    wxString error;          // why it could not be started, else empty
 
     bool Succeeded() const { return started && !timedOut && status == 0; }
 };
 
 // Runs argv[0] (a path, or a name looked up in PATH) with the other words as its arguments,
-// without a shell, in its own process group, with standard input empty and standard error
-// discarded. With captureOutput its standard output is collected (at most 16 MB; the rest is
-// read and dropped), else discarded. workDir, when not empty, is the program's working folder.
+// without a shell, in its own process group, with standard input empty. Its standard error is
+// collected (at most 64 KB, the rest dropped) so a failure can be told in the program's own
+// words. With captureOutput its standard output is collected (at most 16 MB; the rest is read
+// and dropped), else discarded. workDir, when not empty, is the program's working folder.
 // After timeoutSeconds the program and everything it started in its group are killed and
-// timedOut is set. Waits until it has ended.
+// timedOut is set. keepGoing, when given, is called about every 50 ms while the program runs;
+// when it returns false the program and its group are killed and cancelled is set. Waits until
+// it has ended.
 CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeoutSeconds,
-                                  bool captureOutput, const wxString& workDir = wxString());
+                                  bool captureOutput, const wxString& workDir = wxString(),
+                                  const std::function<bool()>& keepGoing = nullptr);
 
 // Runs a configured program: program is the chosen executable (one word, never split, so a path
 // with blanks works), parameters the user's template, split by SplitCommandTemplate and with
@@ -53,7 +61,18 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
 // starting anything (error says why).
 CExtProgResult RunConfiguredProgram(const wxString& program, const wxString& parameters,
                                     const CPlaceholders& values, int timeoutSeconds,
-                                    bool captureOutput, const wxString& workDir = wxString());
+                                    bool captureOutput, const wxString& workDir = wxString(),
+                                    const std::function<bool()>& keepGoing = nullptr);
+
+// What happened to a program that did not do its work, in a sentence for the user: it could not
+// be started (with the system's reason), was stopped at the time limit, ended by a signal or with
+// a non-zero exit status; followed by the program's own error text (its standard error, trimmed
+// and cut to a few lines). name says which program it is ("Il programma QR decode").
+wxString DescribeProgramFailure(const wxString& name, const wxString& program,
+                                const CExtProgResult& result, int timeoutSeconds);
+// The program's standard error as text for the user: invalid UTF-8 replaced, blank ends
+// trimmed, at most 10 lines of at most 200 characters; empty when it wrote nothing.
+wxString ProgramErrorText(const CExtProgResult& result);
 
 // A private scratch folder: created under the system's temporary folder with mode 0700, named
 // prefix + the time of its creation + a random part; removed with everything in it (links are
@@ -74,6 +93,9 @@ public:
     // its characters that are letters, digits, '-' and '_'; "file" when none is left). Each
     // conversion gets its own base and adds its own extensions to it.
     wxString NewBase(const wxString& stem = L"file");
+    // A new, empty folder inside the folder (mode 0700) named like NewBase; "" when it cannot be
+    // made. Each conversion writes into a folder of its own, so no two ever share a file name.
+    wxString NewFolder(const wxString& stem = L"file");
     // Creates the file path (inside the folder) new, mode 0600, refusing an existing file or
     // link; returns its open descriptor (close-on-exec), or -1.
     int CreateFile(const wxString& path) const;

@@ -1,21 +1,22 @@
 #include "pain001.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <wx/config.h>
 
-#include <cerrno>
-#include <cstring>
+#include <map>
 
 #include "checkdigits.h"
+#include "dbconfig.h"
 #include "docstore.h"
+#include "filereplace.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "utils.h"
 
 namespace {
 
-const char* const kNamespace = "http://www.six-interbank-clearing.com/de/pain.001.001.03.ch.02.xsd";
+const char* const kNamespace03 =
+    "http://www.six-interbank-clearing.com/de/pain.001.001.03.ch.02.xsd";
+const char* const kNamespace09 = "urn:iso:std:iso:20022:tech:xsd:pain.001.001.09";
 const char* const kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
 
 constexpr long long kMaxAmountCents = 99999999999LL;  // 999999999.99
@@ -35,6 +36,14 @@ const wchar_t* const kMsgAccountInvalid =
     L"Il conto di addebito non ha un IBAN, un BIC o un titolare valido!";
 const wchar_t* const kMsgOrderNumber = L"Il numero d'ordine deve essere compreso tra 1 e 99!";
 const wchar_t* const kMsgDate = L"La data di elaborazione non è valida!";
+const wchar_t* const kMsgNoTown =
+    L"Manca la località del beneficiario del documento %s: la banca rifiuterebbe il pagamento!";
+const wchar_t* const kMsgNoDocument = L"Il documento %s non esiste più!";
+
+constexpr size_t kMaxStreet = 70;
+constexpr size_t kMaxBuilding = 16;
+constexpr size_t kMaxPostcode = 16;
+constexpr size_t kMaxTown = 35;
 
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 bool IsUpper(wxUniChar c) { return c >= 'A' && c <= 'Z'; }
@@ -79,8 +88,15 @@ bool BicShape(const wxString& bic) {
     return true;
 }
 
-bool NameOk(const wxString& name) {
-    return !wxString(name).Trim(true).Trim(false).empty() && name.length() <= kMaxName;
+// A text as the file holds it (the 2009 set transliterates most, so its length is the longest).
+wxString Written(const wxString& text) { return PaymentText(text, XmlCharset::Basic); }
+
+bool FilledText(const wxString& text) { return !Written(text).Trim(true).Trim(false).empty(); }
+
+bool NameOk(const wxString& name) { return FilledText(name) && Written(name).length() <= kMaxName; }
+
+XmlCharset Charset(PainVersion version) {
+    return version == PainVersion::V03 ? XmlCharset::Basic : XmlCharset::Extended;
 }
 
 // The PVR remittance text as written: its first 35 characters.
@@ -115,6 +131,11 @@ wxString ReferenceText(const PainPayment& p) {
     return ref.length() <= kMaxReference ? ref : wxString();
 }
 
+// A QR payment of a bill that carries no reference.
+bool WithoutReference(const PainPayment& p) {
+    return p.kind == PainKind::Qr && p.creditorReference && NoBlanks(p.reference).empty();
+}
+
 wxString AccountText(const PainPayment& p) {
     if (p.kind == PainKind::Pvr) return PvrAccount(p.account);
     const wxString iban = NoBlanks(p.account);
@@ -134,6 +155,7 @@ wxString AmountText(long long cents) {
 // Writes the elements of the message, one per line, indented with tabs.
 class XmlLines {
 public:
+    explicit XmlLines(XmlCharset set) : m_set(set) {}
     void Open(const char* name, const wxString& attributes = wxString()) {
         Line(wxString(wxS("<")) + name + attributes + wxS(">"));
         ++m_level;
@@ -144,27 +166,47 @@ public:
     }
     // An element with text; the text is always escaped.
     void Text(const char* name, const wxString& text, const wxString& attributes = wxString()) {
-        Line(wxString(wxS("<")) + name + attributes + wxS(">") + XMLString(text) + wxS("</") +
-             name + wxS(">"));
+        Line(wxString(wxS("<")) + name + attributes + wxS(">") + XMLString(text, m_set) +
+             wxS("</") + name + wxS(">"));
     }
-    // The lines joined by line feeds, without a line end after the last; every character above
-    // 127 becomes "_".
-    std::string Result() const {
-        std::string out;
-        for (wxUniChar c : m_text) out += c.GetValue() < 128 ? char(c.GetValue()) : '_';
-        return out;
+    // An element with text, left out when the text is empty.
+    void Optional(const char* name, const wxString& text) {
+        if (!text.empty()) Text(name, text);
     }
+    // The lines joined by line feeds, without a line end after the last, in UTF-8.
+    std::string Result() const { return std::string(m_text.utf8_str()); }
 
 private:
     void Line(const wxString& line) {
         if (!m_text.empty()) m_text += '\n';
         m_text += wxString('\t', m_level) + line;
     }
+    XmlCharset m_set;
     wxString m_text;
     size_t m_level = 0;
 };
 
-void WritePayment(XmlLines& x, const PainPayment& p) {
+void WriteAddress(XmlLines& x, const PainAddress& a) {
+    x.Open("PstlAdr");
+    x.Optional("StrtNm", a.street);
+    x.Optional("BldgNb", a.building);
+    x.Optional("PstCd", a.postcode);
+    x.Optional("TwnNm", a.town);
+    x.Text("Ctry", a.country);
+    x.Close("PstlAdr");
+}
+
+// The creditor's country: its country index, or for an IBAN payment to a country without code
+// the IBAN's country.
+wxString CreditorCountry(const PainPayment& p) {
+    const wxString code = NazioneISO(p.country);
+    if (code == wxS("EU") && p.kind == PainKind::Iban) return NoBlanks(p.account).Left(2);
+    return code;
+}
+
+void WritePayment(XmlLines& x, const PainPayment& p, PainVersion version) {
+    const bool v09 = version == PainVersion::V09;
+    const char* bic = v09 ? "BICFI" : "BIC";
     const wxString key = DocumentNumberText(p.typeRif, p.nkob);
     long long cents = 0;
     PainAmountCents(p.amount, &cents);
@@ -187,14 +229,16 @@ void WritePayment(XmlLines& x, const PainPayment& p) {
     if (p.kind == PainKind::Iban) {
         x.Open("CdtrAgt");
         x.Open("FinInstnId");
-        x.Text("BIC", NoBlanks(p.bic));
+        x.Text(bic, NoBlanks(p.bic));
         x.Close("FinInstnId");
         x.Close("CdtrAgt");
     }
     if (p.kind != PainKind::Pvr) {
         x.Open("Cdtr");
         x.Text("Nm", p.name);
-        if (p.kind == PainKind::Qr) {
+        if (v09) {
+            WriteAddress(x, PainStructuredAddress(p.street, p.place, CreditorCountry(p), version));
+        } else if (p.kind == PainKind::Qr) {
             x.Open("PstlAdr");
             x.Text("Ctry", NazioneISO(p.country));
             x.Close("PstlAdr");
@@ -212,6 +256,10 @@ void WritePayment(XmlLines& x, const PainPayment& p) {
     }
     x.Close("Id");
     x.Close("CdtrAcct");
+    if (WithoutReference(p)) {
+        x.Close("CdtTrfTxInf");
+        return;
+    }
     x.Open("RmtInf");
     if (p.kind == PainKind::Iban) {
         x.Text("Ustrd", p.info);
@@ -238,41 +286,116 @@ void WritePayment(XmlLines& x, const PainPayment& p) {
     x.Close("CdtTrfTxInf");
 }
 
-// Writes all of data to fd; false on the first failed write.
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+// Reads the creditors' addresses (VIA, LOCALITA) of the IBAN and QR payments from their
+// documents, one statement per document type. False when a statement fails; a document that is
+// not found leaves *missing at its payment's index (the first one only).
+bool ReadCreditorAddresses(void* handle, std::vector<PainPayment>* payments, size_t* missing,
+                           bool* anyMissing) {
+    std::map<long, std::vector<size_t>> byType;
+    for (size_t i = 0; i < payments->size(); ++i)
+        if ((*payments)[i].kind != PainKind::Pvr) byType[(*payments)[i].typeRif].push_back(i);
+    std::vector<bool> found(payments->size(), false);
+    for (const auto& [typeRif, indexes] : byType) {
+        CSqlVox q(handle);
+        if (!q.Query(std::string(
+                wxString::Format(wxS("select TABELLA from Documenti where RIF=%ld"), typeRif)
+                    .utf8_str())) ||
+            !q.StoreResult())
+            return false;
+        if (!q.FetchRow()) continue;
+        const wxString tabella = wxString::FromUTF8(q.GetRow(0));
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella)) continue;
+        wxString keys;
+        for (size_t i : indexes) {
+            if (!keys.empty()) keys += ',';
+            keys += wxString::Format(wxS("%ld"), (*payments)[i].nkob);
+        }
+        CSqlVox docs(handle);
+        if (!docs.Query(std::string((wxS("select NKOB,VIA,LOCALITA from ") + tabella +
+                                     wxS(" where NKOB in (") + keys + wxS(")"))
+                                        .utf8_str())) ||
+            !docs.StoreResult())
+            return false;
+        while (docs.FetchRow()) {
+            const long nkob = docs.GetRowLong(0);
+            for (size_t i : indexes) {
+                if ((*payments)[i].nkob != nkob) continue;
+                (*payments)[i].street = wxString::FromUTF8(docs.GetRow(1));
+                (*payments)[i].place = wxString::FromUTF8(docs.GetRow(2));
+                found[i] = true;
+            }
+        }
+    }
+    *anyMissing = false;
+    for (size_t i = 0; i < payments->size(); ++i) {
+        if ((*payments)[i].kind != PainKind::Pvr && !found[i]) {
+            *missing = i;
+            *anyMissing = true;
+            break;
+        }
     }
     return true;
 }
 
-// Creates path anew and writes data into it; on any failure the file is removed and *error
-// holds the system's reason.
-bool WriteFile(const wxString& path, const std::string& data, wxString* error) {
-    const std::string name(path.utf8_str());
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *error = wxString::FromUTF8(std::strerror(errno));
-        return false;
-    }
-    bool ok = WriteAll(fd, data);
-    int saved = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(name.c_str());
-        *error = wxString::FromUTF8(std::strerror(saved != 0 ? saved : EIO));
-    }
-    return ok;
+}  // namespace
+
+PainVersion ReadPainVersion(const wxConfigBase* settings) {
+    return settings && settings->ReadLong(kPainVersionSetting, 0) == 1 ? PainVersion::V03
+                                                                       : PainVersion::V09;
 }
 
-}  // namespace
+void WritePainVersion(wxConfigBase* settings, PainVersion version) {
+    if (!settings) return;
+    settings->Write(kPainVersionSetting, version == PainVersion::V03 ? 1L : 0L);
+    settings->Flush();
+}
+
+wxString PainVersionName(PainVersion version) {
+    return version == PainVersion::V03 ? wxS("pain.001.001.03.ch.02")
+                                       : wxS("pain.001.001.09.ch.03");
+}
+
+PainAddress PainStructuredAddress(const wxString& street, const wxString& place,
+                                  const wxString& country, PainVersion version) {
+    const XmlCharset set = Charset(version);
+    auto clean = [set](const wxString& text) {
+        return PaymentText(text, set).Trim(true).Trim(false);
+    };
+    auto startsWithDigit = [](const wxString& word) { return !word.empty() && IsDigit(word[0]); };
+    PainAddress a;
+    a.country = country;
+
+    wxString s = clean(street);
+    const int lastBlank = s.Find(' ', true);
+    const int firstBlank = s.Find(' ');
+    if (lastBlank != wxNOT_FOUND && startsWithDigit(s.Mid(lastBlank + 1)) &&
+        s.length() - lastBlank - 1 <= kMaxBuilding) {
+        a.building = s.Mid(lastBlank + 1);
+        a.street = s.Left(lastBlank).Trim(true);
+        if (a.street.EndsWith(wxS(","))) a.street.RemoveLast().Trim(true);
+    } else if (firstBlank != wxNOT_FOUND && startsWithDigit(s) &&
+               static_cast<size_t>(firstBlank) <= kMaxBuilding + 1) {
+        a.building = s.Left(firstBlank);
+        if (a.building.EndsWith(wxS(","))) a.building.RemoveLast();
+        a.street = s.Mid(firstBlank + 1).Trim(false);
+    } else {
+        a.street = s;
+    }
+    a.street = a.street.Left(kMaxStreet).Trim(true);
+
+    const wxString p = clean(place);
+    const int blank = p.Find(' ');
+    const wxString first = blank == wxNOT_FOUND ? p : p.Left(blank);
+    if (first.find_first_of(wxS("0123456789")) != wxString::npos &&
+        first.length() <= kMaxPostcode) {
+        a.postcode = first;
+        a.town = blank == wxNOT_FOUND ? wxString() : p.Mid(blank + 1).Trim(false);
+    } else {
+        a.town = p;
+    }
+    a.town = a.town.Left(kMaxTown).Trim(true);
+    return a;
+}
 
 bool PainAmountCents(const wxString& text, long long* cents) {
     const wxString s = wxString(text).Trim(true).Trim(false);
@@ -312,18 +435,19 @@ unsigned PainCheckPayment(const PainPayment& p) {
     switch (p.kind) {
         case PainKind::Pvr:
             if (ReferenceText(p).empty()) faults |= PainFaultReference;
-            if (wxString(PvrInfo(p.info)).Trim(true).Trim(false).empty()) faults |= PainFaultInfo;
+            if (!FilledText(PvrInfo(p.info))) faults |= PainFaultInfo;
             break;
         case PainKind::Iban:
             if (!BicShape(NoBlanks(p.bic))) faults |= PainFaultBic;
-            if (wxString(p.info).Trim(true).Trim(false).empty() ||
-                p.info.length() > kMaxUnstructured) {
+            if (!FilledText(p.info) || Written(p.info).length() > kMaxUnstructured) {
                 faults |= PainFaultInfo;
             }
             if (!NameOk(p.name)) faults |= PainFaultName;
             break;
         case PainKind::Qr:
-            if (ReferenceText(p).empty()) faults |= PainFaultReference;
+            // A QR-bill without reference (creditor-reference kind, nothing given) is paid as an
+            // IBAN payment without reference.
+            if (ReferenceText(p).empty() && !WithoutReference(p)) faults |= PainFaultReference;
             if (!NameOk(p.name)) faults |= PainFaultName;
             if (NazioneISO(p.country) == wxS("EU")) faults |= PainFaultCountry;
             break;
@@ -346,17 +470,19 @@ int PainNextOrderNumber(int number) { return number >= 1 && number < 99 ? number
 
 std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
                          const wxDateTime& created) {
+    const bool v09 = order.version == PainVersion::V09;
     long long total = 0;
     for (const PainPayment& p : order.payments) {
         long long cents = 0;
         if (PainAmountCents(p.amount, &cents)) total += cents;
     }
     const wxString fileId = PainFileId(created, order.orderNumber);
-    XmlLines x;
+    XmlLines x(Charset(order.version));
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const char* ns = v09 ? kNamespace09 : kNamespace03;
     x.Open("Document", wxString::Format(wxS(" xmlns=\"%s\" xmlns:xsi=\"%s\" "
-                                            "xsi:schemaLocation=\"%s pain.001.001.03.ch.02.xsd\""),
-                                        kNamespace, kSchemaInstance, kNamespace));
+                                            "xsi:schemaLocation=\"%s %s.xsd\""),
+                                        ns, kSchemaInstance, ns, PainVersionName(order.version)));
     x.Open("CstmrCdtTrfInitn");
     x.Open("GrpHdr");
     x.Text("MsgId", wxS("MSG-") + fileId);
@@ -366,8 +492,20 @@ std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
     x.Open("InitgPty");
     x.Text("Nm", debtor.holder);
     x.Open("CtctDtls");
-    x.Text("Nm", wxS("Brenvik/Velnora"));
-    x.Text("Othr", wxS("12.1.1"));
+    if (v09) {
+        // The software that made the file: its name and its version, as channels.
+        x.Open("Othr");
+        x.Text("ChanlTp", wxS("NAME"));
+        x.Text("Id", wxS("Brenvik/Velnora"));
+        x.Close("Othr");
+        x.Open("Othr");
+        x.Text("ChanlTp", wxS("VRSN"));
+        x.Text("Id", wxS("12.1.1"));
+        x.Close("Othr");
+    } else {
+        x.Text("Nm", wxS("Brenvik/Velnora"));
+        x.Text("Othr", wxS("12.1.1"));
+    }
     x.Close("CtctDtls");
     x.Close("InitgPty");
     x.Close("GrpHdr");
@@ -375,9 +513,19 @@ std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
     x.Text("PmtInfId", wxS("RIF-") + fileId);
     x.Text("PmtMtd", wxS("TRF"));
     x.Text("BtchBookg", wxS("true"));
-    x.Text("ReqdExctnDt", order.execution.Format(wxS("%Y-%m-%d")));
+    if (v09) {
+        x.Open("ReqdExctnDt");
+        x.Text("Dt", order.execution.Format(wxS("%Y-%m-%d")));
+        x.Close("ReqdExctnDt");
+    } else {
+        x.Text("ReqdExctnDt", order.execution.Format(wxS("%Y-%m-%d")));
+    }
     x.Open("Dbtr");
     x.Text("Nm", debtor.holder);
+    if (v09) {
+        WriteAddress(x, PainStructuredAddress(debtor.street, debtor.place,
+                                              NoBlanks(debtor.iban).Left(2), order.version));
+    }
     x.Close("Dbtr");
     x.Open("DbtrAcct");
     x.Open("Id");
@@ -389,10 +537,10 @@ std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
     x.Close("DbtrAcct");
     x.Open("DbtrAgt");
     x.Open("FinInstnId");
-    x.Text("BIC", NoBlanks(debtor.bic));
+    x.Text(v09 ? "BICFI" : "BIC", NoBlanks(debtor.bic));
     x.Close("FinInstnId");
     x.Close("DbtrAgt");
-    for (const PainPayment& p : order.payments) WritePayment(x, p);
+    for (const PainPayment& p : order.payments) WritePayment(x, p, order.version);
     x.Close("PmtInf");
     x.Close("CstmrCdtTrfInitn");
     x.Close("Document");
@@ -426,22 +574,46 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
     {
         CSqlVox q(handle);
         const wxString sql = wxString::Format(
-            wxS("select IBAN,BIC,TITOLARE from Conti where RIF=%ld"), order.account);
+            wxS("select IBAN,BIC,TITOLARE,VIA,LOCALITA from Conti where RIF=%ld"), order.account);
         if (!q.Query(std::string(sql.utf8_str())) || !q.StoreResult())
             return refuse(PainWriteResult::DbFailed, kMsgDb);
         if (!q.FetchRow()) return refuse(PainWriteResult::AccountMissing, kMsgAccountMissing);
         debtor.iban = NoBlanks(wxString::FromUTF8(q.GetRow(0)));
         debtor.bic = NoBlanks(wxString::FromUTF8(q.GetRow(1)));
         debtor.holder = wxString::FromUTF8(q.GetRow(2));
+        debtor.street = wxString::FromUTF8(q.GetRow(3));
+        debtor.place = wxString::FromUTF8(q.GetRow(4));
     }
     if (!IbanShape(debtor.iban) || !IBANNumCheck(debtor.iban, handle) || !BicShape(debtor.bic) ||
         !NameOk(debtor.holder)) {
         return refuse(PainWriteResult::AccountInvalid, kMsgAccountInvalid);
     }
 
-    const std::string text = BuildPain001(debtor, order, now);
+    PainOrder complete = order;
+    if (order.version == PainVersion::V09) {
+        // The bank refuses a creditor without a structured address: town and country at least.
+        bool anyMissing = false;
+        if (!ReadCreditorAddresses(handle, &complete.payments, &r.firstInvalid, &anyMissing))
+            return refuse(PainWriteResult::DbFailed, kMsgDb);
+        if (anyMissing) {
+            const PainPayment& p = complete.payments[r.firstInvalid];
+            return refuse(PainWriteResult::NoAddress,
+                          wxString::Format(kMsgNoDocument, DocumentNumberText(p.typeRif, p.nkob)));
+        }
+        for (size_t i = 0; i < complete.payments.size(); ++i) {
+            const PainPayment& p = complete.payments[i];
+            if (p.kind == PainKind::Pvr) continue;
+            if (PainStructuredAddress(p.street, p.place, wxS("CH"), order.version).town.empty()) {
+                r.firstInvalid = i;
+                return refuse(PainWriteResult::NoAddress,
+                              wxString::Format(kMsgNoTown, DocumentNumberText(p.typeRif, p.nkob)));
+            }
+        }
+    }
+
+    const std::string text = BuildPain001(debtor, complete, now);
     wxString error;
-    if (!WriteFile(r.path, text, &error)) {
+    if (!ReplaceFileWithBytes(r.path, text, &error)) {
         return refuse(PainWriteResult::FileFailed,
                       wxString::Format(L"Impossibile scrivere il file %s (%s)!", r.path, error));
     }

@@ -1,5 +1,7 @@
 // pain.001 credit-transfer file: the payment order of the unpaid supplier bills that the user
-// hands to the bank, in the Swiss Payment Standards variant pain.001.001.03.ch.02.
+// hands to the bank, in the Swiss Payment Standards variant pain.001.001.09.ch.03 (the version
+// banks take since the standard release of November 2026, with structured debtor and creditor
+// addresses) or, for a bank that still takes it, the 2009 variant pain.001.001.03.ch.02.
 //
 // One message per file, one payment-information block debited to one own account, one credit
 // transfer per payment: orange-slip payments (PVR), IBAN transfers and QR-bill payments. Each
@@ -7,9 +9,11 @@
 // NKOB: "01.00001A") in InstrId ("IID-" + key) and EndToEndId ("EID-" + key), so that the bank's
 // camt.054 notification leads back to the document.
 //
-// Plain logic: no window headers. The file is 7-bit ASCII under a UTF-8 declaration, tab
-// indentation, line feeds, no line end after the last end tag; every text node is escaped with
-// XMLString. Numbers are written in the "C" format.
+// Plain logic: no window headers. The file is UTF-8, tab indentation, line feeds, no line end
+// after the last end tag; every text node is mapped into the version's character set and
+// escaped with XMLString (letters outside the set are transliterated, never sent as "?").
+// Numbers are written in the "C" format. The file is written beside its target and replaces it
+// only when complete.
 #pragma once
 
 #include <wx/datetime.h>
@@ -22,6 +26,20 @@ class wxConfigBase;
 
 enum class PainKind { Pvr, Iban, Qr };
 
+// The message version of the file.
+enum class PainVersion {
+    V09,  // pain.001.001.09.ch.03, structured addresses: what banks take
+    V03,  // pain.001.001.03.ch.02, the 2009 version, for a bank that still takes it
+};
+
+// The setting that remembers the version chosen in the credit-transfer dialog: 0 the 2019
+// version (pain.001.001.09.ch.03, the default), 1 the 2009 version (pain.001.001.03.ch.02).
+inline constexpr const wchar_t kPainVersionSetting[] = L"/Settings/DF_PAIN";
+PainVersion ReadPainVersion(const wxConfigBase* settings);
+void WritePainVersion(wxConfigBase* settings, PainVersion version);
+// "pain.001.001.09.ch.03" or "pain.001.001.03.ch.02".
+wxString PainVersionName(PainVersion version);
+
 // One credit transfer: one line of the credit-transfer selection, with the values its cells hold.
 struct PainPayment {
     PainKind kind = PainKind::Iban;
@@ -31,14 +49,38 @@ struct PainPayment {
                          // IBAN, QR: the creditor's IBAN or QR-IBAN
     wxString bic;        // IBAN: the creditor bank's BIC
     wxString reference;  // PVR: the slip reference (digits); QR: the QR or creditor reference
-    bool creditorReference = false;  // QR: the reference is a creditor reference ("Tipo" 1)
+    bool creditorReference = false;  // QR: the reference is a creditor reference ("Tipo" 1); with
+                                     // an empty reference a QR-bill without reference, paid as
+                                     // an IBAN payment without remittance information
     int currency = 0;                // 1 euro, anything else francs
     wxString amount;                 // the amount to pay as the cell holds it ("120.50")
     wxString info;                   // PVR: remittance text (its first 35 characters are written);
                                      // IBAN: unstructured remittance text
     wxString name;                   // IBAN, QR: the creditor's name
-    int country = 0;                 // QR: the creditor's country index (NAZIONE; empty cell = 0)
+    int country = 0;                 // IBAN, QR: the creditor's country index (NAZIONE; empty
+                                     // cell = 0)
+    wxString street;                 // IBAN, QR: the creditor's street and number (the
+                                     // document's VIA); read by WritePain001 for the 2019 version
+    wxString place;                  // IBAN, QR: the creditor's postcode and town (LOCALITA)
 };
+
+// A structured postal address as the 2019 version writes it; empty parts are left out.
+struct PainAddress {
+    wxString street;    // StrtNm
+    wxString building;  // BldgNb
+    wxString postcode;  // PstCd
+    wxString town;      // TwnNm
+    wxString country;   // Ctry, two capitals
+};
+
+// The structured address of a stored street ("Bahnhofstrasse 12", "12, rue du Lac") and place
+// ("6900 Lugano", "CH-6900 Lugano", "Lugano"): the house number is the last word of the street
+// when that begins with a digit, else its first word when that does (a comma after it dropped);
+// the postcode is the first word of the place when it holds a digit, the rest the town. Each
+// part is mapped into the version's character set and cut to the schema's length (street 70,
+// number and postcode 16, town 35).
+PainAddress PainStructuredAddress(const wxString& street, const wxString& place,
+                                  const wxString& country, PainVersion version);
 
 // What PainCheckPayment finds wrong with a payment, one bit per value; 0 when it can be written.
 enum PainFault : unsigned {
@@ -78,19 +120,25 @@ struct PainDebitAccount {
     wxString iban;
     wxString bic;
     wxString holder;
+    wxString street;  // VIA of the account (the holder's address; 2019 version)
+    wxString place;   // LOCALITA of the account
 };
 
 // What a file is made of.
 struct PainOrder {
-    long account = 0;                   // Conti.RIF of the debit account; 0 none chosen
-    wxDateTime execution;               // the requested execution date (processing date)
-    int orderNumber = 1;                // the order number of the day, 1 to 99
+    long account = 0;      // Conti.RIF of the debit account; 0 none chosen
+    wxDateTime execution;  // the requested execution date (processing date)
+    int orderNumber = 1;   // the order number of the day, 1 to 99
+    PainVersion version = PainVersion::V09;
     std::vector<PainPayment> payments;  // written in this order (PVR, then IBAN, then QR lines)
 };
 
-// The message text of an order whose payments all pass PainCheckPayment, made at the moment
-// created (MsgId, PmtInfId, CreDtTm). Every byte is 7-bit ASCII; a character that still is not
-// becomes "_". The control sum is the sum of the payments' amounts.
+// The message text (UTF-8) of an order whose payments all pass PainCheckPayment, in the order's
+// version, made at the moment created (MsgId, PmtInfId, CreDtTm). The control sum is the sum of
+// the payments' amounts. The 2019 version writes the debtor's address (the account's street and
+// place, the country of its IBAN) and, for IBAN and QR payments, the creditor's (the payment's
+// street and place; its country index, or for an IBAN payment of a country without code the
+// country of the IBAN).
 std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
                          const wxDateTime& created);
 
@@ -110,11 +158,13 @@ struct PainWriteResult {
         DbFailed,         // the account could not be read
         AccountMissing,   // the account does not exist
         AccountInvalid,   // the account has no valid IBAN, BIC or holder
+        NoAddress,        // 2019 version: the creditor of a payment (firstInvalid) has no town,
+                          // or its document cannot be found
         FileFailed,       // the file could not be created, written or closed; nothing is left
     };
     Status status = InvalidPayments;
     int payments = 0;         // payments written (Written only)
-    size_t firstInvalid = 0;  // InvalidPayments: index of the first refused payment
+    size_t firstInvalid = 0;  // InvalidPayments, NoAddress: index of the first refused payment
     wxString path;            // the file (PainFilePath of the chosen path)
     wxString message;         // what the user is told (Italian), for every status
     int nextOrderNumber = 0;  // the order number to offer next: advanced only after Written
@@ -123,11 +173,15 @@ struct PainWriteResult {
 // Writes the order into the file at PainFilePath(path), replacing a file of that name. In order:
 // the order is refused without touching anything when a payment, the order number or the
 // execution date is invalid, no account is chosen or there is no payment; the account is read on
-// handle (IBAN, BIC, TITOLARE of Conti) and its IBAN (check digits on the server), BIC and holder
-// are checked; the file is created (0666 less the umask), written and closed, each step checked: on
-// any failure the partial file is removed. Only when the file is complete, the order number
-// advances: nextOrderNumber becomes PainNextOrderNumber(order.orderNumber) and, with settings not
-// null, it is written to kPainOrderSetting (and flushed), so two files never share a message id.
-// now is the moment of saving (local time). Never shows a window.
+// handle (IBAN, BIC, TITOLARE, VIA, LOCALITA of Conti) and its IBAN (check digits on the server),
+// BIC and holder are checked; for the 2019 version the creditors' addresses (VIA, LOCALITA) are
+// read from the documents of the IBAN and QR payments (one statement per document type), and a
+// creditor without a town is refused (NoAddress). The file is written beside its target and
+// renamed over it only when every write and the close succeeded (0666 less the umask): on any
+// failure nothing is left and a file that was there stays as it was. Only when the file is
+// complete, the order number advances: nextOrderNumber becomes
+// PainNextOrderNumber(order.orderNumber) and, with settings not null, it is written to
+// kPainOrderSetting (and flushed), so two files never share a message id. now is the moment of
+// saving (local time). Never shows a window.
 PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxString& path,
                              wxConfigBase* settings, const wxDateTime& now = wxDateTime::Now());

@@ -7,6 +7,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "qrbill.h"
 #include "sqlvox.h"
 
 namespace {
@@ -41,6 +42,20 @@ long DateKey(const wxString& date) {
 }
 
 const wxString kDue = "DATA + TERMINE * interval '1 day'";
+
+const wchar_t* const kNoReference = L"Manca il riferimento QR: pagamento impossibile";
+
+// Why a QR-bill without reference cannot be paid; empty when it can, as an IBAN payment
+// without reference (a creditor-reference bill on an ordinary IBAN).
+wxString WhyNotPayable(const PainPayment& p, bool ibanValid) {
+    bool qrIban = false;
+    // A QR-bill is paid only to a Swiss or Liechtenstein account.
+    if (!ibanValid || !QrBillIbanCheck(p.account, &qrIban))
+        return L"IBAN non valido: pagamento impossibile";
+    if (!p.creditorReference) return kNoReference;
+    if (qrIban) return L"Un QR-IBAN richiede un riferimento QR: pagamento impossibile";
+    return wxString();
+}
 
 wxString DueText() { return wxS("to_char(") + kDue + wxS(",'DD.MM.YYYY')"); }
 
@@ -139,10 +154,12 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
         for (PainCandidate& c : found)
             if (IBANNumCheck(c.payment.account, handle)) out.iban.push_back(c);
 
+        // QR-bills with and without reference, in the order of the rows: those without one are
+        // never left out silently.
         const wxString qrSql =
             wxS("select VALUTA,") + due +
             wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE from ") + t +
-            wxS(" where VALUTA < 2 and PAGMOD > 1 and CHAR_LENGTH(PAGRIF) > 1") + where;
+            wxS(" where VALUTA < 2 and PAGMOD > 1") + where;
         found.clear();
         if (!Rows(handle, qrSql, [&](const CSqlVox& q) {
                 PainCandidate c;
@@ -155,14 +172,27 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                 p.name = Text(q, 4);
                 p.creditorReference = q.GetRowLong(5) == 1;
                 p.account = Text(q, 6);
-                p.reference = p.creditorReference ? Text(q, 7) : PadReference(Text(q, 7));
+                const wxString reference = Text(q, 7);
+                if (reference.length() < 2) {
+                    p.reference.clear();
+                    c.reason = kNoReference;  // the reason, unless it can be paid (below)
+                } else {
+                    p.reference = p.creditorReference ? reference : PadReference(reference);
+                }
                 p.country = static_cast<int>(q.GetRowLong(8));
                 p.typeRif = type.rif;
                 found.push_back(c);
             }))
             ++out.failed;
-        for (PainCandidate& c : found)
-            if (IBANNumCheck(c.payment.account, handle)) out.qr.push_back(c);
+        for (PainCandidate& c : found) {
+            const bool iban = IBANNumCheck(c.payment.account, handle);
+            if (c.reason.empty()) {
+                if (iban) out.qr.push_back(c);
+                continue;
+            }
+            c.reason = WhyNotPayable(c.payment, iban);
+            out.qr.push_back(c);
+        }
     }
 
     std::stable_sort(out.pvr.begin(), out.pvr.end(),

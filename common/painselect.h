@@ -17,6 +17,8 @@
 struct PainCandidate {
     PainPayment payment;
     wxString dueDate;  // DATA + TERMINE days as "DD.MM.YYYY"
+    wxString reason;   // QR-bill without reference that cannot be paid: why (Italian), shown in
+                       // place of its reference; empty otherwise
 };
 
 struct PainSelection {
@@ -36,7 +38,11 @@ struct PainSelection {
 //   remittance text PainPvrText(CLIENTE, INFO);
 // - IBAN: PAGMOD 1 whose PAGCNT passes IBANNumCheck; BIC, INFO and CLIENTE as stored;
 // - QR: PAGMOD 2 (QR reference, padded to 27) and 3 (creditor reference, as stored) with a
-//   reference of at least 2 characters and a PAGCNT that passes IBANNumCheck.
+//   reference of at least 2 characters and a PAGCNT that passes IBANNumCheck; and every QR-bill
+//   without reference (fewer than 2 characters): PAGMOD 3 on an ordinary IBAN is paid as an IBAN
+//   payment without reference (creditorReference set, reference empty); one that cannot be paid
+//   (on a QR-IBAN, which needs a QR reference; PAGMOD 2; an IBAN that fails IBANNumCheck) is
+//   listed with its reason.
 // The amount is the open amount TOTALE - ACCONTO as "%.2lf", empty when it is 0 or NULL. The
 // payment's typeRif is the type's RIF, nkob the document's NKOB. A failed statement is counted
 // in failed and the next one runs.

@@ -22,6 +22,21 @@ bool CheckDigitOk(const wxString& part) {
     return last >= '0' && last <= '9' && PVRNumCheck(part.Left(part.length() - 1)) == last - '0';
 }
 
+// Keeps the digits, ">" and "+" of line and splits them into the three parts; a missing
+// separator leaves the rest in the field before it. False (parts untouched) when fewer than 17
+// characters are kept.
+bool SplitCodingLine(const wxString& line, CodingLineParts* parts) {
+    wxString kept;
+    for (wxUniChar c : line)
+        if ((c >= '0' && c <= '9') || c == '>' || c == '+') kept += c;
+    if (kept.length() < 17) return false;
+    wxString rest, tail;
+    parts->amountPart = kept.BeforeFirst('>', &rest);
+    parts->reference = rest.BeforeFirst('+', &tail);
+    parts->account = tail.BeforeFirst('>');
+    return true;
+}
+
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str().data()); }
 
 wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
@@ -29,26 +44,15 @@ wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(co
 }  // namespace
 
 CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts) {
-    wxString kept;
-    for (wxUniChar c : line)
-        if ((c >= '0' && c <= '9') || c == '>' || c == '+') kept += c;
-    if (kept.length() < 17) return CodingLineStatus::TooShort;
-
     CodingLineParts p;
-    const int gt = kept.Find('>');
-    if (gt == wxNOT_FOUND) return CodingLineStatus::Malformed;
-    p.amountPart = kept.Left(gt);
-    const wxString rest = kept.Mid(gt + 1);
-    const int plus = rest.Find('+');
-    if (plus == wxNOT_FOUND) return CodingLineStatus::Malformed;
-    p.reference = rest.Left(plus);
-    p.account = rest.Mid(plus + 1).BeforeFirst('>');
-    // Every part now holds digits only: a second "+" or ">" inside a part makes it malformed.
+    if (!SplitCodingLine(line, &p)) return CodingLineStatus::TooShort;
+    // A second "+" or ">" inside a part, or a missing separator, leaves a part empty or not all
+    // digits.
     for (const wxString* part : {&p.amountPart, &p.reference, &p.account})
         if (part->empty() || !AllDigits(*part) || !CheckDigitOk(*part))
             return CodingLineStatus::Malformed;
 
-    const wxString code = p.amountPart.Left(2);
+    const wxString code = p.TypeCode();
     if (code == "01" || code == "03" || code == "11" || code == "21" || code == "23") {
         const wxString digits =
             p.amountPart.Mid(2, p.amountPart.length() >= 3 ? p.amountPart.length() - 3 : 0);
@@ -59,14 +63,22 @@ CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts) {
         p.hasAmount = true;
         p.cents = static_cast<long long>(cents);
     }
+    p.currency = (code == "21" || code == "23" || code == "31" || code == "33") ? 1 : 0;
     *parts = p;
     return CodingLineStatus::Ok;
+}
+
+wxString CodingLineForCorrection(const wxString& line) {
+    CodingLineParts p;
+    if (!SplitCodingLine(line, &p)) return line;
+    return p.amountPart + ">" + p.reference + "+ " + p.account + ">";
 }
 
 SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account) {
     SlipDuplicate result;
     CSqlVox types(handle);
-    if (!types.Query("select RIFLINK,TABELLA from Documenti where ARCHIVIO=0 and TMOV=true") ||
+    if (!types.Query("select RIFLINK,TABELLA from Documenti where ARCHIVIO=0 and TMOV=true "
+                     "order by RIF") ||
         !types.StoreResult()) {
         result.status = SlipDuplicate::ListFailed;
         return result;

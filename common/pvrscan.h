@@ -1,8 +1,10 @@
 // Reading the coding line of a received orange payment slip (PVR/ESR), as an optical reader
-// types it, and turning it into a new creditor document: the check of the line, the search for
-// a document that already records the slip, and the record of the new document with its type,
-// payment term, supplier and one line holding the amount. Plain logic over a connection handle;
-// the dialog and the main window decide what to show.
+// types it or an OCR program reads it, and turning it into a new creditor document: the check of
+// the line, the search for a document that already records the slip, and the record of the new
+// document with its type, payment term, supplier and one line holding the amount. KobSQL and
+// KobImg both read lines with ParseCodingLine and look for a recorded slip with
+// FindSlipDocument, so the two programs always agree. Plain logic over a connection handle; the
+// dialogs and the pages decide what to show.
 #pragma once
 
 #include <wx/string.h>
@@ -27,15 +29,27 @@ struct CodingLineParts {
     wxString account;        // account digits with their check digit, as read
     bool hasAmount = false;  // the type code carries an amount: 01, 03, 11, 21 or 23
     long long cents = 0;     // the amount in hundredths when hasAmount
+    long currency = 0;       // 1 (euro) for the type codes 21, 23, 31 and 33, else 0 (francs)
+
+    // The slip's type code: the first two digits of the amount part.
+    wxString TypeCode() const { return amountPart.Left(2); }
+    // The amount in francs or euros (cents / 100); 0 for a slip without amount.
+    double Amount() const { return static_cast<double>(cents) / 100.0; }
 };
 
 // Reads a coding line. Only the digits and the characters ">" and "+" count; every other
-// character (blanks, separators, a leading "<") is dropped. The amount part is what stands
-// before the first ">", the reference what follows up to the first "+", the account what follows
-// up to the next ">" or the end. Each of the three must be there and end in the PVRNumCheck
-// digit of what precedes it. Type codes 01, 03, 11, 21 and 23 carry the amount in hundredths
-// between the code and the check digit; any other code has none. *parts is written only on Ok.
+// character (blanks, separators, a leading "<") is dropped, and fewer than 17 of them are too
+// short. The amount part is what stands before the first ">", the reference what follows up to
+// the first "+", the account what follows up to the next ">" or the end. Each of the three must
+// be there, be digits only and end in the PVRNumCheck digit of what precedes it. Type codes 01,
+// 03, 11, 21 and 23 carry the amount in hundredths (at most 15 digits) between the code and the
+// check digit; any other code has none. *parts is written only on Ok.
 CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts);
+
+// What a line that ParseCodingLine refuses is offered as for correction: a line that is too short
+// as it is, any other as its kept parts in the printed form amount + ">" + reference + "+ " +
+// account + ">" (a missing separator leaves the rest in the field before it).
+wxString CodingLineForCorrection(const wxString& line);
 
 // --- Slip already recorded -----------------------------------------------------------------------
 
@@ -51,11 +65,12 @@ struct SlipDuplicate {
     int failedTables = 0;  // types whose documents table could not be searched (skipped)
 };
 
-// Looks in the documents of every active creditor type (ARCHIVIO 0, TMOV true) for a document
-// paid by PVR (PAGMOD 0) to the account whose reference is the same number as reference: blanks
-// and leading zeros do not count, a document with an empty reference never matches. reference
-// and account must be digit strings (as ParseCodingLine gives them); anything else finds nothing.
-// Table names that are not valid documents tables are skipped like failed ones.
+// Looks in the documents of every active creditor type (ARCHIVIO 0, TMOV true, in the order of
+// their RIF) for a document paid by PVR (PAGMOD 0) to the account whose reference is the same
+// number as reference: blanks and leading zeros of the stored reference do not count, a document
+// with an empty reference never matches. reference and account must be digit strings (as
+// ParseCodingLine gives them); anything else finds nothing. Table names that are not valid
+// documents tables are skipped like failed ones.
 SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account);
 
 // --- The new creditor document ---------------------------------------------------------------

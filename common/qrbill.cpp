@@ -23,17 +23,6 @@ wxString Compact(const wxString& text) {
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 bool IsUpperAlnum(wxUniChar c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 
-// ISO 7064 MOD 97-10 remainder of a text of digits and letters (A = 10 ... Z = 35), taken piece
-// by piece so that no number grows beyond a few digits.
-int Mod97(const wxString& text) {
-    int rest = 0;
-    for (wxUniChar c : text) {
-        const int v = IsDigit(c) ? int(c.GetValue() - '0') : int(c.GetValue() - 'A' + 10);
-        rest = (v >= 10 ? rest * 100 + v : rest * 10 + v) % 97;
-    }
-    return rest;
-}
-
 // ISO code of a country index; empty for the indexes that have none ("EU").
 wxString CountryCode(int nation) {
     const wxString code = NazioneISO(nation);
@@ -64,6 +53,24 @@ Address MakeAddress(const wxString& name, const wxString& street, const wxString
     SplitPlace(QrBillCleanText(place), &a.postcode, &a.town);
     a.country = country;
     return a;
+}
+
+// The reason a text of the bill holds a character outside the character set; empty when none.
+wxString BadCharacter(const wxString& text, const wchar_t* what) {
+    wxUniChar bad;
+    if (QrBillCharsetOk(text, &bad)) return wxString();
+    return wxString::Format(
+        L"%s contiene un carattere che la QR-fattura non ammette: "
+        L"\u00ab%s\u00bb (U+%04X).",
+        what, wxString(bad), unsigned(bad.GetValue()));
+}
+
+wxString AddressBadCharacter(const Address& a, const wxString& whose) {
+    wxString why = BadCharacter(a.name, wxString(L"Il nome ") + whose);
+    if (why.empty()) why = BadCharacter(a.street, wxString(L"La via ") + whose);
+    if (why.empty())
+        why = BadCharacter(a.postcode + " " + a.town, wxString(L"La località ") + whose);
+    return why;
 }
 
 // The first text of an address that is too long, as a reason; empty when all fit.
@@ -125,9 +132,31 @@ wxString QrBillCleanText(const wxString& text) {
     out.reserve(text.length());
     for (wxUniChar c : text) {
         const auto v = c.GetValue();
-        out += (v < 0x20 || (v >= 0x7f && v <= 0x9f)) ? wxUniChar(' ') : c;
+        if (v < 0x20 || (v >= 0x7f && v <= 0x9f))
+            out += ' ';
+        else if ((v >= 0x2018 && v <= 0x201b) || v == 0x2032)  // single quotes, prime
+            out += '\'';
+        else if ((v >= 0x201c && v <= 0x201f) || v == 0x2033)  // double quotes, double prime
+            out += '"';
+        else if ((v >= 0x2010 && v <= 0x2015) || v == 0x2212)  // hyphens, dashes, minus sign
+            out += '-';
+        else
+            out += c;
     }
     return out.Strip(wxString::both);
+}
+
+bool QrBillCharsetOk(const wxString& text, wxUniChar* bad) {
+    for (wxUniChar c : text) {
+        const auto v = c.GetValue();
+        const bool ok = (v >= 0x20 && v <= 0x7e) || (v >= 0xa0 && v <= 0x17f) ||
+                        (v >= 0x218 && v <= 0x21b) || v == 0x20ac;
+        if (!ok) {
+            if (bad) *bad = c;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
@@ -138,7 +167,7 @@ bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
         if (!IsDigit(s[i])) return false;  // check digits and institution id
     for (size_t i = 9; i < s.length(); ++i)
         if (!IsUpperAlnum(s[i])) return false;
-    if (Mod97(s.Mid(4) + s.Left(4)) != 1) return false;
+    if (Mod97Remainder(s.Mid(4) + s.Left(4)) != 1) return false;
     if (qrIban) {
         long iid = 0;
         s.Mid(4, 5).ToLong(&iid);
@@ -156,17 +185,6 @@ bool QrReferenceCheck(const wxString& reference) {
         if (c != '0') allZero = false;
     }
     return !allZero && PVRNumCheck(s.Left(26)) == int(s[26].GetValue() - '0');
-}
-
-bool CreditorReferenceCheck(const wxString& reference) {
-    const wxString s = Compact(reference);
-    if (s.length() < 5 || s.length() > 25 || !s.StartsWith("RF")) return false;
-    if (!IsDigit(s[2]) || !IsDigit(s[3])) return false;
-    for (size_t i = 4; i < s.length(); ++i)
-        if (!IsUpperAlnum(s[i])) return false;
-    const int check = (s[2].GetValue() - '0') * 10 + (s[3].GetValue() - '0');
-    if (check < 2 || check > 98) return false;
-    return Mod97(s.Mid(4) + s.Left(4)) == 1;
 }
 
 QrBill MakeQrBill(const QrBillData& data) {
@@ -209,18 +227,21 @@ QrBill MakeQrBill(const QrBillData& data) {
             refuse(L"Il riferimento QR non è valido (27 cifre con cifra di controllo).");
         else if (!bill.qrIban)
             refuse(L"Il riferimento QR si può usare solo con un conto QR-IBAN.");
-    } else if (data.description >= 2) {
+    } else if (data.description >= 2 && !(Compact(data.reference).empty() && !bill.qrIban)) {
         bill.referenceType = "SCOR";
         bill.reference = Compact(data.reference);
         if (!CreditorReferenceCheck(bill.reference))
             refuse(L"Il riferimento creditore (RF) non è valido.");
     } else {
+        // Also a document described by its reference that has none: on an ordinary IBAN the bill
+        // may go without reference, and the document number tells the payment apart.
         bill.referenceType = "NON";
         bill.message = QrBillCleanText(data.documentNumber);
         if (data.description == 1) bill.message += "/" + QrBillCleanText(data.documentDate);
         if (bill.message.length() > kMaxMessage)
             refuse(wxString::Format(L"Le informazioni supplementari superano %d caratteri.",
                                     int(kMaxMessage)));
+        refuse(BadCharacter(bill.message, L"Il messaggio"));
     }
     if (bill.referenceType != "QRR" && bill.qrIban)
         refuse(L"Un conto QR-IBAN richiede un riferimento QR.");
@@ -231,12 +252,22 @@ QrBill MakeQrBill(const QrBillData& data) {
     if (creditor.postcode.empty() || creditor.town.empty())
         refuse(L"Mancano il numero postale o la località del beneficiario.");
     refuse(AddressTooLong(creditor, L"del beneficiario"));
+    refuse(AddressBadCharacter(creditor, L"del beneficiario"));
+    bill.creditorName = creditor.name;
+    bill.creditorStreet = creditor.street;
+    bill.creditorPlace = (creditor.postcode + " " + creditor.town).Strip(wxString::both);
 
     const Address debtor = MakeAddress(data.debtorName, data.debtorStreet, data.debtorPlace,
                                        CountryCode(data.debtorCountry));
     bill.debtor = !debtor.name.empty() && !debtor.postcode.empty() && !debtor.town.empty() &&
                   !debtor.country.empty();
-    if (bill.debtor) refuse(AddressTooLong(debtor, L"del pagatore"));
+    if (bill.debtor) {
+        refuse(AddressTooLong(debtor, L"del pagatore"));
+        refuse(AddressBadCharacter(debtor, L"del pagatore"));
+        bill.debtorName = debtor.name;
+        bill.debtorStreet = debtor.street;
+        bill.debtorPlace = debtor.postcode + " " + debtor.town;
+    }
 
     if (!why.empty()) {
         bill.error = why;
@@ -265,4 +296,16 @@ wxString QrBillReferenceText(const QrBill& bill) {
 wxString QrBillReferenceHeading(const QrBill& bill) {
     return bill.referenceType == "NON" ? wxString(L"Informazioni supplementari")
                                        : wxString(L"Riferimento");
+}
+
+wxString QrBillAmountText(const QrBill& bill) {
+    const int point = bill.amount.Find('.');
+    wxString whole = point == wxNOT_FOUND ? bill.amount : bill.amount.Left(point);
+    const wxString rest = point == wxNOT_FOUND ? wxString() : bill.amount.Mid(point);
+    wxString out;
+    for (size_t i = 0; i < whole.length(); ++i) {
+        if (i > 0 && (whole.length() - i) % 3 == 0) out += ' ';
+        out += whole[i];
+    }
+    return out + rest;
 }

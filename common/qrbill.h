@@ -6,10 +6,13 @@
 // amount and currency, the debtor, the reference type, reference and message, "EPD". Addresses
 // are always structured (type "S"): the street as one text (building number empty), postcode and
 // town split at the first blank of the place ("6900 Lugano"). Control characters in any text
-// become blanks, so no value can add or shift a line.
+// become blanks, so no value can add or shift a line. Typographic quotes and dashes become their
+// plain forms; any other character outside the QR-bill character set refuses the bill.
 #pragma once
 
 #include <wx/string.h>
+
+#include "checkdigits.h"
 
 // The values one QR-bill is made of, as the slip printout gathers them from the document, the
 // account of its document type and the slip layout.
@@ -46,6 +49,10 @@ struct QrBill {
     wxString amount;         // as encoded ("1234.50"); empty for none
     wxString currency;       // "CHF" or "EUR"; empty for a currency a QR-bill cannot carry
     bool debtor = false;     // the debtor is encoded (name, postcode, town and a known country)
+    // The addresses as encoded (cleaned and mapped), for the printed bill: name, street, and the
+    // place as "postcode town". The debtor's lines are empty when the debtor is not encoded.
+    wxString creditorName, creditorStreet, creditorPlace;
+    wxString debtorName, debtorStreet, debtorPlace;
 };
 
 // Builds the bill and checks it. The bill is refused (valid false, error set, no payload) when:
@@ -53,8 +60,11 @@ struct QrBill {
 // a valid check digit and not all zeros, or the account is no QR-IBAN; a creditor reference is not
 // a valid ISO 11649 reference, or any non-QR reference goes with a QR-IBAN; the amount is neither
 // empty nor 0.01 to 999999999.99; the currency is not francs or euro; the creditor's name,
-// postcode or town is missing; a text exceeds its length in the payload. A debtor without name,
-// postcode or town, or with a country that has no ISO code, is left out of the payload.
+// postcode or town is missing; a text exceeds its length in the payload; a text holds a
+// character outside the QR-bill character set. A debtor without name, postcode or town, or with
+// a country that has no ISO code, is left out of the payload. A document described by its
+// reference that has none, on an ordinary IBAN, gets reference type NON with the document number
+// as its message.
 QrBill MakeQrBill(const QrBillData& data);
 
 // What the printed bill shows.
@@ -63,15 +73,20 @@ wxString QrBillAccountText(const QrBill& bill);  // the account in groups of fou
 wxString QrBillReferenceText(const QrBill& bill);
 // "Riferimento" for a QR or creditor reference, "Informazioni supplementari" for a message.
 wxString QrBillReferenceHeading(const QrBill& bill);
+// The encoded amount with a blank between groups of three digits ("123 949.75"); empty for none.
+wxString QrBillAmountText(const QrBill& bill);
 
-// Control characters (C0, DEL, C1) become blanks; leading and trailing blanks are removed.
+// Control characters (C0, DEL, C1) become blanks; typographic quotes become ' and ", dashes and
+// the minus sign become -; leading and trailing blanks are removed.
 wxString QrBillCleanText(const wxString& text);
+// True when every character of text belongs to the QR-bill character set (Basic Latin, Latin-1
+// Supplement, Latin Extended-A, the letters with comma below of Romanian and the euro sign);
+// otherwise *bad (may be null) gets the first one that does not.
+bool QrBillCharsetOk(const wxString& text, wxUniChar* bad);
 
-// Blanks are ignored by the three checks below; letters may be in either case.
+// Blanks are ignored by the two checks below (and by CreditorReferenceCheck); letters may be in either case.
 // A Swiss or Liechtenstein IBAN: 21 characters, valid check digits. *qrIban (may be null) tells
 // whether its institution id lies in 30000-31999.
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban);
 // A QR reference: 27 digits, valid modulo 10 recursive check digit, not all zeros.
 bool QrReferenceCheck(const wxString& reference);
-// An ISO 11649 creditor reference: "RF", check digits 02-98, 1 to 21 letters or digits.
-bool CreditorReferenceCheck(const wxString& reference);

@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 
 #include "doclist.h"
+#include "filereplace.h"
 #include "msgbox.h"
 
 void ExportTxt(wxWindow* parent, const TxtWriter& write) {
@@ -18,15 +19,18 @@ bool ExportTxtTo(wxWindow* parent, const wxString& chosen, const TxtWriter& writ
     if (path != chosen && wxFileName::FileExists(path) &&
         !KobAsk(wxString::Format(L"Il file %s esiste già!\nVolete sostituirlo?", path), parent))
         return false;
-    switch (write(path)) {
-        case TxtWrite::Ok:
-            return true;
-        case TxtWrite::FileFailed:
-            KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), parent);
-            return false;
-        case TxtWrite::DbFailed:
-            KobDbError();
-            return false;
+    // The list is written beside the file and replaces it only when complete: a failed export
+    // leaves no partial file and an older file of that name as it was.
+    TxtWrite outcome = TxtWrite::FileFailed;
+    const bool written = ReplaceFileWith(path, [&](const wxString& temp) {
+        outcome = write(temp);
+        return outcome == TxtWrite::Ok;
+    });
+    if (written) return true;
+    if (outcome == TxtWrite::DbFailed) {
+        KobDbError();
+    } else {
+        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), parent);
     }
     return false;
 }

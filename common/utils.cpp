@@ -1,27 +1,15 @@
 #include "utils.h"
 
+#include "money.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
 
 double CorrectMoney(double amount) {
-    if (!std::isfinite(amount)) return amount;
-    // std::to_chars/from_chars use the "C" format whatever the process locale, and round the
-    // stored binary value exactly as printf's "%.2lf" does.
-    char buf[400];
-    const auto printed = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed, 2);
-    if (printed.ec != std::errc()) return amount;
-    std::string text(buf, printed.ptr);
-    const size_t dot = text.find('.');
-    if (dot == std::string::npos || dot + 3 != text.size()) return amount;
-    char& second = text[dot + 2];
-    const bool carry = second == '8' || second == '9';
-    second = (second >= '3' && second <= '7') ? '5' : '0';
-    double value = 0.0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (parsed.ec != std::errc()) return amount;
-    if (carry) value += text[0] == '-' ? -0.10 : 0.10;
-    return value;
+    money::Exact exact;
+    if (!money::FromDouble(amount, &exact)) return amount;
+    return money::AmountOfCents(money::FiveCentimes(money::Cents(exact)));
 }
 
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
@@ -88,29 +76,86 @@ wxString SQLString(wxString text) {
     return out;
 }
 
-wxString XMLString(wxString text) {
+namespace {
+
+struct Latin {
+    unsigned code;
+    const char* text;
+};
+const Latin kLatin[] = {
+#include "translit.inc"
+};
+
+// The plain text a character is written as when its set does not hold it; null when there is
+// none (the character is left out).
+const char* LatinForm(unsigned v) {
+    size_t low = 0, high = sizeof kLatin / sizeof kLatin[0];
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (kLatin[mid].code == v) return kLatin[mid].text;
+        if (kLatin[mid].code < v) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return nullptr;
+}
+
+// The letters beyond ASCII of the 2009 version's set.
+const wchar_t kSwissLetters[] =
+    L"\u00e0\u00e1\u00e2\u00e4\u00e7\u00e8\u00e9\u00ea\u00eb\u00ec\u00ed\u00ee\u00ef"
+    L"\u00f1\u00f2\u00f3\u00f4\u00f6\u00f9\u00fa\u00fb\u00fc\u00fd\u00df"
+    L"\u00c0\u00c1\u00c2\u00c4\u00c7\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd\u00ce\u00cf"
+    L"\u00d2\u00d3\u00d4\u00d6\u00d9\u00da\u00db\u00dc\u00d1";
+
+bool InSet(unsigned v, XmlCharset set) {
+    if (v >= 0x20 && v < 0x7F) {
+        // Of printable ASCII, the 2009 set lacks only the caret and the vertical bar.
+        return set == XmlCharset::Extended || (v != '^' && v != '|');
+    }
+    if (set == XmlCharset::Basic) {
+        if (v == 0x00B4 || v == 0x00F7 || v == 0x00A3)
+            return true;  // acute accent, division, pound
+        for (const wchar_t* l = kSwissLetters; *l; ++l)
+            if (static_cast<unsigned>(*l) == v) return true;
+        return false;
+    }
+    // Latin-1 Supplement and Latin Extended-A without their control and format characters (the
+    // soft hyphen), the euro sign and the Romanian letters with comma below.
+    if (v >= 0x00A1 && v <= 0x017F) return v != 0x00AD;
+    return v == 0x20AC || (v >= 0x0218 && v <= 0x021B);
+}
+
+}  // namespace
+
+wxString XMLString(wxString text) { return XMLString(text, XmlCharset::Basic); }
+
+wxString PaymentText(const wxString& text, XmlCharset set) {
     wxString out;
     out.reserve(text.length());
     for (wxUniChar c : text) {
-        const wxUniChar::value_type v = c.GetValue();
-        if ((v >= '0' && v <= '9') || (v >= 'A' && v <= 'Z') || (v >= 'a' && v <= 'z')) {
+        const unsigned v = c.GetValue();
+        if (v < 0x20 || (v >= 0x7F && v < 0xA0) || v == 0x2028 || v == 0x2029) {
+            out += ' ';  // line ends, tabs and other control characters
+        } else if (v == '|' && set == XmlCharset::Basic) {
+            out += '/';
+        } else if (InSet(v, set)) {
             out += c;
-            continue;
+        } else if (const char* latin = LatinForm(v)) {
+            out += wxString::FromAscii(latin);
         }
-        switch (v) {
-            case ' ':
-            case '+':
-            case ',':
-            case '-':
-            case '.':
-            case '/':
-            case '\'':
-            case '(':
-            case ')':
-            case ':':
-            case '?':
-                out += c;
-                break;
+        // Anything else has no written form in the file and is left out.
+    }
+    return out;
+}
+
+wxString XMLString(const wxString& text, XmlCharset set) {
+    const wxString plain = PaymentText(text, set);
+    wxString out;
+    out.reserve(plain.length());
+    for (wxUniChar c : plain) {
+        switch (c.GetValue()) {
             case '"':
                 out += "&quot;";
                 break;
@@ -123,23 +168,8 @@ wxString XMLString(wxString text) {
             case '>':
                 out += "&gt;";
                 break;
-            case 0x00E0:  // a grave
-            case 0x00E1:  // a acute
-            case 0x00E4:  // a diaeresis
-                out += 'a';
-                break;
-            case 0x00E8:  // e grave
-            case 0x00E9:  // e acute
-                out += 'e';
-                break;
-            case 0x00F6:  // o diaeresis
-                out += 'o';
-                break;
-            case 0x00FC:  // u diaeresis
-                out += 'u';
-                break;
             default:
-                out += '?';
+                out += c;
                 break;
         }
     }

@@ -11,10 +11,11 @@
 
 #include <functional>
 
-// The amount rounded to 5 centimes through its two-decimal text: the second decimal becomes 0
-// (for 0..2) or 5 (for 3..7); 8 and 9 carry to the next ten centimes, away from zero.
-// 1.22 -> 1.20, 1.23 -> 1.25, 1.28 -> 1.30, -0.08 -> -0.10; 0.975 (stored just below) -> 0.95.
-// A value that is not finite comes back unchanged.
+// The amount rounded to 5 centimes: first to whole cents, half away from zero, from the decimal
+// value the double stands for (its shortest form, so 0.975 is 0.98); then the last digit becomes
+// 0 (for 0..2) or 5 (for 3..7), and 8 and 9 carry to the next ten centimes, away from zero.
+// 1.22 -> 1.20, 1.23 -> 1.25, 1.28 -> 1.30, -0.08 -> -0.10, 312.125 -> 312.15, 0.975 -> 1.00.
+// A value that is not finite, or of 10^15 or more, comes back unchanged.
 double CorrectMoney(double amount);
 
 // Measures the width of a text in the units of the line width (a device context's text extent
@@ -39,10 +40,26 @@ int StrArrayFromStr(wxString text, wxArrayString* array, char separator);
 // "E'" + SQLString(text) + "'".
 wxString SQLString(wxString text);
 
-// The text mapped for the element content of the payment XML file: letters, digits, blank and
-// + , - . / ' ( ) : ? kept; " & < > as entities; the accented a, e, o and u of the usual names
-// without their accent; every other character "?". Lengths are not cut.
+// The character sets of the free texts (names, addresses, remittance texts) of the payment
+// file. Basic: the Swiss set of the 2009 version: printable ASCII without "^" and "|", the
+// accented letters of the national languages (a e i o u y with their accents, c cedilla, n
+// tilde, sharp s, most of them also as capitals), the acute accent, the division and the pound
+// sign. Extended: the set of the 2019 version: printable ASCII and the Latin-1 Supplement and
+// Latin Extended-A letters and signs, the euro sign and the Romanian S and T with comma below.
+enum class XmlCharset { Basic, Extended };
+
+// The text in the character set: every character the set holds stays, line ends, tabs and other
+// control characters become blanks, every other character is written in its plain Latin form
+// (accent dropped: "Ł" L, "ø" o; ligatures spelled out: "æ" ae; Greek and Cyrillic transliterated;
+// curly quotes and dashes made plain; "|" becomes "/" in the Basic set); a character without such a
+// form (a pictogram, a letter of another script) is left out, so no letter ever becomes "?".
+// Lengths are not cut; applying it twice gives the same text.
+wxString PaymentText(const wxString& text, XmlCharset set);
+
+// The text mapped for the element content of the payment XML file: PaymentText, then " & < >
+// as entities. The one-argument form uses the Basic set.
 wxString XMLString(wxString text);
+wxString XMLString(const wxString& text, XmlCharset set);
 
 // --- Stored database password ---------------------------------------------------------------
 

@@ -1,11 +1,43 @@
-// Word wrapping of print lines measured on a device context (see StrLength in utils.h).
+// Device-context helpers of the printouts: word wrapping of print lines measured on a device
+// context (see StrLength in utils.h), bitmaps drawn pixel for pixel, and the letterhead logo
+// printed at its own resolution.
 #pragma once
 
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxDC;
+class wxImage;
 
 // Cuts the next print line from the front of *text, measured with the text extent of dc (the
 // print font selected) against width in the context's logical units. Without a context the
 // whole text is one line.
 wxString StrLength(wxDC* dc, wxString* text, int width);
+
+// Draws bmp with its top-left corner at the device point at, one bitmap pixel per device pixel,
+// whatever the context's scale and origins (they are put back afterwards). useMask as for
+// wxDC::DrawBitmap.
+void DrawBitmapInDevicePixels(wxDC& dc, const wxBitmap& bmp, const wxPoint& at, bool useMask);
+
+// The resolution an image file stores (pixels per inch), 0 when it stores none.
+double ImageDpi(const wxImage& image);
+
+// A logo as the printouts draw it: the image and the resolution it is printed at.
+struct PrintLogo {
+    // An image without a stored resolution prints one pixel per 0.1 mm, as logos always have.
+    static constexpr double kDefaultDpi = 254.0;
+    wxBitmap bitmap;  // not valid when there is no logo
+    double dpi = kDefaultDpi;
+    bool IsOk() const { return bitmap.IsOk(); }
+    // Its size in units of 0.1 mm: pixels at its resolution.
+    wxSize LogicalSize() const;
+};
+
+// The logo of the file path at the resolution the file stores (kDefaultDpi when it stores none);
+// not valid, without a message, when there is no such image.
+PrintLogo LoadPrintLogo(const wxString& path);
+
+// Draws the logo with its top-left corner at (x, y) on a printout whose logical unit is 0.1 mm,
+// LogicalSize() large, with its mask; returns the logical rectangle it covers.
+wxRect DrawPrintLogo(wxDC& dc, const PrintLogo& logo, int x, int y);

@@ -67,6 +67,37 @@ wxString ImageDocumentBody(long formato, double total) {
     return body;
 }
 
+CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes) {
+    bytes.clear();
+    wxLogNull quiet;
+    wxFFile file(path, L"rb");
+    if (!file.IsOpened()) return CImgSaveResult::FileUnreadable;
+    const wxFileOffset length = file.Length();
+    if (length < 0) return CImgSaveResult::FileUnreadable;
+    if (length == 0) return CImgSaveResult::FileEmpty;
+    if (length > KOBIMG_MAX_FILE_BYTES) return CImgSaveResult::FileTooLarge;
+    bytes.resize(static_cast<size_t>(length));
+    if (file.Read(&bytes[0], bytes.size()) != bytes.size()) {
+        bytes.clear();
+        return CImgSaveResult::FileUnreadable;
+    }
+    return CImgSaveResult::NoFileIssue;
+}
+
+wxString FileIssueText(int issue, const wxString& path) {
+    switch (issue) {
+        case CImgSaveResult::FileUnreadable:
+            return L"Il file \"" + path + L"\" non esiste più o non si può leggere.";
+        case CImgSaveResult::FileEmpty:
+            return L"Il file \"" + path + L"\" è vuoto.";
+        case CImgSaveResult::FileTooLarge:
+            return wxString::Format(L"Il file \"%s\" è troppo grande (al massimo %d MB).", path,
+                                    static_cast<int>(KOBIMG_MAX_FILE_BYTES / (1024 * 1024)));
+        default:
+            return wxString();
+    }
+}
+
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
                                  const std::vector<CImgAttachment>& attachments) {
     CImgSaveResult result;
@@ -77,7 +108,9 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     std::vector<std::string> contents(attachments.size());
     for (size_t i = 0; i < attachments.size(); ++i) {
         wxLogNull quiet;  // the caller reports the file
-        if (!ReadFileBytes(attachments[i].path, contents[i]) || contents[i].empty()) {
+        const CImgSaveResult::FileIssue issue = ReadImageFile(attachments[i].path, contents[i]);
+        if (issue != CImgSaveResult::NoFileIssue) {
+            result.fileIssue = issue;
             result.error = attachments[i].path;
             return result;
         }

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 class KobPanelData;
@@ -33,10 +34,27 @@ struct CImgSaveResult {
         Failed,   // a statement failed or a file could not be read: nothing was written
         Saved,
     };
+    enum FileIssue {
+        NoFileIssue,
+        FileUnreadable,  // the file is gone or cannot be read
+        FileEmpty,       // the file holds nothing
+        FileTooLarge,    // the file is larger than KOBIMG_MAX_FILE_BYTES
+    };
     Status status = Refused;
-    wxString error;       // the file or the database error behind Failed
-    int attachments = 0;  // rows written into the type's attachments table
+    FileIssue fileIssue = NoFileIssue;  // why a file stopped the save (error names it)
+    wxString error;                     // the file or the database error behind Failed
+    int attachments = 0;                // rows written into the type's attachments table
 };
+
+// The largest picture or PDF file KobImg reads, shows or stores.
+constexpr long long KOBIMG_MAX_FILE_BYTES = 64LL * 1024 * 1024;
+
+// Reads the picture or PDF file path whole into bytes; the issue when it is gone or unreadable,
+// empty or larger than KOBIMG_MAX_FILE_BYTES (bytes is then empty).
+CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes);
+
+// The sentence that tells the user which file stopped an action and why; empty for no issue.
+wxString FileIssueText(int issue, const wxString& path);
 
 // Saves the record (SaveDocument: insert or update, payment reference) and stores every file of
 // attachments, read whole, in the type's attachments table (NKOB, ALLEGATO, TIPO), all in one

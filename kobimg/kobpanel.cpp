@@ -15,26 +15,34 @@
 #include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/progdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
-#include <wx/textdlg.h>
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
+#include "attachments.h"
 #include "checkdigits.h"
 #include "dlgclicerca.h"
+#include "dlgpagcash.h"
+#include "dlgpvrnewdoc.h"
 #include "docstore.h"
 #include "extprog.h"
 #include "imgdoc.h"
 #include "imgshow.h"
 #include "msgbox.h"
 #include "numberctrl.h"
+#include "paycheck.h"
+#include "pvrscan.h"
 #include "scanlookup.h"
 #include "scanread.h"
 #include "scanrun.h"
@@ -108,35 +116,80 @@ void AddRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& label, wxWi
     grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
 }
 
+// While an outside program runs: the busy cursor, and after a short moment a progress window
+// whose "Annulla" stops the program. KeepGoing is handed to the runner, which calls it often.
+class CProgramWait {
+public:
+    CProgramWait(wxWindow* parent, const wxString& message) : m_parent(parent), m_message(message) {
+        wxBeginBusyCursor();
+    }
+    ~CProgramWait() {
+        m_dialog.reset();
+        if (m_busy) wxEndBusyCursor();
+    }
+    CProgramWait(const CProgramWait&) = delete;
+    CProgramWait& operator=(const CProgramWait&) = delete;
+
+    bool KeepGoing() {
+        if (!m_dialog) {
+            if (m_watch.Time() < 400) return true;
+            wxEndBusyCursor();  // the cancel button must look clickable
+            m_busy = false;
+            m_dialog = std::make_unique<wxProgressDialog>(
+                L"Brenvik", m_message, 100, m_parent,
+                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        }
+        return m_dialog->Pulse();
+    }
+    std::function<bool()> Callback() {
+        return [this] { return KeepGoing(); };
+    }
+
+private:
+    wxWindow* m_parent;
+    wxString m_message;
+    wxStopWatch m_watch;
+    bool m_busy = true;
+    std::unique_ptr<wxProgressDialog> m_dialog;
+};
+
+// The account as the form shows it: a postal account in its written form "01-162-8" (as stored
+// when it has no such form, so nothing is hidden), any other account as stored.
+wxString AccountText(long mode, const wxString& account) {
+    if (mode != 0) return account;
+    const wxString written = SetPostNumber(account);
+    return written.empty() ? account : written;
+}
+
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>) EVT_BUTTON(ID_KP_SETDIR, KobPanel::OnSetDir)
-    EVT_BUTTON(ID_KP_NEXT, KobPanel::OnNext) EVT_BUTTON(ID_KP_SCAN, KobPanel::OnScan)
-        EVT_BUTTON(ID_KP_SELECTION, KobPanel::OnTesseract) EVT_BUTTON(ID_KP_LOAD, KobPanel::OnLoad)
-            EVT_BUTTON(ID_KP_SAVE, KobPanel::OnSave) EVT_BUTTON(ID_KP_DELETE, KobPanel::OnDelete)
-                EVT_BUTTON(ID_KP_ORIGINALE, KobPanel::OnOriginale) EVT_BUTTON(ID_KP_ADATTA,
-                                                                              KobPanel::OnAdatta)
-                    EVT_BUTTON(ID_KP_INGRANDISCI,
-                               KobPanel::OnIngrandisci) EVT_BUTTON(ID_KP_RIDUCI, KobPanel::OnRiduci)
-                        EVT_BUTTON(ID_KP_SELCLI, KobPanel::OnSelCli) EVT_CHOICE(
-                            ID_KP_TIPODOC, KobPanel::OnChoiceDoc) EVT_CHOICE(ID_KP_TIPOPAG,
-                                                                             KobPanel::OnChoicePag)
-                            EVT_TREE_SEL_CHANGED(ID_KP_TREE, KobPanel::OnSelImg)
-                                EVT_RADIOBUTTON(ID_KP_PVR, KobPanel::OnRadioButton)
-                                    EVT_RADIOBUTTON(ID_KP_IBAN, KobPanel::OnRadioButton)
-                                        EVT_RADIOBUTTON(ID_KP_QR, KobPanel::OnRadioButton)
-                                            EVT_RADIOBUTTON(ID_KP_QRIBAN, KobPanel::OnRadioButton)
-                                                EVT_TOGGLEBUTTON(ID_KP_TOGGLE_OCR,
-                                                                 KobPanel::OnToggleOcr)
-                                                    EVT_TOGGLEBUTTON(ID_KP_TOGGLE_QR,
-                                                                     KobPanel::OnToggleQr)
-                                                        wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
+    EVT_BUTTON(ID_KP_SETDIR, KobPanel::OnSetDir)
+    EVT_BUTTON(ID_KP_NEXT, KobPanel::OnNext)
+    EVT_BUTTON(ID_KP_SCAN, KobPanel::OnScan)
+    EVT_BUTTON(ID_KP_SELECTION, KobPanel::OnTesseract)
+    EVT_BUTTON(ID_KP_LOAD, KobPanel::OnLoad)
+    EVT_BUTTON(ID_KP_SAVE, KobPanel::OnSave)
+    EVT_BUTTON(ID_KP_DELETE, KobPanel::OnDelete)
+    EVT_BUTTON(ID_KP_ORIGINALE, KobPanel::OnOriginale)
+    EVT_BUTTON(ID_KP_ADATTA, KobPanel::OnAdatta)
+    EVT_BUTTON(ID_KP_INGRANDISCI, KobPanel::OnIngrandisci)
+    EVT_BUTTON(ID_KP_RIDUCI, KobPanel::OnRiduci)
+    EVT_BUTTON(ID_KP_SELCLI, KobPanel::OnSelCli)
+    EVT_CHOICE(ID_KP_TIPODOC, KobPanel::OnChoiceDoc)
+    EVT_CHOICE(ID_KP_TIPOPAG, KobPanel::OnChoicePag)
+    EVT_TREE_SEL_CHANGED(ID_KP_TREE, KobPanel::OnSelImg)
+    EVT_RADIOBUTTON(ID_KP_PVR, KobPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_KP_IBAN, KobPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_KP_QR, KobPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_KP_QRIBAN, KobPanel::OnRadioButton)
+    EVT_TOGGLEBUTTON(ID_KP_TOGGLE_OCR, KobPanel::OnToggleOcr)
+    EVT_TOGGLEBUTTON(ID_KP_TOGGLE_QR, KobPanel::OnToggleQr)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                                            KobPanel::KobPanel(wxWindow* parent,
-                                                                               int id,
-                                                                               const wxPoint& pos,
-                                                                               const wxSize& size,
-                                                                               long style)
+    KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     BuildLayout();
@@ -394,26 +447,41 @@ void KobPanel::OnSelCli(wxCommandEvent&) {
     m_Data.LOCALITA = text(5).empty() ? text(6) : text(5) + L" " + text(6);
     m_Data.NIVA = text(7);
     m_Data.NAZIONE = sql.GetRowLong(13);
+    // The supplier's payment data replaces what a reading left, in francs or euros only; a
+    // reference read before belongs to another bill and never stays.
     if (m_Data.VALUTA < 2) {
         const long mode = sql.GetRowLong(12);
         SetPagMod(mode);
         m_Data.PAGMOD = mode;
         if (mode == 0) {
-            m_Data.PAGCNT = text(8);
+            // An orange slip's account tells its currency: "01" francs, "03" euros.
+            const wxString account = text(8);
+            const bool fits = (m_Data.VALUTA == 0 && account.StartsWith(L"01")) ||
+                              (m_Data.VALUTA == 1 && account.StartsWith(L"03"));
+            m_Data.PAGCNT = fits ? account : wxString();
+            m_Data.BIC.clear();
         } else if (mode == 1) {
             m_Data.PAGCNT = text(10);
             m_Data.BIC = text(9);
-        } else {
+        } else if (mode == 2 || mode == 3) {
             m_Data.PAGCNT = text(11);
+            m_Data.BIC.clear();
         }
     }
-    ShowRecord();
+    m_Data.PAGRIF.clear();
+    m_pNumero->SetLabel(RecordNumberText(m_Data.NCLIENTE));
+    m_pNome->SetLabel(m_Data.CLIENTE);
+    m_pConto->ChangeValue(AccountText(m_Data.PAGMOD, m_Data.PAGCNT));
+    m_pRiferimento->ChangeValue(m_Data.PAGRIF);
+    m_pBic->ChangeValue(m_Data.BIC);
+    m_pBic->Enable(m_Data.PAGMOD == 1);
+    m_pRiferimento->Enable(m_Data.PAGMOD != 1);
 }
 
 void KobPanel::ShowRecord() {
     m_pNumero->SetLabel(m_Data.NCLIENTE ? RecordNumberText(m_Data.NCLIENTE) : wxString());
     m_pNome->SetLabel(m_Data.CLIENTE);
-    m_pConto->ChangeValue(m_Data.PAGCNT);
+    m_pConto->ChangeValue(AccountText(m_Data.PAGMOD, m_Data.PAGCNT));
     m_pRiferimento->ChangeValue(m_Data.PAGRIF);
     m_pBic->ChangeValue(m_Data.BIC);
     m_pInfo->ChangeValue(m_Data.INFO);
@@ -450,6 +518,21 @@ void KobPanel::OnRadioButton(wxCommandEvent&) {
     m_pRiferimento->Enable(mode != 1);
 }
 
+bool KobPanel::CheckPagMod(long mode, const wxString& account, const wxString& reference,
+                           const wxString& bic) {
+    const CPaymentCheck check = CheckPaymentData(mode, account, reference, bic, m_pSQL);
+    if (check.ok) return true;
+    if (check.error)
+        KobError(check.message);
+    else
+        KobWarning(check.message);
+    wxTextCtrl* field = check.field == CPaymentCheck::Account     ? m_pConto
+                        : check.field == CPaymentCheck::Reference ? m_pRiferimento
+                                                                  : m_pBic;
+    field->SetFocus();
+    return false;
+}
+
 void KobPanel::OnToggleOcr(wxCommandEvent&) {
     m_pToggleOcr->SetValue(true);
     m_pToggleQr->SetValue(false);
@@ -466,12 +549,13 @@ void KobPanel::LoadImg(const wxString& path) {
     wxBusyCursor busy;
     wxSafeYield(nullptr, true);
     wxLogNull quiet;  // an unreadable file leaves the view as it was, without a message
-    wxFFile file(path, L"rb");
-    if (!file.IsOpened()) return;
-    const wxFileOffset length = file.Length();
-    if (length < 0) return;
-    std::vector<unsigned char> bytes(static_cast<size_t>(length));
-    if (length > 0 && file.Read(bytes.data(), bytes.size()) != bytes.size()) return;
+    std::string bytes;
+    const CImgSaveResult::FileIssue issue = ReadImageFile(path, bytes);
+    if (issue == CImgSaveResult::FileTooLarge) {
+        KobError(FileIssueText(issue, path));
+        return;
+    }
+    if (issue == CImgSaveResult::FileUnreadable) return;
     {
         m_pView->SetImage(nullptr, 0);
         delete m_pImage;
@@ -588,29 +672,48 @@ void KobPanel::AddFile(const wxString& path, const wxString& pageBase) {
 
 std::vector<wxString> KobPanel::ConvertPdf(const wxString& pdf, const wxString& pageBase) {
     std::vector<wxString> pages;
+    wxConfigBase* config = wxConfigBase::Get();
+    CPdfConverter converter;
+    converter.program = config->Read(KOBIMG_PDF_BIN, wxEmptyString);
+    converter.parameters = config->Read(KOBIMG_PDF_PARAMS, wxEmptyString);
+    converter.timeoutSeconds = ProgramTimeout(config);
+    if (!converter.IsSet()) {
+        KobError(L"Errore! Programma PDF non configurato.");
+        return pages;
+    }
+    const wxULongLong size = wxFileName::GetSize(pdf);
+    if (size != wxInvalidSize &&
+        size.GetValue() > static_cast<unsigned long long>(KOBIMG_MAX_FILE_BYTES)) {
+        KobError(FileIssueText(CImgSaveResult::FileTooLarge, pdf));
+        return pages;
+    }
     if (!m_pScratch) {
         auto scratch = std::make_unique<CScratchDir>(L"ZARNIMG_");
-        if (!scratch->IsOk()) return pages;
+        if (!scratch->IsOk()) {
+            KobError(L"Impossibile creare la cartella temporanea delle pagine PDF: " +
+                     scratch->Error());
+            return pages;
+        }
         m_pScratch = std::move(scratch);
         m_strTempDir = m_pScratch->Path();
     }
-    // Each conversion gets its own base, so the pages of one PDF never mix with another's.
-    const wxString base = m_pScratch->NewBase(pageBase);
-    wxConfigBase* config = wxConfigBase::Get();
+    CExtProgResult run;
+    wxString error;
+    bool converted;
     {
-        wxBusyCursor busy;
-        wxWindowDisabler disable;
-        RunConfiguredProgram(config->Read(KOBIMG_PDF_BIN, wxEmptyString),
-                             config->Read(KOBIMG_PDF_PARAMS, wxEmptyString),
-                             {{L"#FILEPDF#", pdf}, {L"#FILEIMG#", base}}, KOBIMG_PROGRAM_TIMEOUT,
-                             false);
+        CProgramWait wait(this, L"Conversione del file PDF in corso...");
+        converter.keepGoing = wait.Callback();
+        converted = converter.Convert(pdf, *m_pScratch, pageBase, pages, error, &run);
     }
-    std::vector<wxString> files;
-    if (!ListImageFolder(m_strTempDir, files)) return pages;
-    const wxString prefix = wxFileName(base).GetFullName();
-    for (const wxString& f : files) {
-        const wxString name = wxFileName(f).GetFullName();
-        if (name.StartsWith(prefix) && name.EndsWith(L".jpg")) pages.push_back(f);
+    if (converted || run.cancelled) return pages;
+    const wxString name = L"Il programma convertitore PDF";
+    if (!run.started || run.timedOut || run.status != 0 || run.signal != 0) {
+        KobError(DescribeProgramFailure(name, converter.program, run, converter.timeoutSeconds));
+    } else {
+        wxString text = name + L" \"" + converter.program + L"\" non ha scritto nessuna pagina.";
+        const wxString own = ProgramErrorText(run);
+        if (!own.empty()) text += L"\n" + own;
+        KobError(text);
     }
     return pages;
 }
@@ -655,10 +758,10 @@ void KobPanel::OnScan(wxCommandEvent&) {
         KobError(L"Prima selezionare un tipo di documento!");
         return;
     }
-    wxTextEntryDialog dlg(this, L"Riga di codifica", L"Brenvik");
-    while (dlg.ShowModal() == wxID_OK) {
-        if (dlg.GetValue().empty()) return;
-        if (SetPVR(dlg.GetValue())) return;
+    CDlgPVRNewDoc dlg(this);
+    while (dlg.ShowModal() == 5100) {
+        if (SetPVR(dlg.m_strCodifica)) return;
+        dlg.m_strCodifica = CodingLineForCorrection(dlg.m_strCodifica);
         KobError(L"Errore! Riga di codifica non corretta.");
     }
 }
@@ -668,7 +771,8 @@ void KobPanel::OnTesseract(wxCommandEvent&) { ReadSelection(); }
 void KobPanel::ReadSelection() {
     wxConfigBase* config = wxConfigBase::Get();
     const bool qr = m_pToggleQr->GetValue();
-    const wxString program = config->Read(qr ? KOBIMG_QR_BIN : KOBIMG_OCR_BIN, wxEmptyString);
+    const wxString program =
+        qr ? config->Read(KOBIMG_QR_BIN, KOBIMG_QR_BIN_DEFAULT) : config->Read(KOBIMG_OCR_BIN, L"");
     if (m_pImage && m_Data.RIF == 0) {
         KobError(L"Prima selezionare un tipo di documento!");
         return;
@@ -681,32 +785,42 @@ void KobPanel::ReadSelection() {
     if (!m_pImage) return;
     const wxRect rect = m_pView->m_rcSelection;
     if (rect.width <= 10 || rect.height <= 10) return;
+    const int timeout = ProgramTimeout(config);
     CScanRun run;
     {
-        wxBusyCursor busy;
+        CProgramWait wait(this, qr ? L"Lettura del codice QR in corso..."
+                                   : L"Lettura della riga di codifica in corso...");
         wxSafeYield(nullptr, true);
         if (qr) {
             run = RunQrOnRegion(*m_pImage, rect, program,
-                                config->Read(KOBIMG_QR_PARAMS, KOBIMG_QR_PARAMS_DEFAULT));
+                                config->Read(KOBIMG_QR_PARAMS, KOBIMG_QR_PARAMS_DEFAULT), timeout,
+                                wait.Callback());
         } else {
             run = RunOcrOnRegion(*m_pImage, rect, program,
-                                 config->Read(KOBIMG_OCR_PARAMS, KOBIMG_OCR_PARAMS_DEFAULT));
+                                 config->Read(KOBIMG_OCR_PARAMS, KOBIMG_OCR_PARAMS_DEFAULT),
+                                 timeout, wait.Callback());
         }
+    }
+    if (run.cancelled) return;
+    const wxString problem = ScanProblem(run, qr, program, timeout);
+    if (!problem.empty()) {
+        KobError(problem);
+        return;
     }
     if (qr) {
         SetQR(run.text);
         return;
     }
-    wxString offer;
-    CPvrReading reading;
-    if (ParseCodingLine(run.text, reading, offer)) {
-        SetPVR(run.text);
-        return;
-    }
-    wxTextEntryDialog dlg(this, L"Riga di codifica", L"Brenvik", offer);
-    while (dlg.ShowModal() == wxID_OK) {
-        if (dlg.GetValue().empty() || SetPVR(dlg.GetValue())) return;
-        KobError(L"Errore! Riga di codifica non corretta.");
+    if (SetPVR(run.text)) return;
+    // The line the program read is offered for correction beside the part of the picture it
+    // came from, until it is accepted or the user gives up.
+    wxImage region = CutRegion(*m_pImage, rect);
+    CDlgPVRErr dlg(this);
+    dlg.SetImage(&region, 0);
+    dlg.m_strCodifica = CodingLineForCorrection(run.text);
+    while (dlg.ShowModal() == 5100) {
+        if (SetPVR(dlg.m_strCodifica)) return;
+        dlg.m_strCodifica = CodingLineForCorrection(dlg.m_strCodifica);
     }
 }
 
@@ -722,18 +836,20 @@ bool AcceptDuplicate(const CSlipDuplicate& dup) {
 }  // namespace
 
 bool KobPanel::SetPVR(const wxString& text) {
-    CPvrReading reading;
-    wxString offer;
-    if (!ParseCodingLine(text, reading, offer)) return false;
+    CodingLineParts parts;
+    if (ParseCodingLine(text, &parts) != CodingLineStatus::Ok) return false;
+    const SlipDuplicate found = FindSlipDocument(m_pSQL, parts.reference, parts.account);
+    if (found.status == SlipDuplicate::ListFailed || found.failedTables > 0) KobDbError();
     CSlipDuplicate dup;
-    if (!FindPvrDuplicate(reading.accountPart, reading.referencePart, dup, m_pSQL)) KobDbError();
+    dup.found = found.status == SlipDuplicate::Found;
+    dup.riflink = found.riflink;
+    dup.nkob = found.nkob;
     if (!AcceptDuplicate(dup)) return true;  // read, but the user keeps the record as it was
     KobPanelData data = m_Data;
-    ApplyCodingLine(reading, data);
+    ApplyCodingLine(parts, data);
     CSupplier supplier;
-    if (!FindPvrSupplier(reading.accountPart, reading.referencePart, supplier, m_pSQL))
-        KobDbError();
-    if (supplier.found) ApplySupplier(supplier, reading.referencePart, true, data);
+    if (!FindPvrSupplier(parts.account, parts.reference, supplier, m_pSQL)) KobDbError();
+    if (supplier.found) ApplySupplier(supplier, parts.reference, true, data);
     m_Data = data;
     SetPagMod(0);
     ShowRecord();
@@ -799,6 +915,14 @@ bool KobPanel::SaveFromForm() {
     data.BIC = m_pBic->GetValue().Upper();
     data.DATA = m_pData->GetValue();
     data.STATO = std::max(0, m_pEvidenzia->GetSelection());
+    // A postal account that cannot be brought to its 9 digits is judged as typed, so that it is
+    // refused instead of being dropped without a word.
+    const wxString typedAccount = m_pConto->GetValue().Strip(wxString::both);
+    if (!CheckPagMod(data.PAGMOD, data.PAGCNT.empty() ? typedAccount : data.PAGCNT, data.PAGRIF,
+                     data.BIC)) {
+        m_Data = data;
+        return false;
+    }
     if (data.TOTALE <= 0.0) {
         m_Data = data;
         KobError(L"Attenzione! Non é stato inserito un importo.");
@@ -831,10 +955,14 @@ bool KobPanel::SaveFromForm() {
         m_Data.BIC = data.BIC;
         m_Data.DATA = data.DATA;
         m_Data.STATO = data.STATO;
-        KobError(L"Attenzione! Non é stato possibile salvare il documento.");
+        wxString message = L"Attenzione! Non é stato possibile salvare il documento.";
+        if (result.fileIssue != CImgSaveResult::NoFileIssue)
+            message += L"\n" + FileIssueText(result.fileIssue, result.error);
+        KobError(message);
         return false;
     }
     m_Data = data;
+    OfferCashPayment(this, m_pSQL, &m_Data, wxString());
     NewDocument();
     return true;
 }

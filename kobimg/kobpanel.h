@@ -101,8 +101,14 @@ public:
     // Applies an OCR coding line; false (record and form unchanged) when it is refused.
     bool SetPVR(const wxString& text);
 
+    // Judges the payment data before a save; on a refusal shows the message, puts the focus on
+    // the field to correct and returns false.
+    bool CheckPagMod(long mode, const wxString& account, const wxString& reference,
+                     const wxString& bic);
+
     // Collects the form, checks it and saves the document with every file of the tree in one
-    // transaction; on success a new document is started. False when nothing was saved.
+    // transaction; a saved document paid on the spot is then offered its payment
+    // (OfferCashPayment) and a new document is started. False when nothing was saved.
     bool SaveFromForm();
 
     // Fills the form's supplier and payment fields from the record.
@@ -156,7 +162,8 @@ private:
 
     void BuildLayout();
     void SetZoom(int zoom);
-    // The PDF's pages converted into the scratch folder, sorted; empty when none were made.
+    // The PDF's pages converted into a folder of their own in the scratch folder, sorted; empty,
+    // with the reason shown, when none were made (nothing shown when the user cancelled).
     std::vector<wxString> ConvertPdf(const wxString& pdf, const wxString& pageBase);
     void SelectFirstShowable(const wxTreeItemId& item);
 

@@ -83,21 +83,6 @@ wxString PrefixStarts(const wxString& reference) {
 
 wxString CSlipDuplicate::Key() const { return DocumentNumberText(riflink, nkob); }
 
-bool FindPvrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
-                      void* handle) {
-    dup = CSlipDuplicate();
-    if (reference.empty()) return true;
-    wxString digits;
-    for (wxUniChar c : reference) {
-        if (c < '0' || c > '9') return true;
-        if (!digits.empty() || c != '0') digits += c;
-    }
-    return FindInCreditorTypes(L"PAGMOD=0 and PAGCNT=" + Literal(account) +
-                                   L" and CHAR_LENGTH(PAGRIF)>0 and ltrim(PAGRIF,'0')=" +
-                                   Literal(digits),
-                               dup, handle);
-}
-
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
                      void* handle) {
     dup = CSlipDuplicate();

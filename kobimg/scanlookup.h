@@ -19,16 +19,14 @@ struct CSlipDuplicate {
     wxString Key() const;
 };
 
-// Searches the active creditor document types (ARCHIVIO 0, TMOV true; in the order of their
-// RIF) for a document paid by orange slip (PAGMOD 0) to account whose reference is the same
-// number as reference (leading zeros do not count). A reference that is not all digits matches
-// nothing. False when a statement failed; the types searched before the failure count (dup may
-// be set), and the search goes on past a type whose table cannot be read.
-bool FindPvrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
-                      void* handle = m_pSQL);
+// A slip read from a coding line is looked up with FindSlipDocument of pvrscan.h, the search
+// KobSQL uses too.
 
-// The same for a QR-bill: documents paid by QR-bill (PAGMOD 2 or 3) with exactly this account
-// and reference. An empty reference matches nothing.
+// Searches the active creditor document types (ARCHIVIO 0, TMOV true; in the order of their
+// RIF) for a document paid by QR-bill (PAGMOD 2 or 3) with exactly this account and reference.
+// An empty reference matches nothing. False when a statement failed; the types searched before
+// the failure count (dup may be set), and the search goes on past a type whose table cannot be
+// read.
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
                      void* handle = m_pSQL);
 

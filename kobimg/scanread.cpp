@@ -11,24 +11,6 @@ namespace {
 
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 
-// The field's last character (a non-digit counting as 0) is the check digit of the rest.
-bool CheckDigitOk(const wxString& part) {
-    const wxUniChar last = part.Last();
-    const int digit = IsDigit(last) ? static_cast<int>(last.GetValue() - '0') : 0;
-    return digit == PVRNumCheck(part.Left(part.length() - 1));
-}
-
-// text before the first sep; rest gets what follows it (nothing when sep is missing).
-wxString Cut(const wxString& text, wxUniChar sep, wxString& rest) {
-    const int at = text.Find(sep);
-    if (at == wxNOT_FOUND) {
-        rest.clear();
-        return text;
-    }
-    rest = text.Mid(at + 1);
-    return text.Left(at);
-}
-
 wxString Compact(const wxString& text) {
     wxString out;
     for (wxUniChar c : text)
@@ -54,55 +36,12 @@ const wchar_t* const kUnknownCode = L"ERRORE! Codice QR sconosciuto.";
 
 }  // namespace
 
-bool ParseCodingLine(const wxString& text, CPvrReading& reading, wxString& offer) {
-    offer.clear();
-    if (text.length() < 17) {
-        offer = text;
-        return false;
-    }
-    wxString kept;
-    for (wxUniChar c : text)
-        if (IsDigit(c) || c == '>' || c == '+') kept += c;
-    wxString afterAmount, afterReference, afterAccount;
-    const wxString amountPart = Cut(kept, '>', afterAmount);
-    const wxString referencePart = Cut(afterAmount, '+', afterReference);
-    const wxString accountPart = Cut(afterReference, '>', afterAccount);
-    for (const wxString* part : {&amountPart, &referencePart, &accountPart}) {
-        if (part->empty() || !CheckDigitOk(*part)) {
-            offer = amountPart + L">" + referencePart + L"+ " + accountPart + L">";
-            return false;
-        }
-    }
-    CPvrReading r;
-    r.amountPart = amountPart;
-    r.referencePart = referencePart;
-    r.accountPart = accountPart;
-    r.slipType = amountPart.Left(2);
-    static const wchar_t* const withAmount[] = {L"01", L"03", L"11", L"21", L"23"};
-    for (const wchar_t* t : withAmount)
-        if (r.slipType == t) r.hasAmount = true;
-    if (r.hasAmount) {
-        // Whole centimes, so no rounding of a binary fraction enters the amount.
-        unsigned long long cents = 0;
-        const wxString digits =
-            amountPart.length() > 3 ? amountPart.Mid(2, amountPart.length() - 3) : wxString();
-        if (!digits.empty()) digits.ToULongLong(&cents);
-        r.amount = static_cast<double>(cents) / 100.0;
-    }
-    r.currency =
-        (r.slipType == L"21" || r.slipType == L"23" || r.slipType == L"31" || r.slipType == L"33")
-            ? 1
-            : 0;
-    reading = r;
-    return true;
-}
-
-void ApplyCodingLine(const CPvrReading& reading, KobPanelData& data) {
-    if (reading.hasAmount) data.TOTALE = reading.amount;
-    data.VALUTA = reading.currency;
+void ApplyCodingLine(const CodingLineParts& parts, KobPanelData& data) {
+    if (parts.hasAmount) data.TOTALE = parts.Amount();
+    data.VALUTA = parts.currency;
     data.PAGMOD = 0;
-    data.PAGCNT = reading.accountPart;
-    data.PAGRIF = reading.referencePart;
+    data.PAGCNT = parts.account;
+    data.PAGRIF = parts.reference;
     data.BIC.clear();
 }
 

@@ -6,32 +6,17 @@
 
 #include <wx/string.h>
 
+#include "pvrscan.h"
+
 class KobPanelData;
 
 // --- Coding line ------------------------------------------------------------------------------
 
-// The three parts of an accepted coding line, each with its check digit, and what they mean.
-struct CPvrReading {
-    wxString amountPart;     // slip type, amount in centimes (when it has one), check digit
-    wxString referencePart;  // reference number with its check digit, leading zeros kept
-    wxString accountPart;    // the 9-digit postal account with its check digit
-    wxString slipType;       // the first two digits of the amount part
-    bool hasAmount = false;  // types "01", "03", "11", "21", "23" carry an amount
-    double amount = 0.0;     // the amount in francs or euros (centimes / 100)
-    long currency = 0;       // 1 (euro) for types "21", "23", "31", "33", else 0 (francs)
-};
-
-// Parses text as a coding line. Only "0".."9", ">" and "+" are kept; the amount part ends at the
-// first ">", the reference part at the next "+", the account part at the next ">". Accepted
-// (true) when no part is empty and each part's last digit is the PVRNumCheck of the rest.
-// Refused (false) with offer set to what the user is given to correct: a text of fewer than 17
-// characters unchanged, otherwise the kept parts as amount + ">" + reference + "+ " +
-// account + ">".
-bool ParseCodingLine(const wxString& text, CPvrReading& reading, wxString& offer);
+// Coding lines are read with ParseCodingLine of pvrscan.h, the parser KobSQL uses too.
 
 // Writes an accepted coding line into the document: TOTALE (only for a type with an amount),
 // VALUTA, PAGMOD 0 (PVR), PAGCNT the account part, PAGRIF the reference part, BIC empty.
-void ApplyCodingLine(const CPvrReading& reading, KobPanelData& data);
+void ApplyCodingLine(const CodingLineParts& parts, KobPanelData& data);
 
 // --- QR-bill ----------------------------------------------------------------------------------
 

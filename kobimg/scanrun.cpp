@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <wx/config.h>
 #include <wx/file.h>
 #include <wx/wfstream.h>
 
@@ -11,15 +12,23 @@
 
 namespace {
 
-// Writes region as a JPEG into a new private file at path.
+// Writes region as a PNG into a new private file at path. Lossless: a QR code that decodes from
+// the scan can fail once its modules are smeared by JPEG compression.
 bool WriteRegion(const CScratchDir& dir, const wxImage& region, const wxString& path) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const int fd = dir.CreateFile(path);
     if (fd < 0) return false;
     wxFile file(fd);  // closes fd
     wxFileOutputStream out(file);
-    // JPEG has no alpha: a picture with transparency is saved on its own background.
-    return region.SaveFile(out, wxBITMAP_TYPE_JPEG) && out.Close();
+    wxImage opaque = region;
+    // A picture with transparency is given a white background, as on paper.
+    if (opaque.HasAlpha()) {
+        wxImage flat(opaque.GetWidth(), opaque.GetHeight());
+        flat.SetRGB(wxRect(0, 0, flat.GetWidth(), flat.GetHeight()), 255, 255, 255);
+        flat.Paste(opaque, 0, 0, wxIMAGE_ALPHA_BLEND_COMPOSE);
+        opaque = flat;
+    }
+    return opaque.SaveFile(out, wxBITMAP_TYPE_PNG) && out.Close();
 }
 
 // Reads a file of the scratch folder whole, without following a link.
@@ -65,17 +74,35 @@ wxImage CutRegion(const wxImage& image, const wxRect& rect) {
     return image.GetSubImage(clipped);
 }
 
+const wchar_t* const KOBIMG_PROGRAM_TIMEOUT_KEY = L"/Settings/EX_TMO";
+
+int ProgramTimeout(wxConfigBase* config) {
+    const long seconds = config ? config->ReadLong(KOBIMG_PROGRAM_TIMEOUT_KEY, 0) : 0;
+    return seconds >= 1 && seconds <= 3600 ? static_cast<int>(seconds) : KOBIMG_PROGRAM_TIMEOUT;
+}
+
+namespace {
+
+void TakeResult(const CExtProgResult& r, CScanRun& run) {
+    run.program = r;
+    run.ran = r.started && !r.timedOut && !r.cancelled;
+    run.timedOut = r.timedOut;
+    run.cancelled = r.cancelled;
+    run.error = r.error;
+}
+
+}  // namespace
+
 CScanRun RunOcrOnRegion(const wxImage& image, const wxRect& rect, const wxString& program,
-                        const wxString& params, int timeoutSeconds) {
+                        const wxString& params, int timeoutSeconds,
+                        const std::function<bool()>& keepGoing) {
     CScanRun run;
     CScratchDir dir;
     const wxString base = dir.IsOk() ? dir.NewBase(L"ocr") : wxString();
     if (!Prepare(image, rect, program, dir, base + L".tmp", run)) return run;
-    const CExtProgResult r = RunConfiguredProgram(program, params, {{L"#FILE#", base}},
-                                                  timeoutSeconds, false, dir.Path());
-    run.ran = r.started && !r.timedOut;
-    run.timedOut = r.timedOut;
-    run.error = r.error;
+    TakeResult(RunConfiguredProgram(program, params, {{L"#FILE#", base}}, timeoutSeconds, false,
+                                    dir.Path(), keepGoing),
+               run);
     std::string bytes;
     if (run.ran && ReadPrivateFile(base + L".txt", bytes)) {
         for (char c : bytes)
@@ -85,16 +112,36 @@ CScanRun RunOcrOnRegion(const wxImage& image, const wxRect& rect, const wxString
 }
 
 CScanRun RunQrOnRegion(const wxImage& image, const wxRect& rect, const wxString& program,
-                       const wxString& params, int timeoutSeconds) {
+                       const wxString& params, int timeoutSeconds,
+                       const std::function<bool()>& keepGoing) {
     CScanRun run;
     CScratchDir dir;
-    const wxString file = dir.IsOk() ? dir.NewBase(L"qr") + L".jpg" : wxString();
+    const wxString file = dir.IsOk() ? dir.NewBase(L"qr") + L".png" : wxString();
     if (!Prepare(image, rect, program, dir, file, run)) return run;
-    const CExtProgResult r = RunConfiguredProgram(program, params, {{L"#FILE#", file}},
-                                                  timeoutSeconds, true, dir.Path());
-    run.ran = r.started && !r.timedOut;
-    run.timedOut = r.timedOut;
-    run.error = r.error;
-    if (run.ran) run.text = wxString::FromUTF8(r.out.data(), r.out.size());
+    TakeResult(RunConfiguredProgram(program, params, {{L"#FILE#", file}}, timeoutSeconds, true,
+                                    dir.Path(), keepGoing),
+               run);
+    if (run.ran) run.text = wxString::FromUTF8(run.program.out.data(), run.program.out.size());
     return run;
+}
+
+wxString ScanProblem(const CScanRun& run, bool qr, const wxString& program, int timeoutSeconds) {
+    if (run.cancelled) return wxString();
+    const wxString name = qr ? L"Il programma QR decode" : L"Il programma OCR";
+    if (!run.program.started && !run.error.empty()) {
+        if (run.program.error.empty())  // nothing was run: the region or its folder failed
+            return L"Impossibile leggere la selezione: " + run.error;
+        return DescribeProgramFailure(name, program, run.program, timeoutSeconds);
+    }
+    if (run.timedOut || run.program.status != 0 || run.program.signal != 0)
+        return DescribeProgramFailure(name, program, run.program, timeoutSeconds);
+    wxString stripped = run.text;
+    stripped.Trim(true).Trim(false);
+    if (!stripped.empty()) return wxString();
+    wxString text = name + L" \"" + program + L"\"" +
+                    (qr ? L" non ha letto nessun codice QR nella selezione."
+                        : L" non ha letto nessun testo nella selezione.");
+    const wxString own = ProgramErrorText(run.program);
+    if (!own.empty()) text += L"\n" + own;
+    return text;
 }

@@ -18,12 +18,14 @@ const wchar_t* const KOBIMG_QR_PARAMS = L"/Settings/QR_PAR";
 const wchar_t* const KOBIMG_PDF_BIN = L"/Settings/PG_PDF";
 const wchar_t* const KOBIMG_PDF_PARAMS = L"/Settings/PG_PDFOPT";
 const wchar_t* const KOBIMG_OCR_PARAMS_DEFAULT = L"-l ocrb #FILE#.tmp #FILE# nobatch pvr";
-const wchar_t* const KOBIMG_QR_PARAMS_DEFAULT = L"#FILE#";
+const wchar_t* const KOBIMG_QR_BIN_DEFAULT = L"ZXingReader";
+const wchar_t* const KOBIMG_QR_PARAMS_DEFAULT = L"-bytes -format QRCode #FILE#";
 const wchar_t* const KOBIMG_PDF_PARAMS_DEFAULT = L"-jpeg #FILEPDF# #FILEIMG#";
 
 bool EditProgramSettings(CDlgConfProg& dlg, wxConfigBase* config, const wxString& programKey,
-                         const wxString& paramsKey, const wxString& paramsDefault) {
-    dlg.m_strProgram = config->Read(programKey, wxEmptyString);
+                         const wxString& programDefault, const wxString& paramsKey,
+                         const wxString& paramsDefault) {
+    dlg.m_strProgram = config->Read(programKey, programDefault);
     dlg.m_strParams = config->Read(paramsKey, paramsDefault);
     dlg.CentreOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return false;
@@ -33,14 +35,18 @@ bool EditProgramSettings(CDlgConfProg& dlg, wxConfigBase* config, const wxString
     return true;
 }
 
-wxBEGIN_EVENT_TABLE(wxKobImgFrame, wxFrame) EVT_CLOSE(wxKobImgFrame::OnClose)
+// clang-format off
+wxBEGIN_EVENT_TABLE(wxKobImgFrame, wxFrame)
+    EVT_CLOSE(wxKobImgFrame::OnClose)
     EVT_MENU(ID_KOBIMG_QUIT, wxKobImgFrame::OnQuit)
-        EVT_MENU(ID_KOBIMG_ABOUT, wxKobImgFrame::OnAbout)
-            EVT_MENU(ID_KOBIMG_OCR, wxKobImgFrame::OnOCR)
-                EVT_MENU(ID_KOBIMG_QR, wxKobImgFrame::OnQR)
-                    EVT_MENU(ID_KOBIMG_PDF, wxKobImgFrame::OnPDF) wxEND_EVENT_TABLE()
+    EVT_MENU(ID_KOBIMG_ABOUT, wxKobImgFrame::OnAbout)
+    EVT_MENU(ID_KOBIMG_OCR, wxKobImgFrame::OnOCR)
+    EVT_MENU(ID_KOBIMG_QR, wxKobImgFrame::OnQR)
+    EVT_MENU(ID_KOBIMG_PDF, wxKobImgFrame::OnPDF)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                        wxKobImgFrame::wxKobImgFrame(wxFrame* parent, const wxString& title)
+    wxKobImgFrame::wxKobImgFrame(wxFrame* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(1000, 700),
               wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {
     SetIcon(wxIcon(xpm_kob));
@@ -89,18 +95,18 @@ void wxKobImgFrame::OnAbout(wxCommandEvent&) {
 
 void wxKobImgFrame::OnOCR(wxCommandEvent&) {
     CDlgConfOCR dlg(this);
-    EditProgramSettings(dlg, wxConfigBase::Get(), KOBIMG_OCR_BIN, KOBIMG_OCR_PARAMS,
+    EditProgramSettings(dlg, wxConfigBase::Get(), KOBIMG_OCR_BIN, wxEmptyString, KOBIMG_OCR_PARAMS,
                         KOBIMG_OCR_PARAMS_DEFAULT);
 }
 
 void wxKobImgFrame::OnQR(wxCommandEvent&) {
     CDlgConfQR dlg(this);
-    EditProgramSettings(dlg, wxConfigBase::Get(), KOBIMG_QR_BIN, KOBIMG_QR_PARAMS,
-                        KOBIMG_QR_PARAMS_DEFAULT);
+    EditProgramSettings(dlg, wxConfigBase::Get(), KOBIMG_QR_BIN, KOBIMG_QR_BIN_DEFAULT,
+                        KOBIMG_QR_PARAMS, KOBIMG_QR_PARAMS_DEFAULT);
 }
 
 void wxKobImgFrame::OnPDF(wxCommandEvent&) {
     CDlgConfPDF dlg(this);
-    EditProgramSettings(dlg, wxConfigBase::Get(), KOBIMG_PDF_BIN, KOBIMG_PDF_PARAMS,
+    EditProgramSettings(dlg, wxConfigBase::Get(), KOBIMG_PDF_BIN, wxEmptyString, KOBIMG_PDF_PARAMS,
                         KOBIMG_PDF_PARAMS_DEFAULT);
 }

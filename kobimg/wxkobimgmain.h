@@ -25,16 +25,20 @@ extern const wchar_t* const KOBIMG_QR_BIN;      // "/Settings/QR_BIN"
 extern const wchar_t* const KOBIMG_QR_PARAMS;   // "/Settings/QR_PAR"
 extern const wchar_t* const KOBIMG_PDF_BIN;     // "/Settings/PG_PDF"
 extern const wchar_t* const KOBIMG_PDF_PARAMS;  // "/Settings/PG_PDFOPT"
-// Their defaults when the store holds none (the programs themselves default to empty).
+// Their defaults when the store holds none. The OCR program and the PDF converter default to
+// none; the QR-code decoder to ZXingReader (Debian package zxing-cpp-tools), which reads QR-bills
+// whole, Swiss cross included, and writes the payload's bytes unchanged.
 extern const wchar_t* const KOBIMG_OCR_PARAMS_DEFAULT;  // "-l ocrb #FILE#.tmp #FILE# nobatch pvr"
-extern const wchar_t* const KOBIMG_QR_PARAMS_DEFAULT;   // "#FILE#"
+extern const wchar_t* const KOBIMG_QR_BIN_DEFAULT;      // "ZXingReader"
+extern const wchar_t* const KOBIMG_QR_PARAMS_DEFAULT;   // "-bytes -format QRCode #FILE#"
 extern const wchar_t* const KOBIMG_PDF_PARAMS_DEFAULT;  // "-jpeg #FILEPDF# #FILEIMG#"
 
 // Shows dlg, centred on its parent, with the program and parameters read from config (with
 // their defaults); on "Conferma" writes both back and flushes the store. True when confirmed;
 // any other result writes nothing.
 bool EditProgramSettings(CDlgConfProg& dlg, wxConfigBase* config, const wxString& programKey,
-                         const wxString& paramsKey, const wxString& paramsDefault);
+                         const wxString& programDefault, const wxString& paramsKey,
+                         const wxString& paramsDefault);
 
 class wxKobImgFrame : public wxFrame {
 public:

@@ -10,6 +10,7 @@
 #include "cedpanel.h"
 #include "qrpaint.h"
 #include "sqlvox.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -113,8 +114,9 @@ CedPanelPrint::CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* k
     m_nX = readLong("/Settings/TA_X", 125);
     m_nY = readLong("/Settings/TA_Y", 185);
     if (m_pCedPanel->m_Data.FORMATO == CED_FORMAT_DL) {
-        m_nPageW = 2100;
-        m_nPageH = 1050;
+        // The DL envelope itself, 220 x 110 mm, so that a unit is 0.1 mm on the paper.
+        m_nPageW = 2200;
+        m_nPageH = 1100;
     } else {
         m_nPageW = static_cast<int>(readLong("/Settings/P4X", 2100));
         m_nPageH = static_cast<int>(readLong("/Settings/P4Y", 2970));
@@ -122,12 +124,7 @@ CedPanelPrint::CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* k
         if (m_nPageW <= 0) m_nPageW = 2100;
         if (m_nPageH <= 0) m_nPageH = 2970;
     }
-    const wxString logo = readString("/Settings/TA_BMP");
-    if (!logo.empty()) {
-        wxLogNull quiet;
-        wxImage image;
-        if (image.LoadFile(logo, wxBITMAP_TYPE_ANY)) m_bmpLogo = wxBitmap(image);
-    }
+    m_bmpLogo = LoadPrintLogo(readString("/Settings/TA_BMP"));
     m_strSoc = readString("/Settings/GN_SOC");
     m_strVia = readString("/Settings/GN_VIA");
     m_strLoc = readString("/Settings/GN_LOC");
@@ -231,7 +228,7 @@ void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     if (l.FORMATO == CED_FORMAT_DL) return;
     if (l.INF_TES) {
-        if (m_bmpLogo.IsOk()) dc->DrawBitmap(m_bmpLogo, m_nX + m_szLogo.x, m_nY + m_szLogo.y, true);
+        DrawPrintLogo(*dc, m_bmpLogo, m_nX + m_szLogo.x, m_nY + m_szLogo.y);
         bool nameValid = false;
         const wxFont nameFont = LayoutFont(m_strFont, &nameValid);
         long h = 0;
@@ -304,7 +301,46 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
 void CedPanelPrint::PaintQr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     PaintInfoBlock(dc, doc);
-    m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc));
+    int ppiX = 0, ppiY = 0;
+    GetPPIScreen(&ppiX, &ppiY);
+    m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc), QrPointScale(ppiY));
+}
+
+std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
+    std::vector<RefusedBill> refused;
+    const CedPanelData& l = m_pCedPanel->m_Data;
+    std::vector<SlipDocument> docs;
+    long typeRif = 0;
+    if (m_bList) {
+        if (l.TIPO == CED_KIND_PVR) return refused;
+        const int rows = m_pCedPanel->GetList()->GetItemCount();
+        for (int page = 1; page <= rows; ++page) {
+            SlipDocument doc;
+            // A row whose document is gone prints a blank page, as before.
+            if (ListDocument(page, &doc)) docs.push_back(doc);
+        }
+        typeRif = m_pCedPanel->RIF;
+    } else {
+        if (EditorPayMode() <= 1) return refused;
+        SlipDocument doc;
+        EditorDocument(&doc);
+        docs.push_back(doc);
+        typeRif = EditorDocumentType();
+    }
+    if (docs.empty()) return refused;
+    RefreshPayee(typeRif);
+    const QrSlipLayout layout = QrLayoutOf(l);
+    for (const SlipDocument& doc : docs) {
+        if (l.PVR_P && l.DIST_NUM <= 0) {
+            refused.push_back({doc.number,
+                               L"La cedola non indica la dimensione del codice QR "
+                               L"(\"Dimensione immagine [QR]\" \u00e8 0)."});
+            continue;
+        }
+        const QrBill bill = MakeQrSlipBill(layout, QrDataOf(l, doc));
+        if (!bill.valid) refused.push_back({doc.number, bill.error});
+    }
+    return refused;
 }
 
 void CedPanelPrint::OnPrintPageLstCed(wxDC* dc, int page) {
@@ -337,6 +373,19 @@ void CedPanelPrint::OnPrintPageKobQR(wxDC* dc) {
     EditorDocument(&doc);
     RefreshPayee(EditorDocumentType());
     PaintQr(dc, r, doc);
+}
+
+wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused) {
+    if (refused.empty()) return wxString();
+    wxString text = refused.size() == 1
+                        ? wxString(L"La QR-fattura non può essere stampata:\n")
+                        : wxString(L"Le QR-fatture seguenti non possono essere stampate:\n");
+    constexpr size_t kShown = 15;
+    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
+        text += wxString::Format(L"\nDocumento %s: %s", refused[i].document, refused[i].reason);
+    if (refused.size() > kShown)
+        text += wxString::Format(L"\n... e altre %d.", int(refused.size() - kShown));
+    return text;
 }
 
 SlipPrintProblem SlipPrintCheck(long layoutRif, int layoutKind, bool listMode, long listRows,

@@ -18,10 +18,17 @@
 #include "pvrslip.h"
 #include "qrbill.h"
 #include "slipdoc.h"
+#include "utils_dc.h"
 
 class CedPanel;
 class KobPanel;
 class wxPanel;
+
+// A QR-bill that cannot be printed: the number of its document and why.
+struct RefusedBill {
+    wxString document;  // "01.00001A"
+    wxString reason;
+};
 
 // A text as a page drew it: the text and the rectangle it covers, in logical units (its position
 // is the point it was drawn at) and in device pixels.
@@ -58,6 +65,12 @@ public:
     void OnPrintPageLstQR(wxDC* dc, int page);
     void OnPrintPageKobQR(wxDC* dc);
 
+    // Checks every QR-bill the printout would print (the editor's QR document, or each document
+    // of the list under a QR layout) against the payload rules, with the payee of the document
+    // type read afresh; a QR layout that prints the code with a code size of 0 refuses every
+    // bill. Empty when all can be printed, or when nothing prints as a QR-bill.
+    std::vector<RefusedBill> CheckQrBills();
+
     // The texts the last page drew (PVR slips and the information block; the QR-bill draws its
     // own), and the QR-bill of the last QR page, whose error tells why it has no QR code.
     const std::vector<SlipDrawnText>& GetDrawnTexts() const { return m_drawn; }
@@ -69,7 +82,7 @@ public:
     long m_nFontSize;  // letterhead address font size ("/Settings/FSFIA")
     long m_nX;         // letterhead origin ("/Settings/TA_X", "/Settings/TA_Y")
     long m_nY;
-    int m_nPageW;  // logical page: 2100 x 1050 for DL, the A4 page size otherwise
+    int m_nPageW;  // logical page: 2200 x 1100 for DL (the paper), the A4 page size otherwise
     int m_nPageH;
     CedPanel* m_pCedPanel;
     KobPanel* m_pKobPanel;
@@ -82,7 +95,7 @@ public:
     wxString m_strTel;
     wxString m_strFax;
     wxString m_strMail;
-    wxBitmap m_bmpLogo;  // "/Settings/TA_BMP"; not valid when there is none
+    PrintLogo m_bmpLogo;  // "/Settings/TA_BMP" at its own resolution; not valid when there is none
     wxPageSetupDialogData* m_pPageSetup;
 
 private:
@@ -126,6 +139,10 @@ SlipPrintProblem SlipPrintCheck(long layoutRif, int layoutKind, bool listMode, l
                                 bool printing);
 // The message (or question) of a problem; empty for None.
 wxString SlipPrintMessage(SlipPrintProblem problem);
+
+// The message that names the refused bills, each with its document and reason (the first 15,
+// then how many more); empty when none is refused.
+wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused);
 
 // Sets the paper of a slip layout into the print data: DL envelope in landscape for FORMATO 0,
 // A4 in portrait for any other value.

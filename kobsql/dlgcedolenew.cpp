@@ -200,15 +200,21 @@ struct Page {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgCedoleNew, wxDialog) EVT_CHECKBOX(ID_IMP, CDlgCedoleNew::OnCheckImp)
-    EVT_CHECKBOX(ID_CC, CDlgCedoleNew::OnCheckCC) EVT_CHECKBOX(ID_VER_D, CDlgCedoleNew::OnCheckVerD)
-        EVT_CHECKBOX(ID_MOT, CDlgCedoleNew::OnCheckMot)
-            EVT_CHECKBOX(ID_VER_P, CDlgCedoleNew::OnCheckVerP)
-                EVT_CHECKBOX(ID_PVR_P, CDlgCedoleNew::OnCheckPVR)
-                    EVT_CHECKBOX(ID_IST, CDlgCedoleNew::OnCheckI)
-                        EVT_BUTTON(5100, CDlgCedoleNew::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCedoleNew, wxDialog)
+    EVT_CHECKBOX(ID_IMP, CDlgCedoleNew::OnCheckImp)
+    EVT_CHECKBOX(ID_CC, CDlgCedoleNew::OnCheckCC)
+    EVT_CHECKBOX(ID_VER_D, CDlgCedoleNew::OnCheckVerD)
+    EVT_CHECKBOX(ID_MOT, CDlgCedoleNew::OnCheckMot)
+    EVT_CHECKBOX(ID_VER_P, CDlgCedoleNew::OnCheckVerP)
+    EVT_CHECKBOX(ID_PVR_P, CDlgCedoleNew::OnCheckPVR)
+    EVT_CHECKBOX(ID_IST, CDlgCedoleNew::OnCheckI)
+    EVT_BUTTON(5100, CDlgCedoleNew::OnOK)
+    EVT_RADIOBUTTON(ID_QR, CDlgCedoleNew::OnRadioQr)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                            CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
+    CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Propriet\xc3\xa0 cedola")) {
     FromLayout(wxString(), CedPanelData());
 
@@ -453,6 +459,19 @@ void CDlgCedoleNew::OnCheckPVR(wxCommandEvent&) {
 void CDlgCedoleNew::OnCheckI(wxCommandEvent&) {
     UpdateData(true);
     EnableGroup(ID_IST);
+}
+
+void CDlgCedoleNew::OnRadioQr(wxCommandEvent&) {
+    UpdateData(true);
+    // A layout that places nothing yet becomes the standard bill, so that it prints a valid
+    // QR-bill as it stands; one with positions keeps them.
+    CedPanelData layout;
+    ToLayout(&layout);
+    if (!CedLayoutIsBlank(layout)) return;
+    SetStandardQrLayout(&layout);
+    FromLayout(CEDOLA, layout);
+    for (const auto& group : kGroups) EnableGroup(group.first);
+    UpdateData(false);
 }
 
 void CDlgCedoleNew::OnOK(wxCommandEvent&) {

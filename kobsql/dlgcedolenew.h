@@ -57,6 +57,8 @@ private:
     void OnCheckVerP(wxCommandEvent& event);
     void OnCheckPVR(wxCommandEvent& event);
     void OnCheckI(wxCommandEvent& event);
+    // "QR" chosen: a layout that places nothing yet takes the standard QR-bill's positions.
+    void OnRadioQr(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
 
     // Enables the fields of the group of check box id by its member.

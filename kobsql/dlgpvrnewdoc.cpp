@@ -136,7 +136,7 @@ void CDlgPVRNewDoc::OnOK(wxCommandEvent&) {
     PAGCNT = parts.account;
     // Every accepted line sets the amount, so a slip without one never keeps the amount of a
     // line refused before it.
-    IMPORTO = parts.hasAmount ? static_cast<double>(parts.cents) / 100.0 : 0.0;
+    IMPORTO = parts.Amount();
 
     const SlipDuplicate dup = FindSlipDocument(m_pSQL, PAGRIF, PAGCNT);
     if (dup.status == SlipDuplicate::ListFailed || dup.failedTables > 0)

@@ -2,6 +2,7 @@
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
@@ -41,6 +42,7 @@ enum {
     ID_RIMUOVI = 6007,
     ID_SALVA = 6008,
     ID_ORDER = 6009,
+    ID_VERSION = 6010,
 };
 
 const wchar_t* const kMsgInvalid = L"Attenzione! Alcuni campi contengono degli errori.";
@@ -196,6 +198,7 @@ wxBEGIN_EVENT_TABLE(CDlgWritePAIN, wxDialog)
     EVT_BUTTON(ID_RIMUOVI, CDlgWritePAIN::OnRimuovi)
     EVT_BUTTON(ID_SALVA, CDlgWritePAIN::OnSalva)
     EVT_COMBOBOX(ID_CONTO, CDlgWritePAIN::OnChoiceCnt)
+    EVT_CHOICE(ID_VERSION, CDlgWritePAIN::OnChoiceVersion)
     EVT_OVGRID_UPDATE(ID_GRID_PVR, CDlgWritePAIN::OnGridUpdate1)
     EVT_OVGRID_UPDATE(ID_GRID_IBAN, CDlgWritePAIN::OnGridUpdate2)
     EVT_OVGRID_UPDATE(ID_GRID_QR, CDlgWritePAIN::OnGridUpdate3)
@@ -228,6 +231,12 @@ wxEND_EVENT_TABLE()
     fields->Add(m_dueLimit);
     label(L"Numero d'ordine");
     fields->Add(m_order);
+    // The 2019 version is what banks take; the 2009 one stays for a bank that still takes it.
+    const wxString versions[] = {L"pain.001.001.09.ch.03 (2019)", L"pain.001.001.03.ch.02 (2009)"};
+    m_version = new wxChoice(this, ID_VERSION, wxDefaultPosition, wxDefaultSize, 2, versions);
+    m_version->SetSelection(ReadPainVersion(config) == PainVersion::V03 ? 1 : 0);
+    label(L"Versione del file");
+    fields->Add(m_version);
     auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
     fieldRow->AddStretchSpacer();
     fieldRow->Add(fields);
@@ -355,7 +364,8 @@ void CDlgWritePAIN::Fill(PainKind kind, const std::vector<PainCandidate>& list) 
                 g->SetValue(3, line, p.creditorReference ? "1" : "0");
                 g->SetValue(4, line, c.dueDate);
                 g->SetValue(5, line, p.amount);
-                g->SetValue(6, line, p.reference);
+                // A bill that cannot be paid shows why, and its line stays marked.
+                g->SetValue(6, line, c.reason.empty() ? p.reference : c.reason);
                 g->SetValue(7, line, p.name);
                 break;
         }
@@ -465,6 +475,14 @@ void CDlgWritePAIN::OnChoiceCnt(wxCommandEvent&) {
     m_nConto = static_cast<long>(reinterpret_cast<wxIntPtr>(m_conti->GetClientData(item)));
 }
 
+PainVersion CDlgWritePAIN::Version() const {
+    return m_version->GetSelection() == 1 ? PainVersion::V03 : PainVersion::V09;
+}
+
+void CDlgWritePAIN::OnChoiceVersion(wxCommandEvent&) {
+    WritePainVersion(wxConfigBase::Get(), Version());
+}
+
 void CDlgWritePAIN::OnGridUpdate1(OVGridEvent& event) {
     if (event.column == 4) {
         Riepilogo();
@@ -521,6 +539,7 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
     order.account = m_nConto;
     order.execution = m_processing->GetValue();
     order.orderNumber = m_order->GetValue();
+    order.version = Version();
     order.payments = Payments();
     PainWriteResult result;
     {

@@ -14,6 +14,7 @@ class CTextLabel;
 class OVGrid;
 class OVGridEvent;
 class wxBitmapComboBox;
+class wxChoice;
 class wxDatePickerCtrl;
 class wxNotebook;
 class wxSpinCtrl;
@@ -40,12 +41,15 @@ public:
     std::vector<PainPayment> Payments() const;
 
     OVGrid* Grid(PainKind kind) const { return m_grids[static_cast<int>(kind)]; }
+    // The file version chosen (remembered in kPainVersionSetting).
+    PainVersion Version() const;
 
 private:
     void OnOK(wxCommandEvent& event);
     void OnRimuovi(wxCommandEvent& event);
     void OnSalva(wxCommandEvent& event);
     void OnChoiceCnt(wxCommandEvent& event);
+    void OnChoiceVersion(wxCommandEvent& event);
     void OnGridUpdate1(OVGridEvent& event);
     void OnGridUpdate2(OVGridEvent& event);
     void OnGridUpdate3(OVGridEvent& event);
@@ -58,6 +62,7 @@ private:
     wxDatePickerCtrl* m_processing = nullptr;
     wxDatePickerCtrl* m_dueLimit = nullptr;
     wxSpinCtrl* m_order = nullptr;
+    wxChoice* m_version = nullptr;
     CTextLabel* m_summary = nullptr;
     wxBitmapComboBox* m_conti = nullptr;
 

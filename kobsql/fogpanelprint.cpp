@@ -60,12 +60,7 @@ FogPanelPrint::FogPanelPrint(const wchar_t* title, FogPanel* page, wxPageSetupDi
     m_strMail = c->Read(L"/Settings/GN_MAI", wxEmptyString);
     m_strDTA = c->Read(L"/Settings/TA_DTA", L"Data: ");
 
-    const wxString logo = c->Read(L"/Settings/TA_BMP", wxEmptyString);
-    if (!logo.empty() && wxFileExists(logo)) {
-        wxLogNull quiet;
-        wxImage image;
-        if (image.LoadFile(logo, wxBITMAP_TYPE_ANY)) m_bmpLogo = wxBitmap(image);
-    }
+    m_bmpLogo = LoadPrintLogo(c->Read(L"/Settings/TA_BMP", wxEmptyString));
 }
 
 FogPanelPrint::~FogPanelPrint() = default;
@@ -124,15 +119,15 @@ void FogPanelPrint::Draw(wxDC* dc, const wxString& text, int x, int y, int page)
 
 void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {
     dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_BOLD));
-    Draw(dc, wxString(L"Riferimento N\u00b0 ") + RecordNumberText(m_pPanel->m_Data.NKOB), m_nX + 10, y,
-         page);
+    Draw(dc, wxString(L"Riferimento N\u00b0 ") + RecordNumberText(m_pPanel->m_Data.NKOB), m_nX + 10,
+         y, page);
     dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_NORMAL));
     Draw(dc, wxString::Format(L"Pagina %d di %d", page, m_nMaxPage), m_nX + 10, y + 40, page);
 }
 
 void FogPanelPrint::DrawLetterhead(wxDC* dc) {
     const int X = m_nX, Y = m_nY;
-    if (m_bmpLogo.IsOk()) dc->DrawBitmap(m_bmpLogo, X + m_ptLogo.x, Y + m_ptLogo.y, true);
+    DrawPrintLogo(*dc, m_bmpLogo, X + m_ptLogo.x, Y + m_ptLogo.y);
 
     const int cx = X + m_ptCompany.x;
     const int cy = Y + m_ptCompany.y;

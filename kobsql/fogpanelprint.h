@@ -17,6 +17,8 @@
 
 #include <vector>
 
+#include "utils_dc.h"
+
 class FogPanel;
 
 // One text as drawn: logical position of its top-left corner (origin not included).
@@ -72,7 +74,7 @@ private:
     wxString m_strFax;
     wxString m_strMail;
     wxString m_strDTA;
-    wxBitmap m_bmpLogo;
+    PrintLogo m_bmpLogo;
     FogPanel* m_pPanel = nullptr;
     std::vector<int> m_arrPages;
     wxArrayString m_arrLines;

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include "dlgpagcash.h"
 #include "doclayout.h"
 #include "docpricing.h"
 #include "docstore.h"
@@ -557,8 +558,15 @@ bool KobPanel::WriteDocument() {
     m_pCategoria->SetFocus();
     m_pTipo->Enable(false);
     m_bModified = false;
-    // The cash payment of a document due at once (PagCash) is offered here, after the save.
+    PagCash();
     return true;
+}
+
+void KobPanel::PagCash() {
+    const wxString presets = wxConfigBase::Get()->Read(L"/Settings/PG_DEF", wxString());
+    if (OfferCashPayment(this, m_pSQL, &m_Data, presets) != CashResult::Booked) return;
+    UpdateData(true);
+    m_bModified = false;
 }
 
 bool KobPanel::WriteDocumentPrn() { return MarkDocumentPrinted(m_pSQL, &m_Data); }

@@ -121,6 +121,7 @@ public:
     // its payment reference, all or nothing). False, without a message, when the document has no
     // type or no customer or a statement fails: nothing is then written and the page is as it
     // was. A payment reference that cannot be made is warned about; the save still succeeds.
+    // After a successful save a document paid on the spot is offered its payment (PagCash).
     bool WriteDocument();
     // Marks the saved document printed today; false when it has no type or customer or a
     // statement fails. The controls are not refreshed.
@@ -144,6 +145,10 @@ private:
 
     void ShowRecord();
     void TakeRecord();
+    // The cash payment after a save (OfferCashPayment, with the descriptions "/Settings/PG_DEF"):
+    // a booked payment is shown (deposit and amount due) and leaves the document unmodified; a
+    // cancelled or failed one leaves the document saved and unpaid.
+    void PagCash();
     // NewDocument after its save question.
     void StartNewDocument();
     // The amount column read-only when the document computes its amounts.

@@ -52,25 +52,17 @@ LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSiz
     return f;
 }
 
-wxBitmap LoadLetterheadLogo(const wxString& path) {
-    if (path.empty()) return wxBitmap();
-    // A missing or unreadable logo is left out without a message.
-    wxLogNull quiet;
-    wxImage image;
-    if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_ANY) && image.IsOk())
-        return wxBitmap(image);
-    return wxBitmap();
-}
+PrintLogo LoadLetterheadLogo(const wxString& path) { return LoadPrintLogo(path); }
 
-void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const wxBitmap& logo,
+void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
                      const LetterheadFonts& f,
                      const std::function<void(const wxString&, int, int)>& text,
                      const std::function<void(const wxRect&)>& logoPlaced) {
     const int X = static_cast<int>(set.x), Y = static_cast<int>(set.y);
     if (logo.IsOk()) {
         const int lx = X + static_cast<int>(set.plo), ly = Y + static_cast<int>(set.plv);
-        dc->DrawBitmap(logo, lx, ly, true);
-        if (logoPlaced) logoPlaced(wxRect(lx, ly, logo.GetWidth(), logo.GetHeight()));
+        const wxRect placed = DrawPrintLogo(*dc, logo, lx, ly);
+        if (logoPlaced) logoPlaced(placed);
     }
     const int cx = X + static_cast<int>(set.pio), cy = Y + static_cast<int>(set.piv);
     int h = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "docprint.h"
+#include "utils_dc.h"
 
 class KobPanel;
 class OVGrid;
@@ -52,12 +53,13 @@ struct LetterheadFonts {
 // be made.
 LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize);
 
-// The logo image of the file path; an invalid bitmap, without a message, when there is none.
-wxBitmap LoadLetterheadLogo(const wxString& path);
+// The logo of the file path at its own resolution (LoadPrintLogo); not valid, without a message,
+// when there is none.
+PrintLogo LoadLetterheadLogo(const wxString& path);
 
 // Draws the letterhead; text draws one text at a logical position with the font already on the
 // context, logoPlaced (when given) is told where the logo went.
-void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const wxBitmap& logo,
+void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
                      const LetterheadFonts& fonts,
                      const std::function<void(const wxString&, int, int)>& text,
                      const std::function<void(const wxRect&)>& logoPlaced = nullptr);
@@ -133,7 +135,7 @@ private:
     int m_nPageCount;
     int m_nConcerne;  // height of the wrapped subject
     DocPrintSettings m_set;
-    wxBitmap m_bmpLogo;
+    PrintLogo m_bmpLogo;
     KobPanel* m_pPanel;
     std::vector<int> m_aPageStart;
     std::vector<wxString> m_aComunica;  // T2: the type's message in printed lines

@@ -182,6 +182,17 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     return job;
 }
 
+// The slip printout checks its QR-bills before anything is printed or shown: a refused bill
+// would otherwise come out without its code and nobody would know why.
+bool CheckJob(wxWindow* frame, const PageJob& job) {
+    auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
+    if (!slips) return true;
+    const wxString why = RefusedBillsMessage(slips->CheckQrBills());
+    if (why.empty()) return true;
+    KobError(why, frame);
+    return false;
+}
+
 void SetPaper(const PagePaper& paper, wxPrintData* printData, wxPageSetupDialogData* pageSetup) {
     printData->SetPaperId(paper.paper);
     printData->SetOrientation(paper.orientation);
@@ -236,6 +247,7 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
     if (!CheckPage(frame, page, true)) return false;
     PageJob job = MakeJob(page, pageSetup);
     if (!job.printout) return false;
+    if (!CheckJob(frame, job)) return false;
     SetPaper(job.paper, printData, pageSetup);
 
     const PrintResult result = runner(frame, job.printout.get(), *printData);
@@ -265,6 +277,7 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
     if (!CheckPage(frame, page, false)) return nullptr;
     PageJob job = MakeJob(page, pageSetup);
     if (!job.printout) return nullptr;
+    if (!CheckJob(frame, job)) return nullptr;
     SetPaper(job.paper, printData, pageSetup);
 
     wxPrintDialogData dialogData(*printData);

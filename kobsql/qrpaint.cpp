@@ -9,6 +9,7 @@
 
 #include "forbice.xpm"
 #include "ovqr.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -46,14 +47,47 @@ void DrawSwissCross(wxImage& img, int size) {
     FillRect(img, lenAt, armAt, lenAt + len, armAt + arm, 255);
 }
 
-wxFont SlipFont(const wxString& description, int points, bool bold) {
-    wxFont font(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
-                bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+// The faces the QR-bill style guide allows; Liberation Sans is metric-compatible with Arial.
+bool AllowedFace(const wxString& face) {
+    static const wchar_t* const kFaces[] = {L"Liberation Sans", L"Arial", L"Helvetica",
+                                            L"Frutiger"};
+    for (const wchar_t* f : kFaces)
+        if (face.CmpNoCase(f) == 0) return true;
+    return false;
+}
+
+// A font of the bill: the size and weight of its role, in the face of the layout's font when the
+// style guide allows it, else Liberation Sans. points are printed points; scale turns them into
+// the toolkit's points on the device context.
+wxFont SlipFont(const wxString& description, double points, bool bold, double scale) {
+    wxString face = L"Liberation Sans";
     if (!description.empty()) {
-        wxFont chosen = font;
-        if (chosen.SetNativeFontInfoUserDesc(description) && chosen.IsOk()) return chosen;
+        wxFont chosen(*wxNORMAL_FONT);
+        if (chosen.SetNativeFontInfoUserDesc(description) && chosen.IsOk() &&
+            AllowedFace(chosen.GetFaceName()))
+            face = chosen.GetFaceName();
     }
+    wxFont font(wxFontInfo(10).Family(wxFONTFAMILY_SWISS).FaceName(face).Bold(bold));
+    font.SetFractionalPointSize(points * scale);
     return font;
+}
+
+// Room between a heading and the blank field under it: 1 mm.
+constexpr int kFieldGap = 10;
+
+// A blank field with corner marks 3 mm long: where the payer writes what the bill leaves out.
+void BlankField(wxDC& dc, int x, int y, int w, int h) {
+    constexpr int kMark = 30;
+    dc.SetPen(wxPen(*wxBLACK, 3));
+    dc.DrawLine(x, y, x + kMark, y);
+    dc.DrawLine(x, y, x, y + kMark);
+    dc.DrawLine(x + w, y, x + w - kMark, y);
+    dc.DrawLine(x + w, y, x + w, y + kMark);
+    dc.DrawLine(x, y + h, x + kMark, y + h);
+    dc.DrawLine(x, y + h, x, y + h - kMark);
+    dc.DrawLine(x + w, y + h, x + w - kMark, y + h);
+    dc.DrawLine(x + w, y + h, x + w, y + h - kMark);
+    dc.SetPen(*wxBLACK_PEN);
 }
 
 // Height of one line of text in the font.
@@ -68,25 +102,39 @@ void Text(wxDC& dc, const wxFont& font, const wxString& text, int x, int y) {
     dc.DrawText(text, x, y);
 }
 
+// Draws text from (x, y) down, cut into lines no wider than right - x (at blanks where it can),
+// one line every lineHeight; returns the number of lines drawn.
+int Wrapped(wxDC& dc, const wxFont& font, const wxString& text, int x, int y, int right,
+            int lineHeight) {
+    if (text.empty()) return 0;
+    dc.SetFont(font);
+    wxString rest = text;
+    int lines = 0;
+    while (!rest.empty()) {
+        const wxString line = right > x ? StrLength(&dc, &rest, right - x) : rest;
+        if (right <= x) rest.clear();
+        dc.DrawText(line, x, y + lines * lineHeight);
+        ++lines;
+    }
+    return lines;
+}
+
 // Draws the code pixel for pixel at the device position of (x, y): a bitmap stretched by the
 // device context would blur the module edges that ImgQR placed on whole pixels.
 bool DrawQrCode(wxDC& dc, int x, int y, int size, const wxString& payload) {
     const wxPoint at = dc.LogicalToDevice(x, y);
     const int side = dc.LogicalToDeviceXRel(size);
-    const wxBitmap bmp = ImgQR(side, payload);
-    if (!bmp.IsOk()) return false;
-    double ux, uy, lx, ly;
-    dc.GetUserScale(&ux, &uy);
-    dc.GetLogicalScale(&lx, &ly);
-    const wxPoint logicalOrigin = dc.GetLogicalOrigin();
-    const wxPoint deviceOrigin = dc.GetDeviceOrigin();
-    dc.SetUserScale(1.0 / lx, 1.0 / ly);
-    dc.SetLogicalOrigin(0, 0);
-    dc.SetDeviceOrigin(0, 0);
-    dc.DrawBitmap(bmp, at.x, at.y, false);
-    dc.SetDeviceOrigin(deviceOrigin.x, deviceOrigin.y);
-    dc.SetLogicalOrigin(logicalOrigin.x, logicalOrigin.y);
-    dc.SetUserScale(ux, uy);
+    if (side <= 0) return false;
+    wxBitmap bmp = ImgQR(side, payload);
+    if (!bmp.IsOk()) {
+        // Fewer pixels than modules (a preview zoomed out): the code drawn at room enough for
+        // the largest symbol and scaled down, so that the page still shows where it stands.
+        constexpr int kRoom = 4 * 177;
+        const wxBitmap large = ImgQR(std::max(side, kRoom), payload);
+        if (!large.IsOk()) return false;
+        bmp = wxBitmap(large.ConvertToImage().Scale(side, side, wxIMAGE_QUALITY_BOX_AVERAGE));
+    }
+    DrawBitmapInDevicePixels(dc, bmp, at, false);
     return true;
 }
 
@@ -125,13 +173,20 @@ wxBitmap ImgQR(int size, const wxString& text) {
     return wxBitmap(img);
 }
 
-QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBillData& data) {
+double QrPointScale(int screenPpi) {
+    // The toolkit sizes a font of p points as p * ppi / 72 logical units; a printed point is
+    // 254 / 72 units of 0.1 mm.
+    return screenPpi > 0 ? 254.0 / screenPpi : 254.0 / 96;
+}
+
+QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBillData& data,
+                   double pointScale) {
     const QrBill bill = MakeQrSlipBill(l, data);
-    const wxFont title = SlipFont(l.FT_TT, 11, true);
-    const wxFont receiptHead = SlipFont(l.FT_RE, 6, true);
-    const wxFont receiptText = SlipFont(l.FT_RC, 8, false);
-    const wxFont payHead = SlipFont(l.FT_GE, 8, true);
-    const wxFont payText = SlipFont(l.FT_GC, 10, false);
+    const wxFont title = SlipFont(l.FT_TT, 11, true, pointScale);
+    const wxFont receiptHead = SlipFont(l.FT_RE, 6, true, pointScale);
+    const wxFont receiptText = SlipFont(l.FT_RC, 8, false, pointScale);
+    const wxFont payHead = SlipFont(l.FT_GE, 8, true, pointScale);
+    const wxFont payText = SlipFont(l.FT_GC, 10, false, pointScale);
     const int x0 = r.x, y0 = r.y;
     const bool payable = data.currency == 0 || data.currency == 1;
 
@@ -144,48 +199,47 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
     dc.DrawLine(x0 + l.QR_L_V, y0 + l.QR_L_O, x0 + l.QR_L_V, r.y + r.height);
     DrawScissors(dc, r, l);
 
-    // Payer ("Pagabile da") blocks.
-    const wxString payer = QrBillCleanText(data.debtorName);
-    const wxString payerStreet = QrBillCleanText(data.debtorStreet);
-    const wxString payerPlace = QrBillCleanText(data.debtorPlace);
-    auto payerBlock = [&](int x, int y, const wxFont& head, const wxFont& text) {
+    // Right edges of the two parts' texts: the receipt's mirrors the gap between the vertical
+    // line and the payment part; the payment part is 148 mm wide from the vertical line, its
+    // texts keep the same gap from its right edge. Longer lines wrap within them.
+    const int xr = x0 + 2 * l.QR_L_V - l.PVR_O;
+    const int xg = x0 + l.QR_L_V + 1480 - (l.PVR_O - l.QR_L_V);
+
+    // Payer ("Pagabile da") blocks: the debtor as encoded, or a blank field for the payer to
+    // fill in when the bill carries none.
+    auto payerBlock = [&](int x, int y, const wxFont& head, const wxFont& text, int right,
+                          int fieldW, int fieldH) {
         const int h = LineHeight(dc, head), k = LineHeight(dc, text);
-        Text(dc, head, L"Pagabile da", x, y);
-        Text(dc, text, payer, x, y + h);
-        if (payerStreet.empty()) {
-            Text(dc, text, payerPlace, x, y + h + k);
-        } else {
-            Text(dc, text, payerStreet, x, y + h + k);
-            Text(dc, text, payerPlace, x, y + h + 2 * k);
+        if (!bill.debtor) {
+            Text(dc, head, L"Pagabile da (nome/indirizzo)", x, y);
+            BlankField(dc, x, y + h + kFieldGap, fieldW, fieldH);
+            return;
         }
+        Text(dc, head, L"Pagabile da", x, y);
+        int at = y + h;
+        for (const wxString* line : {&bill.debtorName, &bill.debtorStreet, &bill.debtorPlace})
+            at += k * Wrapped(dc, text, *line, x, at, right, k);
     };
     if (l.VER_D) {
-        payerBlock(x0 + l.VER_DG_O, y0 + l.VER_DG_V, payHead, payText);
-        payerBlock(x0 + l.VER_DR_O, y0 + l.VER_DR_V, receiptHead, receiptText);
+        payerBlock(x0 + l.VER_DG_O, y0 + l.VER_DG_V, payHead, payText, xg, 650, 250);
+        payerBlock(x0 + l.VER_DR_O, y0 + l.VER_DR_V, receiptHead, receiptText, xr, 520, 200);
     }
 
     // Receipt title and payee ("Conto / Pagabile a") blocks.
-    const wxString payee = QrBillCleanText(data.creditorName);
-    const wxString payeeStreet = QrBillCleanText(data.creditorStreet);
-    const wxString payeePlace = QrBillCleanText(data.creditorPlace);
-    auto payeeBlock = [&](int x, int y, int h, const wxFont& head, const wxFont& text) {
+    auto payeeBlock = [&](int x, int y, int h, const wxFont& head, const wxFont& text, int right) {
         const int k = LineHeight(dc, text);
         Text(dc, head, L"Conto / Pagabile a", x, y);
         if (l.CC) Text(dc, text, QrBillAccountText(bill), x, y + h);
-        Text(dc, text, payee, x, y + h + k);
-        if (payeeStreet.empty()) {
-            Text(dc, text, payeePlace, x, y + h + 2 * k);
-        } else {
-            Text(dc, text, payeeStreet, x, y + h + 2 * k);
-            Text(dc, text, payeePlace, x, y + h + 3 * k);
-        }
+        int at = y + h + k;
+        for (const wxString* line : {&bill.creditorName, &bill.creditorStreet, &bill.creditorPlace})
+            at += k * Wrapped(dc, text, *line, x, at, right, k);
     };
     if (l.VER_P) {
         Text(dc, title, L"Ricevuta", x0 + l.VER_PR_O, y0 + l.VER_PR_V);
         const int ph = LineHeight(dc, payHead);
-        payeeBlock(x0 + l.VER_PG_O, y0 + l.VER_PG_V, ph, payHead, payText);
+        payeeBlock(x0 + l.VER_PG_O, y0 + l.VER_PG_V, ph, payHead, payText, xg);
         const int rh = LineHeight(dc, receiptHead);
-        payeeBlock(x0 + l.VER_PR_O, y0 + l.VER_PR_V + 3 * rh, rh, receiptHead, receiptText);
+        payeeBlock(x0 + l.VER_PR_O, y0 + l.VER_PR_V + 3 * rh, rh, receiptHead, receiptText, xr);
     }
 
     // Payment part title and QR code.
@@ -195,38 +249,49 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
             DrawQrCode(dc, x0 + l.PVR_O, y0 + l.PVR_V + l.DIST_DEC, int(l.DIST_NUM), bill.payload);
     }
 
-    // Reference or information blocks.
+    // Reference or information blocks; the receipt shows a reference only, never the
+    // additional information.
     const wxString reference = QrBillReferenceText(bill);
     if (!reference.empty()) {
         const wxString heading = QrBillReferenceHeading(bill);
         Text(dc, payHead, heading, x0 + l.PVR_RO, y0 + l.PVR_RV);
-        Text(dc, payText, reference, x0 + l.PVR_RO, y0 + l.PVR_RV + LineHeight(dc, payHead));
-        if (l.MOT) {
+        Wrapped(dc, payText, reference, x0 + l.PVR_RO, y0 + l.PVR_RV + LineHeight(dc, payHead), xg,
+                LineHeight(dc, payText));
+        if (l.MOT && bill.referenceType != "NON") {
             Text(dc, receiptHead, heading, x0 + l.MOT_O, y0 + l.MOT_V);
-            Text(dc, receiptText, reference, x0 + l.MOT_O,
-                 y0 + l.MOT_V + LineHeight(dc, receiptHead));
+            Wrapped(dc, receiptText, reference, x0 + l.MOT_O,
+                    y0 + l.MOT_V + LineHeight(dc, receiptHead), xr, LineHeight(dc, receiptText));
         }
     }
 
-    // Amount blocks.
-    if (l.IMP && payable) {
+    // Amount blocks: the currency always, the amount or, without one, a blank field. A layout
+    // that prints no amount still shows the blocks where it placed them.
+    const bool amountPlaced = l.IMP || l.IMP_R_O || l.IMP_R_V || l.IMP_G_O || l.IMP_G_V;
+    if (amountPlaced && payable) {
         const wxString currency = data.currency == 0 ? L"CHF" : L"EUR";
-        const wxString amount = QrBillCleanText(data.amount);
-        auto amountBlock = [&](int x, int y, const wxFont& head, const wxFont& text) {
+        const wxString amount = QrBillAmountText(bill);
+        // The payment part's amount section ends where its information column begins.
+        const int xp = x0 + l.PVR_O + l.DIST_NUM + (l.PVR_O - l.QR_L_V);
+        auto amountBlock = [&](int x, int y, const wxFont& head, const wxFont& text, int right,
+                               int fieldW, int fieldH) {
             const int h = LineHeight(dc, head);
             Text(dc, head, L"Valuta", x, y);
             Text(dc, head, L"Importo", x + 4 * h, y);
             Text(dc, text, currency, x, y + h);
-            Text(dc, text, amount, x + 4 * h, y + h);
-            return h;
+            if (!amount.empty()) {
+                Text(dc, text, amount, x + 4 * h, y + h);
+                return y + 5 * h;
+            }
+            const int fx = std::min(x + 4 * h, right - fieldW);
+            BlankField(dc, fx, y + h + kFieldGap, fieldW, fieldH);
+            return std::max(y + 5 * h, y + h + kFieldGap + fieldH + 20);
         };
-        const int h = amountBlock(x0 + l.IMP_R_O, y0 + l.IMP_R_V, receiptHead, receiptText);
-        // The receipt's right edge mirrors the gap between the vertical line and the payment part.
+        const int acceptAt =
+            amountBlock(x0 + l.IMP_R_O, y0 + l.IMP_R_V, receiptHead, receiptText, xr, 300, 100);
         const wxString accept = L"Punto di accettazione";
         dc.SetFont(receiptHead);
-        const int xr = x0 + 2 * l.QR_L_V - l.PVR_O;
-        dc.DrawText(accept, xr - dc.GetTextExtent(accept).x, y0 + l.IMP_R_V + 5 * h);
-        amountBlock(x0 + l.IMP_G_O, y0 + l.IMP_G_V, payHead, payText);
+        dc.DrawText(accept, xr - dc.GetTextExtent(accept).x, acceptAt);
+        amountBlock(x0 + l.IMP_G_O, y0 + l.IMP_G_V, payHead, payText, xp, 400, 150);
     }
     return bill;
 }

@@ -46,8 +46,10 @@ struct QrSlipLayout {
     long IMP_R_V = 0;
     long IMP_G_O = 0;  // payment part: amount block
     long IMP_G_V = 0;
-    // Fonts as user-readable descriptions; an empty or unreadable one gives the standard font
-    // of its role (titles 11 pt bold, receipt 6 pt bold / 8 pt, payment part 8 pt bold / 10 pt).
+    // Fonts as user-readable descriptions. Size and weight are always those of the role
+    // (titles 11 pt bold, receipt 6 pt bold / 8 pt, payment part 8 pt bold / 10 pt, as printed);
+    // the face is the description's when it is Arial, Helvetica, Frutiger or Liberation Sans,
+    // else Liberation Sans.
     wxString FT_TT;  // titles
     wxString FT_RE;  // receipt headings
     wxString FT_RC;  // receipt contents
@@ -70,9 +72,19 @@ wxBitmap ImgQR(int size, const wxString& text);
 // Draws one QR-bill on dc: separation lines with scissors, payer and payee blocks, reference or
 // information blocks, amount blocks, the payment part title and the QR code, each switched and
 // placed by the layout at (paper.x + x, paper.y + y). paper is the printout's logical paper
-// rectangle. The QR code is drawn pixel for pixel in device units, DIST_NUM logical units wide.
-// A bill that is not valid gets no QR code (the rest is drawn); US dollars or other currencies
-// get neither the payment part title nor the amount blocks. Returns the bill, so that the caller
-// can report why it has no code.
+// rectangle. The QR code is drawn pixel for pixel in device units, DIST_NUM logical units wide
+// (scaled down from a larger image when the device has fewer pixels than the code has modules).
+// Addresses are printed as encoded; without a debtor in the payload the payer blocks read
+// "Pagabile da (nome/indirizzo)" over a blank field with corner marks, and without an amount the
+// amount blocks show the currency over a blank field. The receipt shows a reference, never the
+// additional information. pointScale turns printed points into the toolkit's points on dc
+// (QrPointScale). A bill that is not valid gets no QR code (the rest is drawn); US dollars or
+// other currencies get neither the payment part title nor the amount blocks. Returns the bill,
+// so that the caller can report why it has no code.
 QrBill PaintQrBill(wxDC& dc, const wxRect& paper, const QrSlipLayout& layout,
-                   const QrBillData& data);
+                   const QrBillData& data, double pointScale);
+
+// The toolkit's point size of one printed point on a printout whose logical unit is 0.1 mm, for
+// the screen resolution the printout reports (wxPrintout::GetPPIScreen): the toolkit sizes fonts
+// in screen pixels of the logical unit, not in points on paper.
+double QrPointScale(int screenPpi);

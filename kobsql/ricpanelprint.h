@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "docprint.h"
+#include "utils_dc.h"
 
 class RicPanel;
 
@@ -59,7 +60,7 @@ private:
     int m_nMaxPage = 0;
     int m_nTBC = 1125;
     DocPrintSettings m_set;  // letterhead, origin, page size and company data
-    wxBitmap m_bmpLogo;
+    PrintLogo m_bmpLogo;
     wxDateTime m_dtRichiamo;
     RicPanel* m_pPanel = nullptr;
     std::vector<std::unique_ptr<RicPanelPrintData>> m_arrLetters;

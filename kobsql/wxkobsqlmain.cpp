@@ -705,6 +705,20 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
     CDlgUnione dlg(this);
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
+    DocMergeSources src;
+    src.formato = dlg.FORMATO;
+    src.riflink = dlg.RIFLINK;
+    src.documento = dlg.DOCUMENTO;
+    src.tabella = dlg.TABELLA;
+    src.nkobs = dlg.LISTANKOB;
+    src.soloTotali = dlg.SOLOTOTALI;
+    // A merged document without its customer or its documents must not come out unnoticed: the
+    // choices are checked before the editor is touched.
+    const DocMergeCheck check = CheckMergeSources(m_pSQL, src, dlg.NCLIENTE);
+    if (check != DocMergeCheck::Ok) {
+        KobError(DocMergeCheckMessage(check), this);
+        return;
+    }
     if (!SaveChangesFirst(PAGE_EDITOR)) return;
 
     KobPanel* editor = m_pKobPanel;
@@ -736,16 +750,8 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
         pagamento->Append(term.dicitura, new KobChoiceData(term.termine));
 
     // The customer's country comes along, so that a QR-bill names the debtor's country.
-    ApplyMergeCustomer(m_pSQL, dlg.NCLIENTE, &data);
-
-    DocMergeSources src;
-    src.formato = dlg.FORMATO;
-    src.riflink = dlg.RIFLINK;
-    src.documento = dlg.DOCUMENTO;
-    src.tabella = dlg.TABELLA;
-    src.nkobs = dlg.LISTANKOB;
-    src.soloTotali = dlg.SOLOTOTALI;
-    if (BuildMergedBody(m_pSQL, src, data.VALUTA == 0, &data.CONTENUTO) == DocMergeResult::Failed)
+    if (!ApplyMergeCustomer(m_pSQL, dlg.NCLIENTE, &data)) KobDbError();
+    if (BuildMergedBody(m_pSQL, src, data.VALUTA == 0, &data.CONTENUTO) != DocMergeResult::Ok)
         KobDbError();
 
     editor->UpdateData(true);

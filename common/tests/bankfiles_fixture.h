@@ -91,6 +91,8 @@ struct Doc {
     std::string pagcnt;
     std::string pagrif;
     std::string data = "2024-03-05";
+    std::string via = "Via Cantonale 5";
+    std::string localita = "6900 Lugano";
 };
 
 inline std::string Quote(const std::string& text) {
@@ -105,11 +107,12 @@ inline std::string Quote(const std::string& text) {
 inline void Insert(const Doc& d) {
     Exec("insert into " + d.table +
          " (NKOB,NCLIENTE,CLIENTE,TOTALE,ACCONTO,VALUTA,IVA,NIVA,INFO,PAGMOD,PAGCNT,PAGRIF,DATA,"
-         "PAGATO,TERMINE) values (" +
+         "PAGATO,TERMINE,VIA,LOCALITA) values (" +
          std::to_string(d.nkob) + ",7," + Quote(d.cliente) + "," + std::to_string(d.totale) + "," +
          std::to_string(d.acconto) + "," + std::to_string(d.valuta) + "," + std::to_string(d.iva) +
          "," + Quote(d.niva) + "," + Quote(d.info) + "," + std::to_string(d.pagmod) + "," +
-         Quote(d.pagcnt) + "," + Quote(d.pagrif) + "," + Quote(d.data) + ",false,30)");
+         Quote(d.pagcnt) + "," + Quote(d.pagrif) + "," + Quote(d.data) + ",false,30," +
+         Quote(d.via) + "," + Quote(d.localita) + ")");
 }
 
 }  // namespace bankfix

@@ -1,5 +1,7 @@
 // camt.054 notifications: the sample files of banks and libraries read (and the wrong ones
-// refused cleanly), refusals of DOCTYPE and oversized files, namespace prefixes and BookgDt/DtTm;
+// refused cleanly), notifications of both message versions, refusals of DOCTYPE, oversized and
+// too deeply nested files, hostile files read or refused in bounded time, files without IBAN or
+// without entries named, namespace prefixes and BookgDt/DtTm;
 // matching of credits by reference and document key and of debits by the pain.001 key, with
 // hostile or malformed references that never reach SQL; entries that must not be booked; and
 // the booking of each line in one transaction with its registration, ACCONTO and PAGATO.
@@ -10,6 +12,7 @@
 #include <unistd.h>
 #include <wx/xml/xml.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +21,8 @@
 #include "bankfiles_fixture.h"
 #include "pain001.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
+#include "testrun.h"
 
 namespace {
 
@@ -202,7 +207,7 @@ TEST(CamtRead, TheSampleFilesAreReadOrRefusedCleanly) {
         {"compassion_camt.054.demo-1000.xml", CamtFile::Read, 2},
         {"dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml", CamtFile::NotNotification, 0},
         {"tryton_camt.054.001.01.xml", CamtFile::NotNotification, 0},
-        {"tryton_camt.054.001.02.xml", CamtFile::Read, 0},
+        {"tryton_camt.054.001.02.xml", CamtFile::NoIban, 0},
         {"../camt053/dvbern_Business_Sample_camt.053.001.04.xml", CamtFile::NotNotification, 0},
     };
     for (const Case& c : cases) {
@@ -213,6 +218,10 @@ TEST(CamtRead, TheSampleFilesAreReadOrRefusedCleanly) {
     }
     EXPECT_EQ(ReadCamt054(Sample("tryton_camt.054.001.01.xml")).message,
               L"Il file xml non è una notifica camt.054!");
+    // An account identified otherwise than by IBAN says so, instead of an empty list.
+    EXPECT_EQ(ReadCamt054(Sample("tryton_camt.054.001.02.xml")).message,
+              L"Il conto della notifica non è identificato da un IBAN: il file non viene "
+              L"elaborato!");
 }
 
 TEST(CamtRead, TheSampleValuesComeOutAsTheBanksWroteThem) {
@@ -353,12 +362,217 @@ TEST(CamtRead, PrefixesDateTimesAndTheEndsOfTheWalk) {
     xml.insert(xml.find("</BkToCstmrDbtCdtNtfctn>"), second);
     xml.replace(xml.find("<Sts>BOOK</Sts>"), 15, "<Sts><Cd>BOOK</Cd></Sts>");
     xml.replace(xml.find("<TxDtls>"), 8, "<TxDtls><Refs/></TxDtls><TxDtls>");
-    const std::vector<CamtLine> lines = Lines(xml);
-    EXPECT_TRUE(lines.empty());
+    const CamtFile none = ParseCamt054(xml);
+    EXPECT_EQ(none.status, CamtFile::NoIban);
+    EXPECT_TRUE(none.lines.empty());
     xml.replace(xml.find("<TxDtls><Refs/></TxDtls>"), 24, "");
     const std::vector<CamtLine> after = Lines(xml);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].status, "BOOK");
+}
+
+bool ValidatesAgainst(const std::string& file, const std::string& schema) {
+    const kobtest::RunResult r = kobtest::RunProgram(
+        {"xmllint", "--noout", "--schema", kobtest::TestDataDir() + "/xsd/" + schema, file});
+    return r.started && r.status == 0;
+}
+
+// Both message versions the Swiss banks send: the 2009 one (camt.054.001.04, the samples) and
+// the 2019 one (camt.054.001.08, written here as a bank sends it), each valid against its
+// schema and read with the same values.
+TEST(CamtRead, NotificationsOfBothVersionsAreRead) {
+    const std::string v04 = Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
+    ASSERT_TRUE(ValidatesAgainst(v04, "camt.054.001.04.xsd"));
+    const std::string v08Text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.054.001.08">
+	<BkToCstmrDbtCdtNtfctn>
+		<GrpHdr>
+			<MsgId>MSG-2026-11-30-1</MsgId>
+			<CreDtTm>2026-11-30T18:00:00</CreDtTm>
+		</GrpHdr>
+		<Ntfctn>
+			<Id>NTF-1</Id>
+			<CreDtTm>2026-11-30T18:00:00</CreDtTm>
+			<Acct>
+				<Id>
+					<IBAN>CH160077401231234567</IBAN>
+				</Id>
+			</Acct>
+			<Ntry>
+				<NtryRef>010391391</NtryRef>
+				<Amt Ccy="CHF">3949.75</Amt>
+				<CdtDbtInd>CRDT</CdtDbtInd>
+				<Sts>
+					<Cd>BOOK</Cd>
+				</Sts>
+				<BookgDt>
+					<Dt>2026-11-30</Dt>
+				</BookgDt>
+				<ValDt>
+					<Dt>2026-11-30</Dt>
+				</ValDt>
+				<AcctSvcrRef>261130CH0001</AcctSvcrRef>
+				<BkTxCd>
+					<Domn>
+						<Cd>PMNT</Cd>
+						<Fmly>
+							<Cd>RCDT</Cd>
+							<SubFmlyCd>VCOM</SubFmlyCd>
+						</Fmly>
+					</Domn>
+				</BkTxCd>
+				<NtryDtls>
+					<TxDtls>
+						<Refs>
+							<AcctSvcrRef>261130CH0001TX</AcctSvcrRef>
+							<EndToEndId>ENDTOENDID-001</EndToEndId>
+						</Refs>
+						<Amt Ccy="CHF">3949.75</Amt>
+						<CdtDbtInd>CRDT</CdtDbtInd>
+						<RmtInf>
+							<Strd>
+								<CdtrRefInf>
+									<Tp>
+										<CdOrPrtry>
+											<Prtry>QRR</Prtry>
+										</CdOrPrtry>
+									</Tp>
+									<Ref>210000000003139471430009017</Ref>
+								</CdtrRefInf>
+							</Strd>
+						</RmtInf>
+					</TxDtls>
+				</NtryDtls>
+			</Ntry>
+		</Ntfctn>
+	</BkToCstmrDbtCdtNtfctn>
+</Document>)";
+    kobtest::TempFolder dir;
+    const std::string v08 = dir.Write("camt054_v08.xml", v08Text);
+    ASSERT_TRUE(ValidatesAgainst(v08, "camt.054.001.08.xsd"));
+
+    const CamtFile older = ReadCamt054(v04);
+    const CamtFile newer = ReadCamt054(v08);
+    ASSERT_EQ(older.status, CamtFile::Read);
+    ASSERT_EQ(newer.status, CamtFile::Read) << newer.message;
+    ASSERT_EQ(older.lines.size(), 1u);
+    ASSERT_EQ(newer.lines.size(), 1u);
+    // The same payment in the newer version reads as in the older one (whose values the test
+    // of the sample values checks).
+    const CamtLine& o = older.lines[0];
+    const CamtLine& n = newer.lines[0];
+    EXPECT_EQ(n.amount, o.amount);
+    EXPECT_EQ(n.kind, o.kind);
+    EXPECT_EQ(n.account, o.account);
+    EXPECT_EQ(n.accountReference, o.accountReference);
+    EXPECT_EQ(n.creditorReference, o.creditorReference);
+    EXPECT_EQ(n.currency + n.status + n.endToEndId, o.currency + o.status + o.endToEndId);
+    EXPECT_EQ(n.bookingDate, "2026-11-30");
+    EXPECT_EQ(n.bankReference, "261130CH0001TX");
+}
+
+// Files made to hurt the reader: each is refused or read within a loose bound (the reader is
+// linear; the bound only catches a return of quadratic or recursive reading), and a deep one
+// never reaches a tree whose freeing would overflow the stack.
+TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
+    Entry entry;
+    Tx tx;
+    tx.ustrd = "@USTRD@";
+    entry.txs = {tx};
+    const std::string valid = Camt(kNotified, {entry});
+    auto around = [&valid](const std::string& marker, const std::string& with) {
+        std::string xml = valid;
+        xml.replace(xml.find(marker), marker.size(), with);
+        return xml;
+    };
+    const std::string open = "<Ntfctn>";
+    std::string deep = "<?xml version=\"1.0\"?><Document><BkToCstmrDbtCdtNtfctn>";
+    for (int i = 0; i < 150000; ++i) deep += "<a>";
+    for (int i = 0; i < 150000; ++i) deep += "</a>";
+    deep += "</BkToCstmrDbtCdtNtfctn></Document>";
+    std::string deepKept = valid;
+    {
+        std::string nest, close;
+        for (int i = 0; i < 150000; ++i) {
+            nest += "<Ntry>";
+            close += "</Ntry>";
+        }
+        deepKept.insert(deepKept.find("</Ntfctn>"), nest + close);
+    }
+    const std::string bigText(5 * 1024 * 1024, 'x');
+    std::string manySmall;
+    while (manySmall.size() < 19 * 1024 * 1024) manySmall += "<AddtlNtfctnInf>y</AddtlNtfctnInf>";
+    std::string tiny;  // the most elements a file within the size limit can hold
+    tiny.reserve(kCamtMaxFileSize);
+    while (tiny.size() + 4 + valid.size() < kCamtMaxFileSize) tiny += "<a/>";
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CamtFile::Status status;
+        size_t messageLength;  // the line's unstructured message, when read
+    };
+    const std::vector<Case> cases = {
+        {"deep.xml", deep, CamtFile::TooDeep, 0},
+        {"deep_entries.xml", deepKept, CamtFile::TooDeep, 0},
+        {"text_kept.xml", around("@USTRD@", bigText), CamtFile::Read, bigText.size()},
+        {"text_passed.xml", around(open, open + "<AddtlNtfctnInf>" + bigText + "</AddtlNtfctnInf>"),
+         CamtFile::Read, 7},
+        {"comment.xml", around(open, open + "<!--" + std::string(19 * 1024 * 1024, 'c') + "-->"),
+         CamtFile::Read, 7},
+        {"many_elements.xml", around(open, open + manySmall), CamtFile::Read, 7},
+        {"tiny_elements.xml", around(open, open + tiny), CamtFile::Read, 7},
+    };
+    kobtest::TempFolder dir;
+    for (const Case& c : cases) {
+        ASSERT_LE(c.bytes.size(), kCamtMaxFileSize) << c.name;
+        const std::string file = dir.Write(c.name, c.bytes);
+        const auto start = std::chrono::steady_clock::now();
+        const CamtFile f = ReadCamt054(file);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 10.0) << c.name;
+        EXPECT_EQ(f.status, c.status) << c.name << ": " << f.message;
+        if (c.status == CamtFile::Read) {
+            ASSERT_EQ(f.lines.size(), 1u) << c.name;
+            EXPECT_EQ(f.lines[0].message.length(), c.messageLength) << c.name;
+            EXPECT_EQ(f.lines[0].amount, 10000) << c.name;
+        } else {
+            EXPECT_TRUE(f.lines.empty()) << c.name;
+            EXPECT_EQ(f.message,
+                      L"Il file xml ha una struttura troppo profonda per una notifica "
+                      L"camt.054 e non viene elaborato!");
+        }
+    }
+    // The refusals that were there stay: a DOCTYPE inside a hostile file, and the size limit.
+    EXPECT_EQ(ParseCamt054("<!DOCTYPE x>" + deep).status, CamtFile::Doctype);
+    EXPECT_EQ(ParseCamt054(valid + std::string(kCamtMaxFileSize, ' ')).status, CamtFile::TooLarge);
+}
+
+TEST(CamtRead, FilesWithoutIbanOrWithoutEntriesSaySo) {
+    const std::string othr =
+        "<Document><BkToCstmrDbtCdtNtfctn><Ntfctn><Acct><Id><Othr><Id>5"
+        "</Id></Othr></Id></Acct><Ntry><CdtDbtInd>CRDT</CdtDbtInd>"
+        "<NtryDtls><TxDtls><Amt Ccy=\"CHF\">5</Amt></TxDtls></NtryDtls>"
+        "</Ntry></Ntfctn></BkToCstmrDbtCdtNtfctn></Document>";
+    CamtFile f = ParseCamt054(othr);
+    EXPECT_EQ(f.status, CamtFile::NoIban);
+    EXPECT_FALSE(f.message.empty());
+
+    for (const std::string& empty :
+         {Camt(kNotified, {}), Camt(kNotified, {Entry{"CRDT", "", "BOOK", "", "", {}}}),
+          std::string("<Document><BkToCstmrDbtCdtNtfctn/></Document>")}) {
+        f = ParseCamt054(empty);
+        EXPECT_EQ(f.status, CamtFile::NoEntries) << empty;
+        EXPECT_EQ(f.message, L"Il file xml non contiene movimenti da elaborare!");
+        EXPECT_TRUE(f.lines.empty());
+    }
+    // A second notification without IBAN after one with lines: the lines are shown.
+    std::string both =
+        Camt(kNotified, {Entry{"CRDT", "<Dt>2024-03-05</Dt>", "BOOK", "", "", {Tx{}}}});
+    both.insert(both.find("</BkToCstmrDbtCdtNtfctn>"),
+                "<Ntfctn><Acct><Id><Othr><Id>5</Id></Othr></Id></Acct></Ntfctn>");
+    EXPECT_EQ(Lines(both).size(), 1u);
 }
 
 // --- Matching and booking ----------------------------------------------------------------------

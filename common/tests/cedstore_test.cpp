@@ -127,3 +127,46 @@ TEST_F(CedStore, ListIsOrderedByNameAndRefusedStoresReportFailure) {
     EXPECT_FALSE(UpdateCedola(H(), alfa + beta + gamma, L"Nessuno", l));
     EXPECT_EQ(Scalar(H(), "select count(*) from Cedole"), "3");
 }
+
+// The standard QR layout fits the table's columns and reads back whole; a layout is blank only
+// while it places nothing, whatever its flags and fonts.
+TEST_F(CedStore, StandardQrLayoutIsStoredAndBlankMeansNoPosition) {
+    CedPanelData blank;
+    EXPECT_TRUE(CedLayoutIsBlank(blank));
+    blank.IMP = blank.VER_P = true;
+    blank.FT_TT = "Sans 10";
+    blank.TIPO = CED_KIND_QR;
+    EXPECT_TRUE(CedLayoutIsBlank(blank));
+    for (long CedPanelData::*field :
+         {&CedPanelData::QR_L_O, &CedPanelData::QR_L_V, &CedPanelData::IST_D_L,
+          &CedPanelData::DIST_NUM, &CedPanelData::CC_R_V, &CedPanelData::VER_DG_O}) {
+        CedPanelData one;
+        one.*field = 1;
+        EXPECT_FALSE(CedLayoutIsBlank(one));
+    }
+
+    CedPanelData standard;
+    standard.FT_PV = "Sans 12";
+    SetStandardQrLayout(&standard);
+    EXPECT_FALSE(CedLayoutIsBlank(standard));
+    EXPECT_EQ(standard.FT_PV, "Sans 12");
+    // The bill fills the foot of the A4 page: 105 mm high, receipt 62 mm, code 46 mm at 67 mm.
+    EXPECT_EQ(standard.QR_L_O, 2970 - 1050);
+    EXPECT_EQ(standard.QR_L_V, 620);
+    EXPECT_EQ(standard.PVR_O, 670);
+    EXPECT_EQ(standard.PVR_V + standard.DIST_DEC - standard.QR_L_O, 170);
+    EXPECT_EQ(standard.DIST_NUM, 460);
+    const long rif = InsertCedola(H(), L"QR standard", standard);
+    ASSERT_GT(rif, 0);
+    wxString name;
+    CedPanelData back;
+    ASSERT_EQ(ReadCedola(H(), rif, &name, &back), CedLoad::Loaded);
+    CedPanelData expected = standard;
+    expected.RIF = rif;
+    EXPECT_EQ(back.TIPO, CED_KIND_QR);
+    EXPECT_EQ(back.FORMATO, CED_FORMAT_A4);
+    EXPECT_EQ(back.VER_DG_V, expected.VER_DG_V);
+    EXPECT_EQ(back.IMP_R_V, expected.IMP_R_V);
+    EXPECT_EQ(back.FT_GC, expected.FT_GC);
+    EXPECT_EQ(back.MOT_PRN, CED_MOT_REFERENCE);
+}

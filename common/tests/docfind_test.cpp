@@ -246,6 +246,7 @@ TEST_F(DocFind, ReferencesAreReadAsCreditorOrCheckedDigits) {
         {"rf18539007547034", DocRefKind::Creditor, "RF18539007547034"},
         {"RF18 5390 0754 7034", DocRefKind::Invalid, ""},  // blanks are not removed
         {"RF19539007547034", DocRefKind::Invalid, ""},
+        {"RF68C", DocRefKind::Creditor, "RF68C"},  // ISO 11649 allows 5 characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -183,6 +183,43 @@ TEST_F(DocMergeTest, RefusesBadTablesAndLayoutsAndReportsFailures) {
     EXPECT_EQ(body, L"kept");
 }
 
+// The dialog's choices are checked before the editor is touched: a merged document must not come
+// out without its customer or its documents and nobody told.
+TEST_F(DocMergeTest, ChoicesAreCheckedBeforeTheMerge) {
+    struct {
+        const char* what;
+        long formato;
+        const wchar_t* table;
+        long customer;  // 0: the fixture's customer
+        DocMergeCheck expected;
+        const char* message;
+    } cases[] = {
+        {"all fine", 0, L"DOC_001", 0, DocMergeCheck::Ok, ""},
+        {"no layout", -1, L"DOC_001", 0, DocMergeCheck::NoLayout,
+         "Il tipo di documento scelto non ha un formato valido!"},
+        {"layout beyond T4", 4, L"DOC_001", 0, DocMergeCheck::NoLayout,
+         "Il tipo di documento scelto non ha un formato valido!"},
+        {"empty table name", 0, L"", 0, DocMergeCheck::BadTable,
+         "La tabella dei documenti del tipo scelto non \u00e8 valida!"},
+        {"not a documents table", 0, L"CNT_001", 0, DocMergeCheck::BadTable,
+         "La tabella dei documenti del tipo scelto non \u00e8 valida!"},
+        {"customer gone", 0, L"DOC_001", 99999, DocMergeCheck::NoCustomer,
+         "Il cliente scelto non esiste!"},
+    };
+    for (const auto& c : cases) {
+        DocMergeSources src = Sources({26});
+        src.formato = c.formato;
+        src.tabella = c.table;
+        const DocMergeCheck check = CheckMergeSources(h(), src, c.customer ? c.customer : ncliente);
+        EXPECT_EQ(check, c.expected) << c.what;
+        EXPECT_EQ(Utf8(DocMergeCheckMessage(check)), c.message) << c.what;
+    }
+    // A customer that cannot be read at all (no connection answers) is a database failure.
+    EXPECT_EQ(CheckMergeSources(nullptr, Sources({26}), ncliente), DocMergeCheck::Failed);
+    EXPECT_EQ(DocMergeCheckMessage(DocMergeCheck::Failed),
+              L"Impossibile eseguire l'operazione sul database!");
+}
+
 TEST_F(DocMergeTest, NewRecordTakesDefaultTypeOfTheLayoutTermAndCustomerWithCountry) {
     DocMergeDefaults defaults;
     defaults.dfDoc = 1;

@@ -256,6 +256,11 @@ TEST_F(DocProps, PaymentDataAreCheckedByMode) {
          "RF18539007547034"},
         {"RF wrong", 3, iban, "", "RF19539007547034", PayField::Reference, true,
          "Attenzione! Numero riferimento errato.", ""},
+        {"RF of five characters", 3, iban, "", "RF68C", PayField::None, false, "", "RF68C"},
+        {"RF as printed, kept compact", 3, iban, "", "rf18 5390 0754 7034", PayField::None, false,
+         "", "RF18539007547034"},
+        {"an IBAN is no creditor reference", 3, iban, "", iban, PayField::Reference, true,
+         "Attenzione! Numero riferimento errato.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,6 +277,84 @@ TEST(DocTotals, TableOfCases) {
          "",
          "",
          ""},
+        // Exact ties round half away from zero, whatever the binary double says.
+        {"francs 2.75 x 113.50 = 312.125 -> 312.15",
+         kNone,
+         {T1(L"2.75", L"113.50")},
+         true,
+         {31215},
+         31215,
+         31215,
+         "312.15",
+         "",
+         "312.15",
+         "312.15"},
+        {"francs 0.5 x 5.35 = 2.675 -> 2.70",
+         kNone,
+         {T1(L"0.5", L"5.35")},
+         true,
+         {270},
+         270,
+         270,
+         "2.70",
+         "",
+         "2.70",
+         "2.70"},
+        {"francs 1.5 x 218.75 = 328.125 -> 328.15",
+         kNone,
+         {T1(L"1.5", L"218.75")},
+         true,
+         {32815},
+         32815,
+         32815,
+         "328.15",
+         "",
+         "328.15",
+         "328.15"},
+        {"euro VAT 10 % of 11.15 = 1.115 -> 1.12",
+         [](KobPanelData& d) { d.IVA = 10; },
+         {T1(L"1", L"11.15")},
+         false,
+         {1115},
+         1115,
+         1227,
+         "11.15",
+         "1.12",
+         "12.27",
+         "12.27"},
+        {"euro line discount 5 % of 0.30 = 0.285 -> 0.29",
+         kNone,
+         {T1(L"1", L"0.30", L"5")},
+         false,
+         {29},
+         29,
+         29,
+         "0.29",
+         "",
+         "0.29",
+         "0.29"},
+        {"euro document discount 5 % of 0.30 = 0.285 -> 0.29",
+         [](KobPanelData& d) { d.SCONTO = 5; },
+         {T1(L"1", L"0.30")},
+         false,
+         {30},
+         30,
+         29,
+         "0.29",
+         "",
+         "0.29",
+         "0.29"},
+        {"negative tie away from zero: -0.5 x 5.35 -> -2.70",
+         kNone,
+         {T1(L"-0.5", L"5.35")},
+         true,
+         {-270},
+         -270,
+         -270,
+         "-2.70",
+         "",
+         "-2.70",
+         "-2.70"},
         {"fully paid shows 0.00 due",
          [](KobPanelData& d) { d.ACCONTO = 0.3; },
          {T1(L"1", L"0.1"), T1(L"1", L"0.2")},
@@ -337,6 +418,97 @@ TEST(DocTotals, NumbersAreWrittenAndReadInTheCFormat) {
     EXPECT_EQ(0.0, DocNumberValue(wxS("12,50")));
     EXPECT_EQ(0.0, DocNumberValue(wxS("")));
     EXPECT_EQ(0.0, DocNumberValue(wxS("nan")));
+}
+
+// An independent model in whole numbers: quantities in hundredths, prices and amounts in cents,
+// discounts in whole percent, VAT rates in tenths of a percent; every rounding half away from
+// zero.
+long long RoundDiv(long long a, long long b) {
+    const long long q = a / b, r = a % b;
+    if (2 * std::llabs(r) >= b) return a < 0 ? q - 1 : q + 1;
+    return q;
+}
+long long FiveCents(long long c) {
+    const long long m = std::llabs(c), last = m % 10;
+    const long long r = m - last + (last >= 8 ? 10 : last >= 3 ? 5 : 0);
+    return c < 0 ? -r : r;
+}
+std::string CentsText(long long c) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", c < 0 ? "-" : "", std::llabs(c) / 100,
+                  std::llabs(c) % 100);
+    return buf;
+}
+wxString Decimal(long long value, int decimals) {
+    return wxString::FromUTF8(decimals == 0 ? std::to_string(value)
+                                            : CentsText(value).c_str());
+}
+
+TEST(DocTotals, RandomDocumentsAgreeWithAWholeNumberModel) {
+    std::mt19937 random(20261214);
+    auto pick = [&random](long long lo, long long hi) {
+        return std::uniform_int_distribution<long long>(lo, hi)(random);
+    };
+    const long long kRates[] = {0, 25, 26, 37, 38, 77, 81, 100, 200};
+    for (int doc = 0; doc < 5000; ++doc) {
+        KobPanelData data;
+        data.CALCOLA = true;
+        data.FORMATO = 0;
+        const bool francs = pick(0, 1) == 1;
+        const long long sconto = pick(0, 3) == 0 ? pick(1, 20) : 0;
+        const long long rate = kRates[pick(0, 8)];
+        data.SCONTO = double(sconto);
+        data.IVA = rate / 10.0;
+        data.IVAINCL = pick(0, 1) == 1;
+        const long long porto = pick(0, 3) == 0 ? pick(0, 2000) : 0;
+        const long long acconto = pick(0, 3) == 0 ? pick(0, 50000) : 0;
+        data.PORTO = porto / 100.0;
+        data.ACCONTO = acconto / 100.0;
+
+        std::vector<DocBodyLine> lines;
+        std::vector<long long> amounts;
+        long long sum = 0;
+        for (int n = int(pick(1, 8)); n > 0; --n) {
+            const long long q = pick(0, 4) == 0 ? 0 : pick(-300, 5000);  // hundredths
+            const long long p = pick(-2000, 200000);                     // cents
+            const long long d = pick(0, 2) == 0 ? pick(1, 50) : 0;       // percent
+            const wxString qText = q == 0 ? wxString() : Decimal(q, 2);
+            const wxString dText = d == 0 ? wxString() : Decimal(d, 0);
+            lines.push_back(T1(qText.wc_str(), Decimal(p, 2).wc_str(), dText.wc_str()));
+            long long a = q == 0 ? RoundDiv(p * (100 - d), 100) : RoundDiv(q * p * (100 - d), 10000);
+            if (francs) a = FiveCents(a);
+            amounts.push_back(a);
+            sum += a;
+        }
+        const DocTotals t = ComputeDocTotals(data, lines, francs);
+        SCOPED_TRACE(doc);
+        ASSERT_EQ(amounts.size(), t.amounts.size());
+        for (size_t i = 0; i < amounts.size(); ++i) ASSERT_EQ(amounts[i], Cents(t.amounts[i]));
+        if (sum == 0) {
+            EXPECT_EQ("", Utf8(t.totaleText));
+            continue;
+        }
+        ASSERT_EQ(sum, Cents(t.somma));
+        long long net = sconto ? RoundDiv(sum * (100 - sconto), 100) : sum;
+        long long vat = 0;
+        std::string nettoText = CentsText(net);
+        if (rate != 0 && data.IVAINCL) {
+            vat = RoundDiv(net * rate, 1000 + rate);
+            nettoText = CentsText(net - vat);
+            vat = 0;  // already in the prices
+        } else if (rate != 0) {
+            vat = RoundDiv(net * rate, 1000);
+        }
+        long long total = net + vat + porto;
+        if (francs) total = FiveCents(total);
+        ASSERT_EQ(nettoText, Utf8(t.netto));
+        if (rate != 0 && !data.IVAINCL) {
+            ASSERT_EQ(CentsText(vat), Utf8(t.iva));
+        }
+        ASSERT_EQ(total, Cents(t.totale));
+        ASSERT_EQ(CentsText(total), Utf8(t.totaleText));
+        ASSERT_EQ(CentsText(total - acconto), Utf8(t.daPagare));
+    }
 }
 
 }  // namespace

@@ -156,6 +156,69 @@ TEST_F(Runner, TheTimeLimitKillsAHangingProgramAndItsChildren) {
     EXPECT_TRUE(r.timedOut);
 }
 
+TEST_F(Runner, FailuresAreToldWithTheProgramsOwnErrorText) {
+    CExtProgResult r = RunExternalProgram(
+        {L"sh", L"-c", L"echo parziale; echo 'impossibile aprire il file' >&2; exit 2"}, 10, true);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "parziale\n");
+    EXPECT_EQ(r.err, "impossibile aprire il file\n");
+    EXPECT_EQ(DescribeProgramFailure(L"Il programma QR decode", L"zx", r, 10),
+              U("Il programma QR decode \"zx\" è terminato con lo stato di uscita 2.\n"
+                "impossibile aprire il file"));
+
+    r = RunExternalProgram({L"sh", L"-c", L"kill -TERM $$"}, 10, false);
+    EXPECT_EQ(r.signal, 15);
+    EXPECT_EQ(DescribeProgramFailure(L"Il programma OCR", L"sh", r, 10),
+              U("Il programma OCR \"sh\" è terminato con il segnale 15."));
+
+    r = RunExternalProgram({L"sleep", L"60"}, 1, false);
+    EXPECT_EQ(DescribeProgramFailure(L"Il programma OCR", L"sleep", r, 1),
+              U("Il programma OCR \"sleep\" non ha terminato entro 1 secondo ed è stato "
+                "interrotto."));
+
+    r = RunExternalProgram({L"/nessuna/cartella/programma"}, 10, false);
+    EXPECT_EQ(DescribeProgramFailure(L"Il programma OCR", L"/nessuna/cartella/programma", r, 10),
+              U("Il programma OCR \"/nessuna/cartella/programma\" non si può avviare: ") + r.error);
+
+    // Long error texts are cut to ten lines; invalid UTF-8 does not lose the text.
+    r = RunExternalProgram({L"sh", L"-c",
+                            L"i=0; while [ $i -lt 50 ]; do echo riga $i >&2; i=$((i+1)); done; "
+                            L"printf 'err\\377\\n' >&2; exit 1"},
+                           10, false);
+    const wxString text = ProgramErrorText(r);
+    EXPECT_TRUE(text.StartsWith(L"riga 0\nriga 1\n")) << text;
+    EXPECT_TRUE(text.EndsWith(L"riga 9\n...")) << text;
+    r.err = "errore \xff\n";
+    EXPECT_EQ(ProgramErrorText(r), L"errore ?");
+}
+
+TEST_F(Runner, TheCallerCanCancelAndAFinishedProgramIsNotWaitedForItsHelpers) {
+    const wxString mark = m_dir.Path() + L"/cancel.pid";
+    int asked = 0;
+    CExtProgResult r = RunExternalProgram({L"sh", L"-c", L"echo $$ > '" + mark + L"'; sleep 60"},
+                                          60, true, wxString(), [&] {
+                                              // Go on until the program has told who it is, then
+                                              // cancel.
+                                              return ++asked < 3 || !Exists(mark);
+                                          });
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, -1);
+    std::ifstream in(std::string(mark.utf8_str()));
+    pid_t shell = 0;
+    ASSERT_TRUE(in >> shell);
+    for (int i = 0; i < 200 && Running(shell); ++i) usleep(10000);
+    EXPECT_FALSE(Running(shell));
+
+    // The program ends while a helper it started still holds its output open: its result is
+    // taken when it ends, not at the time limit.
+    r = RunExternalProgram({L"sh", L"-c", L"sleep 60 & echo fatto"}, 60, true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "fatto\n");
+}
+
 TEST(ScratchDir, PrivateUniqueAndRemovedWithoutFollowingLinks) {
     // Something outside that a link inside points to: it must survive the clean-up.
     CScratchDir outside(L"KOBOUT_");

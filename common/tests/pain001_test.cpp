@@ -1,50 +1,50 @@
-// pain.001 credit-transfer files: files for every kind of payment validated against the Swiss
-// schema with xmllint and compared in structure with a bank library's sample, escaping of hostile
-// texts, the refusals of payments and debit accounts that would make the file invalid, files
-// that cannot be written leaving nothing behind, and the order number advancing only after a
-// complete file.
+// pain.001 credit-transfer files in both versions (pain.001.001.09.ch.03 with structured
+// addresses, and the 2009 pain.001.001.03.ch.02): files for every kind of payment validated
+// against each Swiss schema with xmllint and compared in structure with outside samples, names
+// kept in each version's character set, escaping of hostile texts, the refusals of payments and
+// debit accounts that would make the file invalid, files that cannot be written leaving nothing
+// behind and an older file untouched, and the order number advancing only after a complete file.
 #include "pain001.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/memconf.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bankfiles_fixture.h"
+#include "tempfolder.h"
 #include "testrun.h"
 
 namespace {
 
 using bankfix::h;
+using kobtest::ReadFileBytes;
 
-const char* const kSchema = "xsd/pain.001.001.03.ch.02.xsd";
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+const char* SchemaOf(PainVersion version) {
+    return version == PainVersion::V03 ? "xsd/pain.001.001.03.ch.02.xsd"
+                                       : "xsd/pain.001.001.09.ch.03.xsd";
 }
+const PainVersion kVersions[] = {PainVersion::V09, PainVersion::V03};
+
+// The file after its XML declaration.
+std::string Body(const std::string& bytes) { return bytes.substr(bytes.find("?>") + 2); }
 
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// xmllint's verdict on a file: true when it validates against the Swiss schema.
-::testing::AssertionResult ValidatesAgainstSchema(const std::string& path) {
+// xmllint's verdict on a file: true when it validates against the Swiss schema of the version.
+::testing::AssertionResult ValidatesAgainstSchema(const std::string& path,
+                                                  PainVersion version = PainVersion::V03) {
     const kobtest::RunResult r = kobtest::RunProgram(
-        {"xmllint", "--noout", "--schema", kobtest::TestDataDir() + "/" + kSchema, path});
+        {"xmllint", "--noout", "--schema", kobtest::TestDataDir() + "/" + SchemaOf(version), path});
     if (!r.started) return ::testing::AssertionFailure() << "xmllint could not be started";
     if (r.status != 0)
         return ::testing::AssertionFailure() << path << " does not validate (" << r.status << ")";
@@ -75,27 +75,6 @@ std::string TextAt(const wxXmlNode* node, std::initializer_list<const char*> nam
     node = At(node, names);
     return node ? std::string(node->GetNodeContent().utf8_str()) : std::string("<missing>");
 }
-
-// A temporary folder of the test, removed with its files.
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/painXXXXXX";
-        m_path = ::mkdtemp(name);
-    }
-    ~TempDir() {
-        for (const std::string& f : m_files) ::unlink(f.c_str());
-        ::rmdir(m_path.c_str());
-    }
-    std::string File(const std::string& name) {
-        m_files.push_back(m_path + "/" + name);
-        return m_files.back();
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
 
 PainPayment Pvr(long nkob, const char* amount) {
     PainPayment p;
@@ -145,8 +124,10 @@ PainPayment QrRf(long nkob) {
     return p;
 }
 
-PainOrder Order(std::vector<PainPayment> payments, int orderNumber = 3) {
+PainOrder Order(std::vector<PainPayment> payments, int orderNumber = 3,
+                PainVersion version = PainVersion::V03) {
     PainOrder o;
+    o.version = version;
     o.account = 1;
     o.execution = wxDateTime(6, wxDateTime::Mar, 2024);
     o.orderNumber = orderNumber;
@@ -160,18 +141,33 @@ class PainTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { bankfix::SetUpDatabase(); }
 
+    // The documents of the payments (type 2, the creditor type), whose addresses the 2019
+    // version writes, and the address of the debit account.
+    void SetUp() override {
+        bankfix::ClearDocuments();
+        for (long nkob = 26; nkob <= 31; ++nkob) {
+            bankfix::Doc d;
+            d.table = "DOC_002";
+            d.nkob = nkob;
+            d.via = "Bahnhofstrasse 12";
+            d.localita = "8001 Z\u00fcrich";
+            bankfix::Insert(d);
+        }
+        bankfix::Exec("update Conti set VIA='Via Nassa 3', LOCALITA='6900 Lugano' where RIF=1");
+    }
+
     // Writes the order and parses the file back.
     std::unique_ptr<wxXmlDocument> WriteAndParse(const PainOrder& order, const std::string& file,
                                                  PainWriteResult* result) {
         *result = WritePain001(h(), order, wxString::FromUTF8(file), nullptr, kNow);
         auto doc = std::make_unique<wxXmlDocument>();
-        const std::string bytes = ReadBytes(file);
+        const std::string bytes = ReadFileBytes(file);
         wxMemoryInputStream in(bytes.data(), bytes.size());
         doc->Load(in);
         return doc;
     }
 
-    TempDir m_dir;
+    kobtest::TempFolder m_dir;
 };
 
 TEST(PainText, FileIdentifiersPathsAndOrderNumbers) {
@@ -216,6 +212,19 @@ TEST(PainCheck, PaymentsThatWouldMakeTheFileInvalidAreRefused) {
         {"valid IBAN", Iban(1, "10.00"), PainFaultNone},
         {"valid QR reference", QrRef(1), PainFaultNone},
         {"valid creditor reference", QrRf(1), PainFaultNone},
+        {"QR-bill without reference", with(QrRf(1), [](PainPayment& p) { p.reference = L" "; }),
+         PainFaultNone},
+        {"QR reference kind without reference",
+         with(QrRef(1), [](PainPayment& p) { p.reference.clear(); }), PainFaultReference},
+        {"no reference on a QR-IBAN",
+         with(QrRf(1),
+              [](PainPayment& p) {
+                  p.reference.clear();
+                  p.account = L"CH4431999123000889012";
+              }),
+         PainFaultAccount},
+        {"name with nothing to write",
+         with(Iban(1, "1"), [](PainPayment& p) { p.name = L"\U0001F600"; }), PainFaultName},
         {"PVR 16-digit reference",
          with(Pvr(1, "1"), [](PainPayment& p) { p.reference = L"0000000000012347"; }),
          PainFaultNone},
@@ -266,7 +275,7 @@ TEST(PainCheck, PaymentsThatWouldMakeTheFileInvalidAreRefused) {
     for (const Case& c : cases) EXPECT_EQ(PainCheckPayment(c.payment), c.fault) << c.what;
 }
 
-TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchema) {
+TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchemaOfBothVersions) {
     const std::vector<std::pair<const char*, std::vector<PainPayment>>> orders = {
         {"pvr.xml", {Pvr(26, "100.00")}},
         {"iban_euro.xml", {Iban(27, "50.00")}},
@@ -279,20 +288,37 @@ TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchema) {
          }()}},
         {"qr_reference.xml", {QrRef(29)}},
         {"qr_rf.xml", {QrRf(30)}},
+        {"qr_without_reference.xml", {[] {
+             PainPayment p = QrRf(30);
+             p.reference.clear();
+             return p;
+         }()}},
         {"all.xml", {Pvr(26, "100.00"), Pvr(31, "100.00"), Iban(27, "50.00"), QrRef(29), QrRf(30)}},
     };
-    for (const auto& [name, payments] : orders) {
-        const std::string file = m_dir.File(name);
-        const PainWriteResult r = WritePain001(h(), Order(payments), file, nullptr, kNow);
-        ASSERT_EQ(r.status, PainWriteResult::Written) << name << ": " << r.message;
-        EXPECT_EQ(r.payments, static_cast<int>(payments.size()));
-        EXPECT_TRUE(r.message.Contains(wxString::Format("%d pagamenti", r.payments))) << r.message;
-        EXPECT_TRUE(ValidatesAgainstSchema(file));
+    for (PainVersion version : kVersions) {
+        for (const auto& [name, payments] : orders) {
+            const std::string file = m_dir.Path(PainVersionName(version).ToStdString() + name);
+            const PainWriteResult r =
+                WritePain001(h(), Order(payments, 3, version), file, nullptr, kNow);
+            ASSERT_EQ(r.status, PainWriteResult::Written) << name << ": " << r.message;
+            EXPECT_EQ(r.payments, static_cast<int>(payments.size()));
+            EXPECT_TRUE(r.message.Contains(wxString::Format("%d pagamenti", r.payments)))
+                << r.message;
+            EXPECT_TRUE(ValidatesAgainstSchema(file, version)) << name;
+            // Each file is refused by the other version's schema: the check tells them apart.
+            EXPECT_FALSE(ValidatesAgainstSchema(
+                file, version == PainVersion::V03 ? PainVersion::V09 : PainVersion::V03));
+        }
     }
+    // A QR-bill without reference goes as an IBAN payment without remittance information.
+    const std::string none =
+        ReadFileBytes(m_dir.Path("pain.001.001.09.ch.03qr_without_reference.xml"));
+    EXPECT_EQ(none.find("<RmtInf>"), std::string::npos);
+    EXPECT_NE(none.find("<IBAN>CH9300762011623852957</IBAN>"), std::string::npos);
     // The validation itself tells a bad file: an empty creditor name.
-    std::string bytes = ReadBytes(m_dir.File("iban_euro.xml"));
+    std::string bytes = ReadFileBytes(m_dir.Path("pain.001.001.03.ch.02iban_euro.xml"));
     bytes.replace(bytes.find("<Nm>Muller GmbH</Nm>"), 20, "<Nm></Nm>");
-    const std::string bad = m_dir.File("bad.xml");
+    const std::string bad = m_dir.Path("bad.xml");
     std::ofstream(bad, std::ios::binary) << bytes;
     EXPECT_FALSE(ValidatesAgainstSchema(bad));
 }
@@ -303,7 +329,7 @@ TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
     PainOrder order = Order({big, Pvr(27, "100.00"), Iban(28, "50.00"), QrRef(29), QrRf(30)});
     order.payments[4].typeRif = 300;
     order.payments[4].nkob = 1;
-    const std::string file = m_dir.File("order.xml");
+    const std::string file = m_dir.Path("order.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(order, file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
@@ -356,7 +382,7 @@ TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
     EXPECT_TRUE(ValidatesAgainstSchema(file));
 
     // Layout: the declaration, tab indentation, line feeds, no line end after the last tag.
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = ReadFileBytes(file);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=", 0), 0u);
     EXPECT_NE(bytes.find("\n\t<CstmrCdtTrfInitn>\n\t\t<GrpHdr>\n\t\t\t<MsgId>"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 12), "\n</Document>");
@@ -367,7 +393,7 @@ TEST_F(PainTest, TheMessageCarriesTotalsKeysAndTheTransactionsInOrder) {
 TEST_F(PainTest, TheStructureFollowsTheBankLibrarysSample) {
     wxXmlDocument sample;
     ASSERT_TRUE(sample.Load(kobtest::TestDataDir() + "/pain001/dvbern_pain001TestReference.xml"));
-    const std::string file = m_dir.File("structure.xml");
+    const std::string file = m_dir.Path("structure.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(Order({Iban(27, "10.00")}), file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
@@ -397,29 +423,196 @@ TEST_F(PainTest, TheStructureFollowsTheBankLibrarysSample) {
               ChildNames(At(theirs, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf", "PmtId"})));
 }
 
-TEST_F(PainTest, HostileAndAccentedTextsAreEscapedIntoSevenBitAscii) {
+TEST_F(PainTest, HostileAndAccentedTextsAreEscapedAndKeptInTheCharacterSet) {
     PainPayment iban = Iban(27, "10.00");
     iban.name = L"Caf\u00e9 \"Alpi\" & <Co>";
-    iban.info = L"Gr\u00fc\u00dfe \u00e0\u00e1\u00e4 \u00e8\u00e9 \u00f6 \u00f2 \u00c9 \u20ac 'x'";
+    iban.info =
+        L"Gr\u00fc\u00dfe \u00e0\u00e1\u00e4 \u00e8\u00e9 \u00f6 \u00f2 \u00c9 \u20ac 'x'\t|";
     PainPayment pvr = Pvr(28, "10.00");
     // 35 characters holding an ampersand, then more: cut to 35 before escaping.
     pvr.info = L"Rossi & Figli SA (Fattura 2024/117)XYZ";
-    const std::string file = m_dir.File("hostile.xml");
+    const std::string file = m_dir.Path("hostile.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(Order({pvr, iban}), file, &r);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
 
-    const std::string bytes = ReadBytes(file);
-    for (unsigned char c : bytes) ASSERT_LT(c, 128u);
+    const std::string bytes = ReadFileBytes(file);
+    EXPECT_EQ(Body(bytes).find('?'), std::string::npos);
     EXPECT_NE(bytes.find("<Nm>Rossi &amp; Figli &lt;SA&gt;</Nm>"), std::string::npos);
-    EXPECT_NE(bytes.find("<Nm>Cafe &quot;Alpi&quot; &amp; &lt;Co&gt;</Nm>"), std::string::npos);
-    EXPECT_NE(bytes.find("<Ustrd>Gru?e aaa ee o ? ? ? 'x'</Ustrd>"), std::string::npos);
+    EXPECT_NE(bytes.find("<Nm>Caf\u00e9 &quot;Alpi&quot; &amp; &lt;Co&gt;</Nm>"),
+              std::string::npos);
+    // Letters of the set stay; the euro sign (not in the 2009 set) is spelled out, the tab
+    // becomes a blank and the bar a slash.
+    EXPECT_NE(bytes.find("<Ustrd>Gr\u00fc\u00dfe \u00e0\u00e1\u00e4 \u00e8\u00e9 \u00f6 \u00f2 "
+                         "\u00c9 EUR 'x' /</Ustrd>"),
+              std::string::npos);
     EXPECT_NE(bytes.find("<AddtlRmtInf>Rossi &amp; Figli SA (Fattura 2024/117)</AddtlRmtInf>"),
               std::string::npos);
     const wxXmlNode* pmt = At(doc->GetRoot(), {"CstmrCdtTrfInitn", "PmtInf"});
     EXPECT_EQ(TextAt(ChildNamed(pmt, "CdtTrfTxInf", 0), {"RmtInf", "Strd", "AddtlRmtInf"}).size(),
               35u);
     EXPECT_TRUE(ValidatesAgainstSchema(file));
+}
+
+// The names of the bank's complaint, in both versions: every letter of the version's set kept,
+// the others transliterated, never a "?"; each file valid against its schema.
+TEST_F(PainTest, NamesKeepTheLettersOfEachVersionsCharacterSet) {
+    struct Case {
+        const wchar_t* name;
+        const char* v09;  // as the element's text (UTF-8, escaped)
+        const char* v03;
+    };
+    const Case cases[] = {
+        {L"\u00d6ko AG", "\u00d6ko AG", "\u00d6ko AG"},
+        {L"Fa\u00e7ade S\u00fcd", "Fa\u00e7ade S\u00fcd", "Fa\u00e7ade S\u00fcd"},
+        {L"L'Abbaye & Fils", "L'Abbaye &amp; Fils", "L'Abbaye &amp; Fils"},
+        {L"\u0141\u00f3d\u017a Sp.", "\u0141\u00f3d\u017a Sp.", "L\u00f3dz Sp."},
+        {L"Espa\u00f1a \u00c7a \u00df \u00f2 \u00c8", "Espa\u00f1a \u00c7a \u00df \u00f2 \u00c8",
+         "Espa\u00f1a \u00c7a \u00df \u00f2 \u00c8"},
+        {L"\u00c5se \u00d8stby \u00c6", "\u00c5se \u00d8stby \u00c6", "Ase Ostby AE"},
+        {L"\u0218ti\u021b\u0103 \u20ac", "\u0218ti\u021b\u0103 \u20ac", "Stita EUR"},
+        {L"\u041c\u0438\u0440 \u201cA\u201d \u2013 1", "Mir &quot;A&quot; - 1",
+         "Mir &quot;A&quot; - 1"},
+    };
+    for (PainVersion version : kVersions) {
+        std::vector<PainPayment> payments;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            PainPayment p = i % 2 ? QrRef(26 + static_cast<long>(i % 4)) : Iban(27, "10.00");
+            p.name = cases[i].name;
+            payments.push_back(p);
+        }
+        PainOrder order = Order(payments, 3, version);
+        const std::string file = m_dir.Path(PainVersionName(version).ToStdString() + "names.xml");
+        const PainWriteResult r = WritePain001(h(), order, file, nullptr, kNow);
+        ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+        const std::string bytes = ReadFileBytes(file);
+        for (const Case& c : cases) {
+            const std::string want =
+                std::string("<Nm>") + (version == PainVersion::V03 ? c.v03 : c.v09) + "</Nm>";
+            EXPECT_NE(bytes.find(want), std::string::npos)
+                << PainVersionName(version) << " " << want;
+        }
+        EXPECT_EQ(Body(bytes).find('?'), std::string::npos);
+        EXPECT_TRUE(ValidatesAgainstSchema(file, version)) << PainVersionName(version);
+    }
+}
+
+// The 2019 version: its namespace, the software as contact channels, the requested date as a
+// choice, BICFI, and structured addresses of the debtor (the account's street and place, the
+// country of its IBAN) and of each IBAN and QR creditor (the document's street and place).
+TEST_F(PainTest, The2019VersionWritesStructuredAddresses) {
+    bankfix::Doc french;
+    french.table = "DOC_002";
+    french.nkob = 40;
+    french.via = "12, rue du Lac";
+    french.localita = "F-74000 Annecy";
+    bankfix::Insert(french);
+    bankfix::Doc townOnly = french;
+    townOnly.nkob = 41;
+    townOnly.via = "";
+    townOnly.localita = "Vaduz";
+    bankfix::Insert(townOnly);
+    PainPayment toFrance = Iban(40, "20.00");
+    toFrance.account = L"FR1420041010050500013M02606";
+    toFrance.country = 6;  // no code of its own: the IBAN's country
+    PainPayment liechtenstein = QrRf(41);
+    const PainOrder order =
+        Order({Pvr(26, "100.00"), Iban(27, "50.00"), toFrance, QrRef(29), liechtenstein}, 3,
+              PainVersion::V09);
+    const std::string file = m_dir.Path("v09.xml");
+    PainWriteResult r;
+    auto doc = WriteAndParse(order, file, &r);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    EXPECT_TRUE(ValidatesAgainstSchema(file, PainVersion::V09));
+
+    const wxXmlNode* root = doc->GetRoot();
+    EXPECT_EQ(root->GetAttribute("xmlns"), "urn:iso:std:iso:20022:tech:xsd:pain.001.001.09");
+    const wxXmlNode* head = At(root, {"CstmrCdtTrfInitn", "GrpHdr"});
+    EXPECT_EQ(TextAt(head, {"MsgId"}), "MSG-2024065-03");
+    EXPECT_EQ(TextAt(head, {"CtrlSum"}), "4069.50");
+    EXPECT_EQ(TextAt(head, {"InitgPty", "CtctDtls", "Othr", "Id"}), "Brenvik/Velnora");
+    const wxXmlNode* pmt = At(root, {"CstmrCdtTrfInitn", "PmtInf"});
+    EXPECT_EQ(TextAt(pmt, {"ReqdExctnDt", "Dt"}), "2024-03-06");
+    EXPECT_EQ(TextAt(pmt, {"DbtrAgt", "FinInstnId", "BICFI"}), "POFICHBEXXX");
+    const wxXmlNode* debtor = At(pmt, {"Dbtr", "PstlAdr"});
+    EXPECT_EQ(ChildNames(debtor),
+              (std::vector<std::string>{"StrtNm", "BldgNb", "PstCd", "TwnNm", "Ctry"}));
+    EXPECT_EQ(TextAt(debtor, {"StrtNm"}), "Via Nassa");
+    EXPECT_EQ(TextAt(debtor, {"BldgNb"}), "3");
+    EXPECT_EQ(TextAt(debtor, {"TwnNm"}), "Lugano");
+    EXPECT_EQ(TextAt(debtor, {"Ctry"}), "CH");
+
+    const wxXmlNode* pvr = ChildNamed(pmt, "CdtTrfTxInf", 0);
+    EXPECT_EQ(TextAt(pvr, {"PmtTpInf", "LclInstrm", "Prtry"}), "CH01");
+    EXPECT_EQ(At(pvr, {"Cdtr"}), nullptr);
+    const wxXmlNode* iban = ChildNamed(pmt, "CdtTrfTxInf", 1);
+    EXPECT_EQ(TextAt(iban, {"CdtrAgt", "FinInstnId", "BICFI"}), "COBADEFFXXX");
+    EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "StrtNm"}), "Bahnhofstrasse");
+    EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "BldgNb"}), "12");
+    EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "PstCd"}), "8001");
+    EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "TwnNm"}), "Z\u00fcrich");
+    EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "Ctry"}), "CH");
+    const wxXmlNode* france = ChildNamed(pmt, "CdtTrfTxInf", 2);
+    EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "StrtNm"}), "rue du Lac");
+    EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "BldgNb"}), "12");
+    EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "PstCd"}), "F-74000");
+    EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "Ctry"}), "FR");
+    const wxXmlNode* vaduz = ChildNamed(pmt, "CdtTrfTxInf", 4);
+    EXPECT_EQ(ChildNames(At(vaduz, {"Cdtr", "PstlAdr"})),
+              (std::vector<std::string>{"TwnNm", "Ctry"}));
+    EXPECT_EQ(TextAt(vaduz, {"Cdtr", "PstlAdr", "Ctry"}), "LI");
+
+    // The structure of an outside example of the version, element by element where both have it.
+    wxXmlDocument sample;
+    ASSERT_TRUE(sample.Load(kobtest::TestDataDir() +
+                            "/pain001_v09/iso20022tester_20260328_233355_TC-QR-001_edcd465e.xml"));
+    const wxXmlNode* theirs = sample.GetRoot();
+    EXPECT_EQ(root->GetAttribute("xmlns"), theirs->GetAttribute("xmlns"));
+    for (std::initializer_list<const char*> path :
+         {std::initializer_list<const char*>{"CstmrCdtTrfInitn"},
+          {"CstmrCdtTrfInitn", "GrpHdr"},
+          {"CstmrCdtTrfInitn", "PmtInf", "ReqdExctnDt"},
+          {"CstmrCdtTrfInitn", "PmtInf", "DbtrAcct", "Id"}}) {
+        EXPECT_EQ(ChildNames(At(root, path)), ChildNames(At(theirs, path)));
+    }
+    const wxXmlNode* ourQr = ChildNamed(pmt, "CdtTrfTxInf", 3);
+    const wxXmlNode* theirQr = At(theirs, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf"});
+    EXPECT_EQ(ChildNames(ourQr), ChildNames(theirQr));
+    EXPECT_EQ(ChildNames(At(ourQr, {"Cdtr", "PstlAdr"})),
+              ChildNames(At(theirQr, {"Cdtr", "PstlAdr"})));
+    EXPECT_EQ(ChildNames(At(ourQr, {"RmtInf", "Strd", "CdtrRefInf"})),
+              ChildNames(At(theirQr, {"RmtInf", "Strd", "CdtrRefInf"})));
+}
+
+TEST(PainAddress, StreetsAndPlacesAreSplitIntoTheirParts) {
+    struct Case {
+        const wchar_t* street;
+        const wchar_t* place;
+        const char* parts;  // street|building|postcode|town
+    };
+    const Case cases[] = {
+        {L"Bahnhofstrasse 12", L"8001 Z\u00fcrich", "Bahnhofstrasse|12|8001|Z\u00fcrich"},
+        {L"Via Cantonale 5a", L"6900 Lugano", "Via Cantonale|5a|6900|Lugano"},
+        {L"12, rue du Lac", L"F-74000 Annecy", "rue du Lac|12|F-74000|Annecy"},
+        {L"Postfach", L"Vaduz", "Postfach|||Vaduz"},
+        {L"", L"9490", "||9490|"},
+        {L"Chemin des 3 Sapins", L"San Gallo", "Chemin des 3 Sapins|||San Gallo"},
+        {L"  Weg\t7 ", L"3000  Bern ", "Weg|7|3000|Bern"},
+        {L"\u0141\u0105kowa 1", L"00-001 Warszawa", "Lakowa|1|00-001|Warszawa"},
+    };
+    for (const Case& c : cases) {
+        const PainAddress a = PainStructuredAddress(c.street, c.place, "CH", PainVersion::V03);
+        const wxString got = a.street + "|" + a.building + "|" + a.postcode + "|" + a.town;
+        EXPECT_EQ(got, wxString::FromUTF8(c.parts)) << c.parts;
+        EXPECT_EQ(a.country, "CH");
+    }
+    EXPECT_EQ(PainStructuredAddress(L"\u0141\u0105kowa 1", L"", "PL", PainVersion::V09).street,
+              L"\u0141\u0105kowa");
+    // Parts beyond the schema's lengths are cut.
+    const PainAddress longer = PainStructuredAddress(wxString('s', 80), "1000 " + wxString('t', 50),
+                                                     "CH", PainVersion::V09);
+    EXPECT_EQ(longer.street.length(), 70u);
+    EXPECT_EQ(longer.town.length(), 35u);
 }
 
 TEST_F(PainTest, OrdersThatCannotMakeAValidFileAreRefusedWithoutAFile) {
@@ -453,7 +646,7 @@ TEST_F(PainTest, OrdersThatCannotMakeAValidFileAreRefusedWithoutAFile) {
         {"no holder", account(6), PainWriteResult::AccountInvalid, nullptr},
     };
     for (const Case& c : cases) {
-        const std::string file = m_dir.File("refused.xml");
+        const std::string file = m_dir.Path("refused.xml");
         wxMemoryConfig settings;
         settings.Write(kPainOrderSetting, 3L);
         const PainWriteResult r = WritePain001(h(), c.order, file, &settings, kNow);
@@ -465,13 +658,45 @@ TEST_F(PainTest, OrdersThatCannotMakeAValidFileAreRefusedWithoutAFile) {
         EXPECT_FALSE(Exists(file)) << c.what;
         EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3) << c.what;
     }
-    EXPECT_EQ(WritePain001(h(), badLine, m_dir.File("x.xml"), nullptr, kNow).firstInvalid, 1u);
+    EXPECT_EQ(WritePain001(h(), badLine, m_dir.Path("x.xml"), nullptr, kNow).firstInvalid, 1u);
+}
+
+// The 2019 version needs each creditor's town: a document without one, or a document that no
+// longer exists, is named and no file is written.
+TEST_F(PainTest, The2019VersionRefusesACreditorWithoutTown) {
+    bankfix::Doc noTown;
+    noTown.table = "DOC_002";
+    noTown.nkob = 50;
+    noTown.localita = "6900";
+    bankfix::Insert(noTown);
+    struct Case {
+        PainPayment payment;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {Iban(50, "10.00"), L"Manca la localit\u00e0 del beneficiario del documento 02.000032"},
+        {QrRef(51), L"Il documento 02.000033 non esiste pi\u00f9!"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = m_dir.Path(std::to_string(c.payment.nkob) + ".xml");
+        const PainWriteResult r = WritePain001(
+            h(), Order({Pvr(26, "1.00"), c.payment}, 3, PainVersion::V09), file, nullptr, kNow);
+        EXPECT_EQ(r.status, PainWriteResult::NoAddress) << r.message;
+        EXPECT_EQ(r.firstInvalid, 1u);
+        EXPECT_TRUE(r.message.StartsWith(c.message)) << r.message;
+        EXPECT_FALSE(Exists(file));
+        // The 2009 version writes no creditor address and takes the same order.
+        EXPECT_EQ(WritePain001(h(), Order({Pvr(26, "1.00"), c.payment}, 3, PainVersion::V03), file,
+                               nullptr, kNow)
+                      .status,
+                  PainWriteResult::Written);
+    }
 }
 
 TEST_F(PainTest, AFailedQueryOfTheAccountIsReported) {
     // A database without the schema: the account's select fails.
     kobtest::ScratchDatabase scratch("painfail");
-    const std::string file = m_dir.File("dbfail.xml");
+    const std::string file = m_dir.Path("dbfail.xml");
     const PainWriteResult r =
         WritePain001(scratch.Handle(), Order({Iban(27, "10.00")}), file, nullptr, kNow);
     EXPECT_EQ(r.status, PainWriteResult::DbFailed);
@@ -484,7 +709,7 @@ TEST_F(PainTest, FilesThatCannotBeWrittenAreRemovedAndReported) {
     settings.Write(kPainOrderSetting, 3L);
 
     // A folder that does not exist: the file cannot be created.
-    const std::string missing = m_dir.File("nessuna/cartella/ordine.xml");
+    const std::string missing = m_dir.Path("nessuna/cartella/ordine.xml");
     PainWriteResult r = WritePain001(h(), Order({Iban(27, "10.00")}), missing, &settings, kNow);
     EXPECT_EQ(r.status, PainWriteResult::FileFailed);
     EXPECT_TRUE(r.message.StartsWith(L"Impossibile scrivere il file")) << r.message;
@@ -492,41 +717,67 @@ TEST_F(PainTest, FilesThatCannotBeWrittenAreRemovedAndReported) {
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
 
     // A file size limit below the file's size: a write fails half way.
-    const std::string partial = m_dir.File("parziale.xml");
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 300;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    r = WritePain001(h(), Order({Iban(27, "10.00")}), partial, &settings, kNow);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const std::string partial = m_dir.Path("parziale.xml");
+    ASSERT_TRUE(kobtest::WithFileSizeLimit(
+        300, [&] { r = WritePain001(h(), Order({Iban(27, "10.00")}), partial, &settings, kNow); }));
     EXPECT_EQ(r.status, PainWriteResult::FileFailed) << r.message;
     EXPECT_FALSE(Exists(partial));
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
+    EXPECT_TRUE(m_dir.Names().empty());
+}
+
+// Yesterday's order stays when today's file cannot be written: the new file is written beside
+// it and would replace it only when complete.
+TEST_F(PainTest, AFailedWriteKeepsTheOldFileByteForByte) {
+    for (PainVersion version : kVersions) {
+        const std::string file = m_dir.Path("ordine.xml");
+        PainWriteResult r =
+            WritePain001(h(), Order({Iban(27, "10.00")}, 4, version), file, nullptr, kNow);
+        ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+        const std::string before = ReadFileBytes(file);
+        ASSERT_GT(before.size(), 300u);
+
+        ASSERT_TRUE(kobtest::WithFileSizeLimit(300, [&] {
+            r = WritePain001(h(), Order({Iban(27, "10.00"), QrRef(29)}, 5, version), file, nullptr,
+                             kNow);
+        }));
+
+        EXPECT_EQ(r.status, PainWriteResult::FileFailed) << r.message;
+        EXPECT_TRUE(r.message.StartsWith(L"Impossibile scrivere il file")) << r.message;
+        EXPECT_EQ(ReadFileBytes(file), before);
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"ordine.xml"});
+
+        // A complete file does replace it.
+        r = WritePain001(h(), Order({Iban(27, "10.00"), QrRef(29)}, 5, version), file, nullptr,
+                         kNow);
+        ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+        EXPECT_NE(ReadFileBytes(file), before);
+        EXPECT_TRUE(ValidatesAgainstSchema(file, version));
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"ordine.xml"});
+        ::unlink(file.c_str());
+    }
 }
 
 TEST_F(PainTest, TheOrderNumberAdvancesOnlyAfterACompleteFile) {
     wxMemoryConfig settings;
     settings.Write(kPainOrderSetting, 5L);
-    const std::string first = m_dir.File("primo");
+    const std::string first = m_dir.Path("primo");
     PainWriteResult r = WritePain001(h(), Order({Iban(27, "10.00")}, 5), first, &settings, kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
     EXPECT_EQ(r.path, first + ".xml");
-    m_dir.File("primo.xml");
     EXPECT_EQ(r.nextOrderNumber, 6);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 6);
 
     // The next file, made with the advanced number on the same day, has another message id.
-    const std::string second = m_dir.File("secondo.xml");
+    const std::string second = m_dir.Path("secondo.xml");
     r = WritePain001(h(), Order({Iban(27, "10.00")}, r.nextOrderNumber), second, &settings, kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written);
-    EXPECT_NE(ReadBytes(first + ".xml").find("<MsgId>MSG-2024065-05</MsgId>"), std::string::npos);
-    EXPECT_NE(ReadBytes(second).find("<MsgId>MSG-2024065-06</MsgId>"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(first + ".xml").find("<MsgId>MSG-2024065-05</MsgId>"),
+              std::string::npos);
+    EXPECT_NE(ReadFileBytes(second).find("<MsgId>MSG-2024065-06</MsgId>"), std::string::npos);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 7);
 
-    r = WritePain001(h(), Order({Iban(27, "10.00")}, 99), m_dir.File("ultimo.xml"), &settings,
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 99), m_dir.Path("ultimo.xml"), &settings,
                      kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 1);

@@ -73,15 +73,15 @@ TEST_F(PainSelect, OnlyUnpaidCreditorBillsDueBeforeTheDayAreProposed) {
 
     Insert(Bill(30, 2, "CH4431999123000889012", "1234"));
     Insert(Bill(31, 3, "CH9300762011623852957", "RF18539007547034"));
-    Insert(Bill(32, 3, "CH9300762011623852957", ""));   // no reference: in no list
-    Insert(Bill(33, 2, "CH4431999123000889012", "1"));  // too short
+    Insert(Bill(32, 3, "CH9300762011623852957", ""));   // no reference: an IBAN payment
+    Insert(Bill(33, 2, "CH4431999123000889012", "1"));  // too short: listed with the reason
     Insert(Bill(34, 3, "ch9300762011623852957", "RF18539007547034"));
 
     const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
     EXPECT_EQ(s.failed, 0);
     EXPECT_EQ(Nkobs(s.pvr), (std::vector<long>{4, 10, 1}));
     EXPECT_EQ(Nkobs(s.iban), (std::vector<long>{20}));
-    EXPECT_EQ(Nkobs(s.qr), (std::vector<long>{30, 31}));
+    EXPECT_EQ(Nkobs(s.qr), (std::vector<long>{30, 31, 32, 33}));
     for (const auto* list : {&s.pvr, &s.iban, &s.qr})
         for (const PainCandidate& c : *list) EXPECT_EQ(c.payment.typeRif, 2);
 }
@@ -151,6 +151,46 @@ TEST_F(PainSelect, EachKindOfPaymentIsFilledInForTheFile) {
     EXPECT_EQ(s.qr[1].payment.country, 5);
     EXPECT_EQ(s.qr[1].payment.name, "Bianchi SA");
     EXPECT_EQ(PainCheckPayment(s.qr[1].payment), 0u);
+}
+
+// QR-bills that carry no reference are never left out: one on an ordinary IBAN is proposed as
+// the IBAN payment it needs (no reference, valid for the file); the others come with the reason
+// they cannot be paid, and the check keeps them out of a file.
+TEST_F(PainSelect, QrBillsWithoutReferenceAreListedWithTheirPaymentOrTheReason) {
+    Insert(Bill(40, 3, "CH9300762011623852957", ""));
+    Insert(Bill(41, 3, "CH4431999123000889012", ""));   // a QR-IBAN needs a QR reference
+    Insert(Bill(42, 2, "CH4431999123000889012", ""));   // QR reference kind without one
+    Insert(Bill(43, 3, "CH9300762011623852958", ""));   // wrong check digits
+    Insert(Bill(44, 3, "DE89370400440532013000", ""));  // not a QR-bill account
+    Insert(Bill(45, 3, "CH9300762011623852957", "RF18539007547034"));
+    Insert(Bill(46, 3, "CH9300762011623852957", ""));
+    Exec("update DOC_002 set PAGRIF=NULL where NKOB=46");
+
+    const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_TRUE(s.iban.empty());
+    ASSERT_EQ(Nkobs(s.qr), (std::vector<long>{40, 41, 42, 43, 44, 45, 46}));
+    struct Expect {
+        const wchar_t* reason;  // empty: payable
+    };
+    const Expect expect[] = {
+        {L""},
+        {L"Un QR-IBAN richiede un riferimento QR: pagamento impossibile"},
+        {L"Manca il riferimento QR: pagamento impossibile"},
+        {L"IBAN non valido: pagamento impossibile"},
+        {L"IBAN non valido: pagamento impossibile"},
+        {L""},
+        {L""},
+    };
+    for (size_t i = 0; i < s.qr.size(); ++i) {
+        const PainCandidate& c = s.qr[i];
+        EXPECT_EQ(c.reason, expect[i].reason) << c.payment.nkob;
+        EXPECT_EQ(PainCheckPayment(c.payment) == 0, c.reason.empty()) << c.payment.nkob;
+    }
+    EXPECT_TRUE(s.qr[0].payment.creditorReference);
+    EXPECT_EQ(s.qr[0].payment.reference, "");
+    EXPECT_EQ(s.qr[0].payment.amount, "100.00");
+    EXPECT_EQ(s.qr[5].payment.reference, "RF18539007547034");
 }
 
 TEST_F(PainSelect, TypesWithoutAUsableTableAreCountedAsFailures) {

@@ -152,6 +152,104 @@ TEST(CodingLine, SeparatorsAreDroppedAndBrokenLinesRefused) {
     }
 }
 
+TEST(CodingLine, OutsideReferencesAreReadBackFromALineByTheirCheckDigit) {
+    // Each reference of the outside table, digits and blanks only, between the amount part of a
+    // slip without amount and an account: read back when its check digit holds, refused when it
+    // does not. References with other characters are no coding-line material.
+    kobtest::CsvTable table("esr_qr_reference.csv");
+    int read = 0, refused = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const wxString reference = table.Get(i, "reference");
+        const wxString check = table.Get(i, "computed_mod10_recursive");
+        wxString digits;
+        bool plain = !reference.empty();
+        for (wxUniChar c : reference) {
+            if (c >= '0' && c <= '9')
+                digits += c;
+            else if (c != ' ')
+                plain = false;
+        }
+        if (!plain || !(check.StartsWith("mod10-ok") || check.StartsWith("mod10-fail"))) continue;
+        const wxString line = "042>" + reference + "+ 010001628>";
+        SCOPED_TRACE(line.utf8_string());
+        CodingLineParts parts;
+        const CodingLineStatus status = ParseCodingLine(line, &parts);
+        if (check.StartsWith("mod10-ok")) {
+            ASSERT_EQ(status, CodingLineStatus::Ok);
+            EXPECT_EQ(parts.reference, digits);
+            EXPECT_EQ(parts.account, "010001628");
+            EXPECT_FALSE(parts.hasAmount);
+            ++read;
+        } else {
+            EXPECT_EQ(status, CodingLineStatus::Malformed);
+            EXPECT_EQ(CodingLineForCorrection(line), "042>" + digits + "+ 010001628>");
+            ++refused;
+        }
+    }
+    EXPECT_GE(read, 10);
+    EXPECT_GE(refused, 2);
+}
+
+TEST(CodingLine, TypeCodesGiveAmountAndCurrency) {
+    struct Case {
+        const char* code;
+        bool hasAmount;
+        long currency;
+    };
+    const Case cases[] = {{"01", true, 0},  {"03", true, 0},  {"11", true, 0},  {"21", true, 1},
+                          {"23", true, 1},  {"31", false, 1}, {"33", false, 1}, {"04", false, 0},
+                          {"14", false, 0}, {"99", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const wxString amountPart = WithCheck(wxString(c.code) + (c.hasAmount ? "0000003949" : ""));
+        CodingLineParts parts;
+        ASSERT_EQ(ParseCodingLine(amountPart + ">120000000000234478943216899+ 010001628>", &parts),
+                  CodingLineStatus::Ok);
+        EXPECT_EQ(parts.TypeCode(), c.code);
+        EXPECT_EQ(parts.hasAmount, c.hasAmount);
+        EXPECT_EQ(parts.cents, c.hasAmount ? 3949 : 0);
+        EXPECT_DOUBLE_EQ(parts.Amount(), c.hasAmount ? 39.49 : 0.0);
+        EXPECT_EQ(parts.currency, c.currency);
+    }
+}
+
+TEST(CodingLine, RefusedLinesAreOfferedForCorrectionInThePrintedForm) {
+    struct Case {
+        const char* line;
+        const char* offer;
+    };
+    const Case cases[] = {
+        {"", ""},
+        // Too short (16 characters count): as it is, letters and all.
+        {"0100003949753>12", "0100003949753>12"},
+        {"x 0100003949753 > 12 x", "x 0100003949753 > 12 x"},
+        // No ">": everything is the amount part.
+        {"01000039497531200000000002344", "01000039497531200000000002344>+ >"},
+        // A wrong check digit of the reference, letters and blanks dropped.
+        {"0100003949753>1200000000002344789432 16889+ 010001628>x",
+         "0100003949753>120000000000234478943216889+ 010001628>"},
+        // The account without "+ " before it and a wrong check digit.
+        {"0100003949753>120000000000234478943216899+010001627>",
+         "0100003949753>120000000000234478943216899+ 010001627>"},
+        // No account part.
+        {"0100003949753>120000000000234478943216899+",
+         "0100003949753>120000000000234478943216899+ >"},
+        // The legacy layout.
+        {"<060001000313795> 110880150449186+ 43435>", "060001000313795>110880150449186+ 43435>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CodingLineParts parts;
+        EXPECT_NE(ParseCodingLine(wxString::FromUTF8(c.line), &parts), CodingLineStatus::Ok);
+        EXPECT_EQ(CodingLineForCorrection(wxString::FromUTF8(c.line)), wxString::FromUTF8(c.offer));
+    }
+    // The printed form of a good line reads as the line itself.
+    const wxString good = "0100003949753>120000000000234478943216899+ 010001628>";
+    EXPECT_EQ(
+        CodingLineForCorrection(" 01 00003949753>12 0000 0000 0023 4478 9432 16899+010001628"),
+        good);
+}
+
 TEST(CodingLine, BodyPutsTheAmountIntoTheUnitColumnOfEachLayout) {
     EXPECT_EQ(CodingLineBody(0, 125.5), "0\n0\n0\n\n0\n\n0\n\n0\n125.50\n0\n\n0\n\n");
     EXPECT_EQ(CodingLineBody(3, 125.5), CodingLineBody(0, 125.5));

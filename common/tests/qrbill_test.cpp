@@ -458,11 +458,21 @@ TEST(QrBillCheck, InvalidBillsAreRefusedWithAReason) {
              d.paymentMode = 3;
              d.reference = "RF17539007547034";
          }},
-        {"creditor reference empty",
+        {"no reference on a QR-IBAN, described by reference",
+         [](QrBillData& d) {
+             d.paymentMode = 3;
+             d.reference = "";
+         }},
+        {"debtor name outside the character set",
+         [](QrBillData& d) { d.debtorName = W("\xce\x97\xce\xbb\xce\xaf\xce\xb1\xcf\x82"); }},
+        {"creditor street with an emoji",
+         [](QrBillData& d) { d.creditorStreet = W("Via Nassa 1 \xf0\x9f\x98\x80"); }},
+        {"message outside the character set",
          [](QrBillData& d) {
              d.account = kIban;
              d.paymentMode = 3;
-             d.reference = "";
+             d.description = 0;
+             d.documentNumber = W("01.00001A \xe2\x80\xa6");  // ellipsis
          }},
         {"amount zero", [](QrBillData& d) { d.amount = "0.00"; }},
         {"amount negative", [](QrBillData& d) { d.amount = "-5.00"; }},
@@ -562,3 +572,144 @@ TEST(QrBillCheck, CreditorReferencesOfTheCheckDigitTable) {
 }
 
 }  // namespace
+
+TEST(QrBillCharset, TypographicQuotesAndDashesBecomePlain) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Osteria L\xe2\x80\x99"
+         "Abbaye \xe2\x80\x93 Vini",
+         "Osteria L'Abbaye - Vini"},
+        {"\xe2\x80\x98Il Sole\xe2\x80\x99", "'Il Sole'"},
+        {"\xe2\x80\x9cLa Posta\xe2\x80\x9d \xe2\x80\x9e"
+         "Bern\xe2\x80\x9f",
+         "\"La Posta\" \"Bern\""},
+        {"Rossi \xe2\x80\x94 Bianchi \xe2\x80\x90 Verdi \xe2\x88\x92 1",
+         "Rossi - Bianchi - Verdi - 1"},
+        {"\xc2\xab"
+         "Caff\xc3\xa8\xc2\xbb Z\xc3\xbcrich",
+         "\xc2\xab"
+         "Caff\xc3\xa8\xc2\xbb Z\xc3\xbcrich"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8(QrBillCleanText(W(c.in))), c.out) << c.in;
+        EXPECT_TRUE(QrBillCharsetOk(QrBillCleanText(W(c.in)), nullptr)) << c.in;
+    }
+    QrBillData d = Bill(kIban, "Muster AG", "Via Nassa 1", "6900 Lugano");
+    d.paymentMode = 3;
+    d.description = 0;
+    d.documentNumber = "01.00001A";
+    d.debtorName =
+        W("Osteria L\xe2\x80\x99"
+          "Abbaye \xe2\x80\x93 Vini");
+    d.debtorStreet = W("Route de Gen\xc3\xa8ve 12");
+    d.debtorPlace = W("1201 Gen\xc3\xa8ve");
+    const QrBill bill = MakeQrBill(d);
+    ASSERT_TRUE(bill.valid) << bill.error;
+    const std::vector<std::string> e = Elements(Utf8(bill.payload));
+    EXPECT_EQ(e[21], "Osteria L'Abbaye - Vini");
+    EXPECT_EQ(e[25], "Gen\xc3\xa8ve");
+    EXPECT_EQ(Utf8(bill.debtorName), "Osteria L'Abbaye - Vini");
+    EXPECT_EQ(Utf8(bill.debtorPlace), "1201 Gen\xc3\xa8ve");
+}
+
+TEST(QrBillCharset, TheSetAndWhatLiesOutside) {
+    struct {
+        const char* text;
+        bool ok;
+        unsigned bad;
+    } cases[] = {
+        {"Muster AG ~ {1} @ 100%", true, 0},
+        {"\xc3\x80\xc3\xbf \xc2\xa0\xc2\xa3", true, 0},  // Latin-1 letters, no-break space
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba \xc5\xbf",
+         true, 0},                                                   // Latin Extended-A
+        {"\xc8\x98\xc8\x99\xc8\x9a\xc8\x9b \xe2\x82\xac", true, 0},  // comma below, euro
+        {"\xc8\x9c", false, 0x21c},                                  // next to the Romanian letters
+        {"Caf\xc3\xa9 \xe2\x80\xa6", false, 0x2026},                 // ellipsis
+        {"\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", false, 0x41c},  // Cyrillic
+        {"\xe2\x80\x99", false, 0x2019},                                     // not cleaned first
+        {"\xe5\x8c\x97\xe4\xba\xac", false, 0x5317},
+    };
+    for (const auto& c : cases) {
+        wxUniChar bad;
+        EXPECT_EQ(QrBillCharsetOk(W(c.text), &bad), c.ok) << c.text;
+        if (!c.ok) EXPECT_EQ(unsigned(bad.GetValue()), c.bad) << c.text;
+    }
+    QrBillData d = Bill(kIban, "Muster AG", "Via Nassa 1", "6900 Lugano");
+    d.paymentMode = 3;
+    d.description = 0;
+    d.debtorName = W("\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0 SA");
+    d.debtorPlace = "6900 Lugano";
+    const QrBill bill = MakeQrBill(d);
+    EXPECT_FALSE(bill.valid);
+    EXPECT_EQ(Utf8(bill.error),
+              "Il nome del pagatore contiene un carattere che la QR-fattura non ammette: "
+              "\xc2\xab\xd0\x9c\xc2\xbb (U+041C).");
+}
+
+// An ordinary IBAN without reference under a layout that describes the payment by reference
+// goes without reference (NON), the document number as its message; a QR-IBAN cannot.
+TEST(QrBillPayload, NoReferenceOnAnOrdinaryIbanGivesNon) {
+    struct {
+        const char* account;
+        int mode;
+        const char* reference;
+        bool valid;
+        const char* type;
+    } cases[] = {
+        {kIban, 3, "", true, "NON"},
+        {kIban, 3, "  ", true, "NON"},
+        {"LI21 0881 0000 2324 013A A", 3, "", true, "NON"},
+        {kIban, 3, "RF18 5390 0754 7034", true, "SCOR"},
+        {kQrIban, 3, "", false, ""},
+        {kQrIban, 2, "", false, ""},
+        {kIban, 2, "210000000003139471430009017", false, ""},
+    };
+    for (const auto& c : cases) {
+        QrBillData d = Bill(c.account, "Muster AG", "Via Nassa 1", "6900 Lugano");
+        d.paymentMode = c.mode;
+        d.description = 2;
+        d.reference = c.reference;
+        d.documentNumber = "01.00001A";
+        d.documentDate = "31.01.2024";
+        const QrBill bill = MakeQrBill(d);
+        SCOPED_TRACE(std::string(c.account) + " " + c.reference);
+        EXPECT_EQ(bill.valid, c.valid) << bill.error;
+        if (!c.valid) continue;
+        EXPECT_EQ(Utf8(bill.referenceType), c.type);
+        const std::vector<std::string> e = Elements(Utf8(bill.payload));
+        EXPECT_EQ(e[27], c.type);
+        if (std::string(c.type) == "NON") {
+            EXPECT_EQ(e[28], "");
+            EXPECT_EQ(e[29], "01.00001A");
+            EXPECT_EQ(Utf8(QrBillReferenceHeading(bill)), "Informazioni supplementari");
+        }
+    }
+}
+
+TEST(QrBillPayload, PrintedAmountGroupsThousandsWithBlanks) {
+    struct {
+        const char* amount;
+        const char* printed;
+    } cases[] = {
+        {"123949.75", "123 949.75"},
+        {"1949.75", "1 949.75"},
+        {"999.00", "999.00"},
+        {"1000", "1 000.00"},
+        {"0.05", "0.05"},
+        {"999999999.99", "999 999 999.99"},
+        {"12345678.9", "12 345 678.90"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QrBillData d = Bill(kIban, "Muster AG", "Via Nassa 1", "6900 Lugano");
+        d.paymentMode = 3;
+        d.description = 0;
+        d.amount = c.amount;
+        const QrBill bill = MakeQrBill(d);
+        ASSERT_TRUE(bill.valid) << c.amount << ": " << bill.error;
+        EXPECT_EQ(Utf8(QrBillAmountText(bill)), c.printed) << c.amount;
+    }
+}

@@ -41,7 +41,10 @@ const MoneyCase kMoney[] = {
     {-1.23, -125},
     {-1.28, -130},
     {-0.08, -10},
-    {0.975, 95},
+    {0.975, 100},  // an exact tie, although the double lies just below: half away from zero
+    {312.125, 31215},
+    {2.675, 270},
+    {-2.675, -270},
     {0.0, 0},
     {0.99, 100},
     {9.98, 1000},
@@ -248,24 +251,44 @@ TEST(SQLString, HostileTextRoundTripsThroughTheServer) {
 // --- XMLString
 // ------------------------------------------------------------------------------------
 
-TEST(XMLString, MapsForThePaymentFile) {
+TEST(XMLString, KeepsTheSwissCharacterSetAndTransliteratesTheRest) {
     struct Case {
         const char* in;
-        const char* out;
+        const char* basic;     // the 2009 version's set
+        const char* extended;  // the 2019 version's set
     };
     const Case cases[] = {
-        {"Müller & Söhne", "Muller &amp; Sohne"},
-        {"Zürich, 3°", "Zurich, 3?"},
-        {"a<b>\"c\"", "a&lt;b&gt;&quot;c&quot;"},
-        {"Rue 1/2 (x): +-.,'?", "Rue 1/2 (x): +-.,'?"},
-        {"àáäèéöü", "aaaeeou"},
-        {"ÄÖÜâêç", "??????"},
-        {"a\nb\tc!#%*;=@_€", "a?b?c?????????"},
-        {"😀", "?"},
-        {"", ""},
+        {"Müller & Söhne", "Müller &amp; Söhne", "Müller &amp; Söhne"},
+        {"Öko AG", "Öko AG", "Öko AG"},
+        {"Façade Süd", "Façade Süd", "Façade Süd"},
+        {"L'Abbaye & Fils", "L'Abbaye &amp; Fils", "L'Abbaye &amp; Fils"},
+        {"Łódź Sp.", "Lódz Sp.", "Łódź Sp."},
+        {"ÄÖÜâêçñßò ÀÉÈÑ", "ÄÖÜâêçñßò ÀÉÈÑ", "ÄÖÜâêçñßò ÀÉÈÑ"},
+        {"Zürich, 3°", "Zürich, 3o", "Zürich, 3°"},
+        {"a<b>\"c\"", "a&lt;b&gt;&quot;c&quot;", "a&lt;b&gt;&quot;c&quot;"},
+        {"Rue 1/2 (x): +-.,'?", "Rue 1/2 (x): +-.,'?", "Rue 1/2 (x): +-.,'?"},
+        {"a\nb\tc!#%*;=@_", "a b c!#%*;=@_", "a b c!#%*;=@_"},
+        {"x|y^z", "x/yz", "x|y^z"},
+        {"€ Ș Ţ æ Ø å ő", "EUR S T ae O a o", "€ Ș Ţ æ Ø å ő"},
+        {"Мир Ελλάδα", "Mir Ellada", "Mir Ellada"},
+        {"\u201cA\u201d \u2018b\u2019 \u2013 \u2026", "&quot;A&quot; 'b' - ...",
+         "&quot;A&quot; 'b' - ..."},
+        {"😀 ok\u00ad", " ok", " ok"},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(XMLString(U(c.in)), U(c.out)) << c.in;
+        EXPECT_EQ(XMLString(U(c.in)), U(c.basic)) << c.in;
+        EXPECT_EQ(XMLString(U(c.in), XmlCharset::Basic), U(c.basic)) << c.in;
+        EXPECT_EQ(XMLString(U(c.in), XmlCharset::Extended), U(c.extended)) << c.in;
+        // Never a question mark for a letter: only where the text had one.
+        EXPECT_EQ(XMLString(U(c.in)).Contains("?"), U(c.in).Contains("?")) << c.in;
+    }
+    // Mapping is stable: a mapped text maps to itself.
+    for (const Case& c : cases) {
+        for (XmlCharset set : {XmlCharset::Basic, XmlCharset::Extended}) {
+            const wxString once = PaymentText(U(c.in), set);
+            EXPECT_EQ(PaymentText(once, set), once) << c.in;
+        }
     }
 }
 

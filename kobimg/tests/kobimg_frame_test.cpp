@@ -111,16 +111,17 @@ struct ProgramCase {
     const char* caption;
     const char* fileTitle;
     const char* binKey;
+    const char* binDefault;
     const char* parKey;
     const char* parDefault;
 };
 
 const ProgramCase kPrograms[] = {
-    {1002, "Configurazione OCR", "Seleziona eseguibile OCR", "/Settings/OR_BIN", "/Settings/OR_PAR",
-     "-l ocrb #FILE#.tmp #FILE# nobatch pvr"},
-    {1003, "Configurazione QR decode", "Seleziona eseguibile QR", "/Settings/QR_BIN",
-     "/Settings/QR_PAR", "#FILE#"},
-    {1004, "Configurazione PDF", "Seleziona eseguibile convertitore PDF", "/Settings/PG_PDF",
+    {1002, "Configurazione OCR", "Seleziona eseguibile OCR", "/Settings/OR_BIN", "",
+     "/Settings/OR_PAR", "-l ocrb #FILE#.tmp #FILE# nobatch pvr"},
+    {1003, "Configurazione QR decode", "Seleziona eseguibile QR", "/Settings/QR_BIN", "ZXingReader",
+     "/Settings/QR_PAR", "-bytes -format QRCode #FILE#"},
+    {1004, "Configurazione PDF", "Seleziona eseguibile convertitore PDF", "/Settings/PG_PDF", "",
      "/Settings/PG_PDFOPT", "-jpeg #FILEPDF# #FILEIMG#"},
 };
 
@@ -142,10 +143,10 @@ TEST_F(KobImgFrame, ConfirmingWritesBothKeysAndCancellingNone) {
         Command(c.menu);
         ASSERT_EQ(answers.Seen().size(), 1u) << c.caption;
         EXPECT_EQ(answers.Seen()[0].caption, c.caption);
-        EXPECT_EQ(shownLabel, "");
+        EXPECT_EQ(shownLabel, c.binDefault);
         EXPECT_EQ(shownParams, c.parDefault);
         EXPECT_TRUE(config->Exists(c.binKey));
-        EXPECT_EQ(config->Read(c.binKey, L"?"), "");
+        EXPECT_EQ(config->Read(c.binKey, L"?"), c.binDefault);
         EXPECT_EQ(config->Read(c.parKey), "--in \"#FILE#\" x");
 
         // A program chosen with "Seleziona..." and then "Annulla": nothing is written.

@@ -4,18 +4,26 @@
 #include "kobpanel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <cmath>
 #include <string>
 
 #include "dbconfig.h"
+#include "dlgclicerca.h"
+#include "dlgpagregnew.h"
+#include "dlgpvrnewdoc.h"
 #include "imgshow.h"
 #include "numberctrl.h"
 #include "sqlvox.h"
@@ -54,16 +62,33 @@ protected:
                       "0,0,1,true,0,0,'',0,false)");
         ASSERT_TRUE(CDBConfig::CreateDocTypeTables(4, h()));
         kobtest::Exec(h(),
+                      "update Documenti set TABCNT='CNT_004',"
+                      "FORMPAG='#DOCUMENTO# a #CLIENTE# del #DATA#' where RIF=4");
+        kobtest::Exec(h(),
                       "insert into Clienti (NCLIENTE,CLIENTE,CAP,LOCALITA,PAGMOD,QRIBAN,PVRINIT) "
                       "values (7,'Robert Schneider AG','2501','Biel',2,"
                       "'CH4431999123000889012','')");
+        // Suppliers of every payment mode: 8 orange slip in euros, 9 IBAN with BIC, 10 orange
+        // slip in francs.
+        kobtest::Exec(h(),
+                      "insert into Clienti (NCLIENTE,CLIENTE,CAP,LOCALITA,PAGMOD,PVRCONTO,IBAN,"
+                      "BIC,QRIBAN,PVRINIT,NAZIONE) values "
+                      "(8,'Euro Carta SpA','','Como',0,'030001625','','XYZ','',''    ,3),"
+                      "(9,'Banca Fornitore SA','6900','Lugano',1,'','CH9300762011623852957',"
+                      "'POFICHBEXXX','','',0),"
+                      "(10,'Posta Franchi SA','3000','Bern',0,'010001628','','','','',0)");
+        kobtest::Exec(h(),
+                      "insert into TipoPag (RIF,DICITURA,TERMINE) values (1,'30 giorni',30),"
+                      "(2,'Contanti',0)");
     }
     void SetUp() override {
         kobtest::ResetConfig();
         kobtest::Exec(h(), "delete from ALL_004");
         kobtest::Exec(h(), "delete from DOC_004");
+        kobtest::Exec(h(), "delete from CNT_004");
         m_pSQL = h();
         kobtest::Config()->Write(L"/Settings/DF_DOC", 4L);
+        kobtest::Config()->Write(L"/Settings/DF_PAG", 1L);  // 30 days: no cash payment
         m_dir = wxFileName::CreateTempFileName(L"kobpanel");
         wxRemoveFile(m_dir);
         wxMkdir(m_dir, 0700);
@@ -73,6 +98,8 @@ protected:
         kobtest::Yield();
     }
     void TearDown() override {
+        kobtest::Exec(h(), "drop trigger if exists refuse on CNT_004");
+        kobtest::Exec(h(), "drop trigger if exists refuse on DOC_004");
         m_frame->Destroy();
         kobtest::Yield();
         m_pSQL = nullptr;
@@ -159,6 +186,7 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     m_page->m_Data.CLIENTE = L"Robert Schneider AG";
     m_page->SetPagMod(1);
     m_page->m_pConto->ChangeValue(L"ch9300762011623852957");
+    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
     m_page->m_pTotale->ChangeValue(L"120.40");
 
     // A file that went missing: nothing is written and the form stays.
@@ -168,11 +196,23 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     EXPECT_FALSE(m_page->SaveFromForm());
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0].message,
-              L"Attenzione! Non é stato possibile salvare il documento.");
+              L"Attenzione! Non é stato possibile salvare il documento.\nIl file \"" +
+                  File(L"p2.png") + L"\" non esiste più o non si può leggere.");
     EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
     EXPECT_EQ(Scalar("select count(*) from ALL_004"), "0");
     EXPECT_EQ(TopLevel().size(), 2u);
 
+    // A file that was emptied meanwhile is named as such.
+    wxFFile(File(L"p2.png"), L"w").Close();
+    answers.PushResult(wxID_OK);
+    EXPECT_FALSE(m_page->SaveFromForm());
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Attenzione! Non é stato possibile salvare il documento.\nIl file \"" +
+                  File(L"p2.png") + L"\" è vuoto.");
+    EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+
+    wxRemoveFile(File(L"p2.png"));
     wxRenameFile(File(L"away.png"), File(L"p2.png"));
     ASSERT_TRUE(m_page->SaveFromForm());
     EXPECT_EQ(Scalar("select count(*) from DOC_004"), "1");
@@ -192,6 +232,193 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     EXPECT_EQ(m_page->m_Data.NKOB, 0);
     EXPECT_EQ(m_page->m_Data.RIF, 4);
     EXPECT_EQ(m_page->m_pTotale->GetValue(), L"");
+}
+
+// Each row: payment mode and the texts typed into account, reference and BIC; then either the
+// message (and its icon) that refuses the save, or the payment data stored.
+struct PaymentCase {
+    long mode;
+    const wchar_t* account;
+    const wchar_t* reference;
+    const wchar_t* bic;
+    const wchar_t* message;  // nullptr: saved
+    long icon;
+    const char* stored;  // PAGCNT|PAGRIF|BIC as saved
+};
+
+TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
+    const PaymentCase cases[] = {
+        {1, L"CH00 1234 5678", L"", L"", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
+        {1, L"CH9300762011623852957", L"", L"", L"Si deve inserire il numero BIC!", wxICON_WARNING,
+         nullptr},
+        {1, L"CH93 0076 2011 6238 5295 7", L"", L"POFICHBEXXX", L"Numero IBAN errato!",
+         wxICON_WARNING, nullptr},
+        {1, L"", L"", L"POFICHBEXXX", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
+        {0, L"12345", L"", L"", L"Il numero di conto PVR non é corretto!", wxICON_WARNING, nullptr},
+        {0, L"01-162-9", L"", L"", L"Il numero di conto PVR non é corretto!", wxICON_WARNING,
+         nullptr},
+        {0, L"", L"210000000003139471430009017", L"", L"Il numero di conto PVR non é corretto!",
+         wxICON_WARNING, nullptr},
+        {0, L"01-162-8", L"210000000003139471430009018", L"", L"Attenzione! Numero PVR errato.",
+         wxICON_ERROR, nullptr},
+        {2, L"CH4431999123000889012", L"123456789012345678901234568", L"",
+         L"Attenzione! Numero PVR errato.", wxICON_ERROR, nullptr},
+        {2, L"CH4431999123000889013", L"", L"", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
+        {3, L"CH9300762011623852957", L"RF00 1234", L"", L"Attenzione! Numero riferimento errato.",
+         wxICON_ERROR, nullptr},
+        {3, L"CH9300762011623852957", L"RF18 5390 0754 7034", L"",
+         L"Attenzione! Numero riferimento errato.", wxICON_ERROR, nullptr},
+        {0, L"01-162-8", L"", L"", nullptr, 0, "010001628||"},
+        {0, L"010001628", L"21 00000 00003 13947 14300 09017", L"", nullptr, 0,
+         "010001628|210000000003139471430009017|"},
+        {0, L"", L"", L"", nullptr, 0, "||"},
+        {1, L"ch9300762011623852957", L"", L"pofichbexxx", nullptr, 0,
+         "CH9300762011623852957||POFICHBEXXX"},
+        {1, L"", L"", L"", nullptr, 0, "||"},
+        {2, L"CH4431999123000889012", L"", L"", nullptr, 0, "CH4431999123000889012||"},
+        {2, L"CH4431999123000889012", L"12 34567 89012 34567 89012 34567", L"", nullptr, 0,
+         "CH4431999123000889012|123456789012345678901234567|"},
+        {3, L"CH9300762011623852957", L"rf18539007547034", L"", nullptr, 0,
+         "CH9300762011623852957|RF18539007547034|"},
+    };
+    for (const PaymentCase& c : cases) {
+        SCOPED_TRACE(wxString::Format(L"mode %ld, account '%s', reference '%s', BIC '%s'", c.mode,
+                                      c.account, c.reference, c.bic)
+                         .utf8_string());
+        kobtest::Exec(h(), "delete from DOC_004");
+        m_page->NewDocument();
+        m_page->m_Data.NCLIENTE = 7;
+        m_page->m_Data.CLIENTE = L"Robert Schneider AG";
+        m_page->SetPagMod(c.mode);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_KP_PVR + c.mode);
+        m_page->m_pMode[c.mode]->GetEventHandler()->ProcessEvent(radio);
+        m_page->m_pConto->ChangeValue(c.account);
+        m_page->m_pRiferimento->ChangeValue(c.reference);
+        m_page->m_pBic->ChangeValue(c.bic);
+        m_page->m_pTotale->ChangeValue(L"80.00");
+
+        kobtest::ModalAnswers answers;
+        if (c.message) {
+            answers.PushResult(wxID_OK);
+            EXPECT_FALSE(m_page->SaveFromForm());
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            EXPECT_EQ(answers.Seen()[0].message, c.message);
+            EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+            EXPECT_TRUE(answers.Seen()[0].style & c.icon);
+            EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+            // The form keeps what the user typed.
+            EXPECT_EQ(m_page->m_pConto->GetValue(), c.account);
+            EXPECT_EQ(m_page->m_Data.NCLIENTE, 7);
+        } else {
+            EXPECT_TRUE(m_page->SaveFromForm());
+            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+            EXPECT_EQ(Scalar("select PAGCNT||'|'||PAGRIF||'|'||BIC||' '||PAGMOD from DOC_004"),
+                      std::string(c.stored) + " " + std::to_string(c.mode));
+        }
+    }
+}
+
+TEST_F(KobImgPage, AnAmountIsAskedForOnlyAfterThePaymentDataPassed) {
+    m_page->NewDocument();
+    m_page->m_Data.NCLIENTE = 7;
+    m_page->SetPagMod(1);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_KP_IBAN);
+    m_page->m_pMode[1]->GetEventHandler()->ProcessEvent(radio);
+    m_page->m_pConto->ChangeValue(L"CH9300762011623852957");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    answers.PushResult(wxID_OK);
+    EXPECT_FALSE(m_page->SaveFromForm());
+    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
+    EXPECT_FALSE(m_page->SaveFromForm());
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Si deve inserire il numero BIC!");
+    EXPECT_EQ(answers.Seen()[1].message, L"Attenzione! Non é stato inserito un importo.");
+    EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+}
+
+// A scanned document without payment term is paid on the spot: after the save the payment
+// dialog books one registration with the document's deposit and paid flag, in one transaction.
+TEST_F(KobImgPage, ACashDocumentIsPaidAfterItsSaveOrStaysUnpaidWhenThePaymentFails) {
+    kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": 0 days
+    kobtest::Exec(h(),
+                  "create or replace function refuse_cash() returns trigger language plpgsql as "
+                  "$$ begin raise exception 'cassa chiusa'; end $$");
+    struct Case {
+        const char* name;
+        const char* refusal;  // trigger made before the save; empty: none
+        const char* stored;   // ACCONTO in cents, PAGATO, registrations
+    };
+    const Case cases[] = {
+        {"booked", "", "10770 true 1"},
+        {"registration refused", "before insert on CNT_004 for each row", "0 false 0"},
+        {"deposit refused", "before update on DOC_004 for each row when (new.ACCONTO<>old.ACCONTO)",
+         "0 false 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::Exec(h(), "delete from CNT_004");
+        kobtest::Exec(h(), "delete from DOC_004");
+        kobtest::Exec(h(), "drop trigger if exists refuse on CNT_004");
+        kobtest::Exec(h(), "drop trigger if exists refuse on DOC_004");
+        if (*c.refusal)
+            kobtest::Exec(h(), std::string("create trigger refuse ") + c.refusal +
+                                   " execute function refuse_cash()");
+        m_page->NewDocument();
+        ASSERT_EQ(m_page->m_Data.TERMINE, 0);
+        m_page->m_Data.NCLIENTE = 7;
+        m_page->m_Data.CLIENTE = L"Robert Schneider AG";
+        m_page->m_Data.NIVA = L"CHE123456789";
+        m_page->m_Data.IVA = 7.7;
+        m_page->SetPagMod(1);
+        m_page->m_pConto->ChangeValue(L"ch9300762011623852957");
+        m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        m_page->m_pTotale->ChangeValue(L"107.70");
+        const wxString date = m_page->m_pData->GetValue().Format(L"%d.%m.%Y");
+
+        kobtest::ModalAnswers answers;
+        bool tmov = false, nsiva = true;
+        double importo = 0.0;
+        wxString operazione, niva;
+        answers.Push([&](wxDialog* d) {
+            auto* e = static_cast<CDlgPagRegNew*>(d);
+            tmov = e->TMOV;
+            nsiva = e->NSIVA;
+            importo = e->IMPORTO;
+            operazione = e->OPERAZIONE;
+            niva = e->NIVA;
+            e->RIFCNT = 1;
+            return 5100;
+        });
+        if (*c.refusal) answers.PushResult(wxID_OK);
+        ASSERT_TRUE(m_page->SaveFromForm());
+        ASSERT_EQ(answers.Seen().size(), *c.refusal ? 2u : 1u);
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
+        EXPECT_TRUE(tmov) << "a creditor document is paid by a debit";
+        EXPECT_FALSE(nsiva);
+        EXPECT_EQ(std::llround(importo * 100), 10770);
+        EXPECT_EQ(operazione, L"Acquisto a Robert Schneider AG del " + date);
+        EXPECT_EQ(niva, L"CHE123456789");
+        if (*c.refusal) {
+            EXPECT_TRUE(answers.Seen()[1].message.StartsWith(
+                L"Impossibile eseguire l'operazione sul database!"));
+            EXPECT_NE(answers.Seen()[1].message.Find(L"cassa chiusa"), wxNOT_FOUND)
+                << answers.Seen()[1].message;
+        }
+
+        // The document stays saved whatever the payment did.
+        EXPECT_EQ(Scalar("select count(*) from DOC_004"), "1");
+        EXPECT_EQ(Scalar("select (ACCONTO*100)::bigint||' '||PAGATO::text||' '||"
+                         "(select count(*) from CNT_004) from DOC_004"),
+                  c.stored);
+        if (!*c.refusal) {
+            EXPECT_EQ(Scalar("select d.NKOB=r.NKOB and r.NCLIENTE=7 and r.TMOV and not r.NSIVA "
+                             "and (r.IMPORTO*100)::bigint=10770 and (r.IVA*100)::bigint=770 "
+                             "from DOC_004 d, CNT_004 r"),
+                      "t");
+        }
+        EXPECT_EQ(m_page->m_Data.NKOB, 0) << "the next document has started";
+    }
 }
 
 TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
@@ -254,6 +481,340 @@ TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
         L"Questa cedola di versamento é già stata inserita nel documento N° 04."))
         << answers.Seen()[1].message;
     EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+}
+
+TEST_F(KobImgPage, ChoosingASupplierAfterAReadingTakesItsPaymentData) {
+    const std::string dir = kobtest::TestDataDir() + "/qrbill/sprain/";
+    auto payload = [&](const char* name) {
+        wxString text;
+        EXPECT_TRUE(
+            wxFFile(wxString::FromUTF8((dir + name).c_str()), L"rb").ReadAll(&text, wxConvUTF8));
+        return text;
+    };
+    kobtest::ModalAnswers answers;
+    auto choose = [&](long nkob) {
+        answers.Push([nkob](wxDialog* d) {
+            auto* search = dynamic_cast<CDlgCliCerca*>(d);
+            if (!search) return static_cast<int>(wxID_CANCEL);
+            search->NCLIENTE = nkob;
+            return 5100;
+        });
+        Press(ID_KP_SELCLI);
+    };
+
+    m_page->NewDocument();
+    ASSERT_TRUE(m_page->SetQR(payload("qr-minimal-setup.txt")));
+    ASSERT_EQ(m_page->m_Data.PAGRIF, L"123456789012345678901234567");
+    ASSERT_EQ(m_page->m_Data.NCLIENTE, 7);
+
+    // IBAN supplier: its account and BIC, the read reference gone, the amount kept.
+    choose(9);
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 9);
+    EXPECT_EQ(m_page->m_pNome->GetLabel(), L"Banca Fornitore SA");
+    EXPECT_EQ(m_page->m_Data.LOCALITA, L"6900 Lugano");
+    EXPECT_EQ(m_page->GetPagMod(), 1);
+    EXPECT_EQ(m_page->m_Data.PAGMOD, 1);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"CH9300762011623852957");
+    EXPECT_EQ(m_page->m_Data.BIC, L"POFICHBEXXX");
+    EXPECT_EQ(m_page->m_pBic->GetValue(), L"POFICHBEXXX");
+    EXPECT_TRUE(m_page->m_Data.PAGRIF.empty());
+    EXPECT_EQ(m_page->m_pRiferimento->GetValue(), L"");
+    EXPECT_TRUE(m_page->m_pBic->IsEnabled());
+    EXPECT_FALSE(m_page->m_pRiferimento->IsEnabled());
+    EXPECT_EQ(m_page->m_pTotale->GetValue(), L"25.90");
+
+    // A euro slip account on a bill in francs is dropped, and the BIC with it.
+    choose(8);
+    EXPECT_EQ(m_page->GetPagMod(), 0);
+    EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+    EXPECT_EQ(m_page->m_pConto->GetValue(), L"");
+    EXPECT_TRUE(m_page->m_Data.BIC.empty());
+    EXPECT_EQ(m_page->m_pBic->GetValue(), L"");
+    EXPECT_EQ(m_page->m_Data.LOCALITA, L"Como");
+    EXPECT_FALSE(m_page->m_pBic->IsEnabled());
+    EXPECT_TRUE(m_page->m_pRiferimento->IsEnabled());
+    // A franc slip account stays, shown in its written form.
+    choose(10);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"010001628");
+    EXPECT_EQ(m_page->m_pConto->GetValue(), L"01-162-8");
+
+    // A bill in euros: the euro slip account stays, the franc one is dropped.
+    m_page->NewDocument();
+    ASSERT_TRUE(m_page->SetQR(payload("qr-payment-information-without-amount.txt")));
+    ASSERT_EQ(m_page->m_Data.VALUTA, 1);
+    choose(8);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"030001625");
+    EXPECT_EQ(m_page->m_pConto->GetValue(), L"03-162-5");
+    choose(10);
+    EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+
+    // In dollars the payment data stays as it was, but the reference still goes.
+    m_page->NewDocument();
+    ASSERT_TRUE(m_page->SetQR(payload("qr-minimal-setup.txt")));
+    m_page->m_Data.VALUTA = 2;
+    choose(9);
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 9);
+    EXPECT_EQ(m_page->GetPagMod(), 2);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"CH4431999123000889012");
+    EXPECT_TRUE(m_page->m_Data.PAGRIF.empty());
+    EXPECT_EQ(m_page->m_pRiferimento->GetValue(), L"");
+
+    // A cancelled search changes nothing.
+    answers.PushResult(wxID_CANCEL);
+    Press(ID_KP_SELCLI);
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 9);
+    for (const auto& seen : answers.Seen())
+        EXPECT_EQ(seen.className, L"CDlgCliCerca") << seen.message;
+}
+
+// A stand-in for an outside program: a small shell script in the test's folder.
+wxString WriteScript(const wxString& path, const wxString& body) {
+    wxFFile f(path, L"w");
+    f.Write(L"#!/bin/sh\n" + body + L"\n", wxConvUTF8);
+    f.Close();
+    chmod(path.utf8_str(), 0700);
+    return path;
+}
+
+struct ProgramCase {
+    bool qr;
+    const wchar_t* script;   // nullptr: the program does not exist
+    long timeout;            // the time limit setting, 0 for none
+    const wchar_t* message;  // what the user is told after the program's quoted path
+};
+
+TEST_F(KobImgPage, AnOutsideProgramThatFailsIsReportedAsWhatHappened) {
+    wxImage page(600, 400);
+    page.SetRGB(wxRect(0, 0, 600, 400), 255, 255, 255);
+    ASSERT_TRUE(page.SaveFile(File(L"page.png"), wxBITMAP_TYPE_PNG));
+    const ProgramCase cases[] = {
+        {true, nullptr, 0, L" non si può avviare: "},
+        {true, L"echo 'Failed to read image' >&2; exit 3", 0,
+         L" è terminato con lo stato di uscita 3.\nFailed to read image"},
+        {true, L"exit 0", 0, L" non ha letto nessun codice QR nella selezione."},
+        {true, L"echo '   ' ; echo 'nessun codice' >&2", 0,
+         L" non ha letto nessun codice QR nella selezione.\nnessun codice"},
+        {true, L"sleep 30", 1, L" non ha terminato entro 1 secondo ed è stato interrotto."},
+        {false, L"echo 'Error: tessdata not found' >&2; exit 1", 0,
+         L" è terminato con lo stato di uscita 1.\nError: tessdata not found"},
+        {false, L"exit 0", 0, L" non ha letto nessun testo nella selezione."},
+        {false, L"sleep 30", 1, L" non ha terminato entro 1 secondo ed è stato interrotto."},
+    };
+    int n = 0;
+    for (const ProgramCase& c : cases) {
+        const wxString program = c.script
+                                     ? WriteScript(File(wxString::Format(L"prog%d", ++n)), c.script)
+                                     : File(L"nessun-programma");
+        SCOPED_TRACE(program.utf8_string());
+        kobtest::ResetConfig();
+        wxConfigBase* config = kobtest::Config();
+        config->Write(L"/Settings/DF_DOC", 4L);
+        config->Write(c.qr ? KOBIMG_QR_BIN : KOBIMG_OCR_BIN, program);
+        if (c.timeout) config->Write(L"/Settings/EX_TMO", c.timeout);
+        m_page->m_pToggleQr->SetValue(c.qr);
+        m_page->m_pToggleOcr->SetValue(!c.qr);
+        m_page->NewDocument();
+        m_page->AddFile(File(L"page.png"), L"page");
+        m_page->m_pView->m_rcSelection = wxRect(10, 10, 300, 200);
+
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        m_page->ReadSelection();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].className, L"wxMessageDialog");
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        const wxString expected = (c.qr ? L"Il programma QR decode \"" : L"Il programma OCR \"") +
+                                  program + L"\"" + c.message;
+        if (c.script)
+            EXPECT_EQ(answers.Seen()[0].message, expected);
+        else  // followed by the system's reason
+            EXPECT_TRUE(answers.Seen()[0].message.StartsWith(expected))
+                << answers.Seen()[0].message;
+        EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+    }
+}
+
+TEST_F(KobImgPage, AWrongCodingLineIsCorrectedBesideThePartOfThePictureItCameFrom) {
+    const wxString good = L"0100003949753>120000000000234478943216899+ 010001628>";
+    const wxString wrong = L"0100003949753>120000000000234478943216898+ 010001628>";
+    // The stand-in OCR program reads the line with a wrong reference check digit.
+    kobtest::Config()->Write(KOBIMG_OCR_BIN,
+                             WriteScript(File(L"ocr"), L"echo '" + wrong + L"' > \"$1.txt\""));
+    kobtest::Config()->Write(KOBIMG_OCR_PARAMS, wxString(L"#FILE#"));
+    wxImage page(600, 400);
+    page.SetRGB(wxRect(0, 0, 600, 400), 255, 255, 255);
+    ASSERT_TRUE(page.SaveFile(File(L"slip.png"), wxBITMAP_TYPE_PNG));
+    m_page->NewDocument();
+    m_page->AddFile(File(L"slip.png"), L"slip");
+    m_page->m_pView->m_rcSelection = wxRect(20, 300, 500, 40);
+
+    kobtest::ModalAnswers answers;
+    std::vector<wxString> shown;
+    wxSize picture;
+    // First the line as read, then a correction that is still wrong, then the right one.
+    answers.Push([&](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgPVRErr*>(d);
+        if (!dlg) return static_cast<int>(wxID_CANCEL);
+        shown.push_back(static_cast<wxTextCtrl*>(d->FindWindow(6000))->GetValue());
+        picture = dlg->GetImage() ? dlg->GetImage()->GetSize() : wxSize();
+        dlg->m_strCodifica = L"0100003949753>12000000000023447894321689+ 010001628>";
+        return 5100;
+    });
+    answers.Push([&](wxDialog* d) {
+        shown.push_back(static_cast<wxTextCtrl*>(d->FindWindow(6000))->GetValue());
+        static_cast<wxTextCtrl*>(d->FindWindow(6000))->ChangeValue(good);
+        kobtest::PressLater(d, 5100);
+        return wxID_NONE;
+    });
+    m_page->ReadSelection();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[0].className, L"CDlgPVRErr");
+    EXPECT_EQ(answers.Seen()[0].caption, L"Errore codifica PVR");
+    EXPECT_EQ(picture, wxSize(500, 40));
+    EXPECT_EQ(shown, (std::vector<wxString>{
+                         wrong, L"0100003949753>12000000000023447894321689+ 010001628>"}));
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"010001628");
+    EXPECT_EQ(m_page->m_Data.PAGRIF, L"120000000000234478943216899");
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 10);
+    EXPECT_EQ(m_page->m_pConto->GetValue(), L"01-162-8");
+    EXPECT_EQ(m_page->m_pTotale->GetValue(), L"3949.75");
+
+    // Typed by hand: a wrong line gets the error box and the entry dialog again with the line
+    // in its canonical form; "Annulla" leaves the record as it was.
+    m_page->NewDocument();
+    m_page->AddFile(File(L"slip.png"), L"slip");
+    answers.Clear();
+    shown.clear();
+    answers.Push([&](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgPVRNewDoc*>(d);
+        if (!dlg) return static_cast<int>(wxID_CANCEL);
+        shown.push_back(static_cast<wxTextCtrl*>(d->FindWindow(5999))->GetValue());
+        dlg->m_strCodifica = L"01 00003949753 > 120000000000234478943216898 + 010001628 >";
+        return 5100;
+    });
+    answers.PushResult(wxID_OK);
+    answers.Push([&](wxDialog* d) {
+        shown.push_back(static_cast<wxTextCtrl*>(d->FindWindow(5999))->GetValue());
+        return static_cast<int>(wxID_CANCEL);
+    });
+    Press(ID_KP_SCAN);
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[0].caption, L"Inserimento da lettore ottico");
+    EXPECT_EQ(answers.Seen()[1].message, L"Errore! Riga di codifica non corretta.");
+    EXPECT_EQ(shown, (std::vector<wxString>{L"", wrong}));
+    EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 0);
+}
+
+TEST_F(KobImgPage, TheDecoderGetsTheSelectionAsALosslessPicture) {
+    const std::string dir = kobtest::TestDataDir() + "/qrbill/sprain/";
+    const wxString payload = wxString::FromUTF8((dir + "qr-payment-reference-non.txt").c_str());
+    // The stand-in decoder answers only for a PNG file, and with the bill's payload.
+    const wxString program = WriteScript(
+        File(L"decoder"),
+        L"[ \"$(head -c 8 \"$1\" | od -An -tx1 | tr -d ' \\n')\" = 89504e470d0a1a0a ] || "
+        L"{ echo \"not a PNG: $1\" >&2; exit 9; }\ncat '" +
+            payload + L"'");
+    wxImage page(600, 400);
+    page.SetRGB(wxRect(0, 0, 600, 400), 255, 255, 255);
+    ASSERT_TRUE(page.SaveFile(File(L"page.jpg"), wxBITMAP_TYPE_JPEG));
+    kobtest::Config()->Write(KOBIMG_QR_BIN, program);
+    kobtest::Config()->Write(KOBIMG_QR_PARAMS, wxString(L"#FILE#"));
+    m_page->m_pToggleQr->SetValue(true);
+    m_page->m_pToggleOcr->SetValue(false);
+    m_page->NewDocument();
+    m_page->AddFile(File(L"page.jpg"), L"page");
+    m_page->m_pView->m_rcSelection = wxRect(10, 10, 300, 200);
+    kobtest::ModalAnswers answers;
+    m_page->ReadSelection();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(m_page->m_Data.PAGMOD, 1);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"CH9300762011623852957");
+}
+
+TEST_F(KobImgPage, TheDefaultDecoderReadsEveryOutsideBill) {
+    const std::string dir = kobtest::TestDataDir() + "/qrbill/";
+    wxArrayString bills;
+    wxDir::GetAllFiles(wxString::FromUTF8((dir + "sprain").c_str()), &bills, L"*.png");
+    bills.Sort();
+    ASSERT_GE(bills.size(), 7u);
+    m_page->m_pToggleQr->SetValue(true);
+    m_page->m_pToggleOcr->SetValue(false);
+    for (const wxString& bill : bills) {
+        SCOPED_TRACE(bill.utf8_string());
+        wxString payload;
+        ASSERT_TRUE(wxFFile(bill.BeforeLast('.') + L".txt", L"rb").ReadAll(&payload, wxConvUTF8));
+        wxArrayString lines = wxSplit(payload, '\n', 0);
+        ASSERT_GE(lines.size(), 29u);
+        // The code on a larger white page, as a scan shows it.
+        wxImage code(bill, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(code.IsOk());
+        wxImage scan(code.GetWidth() + 600, code.GetHeight() + 500);
+        scan.SetRGB(wxRect(0, 0, scan.GetWidth(), scan.GetHeight()), 255, 255, 255);
+        scan.Paste(code, 300, 200);
+        const wxString png = File(L"scan.png");
+        ASSERT_TRUE(scan.SaveFile(png, wxBITMAP_TYPE_PNG));
+        m_page->NewDocument();
+        m_page->AddFile(png, L"scan");
+        m_page->m_pView->m_rcSelection =
+            wxRect(280, 180, code.GetWidth() + 40, code.GetHeight() + 40);
+        kobtest::ModalAnswers answers;
+        m_page->ReadSelection();
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(m_page->m_Data.PAGCNT, lines[3]);
+        EXPECT_EQ(m_page->m_Data.PAGRIF, lines[28]);
+        EXPECT_EQ(m_page->m_Data.PAGMOD, lines[27] == L"NON" ? 1 : 2);
+        EXPECT_EQ(m_page->m_Data.VALUTA, lines[19] == L"EUR" ? 1 : 0);
+        EXPECT_EQ(m_page->m_pTotale->GetValue(), lines[18]);
+    }
+
+    // A PDF bill: its page made by the converter, the decoder run on the whole page.
+    kobtest::Config()->Write(KOBIMG_PDF_BIN, wxString(L"pdftoppm"));
+    kobtest::Config()->Write(KOBIMG_PDF_PARAMS, wxString(L"-jpeg #FILEPDF# #FILEIMG#"));
+    m_page->NewDocument();
+    kobtest::ModalAnswers answers;
+    m_page->AddFile(wxString::FromUTF8((dir + "a4bill_ex1.pdf").c_str()), L"a4bill_ex1");
+    ASSERT_NE(m_page->m_pImage, nullptr);
+    m_page->m_pView->m_rcSelection =
+        wxRect(0, 0, m_page->m_pImage->GetWidth(), m_page->m_pImage->GetHeight());
+    m_page->ReadSelection();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(m_page->m_Data.PAGCNT, L"CH4431999123000889012");
+}
+
+TEST_F(KobImgPage, PagesOfPdfsWithSimilarNamesNeverMix) {
+    // The stand-in converter writes as many pages as the number in the PDF's first line.
+    const wxString converter =
+        WriteScript(File(L"converter"),
+                    L"n=$(head -n 1 \"$1\"); i=1; while [ $i -le $n ]; do echo p > \"$2-$i.jpg\"; "
+                    L"i=$((i+1)); done");
+    kobtest::Config()->Write(KOBIMG_PDF_BIN, converter);
+    kobtest::Config()->Write(KOBIMG_PDF_PARAMS, wxString(L"#FILEPDF# #FILEIMG#"));
+    wxFFile(File(L"a.pdf"), L"w").Write(wxString(L"2\n"));
+    wxFFile(File(L"a-12.pdf"), L"w").Write(wxString(L"3\n"));
+    wxFFile(File(L"a-1.pdf"), L"w").Write(wxString(L"1\n"));
+    m_page->NewDocument();
+    kobtest::ModalAnswers answers;
+    for (const wchar_t* name : {L"a-12.pdf", L"a.pdf", L"a-1.pdf"})
+        m_page->AddFile(File(name), wxFileName(File(name)).GetName());
+    EXPECT_EQ(answers.Seen().size(), 0u);
+    const wxTreeItemId root = m_page->m_pTree->GetRootItem();
+    std::vector<size_t> counts;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId i = m_page->m_pTree->GetFirstChild(root, cookie); i.IsOk();
+         i = m_page->m_pTree->GetNextChild(root, cookie))
+        counts.push_back(m_page->m_pTree->GetChildrenCount(i, false));
+    EXPECT_EQ(counts, (std::vector<size_t>{3, 2, 1}));
+
+    // A converter that fails is named with its own words; nothing enters the tree.
+    WriteScript(converter, L"echo 'Syntax Error: not a PDF' >&2; exit 1");
+    answers.PushResult(wxID_OK);
+    m_page->AddFile(File(L"a.pdf"), L"a");
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"Il programma convertitore PDF \"" + converter +
+                  L"\" è terminato con lo stato di uscita 1.\nSyntax Error: not a PDF");
+    EXPECT_EQ(TopLevel().size(), 3u);
 }
 
 TEST_F(KobImgPage, ScanModeIsWrittenOnlyWhenChanged) {

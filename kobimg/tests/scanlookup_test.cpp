@@ -6,7 +6,9 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "docstore.h"
 #include "kobpaneldata.h"
+#include "pvrscan.h"
 #include "testdb.h"
 
 namespace {
@@ -54,17 +56,17 @@ protected:
     }
 };
 
+// KobImg looks for a slip read from a coding line with the search KobSQL uses.
 TEST_F(ScanLookup, SlipDuplicatesCompareReferencesAsNumbers) {
     Doc(1, 5, 0, "010001628", "210000000003139471430009017");  // a debtor type: not searched
     Doc(4, 6, 0, "010001628", "210000000003139471430009017");  // archived: not searched
     Doc(2, 7, 0, "010001628", "abc");                          // malformed: breaks nothing
     Doc(3, 0x2A, 0, "010001628", "00210000000003139471430009017");
-    CSlipDuplicate dup;
-    ASSERT_TRUE(FindPvrDuplicate(L"010001628", L"210000000003139471430009017", dup, h()));
-    ASSERT_TRUE(dup.found);
+    SlipDuplicate dup = FindSlipDocument(h(), L"210000000003139471430009017", L"010001628");
+    ASSERT_EQ(dup.status, SlipDuplicate::Found);
     EXPECT_EQ(dup.riflink, 11);
     EXPECT_EQ(dup.nkob, 0x2A);
-    EXPECT_EQ(dup.Key(), "0B.00002A");
+    EXPECT_EQ(DocumentNumberText(dup.riflink, dup.nkob), "0B.00002A");
 
     struct Miss {
         const wchar_t* account;
@@ -73,14 +75,21 @@ TEST_F(ScanLookup, SlipDuplicatesCompareReferencesAsNumbers) {
     for (const Miss& m : {Miss{L"010001629", L"210000000003139471430009017"},
                           Miss{L"010001628", L"210000000003139471430009018"},
                           Miss{L"010001628", L""}, Miss{L"010001628", L"21' or '1'='1"}}) {
-        ASSERT_TRUE(FindPvrDuplicate(m.account, m.reference, dup, h()));
-        EXPECT_FALSE(dup.found) << m.account << " " << m.reference;
+        EXPECT_EQ(FindSlipDocument(h(), m.reference, m.account).status, SlipDuplicate::None)
+            << m.account << " " << m.reference;
     }
     // A QR-bill with the same reference is another payment mode.
     Doc(2, 8, 2, "CH4431999123000889012", "210000000003139471430009017");
-    ASSERT_TRUE(
-        FindPvrDuplicate(L"CH4431999123000889012", L"210000000003139471430009017", dup, h()));
-    EXPECT_FALSE(dup.found);
+    EXPECT_EQ(
+        FindSlipDocument(h(), L"210000000003139471430009017", L"CH4431999123000889012").status,
+        SlipDuplicate::None);
+
+    // A reference stored with blanks, as typed into a document, is the same slip.
+    Exec("delete from DOC_003");
+    Doc(2, 9, 0, "010001628", "21 00000 00003 13947 14300 09017");
+    dup = FindSlipDocument(h(), L"210000000003139471430009017", L"010001628");
+    ASSERT_EQ(dup.status, SlipDuplicate::Found);
+    EXPECT_EQ(DocumentNumberText(dup.riflink, dup.nkob), "02.000009");
 }
 
 TEST_F(ScanLookup, QrDuplicatesCompareExactTexts) {

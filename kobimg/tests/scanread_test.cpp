@@ -28,99 +28,8 @@ std::string QrData(const std::string& name) { return kobtest::TestDataDir() + "/
 
 // --- Coding line --------------------------------------------------------------------------
 
-TEST(CodingLine, SlipsOfEachKindAreRead) {
-    struct Case {
-        const char* text;
-        const char* amountPart;
-        const char* reference;
-        const char* account;
-        bool hasAmount;
-        double amount;
-        long currency;
-    };
-    const Case cases[] = {
-        {"0100003949753>120000000000234478943216899+ 010001628>", "0100003949753",
-         "120000000000234478943216899", "010001628", true, 3949.75, 0},
-        {"1100003949754>210000000003139471430009017+ 010001628>", "1100003949754",
-         "210000000003139471430009017", "010001628", true, 3949.75, 0},
-        // No amount: type 04 in francs.
-        {"042>904370000000000000007078109+ 010037882>", "042", "904370000000000000007078109",
-         "010037882", false, 0.0, 0},
-        // Read by OCR with noise around the fields.
-        {" 0100003949753> 12 00000 00000 23447 89432 16899+ 010001628 > ", "0100003949753",
-         "120000000000234478943216899", "010001628", true, 3949.75, 0},
-    };
-    for (const Case& c : cases) {
-        CPvrReading r;
-        wxString offer = L"x";
-        ASSERT_TRUE(ParseCodingLine(c.text, r, offer)) << c.text << " offer " << offer;
-        EXPECT_EQ(offer, "");
-        EXPECT_EQ(r.amountPart, c.amountPart);
-        EXPECT_EQ(r.referencePart, c.reference);
-        EXPECT_EQ(r.accountPart, c.account);
-        EXPECT_EQ(r.hasAmount, c.hasAmount) << c.text;
-        EXPECT_DOUBLE_EQ(r.amount, c.amount);
-        EXPECT_EQ(r.currency, c.currency);
-    }
-}
-
-TEST(CodingLine, SlipTypesGiveAmountAndCurrency) {
-    // Type, amount digits; each line is completed with the right check digits.
-    struct Case {
-        const char* type;
-        bool hasAmount;
-        long currency;
-    };
-    const Case cases[] = {{"01", true, 0},  {"03", true, 0},  {"11", true, 0},  {"21", true, 1},
-                          {"23", true, 1},  {"31", false, 1}, {"33", false, 1}, {"04", false, 0},
-                          {"14", false, 0}, {"99", false, 0}};
-    for (const Case& c : cases) {
-        wxString amount = wxString(c.type) + (c.hasAmount ? L"0000003949" : L"");
-        amount += wxString::Format(L"%d", PVRNumCheck(amount));
-        const wxString line = amount + L">120000000000234478943216899+ 010001628>";
-        CPvrReading r;
-        wxString offer;
-        ASSERT_TRUE(ParseCodingLine(line, r, offer)) << line;
-        EXPECT_EQ(r.slipType, c.type);
-        EXPECT_EQ(r.hasAmount, c.hasAmount) << c.type;
-        EXPECT_DOUBLE_EQ(r.amount, c.hasAmount ? 39.49 : 0.0) << c.type;
-        EXPECT_EQ(r.currency, c.currency) << c.type;
-    }
-}
-
-TEST(CodingLine, RefusedLinesAreOfferedForCorrection) {
-    struct Case {
-        const char* text;
-        const char* offer;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"0100003949753>12", "0100003949753>12"},  // 16 characters: unchanged
-        {"01000039497531200000000002344", "01000039497531200000000002344>+ >"},  // no ">"
-        // Wrong check digit of the reference (9 in place of 8 before the last digit).
-        {"0100003949753>120000000000234478943216889+ 010001628>",
-         "0100003949753>120000000000234478943216889+ 010001628>"},
-        // Wrong amount check digit, letters and blanks dropped.
-        {"0100003949752>1200000000002344789432 16899+ 010001628>x",
-         "0100003949752>120000000000234478943216899+ 010001628>"},
-        // Wrong account check digit.
-        {"0100003949753>120000000000234478943216899+010001627>",
-         "0100003949753>120000000000234478943216899+ 010001627>"},
-        // Missing account part.
-        {"0100003949753>120000000000234478943216899+",
-         "0100003949753>120000000000234478943216899+ >"},
-        // Legacy layout: no valid amount part.
-        {"<060001000313795> 110880150449186+ 43435>", "060001000313795>110880150449186+ 43435>"},
-    };
-    for (const Case& c : cases) {
-        CPvrReading r;
-        r.accountPart = L"untouched";
-        wxString offer;
-        EXPECT_FALSE(ParseCodingLine(U(c.text), r, offer)) << c.text;
-        EXPECT_EQ(offer, U(c.offer)) << c.text;
-        EXPECT_EQ(r.accountPart, "untouched") << "a refused line leaves the reading as it was";
-    }
-}
+// The lines themselves are read by the parser both programs share (common/pvrscan); its tests
+// stand beside it. Here: what an accepted line writes into KobImg's document.
 
 TEST(CodingLine, ApplyFillsThePaymentDataOnly) {
     KobPanelData data;
@@ -128,9 +37,9 @@ TEST(CodingLine, ApplyFillsThePaymentDataOnly) {
     data.BIC = L"POFICHBEXXX";
     data.PAGMOD = 3;
     data.NCLIENTE = 7;
-    CPvrReading r;
-    wxString offer;
-    ASSERT_TRUE(ParseCodingLine(L"042>904370000000000000007078109+ 010037882>", r, offer));
+    CodingLineParts r;
+    ASSERT_EQ(ParseCodingLine(L"042>904370000000000000007078109+ 010037882>", &r),
+              CodingLineStatus::Ok);
     ApplyCodingLine(r, data);
     EXPECT_DOUBLE_EQ(data.TOTALE, 12.0) << "a slip without amount keeps the total";
     EXPECT_EQ(data.VALUTA, 0);
@@ -140,8 +49,8 @@ TEST(CodingLine, ApplyFillsThePaymentDataOnly) {
     EXPECT_EQ(data.BIC, "");
     EXPECT_EQ(data.NCLIENTE, 7);
 
-    ASSERT_TRUE(
-        ParseCodingLine(L"2100003949751>120000000000234478943216899+ 010001628>", r, offer));
+    ASSERT_EQ(ParseCodingLine(L"2100003949751>120000000000234478943216899+ 010001628>", &r),
+              CodingLineStatus::Ok);
     ApplyCodingLine(r, data);
     EXPECT_DOUBLE_EQ(data.TOTALE, 3949.75);
     EXPECT_EQ(data.VALUTA, 1);

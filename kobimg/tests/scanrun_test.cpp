@@ -49,9 +49,8 @@ TEST(ScanRun, OcrReadsTheTextFileBesideTheRegionInAPrivateFolder) {
     ASSERT_TRUE(run.ran) << run.error;
     EXPECT_EQ(run.text, "0100003949753>120000000000234478943216899+ 010001628>\n");
 
-    CPvrReading reading;
-    wxString offer;
-    EXPECT_TRUE(ParseCodingLine(run.text, reading, offer)) << offer;
+    CodingLineParts parts;
+    EXPECT_EQ(ParseCodingLine(run.text, &parts), CodingLineStatus::Ok);
 
     const wxString base = wxString::FromUTF8(ReadText(where).c_str());
     ASSERT_FALSE(base.empty());

@@ -1,18 +1,21 @@
 // The two bank-file dialogs under the test display, on a real server: the credit-transfer dialog
-// lists the unpaid supplier bills, marks and removes lines that would spoil the file and writes
-// a file that validates against the Swiss schema (advancing the order number); the camt.054
+// lists the unpaid supplier bills (QR-bills without reference too), marks and removes lines that
+// would spoil the file and writes a file that validates against the Swiss schema of the chosen
+// version, remembered (advancing the order number); the camt.054
 // dialog reads a notification, matches and books a customer's payment, greys what must not be
 // booked, keeps a line whose booking failed with its reason, and refuses a wrong file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <wx/bmpcbox.h>
+#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -201,13 +204,90 @@ TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
     EXPECT_EQ(chooserMessage, "Salva file");
     EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_XML", 0), 8);
     EXPECT_EQ(kobtest::Config()->Read(L"/PVRWriteXML/DefDir", ""), wxString::FromUTF8(m_dir));
+    // Without a choice of its own the file is of the version banks take.
     const kobtest::RunResult lint = kobtest::RunProgram(
         {"xmllint", "--noout", "--schema",
-         kobtest::TestDataDir() + "/xsd/pain.001.001.03.ch.02.xsd", file + ".xml"});
+         kobtest::TestDataDir() + "/xsd/pain.001.001.09.ch.03.xsd", file + ".xml"});
     EXPECT_TRUE(lint.started);
     EXPECT_EQ(lint.status, 0);
     // Writing changes nothing stored.
     EXPECT_EQ(Scalar("select count(*) from DOC_002 where PAGATO=false"), "4");
+}
+
+// The 2009 version stays a choice for a bank that still takes it: chosen once, it is remembered
+// by the next dialog and its file validates against its own schema.
+TEST_F(BankDialogs, TheFileVersionIsAChoiceThatIsRemembered) {
+    Insert(Bill(1, 3, "CH9300762011623852957", "RF18539007547034"));
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    const std::string file = m_dir + "/ordine2009.xml";
+    {
+        CDlgWritePAIN dlg(nullptr);
+        auto* version = static_cast<wxChoice*>(dlg.FindWindow(6010));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->GetSelection(), 0);
+        EXPECT_EQ(dlg.Version(), PainVersion::V09);
+        kobtest::ModalAnswers answers;
+        wxString message;
+        RunInside(answers, dlg, [&] {
+            version->SetSelection(1);
+            wxCommandEvent choose(wxEVT_CHOICE, 6010);
+            choose.SetInt(1);
+            choose.SetEventObject(version);
+            version->GetEventHandler()->ProcessEvent(choose);
+            Press(&dlg, 5100);
+            ChooseFile(answers, file, &message);
+            answers.PushResult(wxID_OK);
+            Press(&dlg, 6008);
+            EXPECT_TRUE(answers.Seen().back().message.Contains("1 pagamenti"))
+                << answers.Seen().back().message;
+        });
+    }
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_PAIN", 0), 1);
+    const kobtest::RunResult lint =
+        kobtest::RunProgram({"xmllint", "--noout", "--schema",
+                             kobtest::TestDataDir() + "/xsd/pain.001.001.03.ch.02.xsd", file});
+    EXPECT_EQ(lint.status, 0);
+    CDlgWritePAIN again(nullptr);
+    EXPECT_EQ(static_cast<wxChoice*>(again.FindWindow(6010))->GetSelection(), 1);
+    EXPECT_EQ(again.Version(), PainVersion::V03);
+}
+
+// A QR-bill without reference is listed: on an ordinary IBAN as the payment it needs, on a
+// QR-IBAN with the reason it cannot be paid, marked until it is removed.
+TEST_F(BankDialogs, QrBillsWithoutReferenceAreListed) {
+    Insert(Bill(1, 3, "CH9300762011623852957", ""));
+    Insert(Bill(2, 3, "CH4431999123000889012", ""));
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    const std::string file = m_dir + "/senzariferimento.xml";
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    wxString message;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);
+        OVGrid* qr = dlg.Grid(PainKind::Qr);
+        ASSERT_EQ(qr->GetLine(), 2);
+        EXPECT_EQ(qr->GetValue(6, 0), "");
+        EXPECT_EQ(qr->GetValue(6, 1),
+                  L"Un QR-IBAN richiede un riferimento QR: pagamento impossibile");
+        const OVGridRGBA pink = OVGridPack(wxColour(255, 222, 222));
+        EXPECT_NE(qr->Data().Column(6)->cells[0].bgColor, pink);
+        EXPECT_EQ(qr->Data().Column(6)->cells[1].bgColor, pink);
+        EXPECT_FALSE(dlg.m_bValid);
+        static_cast<wxNotebook*>(dlg.FindWindow(6002))->SetSelection(2);
+        qr->SelectLine(1);
+        answers.PushResult(wxID_YES);
+        Press(&dlg, 6007);
+        EXPECT_TRUE(dlg.m_bValid);
+        ChooseFile(answers, file, &message);
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 6008);
+        EXPECT_TRUE(answers.Seen().back().message.Contains("1 pagamenti"))
+            << answers.Seen().back().message;
+    });
+    const kobtest::RunResult lint =
+        kobtest::RunProgram({"xmllint", "--noout", "--schema",
+                             kobtest::TestDataDir() + "/xsd/pain.001.001.09.ch.03.xsd", file});
+    EXPECT_EQ(lint.status, 0);
 }
 
 TEST_F(BankDialogs, TheCreditTransferDialogNeedsAnAccountAndLines) {
@@ -318,6 +398,24 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
         dlg.ReadFile(wxString::FromUTF8(Sample("dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml")));
         EXPECT_EQ(answers.Seen().back().message, L"Il file xml non è una notifica camt.054!");
         EXPECT_EQ(answers.Seen().back().style & wxICON_ERROR, wxICON_ERROR);
+        EXPECT_EQ(grid->GetLine(), 1);
+        EXPECT_EQ(path->GetLabel(), wxString::FromUTF8(esrFile));
+
+        // A file whose account has no IBAN says so instead of showing an empty list; a file
+        // nested deeper than any notification is refused before it can do harm.
+        dlg.ReadFile(wxString::FromUTF8(Sample("tryton_camt.054.001.02.xml")));
+        EXPECT_EQ(answers.Seen().back().message,
+                  L"Il conto della notifica non è identificato da un IBAN: il file non viene "
+                  L"elaborato!");
+        std::string deep = "<Document><BkToCstmrDbtCdtNtfctn>";
+        for (int i = 0; i < 150000; ++i) deep += "<x>";
+        for (int i = 0; i < 150000; ++i) deep += "</x>";
+        deep += "</BkToCstmrDbtCdtNtfctn></Document>";
+        const std::string deepFile = m_dir + "/profondo.xml";
+        std::ofstream(deepFile, std::ios::binary) << deep;
+        dlg.ReadFile(wxString::FromUTF8(deepFile));
+        EXPECT_TRUE(answers.Seen().back().message.StartsWith(L"Il file xml ha una struttura"))
+            << answers.Seen().back().message;
         EXPECT_EQ(grid->GetLine(), 1);
         EXPECT_EQ(path->GetLabel(), wxString::FromUTF8(esrFile));
     });

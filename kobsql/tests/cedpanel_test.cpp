@@ -24,6 +24,7 @@
 #include "cedpanelprint.h"
 #include "dbconfig.h"
 #include "kobpanel.h"
+#include "slipprint.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testrun.h"
@@ -172,72 +173,11 @@ protected:
 
 // --- Rendering ---------------------------------------------------------------------------------
 
-struct Page {
-    wxImage image;
-    std::vector<SlipDrawnText> texts;
-    QrBill bill;
-    bool printed = false;
-    const SlipDrawnText* Find(const wxString& text) const {
-        for (const SlipDrawnText& t : texts)
-            if (t.text == text) return &t;
-        return nullptr;
-    }
-};
-
-// Paper of a layout at `dpi`: DL landscape 220 x 110 mm or A4 portrait.
-struct Paper {
-    int mmW, mmH, dpi;
-    int PxW() const { return mmW * dpi * 10 / 254; }
-    int PxH() const { return mmH * dpi * 10 / 254; }
-};
+using slipprint::Page;
+using slipprint::Paper;
+using slipprint::Render;
 const Paper kDL{220, 110, 300};
 const Paper kA4{210, 297, 150};
-
-// Drives a printout as the printing framework does and renders every page onto its own bitmap.
-std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage = nullptr,
-                         KobPanel* editor = nullptr) {
-    wxPageSetupDialogData setup;
-    setup.SetMarginTopLeft(wxPoint(0, 0));
-    setup.SetMarginBottomRight(wxPoint(0, 0));
-    CedPanelPrint printout(L"Cedole di versamento", page, editor, &setup);
-    std::vector<Page> pages;
-    bool first = true;
-    int from = 0, to = 0, minPage = 0, lastPage = 0;
-    for (int n = 1; first || n <= lastPage; ++n) {
-        wxBitmap bmp(paper.PxW(), paper.PxH(), 24);
-        Page out;
-        {
-            wxMemoryDC dc(bmp);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            printout.SetDC(&dc);
-            printout.SetPPIScreen(96, 96);
-            printout.SetPPIPrinter(paper.dpi, paper.dpi);
-            printout.SetPageSizePixels(paper.PxW(), paper.PxH());
-            printout.SetPageSizeMM(paper.mmW, paper.mmH);
-            printout.SetPaperRectPixels(wxRect(0, 0, paper.PxW(), paper.PxH()));
-            if (first) {
-                printout.OnPreparePrinting();
-                printout.GetPageInfo(&minPage, &lastPage, &from, &to);
-                if (maxPage) *maxPage = lastPage;
-                printout.OnBeginPrinting();
-                EXPECT_TRUE(printout.OnBeginDocument(from, to));
-                first = false;
-                if (lastPage < 1) break;
-            }
-            EXPECT_TRUE(printout.HasPage(n));
-            out.printed = printout.OnPrintPage(n);
-            out.texts = printout.GetDrawnTexts();
-            out.bill = printout.GetLastBill();
-            printout.SetDC(nullptr);
-        }
-        out.image = bmp.ConvertToImage();
-        pages.push_back(std::move(out));
-    }
-    EXPECT_FALSE(printout.HasPage(lastPage + 1));
-    EXPECT_FALSE(printout.HasPage(0));
-    return pages;
-}
 
 int DarkPixels(const wxImage& img, const wxRect& area) {
     const wxRect a = area.Intersect(wxRect(0, 0, img.GetWidth(), img.GetHeight()));
@@ -487,6 +427,26 @@ TEST_F(CedPanelTest, CodingLineReadsBackFromThePaintedPage) {
     EXPECT_EQ(digits, wanted) << read;
 }
 
+// On DL paper a layout unit is 0.1 mm on the paper: every text lands where its position says,
+// in millimetres from the envelope's top-left corner.
+TEST_F(CedPanelTest, DlLayoutPositionsAreTenthsOfAMillimetreOnThePaper) {
+    ListMarch("PVR DL");
+    const std::vector<Page> pages = Render(m_page, kDL);
+    ASSERT_FALSE(pages.empty());
+    ASSERT_FALSE(pages[0].texts.empty());
+    const double px = kDL.dpi / 254.0;
+    for (const SlipDrawnText& t : pages[0].texts) {
+        SCOPED_TRACE(t.text.utf8_string());
+        EXPECT_NEAR(t.device.x, t.logical.x * px, 1.0);
+        EXPECT_NEAR(t.device.y, t.logical.y * px, 1.0);
+    }
+    // The coding line ends where its logical extent ends, at 300 dpi 1.18 pixels a unit.
+    const SlipDrawnText* line = pages[0].Find("0100000000509>0000000000000000+ 010001628>");
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->device.x + line->device.width, (line->logical.x + line->logical.width) * px,
+                2.0);
+}
+
 TEST_F(CedPanelTest, CodingLineWithoutItsFontTakesTheSlipsTextFont) {
     // Changed for this test only.
     Exec(m_pSQL, "begin");
@@ -583,28 +543,14 @@ TEST_F(CedPanelTest, A4LayoutDrawsTheInformationBlockAndTakesThePageSize) {
 TEST_F(CedPanelTest, QrLayoutPrintsQrBillsOfTheList) {
     ListMarch("QR A4");
     ASSERT_EQ(ListedNkob(), (std::vector<long>{12}));
-    wxPageSetupDialogData setup;
-    CedPanelPrint printout(L"Cedole di versamento", m_page, nullptr, &setup);
-    wxBitmap bmp(kA4.PxW(), kA4.PxH(), 24);
-    wxMemoryDC dc(bmp);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    printout.SetDC(&dc);
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(kA4.dpi, kA4.dpi);
-    printout.SetPageSizePixels(kA4.PxW(), kA4.PxH());
-    printout.SetPageSizeMM(kA4.mmW, kA4.mmH);
-    printout.SetPaperRectPixels(wxRect(0, 0, kA4.PxW(), kA4.PxH()));
-    printout.OnPreparePrinting();
-    printout.OnBeginPrinting();
-    ASSERT_TRUE(printout.OnBeginDocument(1, 1));
-    ASSERT_TRUE(printout.OnPrintPage(1));
-    const QrBill& bill = printout.GetLastBill();
+    const std::vector<Page> pages = Render(m_page, kA4);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].printed);
+    const QrBill& bill = pages[0].bill;
     EXPECT_TRUE(bill.valid) << bill.error.utf8_string();
     EXPECT_EQ(bill.amount, "100.00");
     EXPECT_TRUE(bill.payload.Contains("Brenvik Sagl"));
     EXPECT_TRUE(bill.payload.Contains("QR Cliente"));
-    printout.SetDC(nullptr);
 }
 
 TEST_F(CedPanelTest, DlLayoutPageSizeIgnoresTheA4Settings) {
@@ -614,8 +560,9 @@ TEST_F(CedPanelTest, DlLayoutPageSizeIgnoresTheA4Settings) {
     Choose(ID_CED_LAYOUT, "PVR DL");
     wxPageSetupDialogData setup;
     CedPanelPrint dl(L"Cedole di versamento", m_page, nullptr, &setup);
-    EXPECT_EQ(dl.m_nPageW, 2100);
-    EXPECT_EQ(dl.m_nPageH, 1050);
+    // The DL envelope itself in 0.1 mm, so that a layout unit is 0.1 mm on the paper.
+    EXPECT_EQ(dl.m_nPageW, 2200);
+    EXPECT_EQ(dl.m_nPageH, 1100);
     Choose(ID_CED_LAYOUT, "PVR A4");
     CedPanelPrint a4(L"Cedole di versamento", m_page, nullptr, &setup);
     EXPECT_EQ(a4.m_nPageW, 1000);

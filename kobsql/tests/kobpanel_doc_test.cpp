@@ -1,6 +1,7 @@
 // The editor page's documents under the test display, on a scratch database: the new document
 // and its defaults, the save question, changing the type, an invoice typed, saved, reopened,
-// changed and saved again, documents that cannot be opened, failed saves and reference warnings.
+// changed and saved again, documents that cannot be opened, failed saves, reference warnings and
+// the payment of a cash document after its save.
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/config.h>
@@ -8,10 +9,13 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <string>
 
 #include "dbconfig.h"
+#include "dlgpagregnew.h"
 #include "docref.h"
+#include "doctotals.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "qrbill.h"
@@ -43,6 +47,10 @@ const char kSaveQuestion[] =
 class KobPanelDocTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        m_pSQL = h();
+        static bool built = false;  // once for the suites deriving from this one too
+        if (built) return;
+        built = true;
         NoPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         Exec(
@@ -60,6 +68,7 @@ protected:
             "(5,5,'Acquisto','Acquisto','DOC_005',false,false,false,0,false,0,0,0,true,1,0,"
             "'',0,false)");
         for (long rif = 1; rif <= 5; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
+        Exec("update Documenti set TABCNT='CNT_'||substr(TABELLA,5)");
         Exec("insert into Filtri (RIF,NOME,RIFDEF) values (1,'Magazzino',4)");
         Exec(
             "insert into Conti (RIF,NSTD,IBAN,BIC,TIPO) values "
@@ -71,12 +80,14 @@ protected:
         Exec(
             "insert into Magazzino (RIF,CODICE,ARTICOLO,PREZZO,LISTINO,SELCAL,CALCOLO,CAT_0,"
             "CAT_1,CAT_2,CAT_3) values (42,'ABC-1','Viti inox',10,0,0,1,50,40,30,20)");
-        m_pSQL = h();
     }
 
     void SetUp() override {
         kobtest::ResetConfig();
-        for (long rif = 1; rif <= 5; ++rif) Exec("delete from DOC_00" + std::to_string(rif));
+        for (long rif = 1; rif <= 5; ++rif) {
+            Exec("delete from DOC_00" + std::to_string(rif));
+            Exec("delete from CNT_00" + std::to_string(rif));
+        }
         Exec("update Magazzino set QTA=10");
         Exec("update Documenti set CODIFICA='#N#' where RIF in (1,2)");
         Settings(0, 0, 0, 1, 2);
@@ -89,6 +100,8 @@ protected:
     void TearDown() override {
         frame->Destroy();
         kobtest::Yield();
+        Exec("drop trigger if exists refuse on CNT_001");
+        Exec("drop trigger if exists refuse on DOC_001");
     }
 
     static void Settings(long day, long var, long fat, long doc, long pag) {
@@ -407,7 +420,7 @@ TEST_F(KobPanelDocTest, ReferencesThatCannotBeMadeAreWarnedAbout) {
     for (const Case& c : cases) {
         Exec(std::string("update Documenti set CODIFICA='") + c.codifica +
              "' where RIF=" + std::to_string(c.doc));
-        Settings(0, 0, 0, c.doc, 0);
+        Settings(0, 0, 0, c.doc, 2);
         panel->NewDocument();
         Customer(1, L"Rossi");
         kobtest::ModalAnswers answers;
@@ -418,6 +431,212 @@ TEST_F(KobPanelDocTest, ReferencesThatCannotBeMadeAreWarnedAbout) {
         EXPECT_GT(panel->m_Data.NKOB, 0);
         EXPECT_EQ("", Utf8(panel->m_Data.PAGRIF));
         EXPECT_FALSE(panel->m_bModified);
+    }
+}
+
+// --- Cash payment after the save ------------------------------------------------------------
+
+// What the payment dialog was proposed, and how the test answers it.
+struct CashEntry {
+    bool seen = false;
+    bool tmov = true;
+    long valuta = -1;
+    double importo = 0.0;
+    wxString operazione, operazioni, niva, nivadef;
+    bool nsiva = true;
+    wxDateTime earliest;
+};
+
+kobtest::ModalAnswers::Answer PayInCash(CashEntry* entry, long rifcnt, double amount = 0.0,
+                                        int result = 5100) {
+    return [=](wxDialog* d) {
+        auto* e = static_cast<CDlgPagRegNew*>(d);
+        entry->seen = true;
+        entry->tmov = e->TMOV;
+        entry->valuta = e->VALUTA;
+        entry->importo = e->IMPORTO;
+        entry->operazione = e->OPERAZIONE;
+        entry->operazioni = e->OPERAZIONI;
+        entry->niva = e->NIVA;
+        entry->nivadef = e->NIVADEF;
+        entry->nsiva = e->NSIVA;
+        wxDateTime latest;
+        static_cast<wxDatePickerCtrl*>(d->FindWindow(5999))->GetRange(&entry->earliest, &latest);
+        e->RIFCNT = rifcnt;
+        if (amount != 0.0) e->IMPORTO = amount;
+        return result;
+    };
+}
+
+class KobPanelCashTest : public KobPanelDocTest {
+protected:
+    void SetUp() override {
+        KobPanelDocTest::SetUp();
+        Exec("update Documenti set FORMPAG='#DOCUMENTO# a #CLIENTE# del #DATA#' where RIF=1");
+        Settings(0, 0, 0, 1, 1);  // "Contanti": 0 days
+        wxConfigBase::Get()->Write(L"/Settings/GN_IVA", L"CHE123456789");
+        wxConfigBase::Get()->Write(L"/Settings/PG_DEF", L"Cassa #DOCUMENTO#|Posta");
+    }
+    // A new invoice to Rossi of three articles, paid in cash.
+    void NewCashInvoice() {
+        panel->NewDocument();
+        ASSERT_EQ(0, panel->m_Data.TERMINE);
+        Customer(1, L"Rossi");
+        Commit(0, 0, L"3");
+        Commit(1, 0, L"abc-1");
+        ASSERT_GT(panel->m_Data.TOTALE, 0.0);
+    }
+    static long long Cents(double amount) { return std::llround(amount * 100.0); }
+    std::string Paid() const {
+        return Scalar("select (ACCONTO*100)::bigint||' '||PAGATO::text from DOC_001 where NKOB=" +
+                      std::to_string(panel->m_Data.NKOB));
+    }
+};
+
+TEST_F(KobPanelCashTest, TheSavedCashDocumentBooksItsPaymentWithDepositAndPaidFlag) {
+    NewCashInvoice();
+    const double total = panel->m_Data.TOTALE;
+    kobtest::ModalAnswers answers;
+    CashEntry entry;
+    answers.Push(PayInCash(&entry, 2));
+    ASSERT_TRUE(panel->WriteDocument());
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("CDlgPagRegNew", Utf8(answers.Seen()[0].className));
+    ASSERT_TRUE(entry.seen);
+
+    // Proposed: a credit of the total in francs, the type's description with the document's
+    // date, the company's VAT number, no date before the document's.
+    const wxString date = panel->m_Data.DATA.Format(L"%d.%m.%Y");
+    EXPECT_FALSE(entry.tmov);
+    EXPECT_EQ(0, entry.valuta);
+    EXPECT_EQ(Cents(total), Cents(entry.importo));
+    EXPECT_EQ(Utf8(L"Fattura a Rossi del " + date), Utf8(entry.operazione));
+    EXPECT_EQ("Cassa Fattura|Posta", Utf8(entry.operazioni));
+    EXPECT_EQ("CHE123456789", Utf8(entry.niva));
+    EXPECT_EQ("CHE123456789", Utf8(entry.nivadef));
+    EXPECT_FALSE(entry.nsiva);
+    EXPECT_TRUE(entry.earliest.IsSameDate(panel->m_Data.DATA));
+
+    // One registration, the deposit and the paid flag stored with it.
+    const std::string nkob = std::to_string(panel->m_Data.NKOB);
+    EXPECT_EQ("1", Scalar("select count(*) from CNT_001"));
+    EXPECT_EQ(nkob + " 2 1 " + std::to_string(Cents(total)) + " " +
+                  std::to_string(Cents(total / 108.1 * 8.1)) + " false false CHE123456789",
+              Scalar("select NKOB||' '||RIFCNT||' '||NCLIENTE||' '||(IMPORTO*100)::bigint||' '||"
+                     "(IVA*100)::bigint||' '||TMOV::text||' '||NSIVA::text||' '||NIVA from "
+                     "CNT_001"));
+    EXPECT_EQ(std::to_string(Cents(total)) + " true", Paid());
+    EXPECT_EQ(Cents(total), Cents(panel->m_Data.ACCONTO));
+    EXPECT_TRUE(panel->m_Data.PAGATO);
+    EXPECT_FALSE(panel->m_bModified);
+    EXPECT_EQ(Utf8(DocNumberText(total, 2)), Utf8(Label(ID_KOB_ACCONTO)));
+
+    // Paid: the next save offers nothing and keeps the deposit.
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_CONCERNE))->SetValue(L"Pagata");
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("1", Scalar("select count(*) from CNT_001"));
+    EXPECT_EQ(std::to_string(Cents(total)) + " true", Paid());
+}
+
+TEST_F(KobPanelCashTest, APartialPaymentCountsAsPaidOnlyWhenTheUserSaysSo) {
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_YES ? "yes" : "no");
+        NewCashInvoice();
+        kobtest::ModalAnswers answers;
+        CashEntry entry;
+        answers.Push(PayInCash(&entry, 2, 10.0));
+        answers.PushResult(answer);
+        ASSERT_TRUE(panel->WriteDocument());
+        ASSERT_EQ(2u, answers.Seen().size());
+        EXPECT_EQ("Considerare questo documento come pagato?", Utf8(answers.Seen()[1].message));
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_QUESTION);
+        EXPECT_EQ(answer == wxID_YES ? "1000 true" : "1000 false", Paid());
+        EXPECT_EQ(answer == wxID_YES, panel->m_Data.PAGATO);
+        EXPECT_EQ(1000, Cents(panel->m_Data.ACCONTO));
+    }
+}
+
+TEST_F(KobPanelCashTest, ACancelledPaymentIsOfferedAgainAtTheNextSave) {
+    NewCashInvoice();
+    kobtest::ModalAnswers answers;
+    CashEntry entry;
+    answers.Push(PayInCash(&entry, 2, 0.0, 5101));
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(entry.seen);
+    EXPECT_EQ("0", Scalar("select count(*) from CNT_001"));
+    EXPECT_EQ("0 false", Paid());
+    EXPECT_FALSE(panel->m_bModified);
+
+    CashEntry again;
+    answers.Push(PayInCash(&again, 2));
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(again.seen);
+    EXPECT_EQ("1", Scalar("select count(*) from CNT_001"));
+}
+
+TEST_F(KobPanelCashTest, APaymentThatCannotBeOfferedIsReportedAndTheSaveStands) {
+    Exec("update Documenti set TABCNT='CNT_001 x' where RIF=1");
+    NewCashInvoice();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    const bool saved = panel->WriteDocument();
+    Exec("update Documenti set TABCNT='CNT_001' where RIF=1");
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_EQ("Impossibile eseguire l'operazione sul database!", Utf8(answers.Seen()[0].message));
+    EXPECT_EQ("1", Scalar("select count(*) from DOC_001"));
+    EXPECT_EQ("0 false", Paid());
+    EXPECT_FALSE(panel->m_bModified);
+}
+
+TEST_F(KobPanelCashTest, AFailedPaymentIsShownAndLeavesTheDocumentSavedAndUnpaid) {
+    Exec(
+        "create or replace function refuse_cash() returns trigger language plpgsql as "
+        "$$ begin raise exception 'cassa chiusa'; end $$");
+    // The registration refused, or the document's deposit refused after the registration was
+    // written: either way nothing of the payment stays.
+    struct Refusal {
+        const char* table;
+        const char* when;
+    };
+    const Refusal refusals[] = {
+        {"CNT_001", "before insert on CNT_001 for each row"},
+        {"DOC_001", "before update on DOC_001 for each row when (new.ACCONTO<>old.ACCONTO)"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.when);
+        Exec(std::string("create trigger refuse ") + refusal.when +
+             " execute function refuse_cash()");
+        NewCashInvoice();
+        kobtest::ModalAnswers answers;
+        CashEntry entry;
+        answers.Push(PayInCash(&entry, 2));
+        answers.PushResult(wxID_OK);
+        ASSERT_TRUE(panel->WriteDocument());
+        ASSERT_EQ(2u, answers.Seen().size());
+        const wxString message = answers.Seen()[1].message;
+        EXPECT_TRUE(message.StartsWith(L"Impossibile eseguire l'operazione sul database!"))
+            << Utf8(message);
+        EXPECT_NE(wxNOT_FOUND, message.Find(L"cassa chiusa")) << Utf8(message);
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+
+        ASSERT_GT(panel->m_Data.NKOB, 0);
+        EXPECT_EQ("0", Scalar("select count(*) from CNT_001"));
+        EXPECT_EQ("0 false", Paid());
+        EXPECT_EQ(0.0, panel->m_Data.ACCONTO);
+        EXPECT_FALSE(panel->m_Data.PAGATO);
+        EXPECT_FALSE(panel->m_bModified);
+
+        // Once the cause is gone, the next save offers the payment again and books it.
+        Exec(std::string("drop trigger refuse on ") + refusal.table);
+        CashEntry again;
+        answers.Push(PayInCash(&again, 2));
+        ASSERT_TRUE(panel->WriteDocument());
+        EXPECT_TRUE(again.seen);
+        EXPECT_EQ("1", Scalar("select count(*) from CNT_001"));
+        EXPECT_EQ(std::to_string(Cents(panel->m_Data.TOTALE)) + " true", Paid());
+        Exec("delete from CNT_001");
     }
 }
 

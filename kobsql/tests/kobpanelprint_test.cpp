@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "cedpanel.h"
-#include "docpanel.h"
 #include "dbconfig.h"
 #include "docbody.h"
 #include "doclayout.h"
+#include "docpanel.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
@@ -870,6 +870,7 @@ TEST_F(PrintCommandTest, SlipPageChecksItsLayoutAndTheEditorsDocument) {
         bool runs;
         wxPaperSize paper;
         wxPrintOrientation orientation;
+        bool refused = false;  // the message is the start of the refusal of the QR-bill
     };
     const char* ask =
         "Attenzione! Nel documento non é stato inserito il numero di conto.\nContinuare comunque?";
@@ -886,10 +887,16 @@ TEST_F(PrintCommandTest, SlipPageChecksItsLayoutAndTheEditorsDocument) {
          wxPAPER_NONE, wxPORTRAIT},
         {"no account: No ends it", 5, CED_KIND_QR, CED_FORMAT_DL, false, false, 2, "", true,
          wxID_NO, ask, false, wxPAPER_NONE, wxPORTRAIT},
-        {"no account: Yes prints on DL paper", 5, CED_KIND_QR, CED_FORMAT_DL, false, false, 2, "",
+        {"no account: Yes prints on DL paper", 5, CED_KIND_PVR, CED_FORMAT_DL, false, false, 0, "",
          true, wxID_YES, ask, true, wxPAPER_ENV_DL, wxLANDSCAPE},
-        {"a QR-bill with creditor reference on A4", 5, CED_KIND_QR, CED_FORMAT_A4, false, false, 3,
-         "CH44", true, 0, "", true, wxPAPER_A4, wxPORTRAIT},
+        {"a PVR slip on A4", 5, CED_KIND_PVR, CED_FORMAT_A4, false, false, 0, "010001628", true, 0,
+         "", true, wxPAPER_A4, wxPORTRAIT},
+        // A QR-bill that cannot be made (no valid account, no payee) is refused with its reason.
+        {"a QR-bill with a broken account", 5, CED_KIND_QR, CED_FORMAT_A4, false, false, 3, "CH44",
+         true, 0,
+         "La QR-fattura non pu\u00f2 essere stampata:\n\nDocumento 01.00001A: Il conto del "
+         "documento non \u00e8 un IBAN svizzero o del Liechtenstein valido.",
+         false, wxPAPER_NONE, wxPORTRAIT, true},
         {"list mode with an empty list", 5, CED_KIND_PVR, CED_FORMAT_A4, true, true, 1, "", true, 0,
          "Nessuna cedola da stampare!", false, wxPAPER_NONE, wxPORTRAIT},
     };
@@ -917,7 +924,7 @@ TEST_F(PrintCommandTest, SlipPageChecksItsLayoutAndTheEditorsDocument) {
         if (*c.message) {
             ASSERT_EQ(1u, answers.Seen().size());
             EXPECT_EQ(c.message, Utf8(answers.Seen()[0].message));
-            EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+            EXPECT_TRUE(answers.Seen()[0].style & (c.refused ? wxICON_ERROR : wxICON_WARNING));
         } else {
             EXPECT_TRUE(answers.Seen().empty());
         }
@@ -986,7 +993,6 @@ TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {
 
 }  // namespace
 
-
 TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
     DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
     auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
@@ -1016,14 +1022,14 @@ TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
     panel->m_bModified = false;
     {
         kobtest::ModalAnswers answers;
-        EXPECT_EQ(0, PrintDocumentList(frame, panel, &docs, false, &printData, &setup,
-                                       printer.Runner()));
+        EXPECT_EQ(
+            0, PrintDocumentList(frame, panel, &docs, false, &printData, &setup, printer.Runner()));
         EXPECT_TRUE(answers.Seen().empty());
     }
     {
         kobtest::ModalAnswers answers;
-        EXPECT_EQ(0, PrintDocumentList(frame, panel, &docs, true, &printData, &setup,
-                                       printer.Runner()));
+        EXPECT_EQ(
+            0, PrintDocumentList(frame, panel, &docs, true, &printData, &setup, printer.Runner()));
         ASSERT_EQ(1u, answers.Seen().size());
         EXPECT_EQ("Nessun documento da stampare!", Utf8(answers.Seen()[0].message));
     }

@@ -485,4 +485,49 @@ TEST_F(FrameCommands, MergeDialogFiltersByCurrencyAndRemovesRows) {
     EXPECT_EQ(editor->m_Data.CONTENUTO, before);
 }
 
+// A customer that is gone by the time the merge starts stops it with a message, before the
+// editor is touched: no document without its address comes out unnoticed.
+TEST_F(FrameCommands, MergeOfACustomerThatIsGoneSaysSoAndLeavesTheEditor) {
+    void* h = kobtest::Db().Handle();
+    docseed::Type fattura;
+    fattura.rif = 43;
+    fattura.riflink = 3;
+    fattura.dicitura = "Fattura tre";
+    docseed::MakeType(h, fattura);
+    ClienteData cli;
+    cli.CLIENTE = L"Neri SA";
+    const long ncliente = ClienteInserisci(cli, h);
+    ASSERT_GT(ncliente, 0);
+    docseed::Doc doc = docseed::DocNo(1, "2024-06-01");
+    doc.ncliente = ncliente;
+    docseed::MakeDoc(h, 43, doc);
+    wxConfigBase::Get()->Write(L"/Settings/DF_DOC", 43L);
+
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    editor->m_bModified = false;
+    const KobPanelData before = editor->m_Data;
+    kobtest::ModalAnswers answers;
+    answers.Push([ncliente, h](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgUnione*>(d);
+        if (!dlg) return wxID_CANCEL;
+        dlg->NCLIENTE = ncliente;
+        Find<wxDatePickerCtrl>(d, 6004)->SetValue(wxDateTime(1, wxDateTime::Jan, 2024));
+        dlg->UpdateList();
+        EXPECT_EQ(Find<wxListCtrl>(d, 6007)->GetItemCount(), 1);
+        // Deleted by someone else while the dialog is open.
+        kobtest::Exec(h, "delete from Clienti where NCLIENTE=" + std::to_string(ncliente));
+        kobtest::PressLater(d, 5100);
+        return wxID_NONE;
+    });
+    Command(ID_STAMPA_UNIONE);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].caption, "Brenvik");
+    EXPECT_EQ(answers.Seen()[1].message, L"Il cliente scelto non esiste!");
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(editor->m_Data.CONTENUTO, before.CONTENUTO);
+    EXPECT_EQ(editor->m_Data.NCLIENTE, before.NCLIENTE);
+}
+
 }  // namespace

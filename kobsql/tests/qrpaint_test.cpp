@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "inkbox.h"
 #include "ovqr.h"
 #include "testdb.h"
 #include "testrun.h"
@@ -27,27 +28,8 @@ constexpr int kPageW = 2480, kPageH = 3508;  // A4 at 300 dpi
 
 double Mm(int pixels) { return pixels * 25.4 / kDpi; }
 
-bool Dark(const wxImage& img, int x, int y) {
-    const int i = (y * img.GetWidth() + x) * 3;
-    const unsigned char* d = img.GetData();
-    return d[i] + d[i + 1] + d[i + 2] < 3 * 128;
-}
-
-// Bounding box of the dark pixels inside area (empty when there are none).
-wxRect DarkBox(const wxImage& img, const wxRect& area) {
-    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
-    const wxRect a = area.Intersect(wxRect(0, 0, img.GetWidth(), img.GetHeight()));
-    for (int y = a.y; y < a.y + a.height; ++y)
-        for (int x = a.x; x < a.x + a.width; ++x)
-            if (Dark(img, x, y)) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0) return wxRect();
-    return wxRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-}
+using ink::Dark;
+using ink::DarkBox;
 
 class TempDir {
 public:
@@ -174,7 +156,9 @@ public:
         FitThisSizeToPageMargins(wxSize(2100, 2970), m_setup);
         const wxRect r = GetLogicalPaperRect();
         OffsetLogicalOrigin((r.width - 2100) / 2, (r.height - 2970) / 2);
-        bill = PaintQrBill(*dc, r, m_layout, m_data);
+        int ppiX = 0, ppiY = 0;
+        GetPPIScreen(&ppiX, &ppiY);
+        bill = PaintQrBill(*dc, r, m_layout, m_data, QrPointScale(ppiY));
         return true;
     }
     QrBill bill;

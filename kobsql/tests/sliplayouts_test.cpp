@@ -331,6 +331,76 @@ TEST_F(SlipLayouts, NewLayoutWithOnlyANameHasDefaultsAndEmptyNameIsRefused) {
     EXPECT_EQ(row.FT_PV, row.FT_TT);
 }
 
+// Choosing "QR" for a layout that places nothing yet fills in the standard bill at the foot of
+// an A4 page, so that it prints a valid QR-bill as it stands; a layout with positions keeps them.
+TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
+    CDlgCedole dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    auto chooseQr = [](wxDialog* d) {
+        Child<wxRadioButton>(d, 6003)->SetValue(true);
+        wxCommandEvent ev(wxEVT_RADIOBUTTON, 6003);
+        ev.SetEventObject(d->FindWindow(6003));
+        ev.SetInt(1);
+        d->GetEventHandler()->ProcessEvent(ev);
+    };
+    answers.Push([&](wxDialog* d) {
+        Child<wxTextCtrl>(d, 6000)->SetValue(L"QR nuovo");
+        chooseQr(d);
+        EXPECT_TRUE(d->FindWindow(6017)->IsEnabled()) << "the code's group is switched on";
+        EXPECT_EQ(Child<wxChoice>(d, 6001)->GetSelection(), 1) << "A4";
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    wxString name;
+    CedPanelData row;
+    ASSERT_EQ(
+        ReadCedola(m_pSQL, std::stol(Scalar(m_pSQL, "select max(RIF) from Cedole")), &name, &row),
+        CedLoad::Loaded);
+    CedPanelData standard;
+    SetStandardQrLayout(&standard);
+    EXPECT_EQ(name, L"QR nuovo");
+    EXPECT_EQ(row.TIPO, CED_KIND_QR);
+    EXPECT_EQ(row.FORMATO, CED_FORMAT_A4);
+    EXPECT_EQ(row.MOT_PRN, CED_MOT_REFERENCE);
+    EXPECT_TRUE(row.IMP && row.CC && row.PVR_P && row.VER_D && row.MOT && row.VER_P);
+    EXPECT_FALSE(row.IST || row.INF_TES);
+    const std::vector<std::pair<long, long>> positions = {
+        {row.QR_L_O, 1920},   {row.QR_L_V, 620},    {row.PVR_O, 670},     {row.PVR_V, 1970},
+        {row.DIST_NUM, 460},  {row.DIST_DEC, 120},  {row.VER_PR_O, 50},   {row.VER_PR_V, 1970},
+        {row.VER_PG_O, 1180}, {row.VER_PG_V, 1970}, {row.IMP_R_V, 2600},  {row.IMP_G_O, 670},
+        {row.PVR_RO, 1180},   {row.MOT_O, 50},      {row.VER_DG_O, 1180}, {row.VER_DR_O, 50}};
+    for (size_t i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(positions[i].first, positions[i].second) << i;
+    for (const wxString* ft : {&row.FT_TT, &row.FT_RE, &row.FT_RC, &row.FT_GE, &row.FT_GC}) {
+        wxFont font;
+        ASSERT_TRUE(font.SetNativeFontInfoUserDesc(*ft)) << ft->utf8_string();
+        EXPECT_EQ(font.GetFaceName(), L"Liberation Sans") << ft->utf8_string();
+    }
+    EXPECT_EQ(row.FT_TT, standard.FT_TT);
+
+    // A PVR layout with a position of its own keeps every position when it becomes a QR layout.
+    answers.Push([&](wxDialog* d) {
+        Child<wxTextCtrl>(d, 6000)->SetValue(L"PVR poi QR");
+        Child<CNumberCtrl>(d, 6017)->SetLong(1234);
+        chooseQr(d);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6009)->GetLong(), 0) << "no standard code size";
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    ASSERT_EQ(
+        ReadCedola(m_pSQL, std::stol(Scalar(m_pSQL, "select max(RIF) from Cedole")), &name, &row),
+        CedLoad::Loaded);
+    EXPECT_EQ(name, L"PVR poi QR");
+    EXPECT_EQ(row.TIPO, CED_KIND_QR);
+    EXPECT_EQ(row.PVR_O, 1234);
+    EXPECT_EQ(row.QR_L_O, 0);
+    EXPECT_EQ(row.FORMATO, 0);
+}
+
 TEST_F(SlipLayouts, SlipPageOffersTheLayoutMadeInTheDialog) {
     frame = new wxKobSQLFrame(nullptr, L"Brenvik");
     kobtest::Yield();

@@ -1,0 +1,25 @@
+// Writing a file so that it is either complete or not there: the content goes into a temporary
+// file beside the target, which replaces the target (by rename) only when every write and the
+// close succeeded. A file that was at the target before stays as it was, byte for byte, when
+// anything fails; no temporary file is left behind.
+//
+// Plain logic: no window headers.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+
+// Writes the file at path through write, which gets the path of the temporary file (created
+// empty, in the target's folder, 0666 less the umask) and returns true when it wrote all of it
+// and closed it. On success the temporary file is flushed to disk and renamed over path. False
+// when the temporary file cannot be created, write returns false, or the flush or the rename
+// fails: the temporary file is removed and *error (when not null) holds the system's reason
+// (empty when write itself failed without one).
+bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
+                     wxString* error = nullptr);
+
+// The same for bytes already in memory: each write and the close are checked.
+bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes,
+                          wxString* error = nullptr);

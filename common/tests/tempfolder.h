@@ -1,0 +1,84 @@
+// Test support for files: a private temporary folder removed with what it holds, and a run
+// under a small file size limit, so that a write fails half way for real.
+#pragma once
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kobtest {
+
+class TempFolder {
+public:
+    TempFolder() {
+        char name[] = "/tmp/kobfilesXXXXXX";
+        const char* made = ::mkdtemp(name);
+        m_path = made ? made : "";
+    }
+    ~TempFolder() {
+        for (const std::string& n : Names()) ::unlink(Path(n).c_str());
+        ::rmdir(m_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    // Writes bytes into the file name of the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    // The names in the folder, hidden ones included, in the order the folder gives them.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(m_path.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..") names.push_back(n);
+            }
+            ::closedir(d);
+        }
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Runs body with the process's file size limit set to bytes (a write beyond it fails with
+// EFBIG instead of ending the process), then restores the limit. False when the limit could not
+// be set.
+inline bool WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+    struct rlimit old {};
+    if (::getrlimit(RLIMIT_FSIZE, &old) != 0) return false;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) {
+        std::signal(SIGXFSZ, oldHandler);
+        return false;
+    }
+    body();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return true;
+}
+
+}  // namespace kobtest

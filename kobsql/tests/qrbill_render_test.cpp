@@ -1,0 +1,744 @@
+// QR-bills as the slip printout prints them: documents of a real database printed through the
+// slip page's printout onto 300 dpi memory bitmaps, each QR code decoded with ZXingReader and
+// compared with the payload built and with the rules of the QR-bill, and the bill measured on the
+// bitmap (code, cross, payment part, receipt, text sizes). Every printed bill is left as a PNG of
+// 300 dpi in the build's test-output/qrbill folder, so that anyone can decode and check it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cedpanel.h"
+#include "cedpanelprint.h"
+#include "cedstore.h"
+#include "dbconfig.h"
+#include "printcmd.h"
+#include "qrbill.h"
+#include "qrpaint.h"
+#include "slipprint.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testrun.h"
+#include "testwx.h"
+#include "utils_dc.h"
+
+namespace {
+
+const std::string kOutputDir = KOB_TEST_OUTPUT_DIR;
+constexpr int kDpi = 300;
+
+class NoQuestions : public CDBConfigPrompt {
+public:
+    bool Ask(const wxString&) override { return true; }
+    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
+};
+
+wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+double Mm(double pixels, int dpi = kDpi) { return pixels * 25.4 / dpi; }
+
+using ink::Dark;
+using ink::DarkBox;
+
+wxRect Clip(const wxImage& img, const wxRect& area) {
+    return area.Intersect(wxRect(0, 0, img.GetWidth(), img.GetHeight()));
+}
+
+// The bands of rows with ink inside area, top to bottom: one per printed line of a text column.
+std::vector<wxRect> Lines(const wxImage& img, const wxRect& area) {
+    std::vector<wxRect> lines;
+    const wxRect a = Clip(img, area);
+    int start = -1;
+    for (int y = a.y; y <= a.y + a.height; ++y) {
+        bool ink = false;
+        if (y < a.y + a.height)
+            for (int x = a.x; x < a.x + a.width && !ink; ++x) ink = Dark(img, x, y);
+        if (ink && start < 0) start = y;
+        if (!ink && start >= 0) {
+            lines.push_back(DarkBox(img, wxRect(a.x, start, a.width, y - start)));
+            start = -1;
+        }
+    }
+    return lines;
+}
+
+// The ink of the first glyph of a line: from its left edge to the first blank column.
+wxRect FirstGlyph(const wxImage& img, const wxRect& line) {
+    int x = line.x;
+    while (x < line.x + line.width) {
+        bool ink = false;
+        for (int y = line.y; y < line.y + line.height && !ink; ++y) ink = Dark(img, x, y);
+        if (!ink) break;
+        ++x;
+    }
+    return DarkBox(img, wxRect(line.x, line.y, x - line.x, line.height));
+}
+
+// Cap height over em of a TrueType font, read from its OS/2 and head tables.
+double CapHeightPerEm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&f](size_t at) { return (unsigned(uint8_t(f[at])) << 8) | uint8_t(f[at + 1]); };
+    auto u32 = [&](size_t at) { return (u16(at) << 16) | u16(at + 2); };
+    if (f.size() < 12) return 0;
+    size_t head = 0, os2 = 0;
+    for (unsigned i = 0, n = u16(4); i < n; ++i) {
+        const size_t rec = 12 + 16 * i;
+        const std::string tag = f.substr(rec, 4);
+        if (tag == "head") head = u32(rec + 8);
+        if (tag == "OS/2") os2 = u32(rec + 8);
+    }
+    if (!head || !os2 || u16(os2) < 2) return 0;
+    return double(int16_t(u16(os2 + 88))) / u16(head + 18);
+}
+
+const char* const kFontDir = "/usr/share/fonts/truetype/liberation2/";
+
+// The rules a decoded QR-bill payload must pass; empty when it passes, else the first fault.
+std::string PayloadFault(const std::string& utf8) {
+    const wxString text = W(utf8.c_str());
+    if (text.EndsWith("\n") || text.EndsWith("\r")) return "line break after EPD";
+    wxArrayString e = wxSplit(text, '\n', '\0');
+    for (wxString& s : e)
+        if (s.EndsWith("\r")) s.RemoveLast();
+    if (e.size() != 31) return "not 31 elements but " + std::to_string(e.size());
+    for (size_t i = 0; i < e.size(); ++i)
+        if (!QrBillCharsetOk(e[i], nullptr)) return "character outside the set in " + Utf8(e[i]);
+    if (e[0] != "SPC" || e[1] != "0200" || e[2] != "1") return "header";
+    bool qrIban = false;
+    if (!QrBillIbanCheck(e[3], &qrIban)) return "account";
+    if (e[3].length() != 21 || e[3].Contains(" ")) return "account not compact";
+    auto address = [&e](size_t at, bool required) -> std::string {
+        bool empty = true;
+        for (size_t i = at; i < at + 7; ++i) empty = empty && e[i].empty();
+        if (empty) return required ? "missing address" : "";
+        if (e[at] != "S") return "address not structured";
+        if (e[at + 1].empty() || e[at + 1].length() > 70) return "name";
+        if (e[at + 2].length() > 70 || !e[at + 3].empty()) return "street";
+        if (e[at + 4].empty() || e[at + 4].length() > 16) return "postcode";
+        if (e[at + 5].empty() || e[at + 5].length() > 35) return "town";
+        if (e[at + 6].length() != 2) return "country";
+        return "";
+    };
+    std::string why = address(4, true);
+    if (!why.empty()) return "creditor " + why;
+    for (size_t i = 11; i < 18; ++i)
+        if (!e[i].empty()) return "ultimate creditor";
+    if (!e[18].empty()) {
+        double amount = 0;
+        const wxString a = e[18];
+        const int point = a.Find('.');
+        if (point == wxNOT_FOUND || a.length() - point != 3 || !a.ToCDouble(&amount) ||
+            amount < 0.01 || amount > 999999999.99)
+            return "amount " + Utf8(a);
+    }
+    if (e[19] != "CHF" && e[19] != "EUR") return "currency";
+    why = address(20, false);
+    if (!why.empty()) return "debtor " + why;
+    if (e[27] == "QRR") {
+        if (!qrIban || !QrReferenceCheck(e[28]) || e[28].length() != 27) return "QR reference";
+    } else if (e[27] == "SCOR") {
+        if (qrIban || !CreditorReferenceCheck(e[28]) || e[28].Contains(" "))
+            return "creditor reference";
+    } else if (e[27] == "NON") {
+        if (qrIban || !e[28].empty()) return "no reference";
+    } else {
+        return "reference type";
+    }
+    if (e[29].length() > 140) return "message";
+    if (e[30] != "EPD") return "trailer";
+    return "";
+}
+
+// One document of the table.
+struct DocRow {
+    long nkob;
+    const char* date;  // each document its own day, so that a one-day range lists it alone
+    const char* customer;
+    const char* street;
+    const char* place;
+    int country;
+    const char* total;
+    int currency;
+    int payMode;
+    const char* account;
+    const char* reference;
+};
+
+const DocRow kDocs[] = {
+    {1, "2024-05-01", "Società Esempio SA", "Via Cantonale 2", "6500 Bellinzona", 0, "1949.75", 0,
+     2, "CH44 3199 9123 0008 8901 2", "210000000003139471430009017"},
+    {2, "2024-05-02", "Müller Söhne AG", "Bahnhofstrasse 1", "8001 Zürich", 0, "123949.75", 1, 3,
+     "CH93 0076 2011 6238 5295 7", "RF18 5390 0754 7034"},
+    {3, "2024-05-03", "Osteria L’Abbaye – Vini", "Route de Genève 12", "1201 Genève", 0, "50.00", 0,
+     3, "CH93 0076 2011 6238 5295 7", ""},
+    {4, "2024-05-04", "", "", "", 0, "120.00", 0, 3, "CH93 0076 2011 6238 5295 7",
+     "RF18 5390 0754 7034"},
+    {5, "2024-05-05", "Fondazione Svizzera per la Cultura e le Arti Sagl",
+     "Via Generale Henri Guisan 1234", "6830 Chiasso", 0, "999999999.99", 0, 2,
+     "CH44 3199 9123 0008 8901 2", "10000000003139471430009015"},
+    {6, "2024-05-06", "Anstalt Rhein", "Städtle 7", "9490 Vaduz", 5, "75.20", 0, 3,
+     "LI21 0881 0000 2324 013A A", ""},
+    // Refused: characters outside the set, US dollars.
+    {7, "2024-05-07", "Ηλίας Παπαδόπουλος", "Via Lago 1", "6900 Lugano", 0, "10.00", 0, 3,
+     "CH93 0076 2011 6238 5295 7", ""},
+    {8, "2024-05-08", "Dollar Inc", "Main Street 1", "6900 Lugano", 0, "10.00", 2, 3,
+     "CH93 0076 2011 6238 5295 7", ""},
+};
+
+// Layouts, by name: the standard bill at the foot of A4 by reference and by document number,
+// without amount, and on DL paper.
+std::map<std::string, long> g_layouts;
+
+long AddLayout(void* h, const char* name, void (*change)(CedPanelData&)) {
+    CedPanelData l;
+    SetStandardQrLayout(&l);
+    change(l);
+    const long rif = InsertCedola(h, W(name), l);
+    EXPECT_GT(rif, 0) << name;
+    g_layouts[name] = rif;
+    return rif;
+}
+
+class QrBillRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        void* h = kobtest::Db().Handle();
+        m_pSQL = h;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        NoQuestions prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        CSqlVox q(h);
+        ASSERT_TRUE(
+            q.Query("insert into Conti (TITOLARE,VIA,LOCALITA) values (E'Brenvik Sagl',"
+                    "E'Via Nassa 5',E'6900 Lugano') returning RIF"));
+        const long account = q.InsertID();
+        ASSERT_TRUE(kobtest::Exec(h,
+                                  "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,ARCHIVIO,"
+                                  "FILTRO,RIFCNT) values (41,1,E'Fatture',E'DOC_041',0,0," +
+                                      std::to_string(account) + ")"));
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(41, h));
+        for (const DocRow& d : kDocs) {
+            char sql[1024];
+            snprintf(sql, sizeof sql,
+                     "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,"
+                     "PAGMOD,TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) values (%ld,E'%s',E'%s',E'%s',%d,"
+                     "'%s',30,false,%d,%s,0,%d,'%s','%s')",
+                     d.nkob, d.customer, d.street, d.place, d.country, d.date, d.payMode, d.total,
+                     d.currency, d.account, d.reference);
+            ASSERT_TRUE(kobtest::Exec(h, sql));
+        }
+        AddLayout(h, "QR A4 riferimento", [](CedPanelData&) {});
+        AddLayout(h, "QR A4 numero", [](CedPanelData& l) { l.MOT_PRN = CED_MOT_NUMBER; });
+        AddLayout(h, "QR A4 senza importo", [](CedPanelData& l) { l.IMP = false; });
+        AddLayout(h, "QR DL riferimento", [](CedPanelData& l) {
+            // The same bill at the foot of the DL envelope (220 x 110 mm).
+            l.FORMATO = CED_FORMAT_DL;
+            const long shift = 50 - l.QR_L_O;
+            for (long* v : {&l.QR_L_O, &l.VER_PR_V, &l.MOT_V, &l.VER_DR_V, &l.IMP_R_V, &l.PVR_V,
+                            &l.IMP_G_V, &l.VER_PG_V, &l.PVR_RV, &l.VER_DG_V})
+                *v += shift;
+        });
+        AddLayout(h, "QR A4 senza codice", [](CedPanelData& l) { l.DIST_NUM = 0; });
+        AddLayout(h, "QR A4 caratteri del desktop", [](CedPanelData& l) {
+            // As the layout editor stores a layout whose fonts were never chosen.
+            const wxString desktop = wxNORMAL_FONT->GetNativeFontInfoUserDesc();
+            for (wxString* ft : {&l.FT_TT, &l.FT_RE, &l.FT_RC, &l.FT_GE, &l.FT_GC, &l.FT_PV})
+                *ft = desktop;
+        });
+        wxFileName::Mkdir(kOutputDir, 0755, wxPATH_MKDIR_FULL);
+    }
+
+    void SetUp() override {
+        kobtest::ResetConfig();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Brenvik");
+        m_page = new CedPanel(m_frame, 9, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+        m_page->UpdateTipoCed();
+        m_page->UpdateTipoDoc();
+    }
+    void TearDown() override {
+        m_frame->Destroy();
+        kobtest::Yield();
+    }
+
+    void Choose(int id, const wxString& entry) {
+        auto* choice = wxDynamicCast(m_page->FindWindow(id), wxChoice);
+        const int n = choice->FindString(entry);
+        ASSERT_NE(n, wxNOT_FOUND) << entry;
+        choice->SetSelection(n);
+        wxCommandEvent ev(wxEVT_CHOICE, id);
+        ev.SetInt(n);
+        m_page->GetEventHandler()->ProcessEvent(ev);
+    }
+    void Date(int id, const wxDateTime& date) {
+        auto* picker = wxDynamicCast(m_page->FindWindow(id), wxDatePickerCtrl);
+        picker->SetValue(date);
+        wxDateEvent ev(picker, date, wxEVT_DATE_CHANGED);
+        m_page->GetEventHandler()->ProcessEvent(ev);
+    }
+    // The slip page in list mode with one layout, listing the documents issued from..to.
+    void List(const char* layout, const char* from, const char* to) {
+        Choose(ID_CED_LAYOUT, W(layout));
+        auto* radio = wxDynamicCast(m_page->FindWindow(ID_CED_LISTMODE), wxRadioButton);
+        radio->SetValue(true);
+        wxCommandEvent ev(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
+        ev.SetInt(1);
+        m_page->GetEventHandler()->ProcessEvent(ev);
+        Choose(ID_CED_DOCTYPE, "Fatture");
+        wxDateTime a, b;
+        a.ParseISODate(from);
+        b.ParseISODate(to);
+        Date(ID_CED_FROM, a);
+        Date(ID_CED_TO, b);
+    }
+
+    wxFrame* m_frame = nullptr;
+    CedPanel* m_page = nullptr;
+};
+
+using slipprint::Paper;
+const Paper kA4{210, 297, kDpi};
+const Paper kDL{220, 110, kDpi};
+
+// The pages of the slip page's printout.
+std::vector<slipprint::Page> Print(CedPanel* page, const Paper& paper) {
+    return slipprint::Render(page, paper);
+}
+
+void SavePng(wxImage image, const std::string& name) {
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, kDpi);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, kDpi);
+    EXPECT_TRUE(image.SaveFile(kOutputDir + "/" + name + ".png", wxBITMAP_TYPE_PNG)) << name;
+}
+
+// Sizes measured on one bill, in millimetres, and the cap heights of its texts in pixels.
+struct Measured {
+    double code = 0, crossBlack = 0, crossWhite = 0, payW = 0, payH = 0, receipt = 0;
+    double title = 0, receiptHead = 0, receiptText = 0, payHead = 0, payText = 0;
+};
+std::vector<std::pair<std::string, Measured>> g_measured;
+
+// The expected cap height in pixels of a text of points in Liberation Sans (regular or bold).
+double CapPixels(double points, bool bold) {
+    const double ratio = CapHeightPerEm(
+        std::string(kFontDir) + (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+    EXPECT_GT(ratio, 0.6) << "Liberation Sans is not installed";
+    return points * ratio * kDpi / 72.0;
+}
+
+}  // namespace
+
+// The table of bills: each document under its layout is printed, decoded, checked against the
+// rules and measured.
+TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsTheStyleGuide) {
+    struct Case {
+        const char* name;     // file name of the PNG
+        const char* layout;   // slip layout
+        const char* date;     // the document's day
+        const char* type;     // reference type expected
+        const char* debtor;   // debtor name expected in the payload ("" none)
+        const char* amount;   // amount expected in the payload ("" none)
+        const char* message;  // message expected
+    };
+    const Case cases[] = {
+        {"qriban-qrr-chf", "QR A4 riferimento", "2024-05-01", "QRR", "Società Esempio SA",
+         "1949.75", ""},
+        {"iban-scor-eur-zurich", "QR A4 riferimento", "2024-05-02", "SCOR", "Müller Söhne AG",
+         "123949.75", ""},
+        {"iban-non-by-reference-geneve", "QR A4 riferimento", "2024-05-03", "NON",
+         "Osteria L'Abbaye - Vini", "50.00", "01.000003"},
+        {"iban-non-by-number-geneve", "QR A4 numero", "2024-05-03", "NON",
+         "Osteria L'Abbaye - Vini", "50.00", "01.000003"},
+        {"iban-scor-no-debtor", "QR A4 riferimento", "2024-05-04", "SCOR", "", "120.00", ""},
+        {"qriban-qrr-no-amount", "QR A4 senza importo", "2024-05-01", "QRR", "Società Esempio SA",
+         "", ""},
+        {"qriban-qrr-long-names", "QR A4 riferimento", "2024-05-05", "QRR",
+         "Fondazione Svizzera per la Cultura e le Arti Sagl", "999999999.99", ""},
+        {"li-iban-non-no-amount", "QR A4 senza importo", "2024-05-06", "NON", "Anstalt Rhein", "",
+         "01.000006"},
+        {"qriban-qrr-desktop-fonts", "QR A4 caratteri del desktop", "2024-05-01", "QRR",
+         "Società Esempio SA", "1949.75", ""},
+        {"dl-qriban-qrr-chf", "QR DL riferimento", "2024-05-01", "QRR", "Società Esempio SA",
+         "1949.75", ""},
+        {"dl-iban-non-geneve", "QR DL riferimento", "2024-05-03", "NON", "Osteria L'Abbaye - Vini",
+         "50.00", "01.000003"},
+    };
+    g_measured.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List(c.layout, c.date, c.date);
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+        auto* ced = new CedPanelPrint(L"Cedole di versamento", m_page, nullptr, nullptr);
+        EXPECT_TRUE(ced->CheckQrBills().empty()) << "the print command lets the bill through";
+        delete ced;
+        const bool dl = std::string(c.layout).find("DL") != std::string::npos;
+        const Paper paper = dl ? kDL : kA4;
+        const std::vector<slipprint::Page> pages = Print(m_page, paper);
+        ASSERT_EQ(pages.size(), 1u);
+        const slipprint::Page& p = pages[0];
+        ASSERT_TRUE(p.bill.valid) << Utf8(p.bill.error);
+        SavePng(p.image, c.name);
+        const std::string png = kOutputDir + "/" + c.name + ".png";
+
+        // Decoded from the printed page, the code is the payload built, byte for byte.
+        const kobtest::RunResult z =
+            kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", png});
+        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
+        const std::string payload = Utf8(p.bill.payload);
+        EXPECT_EQ(z.out, payload);
+        EXPECT_EQ(PayloadFault(z.out), "");
+        wxArrayString e = wxSplit(W(z.out.c_str()), '\n', '\0');
+        for (wxString& s : e)
+            if (s.EndsWith("\r")) s.RemoveLast();
+        ASSERT_EQ(e.size(), 31u);
+        EXPECT_EQ(Utf8(e[5]), "Brenvik Sagl");
+        EXPECT_EQ(Utf8(e[27]), c.type);
+        EXPECT_EQ(Utf8(e[21]), c.debtor);
+        EXPECT_EQ(Utf8(e[18]), c.amount);
+        EXPECT_EQ(Utf8(e[29]), c.message);
+
+        // Lines: the horizontal cut line across the page, the vertical one between receipt and
+        // payment part. The bill ends at the foot of the paper.
+        Measured m;
+        const double px = paper.dpi / 254.0;  // pixels per 0.1 mm
+        const int lineY = int(std::lround((dl ? 50 : 1920) * px));
+        const wxRect horizontal = DarkBox(p.image, wxRect(0, lineY - 6, 40, 13));
+        const wxRect vertical =
+            DarkBox(p.image, wxRect(int(600 * px), p.image.GetHeight() - 40, int(40 * px), 30));
+        ASSERT_FALSE(horizontal.IsEmpty());
+        ASSERT_FALSE(vertical.IsEmpty());
+        m.payH = Mm(p.image.GetHeight() - horizontal.y);
+        m.receipt = Mm(vertical.x);
+        m.payW = Mm(std::lround(2100 * px) - vertical.x);
+        EXPECT_NEAR(m.payH, 105.0, 0.2);
+        EXPECT_NEAR(m.receipt, 62.0, 0.2);
+        EXPECT_NEAR(m.payW, 148.0, 0.2);
+
+        // The code: 46 mm square at 67 mm from the left, 17 mm below the bill's top.
+        const int top = horizontal.y;
+        const wxRect code = DarkBox(
+            p.image, wxRect(int(640 * px), top + int(140 * px), int(520 * px), int(520 * px)));
+        m.code = Mm(code.width);
+        EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
+        EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
+        EXPECT_NEAR(Mm(code.x), 67.0, 0.15);
+        EXPECT_NEAR(Mm(code.y - top), 17.0, 0.15);
+        // The cross: a black square of 6 mm in a white border of 0.5 mm, 7 mm in all. From the
+        // centre along the diagonal: the white cross, then the black square, then its border.
+        const int cx = code.x + code.width / 2, cy = code.y + code.height / 2;
+        int first = -1, last = -1;
+        for (int i = 0; i < code.width / 2 && last < 0; ++i) {
+            const bool dark = Dark(p.image, cx - i, cy - i);
+            if (dark && first < 0) first = i;
+            if (!dark && first >= 0) last = i - 1;
+        }
+        ASSERT_GT(first, 0) << "the middle of the cross is white";
+        const wxRect square =
+            DarkBox(p.image, wxRect(cx - last, cy - last, 2 * last + 1, 2 * last + 1));
+        m.crossBlack = Mm(square.width);
+        EXPECT_NEAR(Mm(square.width), 6.0, 0.2);
+        EXPECT_NEAR(Mm(square.height), 6.0, 0.2);
+        // Around it a border of paper, 0.5 mm on every side (as far as the modules beyond are
+        // light it looks wider: the narrowest side counts), so the cross is 7 mm in all.
+        const int cap = int(std::lround(1.5 * kDpi / 25.4));
+        auto clear = [&](int dx, int dy) {
+            int n = 0;
+            for (; n < cap; ++n) {
+                const int step = n + 1;
+                const wxRect strip =
+                    dx != 0 ? wxRect(dx < 0 ? square.x - step : square.GetRight() + step, square.y,
+                                     1, square.height)
+                            : wxRect(square.x, dy < 0 ? square.y - step : square.GetBottom() + step,
+                                     square.width, 1);
+                if (!DarkBox(p.image, strip).IsEmpty()) break;
+            }
+            return n;
+        };
+        const int ring = std::min({clear(-1, 0), clear(1, 0), clear(0, -1), clear(0, 1)});
+        EXPECT_GE(Mm(ring), 0.45);
+        m.crossWhite = m.crossBlack + 2 * Mm(ring);
+
+        // Texts: the cap height of the first glyph of known lines, against Liberation Sans at
+        // the style guide's sizes (titles 11 pt bold, receipt 6 pt bold and 8 pt, payment part
+        // 8 pt bold and 10 pt).
+        const wxRect receiptColumn(int(50 * px), top + int(40 * px), int(520 * px), int(90 * px));
+        const std::vector<wxRect> titleLines = Lines(p.image, receiptColumn);
+        ASSERT_FALSE(titleLines.empty());
+        m.title = FirstGlyph(p.image, titleLines[0]).height;  // "Ricevuta": R
+        const wxRect receiptAmount(int(45 * px), top + int(670 * px), int(85 * px), int(100 * px));
+        const std::vector<wxRect> ra = Lines(p.image, receiptAmount);
+        ASSERT_GE(ra.size(), 2u);
+        m.receiptHead = FirstGlyph(p.image, ra[0]).height;  // "Valuta": V
+        const wxRect payAmount(int(665 * px), top + int(670 * px), int(105 * px), int(120 * px));
+        const std::vector<wxRect> pa = Lines(p.image, payAmount);
+        ASSERT_GE(pa.size(), 2u);
+        m.payHead = FirstGlyph(p.image, pa[0]).height;  // "Valuta": V
+        // The creditor's name: "Brenvik Sagl", B, the third line of both payee blocks.
+        const std::vector<wxRect> payee = Lines(
+            p.image, wxRect(int(1175 * px), top + int(40 * px), int(900 * px), int(230 * px)));
+        ASSERT_GE(payee.size(), 3u);
+        m.payText = FirstGlyph(p.image, payee[2]).height;
+        const std::vector<wxRect> receiptPayee =
+            Lines(p.image, wxRect(int(45 * px), top + int(110 * px), int(520 * px), int(170 * px)));
+        ASSERT_GE(receiptPayee.size(), 3u);
+        m.receiptText = FirstGlyph(p.image, receiptPayee[2]).height;
+        EXPECT_NEAR(m.title, CapPixels(11, true), 1.5);
+        EXPECT_NEAR(m.receiptHead, CapPixels(6, true), 1.5);
+        EXPECT_NEAR(m.receiptText, CapPixels(8, false), 1.5);
+        EXPECT_NEAR(m.payHead, CapPixels(8, true), 1.5);
+        EXPECT_NEAR(m.payText, CapPixels(10, false), 1.5);
+        g_measured.push_back({c.name, m});
+    }
+
+    // The table of sizes, for the record of the run.
+    printf("\n%-32s %6s %6s %6s %6s %6s %6s | cap height px (pt): 11b 6b 8 8b 10\n", "bill", "code",
+           "cross", "black", "payW", "payH", "rcpt");
+    auto pt = [](double pixels, bool bold) {
+        return pixels * 72.0 / kDpi /
+               CapHeightPerEm(std::string(kFontDir) +
+                              (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+    };
+    for (const auto& [name, m] : g_measured)
+        printf(
+            "%-32s %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f | %.0f(%.1f) %.0f(%.1f) %.0f(%.1f) "
+            "%.0f(%.1f) %.0f(%.1f)\n",
+            name.c_str(), m.code, m.crossWhite, m.crossBlack, m.payW, m.payH, m.receipt, m.title,
+            pt(m.title, true), m.receiptHead, pt(m.receiptHead, true), m.receiptText,
+            pt(m.receiptText, false), m.payHead, pt(m.payHead, true), m.payText,
+            pt(m.payText, false));
+}
+
+// Typographic quotes and dashes reach the code as plain ones, and the printed debtor is the
+// encoded one: the mapped name, no other.
+TEST_F(QrBillRender, TypographicQuotesAndDashesArePrintedAndEncodedPlain) {
+    List("QR A4 riferimento", "2024-05-03", "2024-05-03");
+    const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+    ASSERT_EQ(pages.size(), 1u);
+    const QrBill& bill = pages[0].bill;
+    ASSERT_TRUE(bill.valid) << Utf8(bill.error);
+    EXPECT_EQ(Utf8(bill.debtorName), "Osteria L'Abbaye - Vini");
+    EXPECT_EQ(Utf8(bill.debtorPlace), "1201 Genève");
+    EXPECT_TRUE(bill.payload.Contains(W("Route de Genève 12")));
+    EXPECT_FALSE(bill.payload.Contains(wxString(L"\u2019")));
+    EXPECT_FALSE(bill.payload.Contains(wxString(L"\u2013")));
+}
+
+// Without a debtor the payer blocks show the heading for a hand-written address over blank
+// fields with corner marks; without an amount the currency stands over a blank field.
+TEST_F(QrBillRender, BlankFieldsForTheDebtorAndTheAmount) {
+    struct Case {
+        const char* layout;
+        const char* date;
+        bool debtor, amount;
+    };
+    const Case cases[] = {{"QR A4 riferimento", "2024-05-04", false, true},
+                          {"QR A4 senza importo", "2024-05-01", true, false},
+                          {"QR A4 riferimento", "2024-05-01", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.date);
+        List(c.layout, c.date, c.date);
+        const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+        ASSERT_EQ(pages.size(), 1u);
+        const wxImage& img = pages[0].image;
+        const double px = kDpi / 254.0;
+        const int top = int(std::lround(1920 * px));
+        EXPECT_EQ(pages[0].bill.debtor, c.debtor);
+        // A blank field measured by its corner marks: the top-right and bottom-right marks in
+        // one area, the bottom-left one in another, both clear of the texts (millimetres from the
+        // bill's top-left corner).
+        auto field = [&](double rx0, double rx1, double ry0, double ry1, double lx0, double lx1,
+                         double ly0) {
+            auto area = [&](double x0, double x1, double y0, double y1) {
+                return wxRect(int(x0 * 10 * px), top + int(y0 * 10 * px), int((x1 - x0) * 10 * px),
+                              int((y1 - y0) * 10 * px));
+            };
+            const wxRect right = DarkBox(img, area(rx0, rx1, ry0, ry1));
+            const wxRect left = DarkBox(img, area(lx0, lx1, ly0, ry1));
+            if (right.IsEmpty() || left.IsEmpty()) return wxRect();
+            return wxRect(left.x, right.y, right.GetRight() + 1 - left.x, right.height);
+        };
+        // The corner marks are 0.3 mm wide lines; a field's size is measured to their middle.
+        const double pen = 0.3;
+        // Payer: 65 x 25 mm under "Pagabile da (nome/indirizzo)" on the payment part, 52 x 20 mm
+        // on the receipt.
+        const wxRect payer = field(170, 190, 40, 72, 115, 125, 60);
+        const wxRect receiptPayer = field(45, 58, 38, 63, 4, 10, 52);
+        if (!c.debtor) {
+            EXPECT_NEAR(Mm(payer.width) - pen, 65.0, 0.2);
+            EXPECT_NEAR(Mm(payer.height) - pen, 25.0, 0.2);
+            EXPECT_NEAR(Mm(payer.x) + pen / 2, 118.0, 0.2);
+            EXPECT_TRUE(DarkBox(img, wxRect(payer.x + 60, payer.y + 60, payer.width - 120,
+                                            payer.height - 120))
+                            .IsEmpty());
+            EXPECT_NEAR(Mm(receiptPayer.width) - pen, 52.0, 0.2);
+            EXPECT_NEAR(Mm(receiptPayer.height) - pen, 20.0, 0.2);
+        } else {
+            EXPECT_TRUE(payer.IsEmpty()) << "the debtor's lines, no field";
+        }
+        // Amount: 40 x 15 mm ending at 118 mm on the payment part, 30 x 10 mm on the receipt.
+        const wxRect amountField = field(100, 120, 69, 90, 76, 90, 80);
+        const wxRect receiptAmountField = field(35, 57.5, 69, 82, 12, 20, 76);
+        if (!c.amount) {
+            EXPECT_NEAR(Mm(amountField.width) - pen, 40.0, 0.2);
+            EXPECT_NEAR(Mm(amountField.height) - pen, 15.0, 0.2);
+            EXPECT_NEAR(Mm(amountField.GetRight() + 1) - pen / 2, 118.0, 0.2);
+            EXPECT_NEAR(Mm(receiptAmountField.width) - pen, 30.0, 0.2);
+            EXPECT_NEAR(Mm(receiptAmountField.height) - pen, 10.0, 0.2);
+        } else {
+            EXPECT_TRUE(amountField.IsEmpty()) << "the amount, no field";
+        }
+        // The currency is printed in both cases, under "Valuta".
+        const std::vector<wxRect> currency =
+            Lines(img, wxRect(int(665 * px), top + int(670 * px), int(105 * px), int(120 * px)));
+        EXPECT_EQ(currency.size(), 2u);
+    }
+}
+
+// The print and preview commands check every bill first and name the refused ones with their
+// reason; nothing is printed then.
+TEST_F(QrBillRender, PrintCommandNamesEveryRefusedBillAndPrintsNothing) {
+    struct Case {
+        const char* layout;
+        const char* from;
+        const char* to;
+        std::vector<std::string> expected;  // texts the message holds; empty: printed
+    };
+    const Case cases[] = {
+        {"QR A4 riferimento",
+         "2024-05-07",
+         "2024-05-08",
+         {"Documento 01.000007: Il nome del pagatore contiene un carattere che la QR-fattura non "
+          "ammette: «Η» (U+0397).",
+          "Documento 01.000008: La QR-fattura ammette solo importi in franchi (CHF) o euro "
+          "(EUR)."}},
+        {"QR A4 senza codice",
+         "2024-05-01",
+         "2024-05-01",
+         {"Documento 01.000001: La cedola non indica la dimensione del codice QR"}},
+        {"QR A4 riferimento", "2024-05-01", "2024-05-06", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.from);
+        List(c.layout, c.from, c.to);
+        wxPrintData printData;
+        wxPageSetupDialogData setup;
+        int runs = 0;
+        kobtest::ModalAnswers answers;
+        const bool printed =
+            PrintCurrentPage(m_frame, m_page, &printData, &setup,
+                             [&runs](wxWindow*, wxPrintout*, const wxPrintData& data) {
+                                 ++runs;
+                                 PrintResult r;
+                                 r.ok = true;
+                                 r.printData = data;
+                                 return r;
+                             });
+        if (c.expected.empty()) {
+            EXPECT_TRUE(printed);
+            EXPECT_EQ(runs, 1);
+            EXPECT_TRUE(answers.Seen().empty());
+            continue;
+        }
+        EXPECT_FALSE(printed);
+        EXPECT_EQ(runs, 0);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].caption, "Brenvik");
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        for (const std::string& text : c.expected)
+            EXPECT_TRUE(answers.Seen()[0].message.Contains(W(text.c_str())))
+                << Utf8(answers.Seen()[0].message);
+        // The preview refuses as well, with the same message.
+        kobtest::ModalAnswers again;
+        EXPECT_EQ(PreviewCurrentPage(m_frame, m_page, &printData, &setup), nullptr);
+        ASSERT_EQ(again.Seen().size(), 1u);
+        EXPECT_EQ(again.Seen()[0].message, answers.Seen()[0].message);
+    }
+}
+
+// A zoomed-out preview has fewer pixels for the code than the code has modules: the code is
+// still drawn, in its place and at its size.
+TEST_F(QrBillRender, CodeIsDrawnAtAnyScale) {
+    List("QR A4 riferimento", "2024-05-01", "2024-05-01");
+    for (int dpi : {29, 60, 150}) {
+        SCOPED_TRACE(dpi);
+        const Paper paper{210, 297, dpi};
+        const std::vector<slipprint::Page> pages = Print(m_page, paper);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_TRUE(pages[0].bill.valid);
+        const double px = dpi / 254.0;
+        const wxRect code = DarkBox(
+            pages[0].image, wxRect(int(665 * px), int(2085 * px), int(470 * px), int(470 * px)));
+        EXPECT_NEAR(Mm(code.width, dpi), 46.0, 25.4 * 2 / dpi);
+        EXPECT_NEAR(Mm(code.height, dpi), 46.0, 25.4 * 2 / dpi);
+    }
+}
+
+// The letterhead logo of an A4 slip prints at the image's own resolution; an image that stores
+// none keeps one pixel per 0.1 mm.
+TEST_F(QrBillRender, LogoPrintsAtItsOwnResolution) {
+    char dir[] = "/tmp/qrlogoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    struct Case {
+        const char* file;
+        int dpi;  // 0: none stored
+        double mmWide;
+    };
+    const Case cases[] = {{"logo300.png", 300, 600 * 25.4 / 300},
+                          {"logo600.png", 600, 600 * 25.4 / 600},
+                          {"logo-cm.png", -118, 600 / 118.0 * 10},
+                          {"logo-none.png", 0, 60.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(dir) + "/" + c.file;
+        wxImage logo(600, 200);
+        logo.SetRGB(wxRect(0, 0, 600, 200), 0, 0, 0);
+        if (c.dpi > 0) {
+            logo.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+            logo.SetOption(wxIMAGE_OPTION_RESOLUTIONX, c.dpi);
+            logo.SetOption(wxIMAGE_OPTION_RESOLUTIONY, c.dpi);
+        } else if (c.dpi < 0) {
+            logo.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
+            logo.SetOption(wxIMAGE_OPTION_RESOLUTIONX, -c.dpi);
+            logo.SetOption(wxIMAGE_OPTION_RESOLUTIONY, -c.dpi);
+        }
+        ASSERT_TRUE(logo.SaveFile(path, wxBITMAP_TYPE_PNG));
+        const PrintLogo loaded = LoadPrintLogo(W(path.c_str()));
+        ASSERT_TRUE(loaded.IsOk());
+        EXPECT_NEAR(loaded.LogicalSize().x, c.mmWide * 10, 1);
+
+        // Printed through an A4 slip with its letterhead, the logo at the letterhead origin.
+        wxConfigBase* config = kobtest::Config();
+        config->Write("/Settings/TA_BMP", W(path.c_str()));
+        config->Write("/Settings/TA_X", 100L);
+        config->Write("/Settings/TA_Y", 100L);
+        CedPanelData& l = m_page->m_Data;
+        List("QR A4 riferimento", "2024-05-01", "2024-05-01");
+        l.INF_TES = true;
+        const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+        ASSERT_EQ(pages.size(), 1u);
+        const wxRect ink = DarkBox(pages[0].image, wxRect(0, 0, kA4.PxW(), kA4.PxH() / 3));
+        EXPECT_NEAR(Mm(ink.x), 10.0, 0.2);
+        EXPECT_NEAR(Mm(ink.width), c.mmWide, 0.2);
+        EXPECT_NEAR(Mm(ink.height), c.mmWide / 3, 0.2);
+        l.INF_TES = false;
+    }
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
