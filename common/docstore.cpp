@@ -68,10 +68,9 @@ wxString InsertStatement(const wxString& table, const KobPanelData& d) {
 wxString UpdateStatement(const wxString& table, const KobPanelData& d) {
     wxString sql = wxS("update ") + table + wxS(" set ");
     sql << wxS("NCLIENTE=") << d.NCLIENTE << wxS(",IVAINCL=") << Bool(d.IVAINCL) << wxS(",CALCOLA=")
-        << Bool(d.CALCOLA) << wxS(",PAGATO=") << Bool(d.PAGATO) << wxS(",PRINTER=")
-        << Bool(d.PRINTER) << wxS(",TERMINE=") << d.TERMINE << wxS(",CATEGORIA=") << d.CATEGORIA
-        << wxS(",VALUTA=") << d.VALUTA << wxS(",IVA=") << Amount(d.IVA) << wxS(",ACCONTO=")
-        << Amount(d.ACCONTO) << wxS(",SCONTO=") << Amount(d.SCONTO) << wxS(",PORTO=")
+        << Bool(d.CALCOLA) << wxS(",PRINTER=") << Bool(d.PRINTER) << wxS(",TERMINE=")
+        << d.TERMINE << wxS(",CATEGORIA=") << d.CATEGORIA << wxS(",VALUTA=") << d.VALUTA
+        << wxS(",IVA=") << Amount(d.IVA) << wxS(",SCONTO=") << Amount(d.SCONTO) << wxS(",PORTO=")
         << Amount(d.PORTO) << wxS(",TOTALE=") << Amount(d.TOTALE) << wxS(",DATA=")
         << DateLiteral(d.DATA) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
     const std::pair<const wchar_t*, const wxString*> texts[] = {
@@ -84,7 +83,7 @@ wxString UpdateStatement(const wxString& table, const KobPanelData& d) {
     for (const auto& text : texts)
         sql << wxS(",") << text.first << wxS("=") << Literal(*text.second);
     sql << wxS(",STATO=") << d.STATO << wxS(",PAGMOD=") << d.PAGMOD << wxS(",NAZIONE=") << d.NAZIONE
-        << wxS(" where NKOB=") << d.NKOB;
+        << wxS(" where NKOB=") << d.NKOB << wxS(" returning ACCONTO,PAGATO");
     return sql;
 }
 
@@ -117,7 +116,16 @@ bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool
              KobPanelData* row, DocSaveResult* result) {
     CSqlVox q(handle);
     if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return false;
-    if (row->NKOB != 0) return q.Query(Utf8(UpdateStatement(table, *row)));
+    if (row->NKOB != 0) {
+        // ACCONTO and PAGATO belong to the payments, which other workstations may have booked
+        // since the document was opened: they are read back, never written from the record.
+        // A document deleted meanwhile updates no row and fails the save.
+        if (!q.Query(Utf8(UpdateStatement(table, *row))) || !q.StoreResult() || !q.FetchRow())
+            return false;
+        row->ACCONTO = q.GetRowDouble(0);
+        row->PAGATO = q.GetRowBool(1);
+        return true;
+    }
 
     if (!q.Query(Utf8(InsertStatement(table, *row)))) return false;
     const long nkob = q.InsertID();

@@ -111,11 +111,14 @@ struct DocSaveResult {
 //   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
 // - a new document (NKOB 0) is inserted and takes the number the database gives it, then gets
-//   its payment reference (MakeDocReference); a saved one is updated by its number;
+//   its payment reference (MakeDocReference); a saved one is updated by its number, all but its
+//   ACCONTO and PAGATO, which follow the payments and are read back into the record instead;
+//   a saved document that no longer exists fails the save;
 // - INFO and LOCALITA are cut to their columns (30 and 40 characters).
-// On Saved the record holds the stored values: the new NKOB, PAGRIF, and the body with the new
-// marks. Refused and Failed leave the record, and the database, as they were. A reference that
-// cannot be made leaves the document saved without one and is told in result.reference.
+// On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO, and the
+// body with the new marks. Refused and Failed leave the record, and the database, as they were.
+// A reference that cannot be made leaves the document saved without one and is told in
+// result.reference.
 DocSaveResult SaveDocument(void* handle, KobPanelData* data);
 
 // Marks the saved document printed: PRINTER true and DATAPRN today, in the record and in the row.

@@ -345,6 +345,29 @@ TEST_F(DocStoreTest, ASavedDocumentReadsBackTheSameAndASecondSaveUpdatesIt) {
     EXPECT_EQ("", Utf8(again.PAGRIF));
 }
 
+TEST_F(DocStoreTest, ASaveKeepsThePaymentsBookedSinceTheDocumentWasOpened) {
+    KobPanelData d = Invoice({Line(L"2", 0)});
+    d.SCARICO = false;
+    d.TOTALE = 100;
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    const std::string where = " from DOC_001 where NKOB=" + std::to_string(d.NKOB);
+    // Another workstation books the payment while the editor still holds ACCONTO 0, unpaid.
+    Exec("update DOC_001 set ACCONTO=100, PAGATO=true where NKOB=" + std::to_string(d.NKOB));
+    d.CONCERNE = L"Changed in the editor";
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    EXPECT_EQ("100.00|paid|Changed in the editor",
+              Scalar("select ACCONTO::numeric(12,2)||'|'||case when PAGATO then 'paid' else "
+                     "'open' end||'|'||CONCERNE" + where));
+    EXPECT_DOUBLE_EQ(100.0, d.ACCONTO);  // the record shows what is stored
+    EXPECT_TRUE(d.PAGATO);
+
+    // A document deleted meanwhile is not saved as if nothing had happened.
+    Exec("delete" + where);
+    d.CONCERNE = L"Again";
+    EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &d).status);
+    EXPECT_EQ(0, Rows("DOC_001"));
+}
+
 TEST_F(DocStoreTest, StockIsUnloadedOncePerArticleLine) {
     KobPanelData d = Invoice({
         Line(L"3", 42),     // 10 -> 7
