@@ -43,14 +43,7 @@ CashResult OfferCashPayment(wxWindow* parent, void* handle, KobPanelData* data,
     dlg.CentreOnParent();
     if (dlg.ShowModal() != 5100) return CashResult::Cancelled;
 
-    PayRegistration reg;
-    reg.DATA = dlg.DATA;
-    reg.RIFCNT = dlg.RIFCNT;
-    reg.OPERAZIONE = dlg.OPERAZIONE;
-    reg.IMPORTO = dlg.IMPORTO;
-    reg.TMOV = dlg.TMOV;
-    reg.NSIVA = dlg.NSIVA;
-    reg.NIVA = dlg.NIVA;
+    const PayRegistration reg = dlg.Registration();
     const bool pagato = !CashPaymentAsksPaid(cash, reg.IMPORTO) ||
                         KobAsk(L"Considerare questo documento come pagato?", parent);
     PayChange change;

@@ -205,3 +205,15 @@ void CDlgPagRegNew::OnCambiaNIVA(wxCommandEvent&) {
         UpdateData(false);
     }
 }
+
+PayRegistration CDlgPagRegNew::Registration() const {
+    PayRegistration reg;
+    reg.DATA = DATA;
+    reg.RIFCNT = RIFCNT;
+    reg.OPERAZIONE = OPERAZIONE;
+    reg.IMPORTO = IMPORTO;
+    reg.TMOV = TMOV;
+    reg.NSIVA = NSIVA;
+    reg.NIVA = NIVA;
+    return reg;
+}

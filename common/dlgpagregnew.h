@@ -11,6 +11,8 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "payments.h"
+
 class CNumberCtrl;
 class CTextLabel;
 class wxBitmapComboBox;
@@ -32,6 +34,8 @@ public:
     void UpdateData(bool save);
     // No date before date can be chosen (the document's date); no upper bound.
     void SetMinDate(const wxDateTime& date);
+    // The registration the members describe (after a confirmed run).
+    PayRegistration Registration() const;
 
     // --- The registration.
     wxDateTime DATA;      // date; the current date and time after construction

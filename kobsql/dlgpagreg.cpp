@@ -223,18 +223,6 @@ void CDlgPagReg::Applied(const PayChange& change) {
     m_pagato->SetValue(change.pagato);
 }
 
-static PayRegistration FromEntry(const CDlgPagRegNew& dlg) {
-    PayRegistration reg;
-    reg.DATA = dlg.DATA;
-    reg.RIFCNT = dlg.RIFCNT;
-    reg.OPERAZIONE = dlg.OPERAZIONE;
-    reg.IMPORTO = dlg.IMPORTO;
-    reg.TMOV = dlg.TMOV;
-    reg.NSIVA = dlg.NSIVA;
-    reg.NIVA = dlg.NIVA;
-    return reg;
-}
-
 void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     if (!m_loaded) return;
     CDlgPagRegNew dlg(this);
@@ -249,7 +237,7 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
         dlg.NIVA.clear();
     }
     if (RunEntry(dlg) != 5100) return;
-    const PayRegistration reg = FromEntry(dlg);
+    const PayRegistration reg = dlg.Registration();
     PayChange change;
     if (!InsertPayRegistration(m_pSQL, Doc(), reg, false, &change)) {
         KobError(KOB_DB_ERROR, this);
@@ -279,7 +267,7 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     dlg.NSIVA = reg.NSIVA;
     dlg.NIVA = reg.NIVA;
     if (RunEntry(dlg) != 5100) return;
-    const PayRegistration changed = FromEntry(dlg);
+    const PayRegistration changed = dlg.Registration();
     PayChange change;
     if (!UpdatePayRegistration(m_pSQL, Doc(), rif, changed, &change)) {
         KobError(KOB_DB_ERROR, this);
