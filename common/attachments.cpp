@@ -131,7 +131,7 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
     pages.clear();
     error.clear();
     if (!IsSet()) {
-        error = L"no PDF converter is configured";
+        error = L"Nessun programma di conversione PDF impostato";
         return false;
     }
     if (!dir.IsOk()) {
@@ -142,19 +142,23 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
     const CExtProgResult r =
         RunConfiguredProgram(program, parameters, {{L"#FILEPDF#", pdfPath}, {L"#FILEIMG#", base}},
                              timeoutSeconds, false, dir.Path());
+    const wxString name = wxFileName(program).GetFullName();
     if (!r.started) {
-        error = r.error;
+        error = wxString::Format(L"Impossibile avviare %s: %s", name, r.error);
         return false;
     }
     pages = PageFiles(base);
     if (r.timedOut || r.status != 0) {
         for (const wxString& p : pages) wxRemoveFile(p);
         pages.clear();
-        error = r.timedOut ? L"the PDF converter took too long" : L"the PDF converter failed";
+        error = r.timedOut ? wxString::Format(L"%s non ha terminato entro %d secondi", name,
+                                              timeoutSeconds)
+                           : wxString::Format(L"%s \u00e8 terminato con un errore (codice %d)",
+                                              name, r.status);
         return false;
     }
     if (pages.empty()) {
-        error = L"the PDF converter wrote no page";
+        error = wxString::Format(L"%s non ha prodotto nessuna pagina", name);
         return false;
     }
     return true;
@@ -170,7 +174,7 @@ bool CPdfConverter::ConvertBytes(const std::string& pdf, CScratchDir& dir, const
     const wxString file = dir.NewBase(stem) + L".pdf";
     const int fd = dir.CreateFile(file);
     if (fd < 0) {
-        error = L"cannot write " + file;
+        error = L"Impossibile scrivere " + file;
         return false;
     }
     size_t done = 0;
@@ -184,7 +188,7 @@ bool CPdfConverter::ConvertBytes(const std::string& pdf, CScratchDir& dir, const
     if (done == pdf.size())
         ok = Convert(file, dir, stem, pages, error);
     else
-        error = L"cannot write " + file;
+        error = L"Impossibile scrivere " + file;
     wxRemoveFile(file);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "cedpanel.h"
+#include "docprint.h"
 #include "qrpaint.h"
 #include "sqlvox.h"
 
@@ -116,11 +117,9 @@ CedPanelPrint::CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* k
         m_nPageW = 2100;
         m_nPageH = 1050;
     } else {
-        m_nPageW = static_cast<int>(readLong("/Settings/P4X", 2100));
-        m_nPageH = static_cast<int>(readLong("/Settings/P4Y", 2970));
-        // A page size that cannot be valid falls back to the default.
-        if (m_nPageW <= 0) m_nPageW = 2100;
-        if (m_nPageH <= 0) m_nPageH = 2970;
+        const LogicalPage page = config ? ReadLogicalPage(*config) : LogicalPage{2100, 2970};
+        m_nPageW = static_cast<int>(page.width);
+        m_nPageH = static_cast<int>(page.height);
     }
     const wxString logo = readString("/Settings/TA_BMP");
     if (!logo.empty()) {

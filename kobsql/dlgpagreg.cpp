@@ -126,7 +126,7 @@ int CDlgPagReg::ShowModal() {
     PayDocument doc;
     std::vector<PayListLine> lines;
     const PayLoad load = LoadPayDocument(m_pSQL, RIF, NKOB, &doc, &lines);
-    if (load == PayLoad::Failed || load == PayLoad::BadTables) KobError(KOB_DB_ERROR, this);
+    if (load == PayLoad::Failed || load == PayLoad::BadTables) KobError(KobDbErrorText(), this);
     if (load != PayLoad::TypeMissing && load != PayLoad::Failed) {
         DOCUMENTO = doc.DOCUMENTO;
         TABELLA = doc.TABELLA;
@@ -246,7 +246,7 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     const PayRegistration reg = FromEntry(dlg);
     PayChange change;
     if (!InsertPayRegistration(m_pSQL, Doc(), reg, m_pagato->GetValue(), &change)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     ShowLine(m_grid->InsertLine(-1), reg, change);
@@ -260,7 +260,7 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     PayRegistration reg;
     bool failed = false;
     if (!ReadPayRegistration(m_pSQL, Doc(), rif, &reg, &failed)) {
-        if (failed) KobError(KOB_DB_ERROR, this);
+        if (failed) KobError(KobDbErrorText(), this);
         return;
     }
     CDlgPagRegNew dlg(this);
@@ -276,7 +276,7 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     const PayRegistration changed = FromEntry(dlg);
     PayChange change;
     if (!UpdatePayRegistration(m_pSQL, Doc(), rif, changed, m_pagato->GetValue(), &change)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     ShowLine(line, changed, change);
@@ -290,7 +290,7 @@ void CDlgPagReg::OnCancella(wxCommandEvent&) {
     PayChange change;
     if (!DeletePayRegistration(m_pSQL, Doc(), m_grid->GetLineParam(line), m_pagato->GetValue(),
                                &change)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     m_grid->DeleteLine(line);
@@ -305,7 +305,7 @@ void CDlgPagReg::OnExit(wxCommandEvent&) {
             ACCONTO = static_cast<double>(paid) / 100.0;
             PAGATO = pagato;
         } else {
-            KobError(KOB_DB_ERROR, this);
+            KobError(KobDbErrorText(), this);
         }
     }
     EndModal(5101);
