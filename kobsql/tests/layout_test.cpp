@@ -2,6 +2,7 @@
 // 1366 x 768 laptop and a large screen. Every toolbar tool stays on the visible toolbar (none
 // behind the overflow arrow), no page cuts a control on the right, and every date field shows its
 // whole date.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
@@ -78,6 +79,26 @@ void ExpectDatesFit(wxWindow* top, const std::string& where) {
     }
 }
 
+// Counts the toolkit's critical messages and warnings (a scrollbar given less room than it
+// needs, for one) while it lives.
+class ToolkitComplaints {
+public:
+    ToolkitComplaints() {
+        m_handler = g_log_set_handler(
+            "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+                static_cast<ToolkitComplaints*>(self)->m_messages.push_back(message);
+            },
+            this);
+    }
+    ~ToolkitComplaints() { g_log_remove_handler("Gtk", m_handler); }
+    const std::vector<std::string>& Messages() const { return m_messages; }
+
+private:
+    guint m_handler = 0;
+    std::vector<std::string> m_messages;
+};
+
 class Layout : public testing::Test {
 protected:
     // The interface language as the program starts it (the test command names no language:
@@ -144,6 +165,7 @@ TEST_F(Layout, EveryToolbarToolIsOnTheVisibleToolbar) {
 
 // No page draws a control beyond its right edge at the window's own size and above.
 TEST_F(Layout, EveryPageShowsItsControlsWhole) {
+    ToolkitComplaints complaints;
     for (const wxSize& size : SIZES) {
         Resize(size);
         for (size_t p = 0; p < frame->m_pListBook->GetPageCount(); ++p) {
@@ -165,6 +187,8 @@ TEST_F(Layout, EveryPageShowsItsControlsWhole) {
             ExpectDatesFit(page, std::string(frame->m_pListBook->GetPageText(p).utf8_str()));
         }
     }
+    // Pages that fit give no scrollbar less room than it needs.
+    for (const std::string& m : complaints.Messages()) ADD_FAILURE() << m;
 }
 
 TEST_F(Layout, DateFieldsOfTheDialogsShowTheWholeDate) {
