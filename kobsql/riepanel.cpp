@@ -99,6 +99,9 @@ wxBEGIN_EVENT_TABLE(RiePanel, wxScrolled<wxPanel>) EVT_MENU(ID_THREAD, RiePanel:
         auto* panel = new wxPanel(book, p + 1, wxDefaultPosition, wxDefaultSize,
                                   wxTAB_TRAVERSAL | wxNO_BORDER);
         auto* grid = new OVGrid(panel, ID_GRID, wxBORDER_SIMPLE);
+        // Never smaller than its scroll bars: a tab laid out before the book gave it its size
+        // would otherwise hand the bars less room than they need.
+        grid->SetInitialSize(wxSize(200, 100));
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(grid, 1, wxALL | wxEXPAND, 14);
         panel->SetSizer(box);
