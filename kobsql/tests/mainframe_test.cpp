@@ -89,6 +89,16 @@ protected:
         return frame.get();
     }
 
+    // A new main window whose editor holds one empty line of layout 0; its grid.
+    OVGrid* EditorWithOneLine(KobPanel*& editor) {
+        Open();
+        editor = frame->m_pKobPanel;
+        editor->m_Data.FORMATO = 0;
+        editor->InitFormato();
+        editor->Grid()->InsertLine(-1);
+        return editor->Grid();
+    }
+
     // Selects the page with window id `page` as the user does (the book reports the change).
     void ShowPage(int page) {
         for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
@@ -357,12 +367,8 @@ TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
 }
 
 TEST_F(MainFrame, FontStyleToolsWorkOnTheCellBeingEdited) {
-    Open();
-    KobPanel* editor = frame->m_pKobPanel;
-    OVGrid* grid = editor->Grid();
-    editor->m_Data.FORMATO = 0;
-    editor->InitFormato();
-    grid->InsertLine(-1);
+    KobPanel* editor = nullptr;
+    OVGrid* grid = EditorWithOneLine(editor);
     grid->SetFontStyle(2, 0, 2);  // italic already
     EXPECT_FALSE(Enabled(ID_GRASSETTO));
     Command(ID_GRASSETTO);
@@ -390,12 +396,8 @@ TEST_F(MainFrame, FontStyleToolsWorkOnTheCellBeingEdited) {
 
 // Once the cell editor has closed, the active cell stays but the style commands leave it alone.
 TEST_F(MainFrame, FontStyleCommandsChangeNothingAfterTheEditorClosed) {
-    Open();
-    KobPanel* editor = frame->m_pKobPanel;
-    OVGrid* grid = editor->Grid();
-    editor->m_Data.FORMATO = 0;
-    editor->InitFormato();
-    grid->InsertLine(-1);
+    KobPanel* editor = nullptr;
+    OVGrid* grid = EditorWithOneLine(editor);
     ASSERT_TRUE(grid->OpenCell(2, 0));
     // The editor closes as when the focus leaves it; the cell stays active.
     dynamic_cast<OVGridEditorBase*>(grid->GetCurrentColWindow())->CloseEditor();
