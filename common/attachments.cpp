@@ -133,7 +133,7 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
     error.clear();
     if (run) *run = CExtProgResult();
     if (!IsSet()) {
-        error = L"no PDF converter is configured";
+        error = L"Nessun programma di conversione PDF impostato";
         return false;
     }
     if (!dir.IsOk()) {
@@ -142,7 +142,7 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
     }
     const wxString folder = dir.NewFolder(stem);
     if (folder.empty()) {
-        error = L"cannot make a folder in " + dir.Path();
+        error = L"Impossibile creare una cartella in " + dir.Path();
         return false;
     }
     const wxString base = folder + L"/" + wxFileName(folder).GetFullName();
@@ -150,19 +150,27 @@ bool CPdfConverter::Convert(const wxString& pdfPath, CScratchDir& dir, const wxS
         RunConfiguredProgram(program, parameters, {{L"#FILEPDF#", pdfPath}, {L"#FILEIMG#", base}},
                              timeoutSeconds, false, folder, keepGoing);
     if (run) *run = r;
+    const wxString name = wxFileName(program).GetFullName();
     if (!r.started) {
-        error = r.error;
+        error = wxString::Format(L"Impossibile avviare %s: %s", name, r.error);
         return false;
     }
     pages = PageFiles(base);
     if (r.timedOut || r.cancelled || r.status != 0) {
         for (const wxString& p : pages) wxRemoveFile(p);
         pages.clear();
-        error = r.timedOut ? L"the PDF converter took too long" : L"the PDF converter failed";
+        if (r.cancelled) {
+            error = wxString::Format(L"%s interrotto dall'utente", name);
+        } else if (r.timedOut) {
+            error = wxString::Format(L"%s non ha terminato entro %d secondi", name, timeoutSeconds);
+        } else {
+            error = wxString::Format(L"%s \u00e8 terminato con un errore (codice %d)", name,
+                                     r.status);
+        }
         return false;
     }
     if (pages.empty()) {
-        error = L"the PDF converter wrote no page";
+        error = wxString::Format(L"%s non ha prodotto nessuna pagina", name);
         return false;
     }
     return true;
@@ -178,7 +186,7 @@ bool CPdfConverter::ConvertBytes(const std::string& pdf, CScratchDir& dir, const
     const wxString file = dir.NewBase(stem) + L".pdf";
     const int fd = dir.CreateFile(file);
     if (fd < 0) {
-        error = L"cannot write " + file;
+        error = L"Impossibile scrivere " + file;
         return false;
     }
     size_t done = 0;
@@ -192,7 +200,7 @@ bool CPdfConverter::ConvertBytes(const std::string& pdf, CScratchDir& dir, const
     if (done == pdf.size())
         ok = Convert(file, dir, stem, pages, error);
     else
-        error = L"cannot write " + file;
+        error = L"Impossibile scrivere " + file;
     wxRemoveFile(file);
     return ok;
 }

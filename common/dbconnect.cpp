@@ -21,6 +21,13 @@ CDBLogin LoginFromDialog(const CDlgDBSql& dlg) {
     return login;
 }
 
+// What the user is shown of a failed attempt: the client library's or the server's own words.
+wxString ConnectFailure(const CDBLogin& login) {
+    if (login.port < 0 || login.port > 65535) return L"Porta non valida.";
+    wxString reason = wxString::FromUTF8(CSqlVox::LastConnectError());
+    return reason.empty() ? wxString(L"Connessione non riuscita.") : reason;
+}
+
 }  // namespace
 
 void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets) {
@@ -35,6 +42,7 @@ void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secr
 
     void* handle = ConnectDBLogin(login);
     while (!handle) {
+        dlg.m_strError = ConnectFailure(login);
         // The remembered password is never shown: the user types it again.
         dlg.m_strPassword.clear();
         dlg.m_bSavePassword = false;
@@ -49,10 +57,7 @@ void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secr
     return handle;
 }
 
-bool OpenProcessDatabase(wxConfigBase* config, CSecretStore* secrets) {
-    CDlgDBSql dlg(nullptr);
-    m_pSQL = ConnectWithDialog(dlg, config, secrets);
-    if (!m_pSQL) return false;
+bool PrepareProcessDatabase(wxConfigBase* config) {
     CSqlVox::SetClientEncoding(m_pSQL, config->Read("/SQL/Encoding", "UTF8").utf8_str());
     CDBConfigPromptBox prompt;
     if (!CDBConfig::InitializeDB(prompt)) {
@@ -62,4 +67,11 @@ bool OpenProcessDatabase(wxConfigBase* config, CSecretStore* secrets) {
         return false;
     }
     return true;
+}
+
+bool OpenProcessDatabase(wxConfigBase* config, CSecretStore* secrets) {
+    CDlgDBSql dlg(nullptr);
+    m_pSQL = ConnectWithDialog(dlg, config, secrets);
+    if (!m_pSQL) return false;
+    return PrepareProcessDatabase(config);
 }

@@ -15,6 +15,12 @@ class CSecretStore;
 // Returns the connection, or null when the user cancelled the dialog.
 void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets);
 
+// What start-up and reconnection do with a new process connection m_pSQL: set the client
+// encoding from /SQL/Encoding (default "UTF8") and create or upgrade the schema (asking before an
+// upgrade). When that fails, "Inizializzazione database fallita!" is shown, the connection is
+// closed and m_pSQL is null; the result is then false.
+bool PrepareProcessDatabase(wxConfigBase* config);
+
 // Start-up of both programs after the store is set: connects the process connection m_pSQL
 // (ConnectWithDialog with a dialog of its own, centred on the screen), sets the client encoding
 // from /SQL/Encoding (default "UTF8") and brings the schema up to date, asking and reporting

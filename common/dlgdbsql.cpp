@@ -1,5 +1,4 @@
 #include "dlgdbsql.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -8,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dlgparts.h"
 #include "numberctrl.h"
 
 namespace {
@@ -18,6 +18,7 @@ enum {
     ID_USER = 6002,
     ID_PASSWORD = 6003,
     ID_SAVEPASSWORD = 6004,
+    ID_ERROR = 6005,
 };
 }  // namespace
 
@@ -49,6 +50,11 @@ wxEND_EVENT_TABLE()
     addRow(L"Password", new wxTextCtrl(this, ID_PASSWORD, "", wxDefaultPosition, wxSize(150, -1),
                                        wxTE_PASSWORD));
     outer->Add(fields, 1, wxEXPAND | wxALL, 4);
+    // The reason of a failed attempt, in the error colour, hidden while there is none.
+    auto* error = new wxStaticText(this, ID_ERROR, wxEmptyString);
+    error->SetForegroundColour(*wxRED);
+    outer->Add(error, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    error->Hide();
 
     outer->Add(new wxCheckBox(this, ID_SAVEPASSWORD, L"Memorizza password"), 0,
                wxALIGN_CENTER_HORIZONTAL);
@@ -60,6 +66,10 @@ wxEND_EVENT_TABLE()
 
     top->Add(outer, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
+    // The dialog's inner width, inside the borders of the sizers.
+    m_nWrapWidth = GetClientSize().x - 2 * (10 + 4);
+    // Enter in any field confirms.
+    static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
 }
 
 CDlgDBSql::~CDlgDBSql() = default;
@@ -86,6 +96,7 @@ void CDlgDBSql::UpdateData(bool toMembers) {
         password->ChangeValue(m_strPassword);
         save->Enable(m_bCanSavePassword);
         save->SetValue(m_bCanSavePassword && m_bSavePassword);
+        ShowError();
     }
 }
 
@@ -94,6 +105,20 @@ int CDlgDBSql::ShowModal() {
     static_cast<wxTextCtrl*>(FindWindow(ID_PORT))->SetMaxLength(6);
     FindWindow(ID_HOST)->SetFocus();
     return wxDialog::ShowModal();
+}
+
+void CDlgDBSql::ShowError() {
+    auto* error = static_cast<wxStaticText*>(FindWindow(ID_ERROR));
+    // The client library ends its messages with a line break and indents continuation lines.
+    wxString text = m_strError;
+    text.Trim();
+    text.Replace("\t", " ");
+    error->SetLabel(text);
+    // The fields' width, so that a long reason wraps instead of widening the dialog.
+    error->Wrap(m_nWrapWidth);
+    error->Show(!text.empty());
+    GetSizer()->SetSizeHints(this);
+    Layout();
 }
 
 void CDlgDBSql::OnOK(wxCommandEvent&) {

@@ -27,8 +27,14 @@ public:
     // False when there is nowhere to remember a password (no secret service): the box
     // "Memorizza password" is then disabled and always reads unticked.
     bool m_bCanSavePassword;
+    // Why the last attempt to connect failed, in the server's or the client library's words;
+    // shown under the fields when not empty.
+    wxString m_strError;
 
 private:
+    void ShowError();
+
+    int m_nWrapWidth = 0;  // the width the reason of a failure wraps at
     void OnOK(wxCommandEvent& event);
 
     wxDECLARE_EVENT_TABLE();

@@ -21,6 +21,7 @@
 #include "conti.h"
 #include "conticons.h"
 #include "dlgpagregniva.h"
+#include "dlgparts.h"
 #include "numberctrl.h"
 #include "textlabel.h"
 
@@ -51,8 +52,9 @@ wxBEGIN_EVENT_TABLE(CDlgPagRegNew, wxDialog) EVT_BUTTON(6007, CDlgPagRegNew::OnC
     };
 
     label(L"Data");
-    m_date = new wxDatePickerCtrl(p, 5999, wxDefaultDateTime, wxDefaultPosition, wxSize(110, -1), 0,
-                                  wxDefaultValidator, wxS("datectrl"));
+    m_date =
+        FitDateField(new wxDatePickerCtrl(p, 5999, wxDefaultDateTime, wxDefaultPosition,
+                                          wxDefaultSize, 0, wxDefaultValidator, wxS("datectrl")));
     grid->Add(m_date);
     label(L"Conto");
     m_conti = new wxBitmapComboBox(p, 6000, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,

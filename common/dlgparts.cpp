@@ -1,9 +1,15 @@
 #include "dlgparts.h"
 
 #include <wx/button.h>
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
 
 void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
@@ -22,4 +28,41 @@ wxSizer* ButtonRow(wxWindow* parent) {
     row->Add(new wxButton(parent, 5101, "Annulla"));
     row->AddStretchSpacer();
     return row;
+}
+
+wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker) {
+    // On this toolkit the picker is a combo box with a text field and a drop-down button.
+    wxComboCtrl* combo = nullptr;
+    for (wxWindow* child : picker->GetChildren()) {
+        if ((combo = dynamic_cast<wxComboCtrl*>(child))) break;
+    }
+    wxWindow* text = combo && combo->GetTextCtrl() ? static_cast<wxWindow*>(combo->GetTextCtrl())
+                                                   : static_cast<wxWindow*>(picker);
+    wxString sample = combo ? combo->GetValue() : wxString();
+    if (sample.empty())
+        sample = wxDateTime::Today().Format(wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT));
+    wxChar widest = '0';
+    int widestWidth = 0;
+    for (wxChar d = '0'; d <= '9'; ++d) {
+        const int w = text->GetTextExtent(wxString(d)).x;
+        if (w > widestWidth) {
+            widestWidth = w;
+            widest = d;
+        }
+    }
+    for (auto it = sample.begin(); it != sample.end(); ++it) {
+        if (wxIsdigit(*it)) *it = widest;
+    }
+    const int textWidth = text->GetTextExtent(sample).x;
+    int needed = picker->GetSizeFromTextSize(textWidth).x;
+    if (combo && combo->GetTextCtrl()) {
+        // The text field's own padding, plus what the picker has beside the field (its button).
+        wxTextCtrl* field = combo->GetTextCtrl();
+        const int padding = field->GetSizeFromTextSize(0).x;
+        const int caret = 10;  // room for the caret and the field's inner margins
+        needed = std::max(field->GetSizeFromTextSize(textWidth).x, textWidth + padding + caret) +
+                 picker->GetSize().x - field->GetSize().x;
+    }
+    picker->SetInitialSize(wxSize(std::max(needed, picker->GetBestSize().x), -1));
+    return picker;
 }

@@ -12,3 +12,10 @@ void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text);
 
 // "Conferma" and "Annulla" between stretch spacers, 10 pixels apart.
 wxSizer* ButtonRow(wxWindow* parent);
+
+class wxDatePickerCtrl;
+
+// Sizes a date field to show its widest date in full (every digit its widest, in the format the
+// field shows) and returns it; the field's own width comes from that text, not from a fixed
+// number, so no font or theme cuts off the year.
+wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker);

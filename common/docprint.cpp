@@ -48,6 +48,15 @@ DocTotalsRow Row(const wxString& label, const wxString& value, bool centred = fa
 
 }  // namespace
 
+LogicalPage ReadLogicalPage(const wxConfigBase& config, bool a5) {
+    LogicalPage page;
+    page.width =
+        a5 ? ReadSize(config, L"/Settings/P5X", 1480) : ReadSize(config, L"/Settings/P4X", 2100);
+    page.height =
+        a5 ? ReadSize(config, L"/Settings/P5Y", 2100) : ReadSize(config, L"/Settings/P4Y", 2970);
+    return page;
+}
+
 DocPrintSettings ReadDocPrintSettings(const wxConfigBase& config, bool a5) {
     DocPrintSettings s;
     const wxString suffix = a5 ? L"_T3" : L"";
@@ -65,10 +74,9 @@ DocPrintSettings ReadDocPrintSettings(const wxConfigBase& config, bool a5) {
     s.bmp = ReadText(config, key(L"TA_BMP"), wxString());
     s.x = ReadNumber(config, key(L"TA_X"), a5 ? 70 : 125);
     s.y = ReadNumber(config, key(L"TA_Y"), a5 ? 80 : 185);
-    s.pageW =
-        a5 ? ReadSize(config, L"/Settings/P5X", 1480) : ReadSize(config, L"/Settings/P4X", 2100);
-    s.pageH =
-        a5 ? ReadSize(config, L"/Settings/P5Y", 2100) : ReadSize(config, L"/Settings/P4Y", 2970);
+    const LogicalPage page = ReadLogicalPage(config, a5);
+    s.pageW = page.width;
+    s.pageH = page.height;
 
     s.soc = ReadText(config, L"/Settings/GN_SOC", wxString());
     s.via = ReadText(config, L"/Settings/GN_VIA", wxString());

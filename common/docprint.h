@@ -44,6 +44,16 @@ struct DocPrintSettings {
     long fst4a = 0, fst4b = 0, fst4c = 0, fst4d = 0, fst4e = 0, fst4f = 0;
 };
 
+// The logical page every printout fits into the paper's margins, in tenths of a millimetre:
+// /Settings/P4X by /Settings/P4Y (default 2100 by 2970, A4), or with a5 /Settings/P5X by
+// /Settings/P5Y (default 1480 by 2100, A5). Either size of 0 or less, which an older version could
+// store, cannot be printed with and gives its own default. Landscape printouts swap the two.
+struct LogicalPage {
+    long width = 0;
+    long height = 0;
+};
+LogicalPage ReadLogicalPage(const wxConfigBase& config, bool a5 = false);
+
 // Reads the settings under /Settings/: the A5 letterhead set and page size when a5 (layout T3),
 // else the A4 set; the company data and all text sizes in either case. An absent key gives its
 // default. A page size or a text size of 0 or less cannot be printed with and also gives the

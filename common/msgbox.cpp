@@ -2,6 +2,8 @@
 
 #include <wx/msgdlg.h>
 
+#include "sqlvox.h"
+
 const wxString KOB_DB_ERROR = L"Impossibile eseguire l'operazione sul database!";
 const wxString KOB_SAVE_QUESTION =
     L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
@@ -9,13 +11,21 @@ const wxString KOB_SAVE_FAILED = L"Impossibile salvare il documento!";
 
 namespace {
 const wxString CAPTION = "Brenvik";
-}
+wxString g_lostAdvice = L"Chiudete e riavviate il programma.";
+}  // namespace
 
 void KobError(const wxString& text, wxWindow* parent) {
     wxMessageBox(text, CAPTION, wxOK | wxICON_ERROR, parent);
 }
 
-void KobDbError() { KobError(KOB_DB_ERROR, nullptr); }
+void SetLostConnectionAdvice(const wxString& advice) { g_lostAdvice = advice; }
+
+wxString KobDbErrorText() {
+    if (!CSqlVox::IsLost(m_pSQL)) return KOB_DB_ERROR;
+    return KOB_DB_ERROR + L"\n\nLa connessione al database \u00e8 stata persa. " + g_lostAdvice;
+}
+
+void KobDbError() { KobError(KobDbErrorText(), nullptr); }
 
 void KobWarning(const wxString& text, wxWindow* parent) {
     wxMessageBox(text, CAPTION, wxOK | wxICON_WARNING, parent);

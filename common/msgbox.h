@@ -16,8 +16,13 @@ extern const wxString KOB_DB_ERROR;
 
 // Error: OK button and error icon.
 void KobError(const wxString& text, wxWindow* parent = nullptr);
-// The failed-statement error, without a parent as the system shows it.
+// The failed-statement error, without a parent as the system shows it. When the process
+// connection has been lost, the message says so and adds the advice set below.
 void KobDbError();
+// What a user whose connection was lost can do (a program with a reconnect command names it).
+void SetLostConnectionAdvice(const wxString& advice);
+// The text KobDbError shows at this moment.
+wxString KobDbErrorText();
 // Warning: OK button and warning icon.
 void KobWarning(const wxString& text, wxWindow* parent = nullptr);
 // Notice: OK button and information icon.

@@ -12,7 +12,7 @@
 namespace {
 
 // Every file can be chosen: programs here usually have no extension.
-const wchar_t* const kWildcard = L"EXE files (*.exe)|*.exe|Tutti files (*)|*";
+const wchar_t* const kWildcard = L"Tutti files (*)|*";
 
 wxStaticText* BoldText(wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
@@ -98,8 +98,6 @@ void CDlgConfProg::UpdateData(bool toMembers) {
 void CDlgConfProg::OnFile(wxCommandEvent&) {
     wxFileDialog dlg(this, m_texts.fileTitle, wxEmptyString, wxEmptyString, m_texts.wildcard,
                      wxFD_OPEN);
-    // The choice that lists every file, so a program without an extension shows at once.
-    dlg.SetFilterIndex(1);
     if (dlg.ShowModal() == wxID_OK)
         static_cast<CTextLabel*>(FindWindow(5999))->SetLabel(dlg.GetPath());
 }

@@ -8,10 +8,12 @@
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
+#include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -108,6 +110,56 @@ void AddHeading(wxWindow* parent, wxSizer* column, const wxString& title) {
 wxFlexGridSizer* NewGrid() {
     auto* grid = new wxFlexGridSizer(2, 4, 4);
     return grid;
+}
+
+// The full path of a file of the image tree, whose label shows only the file's name.
+class KpFileData : public wxTreeItemData {
+public:
+    explicit KpFileData(const wxString& path) : m_path(path) {}
+    const wxString& Path() const { return m_path; }
+
+private:
+    wxString m_path;
+};
+
+wxString ItemPath(const wxTreeCtrl* tree, const wxTreeItemId& item) {
+    const auto* data = dynamic_cast<const KpFileData*>(tree->GetItemData(item));
+    return data ? data->Path() : tree->GetItemText(item);
+}
+
+wxTreeItemId AppendFile(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& path,
+                        int icon) {
+    return tree->AppendItem(parent, wxFileName(path).GetFullName(), icon, -1, new KpFileData(path));
+}
+
+// The status bar's confirmation of a save.
+wxString SavedText(int attachments) {
+    if (attachments == 0) return L"Documento salvato senza allegati.";
+    if (attachments == 1) return L"Documento salvato con 1 allegato.";
+    return wxString::Format(L"Documento salvato con %d allegati.", attachments);
+}
+
+// The icon of a picture in the tree: the desktop theme's, else a small drawn picture.
+wxBitmap PictureIcon() {
+    wxBitmap themed = wxArtProvider::GetBitmap(L"image-x-generic", wxART_OTHER, wxSize(16, 16));
+    if (themed.IsOk() && themed.GetWidth() == 16 && themed.GetHeight() == 16) return themed;
+    wxBitmap drawn(16, 16, 24);
+    wxMemoryDC dc(drawn);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(170, 205, 240)));
+    dc.DrawRectangle(1, 2, 14, 12);
+    dc.SetBrush(wxBrush(wxColour(60, 140, 60)));
+    const wxPoint hills[] = {{1, 13}, {6, 7}, {9, 10}, {12, 6}, {15, 10}, {15, 14}, {1, 14}};
+    dc.DrawPolygon(WXSIZEOF(hills), hills);
+    dc.SetBrush(wxBrush(wxColour(235, 185, 0)));
+    dc.DrawCircle(5, 5, 2);
+    dc.SetPen(wxPen(wxColour(90, 90, 90)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 1, 16, 14);
+    dc.SelectObject(wxNullBitmap);
+    return drawn;
 }
 
 void AddRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& label, wxWindow* field) {
@@ -316,7 +368,7 @@ void KobPanel::BuildLayout() {
                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxBORDER_SIMPLE);
     auto* icons = new wxImageList(16, 16);
     icons->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(16, 16)));
-    icons->Add(wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER, wxSize(16, 16)));
+    icons->Add(PictureIcon());
     m_pTree->AssignImageList(icons);
     column->Add(m_pTree, 1, wxEXPAND);
     work->Add(column, 0, wxEXPAND);
@@ -573,7 +625,7 @@ void KobPanel::OnSelImg(wxTreeEvent&) {
     const wxTreeItemId item = m_pTree->GetSelection();
     if (item.IsOk() && m_pTree->GetCount() > 0) {
         if (m_pTree->GetItemImage(item) == KP_ICON_PDF) return;
-        LoadImg(m_pTree->GetItemText(item));
+        LoadImg(ItemPath(m_pTree, item));
         return;
     }
     m_pView->SetImage(nullptr, 0);
@@ -659,13 +711,13 @@ void KobPanel::AddFile(const wxString& path, const wxString& pageBase) {
     if (!m_pTree->GetRootItem().IsOk()) NewDocument();
     const wxTreeItemId root = m_pTree->GetRootItem();
     if (!IsPdfPath(path)) {
-        m_pTree->SelectItem(m_pTree->AppendItem(root, path, KP_ICON_IMAGE));
+        m_pTree->SelectItem(AppendFile(m_pTree, root, path, KP_ICON_IMAGE));
         return;
     }
     const std::vector<wxString> pages = ConvertPdf(path, pageBase);
     if (pages.empty()) return;
-    const wxTreeItemId pdf = m_pTree->AppendItem(root, path, KP_ICON_PDF);
-    for (const wxString& page : pages) m_pTree->AppendItem(pdf, page, KP_ICON_IMAGE);
+    const wxTreeItemId pdf = AppendFile(m_pTree, root, path, KP_ICON_PDF);
+    for (const wxString& page : pages) AppendFile(m_pTree, pdf, page, KP_ICON_IMAGE);
     m_pTree->Expand(pdf);
     SelectFirstShowable(pdf);
 }
@@ -738,7 +790,7 @@ void KobPanel::OnDelete(wxCommandEvent&) {
         wxTreeItemIdValue cookie;
         for (wxTreeItemId page = m_pTree->GetFirstChild(item, cookie); page.IsOk();
              page = m_pTree->GetNextChild(item, cookie)) {
-            const wxString path = m_pTree->GetItemText(page);
+            const wxString path = ItemPath(m_pTree, page);
             if (!m_strTempDir.empty() && path.StartsWith(m_strTempDir + L"/")) {
                 wxLogNull quiet;
                 wxRemoveFile(path);
@@ -938,7 +990,7 @@ bool KobPanel::SaveFromForm() {
         for (wxTreeItemId item = m_pTree->GetFirstChild(root, cookie); item.IsOk();
              item = m_pTree->GetNextChild(root, cookie)) {
             files.push_back(
-                {m_pTree->GetItemText(item), m_pTree->GetItemImage(item) != KP_ICON_IMAGE});
+                {ItemPath(m_pTree, item), m_pTree->GetItemImage(item) != KP_ICON_IMAGE});
         }
     }
     CImgSaveResult result;
@@ -964,5 +1016,9 @@ bool KobPanel::SaveFromForm() {
     m_Data = data;
     OfferCashPayment(this, m_pSQL, &m_Data, wxString());
     NewDocument();
+    // A short confirmation where the user looks next, without a box to close.
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
+        if (frame->GetStatusBar()) frame->SetStatusText(SavedText(result.attachments), 0);
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "docprint.h"
 #include "ovgrid.h"
 #include "utils_dc.h"
 #include "warehouse.h"
@@ -39,11 +40,8 @@ ArticleListPrint::ArticleListPrint(const wxString& title, OVGrid* grid,
         m_strSoc = config->Read("/Settings/GN_SOC", wxEmptyString);
         m_nX = config->ReadLong("/Settings/TA_X", 125);
         m_nY = config->ReadLong("/Settings/TA_Y", 185);
-        m_nPageW = static_cast<int>(config->ReadLong("/Settings/P4X", 2100));
-        m_nPageH = static_cast<int>(config->ReadLong("/Settings/P4Y", 2970));
-        // A page size that cannot be valid falls back to A4.
-        if (m_nPageW <= 0) m_nPageW = 2100;
-        if (m_nPageH <= 0) m_nPageH = 2970;
+        m_nPageW = static_cast<int>(ReadLogicalPage(*config).width);
+        m_nPageH = static_cast<int>(ReadLogicalPage(*config).height);
     }
     m_pGrid = grid;
     m_pPageSetup = pageSetup;

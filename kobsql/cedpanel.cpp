@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
@@ -74,16 +75,21 @@ CedPanel::CedPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     typeRow->Add(m_listMode, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_types = new wxChoice(this, ID_CED_DOCTYPE, wxDefaultPosition, wxSize(260, -1));
     typeRow->Add(m_types, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, L"in data di emissione da"), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_from = new wxDatePickerCtrl(this, ID_CED_FROM, dtStart, wxDefaultPosition, wxSize(110, -1), 0,
-                                  wxDefaultValidator, "datectrl");
-    typeRow->Add(m_from, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_to = new wxDatePickerCtrl(this, ID_CED_TO, wxDateTime::Now(), wxDefaultPosition,
-                                wxSize(110, -1), 0, wxDefaultValidator, "datectrl");
-    typeRow->Add(m_to, 0, wxALIGN_CENTER_VERTICAL);
     column->Add(typeRow, 0, wxLEFT | wxRIGHT, 14);
+    column->AddSpacer(4);
+    // The period on a line of its own, under the type, so the page fits a narrow window.
+    auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
+    periodRow->Add(new wxStaticText(this, wxID_ANY, L"in data di emissione da"), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_from = FitDateField(new wxDatePickerCtrl(this, ID_CED_FROM, dtStart, wxDefaultPosition,
+                                               wxDefaultSize, 0, wxDefaultValidator, "datectrl"));
+    periodRow->Add(m_from, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    periodRow->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_to = FitDateField(new wxDatePickerCtrl(this, ID_CED_TO, wxDateTime::Now(), wxDefaultPosition,
+                                             wxDefaultSize, 0, wxDefaultValidator, "datectrl"));
+    periodRow->Add(m_to, 0, wxALIGN_CENTER_VERTICAL);
+    // Indented as the radio button's text.
+    column->Add(periodRow, 0, wxLEFT | wxRIGHT, 14 + 24);
     column->AddSpacer(10);
 
     m_list = new wxListCtrl(this, ID_CED_LIST, wxDefaultPosition, wxDefaultSize,
@@ -94,6 +100,8 @@ CedPanel::CedPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
             config ? config->ReadLong(ColumnKey(n), kColumns[n].width) : kColumns[n].width;
         m_list->InsertColumn(n, kColumns[n].header, kColumns[n].align, static_cast<int>(width));
     }
+    // The columns scroll inside the list rather than widening the page.
+    m_list->SetMinSize(wxSize(300, 120));
     column->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 14);
     column->AddSpacer(10);
 

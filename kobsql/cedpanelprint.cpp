@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "cedpanel.h"
+#include "docprint.h"
 #include "qrpaint.h"
 #include "sqlvox.h"
 #include "utils_dc.h"
@@ -118,11 +119,9 @@ CedPanelPrint::CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* k
         m_nPageW = 2200;
         m_nPageH = 1100;
     } else {
-        m_nPageW = static_cast<int>(readLong("/Settings/P4X", 2100));
-        m_nPageH = static_cast<int>(readLong("/Settings/P4Y", 2970));
-        // A page size that cannot be valid falls back to the default.
-        if (m_nPageW <= 0) m_nPageW = 2100;
-        if (m_nPageH <= 0) m_nPageH = 2970;
+        const LogicalPage page = config ? ReadLogicalPage(*config) : LogicalPage{2100, 2970};
+        m_nPageW = static_cast<int>(page.width);
+        m_nPageH = static_cast<int>(page.height);
     }
     m_bmpLogo = LoadPrintLogo(readString("/Settings/TA_BMP"));
     m_strSoc = readString("/Settings/GN_SOC");

@@ -1,5 +1,4 @@
 #include "cntpanel.h"
-#include "txtexport.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -21,12 +20,14 @@
 #include "conti.h"
 #include "conticons.h"
 #include "dlgclicerca.h"
+#include "dlgparts.h"
 #include "doclist.h"
+#include "docstore.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
-#include "docstore.h"
+#include "txtexport.h"
 
 namespace {
 
@@ -99,15 +100,16 @@ wxBEGIN_EVENT_TABLE(CntPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, CntPane
     data->SetValue(true);
     dates->Add(data, 0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
-    dates->Add(new wxDatePickerCtrl(this, ID_DATA_DA, start, wxDefaultPosition, wxSize(110, -1), 0,
-                                    wxDefaultValidator, "datectrl"),
+    dates->Add(FitDateField(new wxDatePickerCtrl(this, ID_DATA_DA, start, wxDefaultPosition,
+                                                 wxDefaultSize, 0, wxDefaultValidator, "datectrl")),
                0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
     dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
-    dates->Add(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
-                                    wxSize(110, -1), 0, wxDefaultValidator, "datectrl"),
-               0, wxALIGN_CENTER_VERTICAL);
+    dates->Add(
+        FitDateField(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
+                                          wxDefaultSize, 0, wxDefaultValidator, "datectrl")),
+        0, wxALIGN_CENTER_VERTICAL);
     left->Add(dates, 0, wxALL, 4);
 
     auto* customer = new wxBoxSizer(wxHORIZONTAL);

@@ -1,5 +1,6 @@
 #include "dlgallegati.h"
 
+#include <unistd.h>
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/config.h>
@@ -11,6 +12,8 @@
 #include <wx/mstream.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+
+#include <cerrno>
 
 #include "imgshow.h"
 #include "msgbox.h"
@@ -355,6 +358,16 @@ void CDlgAllegati::OnLoad(wxCommandEvent&) {
     AddFile(path);
 }
 
+namespace {
+
+// Why a file cannot be read, in the system's words.
+wxString ReadFailure(const wxString& path) {
+    const int err = access(path.fn_str(), R_OK) == 0 ? 0 : errno;
+    return err ? wxString(wxSysErrorMsgStr(err)) : wxString(L"errore di lettura");
+}
+
+}  // namespace
+
 bool CDlgAllegati::AddFile(const wxString& path) {
     if (m_strTabAll.empty() || m_type.archive) return false;
     wxBusyCursor busy;
@@ -366,17 +379,23 @@ bool CDlgAllegati::AddFile(const wxString& path) {
         std::vector<wxString> pages;
         wxString error;
         // A PDF is stored only once its pages could be made.
-        if (!converter.IsSet() || !dir ||
-            !converter.Convert(path, *dir, wxFileName(path).GetName(), pages, error) ||
-            !ReadFileBytes(path, bytes)) {
+        if (!dir) error = L"Impossibile creare una cartella temporanea";
+        bool made = dir && converter.Convert(path, *dir, wxFileName(path).GetName(), pages, error);
+        if (made && !ReadFileBytes(path, bytes)) {
+            made = false;
+            error = ReadFailure(path);
+        }
+        if (!made) {
             for (const wxString& p : pages) wxRemoveFile(p);
-            KobError(KOB_DB_ERROR, this);
+            KobError(wxString::Format(L"Impossibile convertire il file %s:\n%s",
+                                      wxFileName(path).GetFullName(), error),
+                     this);
             return false;
         }
         const long rif = AddAttachment(m_pSQL, m_strTabAll, m_nDoc, bytes, ATTACH_PDF);
         if (rif < 1) {
             for (const wxString& p : pages) wxRemoveFile(p);
-            KobError(KOB_DB_ERROR, this);
+            KobError(KobDbErrorText(), this);
             return false;
         }
         for (const wxString& page : pages) m_aImgRef.push_back(new ImgRef{rif, ATTACH_PDF, page});
@@ -387,20 +406,27 @@ bool CDlgAllegati::AddFile(const wxString& path) {
     }
 
     auto picture = std::make_unique<wxImage>();
-    bool readable = ReadFileBytes(path, bytes) && !bytes.empty();
-    if (readable) {
+    wxString problem;
+    if (!ReadFileBytes(path, bytes)) {
+        problem = ReadFailure(path);
+    } else if (bytes.empty()) {
+        problem = L"il file \u00e8 vuoto";
+    } else {
         wxLogNull quiet;
         wxMemoryInputStream in(bytes.data(), bytes.size());
-        readable = picture->LoadFile(in, wxBITMAP_TYPE_ANY) && picture->IsOk();
+        if (!picture->LoadFile(in, wxBITMAP_TYPE_ANY) || !picture->IsOk())
+            problem = L"il file non \u00e8 un'immagine in un formato conosciuto";
     }
-    if (!readable) {
+    if (!problem.empty()) {
         ShowImage();
-        KobError(KOB_DB_ERROR, this);
+        KobError(wxString::Format(L"Impossibile leggere l'immagine %s:\n%s",
+                                  wxFileName(path).GetFullName(), problem),
+                 this);
         return false;
     }
     const long rif = AddAttachment(m_pSQL, m_strTabAll, m_nDoc, bytes, ATTACH_IMAGE);
     if (rif < 1) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return false;
     }
     m_aImgRef.push_back(new ImgRef{rif, ATTACH_IMAGE, wxString()});
@@ -457,7 +483,7 @@ void CDlgAllegati::OnDelete(wxCommandEvent&) {
         wxYES)
         return;
     if (!DeleteAttachment(m_pSQL, m_strTabAll, ref.RIF)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     if (pdfEntry) {

@@ -6,6 +6,7 @@
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -14,10 +15,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "customers.h"
 #include "dlgclicerca.h"
+#include "dlgparts.h"
 #include "docstore.h"
 #include "msgbox.h"
 #include "sqlvox.h"
@@ -85,7 +88,8 @@ wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
 }  // namespace
 
 CDlgApri::CDlgApri(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Apri documento"),
+    : wxDialog(parent, wxID_ANY, L"Apri documento", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_nCliente(0),
       m_nRif(0),
       m_nRifLink(0),
@@ -95,9 +99,10 @@ CDlgApri::CDlgApri(wxWindow* parent)
 
     m_pTipo = new wxChoice(this, ID_APRI_TIPO);
     m_pChkData = new wxCheckBox(this, ID_APRI_CHKDATA, L"Tutti i documenti con la data da");
-    m_pDataDa = new wxDatePickerCtrl(this, ID_APRI_DATADA, firstOfMonth, wxDefaultPosition,
-                                     wxSize(110, -1));
-    m_pDataA = new wxDatePickerCtrl(this, ID_APRI_DATAA, today, wxDefaultPosition, wxSize(110, -1));
+    m_pDataDa = FitDateField(
+        new wxDatePickerCtrl(this, ID_APRI_DATADA, firstOfMonth, wxDefaultPosition, wxDefaultSize));
+    m_pDataA = FitDateField(
+        new wxDatePickerCtrl(this, ID_APRI_DATAA, today, wxDefaultPosition, wxDefaultSize));
     m_pChkCli = new wxCheckBox(this, ID_APRI_CHKCLI, L"Tutti i documenti del cliente");
     m_pSelCli = new wxButton(this, ID_APRI_SELCLI, kSelectLabel);
     m_pChkTesto = new wxCheckBox(this, ID_APRI_CHKTESTO,
@@ -162,6 +167,18 @@ CDlgApri::CDlgApri(wxWindow* parent)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(outer);
+    // Smaller than its content it cannot get; the list takes whatever is added. Without a size
+    // of the user's the dialog takes two thirds of the screen's height, so a large screen shows
+    // many documents at once.
+    const wxSize fitted = GetSize();
+    SetMinSize(fitted);
+    const wxRect screen =
+        wxDisplay(wxDisplay::GetFromWindow(parent ? parent : this)).GetClientArea();
+    wxSize size(config->ReadLong(L"/DlgOpen/Width", fitted.x),
+                config->ReadLong(L"/DlgOpen/Height", std::max(fitted.y, screen.height * 2 / 3)));
+    size.x = std::max(fitted.x, std::min(size.x, screen.width));
+    size.y = std::max(fitted.y, std::min(size.y, screen.height));
+    SetSize(size);
 
     m_pChkData->SetValue(true);
     m_pInfo->SetValue(true);
@@ -169,11 +186,15 @@ CDlgApri::CDlgApri(wxWindow* parent)
     m_pSelCli->SetToolTip(kSelectTip);
 }
 
-CDlgApri::~CDlgApri() {
+CDlgApri::~CDlgApri() { SaveLayout(); }
+
+void CDlgApri::SaveLayout() {
     wxConfigBase* config = wxConfigBase::Get();
     for (int c = 0; c < m_pLista->GetColumnCount(); ++c) {
         config->Write(WidthKey(c), static_cast<long>(m_pLista->GetColumnWidth(c)));
     }
+    config->Write(L"/DlgOpen/Width", static_cast<long>(GetSize().x));
+    config->Write(L"/DlgOpen/Height", static_cast<long>(GetSize().y));
 }
 
 void CDlgApri::EnableCriteria() {
@@ -231,7 +252,9 @@ int CDlgApri::ShowModal() {
     }
 
     UpdateList();
-    return wxDialog::ShowModal();
+    const int result = wxDialog::ShowModal();
+    SaveLayout();
+    return result;
 }
 
 void CDlgApri::UpdateList() {

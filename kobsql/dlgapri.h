@@ -83,6 +83,9 @@ public:
 private:
     void EnableCriteria();
     void ResetCustomerButton();
+    // Remembers the column widths (/DlgOpen/Column_n) and the dialog's size (/DlgOpen/Width,
+    // /DlgOpen/Height).
+    void SaveLayout();
 
     wxChoice* m_pTipo;
     wxCheckBox* m_pChkData;

@@ -87,8 +87,10 @@ wxEND_EVENT_TABLE()
     auto* dates = new wxBoxSizer(wxHORIZONTAL);
     m_pCheckData = new wxCheckBox(this, ID_CHECK_DATA, L"Tutti i documenti con la data da");
     m_pCheckData->SetValue(true);
-    m_pFrom = new wxDatePickerCtrl(this, ID_FROM, m_dtFrom, wxDefaultPosition, wxSize(110, -1));
-    m_pTo = new wxDatePickerCtrl(this, ID_TO, m_dtTo, wxDefaultPosition, wxSize(110, -1));
+    m_pFrom = FitDateField(
+        new wxDatePickerCtrl(this, ID_FROM, m_dtFrom, wxDefaultPosition, wxDefaultSize));
+    m_pTo =
+        FitDateField(new wxDatePickerCtrl(this, ID_TO, m_dtTo, wxDefaultPosition, wxDefaultSize));
     dates->Add(m_pCheckData, 0, wxALIGN_CENTER_VERTICAL);
     dates->Add(m_pFrom, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);

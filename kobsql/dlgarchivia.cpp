@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive.h"
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "sqlvox.h"
 
@@ -60,9 +61,10 @@ wxBEGIN_EVENT_TABLE(CDlgArchivia, wxDialog) EVT_CHOICE(ID_DOC, CDlgArchivia::OnC
     auto* period = new wxBoxSizer(wxHORIZONTAL);
     wxDateTime first = wxDateTime::Today();
     first.SetDay(1);
-    m_pFrom = new wxDatePickerCtrl(this, ID_FROM, first, wxDefaultPosition, wxSize(110, -1));
-    m_pTo =
-        new wxDatePickerCtrl(this, ID_TO, wxDateTime::Today(), wxDefaultPosition, wxSize(110, -1));
+    m_pFrom =
+        FitDateField(new wxDatePickerCtrl(this, ID_FROM, first, wxDefaultPosition, wxDefaultSize));
+    m_pTo = FitDateField(
+        new wxDatePickerCtrl(this, ID_TO, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize));
     period->Add(m_pFrom);
     period->Add(new wxStaticText(this, wxID_ANY, L"a"), 0,
                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
@@ -105,7 +107,7 @@ void CDlgArchivia::Prepare() {
     FindWindow(ID_AVVIA)->Disable();
     SetDefaultItem(FindWindow(ID_ANNULLA));
     std::vector<CArchiveChoice> types;
-    if (!ListArchivableTypes(m_pSQL, types)) KobError(KOB_DB_ERROR, this);
+    if (!ListArchivableTypes(m_pSQL, types)) KobError(KobDbErrorText(), this);
     Fill(m_pDoc, types);
 }
 
@@ -126,7 +128,7 @@ void CDlgArchivia::OnChoiceDoc(wxCommandEvent&) {
     m_nRifDoc = ItemRif(m_pDoc);
     m_nRifArc = 0;
     std::vector<CArchiveChoice> archives;
-    if (!ListArchivesOf(m_pSQL, m_nRifDoc, archives)) KobError(KOB_DB_ERROR, this);
+    if (!ListArchivesOf(m_pSQL, m_nRifDoc, archives)) KobError(KobDbErrorText(), this);
     Fill(m_pArc, archives);
     const bool any = !archives.empty();
     m_pArc->Enable(any);
@@ -161,6 +163,6 @@ void CDlgArchivia::OnOK(wxCommandEvent&) {
     if (r.outcome == ArchiveOutcome::Nothing)
         KobError(L"Nulla da archiviare!", this);
     else if (r.outcome == ArchiveOutcome::Failed)
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
     EndModal(ID_AVVIA);
 }

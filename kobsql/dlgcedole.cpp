@@ -102,7 +102,7 @@ void CDlgCedole::OnNuovo(wxCommandEvent&) {
     dlg.ToLayout(&layout);
     const long rif = InsertCedola(m_pSQL, dlg.CEDOLA, layout);
     if (rif == 0) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     const long item = list->InsertItem(0, dlg.CEDOLA);
@@ -128,7 +128,7 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
     }
     dlg.ToLayout(&layout);
     if (!UpdateCedola(m_pSQL, rif, dlg.CEDOLA, layout)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     list->SetItemText(item, dlg.CEDOLA);
@@ -140,7 +140,7 @@ void CDlgCedole::OnCancella(wxCommandEvent&) {
     if (item < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questa cedola di pagamento?", this)) return;
     if (!DeleteCedola(m_pSQL, static_cast<long>(list->GetItemData(item)))) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     list->DeleteItem(item);

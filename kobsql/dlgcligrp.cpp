@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "dlgparts.h"
 #include "customers.h"
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "numberctrl.h"
 
@@ -96,7 +96,7 @@ int CDlgCliGrp::ShowModal() {
             }
             if (m_gruppo->GetSelection() == wxNOT_FOUND && NGRUPPO != 0) NGRUPPO = 0;
         } else {
-            KobError(KOB_DB_ERROR);
+            KobError(KobDbErrorText());
         }
     }
     m_margine->m_bFloat = true;

@@ -173,7 +173,7 @@ void CDlgGeneralita::OnSetDirDB(wxCommandEvent&) {
 
 void CDlgGeneralita::OnSetPrgPDF(wxCommandEvent&) {
     wxFileDialog dlg(this, L"Seleziona eseguibile convertire", wxEmptyString, wxEmptyString,
-                     L"EXE files (*.exe)|*.exe|Tutti files (*)|*", wxFD_OPEN);
+                     L"Tutti files (*)|*", wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK) return;
     Text(this, ID_PRGPDF)->ChangeValue(dlg.GetPath());
 }

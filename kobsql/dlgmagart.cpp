@@ -121,8 +121,8 @@ CDlgMagArt::CDlgMagArt(wxWindow* parent)
     AddRow(art, g3, L"Prezzo di listino", Number(art, ID_LISTINO));
     AddRow(art, g3, L"Prezzo di acquisto", Number(art, ID_PREZZO));
     AddRow(art, g3, L"Data di validità",
-           new wxDatePickerCtrl(art, ID_DTVAL, wxDefaultDateTime, wxDefaultPosition,
-                                wxSize(110, -1), wxDP_DROPDOWN | wxDP_SHOWCENTURY));
+           FitDateField(new wxDatePickerCtrl(art, ID_DTVAL, wxDefaultDateTime, wxDefaultPosition,
+                                             wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY)));
     artBox->Add(g3, 0, wxALL, 6);
 
     AddHeading(art, artBox, L"Opzioni");

@@ -132,7 +132,7 @@ int CDlgPagReg::ShowModal() {
     PayDocument doc;
     std::vector<PayListLine> lines;
     const PayLoad load = LoadPayDocument(m_pSQL, RIF, NKOB, &doc, &lines);
-    if (load == PayLoad::Failed || load == PayLoad::BadTables) KobError(KOB_DB_ERROR, this);
+    if (load == PayLoad::Failed || load == PayLoad::BadTables) KobError(KobDbErrorText(), this);
     if (load != PayLoad::TypeMissing && load != PayLoad::Failed) {
         DOCUMENTO = doc.DOCUMENTO;
         TABELLA = doc.TABELLA;
@@ -240,7 +240,7 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     const PayRegistration reg = dlg.Registration();
     PayChange change;
     if (!InsertPayRegistration(m_pSQL, Doc(), reg, false, &change)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     ShowLine(m_grid->InsertLine(-1), reg, change);
@@ -254,7 +254,7 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     PayRegistration reg;
     bool failed = false;
     if (!ReadPayRegistration(m_pSQL, Doc(), rif, &reg, &failed)) {
-        if (failed) KobError(KOB_DB_ERROR, this);
+        if (failed) KobError(KobDbErrorText(), this);
         return;
     }
     CDlgPagRegNew dlg(this);
@@ -270,7 +270,7 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     const PayRegistration changed = dlg.Registration();
     PayChange change;
     if (!UpdatePayRegistration(m_pSQL, Doc(), rif, changed, &change)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     ShowLine(line, changed, change);
@@ -283,7 +283,7 @@ void CDlgPagReg::OnCancella(wxCommandEvent&) {
     if (!KobAsk(L"Siete sicuri di voler cancellare questo tipo di pagamento?", this)) return;
     PayChange change;
     if (!DeletePayRegistration(m_pSQL, Doc(), m_grid->GetLineParam(line), &change)) {
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     m_grid->DeleteLine(line);
@@ -296,7 +296,7 @@ void CDlgPagReg::OnPagato(wxCommandEvent&) {
     const bool pagato = m_pagato->GetValue();
     if (!WritePayPagato(m_pSQL, Doc(), pagato)) {
         m_pagato->SetValue(PAGATO);
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
         return;
     }
     PAGATO = pagato;
@@ -313,7 +313,7 @@ void CDlgPagReg::OnExit(wxCommandEvent&) {
             ACCONTO = static_cast<double>(now.paidCents) / 100.0;
             PAGATO = now.pagato;
         } else {
-            KobError(KOB_DB_ERROR, this);
+            KobError(KobDbErrorText(), this);
         }
     }
     EndModal(5101);

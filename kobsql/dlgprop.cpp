@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "checkdigits.h"
+#include "dlgparts.h"
 #include "dlgpropric.h"
 #include "docprops.h"
 #include "docref.h"
@@ -73,8 +74,8 @@ CDlgProprieta::CDlgProprieta(wxWindow* parent)
     m_pStato = new wxBitmapComboBox(this, ID_PROP_STATO, wxEmptyString, wxDefaultPosition,
                                     wxSize(150, -1), 0, nullptr, wxCB_READONLY);
     m_pPrinter = new wxCheckBox(this, ID_PROP_PRINTER, L"Stampato il");
-    m_pDataPrn = new wxDatePickerCtrl(this, ID_PROP_DATAPRN, wxDefaultDateTime, wxDefaultPosition,
-                                      wxSize(110, -1));
+    m_pDataPrn = FitDateField(new wxDatePickerCtrl(this, ID_PROP_DATAPRN, wxDefaultDateTime,
+                                                   wxDefaultPosition, wxDefaultSize));
     m_pRichiami = new wxListCtrl(this, ID_PROP_RICHIAMI, wxDefaultPosition, wxSize(400, 120),
                                  wxLC_REPORT | wxBORDER_SUNKEN);
     m_pNuovo = new wxButton(this, ID_PROP_NUOVO, L"Nuovo");

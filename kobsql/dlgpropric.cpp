@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "dlgparts.h"
+
 CDlgPropRic::CDlgPropRic(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Propriet\u00e0 richiamo"),
       m_nNumero(0),
@@ -18,8 +20,8 @@ CDlgPropRic::CDlgPropRic(wxWindow* parent)
     wxWindow* parentBox = box->GetStaticBox();
     m_pNumero = new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString, wxDefaultPosition,
                                wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
-    m_pData = new wxDatePickerCtrl(parentBox, ID_PROPRIC_DATA, wxDefaultDateTime, wxDefaultPosition,
-                                   wxSize(110, -1));
+    m_pData = FitDateField(new wxDatePickerCtrl(parentBox, ID_PROPRIC_DATA, wxDefaultDateTime,
+                                                wxDefaultPosition, wxDefaultSize));
     m_pTermine = new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString, wxDefaultPosition,
                                 wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
     auto* fields = new wxFlexGridSizer(2, 4, 4, 4);

@@ -66,7 +66,7 @@ int CDlgPVRNewDoc::ShowModal() {
     long defaultType = 0;
     if (filtro != 0) {
         if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed)
-            KobError(KOB_DB_ERROR, this);
+            KobError(KobDbErrorText(), this);
     } else {
         defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
     }
@@ -74,7 +74,7 @@ int CDlgPVRNewDoc::ShowModal() {
     auto* choice = static_cast<wxChoice*>(FindWindow(ID_TIPO));
     choice->Clear();
     std::vector<DocTypeRow> types;
-    if (!ListDocTypes(m_pSQL, filtro, &types)) KobError(KOB_DB_ERROR, this);
+    if (!ListDocTypes(m_pSQL, filtro, &types)) KobError(KobDbErrorText(), this);
     const long preset = RIF;
     for (const DocTypeRow& type : types) {
         if (!type.tmov) continue;
@@ -140,7 +140,7 @@ void CDlgPVRNewDoc::OnOK(wxCommandEvent&) {
 
     const SlipDuplicate dup = FindSlipDocument(m_pSQL, PAGRIF, PAGCNT);
     if (dup.status == SlipDuplicate::ListFailed || dup.failedTables > 0)
-        KobError(KOB_DB_ERROR, this);
+        KobError(KobDbErrorText(), this);
     if (dup.status == SlipDuplicate::Found && dup.riflink != 0 && dup.nkob != 0) {
         KobError(L"Questa cedola di versamento é già stata inserita nel documento N° " +
                      DocumentNumberText(dup.riflink, dup.nkob),

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "dlgclicerca.h"
+#include "dlgparts.h"
 #include "docmerge.h"
 #include "docstore.h"
 #include "msgbox.h"
@@ -73,13 +74,15 @@ CDlgUnione::CDlgUnione(wxWindow* parent)
     grid->Add(new wxRadioButton(this, ID_USD, L"Dollari ($)"));
     label(L"Dalla data");
     auto* dates = new wxBoxSizer(wxHORIZONTAL);
-    dates->Add(new wxDatePickerCtrl(this, ID_DAL, m_dtStart, wxDefaultPosition, wxSize(110, -1), 0,
-                                    wxDefaultValidator, L"datectrl"));
+    dates->Add(
+        FitDateField(new wxDatePickerCtrl(this, ID_DAL, m_dtStart, wxDefaultPosition, wxDefaultSize,
+                                          0, wxDefaultValidator, L"datectrl")));
     dates->AddSpacer(4);
     dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
-    dates->Add(new wxDatePickerCtrl(this, ID_AL, wxDateTime::Now(), wxDefaultPosition,
-                                    wxSize(110, -1), 0, wxDefaultValidator, L"datectrl"));
+    dates->Add(
+        FitDateField(new wxDatePickerCtrl(this, ID_AL, wxDateTime::Now(), wxDefaultPosition,
+                                          wxDefaultSize, 0, wxDefaultValidator, L"datectrl")));
     grid->Add(dates);
     label(L"Del cliente");
     auto* cliente = new wxButton(this, ID_CLIENTE, L"Seleziona...");

@@ -212,10 +212,10 @@ wxEND_EVENT_TABLE()
     AddHeading(this, top, L"Informazioni di elaborazione");
 
     const wxDateTime today = wxDateTime::Today();
-    m_processing = new wxDatePickerCtrl(this, ID_PROCESSING, today + wxDateSpan::Day(),
-                                        wxDefaultPosition, wxSize(110, -1));
-    m_dueLimit =
-        new wxDatePickerCtrl(this, ID_DUE_LIMIT, today, wxDefaultPosition, wxSize(110, -1));
+    m_processing = FitDateField(new wxDatePickerCtrl(this, ID_PROCESSING, today + wxDateSpan::Day(),
+                                                     wxDefaultPosition, wxDefaultSize));
+    m_dueLimit = FitDateField(
+        new wxDatePickerCtrl(this, ID_DUE_LIMIT, today, wxDefaultPosition, wxDefaultSize));
     long order = config->ReadLong(kPainOrderSetting, 1);
     if (order < 1 || order > 99) order = 1;
     m_order = new wxSpinCtrl(this, ID_ORDER, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -396,7 +396,7 @@ void CDlgWritePAIN::OnOK(wxCommandEvent&) {
         Riepilogo();
     }
     SetFocus();
-    if (selection.failed > 0) KobError(KOB_DB_ERROR, this);
+    if (selection.failed > 0) KobError(KobDbErrorText(), this);
 }
 
 std::vector<PainPayment> CDlgWritePAIN::Payments() const {

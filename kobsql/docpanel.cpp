@@ -1,5 +1,4 @@
 #include "docpanel.h"
-#include "txtexport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,12 +14,14 @@
 #include <wx/utils.h>
 
 #include "dlgclicerca.h"
+#include "dlgparts.h"
 #include "doclist.h"
+#include "docstore.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
-#include "docstore.h"
+#include "txtexport.h"
 
 namespace {
 
@@ -115,16 +116,17 @@ wxBEGIN_EVENT_TABLE(DocPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, DocPane
     data->SetValue(true);
     dates->Add(data, 0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
-    dates->Add(
-        new wxDatePickerCtrl(this, ID_DATA_DA, wxDateTime::Today().SetDay(1), wxDefaultPosition,
-                             wxSize(110, -1), 0, wxDefaultValidator, "datectrl"),
-        0, wxALIGN_CENTER_VERTICAL);
+    dates->Add(FitDateField(new wxDatePickerCtrl(this, ID_DATA_DA, wxDateTime::Today().SetDay(1),
+                                                 wxDefaultPosition, wxDefaultSize, 0,
+                                                 wxDefaultValidator, "datectrl")),
+               0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
     dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
     dates->AddSpacer(4);
-    dates->Add(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
-                                    wxSize(110, -1), 0, wxDefaultValidator, "datectrl"),
-               0, wxALIGN_CENTER_VERTICAL);
+    dates->Add(
+        FitDateField(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
+                                          wxDefaultSize, 0, wxDefaultValidator, "datectrl")),
+        0, wxALIGN_CENTER_VERTICAL);
     left->Add(dates, 0, wxALL, 4);
 
     auto* customer = new wxBoxSizer(wxHORIZONTAL);
@@ -148,20 +150,20 @@ wxBEGIN_EVENT_TABLE(DocPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, DocPane
               wxALL, 4);
     filters->Add(left, 1);
 
+    // Each label above its choices, so the page fits beside the book's list in a 1000 pixels
+    // wide window.
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->AddStretchSpacer();
-    auto* grid = new wxFlexGridSizer(4, 2, 4, 4);
-    const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Tipo di documento"), 0, label);
-    grid->Add(new wxChoice(this, ID_TIPODOC, wxDefaultPosition, wxSize(260, -1)));
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Valuta"), 0, label);
-    grid->Add(new wxRadioButton(this, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition, wxDefaultSize,
-                                wxRB_GROUP));
-    grid->AddSpacer(0);
-    grid->Add(new wxRadioButton(this, ID_EURO, L"Euro (€)"));
-    grid->AddSpacer(0);
-    grid->Add(new wxRadioButton(this, ID_DOLLARI, L"Dollari ($)"));
-    right->Add(grid, 0, wxALL, 4);
+    right->Add(new wxStaticText(this, wxID_ANY, L"Tipo di documento"), 0, wxLEFT | wxRIGHT, 4);
+    right->Add(new wxChoice(this, ID_TIPODOC, wxDefaultPosition, wxSize(260, -1)), 0, wxALL, 4);
+    right->Add(new wxStaticText(this, wxID_ANY, L"Valuta"), 0, wxLEFT | wxRIGHT | wxTOP, 4);
+    auto* currencies = new wxBoxSizer(wxHORIZONTAL);
+    currencies->Add(new wxRadioButton(this, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition,
+                                      wxDefaultSize, wxRB_GROUP),
+                    0, wxRIGHT, 8);
+    currencies->Add(new wxRadioButton(this, ID_EURO, L"Euro (€)"), 0, wxRIGHT, 8);
+    currencies->Add(new wxRadioButton(this, ID_DOLLARI, L"Dollari ($)"));
+    right->Add(currencies, 0, wxALL, 4);
     filters->Add(right, 0, wxEXPAND);
     top->Add(filters, 0, wxALL | wxEXPAND, 10);
 

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "textlabel.h"
 
@@ -93,8 +94,8 @@ wxEND_EVENT_TABLE()
     description->Add(m_pInfo, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     description->AddSpacer(20);
     addCaption(description, L"Data:", wxALIGN_CENTER_VERTICAL | wxALL);
-    m_pData = new wxDatePickerCtrl(this, ID_DATA, wxDefaultDateTime, wxDefaultPosition,
-                                   wxSize(110, -1), wxDP_DEFAULT);
+    m_pData = FitDateField(new wxDatePickerCtrl(this, ID_DATA, wxDefaultDateTime, wxDefaultPosition,
+                                                wxDefaultSize, wxDP_DEFAULT));
     description->Add(m_pData, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     top->Add(description, 0, wxEXPAND | wxALL, 10);
 

@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "docprint.h"
 #include "fogpanel.h"
 #include "sheetstore.h"
 #include "utils_dc.h"
@@ -42,11 +43,8 @@ FogPanelPrint::FogPanelPrint(const wchar_t* title, FogPanel* page, wxPageSetupDi
     m_nTBD = static_cast<int>(c->ReadLong(L"/Settings/TA_TBD", 1125L));
     m_nX = static_cast<int>(c->ReadLong(L"/Settings/TA_X", 125L));
     m_nY = static_cast<int>(c->ReadLong(L"/Settings/TA_Y", 185L));
-    m_nPageW = static_cast<int>(c->ReadLong(L"/Settings/P4X", 2100L));
-    m_nPageH = static_cast<int>(c->ReadLong(L"/Settings/P4Y", 2970L));
-    // A page size that cannot be valid falls back to A4.
-    if (m_nPageW <= 0) m_nPageW = 2100;
-    if (m_nPageH <= 0) m_nPageH = 2970;
+    m_nPageW = static_cast<int>(ReadLogicalPage(*c).width);
+    m_nPageH = static_cast<int>(ReadLogicalPage(*c).height);
     m_ptCompany = wxPoint(static_cast<int>(c->ReadLong(L"/Settings/TA_PIO", 0L)),
                           static_cast<int>(c->ReadLong(L"/Settings/TA_PIV", 0L)));
     m_ptLogo = wxPoint(static_cast<int>(c->ReadLong(L"/Settings/TA_PLO", 0L)),

@@ -11,6 +11,7 @@
 #include <wx/toplevel.h>
 
 #include "dlgpagcash.h"
+#include "dlgparts.h"
 #include "doclayout.h"
 #include "docpricing.h"
 #include "docstore.h"
@@ -114,9 +115,9 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     subject->Add(m_pConcerne, 1, wxALIGN_CENTER_VERTICAL);
     subject->AddSpacer(20);
     subject->Add(label(L"Data:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    m_pData =
-        new wxDatePickerCtrl(this, ID_KOB_DATA, wxDateTime::Now(), wxDefaultPosition,
-                             wxSize(110, -1), wxDP_DEFAULT, wxDefaultValidator, wxS("datectrl"));
+    m_pData = FitDateField(new wxDatePickerCtrl(this, ID_KOB_DATA, wxDateTime::Now(),
+                                                wxDefaultPosition, wxDefaultSize, wxDP_DEFAULT,
+                                                wxDefaultValidator, wxS("datectrl")));
     subject->Add(m_pData, 0, wxALIGN_CENTER_VERTICAL);
 
     m_pGrid = new OVGrid(this, ID_KOB_GRID, wxBORDER_SIMPLE);

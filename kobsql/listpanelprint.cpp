@@ -10,10 +10,11 @@
 
 #include "cntpanel.h"
 #include "docpanel.h"
+#include "docprint.h"
+#include "docstore.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
-#include "docstore.h"
 
 namespace {
 
@@ -73,8 +74,10 @@ ListPanelPrint::ListPanelPrint(const wchar_t* title, wxWindow* page,
     wxConfigBase* config = wxConfigBase::Get();
     m_x0 = static_cast<int>(config->ReadLong("/Settings/TA_Y", 185));
     m_y0 = static_cast<int>(config->ReadLong("/Settings/TA_X", 125));
-    m_w = static_cast<int>(config->ReadLong("/Settings/P4Y", 2970));
-    m_h = static_cast<int>(config->ReadLong("/Settings/P4X", 2100));
+    // Landscape: the logical page turned.
+    const LogicalPage logical = ReadLogicalPage(*config);
+    m_w = static_cast<int>(logical.height);
+    m_h = static_cast<int>(logical.width);
     m_bData = Ticked(page, 5999);
     m_bCliente = Ticked(page, 6002);
     m_bThird = Ticked(page, 6004);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dlgparts.h"
 #include "docstore.h"
 #include "msgbox.h"
 #include "reminders.h"
@@ -44,8 +45,8 @@ RicPanel::RicPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
                    long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style), RIF(0), RIFLINK(0) {
     m_pChoice = new wxChoice(this, ID_TIPODOC, wxDefaultPosition, wxSize(260, -1));
-    m_pData = new wxDatePickerCtrl(this, ID_DATA, wxDateTime::Today(), wxDefaultPosition,
-                                   wxSize(110, -1));
+    m_pData = FitDateField(
+        new wxDatePickerCtrl(this, ID_DATA, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize));
     m_pTree = new wxTreeCtrl(this, ID_TREE, wxDefaultPosition, wxDefaultSize,
                              wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS | wxTR_SINGLE | wxBORDER_SIMPLE);
     m_pDel = new wxButton(this, ID_DEL, L"Rimuovi dalla lista da stampare");

@@ -1,5 +1,4 @@
 #include "riepanel.h"
-#include "txtexport.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -12,11 +11,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dlgparts.h"
 #include "doclist.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "riepilogo.h"
 #include "sqlvox.h"
+#include "txtexport.h"
 
 namespace {
 
@@ -64,15 +65,16 @@ wxBEGIN_EVENT_TABLE(RiePanel, wxScrolled<wxPanel>) EVT_MENU(ID_THREAD, RiePanel:
     const int mid = wxALIGN_CENTER_VERTICAL;
     row->Add(new wxStaticText(this, wxID_ANY, L"Periodo dal"), 0, mid);
     row->AddSpacer(4);
-    row->Add(new wxDatePickerCtrl(
+    row->Add(FitDateField(new wxDatePickerCtrl(
                  this, ID_DAL, wxDateTime(1, wxDateTime::Jan, wxDateTime::Today().GetYear()),
-                 wxDefaultPosition, wxSize(110, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl"),
+                 wxDefaultPosition, wxDefaultSize, wxDP_DEFAULT, wxDefaultValidator, "datectrl")),
              0, mid);
     row->AddSpacer(4);
     row->Add(new wxStaticText(this, wxID_ANY, L"al"), 0, mid);
     row->AddSpacer(4);
-    row->Add(new wxDatePickerCtrl(this, ID_AL, wxDateTime::Today(), wxDefaultPosition,
-                                  wxSize(110, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl"),
+    row->Add(FitDateField(new wxDatePickerCtrl(this, ID_AL, wxDateTime::Today(), wxDefaultPosition,
+                                               wxDefaultSize, wxDP_DEFAULT, wxDefaultValidator,
+                                               "datectrl")),
              0, mid);
     row->AddSpacer(10);
     row->Add(new wxStaticText(this, wxID_ANY, L"Valuta"), 0, mid);
@@ -97,6 +99,9 @@ wxBEGIN_EVENT_TABLE(RiePanel, wxScrolled<wxPanel>) EVT_MENU(ID_THREAD, RiePanel:
         auto* panel = new wxPanel(book, p + 1, wxDefaultPosition, wxDefaultSize,
                                   wxTAB_TRAVERSAL | wxNO_BORDER);
         auto* grid = new OVGrid(panel, ID_GRID, wxBORDER_SIMPLE);
+        // Never smaller than its scroll bars: a tab laid out before the book gave it its size
+        // would otherwise hand the bars less room than they need.
+        grid->SetInitialSize(wxSize(200, 100));
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(grid, 1, wxALL | wxEXPAND, 14);
         panel->SetSizer(box);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "docprint.h"
 #include "ovgrid.h"
 #include "riepanel.h"
 #include "textlabel.h"
@@ -50,19 +51,13 @@ RiePanelPrint::RiePanelPrint(const wchar_t* title, RiePanel* page, wxPageSetupDi
     if (page->CurrentList() == 1) {
         x0 = config->ReadLong("/Settings/TA_X", 125);
         y0 = config->ReadLong("/Settings/TA_Y", 185);
-        m_nWidth = config->ReadLong("/Settings/P4X", 2100);
-        m_nHeight = config->ReadLong("/Settings/P4Y", 2970);
+        m_nWidth = ReadLogicalPage(*config).width;
+        m_nHeight = ReadLogicalPage(*config).height;
     } else {
         x0 = config->ReadLong("/Settings/TA_Y", 165);
         y0 = config->ReadLong("/Settings/TA_X", 105);
-        m_nWidth = config->ReadLong("/Settings/P4Y", 2970);
-        m_nHeight = config->ReadLong("/Settings/P4X", 2100);
-    }
-    // A page size that cannot be valid falls back to the default.
-    if (m_nWidth <= 0 || m_nHeight <= 0) {
-        const bool portrait = page->CurrentList() == 1;
-        m_nWidth = portrait ? 2100 : 2970;
-        m_nHeight = portrait ? 2970 : 2100;
+        m_nWidth = ReadLogicalPage(*config).height;
+        m_nHeight = ReadLogicalPage(*config).width;
     }
 }
 

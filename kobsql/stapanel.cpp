@@ -1,5 +1,4 @@
 #include "stapanel.h"
-#include "txtexport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,11 +16,13 @@
 
 #include "customers.h"
 #include "dlgclicerca.h"
+#include "dlgparts.h"
 #include "docstore.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "stats.h"
+#include "txtexport.h"
 #include "warehouse.h"
 
 namespace {
@@ -86,22 +87,27 @@ StaPanel::StaPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     m_pData->SetValue(true);
     row2->Add(m_pData, 0, wxALIGN_CENTER_VERTICAL);
     row2->AddSpacer(4);
-    m_pDal = new wxDatePickerCtrl(this, ID_DAL, m_dtDal, wxDefaultPosition, wxSize(110, -1));
+    m_pDal =
+        FitDateField(new wxDatePickerCtrl(this, ID_DAL, m_dtDal, wxDefaultPosition, wxDefaultSize));
     row2->Add(m_pDal, 0, wxALIGN_CENTER_VERTICAL);
     row2->AddSpacer(4);
     row2->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
     row2->AddSpacer(4);
-    m_pAl = new wxDatePickerCtrl(this, ID_AL, m_dtAl, wxDefaultPosition, wxSize(110, -1));
+    m_pAl =
+        FitDateField(new wxDatePickerCtrl(this, ID_AL, m_dtAl, wxDefaultPosition, wxDefaultSize));
     row2->Add(m_pAl, 0, wxALIGN_CENTER_VERTICAL);
-    row2->AddSpacer(4);
+    top->Add(row2, 0);
+    top->AddSpacer(4);
+    // The customer on a line of its own, so the page fits a 1000 pixels wide window.
+    auto* row3 = new wxBoxSizer(wxHORIZONTAL);
     m_pCliente = new wxCheckBox(this, ID_CLIENTE, L"Tutti i documenti del cliente");
-    row2->Add(m_pCliente, 0, wxALIGN_CENTER_VERTICAL);
-    row2->AddSpacer(4);
+    row3->Add(m_pCliente, 0, wxALIGN_CENTER_VERTICAL);
+    row3->AddSpacer(4);
     m_pSeleziona = new wxButton(this, ID_SELEZIONA, L"Seleziona...");
     m_pSeleziona->SetToolTip(L"Seleziona un cliente");
     m_pSeleziona->Disable();
-    row2->Add(m_pSeleziona, 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(row2, 0);
+    row3->Add(m_pSeleziona, 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(row3, 0);
     top->AddSpacer(10);
 
     m_pGrid = new OVGrid(this, ID_GRID, wxBORDER_SIMPLE);

@@ -130,6 +130,8 @@ wxKobSQLFrame::wxKobSQLFrame(wxFrame* parent, const wxString& title)
       m_pPageSetupData(nullptr),
       m_bBuilt(false) {
     SetIcon(wxIcon(xpm_kob));
+    SetLostConnectionAdvice(
+        L"Ripristinatela con \"Ripristina connessione SQL\" nel menu Database.");
 
     InitMenu();
     InitToolbar();
@@ -301,10 +303,12 @@ void wxKobSQLFrame::InitToolbar() {
     m_pToolBar->SetToolBitmapSize(kImageSize);
     wxImageList* images = ImageStrip(xpm_toolbar, 21);
 
+    m_toolImages.clear();
     auto tool = [&](int id, const wchar_t* label, const wchar_t* shortHelp, const wchar_t* longHelp,
                     int image, wxItemKind kind = wxITEM_NORMAL) {
-        m_pToolBar->AddTool(id, label, images->GetBitmap(image), wxNullBitmap, kind, shortHelp,
-                            longHelp);
+        const wxBitmap bitmap = images->GetBitmap(image);
+        m_pToolBar->AddTool(id, label, bitmap, wxNullBitmap, kind, shortHelp, longHelp);
+        m_toolImages.emplace_back(id, bitmap.ConvertToImage());
     };
 
     tool(ID_NUOVO, L"Nuovo", L"Nuovo", L"Crea un nuovo documento", 0);
@@ -363,6 +367,37 @@ void wxKobSQLFrame::InitToolbar() {
 
     m_pToolBar->Realize();
     delete images;
+    m_nToolSize = kImageSize.x;
+    Bind(wxEVT_SIZE, &wxKobSQLFrame::OnSizeToolbar, this);
+}
+
+void wxKobSQLFrame::OnSizeToolbar(wxSizeEvent& event) {
+    event.Skip();
+    FitToolbar(GetClientSize().x);
+}
+
+void wxKobSQLFrame::FitToolbar(int width) {
+    if (!m_pToolBar || m_toolImages.empty() || width <= 0) return;
+    m_pToolBar->InvalidateBestSize();
+    const int tools = static_cast<int>(m_toolImages.size());
+    // Each step of the image size changes every tool's width by as much.
+    const int full = m_pToolBar->GetBestSize().x + (kImageSize.x - m_nToolSize) * tools;
+    int size = kImageSize.x;
+    for (int smaller : {24, 16}) {
+        if (full - (kImageSize.x - size) * tools <= width) break;
+        size = smaller;
+    }
+    if (size == m_nToolSize) return;
+    m_nToolSize = size;
+    for (const auto& [id, image] : m_toolImages) {
+        wxImage scaled = image;
+        // The mask becomes transparency, which survives the scaling.
+        if (scaled.HasMask()) scaled.InitAlpha();
+        if (size != kImageSize.x) scaled.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
+        m_pToolBar->SetToolNormalBitmap(id, wxBitmap(scaled));
+    }
+    m_pToolBar->SetToolBitmapSize(wxSize(size, size));
+    m_pToolBar->Realize();
 }
 
 void wxKobSQLFrame::InitListBook() {
@@ -661,16 +696,20 @@ void wxKobSQLFrame::OnUpdateArchivia(wxUpdateUIEvent& event) {
     event.Enable(IsRuleEnabled(EnableRule::Archivia, GetFrameState()));
 }
 
-void wxKobSQLFrame::UpdateStyleTool(wxUpdateUIEvent& event, char bit) {
+bool wxKobSQLFrame::EditedStyleCell(wxPoint& cell) const {
     OVGrid* grid = m_pKobPanel ? m_pKobPanel->Grid() : nullptr;
-    wxPoint cell;
     const wxWindow* editor = grid ? grid->GetCurrentColWindow() : nullptr;
-    if (!grid || !grid->GetActiveCell(cell) || !editor || !editor->IsShown()) {
+    return grid && grid->GetActiveCell(cell) && cell.y >= 0 && editor && editor->IsShown();
+}
+
+void wxKobSQLFrame::UpdateStyleTool(wxUpdateUIEvent& event, char bit) {
+    wxPoint cell;
+    if (!EditedStyleCell(cell)) {
         event.Enable(false);
         return;
     }
     event.Enable(true);
-    event.Check((grid->GetFontStyle(static_cast<short>(cell.x), cell.y) & bit) != 0);
+    event.Check((m_pKobPanel->Grid()->GetFontStyle(static_cast<short>(cell.x), cell.y) & bit) != 0);
 }
 
 void wxKobSQLFrame::OnUpdateTG(wxUpdateUIEvent& event) { UpdateStyleTool(event, 4); }
@@ -682,9 +721,10 @@ void wxKobSQLFrame::OnUpdateTS(wxUpdateUIEvent& event) { UpdateStyleTool(event, 
 // --- font-style commands --------------------------------------------------------------------
 
 void wxKobSQLFrame::ToggleCellStyle(char bit) {
-    OVGrid* grid = m_pKobPanel->Grid();
+    // The keys act under the same rule that enables the tools: only on a cell being edited.
     wxPoint cell;
-    if (!grid || !grid->GetActiveCell(cell) || cell.y < 0) return;
+    if (!EditedStyleCell(cell)) return;
+    OVGrid* grid = m_pKobPanel->Grid();
     const short col = static_cast<short>(cell.x);
     const char style = grid->GetFontStyle(col, cell.y);
     if (grid->SetFontStyle(col, cell.y, static_cast<char>(style ^ bit))) {
@@ -1214,8 +1254,11 @@ void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
         Destroy();
         return;
     }
-    // The new connection speaks the encoding start-up chose.
-    CSqlVox::SetClientEncoding(m_pSQL, Config()->Read("/SQL/Encoding", "UTF8").utf8_str());
+    // The new database may be empty or of an older version: it gets the start-up's set-up.
+    if (!PrepareProcessDatabase(Config())) {
+        Destroy();
+        return;
+    }
     KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
 }
 

@@ -9,6 +9,10 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/image.h>
+
+#include <utility>
+#include <vector>
 
 class wxBookCtrlEvent;
 class wxChoice;
@@ -179,9 +183,16 @@ private:
     void FillFilterChoice(long dfFat);
     // The selector is usable exactly while the filter tool is pressed.
     void EnableFilterChoice(bool enable);
+    // Gives the toolbar's images the largest size (32, 24 or 16) at which every tool fits into
+    // width, so that none hides behind the toolbar's overflow arrow.
+    void FitToolbar(int width);
+    void OnSizeToolbar(wxSizeEvent& event);
+    // The editor grid's cell being edited (its editor shown), in cell; false when none is.
+    bool EditedStyleCell(wxPoint& cell) const;
     // Enables a font-style tool while an editor grid cell is being edited, checked from bit.
     void UpdateStyleTool(wxUpdateUIEvent& event, char bit);
-    // Toggles bit in the font style of the editor grid's cell being edited.
+    // Toggles bit in the font style of the editor grid's cell being edited; nothing when no cell
+    // is being edited.
     void ToggleCellStyle(char bit);
     // Fills the editor's type choice (steps of UpdateListDoc); false when a saved document's
     // type no longer exists.
@@ -194,6 +205,9 @@ private:
     bool SaveChangesFirst(int page, const wxString& question);
 
     bool m_bBuilt;  // construction is over: page changes from now on are the user's
+    // The toolbar's tools and their images in full size, and the size they are shown at.
+    std::vector<std::pair<int, wxImage>> m_toolImages;
+    int m_nToolSize = 32;
 
     wxDECLARE_EVENT_TABLE();
 };

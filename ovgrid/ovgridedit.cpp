@@ -54,7 +54,8 @@ bool OVGridEdit::Select() {
     OVGRID_GUI_THREAD_ONLY();
     // A pending edit survives re-placing the editor (scrolling, resizing); a cell opened after
     // a commit is loaded afresh.
-    if (!m_editModified) UpdateValue(false);
+    const bool fresh = !m_editModified;
+    if (fresh) UpdateValue(false);
     OVGridData& data = m_grid->Data();
     int col = data.IndexOf(m_editColumn);
     if (col < 0 || !data.IsLine(m_editLine)) return false;
@@ -67,9 +68,22 @@ bool OVGridEdit::Select() {
     SetForegroundColour(OVGridUnpack(cell.color));
     SetBackgroundColour(OVGridUnpack(cell.bgColor));
     SetSize(wxSize(m_editColumn->width - 1, m_grid->GetFontHeight() + 5));
+    // The text stays where the grid draws it: a right-aligned amount is edited right-aligned.
+    const long style = m_editColumn->style;
+    const long align = (style & OVGRID_RIGHT)    ? wxTE_RIGHT
+                       : (style & OVGRID_CENTER) ? wxTE_CENTRE
+                                                 : wxTE_LEFT;
+    const long flags = GetWindowStyleFlag();
+    if ((flags & (wxTE_RIGHT | wxTE_CENTRE)) != align)
+        SetWindowStyleFlag((flags & ~(wxTE_RIGHT | wxTE_CENTRE)) | align);
     Show();
     if (wxWindow::FindFocus() != this) SetFocus();
-    SetInsertionPointEnd();
+    // A number opened afresh is selected, so that typing replaces it; text gets the caret at
+    // its end.
+    if (fresh && (style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)))
+        SelectAll();
+    else
+        SetInsertionPointEnd();
     return true;
 }
 
@@ -98,8 +112,18 @@ void OVGridEdit::MarkModified(bool alwaysNotify) {
 void OVGridEdit::OnChar(wxKeyEvent& event) {
     long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
     bool altOrCmd = event.AltDown() || event.CmdDown();
-    OVGridKeyVerdict v = OVGridFilterKey(style, event.GetUnicodeKey(), event.GetKeyCode(), altOrCmd,
-                                         GetInsertionPoint(), GetValue());
+    // A typed character replaces the selection: the key is judged on the text without it.
+    wxString text = GetValue();
+    long caret = GetInsertionPoint();
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    if (from < to && event.GetUnicodeKey() != WXK_NONE && event.GetKeyCode() != WXK_DELETE &&
+        event.GetUnicodeKey() != WXK_BACK) {
+        text.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+        caret = from;
+    }
+    OVGridKeyVerdict v =
+        OVGridFilterKey(style, event.GetUnicodeKey(), event.GetKeyCode(), altOrCmd, caret, text);
     if (v.caretToStart) SetInsertionPoint(0);
     if (v.accept) event.Skip();
     if (v.modifies) MarkModified(false);

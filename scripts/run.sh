@@ -128,10 +128,5 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exit 1
 fi
 
-# The interface is Italian; without a language of the user's own, the program runs in Italian
-# as used in Switzerland.
-case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
-  "" | C | C.* | POSIX) export LANG=it_CH.UTF-8 LC_ALL=it_CH.UTF-8 ;;
-esac
-
+# Without a language of the user's own the program itself chooses Italian (Switzerland).
 exec "$BUILD/bin/kobsql" "$@"

@@ -116,6 +116,11 @@ int CSqlVox::GetVersion() { return PQlibVersion(); }
 
 std::string CSqlVox::LastConnectError() { return g_connectError; }
 
+bool CSqlVox::IsLost(void* handle) {
+    Connection* c = AsConnection(handle);
+    return c && c->conn && PQstatus(c->conn.get()) == CONNECTION_BAD;
+}
+
 pg_conn* CSqlVox::Native(void* handle) {
     Connection* c = AsConnection(handle);
     return c ? c->conn.get() : nullptr;

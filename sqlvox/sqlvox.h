@@ -43,6 +43,9 @@ public:
     static int GetVersion();
     // The error text of the last failed Connect on this thread (empty after a success).
     static std::string LastConnectError();
+    // True when the connection behind a handle has broken (the server ended it or went away);
+    // false for a working connection and for null.
+    static bool IsLost(void* handle);
     // The raw libpq connection behind a handle (for cancel requests and password hashing).
     static pg_conn* Native(void* handle);
 
@@ -61,12 +64,12 @@ public:
     bool FetchRow();
     // The current row's column as UTF-8 text; never null: empty text for NULL or a bad index.
     const char* GetRow(int col) const;
-    long GetRowLong(int col) const;        // 0 for NULL or a bad index
-    double GetRowDouble(int col) const;    // 0 for NULL or a bad index
-    bool GetRowBool(int col) const;        // true for 't'/'true' and any non-zero number
-    bool IsNull(int col) const;            // true for NULL or a bad index
-    long NumRows() const;                  // rows of the stored result, 0 when there is none
-    int NumFields() const;                 // columns of the stored result
+    long GetRowLong(int col) const;            // 0 for NULL or a bad index
+    double GetRowDouble(int col) const;        // 0 for NULL or a bad index
+    bool GetRowBool(int col) const;            // true for 't'/'true' and any non-zero number
+    bool IsNull(int col) const;                // true for NULL or a bad index
+    long NumRows() const;                      // rows of the stored result, 0 when there is none
+    int NumFields() const;                     // columns of the stored result
     std::string GetColumnName(int col) const;  // empty for a bad index
     // The first column of the first row of the last statement (an insert's returning clause);
     // 0 when the statement failed or returned nothing.

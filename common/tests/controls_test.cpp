@@ -4,9 +4,13 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/menuitem.h>
+#include <wx/print.h>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "numberctrl.h"
@@ -169,8 +173,35 @@ TEST_F(ControlsTest, NumberFieldUsesDecimalPointUnderItalianLocales) {
     setlocale(LC_ALL, before.c_str());
 }
 
-TEST(InterfaceLocale, UnknownLanguageFallsBackToItalianSwissAfterOneMessage) {
-    const std::string before = setlocale(LC_ALL, nullptr);
+// Sets the language variables of the process for one case and puts the old ones back.
+class LanguageEnvironment {
+public:
+    explicit LanguageEnvironment(const std::map<std::string, std::string>& values) {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* old = getenv(name);
+            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            unsetenv(name);
+        }
+        for (const auto& [k, v] : values) setenv(k.c_str(), v.c_str(), 1);
+        m_locale = setlocale(LC_ALL, nullptr);
+    }
+    ~LanguageEnvironment() {
+        for (const auto& [k, v] : m_saved) {
+            if (v)
+                setenv(k.c_str(), v->c_str(), 1);
+            else
+                unsetenv(k.c_str());
+        }
+        setlocale(LC_ALL, m_locale.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+    std::string m_locale;
+};
+
+TEST(InterfaceLocale, UnknownLanguageFallsBackToItalianSwissAfterOneItalianMessage) {
+    LanguageEnvironment env(std::map<std::string, std::string>{{"LANG", "it_CH.UTF-8"}});
     kobtest::ModalAnswers answers;
     answers.PushResult(wxID_OK);
     int used = -1;
@@ -183,8 +214,8 @@ TEST(InterfaceLocale, UnknownLanguageFallsBackToItalianSwissAfterOneMessage) {
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0].caption, "Info");
     EXPECT_EQ(answers.Seen()[0].message,
-              "The selected language is not supported by your system.\n"
-              "Try installing support for this language.");
+              L"La lingua selezionata non \u00e8 supportata dal sistema.\n"
+              L"Provate a installare il supporto per questa lingua.");
     EXPECT_TRUE(answers.Seen()[0].style & wxICON_INFORMATION);
 
     answers.Clear();
@@ -193,7 +224,85 @@ TEST(InterfaceLocale, UnknownLanguageFallsBackToItalianSwissAfterOneMessage) {
     EXPECT_TRUE(answers.Seen().empty());
     swiss.reset();
     locale.reset();
-    setlocale(LC_ALL, before.c_str());
+}
+
+// The system's language: a desktop that names none gets Italian (Swiss) without a box; one the
+// user named and the system provides is used as it is; one it cannot provide gets the box.
+TEST(InterfaceLocale, SystemLanguageWithAndWithoutALanguageOfTheUser) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool userLanguage;
+        int used;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {{}, false, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", "C"}}, false, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", "C.UTF-8"}}, false, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", "POSIX"}}, false, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", ""}, {"LC_ALL", "C.utf8"}}, false, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", "it_CH.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, false, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", "it_CH.UTF-8"}}, true, wxLANGUAGE_DEFAULT, 0},
+        {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "it_CH.UTF-8"}}, true, wxLANGUAGE_ITALIAN_SWISS, 0},
+        {{{"LANG", "zu_ZA.UTF-8"}}, true, wxLANGUAGE_ITALIAN_SWISS, 1},
+    };
+    for (const Case& c : cases) {
+        std::string described;
+        for (const auto& [k, v] : c.env) described += k + "=" + v + " ";
+        SCOPED_TRACE(described);
+        LanguageEnvironment env(c.env);
+        EXPECT_EQ(UserHasLanguage(), c.userLanguage);
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        int used = -1;
+        std::unique_ptr<wxLocale> locale(CreateInterfaceLocale(wxLANGUAGE_DEFAULT, used));
+        ASSERT_TRUE(locale);
+        EXPECT_TRUE(locale->IsOk());
+        EXPECT_EQ(used, c.used);
+        ASSERT_EQ(answers.Seen().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(answers.Seen()[0].message, KOB_LANGUAGE_UNSUPPORTED);
+        }
+        // Italian either way, and the library's own texts with it.
+        EXPECT_TRUE(locale->GetCanonicalName().StartsWith("it"));
+        EXPECT_EQ(wxGetTranslation("Close"), "Chiudi");
+    }
+}
+
+// One empty page, for the preview below.
+class BlankPrintout : public wxPrintout {
+public:
+    BlankPrintout() : wxPrintout("Prova") {}
+    bool OnPrintPage(int) override { return true; }
+    bool HasPage(int page) override { return page == 1; }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+        *minPage = *maxPage = *from = *to = 1;
+    }
+};
+
+// The library's own windows speak the interface's language on a desktop that names none.
+TEST(InterfaceLocale, PreviewAndLibraryTextsAreItalian) {
+    LanguageEnvironment env(std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
+    kobtest::ModalAnswers answers;
+    int used = -1;
+    std::unique_ptr<wxLocale> locale(CreateInterfaceLocale(wxLANGUAGE_DEFAULT, used));
+    ASSERT_TRUE(locale->IsOk());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(wxGetTranslation("Files (%s)"), "File (%s)");
+    EXPECT_EQ(wxGetTranslation("Page %d of %d"), "Pagina %d di %d");
+
+    auto* preview = new wxPrintPreview(new BlankPrintout, new BlankPrintout);
+    ASSERT_TRUE(preview->IsOk());
+    auto* frame = new wxPreviewFrame(preview, nullptr, "Anteprima");
+    frame->Initialize();
+    wxWindow* close = frame->FindWindow(wxID_PREVIEW_CLOSE);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(wxStripMenuCodes(close->GetLabel()), "Chiudi");
+    wxWindow* print = frame->FindWindow(wxID_PREVIEW_PRINT);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetToolTipText(), "Stampa");
+    frame->Destroy();
+    kobtest::Yield();
 }
 
 // Text measured and drawn on a memory bitmap in a fixed font.

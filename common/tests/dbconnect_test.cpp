@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +207,64 @@ TEST_F(ConnectLoop, WrongEntriesAskAgainAndAreWrittenBack) {
     EXPECT_EQ(wxString::Format("%ld", stored.port), badUser.port);
     wxString found;
     EXPECT_FALSE(KobSecrets().Lookup(LoginOf(badUser), found));
+}
+
+// A wrong password, a server that does not answer and a misspelt database each show the reason
+// of the failure under the fields; the first showing after a failed stored login too.
+TEST_F(ConnectLoop, FailedAttemptShowsTheServersReason) {
+    Entry wrongPassword = ServerEntry(Db().Name(), TestUser(), "sbagliata-password");
+    Entry stopped = ServerEntry(Db().Name(), TestUser(), TestPassword());
+    stopped.port = "1";  // nothing listens there
+    Entry misspelt = ServerEntry(Db().Name() + "_x", TestUser(), TestPassword());
+    StoreInConfig(wrongPassword);  // no password remembered for it
+    const Entry steps[] = {wrongPassword, stopped, misspelt, Entry()};
+    kobtest::ModalAnswers answers;
+    std::vector<wxString> reasons;
+    std::vector<bool> visible;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        answers.Push([&, i](wxDialog* d) {
+            auto* reason = d->FindWindow(6005);
+            wxString text = reason ? reason->GetLabel() : wxString();
+            text.Replace("\n", " ");  // wrapped to the dialog's width
+            reasons.push_back(text);
+            visible.push_back(reason && reason->IsShown());
+            return Type(steps[i], nullptr, i + 1 == std::size(steps))(d);
+        });
+    }
+    CDlgDBSql dlg(nullptr);
+    EXPECT_EQ(ConnectWithDialog(dlg, kobtest::Config(), &KobSecrets()), nullptr);
+    const char* expected[] = {"no password supplied", "password authentication failed",
+                              "Connection refused", "does not exist"};
+    ASSERT_EQ(reasons.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(visible[i]);
+        EXPECT_NE(reasons[i].Find(expected[i]), wxNOT_FOUND) << reasons[i];
+        // Each showing names only its own failure.
+        for (size_t j = 0; j < std::size(expected); ++j) {
+            if (j != i) {
+                EXPECT_EQ(reasons[i].Find(expected[j]), wxNOT_FOUND) << reasons[i];
+            }
+        }
+    }
+}
+
+// A dialog that has seen no failure shows no reason; Conferma is the default button.
+TEST(ConnectionDialog, NoReasonBeforeAFailureAndConfirmIsTheDefault) {
+    CDlgDBSql dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    bool reasonShown = true;
+    wxWindow* defaultButton = nullptr;
+    answers.Push([&](wxDialog* d) {
+        reasonShown = d->FindWindow(6005)->IsShown();
+        defaultButton = d->GetDefaultItem();
+        return wxID_CANCEL;
+    });
+    dlg.ShowModal();
+    EXPECT_FALSE(reasonShown);
+    ASSERT_NE(defaultButton, nullptr);
+    EXPECT_EQ(defaultButton->GetId(), wxID_OK);
+    EXPECT_EQ(defaultButton->GetLabel(), "Conferma");
 }
 
 TEST_F(ConnectLoop, WithoutSecretServiceThePasswordIsAlwaysAsked) {

@@ -100,6 +100,35 @@ KobPanelData Doc(long formato) {
     return d;
 }
 
+// The one logical page of every printout: each size of 0 or less gives its own default.
+TEST(LogicalPage, SizesThatCannotBePrintedFallBackPerDimension) {
+    struct Case {
+        const char* text;
+        bool a5;
+        long width, height;
+    };
+    const Case cases[] = {
+        {"", false, 2100, 2970},
+        {"", true, 1480, 2100},
+        {"[Settings]\nP4X=1900\nP4Y=2800\n", false, 1900, 2800},
+        {"[Settings]\nP4X=0\nP4Y=0\n", false, 2100, 2970},
+        {"[Settings]\nP4X=-5\nP4Y=2800\n", false, 2100, 2800},
+        {"[Settings]\nP4X=1900\nP4Y=-1\n", false, 1900, 2970},
+        {"[Settings]\nP5X=0\nP5Y=-30\nP4X=0\n", true, 1480, 2100},
+        {"[Settings]\nP5X=1400\nP5Y=0\n", true, 1400, 2100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.a5 ? " A5" : " A4"));
+        auto config = Config(c.text);
+        const LogicalPage page = ReadLogicalPage(*config, c.a5);
+        EXPECT_EQ(page.width, c.width);
+        EXPECT_EQ(page.height, c.height);
+        const DocPrintSettings s = ReadDocPrintSettings(*config, c.a5);
+        EXPECT_EQ(s.pageW, c.width);
+        EXPECT_EQ(s.pageH, c.height);
+    }
+}
+
 TEST(DocPageMetrics, ConstantsOfEachLayout) {
     auto empty = Config("");
     DocPrintSettings s = ReadDocPrintSettings(*empty, false);

@@ -174,7 +174,7 @@ TEST_F(KobImgFrame, ConfirmingWritesBothKeysAndCancellingNone) {
         Command(c.menu);
         ASSERT_EQ(answers.Seen().size(), 2u);
         EXPECT_EQ(fileTitle, c.fileTitle);
-        EXPECT_EQ(wildcard, "EXE files (*.exe)|*.exe|Tutti files (*)|*");
+        EXPECT_EQ(wildcard, "Tutti files (*)|*");  // programs here have no extension
         EXPECT_EQ(labelAfterPick, chosen);
         EXPECT_EQ(config->Read(c.binKey), "/opt/vecchio programma");
         EXPECT_EQ(config->Read(c.parKey), "--in \"#FILE#\" x");

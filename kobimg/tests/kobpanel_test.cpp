@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <wx/artprov.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/dir.h>
@@ -14,8 +15,10 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
+#include <wx/imaglist.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/treectrl.h>
 
 #include <cmath>
 #include <string>
@@ -419,6 +422,45 @@ TEST_F(KobImgPage, ACashDocumentIsPaidAfterItsSaveOrStaysUnpaidWhenThePaymentFai
         }
         EXPECT_EQ(m_page->m_Data.NKOB, 0) << "the next document has started";
     }
+}
+
+// The tree names each file without its folder, shows a picture's icon (not the "missing image"
+// one), and a save is confirmed in the status bar.
+TEST_F(KobImgPage, TreeShowsFileNamesWithPictureIconsAndASaveIsConfirmed) {
+    m_frame->CreateStatusBar(2);
+    WritePng(File(L"p1.png"), 10, 10);
+    m_page->NewDocument();
+    m_page->AddFile(File(L"p1.png"), L"p1");
+    wxTreeCtrl* tree = m_page->m_pTree;
+    const wxTreeItemId item = tree->GetSelection();
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_EQ(tree->GetItemText(item), L"p1.png");
+    EXPECT_EQ(m_page->m_pImage->GetWidth(), 10) << "the picture is found through its full path";
+
+    wxImageList* icons = tree->GetImageList();
+    ASSERT_NE(icons, nullptr);
+    const wxImage shown = icons->GetBitmap(tree->GetItemImage(item)).ConvertToImage();
+    const wxImage missing =
+        wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER, wxSize(16, 16)).ConvertToImage();
+    ASSERT_TRUE(shown.IsOk());
+    bool same = missing.IsOk() && missing.GetSize() == shown.GetSize();
+    for (int y = 0; same && y < shown.GetHeight(); ++y)
+        for (int x = 0; same && x < shown.GetWidth(); ++x)
+            same = shown.GetRed(x, y) == missing.GetRed(x, y) &&
+                   shown.GetGreen(x, y) == missing.GetGreen(x, y) &&
+                   shown.GetBlue(x, y) == missing.GetBlue(x, y);
+    EXPECT_FALSE(same) << "a picture does not show the missing-image icon";
+
+    m_page->m_Data.NCLIENTE = 7;
+    m_page->m_Data.CLIENTE = L"Robert Schneider AG";
+    m_page->SetPagMod(1);
+    m_page->m_pConto->ChangeValue(L"ch9300762011623852957");
+    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
+    m_page->m_pTotale->ChangeValue(L"12.00");
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(m_page->SaveFromForm());
+    EXPECT_TRUE(answers.Seen().empty()) << "no box to close";
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), L"Documento salvato con 1 allegato.");
 }
 
 TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {

@@ -233,15 +233,42 @@ TEST_F(Allegati, AnAttachmentThatCannotBeStoredShowsTheError) {
     kobtest::Exec(H(), "drop table ALL_004");
     const wxString notPicture = dir.Path() + L"/text.png";
     ASSERT_TRUE(WriteFileBytes(notPicture, "hello"));
-    const wxString cases[] = {png, QrBillPdf(), notPicture};
-    for (const wxString& path : cases) {
+    const wxString missing = dir.Path() + L"/nessuno.png";
+    // A file that cannot be stored shows the database error; one that cannot be read or made
+    // into pages shows the file's or the converter's own reason.
+    struct Case {
+        wxString path;
+        wxString converter;
+        wxString message;
+    };
+    const Case cases[] = {
+        {png, L"pdftoppm", KOB_DB_ERROR},
+        {QrBillPdf(), L"pdftoppm", KOB_DB_ERROR},
+        {notPicture, L"pdftoppm",
+         L"Impossibile leggere l'immagine text.png:\nil file non \u00e8 un'immagine in un formato "
+         L"conosciuto"},
+        {missing, L"pdftoppm", L"Impossibile leggere l'immagine nessuno.png:\n"},
+        {QrBillPdf(), L"false",
+         L"Impossibile convertire il file " + wxFileName(QrBillPdf()).GetFullName() +
+             L":\nfalse \u00e8 terminato con un errore (codice 1)"},
+        {QrBillPdf(), L"/nessun/convertitore",
+         L"Impossibile convertire il file " + wxFileName(QrBillPdf()).GetFullName() +
+             L":\nImpossibile avviare convertitore: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + L" " + c.converter);
+        kobtest::Config()->Write(L"/Settings/PG_PDF", c.converter);
         answers.Clear();
-        EXPECT_FALSE(dlg->AddFile(path)) << path;
-        ASSERT_EQ(answers.Seen().size(), 1u) << path;
-        EXPECT_EQ(answers.Seen()[0].message, KOB_DB_ERROR);
+        EXPECT_FALSE(dlg->AddFile(c.path));
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(c.message)) << answers.Seen()[0].message;
+        // The reason is never missing.
+        EXPECT_FALSE(answers.Seen()[0].message.EndsWith(L"\n"));
+        EXPECT_FALSE(answers.Seen()[0].message.EndsWith(L": "));
         EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
         EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
     }
+    kobtest::Config()->Write(L"/Settings/PG_PDF", L"pdftoppm");
     EXPECT_TRUE(dlg->Entries().empty());
 
     // No converter: a PDF cannot be stored either.

@@ -185,7 +185,7 @@ TEST(CDlgGeneralita, FolderChooserFillsFieldAndMember) {
         EXPECT_NE(chooser, nullptr);
         if (chooser) {
             EXPECT_EQ(chooser->GetMessage(), "Seleziona eseguibile convertire");
-            EXPECT_EQ(chooser->GetWildcard(), "EXE files (*.exe)|*.exe|Tutti files (*)|*");
+            EXPECT_EQ(chooser->GetWildcard(), "Tutti files (*)|*");
         }
         return wxID_CANCEL;
     });

@@ -358,6 +358,43 @@ TEST_F(OpenDialogTest, FilterOffersItsTypesAndItsDefaultAndWidthsAreKept) {
     EXPECT_TRUE(Numbers(dlg).empty());
 }
 
+// The dialog can be made larger, the list takes the extra room, and the size is remembered for
+// the next dialog; a remembered size smaller than the content is not taken.
+TEST_F(OpenDialogTest, ListGrowsWithTheDialogWhoseSizeIsRemembered) {
+    kobtest::Config()->DeleteEntry("/DlgOpen/Width");
+    kobtest::Config()->DeleteEntry("/DlgOpen/Height");
+    wxSize first, grown;
+    int listBefore = 0, listAfter = 0;
+    {
+        CDlgApri dlg(nullptr);
+        EXPECT_TRUE(dlg.GetWindowStyleFlag() & wxRESIZE_BORDER);
+        auto* list = Find<wxListCtrl>(&dlg, ID_APRI_LISTA);
+        dlg.Layout();
+        first = dlg.GetSize();
+        listBefore = list->GetSize().y;
+        dlg.SetSize(first + wxSize(120, 200));
+        dlg.Layout();
+        grown = dlg.GetSize();
+        listAfter = list->GetSize().y;
+        EXPECT_EQ(listAfter - listBefore, grown.y - first.y) << "the list takes all the height";
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_CANCEL);
+        dlg.ShowModal();
+    }
+    EXPECT_EQ(kobtest::Config()->ReadLong("/DlgOpen/Width", 0), grown.x);
+    EXPECT_EQ(kobtest::Config()->ReadLong("/DlgOpen/Height", 0), grown.y);
+    {
+        CDlgApri again(nullptr);
+        EXPECT_EQ(again.GetSize(), grown);
+    }
+    kobtest::Config()->Write("/DlgOpen/Width", 50L);
+    kobtest::Config()->Write("/DlgOpen/Height", 40L);
+    CDlgApri small(nullptr);
+    EXPECT_EQ(small.GetSize(), small.GetMinSize());
+    EXPECT_GE(small.GetSize().x, small.GetBestSize().x);
+    EXPECT_GE(small.GetSize().y, small.GetBestSize().y);
+}
+
 // --- Open by number or reference --------------------------------------------------------------
 
 class OpenByNumberTest : public DocDialogsTest {

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -327,17 +328,23 @@ TEST_F(ListPages, AccountsPageRegistrationsAndBalance) {
 
 // Prepares the printout as the printing system does and draws every page on an A4 landscape
 // bitmap; returns the pages drawn (each OnPrintPage expected to succeed).
-int Render(ListPanelPrint& printout) {
-    const int w = 1169, h = 827;  // A4 landscape at 100 dpi
-    wxBitmap bitmap(w, h, 24);
-    wxMemoryDC dc(bitmap);
+const int PAGE_W = 1169, PAGE_H = 827;  // A4 landscape at 100 dpi
+
+// Gives the printout dc as an A4 landscape page and prepares it as the printing system does.
+void PrepareOn(wxPrintout& printout, wxDC& dc) {
     printout.SetDC(&dc);
     printout.SetPPIScreen(96, 96);
     printout.SetPPIPrinter(100, 100);
-    printout.SetPageSizePixels(w, h);
+    printout.SetPageSizePixels(PAGE_W, PAGE_H);
     printout.SetPageSizeMM(297, 210);
-    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    printout.SetPaperRectPixels(wxRect(0, 0, PAGE_W, PAGE_H));
     printout.OnPreparePrinting();
+}
+
+int Render(ListPanelPrint& printout) {
+    wxBitmap bitmap(PAGE_W, PAGE_H, 24);
+    wxMemoryDC dc(bitmap);
+    PrepareOn(printout, dc);
     int minPage, maxPage, from, to;
     printout.GetPageInfo(&minPage, &maxPage, &from, &to);
     int drawn = 0;
@@ -416,6 +423,66 @@ TEST_F(ListPages, PrintoutsReadThePages) {
     EXPECT_EQ(printout.FilterText(),
               L"Registrazioni con IVA  del cliente N° 00001A in data da 01.01.2024 a 31.12.2024");
     EXPECT_EQ(Render(printout), 1);
+}
+
+// The first page of a list printout drawn on an A4 landscape bitmap.
+template <class Printout, class Page>
+wxImage FirstPage(Page* page) {
+    wxPageSetupDialogData setup;
+    Printout printout(L"Lista", page, &setup);
+    wxBitmap bitmap(PAGE_W, PAGE_H, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        PrepareOn(printout, dc);
+        EXPECT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool SameImage(const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+// A page size of 0 or less left by an older version prints the documents and accounts lists as
+// the default size does, each dimension on its own.
+TEST_F(ListPages, PageSizeThatCannotBeValidPrintsAsTheDefault) {
+    auto* docs = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    auto* accounts = new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    wxConfigBase* config = kobtest::Config();
+    config->DeleteEntry("/Settings/P4X");
+    config->DeleteEntry("/Settings/P4Y");
+    const wxImage docsDefault = FirstPage<DocPanelPrint, DocPanel>(docs);
+    const wxImage accountsDefault = FirstPage<CntPanelPrint, CntPanel>(accounts);
+    // Something is drawn, so that equal pages say something.
+    const wxImage blank = [] {
+        wxBitmap b(PAGE_W, PAGE_H, 24);
+        wxMemoryDC dc(b);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SelectObject(wxNullBitmap);
+        return b.ConvertToImage();
+    }();
+    ASSERT_FALSE(SameImage(docsDefault, blank));
+    ASSERT_FALSE(SameImage(accountsDefault, blank));
+
+    const std::pair<long, long> stored[] = {{0, 0}, {-5, 2970}, {2100, 0}, {-2100, -2970}};
+    for (const auto& [x, y] : stored) {
+        SCOPED_TRACE(testing::Message() << "P4X=" << x << " P4Y=" << y);
+        config->Write("/Settings/P4X", x);
+        config->Write("/Settings/P4Y", y);
+        EXPECT_TRUE(SameImage(FirstPage<DocPanelPrint, DocPanel>(docs), docsDefault));
+        EXPECT_TRUE(SameImage(FirstPage<CntPanelPrint, CntPanel>(accounts), accountsDefault));
+    }
+    // A size that is valid is used: the page differs.
+    config->Write("/Settings/P4X", 1500L);
+    config->Write("/Settings/P4Y", 2000L);
+    EXPECT_FALSE(SameImage(FirstPage<DocPanelPrint, DocPanel>(docs), docsDefault));
+    config->DeleteEntry("/Settings/P4X");
+    config->DeleteEntry("/Settings/P4Y");
 }
 
 }  // namespace

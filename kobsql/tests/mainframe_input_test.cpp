@@ -32,33 +32,52 @@ public:
     void Error(const wxString&) override {}
 };
 
-TEST(MainFrameInput, LeavingTheEditorCommitsTheCellBeingTyped) {
-    NoPrompt prompt;
-    ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
-    m_pSQL = kobtest::Db().Handle();
-    kobtest::ResetConfig();
-
-    auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
-    frame->Show();
-    frame->Raise();
-    Wait(300);
-    KobPanel* editor = frame->m_pKobPanel;
-    OVGrid* grid = editor->Grid();
-    editor->m_Data.FORMATO = 0;
-    editor->InitFormato();
-    editor->UpdateData(true);
-    Wait();
+// The main window shown with an empty document of layout 0 in its editor.
+class MainFrameInput : public testing::Test {
+protected:
+    void SetUp() override {
+        NoPrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
+        m_pSQL = kobtest::Db().Handle();
+        kobtest::ResetConfig();
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+        editor = frame->m_pKobPanel;
+        grid = editor->Grid();
+        editor->m_Data.FORMATO = 0;
+        editor->InitFormato();
+        editor->UpdateData(true);
+        Wait();
+        const int h = grid->GetFontHeight();
+        cell = grid->ClientToScreen(
+            wxPoint(grid->ColumnLeft(2) + grid->GetColumnSize(2) / 2 - grid->GetXOffset(),
+                    ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
+    }
+    void TearDown() override {
+        editor->m_bModified = false;
+        frame->Destroy();
+        Wait();
+    }
+    // Clicks the description cell of the first line; keyboard focus follows the pointer on a
+    // display without a window manager.
+    void ClickCell() {
+        sim.MouseMove(cell);
+        Wait(50);
+        sim.MouseClick();
+        Wait();
+    }
 
     wxUIActionSimulator sim;
-    const int h = grid->GetFontHeight();
-    const wxPoint cell = grid->ClientToScreen(
-        wxPoint(grid->ColumnLeft(2) + grid->GetColumnSize(2) / 2 - grid->GetXOffset(),
-                ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
-    // Keyboard focus follows the pointer on a display without a window manager.
-    sim.MouseMove(cell);
-    Wait(50);
-    sim.MouseClick();
-    Wait();
+    wxKobSQLFrame* frame = nullptr;
+    KobPanel* editor = nullptr;
+    OVGrid* grid = nullptr;
+    wxPoint cell;
+};
+
+TEST_F(MainFrameInput, LeavingTheEditorCommitsTheCellBeingTyped) {
+    ClickCell();
     wxPoint active(-1, -1);
     ASSERT_TRUE(grid->GetActiveCell(active));
     ASSERT_EQ(active, wxPoint(2, 0));
@@ -71,10 +90,32 @@ TEST(MainFrameInput, LeavingTheEditorCommitsTheCellBeingTyped) {
     EXPECT_EQ(frame->CurrentPageId(), PAGE_DOCUMENTI);
     EXPECT_EQ(grid->GetValue(2, 0), L"viti");
     EXPECT_TRUE(editor->m_bModified);
+}
 
-    editor->m_bModified = false;
-    frame->Destroy();
+// Ctrl+Shift+G makes the cell being edited bold; once its editor has closed the same keys change
+// nothing and leave the document unmodified.
+TEST_F(MainFrameInput, StyleKeysActOnlyWhileACellIsEdited) {
+    ClickCell();
+    sim.Text("viti");
     Wait();
+    // The editor closes as when the focus leaves it; the cell stays active.
+    dynamic_cast<OVGridEditorBase*>(grid->GetCurrentColWindow())->CloseEditor();
+    Wait();
+    editor->m_bModified = false;
+    ASSERT_FALSE(grid->GetCurrentColWindow() && grid->GetCurrentColWindow()->IsShown());
+
+    sim.Char('G', wxMOD_CONTROL | wxMOD_SHIFT);
+    Wait();
+    EXPECT_EQ(grid->GetFontStyle(2, 0), 0);
+    EXPECT_FALSE(editor->m_bModified);
+
+    // The same keys on a cell being edited.
+    ClickCell();
+    ASSERT_TRUE(grid->GetCurrentColWindow() && grid->GetCurrentColWindow()->IsShown());
+    sim.Char('G', wxMOD_CONTROL | wxMOD_SHIFT);
+    Wait();
+    EXPECT_EQ(grid->GetFontStyle(2, 0), 4);
+    EXPECT_TRUE(editor->m_bModified);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "riepanel.h"
 #include "secretstore.h"
@@ -86,6 +87,16 @@ protected:
         frame = new wxKobSQLFrame(nullptr, L"Brenvik");
         kobtest::Yield();
         return frame.get();
+    }
+
+    // A new main window whose editor holds one empty line of layout 0; its grid.
+    OVGrid* EditorWithOneLine(KobPanel*& editor) {
+        Open();
+        editor = frame->m_pKobPanel;
+        editor->m_Data.FORMATO = 0;
+        editor->InitFormato();
+        editor->Grid()->InsertLine(-1);
+        return editor->Grid();
     }
 
     // Selects the page with window id `page` as the user does (the book reports the change).
@@ -356,12 +367,8 @@ TEST_F(MainFrame, EnableRulesReadThePagesOfTheFrame) {
 }
 
 TEST_F(MainFrame, FontStyleToolsWorkOnTheCellBeingEdited) {
-    Open();
-    KobPanel* editor = frame->m_pKobPanel;
-    OVGrid* grid = editor->Grid();
-    editor->m_Data.FORMATO = 0;
-    editor->InitFormato();
-    grid->InsertLine(-1);
+    KobPanel* editor = nullptr;
+    OVGrid* grid = EditorWithOneLine(editor);
     grid->SetFontStyle(2, 0, 2);  // italic already
     EXPECT_FALSE(Enabled(ID_GRASSETTO));
     Command(ID_GRASSETTO);
@@ -385,6 +392,25 @@ TEST_F(MainFrame, FontStyleToolsWorkOnTheCellBeingEdited) {
     Command(ID_SOTTOLINEATO);
     Command(ID_GRASSETTO);
     EXPECT_EQ(grid->GetFontStyle(2, 0), 3);
+}
+
+// Once the cell editor has closed, the active cell stays but the style commands leave it alone.
+TEST_F(MainFrame, FontStyleCommandsChangeNothingAfterTheEditorClosed) {
+    KobPanel* editor = nullptr;
+    OVGrid* grid = EditorWithOneLine(editor);
+    ASSERT_TRUE(grid->OpenCell(2, 0));
+    // The editor closes as when the focus leaves it; the cell stays active.
+    dynamic_cast<OVGridEditorBase*>(grid->GetCurrentColWindow())->CloseEditor();
+    editor->m_bModified = false;
+    wxPoint active;
+    ASSERT_TRUE(grid->GetActiveCell(active)) << "the case of the fault: a cell still active";
+    for (int id : {ID_GRASSETTO, ID_CORSIVO, ID_SOTTOLINEATO}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        Command(id);
+        EXPECT_EQ(grid->GetFontStyle(2, 0), 0);
+        EXPECT_FALSE(editor->m_bModified);
+    }
 }
 
 TEST_F(MainFrame, FilterSelectorStartsFromTheStoredFilter) {
@@ -792,6 +818,75 @@ TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
     EXPECT_TRUE(Closed());
 }
 
+// Reconnecting to another database runs the start's schema set-up: an empty database gets its
+// tables, so the program's first query finds them; one that cannot be brought up to date is
+// reported as at the start and the program ends instead of running on tables it does not know.
+TEST_F(MainFrame, ReconnectToAnotherDatabaseSetsUpItsSchema) {
+    struct Case {
+        std::vector<std::string> before;  // statements run on the new database first
+        const wchar_t* message;
+        bool connected;
+    };
+    const Case cases[] = {
+        {{}, L"La connessione al Database SQL é stata ripristinana con successo!", true},
+        {{"create table Indici (IDVER integer)", "insert into Indici (IDVER) values (68)"},
+         L"Inizializzazione database fallita!",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        kobtest::ScratchDatabase other("kobreconn");
+        for (const std::string& sql : c.before) ASSERT_TRUE(Exec(other.Handle(), sql));
+        CDBLogin login = TestLogin();
+        login.database = wxString::FromUTF8(other.Name());
+        WriteDBLogin(kobtest::Config(), login);
+        ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+        m_pSQL = Db().Connect();
+        Open();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        Command(ID_RICONNETTI);
+        KobSecrets().Remove(login);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, c.message);
+        EXPECT_EQ(Closed(), !c.connected);
+        if (c.connected) {
+            ASSERT_NE(m_pSQL, nullptr);
+            EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), other.Name());
+            EXPECT_EQ(kobtest::Scalar(m_pSQL, "select IDVER from Indici"), "71");
+            CSqlVox::Close(m_pSQL);
+            frame->Destroy();
+        } else {
+            EXPECT_EQ(m_pSQL, nullptr);
+        }
+        kobtest::Yield();
+        m_pSQL = Db().Handle();
+    }
+}
+
+// After the server ended the connection, the database error says so and names the command that
+// reconnects; with a working connection it is the usual message.
+TEST_F(MainFrame, LostConnectionErrorSuggestsReconnecting) {
+    m_pSQL = Db().Connect();
+    Open();
+    EXPECT_EQ(KobDbErrorText(), KOB_DB_ERROR);
+    const std::string pid = kobtest::Scalar(m_pSQL, "select pg_backend_pid()");
+    ASSERT_TRUE(Exec(Db().Handle(), "select pg_terminate_backend(" + pid + ")"));
+    {
+        CSqlVox q(m_pSQL);
+        EXPECT_FALSE(q.Query("select 1"));
+    }
+    ASSERT_TRUE(CSqlVox::IsLost(m_pSQL));
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    KobDbError();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR));
+    EXPECT_NE(answers.Seen()[0].message.Find(L"Ripristina connessione SQL"), wxNOT_FOUND);
+    EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    CSqlVox::Close(m_pSQL);
+}
+
 TEST_F(MainFrame, RememberedPasswordIsRemovedOnlyAfterYes) {
     const CDBLogin login = TestLogin();
     Open();
@@ -991,4 +1086,3 @@ TEST_F(MainFrame, BarcodeKeyPreparesTheEditorLineOnlyInBarcodeMode) {
     EXPECT_EQ(wxPoint(1, 1), cell);
     EXPECT_TRUE(editor->m_bCodeBar);
 }
-

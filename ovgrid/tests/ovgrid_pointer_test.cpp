@@ -112,6 +112,40 @@ TEST_F(GridInput, TypingAndEnterCommitAndMoveSkippingReadOnly) {
     EXPECT_EQ(Active(), wxPoint(2, 0));
 }
 
+// A number is edited where the grid draws it and selected, so typing replaces it; text keeps the
+// caret at its end and typing appends, as spreadsheets do.
+TEST_F(GridInput, NumbersAreEditedInTheirAlignmentAndTypingReplacesThem) {
+    g->SetValue(2, 0, "12.50");
+    g->SetValue(0, 0, "AB");
+    struct Case {
+        int col;
+        const char* typed;
+        long alignment;
+        const char* selected;
+        const char* result;
+    };
+    const Case cases[] = {
+        {2, "7", wxTE_RIGHT, "12.50", "7.00"},
+        {2, "-3", wxTE_RIGHT, "7.00", "-3.00"},
+        {0, "C", wxTE_LEFT, "", "ABC"},
+    };
+    g->ColumnAt(2)->style |= OVGRID_MINUS;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Click(Cell(c.col, 0));
+        ASSERT_EQ(Active(), wxPoint(c.col, 0));
+        auto* editor = dynamic_cast<wxTextCtrl*>(g->GetCurrentColWindow());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetWindowStyleFlag() & (wxTE_RIGHT | wxTE_CENTRE), c.alignment);
+        EXPECT_EQ(editor->GetStringSelection(), c.selected);
+        sim.Text(c.typed);
+        Wait();
+        g->CommitEdit();
+        EXPECT_EQ(g->GetValue(c.col, 0), c.result);
+        Click(Cell(c.col, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
 TEST_F(GridInput, LastLineAppendsCtrlEnterInsertsCtrlDeleteDeletes) {
     g->SetLineAuto(true);
     g->SetLineStyle(true);
