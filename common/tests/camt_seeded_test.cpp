@@ -179,10 +179,20 @@ std::vector<Candidate> Documents(void* h, const std::string& table) {
     return docs;
 }
 
+// The IBAN of an own account, where the notification's payments arrived.
+wxString OwnIban() {
+    static const wxString iban =
+        wxString::FromUTF8(kobtest::Scalar(seeded::H(),
+                                           "select IBAN from Conti where CHAR_LENGTH(IBAN) > 5 and "
+                                           "VALUTA=0 order by RIF limit 1")
+                               .c_str());
+    return iban;
+}
+
 CamtLine Credit(const std::string& account, const std::string& reference,
                 const std::string& message, long long amount, int n) {
     CamtLine line;
-    line.account = L"CH4431999123000889012";
+    line.account = OwnIban();
     line.kind = CamtKind::Credit;
     line.currency = n % 7 == 0 ? L"EUR" : L"CHF";
     line.amount = amount;
@@ -279,6 +289,32 @@ TEST(CamtSeeded, CreditsMatchTheSameDocumentsAsTheSearchPerCredit) {
     EXPECT_GT(matched, 100);
     EXPECT_GT(bookable, 50);
     EXPECT_GT(int(lines.size()) - matched, 50);
+
+    // Some of them booked, the same notification read again finds exactly those registrations,
+    // as the question per line does.
+    std::vector<CamtLine> booked;
+    for (size_t i = 0; i < got.size(); i += 3)
+        if (got[i].state == CamtState::Bookable) booked.push_back(got[i]);
+    ASSERT_GT(booked.size(), 10u);
+    const CamtBookResult result = BookCamtLines(h, &booked, L"CHE987654321");
+    EXPECT_EQ(result.booked, int(booked.size()));
+    std::vector<CamtLine> again = lines;
+    MatchCamtLines(h, &again);
+    int before = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Found want;
+        if (!FindCredit(h, lines[i], &want) || got[i].state == CamtState::NotBookable) continue;
+        CSqlVox q(h);
+        ASSERT_TRUE(Select(
+            q, wxString::Format(wxS("select RIF from %s where NKOB=%ld and DATA=%s and "
+                                    "round(IMPORTO*100)=%lld and TMOV=%s and IDTRANSAZIONE=%s"),
+                                want.tabcnt, want.nkob, Literal(lines[i].bookingDate),
+                                lines[i].amount, wxS("false"), Literal(lines[i].bankReference))));
+        const bool exists = q.FetchRow();
+        before += exists;
+        EXPECT_EQ(again[i].state, exists ? CamtState::BookedBefore : CamtState::Bookable) << i;
+    }
+    EXPECT_EQ(before, int(booked.size()));
 }
 
 }  // namespace
