@@ -7,8 +7,8 @@
 
 #include "sqlvox.h"
 
-CDbJob::CDbJob(Connector connect, Body body)
-    : m_connect(std::move(connect)), m_body(std::move(body)) {}
+CDbJob::CDbJob(Connector connect, Body body, Ended ended)
+    : m_connect(std::move(connect)), m_body(std::move(body)), m_ended(std::move(ended)) {}
 
 void* CDbJob::ConnectLike(void* handle) {
     PGconn* c = CSqlVox::Native(handle);
@@ -51,7 +51,7 @@ void CDbJob::Cancel() {
 
 bool CDbJob::WaitFor(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_ended.wait_for(lock, timeout, [this] { return m_finished; });
+    return m_endedSignal.wait_for(lock, timeout, [this] { return m_finished; });
 }
 
 void CDbJob::Join() {
@@ -74,7 +74,10 @@ void CDbJob::Run() {
         }
         CSqlVox::Close(h);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_finished = true;
-    m_ended.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        m_endedSignal.notify_all();
+    }
+    if (m_ended) m_ended();
 }

@@ -15,8 +15,11 @@ class CDbJob {
 public:
     using Connector = std::function<void*()>;
     using Body = std::function<void(void* handle, const std::atomic<bool>& cancel)>;
+    using Ended = std::function<void()>;
 
-    CDbJob(Connector connect, Body body);
+    // ended (may be empty) runs on the job's thread when everything is over: after the body and
+    // the closing of the connection, or when no connection could be made.
+    CDbJob(Connector connect, Body body, Ended ended = {});
     // Opens a further connection with the settings of handle (host, port, user, password,
     // database) and client encoding UTF-8. Null when it cannot be made.
     static void* ConnectLike(void* handle);
@@ -34,6 +37,8 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout);
     // Waits for the thread.
     void Join();
+    // True from Start until Join.
+    bool Started() const { return m_thread.joinable(); }
     // True when no connection could be made (the body did not run).
     bool ConnectFailed() const { return m_connectFailed; }
 
@@ -42,10 +47,11 @@ private:
 
     Connector m_connect;
     Body m_body;
+    Ended m_ended;
     std::atomic<bool> m_cancel{false};
     bool m_connectFailed = false;
     std::mutex m_mutex;  // guards m_handle and m_finished
-    std::condition_variable m_ended;
+    std::condition_variable m_endedSignal;
     bool m_finished = false;
     void* m_handle = nullptr;  // the job's connection while it is open
     std::thread m_thread;

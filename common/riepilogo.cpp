@@ -1,7 +1,5 @@
 #include "riepilogo.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -309,56 +307,15 @@ wxString RieTxt(int list, const std::vector<RieTxtLine>& lines) {
 void* RieConnectLike(void* handle) { return CDbJob::ConnectLike(handle); }
 
 RieWorker::RieWorker(Connector connect, RieInput input, Done done)
-    : m_connect(std::move(connect)), m_input(std::move(input)), m_done(std::move(done)) {}
-
-RieWorker::~RieWorker() {
-    Cancel();
-    Join();
-}
-
-bool RieWorker::Start() {
-    if (m_thread.joinable()) return false;
-    try {
-        m_thread = std::thread([this] { Body(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
-
-void RieWorker::Cancel() {
-    m_cancel = true;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_handle) return;
-    if (PGcancel* pc = PQgetCancel(CSqlVox::Native(m_handle))) {
-        char err[256];
-        PQcancel(pc, err, sizeof err);
-        PQfreeCancel(pc);
-    }
-}
-
-void RieWorker::Join() {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
-}
-
-void RieWorker::Body() {
-    void* h = m_cancel ? nullptr : m_connect();
-    if (!h) {
-        m_connectFailed = !m_cancel;
-        m_result.cancelled = m_cancel;
-    } else {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_handle = h;
-        }
-        if (beforeCompute && !m_cancel) beforeCompute(h);
-        m_result = ComputeRiepilogo(h, m_input, &m_cancel);
-        if (m_cancel) m_result.cancelled = true;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_handle = nullptr;
-        }
-        CSqlVox::Close(h);
-    }
-    if (m_done) m_done();
-}
+    : m_input(std::move(input)),
+      m_done(std::move(done)),
+      m_job(
+          std::move(connect),
+          [this](void* handle, const std::atomic<bool>& cancel) {
+              if (beforeCompute && !cancel) beforeCompute(handle);
+              m_result = ComputeRiepilogo(handle, m_input, &cancel);
+          },
+          [this] {
+              if (m_job.CancelRequested()) m_result.cancelled = true;
+              if (m_done) m_done();
+          }) {}

@@ -130,29 +130,26 @@ void CSqlVox::SetError(const std::string& text, const std::string& state) {
     m_sqlState = state;
 }
 
-bool CSqlVox::Query(const std::string& sql) {
+pg_conn* CSqlVox::Start() {
     m_result.reset();
     m_ok = false;
     m_row = -1;
     PGconn* conn = Native(m_handle);
-    if (!conn) {
-        SetError("no connection", "");
-        return false;
-    }
+    if (!conn) SetError("no connection", "");
+    return conn;
+}
+
+bool CSqlVox::Query(const std::string& sql) {
+    PGconn* conn = Start();
+    if (!conn) return false;
     m_result.reset(PQexec(conn, sql.c_str()));
     m_ok = CheckResult(conn, m_result.get(), m_error, m_sqlState);
     return m_ok;
 }
 
 bool CSqlVox::QueryEachRow(const std::string& sql, const std::function<bool()>& row) {
-    m_result.reset();
-    m_ok = false;
-    m_row = -1;
-    PGconn* conn = Native(m_handle);
-    if (!conn) {
-        SetError("no connection", "");
-        return false;
-    }
+    PGconn* conn = Start();
+    if (!conn) return false;
     if (!PQsendQuery(conn, sql.c_str()) || !PQsetSingleRowMode(conn)) {
         SetError(PQerrorMessage(conn), "");
         // Whatever was sent is read to its end, so the connection stays usable.

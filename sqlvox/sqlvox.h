@@ -95,6 +95,8 @@ public:
 
 private:
     void SetError(const std::string& text, const std::string& state);
+    // Forgets the stored result; the connection, or null (with the error set) when there is none.
+    pg_conn* Start();
 
     void* m_handle;
     sqlvox_detail::ResultPtr m_result;

@@ -167,10 +167,8 @@ TEST_F(Archivia, CancellingTheProgressDialogLeavesTheDatabaseAsItWas) {
     kobtest::Exec(other, "begin");
     kobtest::Exec(other, "lock table ALL_004 in access exclusive mode");
     kobtest::ModalAnswers answers;
-    void* watch = db->Connect();
-    ASSERT_NE(watch, nullptr);
-    CancelWhenWaiting canceller(watch);
-    {
+    // "Avvia" for the invoices of 2024.
+    auto archive2024 = [&] {
         CDlgArchivia dlg(nullptr);
         dlg.Prepare();
         Choose(dlg, 5999, L"Fatture");
@@ -179,7 +177,11 @@ TEST_F(Archivia, CancellingTheProgressDialogLeavesTheDatabaseAsItWas) {
         kobtest::PressLater(&dlg, 5100);
         answers.Push([](wxDialog*) { return static_cast<int>(wxID_NONE); });
         EXPECT_EQ(dlg.wxDialog::ShowModal(), 5100);
-    }
+    };
+    void* watch = db->Connect();
+    ASSERT_NE(watch, nullptr);
+    CancelWhenWaiting canceller(watch);
+    archive2024();
     kobtest::Exec(other, "rollback");
     CSqlVox::Close(other);
     EXPECT_TRUE(canceller.pressed);
@@ -191,13 +193,6 @@ TEST_F(Archivia, CancellingTheProgressDialogLeavesTheDatabaseAsItWas) {
         EXPECT_NE(seen.className, L"wxMessageDialog") << seen.message.utf8_string();
 
     // Without the lock the same archiving goes through.
-    CDlgArchivia dlg(nullptr);
-    dlg.Prepare();
-    Choose(dlg, 5999, L"Fatture");
-    Get<wxDatePickerCtrl>(dlg, 6001)->SetValue(wxDateTime(1, wxDateTime::Jan, 2024));
-    Get<wxDatePickerCtrl>(dlg, 6002)->SetValue(wxDateTime(31, wxDateTime::Dec, 2024));
-    kobtest::PressLater(&dlg, 5100);
-    answers.Push([](wxDialog*) { return static_cast<int>(wxID_NONE); });
-    EXPECT_EQ(dlg.wxDialog::ShowModal(), 5100);
+    archive2024();
     EXPECT_EQ(rows(), "4 11 0");
 }
