@@ -2,7 +2,8 @@
 // documents over the seeded database (KOB_BENCH_DB). The file is written into a temporary folder
 // of its own from 500 invoices with QR references (their open amounts, one notification per
 // account), and removed afterwards. Against the raw fetch of the rows the matching reads: the
-// invoices with those references and their registrations, sent through libpq in the same run.
+// documents of the debtor types with those references and the invoices' registrations, sent
+// through libpq in the same run.
 // One result line on stdout (see benchsupport.h).
 #include <unistd.h>
 #include <wx/init.h>
@@ -74,11 +75,19 @@ void Floor(void* h, const std::vector<Invoice>& invoices) {
         references += (references.empty() ? "'" : ",'") + i.reference + "'";
         nkobs += (nkobs.empty() ? "" : ",") + i.nkob;
     }
-    kobbench::RawFetch(h,
-                       "select NKOB,PAGMOD,PAGCNT,PAGRIF,TOTALE-ACCONTO,VALUTA from DOC_001 "
-                       "where PAGCNT = any(array[" +
-                           accounts + "]) and PAGRIF = any(array[" + references +
-                           "]) order by NKOB");
+    // The documents of every active debtor type that carry those references, as the matching
+    // looks for them, and the registrations of the invoices found.
+    std::vector<std::string> tables;
+    {
+        CSqlVox q(h);
+        if (q.Query("select TABELLA from Documenti where ARCHIVIO=0 and TMOV=false order by RIF") &&
+            q.StoreResult())
+            while (q.FetchRow()) tables.push_back(q.GetRow(0));
+    }
+    for (const std::string& table : tables)
+        kobbench::RawFetch(h, "select NKOB,PAGMOD,PAGCNT,PAGRIF,TOTALE-ACCONTO,VALUTA from " +
+                                  table + " where PAGCNT = any(array[" + accounts +
+                                  "]) and PAGRIF = any(array[" + references + "]) order by NKOB");
     kobbench::RawFetch(h,
                        "select NKOB,DATA,IMPORTO,TMOV,IDTRANSAZIONE from CNT_001 where NKOB = "
                        "any(array[" +
