@@ -11,7 +11,4 @@ namespace kobtest {
 // seed 1. Fails the current test with the seeder's output when it does not succeed.
 bool SeedDatabase(const std::string& name, long documents);
 
-// Makes copy a copy of the database name (which must have no other connection open).
-bool CopyDatabase(const std::string& name, const std::string& copy);
-
 }  // namespace kobtest

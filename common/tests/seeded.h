@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,18 +24,24 @@ public:
 
 // The seeded database, made on first use; null (with the test failed) when it cannot be made.
 inline kobtest::ScratchDatabase* Db() {
-    static std::unique_ptr<kobtest::ScratchDatabase> db;
+    // Dropped at exit before the test server's settings go (registered after they were made).
+    static kobtest::ScratchDatabase* db = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
         auto made = std::make_unique<kobtest::ScratchDatabase>("seeded");
         Prompt prompt;
         if (CDBConfig::InitializeDB(made->Handle(), prompt) &&
-            kobtest::SeedDatabase(made->Name(), 2000))
-            db = std::move(made);
+            kobtest::SeedDatabase(made->Name(), 2000)) {
+            db = made.release();
+            std::atexit([] {
+                delete db;
+                db = nullptr;
+            });
+        }
     }
     if (!db) ADD_FAILURE() << "no seeded database";
-    return db.get();
+    return db;
 }
 
 inline void* H() {
