@@ -35,13 +35,13 @@ bool ColumnList(void* handle, const wxString& table, std::string& list) {
     return !list.empty();
 }
 
-// Moves the rows of nkob from one table to another, naming the source's columns.
+// Moves the rows of a table that belong to the chosen documents (or, for the documents table
+// itself, the documents) into another table in one statement, naming the source's columns.
 bool MoveRows(void* handle, const wxString& from, const wxString& to, const std::string& cols,
-              const std::string& nkob) {
+              const std::string& where) {
     CSqlVox q(handle);
-    return q.Query("insert into " + Utf8(to) + " (" + cols + ") select " + cols + " from " +
-                   Utf8(from) + " where NKOB=" + nkob) &&
-           q.Query("delete from " + Utf8(from) + " where NKOB=" + nkob);
+    return q.Query("with moved as (delete from " + Utf8(from) + " " + where + " returning " + cols +
+                   ") insert into " + Utf8(to) + " (" + cols + ") select " + cols + " from moved");
 }
 
 // Moves the key sequence of table (key column key) past its largest key.
@@ -84,7 +84,8 @@ wxString ArchiveName(const wxString& dicitura, const wxDateTime& from, const wxD
 
 CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, const wxDateTime& from,
                                     const wxDateTime& to,
-                                    const std::function<void(long, long)>& progress) {
+                                    const std::function<void(long, long)>& progress,
+                                    const std::atomic<bool>* cancel) {
     CArchiveResult result;
     if (!handle || !from.IsValid() || !to.IsValid()) return result;
 
@@ -132,18 +133,30 @@ CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, con
 
     const std::string cond = " where PAGATO=true and DATA >= " + Utf8(from.Format(L"'%Y-%m-%d'")) +
                              " and DATA <= " + Utf8(to.Format(L"'%Y-%m-%d'"));
+    auto cancelled = [&] {
+        if (!cancel || !cancel->load()) return false;
+        result.outcome = ArchiveOutcome::Cancelled;
+        return true;
+    };
+    // A statement failed: because of a cancel request, or on its own.
+    auto failed = [&] {
+        cancelled();
+        return result;
+    };
     CSqlTransaction transaction(handle);
-    if (!transaction.Begin()) return result;
+    if (cancelled() || !transaction.Begin()) return failed();
 
-    std::vector<std::string> docs;
+    // The documents, locked until the end.
+    long total = 0;
     {
         CSqlVox q(handle);
-        if (!q.Query("select NKOB from " + Utf8(src.t[0]) + cond + " order by NKOB for update") ||
-            !q.StoreResult())
-            return result;
-        while (q.FetchRow()) docs.push_back(q.GetRow(0));
+        if (!q.Query("with l as (select NKOB from " + Utf8(src.t[0]) + cond +
+                     " for update) select count(*) from l") ||
+            !q.StoreResult() || !q.FetchRow())
+            return failed();
+        total = q.GetRowLong(0);
     }
-    if (docs.empty()) {
+    if (total == 0) {
         result.outcome = ArchiveOutcome::Nothing;
         return result;
     }
@@ -154,37 +167,37 @@ CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, con
                      "VALUTA,TMOV,FORMATO,NOARROTONDAFR,ARCHIVIO,NORIEPILOGO) values (E'" +
                      Utf8(SQLString(ArchiveName(dicitura, from, to))) + "'," + copied +
                      ",2,true) returning (RIF)"))
-            return result;
+            return failed();
         archiveRif = q.InsertID();
-        if (archiveRif < 1) return result;
+        if (archiveRif < 1) return failed();
         for (int i = 0; i < 4; ++i) dst.t[i] = CDBConfig::DocTableName(kKinds[i], archiveRif);
-        if (!CDBConfig::CreateDocTypeTables(archiveRif, handle)) return result;
+        if (cancelled() || !CDBConfig::CreateDocTypeTables(archiveRif, handle)) return failed();
         if (!q.Query("update Documenti set RIFLINK=" + std::to_string(riflink) + ",TABELLA='" +
                      Utf8(dst.t[0]) + "',TABCNT='" + Utf8(dst.t[1]) + "',TABRIC='" +
                      Utf8(dst.t[2]) + "',TABALL='" + Utf8(dst.t[3]) +
                      "' where RIF=" + std::to_string(archiveRif)))
-            return result;
+            return failed();
     }
 
     std::string cols[4];
     for (int i = 0; i < 4; ++i)
-        if (!ColumnList(handle, src.t[i], cols[i])) return result;
+        if (cancelled() || !ColumnList(handle, src.t[i], cols[i])) return failed();
 
-    long done = 0;
-    for (const std::string& nkob : docs) {
-        // The document first, then what hangs on it; the guard rolls everything back on a
-        // failure.
-        for (int i = 0; i < 4; ++i)
-            if (!MoveRows(handle, src.t[i], dst.t[i], cols[i], nkob)) return result;
-        ++done;
-        if (progress) progress(done, long(docs.size()));
+    // What hangs on the documents first, while they still pick it out, then the documents.
+    const std::string docs = "where NKOB in (select NKOB from " + Utf8(src.t[0]) + cond + ")";
+    const int order[4] = {1, 2, 3, 0};
+    for (int step = 0; step < 4; ++step) {
+        const int i = order[step];
+        if (cancelled() || !MoveRows(handle, src.t[i], dst.t[i], cols[i], i == 0 ? cond : docs))
+            return failed();
+        if (progress) progress(total * (step + 1) / 4, total);
     }
-    if (!AdvanceSequence(handle, dst.t[0], "nkob")) return result;
+    if (cancelled() || !AdvanceSequence(handle, dst.t[0], "nkob")) return failed();
     for (int i = 1; i < 4; ++i)
-        if (!AdvanceSequence(handle, dst.t[i], "rif")) return result;
-    if (!transaction.Commit()) return result;
+        if (cancelled() || !AdvanceSequence(handle, dst.t[i], "rif")) return failed();
+    if (cancelled() || !transaction.Commit()) return failed();
     result.outcome = ArchiveOutcome::Done;
     result.archiveRif = archiveRif;
-    result.documents = done;
+    result.documents = total;
     return result;
 }

@@ -9,6 +9,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -28,9 +29,10 @@ bool ListArchivesOf(void* handle, long rif, std::vector<CArchiveChoice>& archive
 wxString ArchiveName(const wxString& dicitura, const wxDateTime& from, const wxDateTime& to);
 
 enum class ArchiveOutcome {
-    Done,     // the documents were moved
-    Nothing,  // no paid document within the period: nothing changed
-    Failed,   // a statement failed or a table name was not valid: nothing changed
+    Done,       // the documents were moved
+    Nothing,    // no paid document within the period: nothing changed
+    Failed,     // a statement failed or a table name was not valid: nothing changed
+    Cancelled,  // stopped on request: nothing changed
 };
 
 struct CArchiveResult {
@@ -44,7 +46,12 @@ struct CArchiveResult {
 // copies DOCUMENTO, CALCOLA, IVAINCL, SCARICO, IVA, VALUTA, TMOV, FORMATO and NOARROTONDAFR and
 // RIFLINK from the type, is left out of the summaries (NORIEPILOGO) and gets its four tables.
 // Rows keep their keys; the archive tables' key sequences are moved past the copied keys.
-// progress(done, total) is called after each document. All or nothing.
+// Each table moves in one statement; progress(done, total) is called after each of them, with
+// done the documents' share of the work so far (total after the last). All or nothing: when
+// cancel (may be null) is set, the work stops before its next statement and is rolled back; a
+// statement stopped through the server (PQcancel) fails and is rolled back the same way, and the
+// outcome is then Cancelled when cancel is set.
 CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, const wxDateTime& from,
                                     const wxDateTime& to,
-                                    const std::function<void(long, long)>& progress = {});
+                                    const std::function<void(long, long)>& progress = {},
+                                    const std::atomic<bool>* cancel = nullptr);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "dbconfig.h"
 #include "docstore.h"
@@ -259,14 +261,30 @@ struct Found {
 // booked before or booked in this pass): the first equal line takes the first registration, the
 // second the second, and so on.
 
+// The values of a line that make a registration its own, as SQL expressions: the document,
+// the booking date, the amount in cents, the direction and the bank reference.
+struct DuplicateValues {
+    wxString nkob, date, cents, debit, bankReference;
+};
+
+DuplicateValues LineValues(long nkob, const CamtLine& line) {
+    return {wxString::Format(wxS("%ld"), nkob), Literal(line.bookingDate),
+            wxString::Format(wxS("%lld"), line.amount), Bool(line.kind != CamtKind::Credit),
+            Literal(line.bankReference)};
+}
+
+// The condition on a registrations table's row that it is the registration of these values.
+wxString DuplicateCondition(const DuplicateValues& v) {
+    return wxString::Format(wxS("NKOB=%s and DATA=%s and round(IMPORTO*100)=%s and TMOV=%s and "
+                                "IDTRANSAZIONE=%s"),
+                            v.nkob, v.date, v.cents, v.debit, v.bankReference);
+}
+
 // The number of registrations in tabcnt that this line would write again. False when the test
 // cannot be made.
 bool CountBooked(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line, long* count) {
-    const wxString sql = wxString::Format(
-        wxS("select count(*) from %s where NKOB=%ld and DATA=%s and round(IMPORTO*100)=%lld and "
-            "TMOV=%s and IDTRANSAZIONE=%s"),
-        tabcnt, nkob, Literal(line.bookingDate), line.amount, Bool(line.kind != CamtKind::Credit),
-        Literal(line.bankReference));
+    const wxString sql = wxS("select count(*) from ") + tabcnt + wxS(" where ") +
+                         DuplicateCondition(LineValues(nkob, line));
     if (!Select(q, sql) || !q.FetchRow()) return false;
     *count = q.GetRowLong(0);
     return true;
@@ -291,78 +309,47 @@ long SettledEqualLines(const CamtLine& line, const CamtLine* first, const CamtLi
     return n;
 }
 
-// The condition that picks the document of a credit; empty when the line's references are not
-// well-formed (then nothing is searched).
-wxString CreditCondition(const CamtLine& line, long* typeLink) {
-    *typeLink = 0;
-    if (!AccountReferenceOk(line.accountReference)) return wxString();
-    wxString reference = line.creditorReference;
-    wxString condition;
+// What picks the document of a credit, always together with the account the payment reached
+// (PAGCNT): the document key at the start of the message (a creditor-reference document of
+// the types with that RIFLINK), a creditor reference "RF...", or a slip or QR reference as its
+// digits without leading zeros, so that no stored row has to be converted to a number.
+struct CreditKey {
+    enum Kind { None, Key, Creditor, Digits };
+    Kind kind = None;  // None: the line's references are not well-formed; nothing is searched
+    long typeLink = 0;
     long nkob = 0;
+    wxString value;  // the creditor reference or the digits
+};
+
+CreditKey ParseCreditKey(const CamtLine& line) {
+    CreditKey key;
+    if (!AccountReferenceOk(line.accountReference)) return key;
+    wxString reference = line.creditorReference;
     if (reference.empty()) {
         reference = line.message;
-        if (ParseKey(reference.BeforeFirst('/'), typeLink, &nkob))
-            condition = wxString::Format(wxS("PAGMOD=3 and NKOB=%ld"), nkob);
-    }
-    if (condition.empty()) {
-        *typeLink = 0;
-        if (reference.StartsWith(wxS("RF"))) {
-            bool compact = true;
-            for (wxUniChar c : reference)
-                if (!IsDigit(c) && !IsUpper(c)) compact = false;
-            if (!compact || !CreditorReferenceCheck(reference)) return wxString();
-            condition =
-                wxS("PAGMOD=3 and CHAR_LENGTH(PAGRIF) > 1 and PAGRIF=") + Literal(reference);
-        } else {
-            // A slip or QR reference: compared as its digits without leading zeros, so that no
-            // stored row has to be converted to a number.
-            if (reference.empty() || reference.length() > kMaxReferenceDigits) return wxString();
-            for (wxUniChar c : reference)
-                if (!IsDigit(c)) return wxString();
-            wxString digits = reference;
-            while (digits.StartsWith(wxS("0"))) digits.erase(0, 1);
-            if (digits.empty()) return wxString();
-            condition =
-                wxS("(PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and ltrim(PAGRIF,'0')=") +
-                Literal(digits);
+        if (ParseKey(reference.BeforeFirst('/'), &key.typeLink, &key.nkob)) {
+            key.kind = CreditKey::Key;
+            return key;
         }
     }
-    return condition + wxS(" and PAGCNT=") + Literal(line.accountReference);
-}
-
-bool FindCredit(void* handle, const CamtLine& line, Found* found) {
-    long typeLink = 0;
-    const wxString condition = CreditCondition(line, &typeLink);
-    if (condition.empty()) return false;
-    wxString sql =
-        wxS("select RIFLINK,TABELLA,TABCNT,RIF from Documenti where ARCHIVIO=0 and "
-            "TMOV=false");
-    if (typeLink != 0) sql << wxS(" and RIFLINK=") << typeLink;
-    sql << wxS(" order by RIF");
-    CSqlVox types(handle);
-    if (!Select(types, sql)) return false;
-    CSqlVox docs(handle);
-    while (types.FetchRow()) {
-        const wxString tabella = Text(types, 1);
-        const wxString tabcnt = Text(types, 2);
-        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
-            !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) {
-            continue;
-        }
-        if (!Select(docs, wxS("select NKOB,coalesce(TOTALE,0)-coalesce(ACCONTO,0),VALUTA from ") +
-                              tabella + wxS(" where ") + condition + wxS(" order by NKOB")) ||
-            !docs.FetchRow()) {
-            continue;
-        }
-        found->riflink = types.GetRowLong(0);
-        found->tabcnt = tabcnt;
-        found->typeRif = types.GetRowLong(3);
-        found->nkob = docs.GetRowLong(0);
-        found->open = Cents(docs.GetRowDouble(1));
-        found->valuta = docs.GetRowLong(2);
-        return true;
+    key.typeLink = 0;
+    if (reference.StartsWith(wxS("RF"))) {
+        for (wxUniChar c : reference)
+            if (!IsDigit(c) && !IsUpper(c)) return key;
+        if (!CreditorReferenceCheck(reference)) return key;
+        key.kind = CreditKey::Creditor;
+        key.value = reference;
+        return key;
     }
-    return false;
+    if (reference.empty() || reference.length() > kMaxReferenceDigits) return key;
+    for (wxUniChar c : reference)
+        if (!IsDigit(c)) return key;
+    wxString digits = reference;
+    while (digits.StartsWith(wxS("0"))) digits.erase(0, 1);
+    if (digits.empty()) return key;
+    key.kind = CreditKey::Digits;
+    key.value = digits;
+    return key;
 }
 
 bool FindDebit(void* handle, const CamtLine& line, Found* found) {
@@ -573,13 +560,9 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
 
 namespace {
 
-// Matches line; earlier..line are the lines of the same file before it.
-void MatchOne(void* handle, CamtLine* line, const CamtLine* earlier) {
-    ClearMatch(line);
-    Found found;
-    const bool matched = line->kind == CamtKind::Debit ? FindDebit(handle, *line, &found)
-                                                       : FindCredit(handle, *line, &found);
-    if (!matched) return;
+// Fills in the document found for a line; true when the line may be booked unless its
+// registration exists already.
+bool ApplyMatch(CamtLine* line, const Found& found) {
     line->docTypeRif = found.typeRif;
     line->docNkob = found.nkob;
     line->documentNumber = DocumentNumberText(found.riflink, found.nkob);
@@ -592,14 +575,20 @@ void MatchOne(void* handle, CamtLine* line, const CamtLine* earlier) {
     if (!reason.empty()) {
         line->state = CamtState::NotBookable;
         line->note = reason;
-        return;
+        return false;
     }
-    CSqlVox q(handle);
-    long booked = 0;
-    if (!CountBooked(q, found.tabcnt, found.nkob, *line, &booked)) {
+    return true;
+}
+
+// Decides a line whose document was found by how many of its registrations exist already (when
+// the test could be made: ok, else error is the server's message); earlier..line are the lines
+// of the same file before it, already decided.
+void ApplyDuplicate(CamtLine* line, const Found& found, bool ok, long booked,
+                    const std::string& error, const CamtLine* earlier) {
+    if (!ok) {
         line->state = CamtState::NotBookable;
         line->note = kMsgDb;
-        line->dbError = wxString::FromUTF8(q.GetError().c_str());
+        line->dbError = wxString::FromUTF8(error.c_str());
         return;
     }
     if (booked > SettledEqualLines(*line, earlier ? earlier : line, line)) {
@@ -612,12 +601,195 @@ void MatchOne(void* handle, CamtLine* line, const CamtLine* earlier) {
     line->nkob = found.nkob;
 }
 
+// How many registrations exist already for each line, for many lines at once: one statement per
+// registrations table, joining the lines' values with the table under the duplicate condition.
+// The lines are then decided in their order in the file, so that equal lines are counted.
+void FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vector<Found>& found,
+                    const std::vector<size_t>& check) {
+    std::unordered_map<std::string, std::vector<size_t>> byTable;
+    for (size_t i : check) byTable[Utf8(found[i].tabcnt)].push_back(i);
+    std::vector<long> booked(lines->size(), 0);
+    std::vector<bool> tested(lines->size(), false);
+    std::vector<std::string> error(lines->size());
+    for (const auto& table : byTable) {
+        wxString values;
+        for (size_t i : table.second) {
+            const DuplicateValues v = LineValues(found[i].nkob, (*lines)[i]);
+            values << (values.empty() ? wxS("") : wxS(",")) << wxS("(") << i << wxS(",") << v.nkob
+                   << wxS(",") << v.date << wxS("::date,") << v.cents << wxS(",") << v.debit
+                   << wxS(",") << v.bankReference << wxS(")");
+        }
+        CSqlVox q(handle);
+        const bool ok = Select(
+            q, wxS("select v.L,count(*) from (values ") + values +
+                   wxS(") as v(L,N,D,C,T,R) join ") + wxString::FromUTF8(table.first.c_str()) +
+                   wxS(" on ") +
+                   DuplicateCondition({wxS("v.N"), wxS("v.D"), wxS("v.C"), wxS("v.T"), wxS("v.R")}) +
+                   wxS(" group by v.L"));
+        if (ok)
+            while (q.FetchRow()) booked[size_t(q.GetRowLong(0))] = q.GetRowLong(1);
+        for (size_t i : table.second) {
+            tested[i] = ok;
+            if (!ok) error[i] = q.GetError();
+        }
+    }
+    for (size_t i : check)
+        ApplyDuplicate(&(*lines)[i], found[i], tested[i], booked[i], error[i], lines->data());
+}
+
+// The documents that the credits of a notification may pay, read with one statement per active
+// debtor type (those the credits' keys, references and accounts can pick), and found again for
+// each line as FindCredit would find it: the first type by RIF, in it the lowest NKOB.
+class CreditIndex {
+public:
+    CreditIndex(void* handle, const std::vector<CamtLine>& lines) {
+        std::unordered_set<std::string> accounts, creditors, digits;
+        std::unordered_map<long, std::unordered_set<long>> keys;  // RIFLINK: NKOBs
+        for (const CamtLine& line : lines) {
+            if (line.kind == CamtKind::Debit) continue;
+            const CreditKey key = ParseCreditKey(line);
+            if (key.kind == CreditKey::None) continue;
+            accounts.insert(Utf8(line.accountReference));
+            if (key.kind == CreditKey::Key)
+                keys[key.typeLink].insert(key.nkob);
+            else
+                (key.kind == CreditKey::Creditor ? creditors : digits).insert(Utf8(key.value));
+        }
+        if (accounts.empty()) return;
+        CSqlVox types(handle);
+        if (!Select(types, wxS("select RIFLINK,TABELLA,TABCNT,RIF from Documenti where "
+                               "ARCHIVIO=0 and TMOV=false order by RIF")))
+            return;
+        CSqlVox docs(handle);
+        while (types.FetchRow()) {
+            Type type;
+            type.riflink = types.GetRowLong(0);
+            const wxString tabella = Text(types, 1);
+            type.tabcnt = Text(types, 2);
+            type.rif = types.GetRowLong(3);
+            if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+                !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, type.tabcnt))
+                continue;
+            wxString pick;
+            auto anyOf = [](const wxString& column, const auto& values, auto literal) {
+                wxString list;
+                for (const auto& v : values)
+                    list << (list.empty() ? wxS("") : wxS(",")) << literal(v);
+                return column + wxS(" = any(array[") + list + wxS("])");
+            };
+            auto text = [](const std::string& v) { return Literal(wxString::FromUTF8(v.c_str())); };
+            auto number = [](long v) { return wxString::Format(wxS("%ld"), v); };
+            const auto own = keys.find(type.riflink);
+            if (own != keys.end())
+                pick << wxS("(PAGMOD=3 and ") << anyOf(wxS("NKOB"), own->second, number)
+                     << wxS(")");
+            if (!creditors.empty())
+                pick << (pick.empty() ? wxS("") : wxS(" or "))
+                     << wxS("(PAGMOD=3 and CHAR_LENGTH(PAGRIF) > 1 and ")
+                     << anyOf(wxS("PAGRIF"), creditors, text) << wxS(")");
+            if (!digits.empty())
+                pick << (pick.empty() ? wxS("") : wxS(" or "))
+                     << wxS("((PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and ")
+                     << anyOf(wxS("ltrim(PAGRIF,'0')"), digits, text) << wxS(")");
+            if (pick.empty()) continue;
+            if (!Select(docs, wxS("select NKOB,PAGMOD,PAGCNT,PAGRIF,ltrim(PAGRIF,'0'),"
+                                  "CHAR_LENGTH(PAGRIF) > 1,coalesce(TOTALE,0)-coalesce(ACCONTO,0),"
+                                  "VALUTA from ") +
+                                  tabella + wxS(" where ") + anyOf(wxS("PAGCNT"), accounts, text) +
+                                  wxS(" and (") + pick + wxS(") order by NKOB")))
+                continue;
+            while (docs.FetchRow()) {
+                Doc doc;
+                doc.nkob = docs.GetRowLong(0);
+                doc.open = Cents(docs.GetRowDouble(6));
+                doc.valuta = docs.GetRowLong(7);
+                const long pagmod = docs.GetRowLong(1);
+                const bool hasRef = docs.GetRowBool(5);
+                const std::string account = docs.GetRow(2);
+                const size_t at = m_docs.size();
+                m_docs.push_back(doc);
+                // The rows come by NKOB: the first one of a key stays.
+                if (docs.IsNull(1)) continue;
+                if (pagmod == 3) {
+                    m_index.emplace(
+                        Index(CreditKey::Key, type.rif, account, std::to_string(doc.nkob)), at);
+                    if (hasRef)
+                        m_index.emplace(
+                            Index(CreditKey::Creditor, type.rif, account, docs.GetRow(3)), at);
+                } else if ((pagmod == 0 || pagmod == 2) && hasRef) {
+                    m_index.emplace(Index(CreditKey::Digits, type.rif, account, docs.GetRow(4)),
+                                    at);
+                }
+            }
+            m_types.push_back(type);
+        }
+    }
+
+    bool Find(const CamtLine& line, Found* found) const {
+        const CreditKey key = ParseCreditKey(line);
+        if (key.kind == CreditKey::None) return false;
+        const std::string account = Utf8(line.accountReference);
+        const std::string value =
+            key.kind == CreditKey::Key ? std::to_string(key.nkob) : Utf8(key.value);
+        for (const Type& type : m_types) {
+            if (key.kind == CreditKey::Key && type.riflink != key.typeLink) continue;
+            const auto at = m_index.find(Index(key.kind, type.rif, account, value));
+            if (at == m_index.end()) continue;
+            const Doc& doc = m_docs[at->second];
+            found->riflink = type.riflink;
+            found->tabcnt = type.tabcnt;
+            found->typeRif = type.rif;
+            found->nkob = doc.nkob;
+            found->open = doc.open;
+            found->valuta = doc.valuta;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Type {
+        long rif = 0, riflink = 0;
+        wxString tabcnt;
+    };
+    struct Doc {
+        long nkob = 0;
+        long long open = 0;
+        long valuta = 0;
+    };
+    static std::string Index(CreditKey::Kind kind, long typeRif, const std::string& account,
+                             const std::string& value) {
+        return std::to_string(int(kind)) + '\x1f' + std::to_string(typeRif) + '\x1f' + account +
+               '\x1f' + value;
+    }
+    std::vector<Type> m_types;
+    std::vector<Doc> m_docs;
+    std::unordered_map<std::string, size_t> m_index;
+};
+
 }  // namespace
 
-void MatchCamtLine(void* handle, CamtLine* line) { MatchOne(handle, line, nullptr); }
+void MatchCamtLine(void* handle, CamtLine* line) {
+    std::vector<CamtLine> one(1, *line);
+    MatchCamtLines(handle, &one);
+    *line = one.front();
+}
 
 void MatchCamtLines(void* handle, std::vector<CamtLine>* lines) {
-    for (CamtLine& line : *lines) MatchOne(handle, &line, lines->data());
+    // The credits' candidate documents are read once, one statement per debtor type, and found
+    // again through a hash map; a debit names its document by its key. Whether a registration
+    // exists already is asked once per registrations table for all lines.
+    CreditIndex credits(handle, *lines);
+    std::vector<Found> found(lines->size());
+    std::vector<size_t> check;
+    for (size_t i = 0; i < lines->size(); ++i) {
+        CamtLine& line = (*lines)[i];
+        ClearMatch(&line);
+        const bool matched = line.kind == CamtKind::Debit ? FindDebit(handle, line, &found[i])
+                                                          : credits.Find(line, &found[i]);
+        if (matched && ApplyMatch(&line, found[i])) check.push_back(i);
+    }
+    FindDuplicates(handle, lines, found, check);
 }
 
 CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {

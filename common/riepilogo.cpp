@@ -1,18 +1,19 @@
 #include "riepilogo.h"
 
-#include <libpq-fe.h>
-
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "dbconfig.h"
+#include "dbjob.h"
 #include "doclist.h"
 #include "docstore.h"
 #include "sqlvox.h"
 
 namespace {
-
-long long Cents(double amount) { return std::llround(amount * 100.0); }
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
@@ -24,12 +25,89 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 
 bool Run(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
 
-// The type lines stay in ascending order of their description without regard to case, a new
-// line going after equal ones.
-void InsertTypeLine(std::vector<RieGloLine>& glo, RieGloLine line) {
-    size_t pos = 0;
-    while (pos < glo.size() && glo[pos].text.CmpNoCase(line.text) <= 0) ++pos;
-    glo.insert(glo.begin() + static_cast<long>(pos), std::move(line));
+// A document type as the summary needs it.
+struct RieType {
+    long rif = 0, riflink = 0;
+    wxString dicitura, tabella, tabcnt;
+    bool creditor = false, noRiepilogo = false;
+    long archivio = 0;
+};
+
+bool ReadTypes(void* handle, std::vector<RieType>& types) {
+    CSqlVox q(handle);
+    if (!Run(q,
+             L"select RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TMOV,NORIEPILOGO,ARCHIVIO from "
+             L"Documenti"))
+        return false;
+    while (q.FetchRow()) {
+        RieType t;
+        t.rif = q.GetRowLong(0);
+        t.riflink = q.GetRowLong(1);
+        t.dicitura = Text(q, 2);
+        t.tabella = Text(q, 3);
+        t.tabcnt = Text(q, 4);
+        t.creditor = q.GetRowBool(5);
+        t.noRiepilogo = q.GetRowBool(6);
+        t.archivio = q.GetRowLong(7);
+        types.push_back(std::move(t));
+    }
+    return true;
+}
+
+// x * 100 rounded half away from zero as a bigint, exactly as llround does it on the client:
+// the whole part of |x * 100|, plus one when the rest is at least a half.
+std::string CentsSql(const std::string& x) {
+    const std::string p = "abs((" + x + ")*100::float8)";
+    return "(sign(" + x + ")*(floor(" + p + ")+(" + p + "-floor(" + p + ")>=0.5)::int))::bigint";
+}
+
+// The registrations of one table in the period: Dare and Avere over all of them and per account.
+struct TableTotals {
+    long long dare = 0, avere = 0;
+    std::unordered_map<long, std::pair<long long, long long>> byAccount;  // RIFCNT: dare, avere
+};
+
+std::unique_ptr<TableTotals> ReadTableTotals(void* handle, const std::string& tabcnt, long valuta,
+                                             const std::string& period) {
+    auto totals = std::make_unique<TableTotals>();
+    CSqlVox q(handle);
+    if (!q.Query("select RIFCNT,coalesce(TMOV,false),sum(" + CentsSql("IMPORTO") + ") from " +
+                 tabcnt + " where VALUTA=" + std::to_string(valuta) + " and " + period +
+                 " group by 1,2") ||
+        !q.StoreResult())
+        return totals;
+    while (q.FetchRow()) {
+        const bool debit = q.GetRowBool(1);
+        const long long cents = std::strtoll(q.GetRow(2), nullptr, 10);
+        (debit ? totals->dare : totals->avere) += cents;
+        if (q.IsNull(0)) continue;
+        auto& account = totals->byAccount[q.GetRowLong(0)];
+        (debit ? account.first : account.second) += cents;
+    }
+    return totals;
+}
+
+// The documents of a type dated up to the end that are still open then, in date order, each
+// with its open amount (kind 0), and one closing row (kind 1) with the sum of the deductions:
+// what is left unpaid on documents marked paid whose last payment falls on or after the start.
+// Payments are the type's registrations in its own direction up to the end, whatever their
+// currency. Columns: kind, NKOB, date as shown, day number, NIVA, CLIENTE, amount in cents.
+std::string OpenDocumentsSql(const RieType& t, long valuta, const std::string& from,
+                             const std::string& to) {
+    return "with p as (select NKOB,max(DATA) as LAST,sum(IMPORTO) as PAID from " + Utf8(t.tabcnt) +
+           " where TMOV=" + (t.creditor ? "true" : "false") + " and DATA <= " + to +
+           " group by NKOB), "
+           "d as (select x.NKOB,x.DATA,x.NIVA,x.CLIENTE,coalesce(x.PAGATO,false) as PAGATO," +
+           CentsSql("coalesce(x.ACCONTO,0)") + " as ACC," + CentsSql("coalesce(x.TOTALE,0)") +
+           " as TOT," + CentsSql("coalesce(p.PAID,0)") + " as PAID,coalesce(p.LAST >= " + from +
+           ",false) as RECENT from " + Utf8(t.tabella) +
+           " x left join p on p.NKOB=x.NKOB where x.VALUTA=" + std::to_string(valuta) +
+           " and x.DATA <= " + to +
+           ") "
+           "select 0 as KIND,NKOB,to_char(DATA,'DD.MM.YYYY'),DATA-date '2000-01-01' as DAY,NIVA,"
+           "CLIENTE,TOT-PAID from d where (ACC>PAID or not PAGATO) and TOT-PAID>0 "
+           "union all select 1,null,null,null,null,null,coalesce(sum(TOT-PAID),0) from d "
+           "where ACC<=PAID and PAGATO and RECENT order by KIND,DAY,NKOB";
 }
 
 }  // namespace
@@ -54,64 +132,77 @@ size_t RieOrderByDate(const std::vector<RieDocLine>& lines, const wxDateTime& da
 
 RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<bool>* cancel) {
     RieResult r;
-    CSqlVox q1(handle), q2(handle), q3(handle);
-    const wxString period = L"DATA >= " + Iso(in.from) + L" and DATA <= " + Iso(in.to);
-    const wxString upTo = L"DATA <= " + Iso(in.to);
+    const std::string from = Utf8(Iso(in.from)), to = Utf8(Iso(in.to));
+    const std::string period = "DATA >= " + from + " and DATA <= " + to;
 
-    // Registration totals per type that takes part in summaries.
-    if (Run(q1, L"select RIF,DICITURA,TABCNT from Documenti where NORIEPILOGO=false")) {
-        while (q1.FetchRow()) {
-            RieGloLine line;
-            line.param = q1.GetRowLong(0);
-            line.text = Text(q1, 1);
-            const wxString tabcnt = Text(q1, 2);
-            if (CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt) &&
-                Run(q2, wxString::Format(L"select TMOV,IMPORTO from %s where VALUTA=%ld and ",
-                                         tabcnt, in.valuta) +
-                            period)) {
-                while (q2.FetchRow())
-                    (q2.GetRowBool(0) ? line.dare : line.avere) += Cents(q2.GetRowDouble(1));
+    // The document types, read once.
+    std::vector<RieType> types;
+    std::unordered_map<long, size_t> typeByRif;
+    const bool typesRead = ReadTypes(handle, types);
+    for (size_t i = 0; i < types.size(); ++i) typeByRif.emplace(types[i].rif, i);
+
+    // Registration totals of the period per registrations table, by account and direction: one
+    // statement per table serves both the type lines and the account balances.
+    std::unordered_map<std::string, std::unique_ptr<TableTotals>> totals;
+    auto totalsOf = [&](const wxString& tabcnt) -> const TableTotals* {
+        if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) return nullptr;
+        const std::string name = Utf8(tabcnt);
+        auto found = totals.find(name);
+        if (found == totals.end())
+            found = totals.emplace(name, ReadTableTotals(handle, name, in.valuta, period)).first;
+        return found->second.get();
+    };
+
+    // Type lines of the types that take part in summaries, in ascending order of their
+    // description without regard to case, equal ones in the order the server gave them.
+    if (typesRead) {
+        for (const RieType& t : types) {
+            if (t.noRiepilogo) continue;
+            RieGloLine line{t.rif, t.dicitura};
+            if (const TableTotals* tt = totalsOf(t.tabcnt)) {
+                line.dare = tt->dare;
+                line.avere = tt->avere;
             }
-            InsertTypeLine(r.glo, std::move(line));
+            r.glo.push_back(std::move(line));
         }
+        std::stable_sort(r.glo.begin(), r.glo.end(), [](const RieGloLine& a, const RieGloLine& b) {
+            return a.text.CmpNoCase(b.text) < 0;
+        });
     }
 
     // Balances of the own accounts over all active types.
-    if (Run(q1, L"select RIF,CONTO from Conti order by CONTO")) {
-        r.glo.push_back({-1, L"STATO DEI CONTI"});
-        std::vector<wxString> tables;
-        if (Run(q2, L"select TABCNT from Documenti where ARCHIVIO=0")) {
-            while (q2.FetchRow()) {
-                const wxString t = Text(q2, 0);
-                if (CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t)) tables.push_back(t);
+    {
+        CSqlVox q(handle);
+        if (Run(q, L"select RIF,CONTO from Conti order by CONTO")) {
+            r.glo.push_back({-1, L"STATO DEI CONTI"});
+            std::vector<const TableTotals*> active;
+            for (const RieType& t : types)
+                if (t.archivio == 0)
+                    if (const TableTotals* tt = totalsOf(t.tabcnt)) active.push_back(tt);
+            while (q.FetchRow()) {
+                const long account = q.GetRowLong(0);
+                long long dare = 0, avere = 0;
+                for (const TableTotals* tt : active) {
+                    auto a = tt->byAccount.find(account);
+                    if (a == tt->byAccount.end()) continue;
+                    dare += a->second.first;
+                    avere += a->second.second;
+                }
+                RieGloLine line{0, Text(q, 1)};
+                if (avere > dare)
+                    line.avere = avere - dare;
+                else
+                    line.dare = dare - avere;
+                r.glo.push_back(std::move(line));
             }
-        }
-        while (q1.FetchRow()) {
-            const long account = q1.GetRowLong(0);
-            long long dare = 0, avere = 0;
-            for (const wxString& t : tables) {
-                if (!Run(q3,
-                         wxString::Format(
-                             L"select TMOV,IMPORTO from %s where VALUTA=%ld and RIFCNT=%ld and ", t,
-                             in.valuta, account) +
-                             period))
-                    continue;
-                while (q3.FetchRow())
-                    (q3.GetRowBool(0) ? dare : avere) += Cents(q3.GetRowDouble(1));
-            }
-            RieGloLine line{0, Text(q1, 1)};
-            if (avere > dare)
-                line.avere = avere - dare;
-            else
-                line.dare = dare - avere;
-            r.glo.push_back(std::move(line));
         }
     }
     r.glo.push_back({-1, L"DEDUZIONI - SCOPERTI"});
 
     // Deductions and open amounts of the listed types, their documents up to the end.
     long long creOpen = 0, debOpen = 0, creDed = 0, debDed = 0;
-    const wxDateTime noPayment = wxDateTime(in.from).Subtract(wxDateSpan::Year());
+    const wxString ownNiva = RieVatNumber(in.ownNiva);
+    std::vector<std::pair<long, RieDocLine>> debtors;  // day number and line, in walk order
     size_t start = 0;
     const size_t typeLines = r.glo.size();
     for (size_t i = 0; i < typeLines; ++i) {
@@ -119,75 +210,49 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
             r.cancelled = true;
             return r;
         }
-        const long rif = r.glo[i].param;
-        if (rif <= 0) continue;
-        if (!Run(q1, wxString::Format(L"select RIFLINK,TMOV,TABELLA,TABCNT,DICITURA from "
-                                      L"Documenti where RIF=%ld order by DICITURA",
-                                      rif)) ||
-            !q1.FetchRow())
-            continue;
-        const long riflink = q1.GetRowLong(0);
-        const bool creditor = q1.GetRowBool(1);
-        const wxString tabella = Text(q1, 2), tabcnt = Text(q1, 3);
-        std::vector<RieDocLine>& target = creditor ? r.cre : r.deb;
-        if (creditor) {
+        if (r.glo[i].param <= 0) continue;
+        auto found = typeByRif.find(r.glo[i].param);
+        if (found == typeByRif.end()) continue;
+        const RieType& t = types[found->second];
+        if (t.creditor) {
             RieDocLine title;
             title.title = true;
-            title.data = Text(q1, 4);
+            title.data = t.dicitura;
             r.cre.push_back(title);
             start = r.cre.size();
         } else {
             start = 0;
         }
         long long open = 0, deductions = 0;
-        const bool tablesOk = CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) &&
-                              CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt);
-        if (tablesOk &&
-            Run(q2, wxString::Format(L"select NKOB,DATA,PAGATO,ACCONTO,TOTALE,NIVA,CLIENTE from %s "
-                                     L"where VALUTA=%ld and ",
-                                     tabella, in.valuta) +
-                        upTo)) {
-            while (q2.FetchRow()) {
+        CSqlVox q(handle);
+        if (CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.tabella) &&
+            CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt) &&
+            Run(q, wxString::FromUTF8(OpenDocumentsSql(t, in.valuta, from, to)))) {
+            while (q.FetchRow()) {
                 if (Cancelled(cancel)) {
                     r.cancelled = true;
                     return r;
                 }
-                const long nkob = q2.GetRowLong(0);
-                long long paid = 0;
-                wxDateTime last = noPayment;
-                if (Run(q3, wxString::Format(L"select max(DATA),sum(IMPORTO) from %s where "
-                                             L"TMOV=%s and NKOB=%ld and ",
-                                             tabcnt, creditor ? L"true" : L"false", nkob) +
-                                upTo) &&
-                    q3.FetchRow()) {
-                    paid = Cents(q3.GetRowDouble(1));
-                    wxDateTime d;
-                    if (!q3.IsNull(0) && d.ParseISODate(Text(q3, 0))) last = d;
+                const long long amount = std::strtoll(q.GetRow(6), nullptr, 10);
+                if (q.GetRowLong(0) == 1) {
+                    deductions += amount;
+                    continue;
                 }
-                const long long acconto = Cents(q2.GetRowDouble(3));
-                const long long totale = Cents(q2.GetRowDouble(4));
-                long long o = 0;
-                if (acconto > paid)
-                    o = totale - paid;
-                else if (q2.GetRowBool(2)) {
-                    if (!last.IsEarlierThan(in.from)) deductions += totale - paid;
-                } else
-                    o = totale - paid;
-                if (o <= 0) continue;
-                open += o;
-                wxDateTime date;
-                date.ParseISODate(Text(q2, 1));
+                open += amount;
                 RieDocLine line;
-                line.data = date.IsValid() ? date.Format(L"%d.%m.%Y") : wxString();
-                line.numero = DocumentNumberText(riflink, nkob);
-                line.niva = RieVatNumber(creditor ? Text(q2, 5) : in.ownNiva);
-                line.cliente = Text(q2, 6);
-                line.importo = o;
-                const size_t at = target.empty() ? 0 : RieOrderByDate(target, date, start);
-                target.insert(target.begin() + static_cast<long>(at), std::move(line));
+                line.data = Text(q, 2);
+                line.numero = DocumentNumberText(t.riflink, q.GetRowLong(1));
+                line.niva = t.creditor ? RieVatNumber(Text(q, 4)) : ownNiva;
+                line.cliente = Text(q, 5);
+                line.importo = amount;
+                // The statement returns them in date order.
+                if (t.creditor)
+                    r.cre.push_back(std::move(line));
+                else
+                    debtors.emplace_back(q.GetRowLong(3), std::move(line));
             }
         }
-        if (creditor) {
+        if (t.creditor) {
             creOpen += open;
             creDed += deductions;
             // The previous creditor type's title with no document under it goes.
@@ -201,6 +266,11 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
         r.cancelled = true;
         return r;
     }
+    // The debtor types merge in one date order; on equal dates the earlier type comes first.
+    std::stable_sort(debtors.begin(), debtors.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    r.deb.reserve(debtors.size());
+    for (auto& d : debtors) r.deb.push_back(std::move(d.second));
     if (r.cre.size() > 1 && r.cre.back().title) r.cre.pop_back();
     r.glo.push_back({0, L"Deduzioni", creDed, debDed});
     r.glo.push_back({0, L"Scoperti", creOpen, debOpen});
@@ -234,68 +304,18 @@ wxString RieTxt(int list, const std::vector<RieTxtLine>& lines) {
     return out;
 }
 
-void* RieConnectLike(void* handle) {
-    PGconn* c = CSqlVox::Native(handle);
-    if (!c) return nullptr;
-    auto s = [](const char* v) { return v ? v : ""; };
-    const char* port = PQport(c);
-    void* h = CSqlVox::Connect(s(PQhost(c)), s(PQuser(c)), s(PQpass(c)), s(PQdb(c)),
-                               port && *port ? static_cast<unsigned>(std::stoul(port)) : 0u);
-    if (h) CSqlVox::SetClientEncoding(h, "UTF8");
-    return h;
-}
+void* RieConnectLike(void* handle) { return CDbJob::ConnectLike(handle); }
 
 RieWorker::RieWorker(Connector connect, RieInput input, Done done)
-    : m_connect(std::move(connect)), m_input(std::move(input)), m_done(std::move(done)) {}
-
-RieWorker::~RieWorker() {
-    Cancel();
-    Join();
-}
-
-bool RieWorker::Start() {
-    if (m_thread.joinable()) return false;
-    try {
-        m_thread = std::thread([this] { Body(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
-
-void RieWorker::Cancel() {
-    m_cancel = true;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_handle) return;
-    if (PGcancel* pc = PQgetCancel(CSqlVox::Native(m_handle))) {
-        char err[256];
-        PQcancel(pc, err, sizeof err);
-        PQfreeCancel(pc);
-    }
-}
-
-void RieWorker::Join() {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
-}
-
-void RieWorker::Body() {
-    void* h = m_cancel ? nullptr : m_connect();
-    if (!h) {
-        m_connectFailed = !m_cancel;
-        m_result.cancelled = m_cancel;
-    } else {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_handle = h;
-        }
-        if (beforeCompute && !m_cancel) beforeCompute(h);
-        m_result = ComputeRiepilogo(h, m_input, &m_cancel);
-        if (m_cancel) m_result.cancelled = true;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_handle = nullptr;
-        }
-        CSqlVox::Close(h);
-    }
-    if (m_done) m_done();
-}
+    : m_input(std::move(input)),
+      m_done(std::move(done)),
+      m_job(
+          std::move(connect),
+          [this](void* handle, const std::atomic<bool>& cancel) {
+              if (beforeCompute && !cancel) beforeCompute(handle);
+              m_result = ComputeRiepilogo(handle, m_input, &cancel);
+          },
+          [this] {
+              if (m_job.CancelRequested()) m_result.cancelled = true;
+              if (m_done) m_done();
+          }) {}

@@ -13,10 +13,9 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "dbjob.h"
 
 // What the summary is computed for.
 struct RieInput {
@@ -85,34 +84,27 @@ public:
     using Done = std::function<void()>;
 
     RieWorker(Connector connect, RieInput input, Done done);
-    ~RieWorker();
+    ~RieWorker() = default;
     RieWorker(const RieWorker&) = delete;
     RieWorker& operator=(const RieWorker&) = delete;
 
     // Starts the thread; false (with nothing running) when it cannot be started.
-    bool Start();
-    void Cancel();
+    bool Start() { return m_job.Start(); }
+    void Cancel() { m_job.Cancel(); }
     // Waits for the thread; then Result() is complete.
-    void Join();
-    bool Running() const { return m_thread.joinable(); }
+    void Join() { m_job.Join(); }
+    bool Running() const { return m_job.Started(); }
     // The result after Join (or after done has been called).
     RieResult& Result() { return m_result; }
     // True when the worker could not open its connection.
-    bool ConnectFailed() const { return m_connectFailed; }
+    bool ConnectFailed() const { return m_job.ConnectFailed(); }
 
     // Runs on the worker's connection before the computation (tests: a slow statement).
     std::function<void(void* handle)> beforeCompute;
 
 private:
-    void Body();
-
-    Connector m_connect;
     RieInput m_input;
     Done m_done;
     RieResult m_result;
-    std::atomic<bool> m_cancel{false};
-    bool m_connectFailed = false;
-    std::mutex m_mutex;        // guards m_handle against Cancel
-    void* m_handle = nullptr;  // the worker's connection while it is open
-    std::thread m_thread;
+    CDbJob m_job;  // last: it is stopped and joined before the members it uses go
 };

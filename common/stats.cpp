@@ -4,7 +4,10 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "dbconfig.h"
 #include "docbody.h"
@@ -35,6 +38,69 @@ wxString OneLine(wxString value) {
     value.Replace("\n", " ");
     value.Replace("\t", " ");
     return value;
+}
+
+// Plain decimal text: an optional sign, digits with at most one point, at least one digit, and
+// short enough that converting it can neither overflow nor underflow.
+bool PlainDecimal(const char* s, size_t n) {
+    if (n == 0 || n > 30) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < n; ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            digit = true;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// The value of plain decimal text, correctly rounded like the C library's conversion.
+double PlainValue(const char* s, size_t n) {
+    if (s[0] == '+') ++s, --n;
+    double value = 0.0;
+    std::from_chars(s, s + n, value);
+    return value;
+}
+
+// A body's hexadecimal field as DecodeDocBody reads it (strtoull, base 16).
+long FieldHex(const char* s, size_t n) {
+    char buffer[64];
+    if (n < sizeof buffer) {
+        std::memcpy(buffer, s, n);
+        buffer[n] = 0;
+        return static_cast<long>(std::strtoull(buffer, nullptr, 16));
+    }
+    return static_cast<long>(std::strtoull(std::string(s, n).c_str(), nullptr, 16));
+}
+
+// StatQuantity of a field's UTF-8 text: the same checks on the bytes (a byte of a non-ASCII
+// character is never a digit, a sign, a point or a blank, as its character is not).
+long long FieldQuantity(const char* s, size_t n) {
+    size_t i = 0;
+    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (!PlainDecimal(s + i, n - i)) {
+        if (n - i <= 30) return 0;  // not a decimal number
+        return StatQuantity(wxString::FromUTF8(s, n));
+    }
+    const double value = PlainValue(s + i, n - i);
+    if (std::fabs(value) > 9.0e12) return 0;
+    return std::llround(value * 1e6);
+}
+
+// DocNumberValue of a field's UTF-8 text: plain decimals directly, anything else through it.
+double FieldNumber(const char* s, size_t n) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    size_t b = 0, e = n;
+    while (b < e && blank(s[b])) ++b;
+    while (e > b && blank(s[e - 1])) --e;
+    if (b == e) return 0.0;
+    if (PlainDecimal(s + b, e - b)) return PlainValue(s + b, e - b);
+    return DocNumberValue(wxString::FromUTF8(s, n));
 }
 
 }  // namespace
@@ -126,19 +192,54 @@ wxString StatQuantityText(long long quantity) {
 ProductStatsTally::ProductStatsTally(long formato) : m_formato(formato) {}
 
 void ProductStatsTally::AddBody(const wxString& body) {
+    const wxScopedCharBuffer utf8 = body.utf8_str();
+    AddBody(utf8.data(), utf8.length());
+}
+
+void ProductStatsTally::AddBody(const char* body, size_t size) {
     const DocLayout* layout = GetDocLayout(m_formato);
-    if (!layout) return;
-    for (const DocBodyLine& line : DecodeDocBody(body, layout->columns)) {
-        if (line.param == 0) continue;
-        long long quantity = StatQuantity(line.cells[layout->quantity].text);
+    if (!layout || layout->columns <= 0) return;
+    // The body's fields in place, as DecodeDocBody reads them: each up to the next line feed,
+    // missing ones empty; only the article, quantity and amount fields are looked at.
+    const char* p = body;
+    const char* const end = body + size;
+    auto next = [&](const char** field) -> size_t {
+        *field = p;
+        if (p >= end) return 0;
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = lf ? lf : end;
+        p = lf ? lf + 1 : end;
+        return size_t(stop - *field);
+    };
+    const int quantityField = 2 * layout->quantity + 1, amountField = 2 * layout->amount + 1;
+    const int fields = 2 * layout->columns;
+    while (p < end) {
+        const char* f;
+        size_t n = next(&f);
+        const long param = FieldHex(f, n);
+        next(&f);  // extra
+        const char *quantityText = nullptr, *amountText = nullptr;
+        size_t quantityLength = 0, amountLength = 0;
+        for (int i = 0; i < fields; ++i) {
+            n = next(&f);
+            if (i == quantityField) {
+                quantityText = f;
+                quantityLength = n;
+            }
+            if (i == amountField) {
+                amountText = f;
+                amountLength = n;
+            }
+        }
+        if (param == 0) continue;
+        long long quantity = FieldQuantity(quantityText, quantityLength);
         if (quantity == 0) quantity = 1000000;
-        const long long cents =
-            std::llround(DocNumberValue(line.cells[layout->amount].text) * 100.0);
-        auto found = m_index.find(line.param);
+        const long long cents = std::llround(FieldNumber(amountText, amountLength) * 100.0);
+        auto found = m_index.find(param);
         if (found == m_index.end()) {
-            found = m_index.emplace(line.param, m_lines.size()).first;
+            found = m_index.emplace(param, m_lines.size()).first;
             ProductStatLine added;
-            added.rif = line.param;
+            added.rif = param;
             m_lines.push_back(added);
         }
         ProductStatLine& total = m_lines[found->second];
@@ -156,18 +257,14 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
 
     ProductStatsTally tally(formato);
     {
-        // A cursor keeps the memory flat however many documents the type holds.
-        CSqlTransaction tr(handle);
-        if (!tr.Begin()) return StatsResult::Failed;
+        // The rows one at a time as they arrive: the memory stays flat however many documents
+        // the type holds.
         CSqlVox q(handle);
-        if (!q.Query("declare kobstat no scroll cursor for " + select)) return StatsResult::Failed;
-        for (;;) {
-            if (!q.Query("fetch forward 2000 from kobstat") || !q.StoreResult())
-                return StatsResult::Failed;
-            if (q.NumRows() == 0) break;
-            while (q.FetchRow()) tally.AddBody(FromUtf8(q.GetRow(0)));
-        }
-        if (!q.Query("close kobstat") || !tr.Commit()) return StatsResult::Failed;
+        if (!q.QueryEachRow(select, [&] {
+                tally.AddBody(q.GetRow(0), q.GetRowLength(0));
+                return true;
+            }))
+            return StatsResult::Failed;
     }
 
     std::vector<ProductStatLine>& found = tally.Lines();

@@ -66,6 +66,8 @@ public:
     // Adds the lines of one body. A line without article (parameter 0) adds nothing; a line whose
     // quantity reads as 0 counts as one piece.
     void AddBody(const wxString& body);
+    // The same on the body's UTF-8 text as the server sends it.
+    void AddBody(const char* body, size_t size);
     const std::vector<ProductStatLine>& Lines() const { return m_lines; }
     std::vector<ProductStatLine>& Lines() { return m_lines; }
 

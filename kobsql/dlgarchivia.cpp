@@ -4,14 +4,19 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/gauge.h>
+#include <wx/progdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "archive.h"
+#include "dbjob.h"
 #include "dlgparts.h"
 #include "msgbox.h"
 #include "sqlvox.h"
@@ -42,13 +47,7 @@ void Fill(wxChoice* choice, const std::vector<CArchiveChoice>& items) {
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgArchivia, wxDialog) EVT_CHOICE(ID_DOC, CDlgArchivia::OnChoiceDoc)
-    EVT_CHOICE(ID_ARC, CDlgArchivia::OnChoiceArc) EVT_RADIOBUTTON(ID_NEW, CDlgArchivia::OnRadio)
-        EVT_RADIOBUTTON(ID_EXISTING, CDlgArchivia::OnRadio) EVT_BUTTON(ID_AVVIA, CDlgArchivia::OnOK)
-            wxEND_EVENT_TABLE()
-
-                CDlgArchivia::CDlgArchivia(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Archivia documenti") {
+CDlgArchivia::CDlgArchivia(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Archivia documenti") {
     SetEscapeId(ID_ANNULLA);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
     auto* grid1 = new wxFlexGridSizer(2, 4, 4);
@@ -150,19 +149,69 @@ void CDlgArchivia::OnOK(wxCommandEvent&) {
     const long target = m_pNew->GetValue() ? 0 : m_nRifArc;
     if (!m_pNew->GetValue() && target <= 0) return;
     wxSafeYield(this);
+
+    // The work runs on a connection of its own, away from this thread, so that the progress
+    // dialog stays alive and its cancel button stops the running statement on the server; the
+    // archiving's transaction is then rolled back.
+    const long rif = m_nRifDoc;
+    const wxDateTime from = m_pFrom->GetValue(), to = m_pTo->GetValue();
     CArchiveResult r;
+    std::atomic<long> done{0}, total{0};
+    bool connectFailed = false;
     {
-        wxBusyCursor busy;
-        r = ArchivePaidDocuments(m_pSQL, m_nRifDoc, target, m_pFrom->GetValue(), m_pTo->GetValue(),
-                                 [this](long done, long total) {
-                                     m_pProgress->SetRange(int(total));
-                                     m_pProgress->SetValue(int(done));
-                                     m_pProgress->Update();
-                                 });
+        CDbJob job(
+            m_connector ? m_connector : [] { return CDbJob::ConnectLike(m_pSQL); },
+            [&, rif, target, from, to](void* handle, const std::atomic<bool>& cancel) {
+                if (m_beforeArchive) m_beforeArchive(handle);
+                r = ArchivePaidDocuments(
+                    handle, rif, target, from, to,
+                    [&](long d, long t) {
+                        total = t;
+                        done = d;
+                    },
+                    &cancel);
+            });
+        if (!job.Start()) {
+            KobError(L"Impossibile avviare l'elaborazione!", this);
+            EndModal(ID_AVVIA);
+            return;
+        }
+        wxProgressDialog progress(L"Brenvik", L"Archiviazione in corso...", 100, this,
+                                  wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_SMOOTH);
+        while (!job.WaitFor(std::chrono::milliseconds(80))) {
+            const long t = total, d = done;
+            // Below the maximum: a progress dialog at its end would wait to be closed.
+            const bool goOn =
+                t > 0 ? progress.Update(int(std::min(99L, d * 100 / t))) : progress.Pulse();
+            if (t > 0) {
+                m_pProgress->SetRange(int(t));
+                m_pProgress->SetValue(int(d));
+            }
+            if (!goOn && !job.CancelRequested()) job.Cancel();
+        }
+        job.Join();
+        connectFailed = job.ConnectFailed();
     }
-    if (r.outcome == ArchiveOutcome::Nothing)
+    if (r.outcome == ArchiveOutcome::Done) {
+        m_pProgress->SetRange(int(r.documents));
+        m_pProgress->SetValue(int(r.documents));
+        m_pProgress->Update();
+    }
+    if (connectFailed)
+        KobError(KobDbErrorText(), this);
+    else if (r.outcome == ArchiveOutcome::Nothing)
         KobError(L"Nulla da archiviare!", this);
     else if (r.outcome == ArchiveOutcome::Failed)
         KobError(KobDbErrorText(), this);
     EndModal(ID_AVVIA);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgArchivia, wxDialog)
+    EVT_CHOICE(ID_DOC, CDlgArchivia::OnChoiceDoc)
+    EVT_CHOICE(ID_ARC, CDlgArchivia::OnChoiceArc)
+    EVT_RADIOBUTTON(ID_NEW, CDlgArchivia::OnRadio)
+    EVT_RADIOBUTTON(ID_EXISTING, CDlgArchivia::OnRadio)
+    EVT_BUTTON(ID_AVVIA, CDlgArchivia::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on

@@ -4,6 +4,8 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
+
 class wxChoice;
 class wxDatePickerCtrl;
 class wxGauge;
@@ -21,6 +23,11 @@ public:
 
     long m_nRifDoc = 0;  // the type to archive
     long m_nRifArc = 0;  // the chosen existing archive
+
+    // The archiving's own connection (default: one like m_pSQL), and a step run on it before
+    // the archiving starts (tests).
+    std::function<void*()> m_connector;
+    std::function<void(void*)> m_beforeArchive;
 
 private:
     void OnChoiceDoc(wxCommandEvent& event);

@@ -135,18 +135,55 @@ void CSqlVox::SetError(const std::string& text, const std::string& state) {
     m_sqlState = state;
 }
 
-bool CSqlVox::Query(const std::string& sql) {
+pg_conn* CSqlVox::Start() {
     m_result.reset();
     m_ok = false;
     m_row = -1;
     PGconn* conn = Native(m_handle);
-    if (!conn) {
-        SetError("no connection", "");
-        return false;
-    }
+    if (!conn) SetError("no connection", "");
+    return conn;
+}
+
+bool CSqlVox::Query(const std::string& sql) {
+    PGconn* conn = Start();
+    if (!conn) return false;
     m_result.reset(PQexec(conn, sql.c_str()));
     m_ok = CheckResult(conn, m_result.get(), m_error, m_sqlState);
     return m_ok;
+}
+
+bool CSqlVox::QueryEachRow(const std::string& sql, const std::function<bool()>& row) {
+    PGconn* conn = Start();
+    if (!conn) return false;
+    if (!PQsendQuery(conn, sql.c_str()) || !PQsetSingleRowMode(conn)) {
+        SetError(PQerrorMessage(conn), "");
+        // Whatever was sent is read to its end, so the connection stays usable.
+        while (PGresult* r = PQgetResult(conn)) PQclear(r);
+        return false;
+    }
+    bool ok = true, stopped = false;
+    std::string text, state;
+    // Every result is read, also after a stop or a failure, so the connection stays usable.
+    while (PGresult* r = PQgetResult(conn)) {
+        sqlvox_detail::ResultPtr result(r);
+        if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+            if (stopped || !ok) continue;
+            m_result = std::move(result);
+            m_ok = true;
+            m_row = 0;
+            if (!row()) stopped = true;
+            continue;
+        }
+        if (!CheckResult(conn, r, text, state) && ok) {
+            ok = false;
+            SetError(text, state);
+        }
+    }
+    m_result.reset();
+    m_ok = false;
+    m_row = -1;
+    if (ok) SetError("", "");
+    return ok && !stopped;
 }
 
 bool CSqlVox::StoreResult() {
@@ -173,6 +210,11 @@ bool CSqlVox::IsNull(int col) const {
 const char* CSqlVox::GetRow(int col) const {
     if (IsNull(col)) return "";
     return PQgetvalue(m_result.get(), static_cast<int>(m_row), col);
+}
+
+size_t CSqlVox::GetRowLength(int col) const {
+    if (IsNull(col)) return 0;
+    return static_cast<size_t>(PQgetlength(m_result.get(), static_cast<int>(m_row), col));
 }
 
 long CSqlVox::GetRowLong(int col) const {

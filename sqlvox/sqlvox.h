@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ public:
     // Runs one statement (UTF-8). True when the server reports success. The previous result of
     // this object is released first.
     bool Query(const std::string& sql);
+    // Runs one select and hands its rows over one at a time as they arrive, so that the client
+    // never holds more than one row: during each call of row, that row is the current one
+    // (GetRow, GetRowLength and the others read it); row returns false to stop early. True when
+    // the statement succeeded and every row was handed over; on a failure, also one in the
+    // middle of the rows, GetError() tells why. No result stays stored afterwards.
+    bool QueryEachRow(const std::string& sql, const std::function<bool()>& row);
     // Makes the rows of the last statement readable; true for every statement that succeeded
     // (also for one that returns no rows), false after a failure.
     bool StoreResult();
@@ -64,6 +71,8 @@ public:
     bool FetchRow();
     // The current row's column as UTF-8 text; never null: empty text for NULL or a bad index.
     const char* GetRow(int col) const;
+    // The length in bytes of the current row's column; 0 for NULL or a bad index.
+    size_t GetRowLength(int col) const;
     long GetRowLong(int col) const;            // 0 for NULL or a bad index
     double GetRowDouble(int col) const;        // 0 for NULL or a bad index
     bool GetRowBool(int col) const;            // true for 't'/'true' and any non-zero number
@@ -89,6 +98,8 @@ public:
 
 private:
     void SetError(const std::string& text, const std::string& state);
+    // Forgets the stored result; the connection, or null (with the error set) when there is none.
+    pg_conn* Start();
 
     void* m_handle;
     sqlvox_detail::ResultPtr m_result;

@@ -13,7 +13,9 @@ struct RunResult {
 };
 
 // Runs args[0] (looked up in PATH) with the arguments, standard input empty, standard error
-// discarded, and waits for it.
-RunResult RunProgram(const std::vector<std::string>& args);
+// discarded, and waits for it. environment ("NAME=value") is added to the inherited one,
+// replacing variables of the same names.
+RunResult RunProgram(const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment = {});
 
 }  // namespace kobtest

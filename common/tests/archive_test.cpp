@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "dbconfig.h"
+#include "dbjob.h"
 #include "docseed.h"
+#include "sqlvox.h"
 #include "testdb.h"
 
 using docseed::Count;
@@ -173,4 +178,89 @@ TEST(ArchiveNames, PeriodIsAddedAndTheNameFits) {
     const wxString n = ArchiveName(wxString(L'x', 60), a, b);
     EXPECT_EQ(n.length(), 60u);
     EXPECT_TRUE(n.EndsWith(L" (01.01.2024-31.12.2024)"));
+}
+
+namespace {
+
+// What an archiving may change, as text: the types and every row of the type's four tables.
+std::string Snapshot(void* h) {
+    std::string s = kobtest::Scalar(
+        h,
+        "select string_agg(RIF || '|' || DICITURA || '|' || TABELLA, ';' order by RIF) from "
+        "Documenti");
+    for (const char* t : {"DOC_004", "CNT_004", "RIC_004", "ALL_004"})
+        s += "\n" + kobtest::Scalar(h, std::string("select md5(string_agg(x::text, ';' order by "
+                                                   "x::text)) from ") +
+                                           t + " x");
+    s += "\n" + kobtest::Scalar(h,
+                                "select count(*) from pg_tables where tablename ~ "
+                                "'^(doc|cnt|ric|all)_[0-9]+$'");
+    return s;
+}
+
+// True while a statement of this database waits for a lock.
+bool SomeoneWaits(void* h) {
+    return kobtest::Scalar(h,
+                           "select count(*) from pg_stat_activity where datname = "
+                           "current_database() and wait_event_type = 'Lock'") != "0";
+}
+
+}  // namespace
+
+TEST_F(Archive, ACancelBetweenTheStatementsLeavesEverythingAsItWas) {
+    // Keys used by rolled-back archive types are not given again: the types' sequence must be
+    // past the fixture's own keys.
+    kobtest::Exec(H(), "select setval(pg_get_serial_sequence('documenti','rif'), 100)");
+    const std::string before = Snapshot(H());
+    // Cancelled after each of the steps in turn: after the payments, the reminders, the
+    // attachments and the documents have moved.
+    for (int stopAfter = 1; stopAfter <= 4; ++stopAfter) {
+        std::atomic<bool> cancel{false};
+        int steps = 0;
+        const CArchiveResult r = ArchivePaidDocuments(
+            H(), 4, 0, Day(1, wxDateTime::Jan, 2024), Day(31, wxDateTime::Dec, 2024),
+            [&](long, long) {
+                if (++steps == stopAfter) cancel = true;
+            },
+            &cancel);
+        EXPECT_EQ(r.outcome, ArchiveOutcome::Cancelled) << stopAfter;
+        EXPECT_EQ(steps, stopAfter);
+        EXPECT_EQ(Snapshot(H()), before) << stopAfter;
+    }
+    // Not cancelled, the same call moves the documents.
+    std::atomic<bool> cancel{false};
+    EXPECT_EQ(ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2024),
+                                   Day(31, wxDateTime::Dec, 2024), {}, &cancel)
+                  .outcome,
+              ArchiveOutcome::Done);
+    EXPECT_NE(Snapshot(H()), before);
+}
+
+TEST_F(Archive, ACancelThroughTheServerStopsTheRunningStatementAndRollsBack) {
+    const std::string before = Snapshot(H());
+    // Another session holds the attachments table: the archiving waits inside its transaction,
+    // after it has moved the payments and reminders, until the cancel stops it.
+    void* other = db->Connect();
+    ASSERT_NE(other, nullptr);
+    kobtest::Exec(other, "begin");
+    kobtest::Exec(other, "lock table ALL_004 in access exclusive mode");
+    CArchiveResult r;
+    {
+        CDbJob job([this] { return CDbJob::ConnectLike(H()); },
+                   [&](void* handle, const std::atomic<bool>& cancel) {
+                       r = ArchivePaidDocuments(handle, 4, 0, Day(1, wxDateTime::Jan, 2024),
+                                                Day(31, wxDateTime::Dec, 2024), {}, &cancel);
+                   });
+        ASSERT_TRUE(job.Start());
+        while (!SomeoneWaits(H())) std::this_thread::yield();
+        EXPECT_FALSE(job.WaitFor(std::chrono::milliseconds(0)));
+        job.Cancel();
+        job.Join();
+        EXPECT_TRUE(job.WaitFor(std::chrono::milliseconds(0)));
+        EXPECT_FALSE(job.ConnectFailed());
+    }
+    kobtest::Exec(other, "rollback");
+    CSqlVox::Close(other);
+    EXPECT_EQ(r.outcome, ArchiveOutcome::Cancelled);
+    EXPECT_EQ(Snapshot(H()), before);
 }

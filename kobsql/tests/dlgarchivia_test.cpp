@@ -6,7 +6,9 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/gauge.h>
+#include <wx/progdlg.h>
 #include <wx/radiobut.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -111,4 +113,86 @@ TEST_F(Archivia, AvviaMovesThePaidDocumentsOrSaysThereIsNothing) {
     ASSERT_FALSE(answers.Seen().empty());
     EXPECT_EQ(answers.Seen().back().message, L"Nulla da archiviare!");
     EXPECT_TRUE(answers.Seen().back().style & wxICON_ERROR);
+}
+
+namespace {
+
+// The progress dialog of the running archiving, or null.
+wxGenericProgressDialog* ProgressDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxGenericProgressDialog*>(w)) return p;
+    return nullptr;
+}
+
+// Presses the progress dialog's cancel button once the archiving waits for a lock. A timer of
+// the toolkit: it also fires while the progress dialog lets only user input and painting through.
+class CancelWhenWaiting : public wxTimer {
+public:
+    explicit CancelWhenWaiting(void* watch) : m_watch(watch) { Start(20); }
+    void Notify() override {
+        if (pressed || !ProgressDialog() ||
+            kobtest::Scalar(m_watch,
+                            "select count(*) from pg_stat_activity where datname = "
+                            "current_database() and wait_event_type = 'Lock'") == "0")
+            return;
+        wxCommandEvent ev(wxEVT_BUTTON, wxID_CANCEL);
+        ProgressDialog()->GetEventHandler()->ProcessEvent(ev);
+        pressed = true;
+        Stop();
+    }
+    bool pressed = false;
+
+private:
+    void* m_watch;
+};
+
+}  // namespace
+
+TEST_F(Archivia, CancellingTheProgressDialogLeavesTheDatabaseAsItWas) {
+    kobtest::Exec(H(), "select setval(pg_get_serial_sequence('documenti','rif'), 100)");
+    kobtest::Exec(H(), "insert into CNT_004 (NKOB,IMPORTO) values (10,5)");
+    auto rows = [this] {
+        return kobtest::Scalar(H(), "select count(*) from Documenti") + " " +
+               kobtest::Scalar(H(),
+                               "select string_agg(NKOB::text, ',' order by NKOB) from "
+                               "DOC_004") +
+               " " + kobtest::Scalar(H(), "select count(*) from CNT_004");
+    };
+    const std::string before = rows();
+    EXPECT_EQ(before, "3 10,11 1");
+    // Another session holds the attachments table: the archiving waits inside its transaction
+    // until the user cancels.
+    void* other = db->Connect();
+    ASSERT_NE(other, nullptr);
+    kobtest::Exec(other, "begin");
+    kobtest::Exec(other, "lock table ALL_004 in access exclusive mode");
+    kobtest::ModalAnswers answers;
+    // "Avvia" for the invoices of 2024.
+    auto archive2024 = [&] {
+        CDlgArchivia dlg(nullptr);
+        dlg.Prepare();
+        Choose(dlg, 5999, L"Fatture");
+        Get<wxDatePickerCtrl>(dlg, 6001)->SetValue(wxDateTime(1, wxDateTime::Jan, 2024));
+        Get<wxDatePickerCtrl>(dlg, 6002)->SetValue(wxDateTime(31, wxDateTime::Dec, 2024));
+        kobtest::PressLater(&dlg, 5100);
+        answers.Push([](wxDialog*) { return static_cast<int>(wxID_NONE); });
+        EXPECT_EQ(dlg.wxDialog::ShowModal(), 5100);
+    };
+    void* watch = db->Connect();
+    ASSERT_NE(watch, nullptr);
+    CancelWhenWaiting canceller(watch);
+    archive2024();
+    kobtest::Exec(other, "rollback");
+    CSqlVox::Close(other);
+    EXPECT_TRUE(canceller.pressed);
+    canceller.Stop();
+    CSqlVox::Close(watch);
+    EXPECT_EQ(rows(), before);
+    // Nothing was said: the user asked for it.
+    for (const kobtest::SeenDialog& seen : answers.Seen())
+        EXPECT_NE(seen.className, L"wxMessageDialog") << seen.message.utf8_string();
+
+    // Without the lock the same archiving goes through.
+    archive2024();
+    EXPECT_EQ(rows(), "4 11 0");
 }

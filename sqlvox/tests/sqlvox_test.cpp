@@ -1,9 +1,10 @@
+#include "sqlvox.h"
+
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
 #include <string>
 
-#include "sqlvox.h"
 #include "testdb.h"
 
 using kobtest::Db;
@@ -24,8 +25,8 @@ std::string Literal(const std::string& s) {
 
 TEST(SqlVoxConnect, WrongPasswordOrClosedPortGivesNull) {
     const auto& s = kobtest::Server();
-    void* h = CSqlVox::Connect(s.host.c_str(), s.user.c_str(), "certainly-wrong", "postgres",
-                               s.port);
+    void* h =
+        CSqlVox::Connect(s.host.c_str(), s.user.c_str(), "certainly-wrong", "postgres", s.port);
     EXPECT_EQ(h, nullptr);
     EXPECT_FALSE(CSqlVox::LastConnectError().empty());
     // Port 1 is never a PostgreSQL server.
@@ -47,8 +48,8 @@ TEST(SqlVoxQuery, HostileTextRoundTrips) {
     void* h = Db().Handle();
     ASSERT_TRUE(Exec(h, "CREATE TABLE texts (id serial PRIMARY KEY, t text)"));
     const std::string texts[] = {
-        "O'Brien", "back\\slash", "trailing\\", "tab\there", "new\nline", "\\' or true --",
-        "Zürich Genève Città €", "''", "",
+        "O'Brien",        "back\\slash",           "trailing\\", "tab\there", "new\nline",
+        "\\' or true --", "Zürich Genève Città €", "''",         "",
     };
     for (const std::string& t : texts) {
         CSqlVox ins(h);
@@ -68,8 +69,9 @@ TEST(SqlVoxQuery, HostileTextRoundTrips) {
 TEST(SqlVoxQuery, NullAndBooleanReading) {
     void* h = Db().Handle();
     CSqlVox q(h);
-    ASSERT_TRUE(q.Query("SELECT NULL::text, NULL::int, NULL::float8, NULL::boolean, 't'::boolean,"
-                        " 'f'::boolean, 2::smallint, 0::smallint, -3.25::float8, 12345678::int"));
+    ASSERT_TRUE(
+        q.Query("SELECT NULL::text, NULL::int, NULL::float8, NULL::boolean, 't'::boolean,"
+                " 'f'::boolean, 2::smallint, 0::smallint, -3.25::float8, 12345678::int"));
     ASSERT_TRUE(q.StoreResult());
     EXPECT_EQ(q.NumRows(), 1);
     EXPECT_EQ(q.NumFields(), 10);
@@ -196,6 +198,52 @@ TEST(SqlVoxVersion, ClientLibraryNumbering) {
     // From version 10 on: major * 10000 + minor.
     EXPECT_GE(v, 100000);
     EXPECT_LT(v % 10000, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SqlVoxQuery, EachRowAsItArrives) {
+    void* h = Db().Handle();
+    struct Case {
+        const char* sql;
+        bool ok;
+        const char* seen;   // the rows handed over, as "value|length;"
+        const char* state;  // SQLSTATE of a failure
+        int stopAfter;      // rows after which the callback stops (0: never)
+    };
+    const Case cases[] = {
+        {"select g::text || repeat('x', g) from generate_series(1, 4) g", true,
+         "1x|2;2xx|3;3xxx|4;4xxxx|5;", "", 0},
+        {"select null::text union all select ''", true, "|0;|0;", "", 0},
+        {"select 1 where false", true, "", "", 0},
+        // A failure after some rows: those rows were handed over, the rest never comes.
+        {"select (10 / (3 - g))::text from generate_series(1, 5) g", false, "5|1;10|2;", "22012",
+         0},
+        {"select * from no_such_table", false, "", "42P01", 0},
+        {"select g::text from generate_series(1, 100) g", false, "1|1;2|1;", "", 2},
+    };
+    for (const Case& c : cases) {
+        CSqlVox q(h);
+        std::string seen;
+        int rows = 0;
+        const bool ok = q.QueryEachRow(c.sql, [&] {
+            seen += std::string(q.GetRow(0)) + "|" + std::to_string(q.GetRowLength(0)) + ";";
+            return c.stopAfter == 0 || ++rows < c.stopAfter;
+        });
+        EXPECT_EQ(ok, c.ok) << c.sql;
+        EXPECT_EQ(seen, c.seen) << c.sql;
+        EXPECT_EQ(q.GetSqlState(), c.state) << c.sql;
+        if (!c.ok && *c.state) {
+            EXPECT_FALSE(q.GetError().empty()) << c.sql;
+        }
+        // Nothing stays stored, and the connection serves the next statement.
+        EXPECT_FALSE(q.FetchRow()) << c.sql;
+        EXPECT_EQ(Scalar(h, "select 'next'"), "next") << c.sql;
+    }
+    CSqlVox none(nullptr);
+    EXPECT_FALSE(none.QueryEachRow("select 1", [] { return true; }));
 }
 
 }  // namespace

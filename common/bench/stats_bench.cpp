@@ -1,0 +1,53 @@
+// Benchmark of the product statistics over the seeded database (KOB_BENCH_DB): the statistics of
+// the invoices (every body of DOC_001) as the statistics page computes them, against the raw
+// libpq fetch of the same bodies in the same run. One result line on stdout (see
+// benchsupport.h).
+#include <wx/init.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "benchsupport.h"
+#include "sqlvox.h"
+#include "stats.h"
+
+int main() {
+    wxInitializer init;
+    void* h = kobbench::Connect();
+    StatDocType type;
+    std::vector<StatDocType> types;
+    if (!ListStatDocTypes(h, 0, &types)) return 2;
+    for (const StatDocType& t : types)
+        if (t.tabella == L"DOC_001") type = t;
+    if (type.tabella.empty()) {
+        std::fprintf(stderr, "no active type DOC_001 in %s\n", kobbench::DatabaseName().c_str());
+        return 2;
+    }
+    const ProductStatsFilter all;
+    const std::string fetch = ProductStatsSql(type.tabella, all);
+    std::vector<ProductStatLine> lines;
+    auto program = [&] {
+        if (ComputeProductStats(h, type.tabella, type.formato, all, false, &lines) !=
+            StatsResult::Ok) {
+            std::fprintf(stderr, "the statistics failed\n");
+            std::exit(2);
+        }
+    };
+    long rows = 0;
+    auto floor = [&] { rows = kobbench::RawFetch(h, fetch); };
+    program();
+    floor();
+    double p = -1, f = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double fi = kobbench::Best(1, floor);
+        const double pi = kobbench::Best(1, program);
+        if (f < 0 || fi < f) f = fi;
+        if (p < 0 || pi < p) p = pi;
+    }
+    std::fprintf(stderr, "%ld bodies of %s, %zu articles\n", rows,
+                 static_cast<const char*>(type.tabella.utf8_str()), lines.size());
+    kobbench::Result("product statistics", p, f);
+    CSqlVox::Close(h);
+    return 0;
+}
