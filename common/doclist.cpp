@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 #include "dbconfig.h"
@@ -29,9 +30,49 @@ wxString AmountCell(long long cents) { return cents == 0 ? wxString() : TextOfCe
 
 long long Cents(double value) { return std::llround(value * 100.0); }
 
+// A day as the server writes a date column ("2025-12-31", years 1000 to 9999); false for any
+// other text, which then takes the general way.
+bool ReadServerDay(const char* s, int* y, int* m, int* d) {
+    if (std::strlen(s) != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    *y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    *m = (s[5] - '0') * 10 + (s[6] - '0');
+    *d = (s[8] - '0') * 10 + (s[9] - '0');
+    if (*y < 1000 || *m < 1 || *m > 12 || *d < 1) return false;
+    return *d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(*m - 1), *y);
+}
+
+// Consecutive day numbers of the proleptic Gregorian calendar (0 is 1970-01-01).
+long DayNumber(int y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 }  // namespace
 
 long long CentsOfText(const wxString& text) {
+    // The amounts of the lists ("-1234.50"), read digit by digit: with two decimals and at most
+    // 13 digits before the point this is exactly what reading the number and rounding gives.
+    const size_t n = text.length();
+    if (n >= 4 && n <= 17 && text[n - 3] == '.') {
+        const bool negative = text[0] == '-';
+        const size_t first = negative ? 1 : 0;
+        const size_t whole = n - 3 - first;  // digits before the point
+        long long cents = 0;
+        bool digits = whole >= 1 && whole <= 13;
+        for (size_t i = first; i < n && digits; ++i) {
+            if (i == n - 3) continue;
+            const wxUniChar c = text[i];
+            digits = c >= '0' && c <= '9';
+            cents = cents * 10 + (digits ? c - '0' : 0);
+        }
+        if (digits) return negative ? -cents : cents;
+    }
     double value = 0;
     if (!ReadNumber(text, value)) return 0;
     return Cents(value);
@@ -90,6 +131,11 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
     // The first-column texts shown so far: a payment-term text already shown there (as an
     // earlier title or even a document number) gets no title line of its own.
     std::unordered_set<std::string> firstColumn;
+    // A document is overdue from the first moment (local midnight) of its due day: before today,
+    // or today once midnight has passed.
+    const long today = DayNumber(now.GetYear(), now.GetMonth() + 1, now.GetDay());
+    const bool pastMidnight =
+        wxDateTime(now.GetDay(), now.GetMonth(), now.GetYear()).IsEarlierThan(now);
     while (q.FetchRow()) {
         const long nkob = q.GetRowLong(0);
         const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
@@ -110,14 +156,25 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
         line.cells[4] = AmountCell(totale);
         line.cells[5] = AmountCell(totale - Cents(q.GetRowDouble(2)));
         // A date that cannot be read leaves the date cell empty and the number uncoloured.
-        wxDateTime date;
-        const bool dated = date.ParseISODate(wxString::FromUTF8(q.GetRow(4)));
-        if (dated) line.cells[3] = date.Format("%d.%m.%Y");
-        if (q.GetRowBool(3)) {
-            line.cells[1] = wxS("1");
-        } else if (dated) {
-            const wxDateTime due = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(6)));
-            line.numberColour = due.IsEarlierThan(now) ? 1 : 2;
+        const bool paid = q.GetRowBool(3);
+        if (paid) line.cells[1] = wxS("1");
+        int y = 0, m = 0, d = 0;
+        if (ReadServerDay(q.GetRow(4), &y, &m, &d)) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
+            line.cells[3] = wxString::FromAscii(text);
+            if (!paid) {
+                const long due = DayNumber(y, m, d) + q.GetRowLong(6);
+                line.numberColour = due < today || (due == today && pastMidnight) ? 1 : 2;
+            }
+        } else {
+            wxDateTime date;
+            const bool dated = date.ParseISODate(wxString::FromUTF8(q.GetRow(4)));
+            if (dated) line.cells[3] = date.Format("%d.%m.%Y");
+            if (!paid && dated) {
+                const wxDateTime due = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(6)));
+                line.numberColour = due.IsEarlierThan(now) ? 1 : 2;
+            }
         }
         lines.push_back(line);
     }

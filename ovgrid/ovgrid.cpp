@@ -262,6 +262,38 @@ bool OVGrid::DeleteLine(int line) {
     return true;
 }
 
+void OVGrid::ClearLines() {
+    if (m_data.LineCount() == 0) return;
+    m_data.ClearLines();
+    if (OVGridEditorBase* ed = CurrentEditor()) {
+        if (m_paintOn)
+            ed->Detach();
+        else
+            m_editorDirty = true;
+    }
+    m_current = nullptr;
+    m_selected = -1;
+    if (!m_paintOn) return;
+    SetScroll();
+    UpdatePaint();
+}
+
+int OVGrid::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+    const int first = m_data.AppendLines(std::move(lines), preformatted);
+    if (first < 0) return -1;
+    if (!m_paintOn) {
+        m_editorDirty = true;
+        return first;
+    }
+    SetScroll();
+    int top = RowHeight() * (first + 1) - m_yOffset;
+    if (top > 0 && top < m_clientRect.height) {
+        wxRect r(0, top, m_clientRect.width, m_clientRect.height - top);
+        UpdatePaint(&r);
+    }
+    return first;
+}
+
 void OVGrid::EffectiveLine() {
     for (int line = m_data.LineCount() - 1; line >= 1 && m_data.IsLineEmpty(line); --line)
         DeleteLine(line);

@@ -145,6 +145,14 @@ public:
     // Inserts an empty line at pos (appends when pos is not a line index); -1 without columns.
     int InsertLine(int pos);
     bool DeleteLine(int line);
+    // Removes every line and keeps the columns, with one refresh: the state deleting line 0
+    // until none is left gives (no selection, no current column, the open editor closed without
+    // commit). Like DeleteLine it raises no OV_GRID_LINE event.
+    void ClearLines();
+    // Appends the lines with their texts and longs (OVGridData::AppendLines) and refreshes once.
+    // Like InsertLine it raises no event. Returns the index of the first new line; -1 without
+    // columns.
+    int AppendLines(std::vector<OVGridLine> lines, bool preformatted = false);
     // Deletes trailing empty lines, never line 0.
     void EffectiveLine();
     long GetLineParam(int line) const { return m_data.GetLineParam(line); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchrun.h"
 #include "dbconfig.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -47,8 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display\n");
         return 2;
     }
+    // The configuration is a file of the program's own temporary folder, removed at exit.
+    const wxString configPath = wxString::FromUTF8(kobbench::TempFolder()) + "/config";
     delete wxConfigBase::Set(
-        new wxFileConfig("Brenvik", "Velnora", "/dev/null", "", wxCONFIG_USE_LOCAL_FILE));
+        new wxFileConfig("Brenvik", "Velnora", configPath, "", wxCONFIG_USE_LOCAL_FILE));
     wxConfigBase::Get()->Write("/Settings/DF_DOC", 1L);
     kobtest::ScratchDatabase db("stabench");
     m_pSQL = db.Handle();
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
     page->UpdateList();
     std::printf("page refresh, one customer: %d lines in %.0f ms\n", grid->GetLine(), Ms(t));
     frame->Destroy();
+    wxTheApp->ProcessIdle();
+    delete wxConfigBase::Set(nullptr);
     wxEntryCleanup();
     return 0;
 }
