@@ -244,14 +244,11 @@ void CntPanel::UpdateList() {
     ShowTotals(CntListTotali(lines));
     std::vector<OVGridLine> rows(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
+        // Handed over by swapping: the string type has no move of its own.
         CntListLine& l = lines[i];
-        if (l.title) {
-            rows[i].param = -1;
-            rows[i].texts.push_back(std::move(l.cells[0]));
-            continue;
-        }
-        rows[i].texts.reserve(8);
-        for (wxString& cell : l.cells) rows[i].texts.push_back(std::move(cell));
+        rows[i].texts.resize(l.title ? 1 : 8);
+        for (size_t c = 0; c < rows[i].texts.size(); ++c) rows[i].texts[c].swap(l.cells[c]);
+        if (l.title) rows[i].param = -1;
     }
     const int first = m_pGrid->AppendLines(std::move(rows), true);
     const wxColour title(0, 0, 255);

@@ -340,14 +340,10 @@ void DocPanel::FillGrid(std::vector<DocListLine>& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
         DocListLine& l = lines[i];
         OVGridLine& row = rows[i];
-        if (l.title) {
-            row.param = -1;
-            row.texts.push_back(std::move(l.cells[0]));
-            continue;
-        }
-        row.param = l.nkob;
-        row.texts.reserve(6);
-        for (wxString& cell : l.cells) row.texts.push_back(std::move(cell));
+        // Handed over by swapping: the string type has no move of its own.
+        row.texts.resize(l.title ? 1 : 6);
+        for (size_t c = 0; c < row.texts.size(); ++c) row.texts[c].swap(l.cells[c]);
+        row.param = l.title ? -1 : l.nkob;
     }
     const int first = m_pGrid->AppendLines(std::move(rows), true);
     if (first < 0) return;

@@ -177,8 +177,9 @@ int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
             c->cells.push_back(blank);
             if (col >= line.texts.size()) continue;
             wxString& text = line.texts[col];
+            // Handed over by swapping: the string type has no move of its own.
             if (preformatted)
-                c->cells.back().text = std::move(text);
+                c->cells.back().text.swap(text);
             else if (!text.empty())
                 c->cells.back().text = OVGridFormatValue(c->style, c->precision, text);
         }

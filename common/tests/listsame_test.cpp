@@ -93,7 +93,7 @@ TEST_F(SameResults, DocumentListDatesAndOverdueMarksAtEveryMomentOfTheDay) {
     };
     for (const wxDateTime& now : moments) {
         std::vector<DocListLine> lines;
-        ASSERT_EQ(ReadDocList(filter, 1, now, lines), DocListEsito::Ok);
+        ASSERT_EQ(ReadDocList(filter, 1, now, lines, H()), DocListEsito::Ok);
         const std::vector<DocListLine> general = GeneralDocList(filter, now);
         ASSERT_EQ(lines.size(), general.size());
         int overdue = 0, open = 0;

@@ -37,8 +37,8 @@ TEST(NkobIndexes, MadeWithTheTypesTables) {
     EXPECT_EQ(Indexes(h, "doc_007"), "doc_007_pkey:CREATE UNIQUE INDEX doc_007_pkey ON "
                                      "public.doc_007 USING btree (nkob)");
     for (const std::string t : {"cnt_007", "ric_007", "all_007"})
-        EXPECT_EQ(Indexes(h, t), t + "_pkey:CREATE UNIQUE INDEX " + t + "_pkey ON public." + t +
-                                     " USING btree (rif)\n" + IndexOn(t));
+        EXPECT_EQ(Indexes(h, t), IndexOn(t) + "\n" + t + "_pkey:CREATE UNIQUE INDEX " + t +
+                                     "_pkey ON public." + t + " USING btree (rif)");
     // A failing type leaves no index behind either.
     kobtest::Exec(h, "create table RIC_008 (RIF integer)");
     EXPECT_FALSE(CDBConfig::CreateDocTypeTables(8, h));

@@ -206,36 +206,32 @@ INSTANTIATE_TEST_SUITE_P(States, GridBulkWindow,
 
 TEST(GridBulk, AppendOnTheWindowEqualsInsertAndSetValueAndRaisesNoEvent) {
     for (bool locked : {false, true}) {
-        gridtest::Owner bulkOwner(true), singleOwner(true);
-        AddColumns(*bulkOwner.grid);
-        AddColumns(*singleOwner.grid);
-        for (OVGrid* g : {bulkOwner.grid, singleOwner.grid}) {
-            g->InsertLine(-1);
-            g->SetValue(0, 0, "first");
-            ASSERT_TRUE(g->SetActiveCell(0, 0));
-            if (locked) g->LockPaint();
-        }
-        EXPECT_EQ(bulkOwner.grid->AppendLines(SampleLines()), 1);
-        for (const OVGridLine& l : SampleLines()) {
-            const int line = singleOwner.grid->InsertLine(-1);
-            for (size_t c = 0; c < l.texts.size(); ++c)
-                singleOwner.grid->SetValue(static_cast<short>(c), line, l.texts[c]);
-            singleOwner.grid->SetLineParam(line, l.param);
-            singleOwner.grid->SetLineExtra(line, l.extra);
-        }
-        if (locked) {
-            bulkOwner.grid->UnlockPaint();
-            singleOwner.grid->UnlockPaint();
-        }
-        ExpectSameLines(bulkOwner.grid->Data(), singleOwner.grid->Data());
+        gridtest::Owner owner(true);
+        OVGrid* g = owner.grid;
+        // The lines one by one on a bare data part with the window's colours, as the reference.
+        OVGridData single(OVGridUnpack(g->Data().TextColour()),
+                          OVGridUnpack(g->Data().WindowColour()));
+        AddColumns(single);
+        single.InsertLine(-1);
+        single.SetValue(0, 0, "first");
+        AppendOneByOne(single, SampleLines());
+
+        AddColumns(*g);
+        g->InsertLine(-1);
+        g->SetValue(0, 0, "first");
+        ASSERT_TRUE(g->SetActiveCell(0, 0));
+        wxPoint before;
+        ASSERT_TRUE(g->GetActiveCell(before));
+        if (locked) g->LockPaint();
+        EXPECT_EQ(g->AppendLines(SampleLines()), 1);
+        if (locked) g->UnlockPaint();
+        ExpectSameLines(g->Data(), single);
         // The open editor stays on its cell above the new lines.
-        wxPoint a, b;
-        ASSERT_TRUE(bulkOwner.grid->GetActiveCell(a));
-        ASSERT_TRUE(singleOwner.grid->GetActiveCell(b));
-        EXPECT_EQ(a, b);
-        EXPECT_EQ(a, wxPoint(0, 0));
-        EXPECT_TRUE(bulkOwner.events.empty());
-        EXPECT_EQ(bulkOwner.events.size(), singleOwner.events.size());
+        wxPoint after;
+        ASSERT_TRUE(g->GetActiveCell(after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(g->ColumnAt(0)->editor->GetEditLine(), 0);
+        EXPECT_TRUE(owner.events.empty());
     }
 }
 
