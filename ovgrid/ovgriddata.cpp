@@ -151,14 +151,10 @@ bool OVGridData::DeleteLine(int line) {
 }
 
 void OVGridData::ClearLines() {
-    for (OVGridColumn* c : m_columns) {
-        c->cells.clear();
-        c->cells.shrink_to_fit();
-    }
+    // The room of the lines stays: a list is cleared to be filled again.
+    for (OVGridColumn* c : m_columns) c->cells.clear();
     m_params.clear();
-    m_params.shrink_to_fit();
     m_extras.clear();
-    m_extras.shrink_to_fit();
     m_lines = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "benchrun.h"
+#include "doclist.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 
@@ -46,8 +47,8 @@ int main(int, char** argv) {
             std::vector<OVGridLine> lines(static_cast<size_t>(q.NumRows()));
             for (OVGridLine& line : lines) {
                 q.FetchRow();
-                line.texts = {wxString::FromUTF8(q.GetRow(0)), wxString::FromUTF8(q.GetRow(1)),
-                              wxString::FromUTF8(q.GetRow(2)), wxString::FromUTF8(q.GetRow(3))};
+                line.texts.resize(4);
+                for (int c = 0; c < 4; ++c) line.texts[c] = ListText(q.GetRow(c));
                 line.param = q.GetRowLong(0);
             }
             grid->LockPaint();
