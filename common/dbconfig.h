@@ -74,8 +74,9 @@ public:
     // read from the database go into SQL only after this check.
     static bool IsDocTableName(DocTable kind, const wxString& name);
     // Creates the four tables of the document type rif (documents, payment registrations,
-    // reminders, attachments, in that order), with the index on NKOB of the last three. All or nothing: inside the caller's transaction it
-    // runs as part of it (a failure then aborts that transaction); otherwise it uses one of its
-    // own. False when a table exists already, rif is below 1 or a statement fails.
+    // reminders, attachments, in that order), with the index on NKOB of the last three. All or
+    // nothing: inside the caller's transaction it runs as part of it (a failure then aborts that
+    // transaction); otherwise it uses one of its own. False when a table exists already, rif is
+    // below 1 or a statement fails.
     static bool CreateDocTypeTables(long rif, void* handle = m_pSQL);
 };

@@ -156,6 +156,7 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
     // as texts, document numbers by their NKOB.
     std::unordered_set<std::string> titles;
     std::unordered_set<long> numbers;
+    std::string previous;
     // A document is overdue from the first moment (local midnight) of its due day: before today,
     // or today once midnight has passed.
     const long today = DayNumber(now.GetYear(), now.GetMonth() + 1, now.GetDay());
@@ -163,7 +164,10 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
         wxDateTime(now.GetDay(), now.GetMonth(), now.GetYear()).IsEarlierThan(now);
     while (q.FetchRow()) {
         const long nkob = q.GetRowLong(0);
-        if (filter.grouped) {
+        // The rows come by payment term: a text like the row before's is shown already (as
+        // that row's title or as a document number), so only a new text is looked up.
+        if (filter.grouped && (lines.empty() || previous != q.GetRow(7))) {
+            previous = q.GetRow(7);
             const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
             if (!ShownNumber(tipopag, riflink, numbers) &&
                 titles.insert(std::string(tipopag.utf8_str())).second) {

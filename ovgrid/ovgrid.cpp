@@ -205,17 +205,21 @@ int OVGrid::InsertLine(int pos) {
     if (OVGridEditorBase* ed = CurrentEditor()) {
         if (ed->GetEditLine() >= line) ed->SetEditLine(ed->GetEditLine() + 1);
     }
+    LinesAdded(line);
+    return line;
+}
+
+void OVGrid::LinesAdded(int first) {
     if (!m_paintOn) {
         m_editorDirty = true;
-        return line;
+        return;
     }
     SetScroll();
-    int top = RowHeight() * (line + 1) - m_yOffset;
+    int top = RowHeight() * (first + 1) - m_yOffset;
     if (top > 0 && top < m_clientRect.height) {
         wxRect r(0, top, m_clientRect.width, m_clientRect.height - top);
         UpdatePaint(&r);
     }
-    return line;
 }
 
 bool OVGrid::DeleteLine(int line) {
@@ -280,17 +284,7 @@ void OVGrid::ClearLines() {
 
 int OVGrid::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
     const int first = m_data.AppendLines(std::move(lines), preformatted);
-    if (first < 0) return -1;
-    if (!m_paintOn) {
-        m_editorDirty = true;
-        return first;
-    }
-    SetScroll();
-    int top = RowHeight() * (first + 1) - m_yOffset;
-    if (top > 0 && top < m_clientRect.height) {
-        wxRect r(0, top, m_clientRect.width, m_clientRect.height - top);
-        UpdatePaint(&r);
-    }
+    if (first >= 0) LinesAdded(first);
     return first;
 }
 

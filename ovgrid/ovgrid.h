@@ -280,6 +280,9 @@ private:
     void RetireEditor(OVGridColumn* column);
     // Repaints one line's row when painting is on and its top lies inside the client area.
     void RefreshLine(int line);
+    // After lines were added from first on: scroll bars and the rows from there repainted, or,
+    // while painting is locked, the editor brought up to date at UnlockPaint.
+    void LinesAdded(int first);
     // The next or previous editable cell from (col, line); false when there is none.
     bool NextCell(int col, int line, int* outCol, int* outLine) const;
     bool PrevCell(int col, int line, int* outCol, int* outLine) const;

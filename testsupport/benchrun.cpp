@@ -9,8 +9,8 @@
 #include <wx/init.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,8 +110,8 @@ CopiedDatabase::CopiedDatabase(const std::string& prefix) {
         CSqlVox q(admin);
         const std::string seeded = SeededDatabase();
         // A template must have no other session; the bench command runs one program at a time.
-        q.Query("select pg_terminate_backend(pid) from pg_stat_activity where datname='" +
-                seeded + "' and pid<>pg_backend_pid()");
+        q.Query("select pg_terminate_backend(pid) from pg_stat_activity where datname='" + seeded +
+                "' and pid<>pg_backend_pid()");
         bool ok = false;
         for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
             ok = q.Query("create database " + m_name + " template " + seeded);
@@ -143,9 +143,8 @@ double BestMs(int runs, const std::function<void()>& work) {
         const auto t = std::chrono::steady_clock::now();
         work();
         best = std::min(
-            best,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
-                .count());
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
+                      .count());
     }
     return best;
 }

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dbconfig.h"
 #include "doclist.h"
+#include "docstore.h"
 #include "reminders.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
@@ -32,27 +35,35 @@ protected:
     static void SetUpTestSuite() {
         NoPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
-        Exec("insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,ARCHIVIO,"
-             "NORIEPILOGO,VALUTA,TMOV,FILTRO) values (1,1,'Fattura','DOC_001','CNT_001',"
-             "'RIC_001',0,false,0,false,0)");
+        Exec(
+            "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,ARCHIVIO,"
+            "NORIEPILOGO,VALUTA,TMOV,FILTRO) values (1,1,'Fattura','DOC_001','CNT_001',"
+            "'RIC_001',0,false,0,false,0)");
         ASSERT_TRUE(CDBConfig::CreateDocTypeTables(1, H()));
         // 6,000 documents from 1995 to 2031 (leap days and month ends included), due terms from
         // -3 to 120 days, a third paid; a few with no date and a few before the year 1000.
-        Exec("insert into DOC_001 (NKOB,NCLIENTE,DATA,CLIENTE,TOTALE,ACCONTO,PAGATO,TERMINE,"
-             "TIPOPAG,STATO,VALUTA,PAGMOD) select i, i % 97, date '1995-01-01' + (i * 37 % 13200),"
-             " 'Cliente ' || (i % 97), (i * 7919 % 1000003) / 100.0 - 300, (i % 5) * 0.05, "
-             "i % 3 = 0, (i * 13 % 124) - 3, 'Termine ' || (i % 4), i % 4, 0, i % 4 from "
-             "generate_series(1,6000) i");
-        Exec("insert into DOC_001 (NKOB,NCLIENTE,DATA,CLIENTE,TOTALE,ACCONTO,PAGATO,TERMINE,"
-             "TIPOPAG,STATO,VALUTA,PAGMOD) values (6001,1,null,'Senza data',10,0,false,5,'',0,0,"
-             "0),(6002,1,'0999-12-31','Antico',10,0,false,5,'',0,0,0),(6003,1,'2024-02-29',"
-             "'Bisestile',10,0,false,0,'',0,0,0)");
+        Exec(
+            "insert into DOC_001 (NKOB,NCLIENTE,DATA,CLIENTE,TOTALE,ACCONTO,PAGATO,TERMINE,"
+            "TIPOPAG,STATO,VALUTA,PAGMOD) select i, i % 97, date '1995-01-01' + (i * 37 % 13200),"
+            " 'Cliente ' || (i % 97), (i * 7919 % 1000003) / 100.0 - 300, (i % 5) * 0.05, "
+            "i % 3 = 0, (i * 13 % 124) - 3, 'Termine ' || (i % 4), i % 4, 0, i % 4 from "
+            "generate_series(1,6000) i");
+        Exec(
+            "insert into DOC_001 (NKOB,NCLIENTE,DATA,CLIENTE,TOTALE,ACCONTO,PAGATO,TERMINE,"
+            "TIPOPAG,STATO,VALUTA,PAGMOD) values (6001,1,null,'Senza data',10,0,false,5,'',0,0,"
+            "0),(6002,1,'0999-12-31','Antico',10,0,false,5,'',0,0,0),(6003,1,'2024-02-29',"
+            "'Bisestile',10,0,false,0,'',0,0,0)");
+        // Payment-term texts that are document numbers, shown before or after them.
+        Exec("update DOC_001 set TIPOPAG='01.000005' where NKOB in (3,4000)");
+        Exec("update DOC_001 set TIPOPAG='01.001771' where NKOB=9");
         // Reminders: none, one or several per document, ties on the date, a missing date.
-        Exec("insert into RIC_001 (NKOB,NUMERO,DATA,TERMINE) select i, k, "
-             "current_date - (i * 11 + k * 17) % 90, (i + k) % 20 from generate_series(1,6003) i,"
-             " generate_series(1,3) k where (i + k) % 4 <> 0 and i % 5 <> 0");
-        Exec("insert into RIC_001 (NKOB,NUMERO,DATA,TERMINE) select i, 9, current_date - 30, 5 "
-             "from generate_series(7,6003,50) i");
+        Exec(
+            "insert into RIC_001 (NKOB,NUMERO,DATA,TERMINE) select i, k, "
+            "current_date - (i * 11 + k * 17) % 90, (i + k) % 20 from generate_series(1,6003) i,"
+            " generate_series(1,3) k where (i + k) % 4 <> 0 and i % 5 <> 0");
+        Exec(
+            "insert into RIC_001 (NKOB,NUMERO,DATA,TERMINE) select i, 9, current_date - 30, 5 "
+            "from generate_series(7,6003,50) i");
         Exec("insert into RIC_001 (NKOB,NUMERO,DATA,TERMINE) values (12,4,null,3)");
         Exec("analyze");
     }
@@ -84,8 +95,8 @@ TEST_F(SameResults, DocumentListDatesAndOverdueMarksAtEveryMomentOfTheDay) {
     DocListFilter filter;
     filter.tabella = "DOC_001";
     const wxDateTime moments[] = {
-        wxDateTime(29, wxDateTime::Feb, 2024),                  // midnight of a due day
-        wxDateTime(29, wxDateTime::Feb, 2024, 0, 0, 0, 1),      // just after it
+        wxDateTime(29, wxDateTime::Feb, 2024),                   // midnight of a due day
+        wxDateTime(29, wxDateTime::Feb, 2024, 0, 0, 0, 1),       // just after it
         wxDateTime(31, wxDateTime::Dec, 2025, 23, 59, 59, 999),  // the last moment of a year
         wxDateTime(15, wxDateTime::Jun, 2010, 12, 30),
         wxDateTime(1, wxDateTime::Mar, 2031, 0, 0, 0, 0),
@@ -113,12 +124,67 @@ TEST_F(SameResults, DocumentListDatesAndOverdueMarksAtEveryMomentOfTheDay) {
     }
 }
 
+// The title lines of the grouped list as they were made: every first-column text shown so far
+// kept as text.
+std::vector<std::pair<bool, wxString>> GeneralGrouped(const DocListFilter& filter) {
+    std::vector<std::pair<bool, wxString>> firstColumn;
+    std::unordered_set<std::string> shown;
+    CSqlVox q(H());
+    EXPECT_TRUE(q.Query(std::string(DocListQuery(filter).utf8_str())) && q.StoreResult());
+    while (q.FetchRow()) {
+        const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
+        if (shown.insert(std::string(tipopag.utf8_str())).second)
+            firstColumn.emplace_back(true, tipopag);
+        const wxString number = DocumentNumberText(1, q.GetRowLong(0));
+        shown.insert(std::string(number.utf8_str()));
+        firstColumn.emplace_back(false, number);
+    }
+    return firstColumn;
+}
+
+TEST_F(SameResults, GroupedListTitlesAsWhenEveryTextWasKept) {
+    DocListFilter filter;
+    filter.tabella = "DOC_001";
+    filter.grouped = true;
+    std::vector<DocListLine> lines;
+    ASSERT_EQ(ReadDocList(filter, 1, wxDateTime::Now(), lines, H()), DocListEsito::Ok);
+    const std::vector<std::pair<bool, wxString>> general = GeneralGrouped(filter);
+    ASSERT_EQ(lines.size(), general.size());
+    int titles = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].title, general[i].first) << i;
+        EXPECT_EQ(lines[i].cells[0], general[i].second) << i;
+        titles += lines[i].title;
+    }
+    // The empty text, "Termine 0" to "Termine 3" and the number of a document listed later; the
+    // number of a document listed before (6001, whose text is empty) gets none.
+    EXPECT_EQ(titles, 6);
+}
+
 TEST(CentsOfTextSame, DigitByDigitEqualsReadingTheNumber) {
-    std::vector<std::string> texts = {"0.00",  "-0.00", "0.05",   "-0.05",         "120.00",
-                                      "1.5",   "1.505", ".50",    "-.50",          "12",
-                                      "",      "abc",   "1,50",   "1e3",           "+1.00",
-                                      "007.50", "9999999999999.99", "-9999999999999.99",
-                                      "12345678901234.56", " 1.00", "1.00 ", "--1.00", "1.0a"};
+    std::vector<std::string> texts = {"0.00",
+                                      "-0.00",
+                                      "0.05",
+                                      "-0.05",
+                                      "120.00",
+                                      "1.5",
+                                      "1.505",
+                                      ".50",
+                                      "-.50",
+                                      "12",
+                                      "",
+                                      "abc",
+                                      "1,50",
+                                      "1e3",
+                                      "+1.00",
+                                      "007.50",
+                                      "9999999999999.99",
+                                      "-9999999999999.99",
+                                      "12345678901234.56",
+                                      " 1.00",
+                                      "1.00 ",
+                                      "--1.00",
+                                      "1.0a"};
     // Amounts as the lists write them, over the whole range of cents.
     for (long long cents = -200000; cents <= 200000; cents += 7)
         texts.push_back(std::string(TextOfCents(cents).utf8_str()));

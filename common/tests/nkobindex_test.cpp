@@ -30,12 +30,27 @@ std::string IndexOn(const std::string& table) {
            " USING btree (nkob)";
 }
 
+// Documenti rows of the types 001 up to the given one, with their four table names.
+void DocumentTypes(void* h, int types) {
+    std::string sql =
+        "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,TABALL) "
+        "values ";
+    for (int rif = 1; rif <= types; ++rif) {
+        const std::string n = "00" + std::to_string(rif);
+        sql += (rif > 1 ? "," : "") + std::string("(") + std::to_string(rif) + "," +
+               std::to_string(rif) + ",'T','DOC_" + n + "','CNT_" + n + "','RIC_" + n + "','ALL_" +
+               n + "')";
+    }
+    kobtest::Exec(h, sql);
+}
+
 TEST(NkobIndexes, MadeWithTheTypesTables) {
     kobtest::ScratchDatabase db;
     void* h = db.Handle();
     ASSERT_TRUE(CDBConfig::CreateDocTypeTables(7, h));
-    EXPECT_EQ(Indexes(h, "doc_007"), "doc_007_pkey:CREATE UNIQUE INDEX doc_007_pkey ON "
-                                     "public.doc_007 USING btree (nkob)");
+    EXPECT_EQ(Indexes(h, "doc_007"),
+              "doc_007_pkey:CREATE UNIQUE INDEX doc_007_pkey ON "
+              "public.doc_007 USING btree (nkob)");
     for (const std::string t : {"cnt_007", "ric_007", "all_007"})
         EXPECT_EQ(Indexes(h, t), IndexOn(t) + "\n" + t + "_pkey:CREATE UNIQUE INDEX " + t +
                                      "_pkey ON public." + t + " USING btree (rif)");
@@ -53,12 +68,7 @@ TEST(NkobIndexes, StartUpAddsTheMissingOnesAndChangesNothingElse) {
     ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
     // Two types as an older program made them (no NKOB index), one of them with data; a third
     // type named in Documenti whose tables are gone; one type whose RIC table has its index.
-    kobtest::Exec(h,
-                  "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,TABALL) values"
-                  " (1,1,'A','DOC_001','CNT_001','RIC_001','ALL_001'),"
-                  " (2,2,'B','DOC_002','CNT_002','RIC_002','ALL_002'),"
-                  " (3,3,'C','DOC_003','CNT_003','RIC_003','ALL_003'),"
-                  " (4,4,'D','DOC_004','CNT_004','RIC_004','ALL_004')");
+    DocumentTypes(h, 4);
     for (const char* type : {"001", "002", "004"}) {
         const std::string n(type);
         ASSERT_TRUE(CDBConfig::CreateDBArcDoc("DOC_" + n, h));
@@ -68,9 +78,10 @@ TEST(NkobIndexes, StartUpAddsTheMissingOnesAndChangesNothingElse) {
     }
     kobtest::Exec(h, "create index ric_004_nkob on RIC_004 (NKOB)");
     kobtest::Exec(h, "insert into CNT_001 (NKOB,IMPORTO) select i, i from generate_series(1,50) i");
-    const std::string columns = "select string_agg(table_name || '.' || column_name || ' ' || "
-                                "data_type, ',' order by table_name, ordinal_position) from "
-                                "information_schema.columns where table_schema='public'";
+    const std::string columns =
+        "select string_agg(table_name || '.' || column_name || ' ' || "
+        "data_type, ',' order by table_name, ordinal_position) from "
+        "information_schema.columns where table_schema='public'";
     const std::string before = kobtest::Scalar(h, columns);
     const std::string rows = "select sum(NKOB) || '/' || count(*) from CNT_001";
     const std::string rowsBefore = kobtest::Scalar(h, rows);
@@ -85,16 +96,18 @@ TEST(NkobIndexes, StartUpAddsTheMissingOnesAndChangesNothingElse) {
                           "1")
                     << t;
             }
-        EXPECT_EQ(Indexes(h, "doc_001"), "doc_001_pkey:CREATE UNIQUE INDEX doc_001_pkey ON "
-                                         "public.doc_001 USING btree (nkob)");
+        EXPECT_EQ(Indexes(h, "doc_001"),
+                  "doc_001_pkey:CREATE UNIQUE INDEX doc_001_pkey ON "
+                  "public.doc_001 USING btree (nkob)");
         EXPECT_EQ(kobtest::Scalar(h, columns), before);
         EXPECT_EQ(kobtest::Scalar(h, rows), rowsBefore);
         EXPECT_EQ(kobtest::Scalar(h, "select IDVER from Indici"), "71");
     }
     // The plan of one document's registrations goes through the index.
     kobtest::Exec(h, "analyze CNT_001");
-    EXPECT_NE(kobtest::Scalar(h, "set enable_seqscan=off; explain (format json) select * from "
-                                 "CNT_001 where NKOB=7")
+    EXPECT_NE(kobtest::Scalar(h,
+                              "set enable_seqscan=off; explain (format json) select * from "
+                              "CNT_001 where NKOB=7")
                   .find("cnt_001_nkob"),
               std::string::npos);
 }
@@ -104,9 +117,7 @@ TEST(NkobIndexes, AFailureLeavesNoIndexAndTheStartGoesOn) {
     void* h = db.Handle();
     NoPrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
-    kobtest::Exec(h,
-                  "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,TABALL) values"
-                  " (1,1,'A','DOC_001','CNT_001','RIC_001','ALL_001')");
+    DocumentTypes(h, 1);
     ASSERT_TRUE(CDBConfig::CreateDBArcCnt("CNT_001", h));
     ASSERT_TRUE(CDBConfig::CreateDBArcAll("ALL_001", h));
     // A RIC table without NKOB (made by hand): its index cannot be made, so none is.

@@ -61,17 +61,17 @@ int main(int, char** argv) {
         CDlgApri dlg(nullptr);
         dlg.ShowModal();  // prepares the dialog as the user opens it (this month listed)
         static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKDATA))->SetValue(false);
-        const kobbench::Timing all = kobbench::Compare(
-            kRuns, [&] { dlg.UpdateList(); }, m_pSQL, {columns + " order by DATA desc,NKOB desc"});
+        const kobbench::Timing all = kobbench::Compare(kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
+                                                       {columns + " order by DATA desc,NKOB desc"});
         kobbench::Report(
             "open-document dialog, all " + std::to_string(dlg.Rows().size()) + " documents", all);
 
         dlg.m_nCliente = customer;
         static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKCLI))->SetValue(true);
-        const kobbench::Timing one = kobbench::Compare(
-            kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
-            {columns + " where NCLIENTE=" + std::to_string(customer) +
-             " order by DATA desc,NKOB desc"});
+        const kobbench::Timing one =
+            kobbench::Compare(kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
+                              {columns + " where NCLIENTE=" + std::to_string(customer) +
+                               " order by DATA desc,NKOB desc"});
         kobbench::Report("open-document dialog, one customer's " +
                              std::to_string(dlg.Rows().size()) + " documents",
                          one);

@@ -75,9 +75,8 @@ int main(int, char** argv) {
         }
         if (!t.summarised) continue;
         CSqlVox q(m_pSQL);
-        if (q.Query(std::string(("select RIFCNT,VALUTA,count(*) from " + t.tabcnt +
-                                 " group by 1,2")
-                                    .utf8_str())) &&
+        if (q.Query(std::string(
+                ("select RIFCNT,VALUTA,count(*) from " + t.tabcnt + " group by 1,2").utf8_str())) &&
             q.StoreResult())
             while (q.FetchRow()) perAccount[{q.GetRowLong(0), q.GetRowLong(1)}] += q.GetRowLong(2);
     }
@@ -125,7 +124,8 @@ int main(int, char** argv) {
         for (const DocType& t : types)
             if (t.summarised)
                 sqls.emplace_back(CntListQuery(filter, t.tabcnt, t.tabella).utf8_str());
-        const kobbench::Timing t = kobbench::Compare(kRuns, [&] { cnt->UpdateList(); }, m_pSQL, sqls);
+        const kobbench::Timing t = kobbench::Compare(
+            kRuns, [&] { cnt->UpdateList(); }, m_pSQL, sqls);
         kobbench::Report(std::string("accounts page, ") + std::to_string(cntGrid->GetLine()) +
                              (vat ? " lines by VAT rate" : " registrations"),
                          t);

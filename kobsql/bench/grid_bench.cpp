@@ -39,25 +39,25 @@ int main(int, char** argv) {
     grid->InsertColumn(-1, "Totale", OVGRID_DECIMAL | OVGRID_RIGHT | OVGRID_READONLY, 100);
 
     int filled = 0;
-    const kobbench::Timing t = kobbench::Compare(
-        3,
-        [&] {
-            CSqlVox q(handle);
-            if (!q.Query(sql) || !q.StoreResult()) return;
-            std::vector<OVGridLine> lines(static_cast<size_t>(q.NumRows()));
-            for (OVGridLine& line : lines) {
-                q.FetchRow();
-                line.texts.resize(4);
-                for (int c = 0; c < 4; ++c) line.texts[c] = ListText(q.GetRow(c));
-                line.param = q.GetRowLong(0);
-            }
-            grid->LockPaint();
-            grid->AppendLines(std::move(lines));
-            grid->UnlockPaint();
-            filled = grid->GetLine();
-            grid->ClearLines();
-        },
-        handle, {sql});
+    const kobbench::Timing t =
+        kobbench::Compare(3,
+                          [&] {
+                              CSqlVox q(handle);
+                              if (!q.Query(sql) || !q.StoreResult()) return;
+                              std::vector<OVGridLine> lines(static_cast<size_t>(q.NumRows()));
+                              for (OVGridLine& line : lines) {
+                                  q.FetchRow();
+                                  line.texts.resize(4);
+                                  for (int c = 0; c < 4; ++c) line.texts[c] = ListText(q.GetRow(c));
+                                  line.param = q.GetRowLong(0);
+                              }
+                              grid->LockPaint();
+                              grid->AppendLines(std::move(lines));
+                              grid->UnlockPaint();
+                              filled = grid->GetLine();
+                              grid->ClearLines();
+                          },
+                          handle, {sql});
     kobbench::Report("grid fill and clear, " + std::to_string(filled) + " lines", t);
 
     frame->Destroy();

@@ -56,10 +56,9 @@ int main(int, char** argv) {
 
     // The slip page: the layout kind with more unpaid documents, the whole ten years.
     {
-        const bool qr = Long(m_pSQL, "select count(*) from " + table +
-                                         " where PAGATO=false and PAGMOD>1") >=
-                        Long(m_pSQL, "select count(*) from " + table +
-                                         " where PAGATO=false and PAGMOD=0");
+        const bool qr =
+            Long(m_pSQL, "select count(*) from " + table + " where PAGATO=false and PAGMOD>1") >=
+            Long(m_pSQL, "select count(*) from " + table + " where PAGATO=false and PAGMOD=0");
         auto* page = new CedPanel(frame, 5, wxDefaultPosition, wxSize(1000, 700), 0);
         frame->Show();
         page->RIF = rif;
