@@ -251,14 +251,7 @@ bool OVGrid::DeleteLine(int line) {
             }
         }
     } else {
-        if (ed) {
-            if (m_paintOn)
-                ed->Detach();
-            else
-                m_editorDirty = true;
-        }
-        m_current = nullptr;
-        m_selected = -1;
+        NoLinesLeft();
     }
     if (!m_paintOn) return true;
     SetScroll();
@@ -266,9 +259,7 @@ bool OVGrid::DeleteLine(int line) {
     return true;
 }
 
-void OVGrid::ClearLines() {
-    if (m_data.LineCount() == 0) return;
-    m_data.ClearLines();
+void OVGrid::NoLinesLeft() {
     if (OVGridEditorBase* ed = CurrentEditor()) {
         if (m_paintOn)
             ed->Detach();
@@ -277,6 +268,12 @@ void OVGrid::ClearLines() {
     }
     m_current = nullptr;
     m_selected = -1;
+}
+
+void OVGrid::ClearLines() {
+    if (m_data.LineCount() == 0) return;
+    m_data.ClearLines();
+    NoLinesLeft();
     if (!m_paintOn) return;
     SetScroll();
     UpdatePaint();

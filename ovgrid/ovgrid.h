@@ -283,6 +283,9 @@ private:
     // After lines were added from first on: scroll bars and the rows from there repainted, or,
     // while painting is locked, the editor brought up to date at UnlockPaint.
     void LinesAdded(int first);
+    // After the last line went: no selection, no current column, the open editor closed without
+    // commit (at UnlockPaint while painting is locked).
+    void NoLinesLeft();
     // The next or previous editable cell from (col, line); false when there is none.
     bool NextCell(int col, int line, int* outCol, int* outLine) const;
     bool PrevCell(int col, int line, int* outCol, int* outLine) const;
