@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "dbconfig.h"
 #include "doclist.h"
@@ -11,19 +13,50 @@
 
 namespace {
 
+// The sort key of a registration read: its date and where its line is.
 struct Registration {
-    wxDateTime date;  // invalid when the date cannot be read: sorts first
-    CntListLine line;
+    bool dated = false;  // false when the date cannot be read: sorts first
+    long day = 0;        // DayNumber of the date
+    size_t index = 0;    // its line among those read
 };
 
+// Puts a new text into a cell without copying it (the string has no move of its own).
+void Take(wxString& cell, wxString text) { cell.swap(text); }
+
 bool DateBefore(const Registration& a, const Registration& b) {
-    if (!a.date.IsValid()) return b.date.IsValid();
-    if (!b.date.IsValid()) return false;
-    return a.date.IsEarlierThan(b.date);
+    if (!a.dated) return b.dated;
+    if (!b.dated) return false;
+    return a.day < b.day;
+}
+
+// The day of a date cell ("31.12.2025" as the statement writes it): read digit by digit when it
+// has that form, else by the date library.
+bool ReadCellDay(const wxString& text, long* day) {
+    if (text.length() == 10 && text[2] == '.' && text[5] == '.') {
+        int v[8];
+        bool digits = true;
+        const size_t at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+        for (int i = 0; i < 8 && digits; ++i) {
+            const wxUniChar c = text[at[i]];
+            digits = c >= '0' && c <= '9';
+            v[i] = digits ? c - '0' : 0;
+        }
+        const int d = v[0] * 10 + v[1], m = v[2] * 10 + v[3];
+        const int y = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
+        if (digits && y >= 1000 && m >= 1 && m <= 12 && d >= 1 &&
+            d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(m - 1), y)) {
+            *day = DayNumber(y, m, d);
+            return true;
+        }
+    }
+    wxDateTime date;
+    if (!date.ParseFormat(text, "%d.%m.%Y")) return false;
+    *day = DayNumber(date.GetYear(), date.GetMonth() + 1, date.GetDay());
+    return true;
 }
 
 wxString AmountCell(const char* text) {
-    const long long cents = CentsOfText(wxString::FromUTF8(text));
+    const long long cents = CentsOfText(ListText(text));
     return cents == 0 ? wxString() : TextOfCents(cents);
 }
 
@@ -33,8 +66,15 @@ const wxString kSommaDare = wxS(" Somma Dare [");
 
 wxString CntNivaText(const wxString& niva) {
     if (niva.length() != 12) return niva;
-    return niva.Mid(0, 3) + wxS("-") + niva.Mid(3, 3) + wxS(".") + niva.Mid(6, 3) + wxS(".") +
-           niva.Mid(9, 3);
+    // Made in one step: the list shows one per registration.
+    wchar_t text[15];
+    size_t n = 0;
+    for (size_t i = 0; i < 12; ++i) {
+        if (i == 3) text[n++] = L'-';
+        if (i == 6 || i == 9) text[n++] = L'.';
+        text[n++] = static_cast<wchar_t>(niva[i].GetValue());
+    }
+    return wxString(text, n);
 }
 
 wxString CntListQuery(const CntListFilter& f, const wxString& tabcnt, const wxString& tabella) {
@@ -66,31 +106,46 @@ CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& 
     }
     if (!types.StoreResult()) return esito;
 
+    // Every type's statement first, so the lines are made once, in place, in reading order.
+    struct TypeRows {
+        long riflink;
+        std::unique_ptr<CSqlVox> q;
+    };
+    std::vector<TypeRows> results;
+    size_t total = 0;
+    while (types.FetchRow()) {
+        const wxString sql = CntListQuery(filter, wxString::FromUTF8(types.GetRow(0)),
+                                          wxString::FromUTF8(types.GetRow(2)));
+        auto q = std::make_unique<CSqlVox>(handle);
+        if (sql.empty() || !q->Query(std::string(sql.utf8_str()))) {
+            ++esito.failedTypes;
+            continue;
+        }
+        if (!q->StoreResult()) continue;
+        total += static_cast<size_t>(q->NumRows());
+        results.push_back({types.GetRowLong(1), std::move(q)});
+    }
+
+    std::vector<CntListLine> read(total);
     std::vector<Registration> ungrouped;
     // Groups by title text, in the order in which their rates first occur.
     std::vector<std::pair<wxString, std::vector<Registration>>> groups;
     std::map<std::string, size_t> groupIndex;
-    while (types.FetchRow()) {
-        const wxString sql = CntListQuery(filter, wxString::FromUTF8(types.GetRow(0)),
-                                          wxString::FromUTF8(types.GetRow(2)));
-        const long riflink = types.GetRowLong(1);
-        CSqlVox q(handle);
-        if (sql.empty() || !q.Query(std::string(sql.utf8_str()))) {
-            ++esito.failedTypes;
-            continue;
-        }
-        if (!q.StoreResult()) continue;
+    size_t index = 0;
+    for (TypeRows& t : results) {
+        CSqlVox& q = *t.q;
         while (q.FetchRow()) {
             Registration r;
-            CntListLine& line = r.line;
-            line.cells[0] = wxString::FromUTF8(q.GetRow(0));
-            if (!r.date.ParseFormat(line.cells[0], "%d.%m.%Y")) r.date = wxDateTime();
-            line.cells[1] = DocumentNumberText(riflink, q.GetRowLong(1));
-            line.cells[2] = CntNivaText(wxString::FromUTF8(q.GetRow(2)));
-            line.cells[3] = wxString::FromUTF8(q.GetRow(3));
+            r.index = index;
+            CntListLine& line = read[index++];
+            Take(line.cells[0], ListText(q.GetRow(0)));
+            r.dated = ReadCellDay(line.cells[0], &r.day);
+            Take(line.cells[1], DocumentNumberText(t.riflink, q.GetRowLong(1)));
+            Take(line.cells[2], CntNivaText(ListText(q.GetRow(2))));
+            Take(line.cells[3], ListText(q.GetRow(3)));
             const int base = q.GetRowBool(4) ? 4 : 5;  // debit or credit
-            line.cells[base] = AmountCell(q.GetRow(5));
-            line.cells[base + 2] = AmountCell(q.GetRow(6));
+            Take(line.cells[base], AmountCell(q.GetRow(5)));
+            Take(line.cells[base + 2], AmountCell(q.GetRow(6)));
             if (!filter.vat) {
                 ungrouped.push_back(r);
             } else if (q.IsNull(7)) {
@@ -110,18 +165,21 @@ CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& 
             }
         }
     }
+    results.clear();
+    // Only the small sort keys move; each line's texts are handed over once.
+    auto append = [&](const Registration& r) {
+        lines.emplace_back();
+        for (int c = 0; c < 8; ++c) lines.back().cells[c].swap(read[r.index].cells[c]);
+    };
     std::stable_sort(ungrouped.begin(), ungrouped.end(), DateBefore);
-    size_t count = ungrouped.size() + groups.size();
-    for (const auto& g : groups) count += g.second.size();
-    lines.reserve(count);
-    for (const Registration& r : ungrouped) lines.push_back(r.line);
+    lines.reserve(total + groups.size());
+    for (const Registration& r : ungrouped) append(r);
     for (auto& g : groups) {
-        CntListLine title;
-        title.title = true;
-        title.cells[0] = g.first;
-        lines.push_back(title);
+        lines.emplace_back();
+        lines.back().title = true;
+        lines.back().cells[0] = g.first;
         std::stable_sort(g.second.begin(), g.second.end(), DateBefore);
-        for (const Registration& r : g.second) lines.push_back(r.line);
+        for (const Registration& r : g.second) append(r);
     }
     CntListTotali(lines);
     return esito;

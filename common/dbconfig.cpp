@@ -177,6 +177,45 @@ bool EnsureIfFunction(void* handle) {
            q.StoreResult() && q.FetchRow() && q.GetRowBool(0);
 }
 
+// The index on NKOB of a document type's registrations, reminders or attachments table: every
+// look-up of one document's rows, and every join of them with the documents, goes through it.
+std::string NkobIndex(const wxString& table, bool ifNotExists) {
+    const std::string name = Utf8(table);
+    return std::string("create index ") + (ifNotExists ? "if not exists " : "") +
+           Utf8(table.Lower()) + "_nkob on " + name + " (NKOB)";
+}
+
+// For databases whose document-type tables were made without their NKOB indexes: creates the
+// missing ones, in one transaction (all or none). Only indexes are added, no column or row
+// changes, so older versions of the program keep working on the database. Tables named in
+// Documenti that do not exist are left alone; an index already there is not touched (and its
+// table not locked).
+bool EnsureNkobIndexes(void* handle) {
+    std::vector<wxString> missing;
+    {
+        CSqlVox q(handle);
+        if (!q.Query("select n from (select TABCNT n from Documenti union select TABRIC from "
+                     "Documenti union select TABALL from Documenti) t where n is not null and "
+                     "to_regclass(n) is not null and to_regclass(lower(n) || '_nkob') is null "
+                     "order by n") ||
+            !q.StoreResult())
+            return false;
+        while (q.FetchRow()) {
+            const wxString name = wxString::FromUTF8(q.GetRow(0));
+            if (CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, name) ||
+                CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, name) ||
+                CDBConfig::IsDocTableName(CDBConfig::ALL_TABLE, name))
+                missing.push_back(name);
+        }
+    }
+    if (missing.empty()) return true;
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return false;
+    for (const wxString& table : missing)
+        if (!Run(handle, NkobIndex(table, true))) return false;
+    return tr.Commit();
+}
+
 }  // namespace
 
 bool CDBConfig::InitializeDB(CDBConfigPrompt& prompt) { return InitializeDB(m_pSQL, prompt); }
@@ -199,6 +238,9 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
         if (!prompt.Ask(wxString::FromUTF8(kQuestion))) return false;
         if (!Upgrade(handle, version, prompt)) return false;
     }
+    // Without the indexes the program still works, only slower: a database where they cannot be
+    // made (another role owns the tables) is used as it is.
+    EnsureNkobIndexes(handle);
     return EnsureIfFunction(handle);
 }
 
@@ -354,7 +396,10 @@ bool CDBConfig::CreateDocTypeTables(long rif, void* handle) {
         return CreateDBArcDoc(DocTableName(DOC_TABLE, rif), handle) &&
                CreateDBArcCnt(DocTableName(CNT_TABLE, rif), handle) &&
                CreateDBArcRic(DocTableName(RIC_TABLE, rif), handle) &&
-               CreateDBArcAll(DocTableName(ALL_TABLE, rif), handle);
+               CreateDBArcAll(DocTableName(ALL_TABLE, rif), handle) &&
+               Run(handle, NkobIndex(DocTableName(CNT_TABLE, rif), false)) &&
+               Run(handle, NkobIndex(DocTableName(RIC_TABLE, rif), false)) &&
+               Run(handle, NkobIndex(DocTableName(ALL_TABLE, rif), false));
     };
     switch (PQtransactionStatus(conn)) {
         case PQTRANS_INTRANS:

@@ -36,7 +36,10 @@ public:
     //   upgrade and the new version run in one transaction. A failed statement of a document-type
     //   table is shown through prompt.Error; any failure rolls everything back and gives false.
     // - Any other version, or a version that cannot be read: false, without a question.
-    // After every successful start the SQL function "if"(boolean, anyelement, anyelement) exists.
+    // After every successful start the SQL function "if"(boolean, anyelement, anyelement) exists,
+    // and the NKOB indexes of every existing registrations, reminders and attachments table are
+    // there when they could be made (one transaction; only indexes are added, so older versions
+    // of the program keep working on the database).
     static bool InitializeDB(CDBConfigPrompt& prompt);  // on m_pSQL
     static bool InitializeDB(void* handle, CDBConfigPrompt& prompt);
 
@@ -71,8 +74,9 @@ public:
     // read from the database go into SQL only after this check.
     static bool IsDocTableName(DocTable kind, const wxString& name);
     // Creates the four tables of the document type rif (documents, payment registrations,
-    // reminders, attachments, in that order). All or nothing: inside the caller's transaction it
-    // runs as part of it (a failure then aborts that transaction); otherwise it uses one of its
-    // own. False when a table exists already, rif is below 1 or a statement fails.
+    // reminders, attachments, in that order), with the index on NKOB of the last three. All or
+    // nothing: inside the caller's transaction it runs as part of it (a failure then aborts that
+    // transaction); otherwise it uses one of its own. False when a table exists already, rif is
+    // below 1 or a statement fails.
     static bool CreateDocTypeTables(long rif, void* handle = m_pSQL);
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 #include "dbconfig.h"
@@ -29,9 +30,72 @@ wxString AmountCell(long long cents) { return cents == 0 ? wxString() : TextOfCe
 
 long long Cents(double value) { return std::llround(value * 100.0); }
 
+// Puts a new text into a cell without copying it (the string has no move of its own).
+void Take(wxString& cell, wxString text) { cell.swap(text); }
+
+// The document number riflink.nkob shown in the list earlier, when text is one.
+bool ShownNumber(const wxString& text, long riflink, const std::unordered_set<long>& shown) {
+    const int dot = text.Find('.');
+    if (dot == wxNOT_FOUND || text.length() < static_cast<size_t>(dot) + 7) return false;
+    unsigned long nkob = 0;
+    if (!text.Mid(static_cast<size_t>(dot) + 1).ToULong(&nkob, 16)) return false;
+    const long n = static_cast<long>(nkob);
+    return shown.count(n) != 0 && DocumentNumberText(riflink, n) == text;
+}
+
+// A day as the server writes a date column ("2025-12-31", years 1000 to 9999); false for any
+// other text, which then takes the general way.
+bool ReadServerDay(const char* s, int* y, int* m, int* d) {
+    if (std::strlen(s) != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    *y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    *m = (s[5] - '0') * 10 + (s[6] - '0');
+    *d = (s[8] - '0') * 10 + (s[9] - '0');
+    if (*y < 1000 || *m < 1 || *m > 12 || *d < 1) return false;
+    return *d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(*m - 1), *y);
+}
+
 }  // namespace
 
+wxString ListText(const char* utf8) {
+    wchar_t wide[128];
+    size_t n = 0;
+    for (; utf8[n] != '\0'; ++n) {
+        if (n == WXSIZEOF(wide) || static_cast<unsigned char>(utf8[n]) >= 0x80)
+            return wxString::FromUTF8(utf8);
+        wide[n] = static_cast<wchar_t>(utf8[n]);
+    }
+    return wxString(wide, n);
+}
+
+long DayNumber(int y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 long long CentsOfText(const wxString& text) {
+    // The amounts of the lists ("-1234.50"), read digit by digit: with two decimals and at most
+    // 13 digits before the point this is exactly what reading the number and rounding gives.
+    const size_t n = text.length();
+    if (n >= 4 && n <= 17 && text[n - 3] == '.') {
+        const bool negative = text[0] == '-';
+        const size_t first = negative ? 1 : 0;
+        const size_t whole = n - 3 - first;  // digits before the point
+        long long cents = 0;
+        bool digits = whole >= 1 && whole <= 13;
+        for (size_t i = first; i < n && digits; ++i) {
+            if (i == n - 3) continue;
+            const wxUniChar c = text[i];
+            digits = c >= '0' && c <= '9';
+            cents = cents * 10 + (digits ? c - '0' : 0);
+        }
+        if (digits) return negative ? -cents : cents;
+    }
     double value = 0;
     if (!ReadNumber(text, value)) return 0;
     return Cents(value);
@@ -88,38 +152,64 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
     if (!q.StoreResult()) return DocListEsito::NonLeggibile;
     lines.reserve(static_cast<size_t>(q.NumRows()) * (filter.grouped ? 2 : 1));
     // The first-column texts shown so far: a payment-term text already shown there (as an
-    // earlier title or even a document number) gets no title line of its own.
-    std::unordered_set<std::string> firstColumn;
+    // earlier title or even a document number) gets no title line of its own. Titles are kept
+    // as texts, document numbers by their NKOB.
+    std::unordered_set<std::string> titles;
+    std::unordered_set<long> numbers;
+    std::string previous;
+    // A document is overdue from the first moment (local midnight) of its due day: before today,
+    // or today once midnight has passed.
+    const long today = DayNumber(now.GetYear(), now.GetMonth() + 1, now.GetDay());
+    const bool pastMidnight =
+        wxDateTime(now.GetDay(), now.GetMonth(), now.GetYear()).IsEarlierThan(now);
     while (q.FetchRow()) {
         const long nkob = q.GetRowLong(0);
-        const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
-        if (filter.grouped && firstColumn.insert(std::string(tipopag.utf8_str())).second) {
-            DocListLine title;
-            title.title = true;
-            title.nkob = -1;
-            title.cells[0] = tipopag;
-            lines.push_back(title);
+        // The rows come by payment term: a text like the row before's is shown already (as
+        // that row's title or as a document number), so only a new text is looked up.
+        if (filter.grouped && (lines.empty() || previous != q.GetRow(7))) {
+            previous = q.GetRow(7);
+            const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
+            if (!ShownNumber(tipopag, riflink, numbers) &&
+                titles.insert(std::string(tipopag.utf8_str())).second) {
+                lines.emplace_back();
+                DocListLine& title = lines.back();
+                title.title = true;
+                title.nkob = -1;
+                title.cells[0] = tipopag;
+            }
         }
-        DocListLine line;
+        // Built in place, each text handed over without a copy: long lists make one line per row.
+        lines.emplace_back();
+        DocListLine& line = lines.back();
         line.nkob = nkob;
         line.stato = q.GetRowLong(8);
-        line.cells[0] = DocumentNumberText(riflink, nkob);
-        if (filter.grouped) firstColumn.insert(std::string(line.cells[0].utf8_str()));
-        line.cells[2] = wxString::FromUTF8(q.GetRow(5));
+        Take(line.cells[0], DocumentNumberText(riflink, nkob));
+        if (filter.grouped) numbers.insert(nkob);
+        Take(line.cells[2], ListText(q.GetRow(5)));
         const long long totale = Cents(q.GetRowDouble(1));
-        line.cells[4] = AmountCell(totale);
-        line.cells[5] = AmountCell(totale - Cents(q.GetRowDouble(2)));
+        Take(line.cells[4], AmountCell(totale));
+        Take(line.cells[5], AmountCell(totale - Cents(q.GetRowDouble(2))));
         // A date that cannot be read leaves the date cell empty and the number uncoloured.
-        wxDateTime date;
-        const bool dated = date.ParseISODate(wxString::FromUTF8(q.GetRow(4)));
-        if (dated) line.cells[3] = date.Format("%d.%m.%Y");
-        if (q.GetRowBool(3)) {
-            line.cells[1] = wxS("1");
-        } else if (dated) {
-            const wxDateTime due = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(6)));
-            line.numberColour = due.IsEarlierThan(now) ? 1 : 2;
+        const bool paid = q.GetRowBool(3);
+        if (paid) line.cells[1] = wxS("1");
+        int y = 0, m = 0, d = 0;
+        if (ReadServerDay(q.GetRow(4), &y, &m, &d)) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
+            Take(line.cells[3], wxString::FromAscii(text));
+            if (!paid) {
+                const long due = DayNumber(y, m, d) + q.GetRowLong(6);
+                line.numberColour = due < today || (due == today && pastMidnight) ? 1 : 2;
+            }
+        } else {
+            wxDateTime date;
+            const bool dated = date.ParseISODate(wxString::FromUTF8(q.GetRow(4)));
+            if (dated) line.cells[3] = date.Format("%d.%m.%Y");
+            if (!paid && dated) {
+                const wxDateTime due = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(6)));
+                line.numberColour = due.IsEarlierThan(now) ? 1 : 2;
+            }
         }
-        lines.push_back(line);
     }
     return DocListEsito::Ok;
 }

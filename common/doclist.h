@@ -15,6 +15,12 @@
 
 // The amount of a cell text in whole cents: 0 for an empty text or one that is not a number.
 long long CentsOfText(const wxString& text);
+// A text the server sent (UTF-8, as wxString::FromUTF8 reads it), made in one step when it is
+// short plain ASCII, as numbers, dates and most names are.
+wxString ListText(const char* utf8);
+// Consecutive day numbers of the proleptic Gregorian calendar (0 is 1970-01-01, month 1 to 12):
+// dates of long lists compared and shifted as numbers.
+long DayNumber(int year, int month, int day);
 // "%.2lf" of an amount in cents ("-0.05", "120.00"), independent of the locale.
 wxString TextOfCents(long long cents);
 

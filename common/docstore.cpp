@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <string>
 
 #include "dbconfig.h"
@@ -286,17 +287,19 @@ bool ListPaymentTerms(void* handle, std::vector<PaymentTermRow>* rows) {
     return true;
 }
 
+// Zero-padded upper-case hexadecimal, formatted once into a narrow buffer: lists format one
+// number per line.
 wxString DocumentNumberText(long riflink, long nkob) {
-    wxString text = wxString::Format(wxS("%2lX.%6lX"), static_cast<unsigned long>(riflink),
-                                     static_cast<unsigned long>(nkob));
-    text.Replace(wxS(" "), wxS("0"));
-    return text;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lX.%06lX", static_cast<unsigned long>(riflink),
+                  static_cast<unsigned long>(nkob));
+    return wxString::FromAscii(buf);
 }
 
 wxString RecordNumberText(long number) {
-    wxString text = wxString::Format(wxS("%6lX"), static_cast<unsigned long>(number));
-    text.Replace(wxS(" "), wxS("0"));
-    return text;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%06lX", static_cast<unsigned long>(number));
+    return wxString::FromAscii(buf);
 }
 
 wxString DocumentTitle(const KobPanelData& data) {

@@ -87,14 +87,20 @@ bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString&
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
         !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric))
         return false;
+    // One statement: each overdue document with its latest reminder (latest date, then highest
+    // number), if it has one.
     CSqlVox q(handle);
-    if (!q.Query(
-            "select NKOB,to_char(DATA,'DD.MM.YYYY'),ACCONTO,TOTALE,NCLIENTE,CLIENTE from " +
-            Utf8(tabella) +
-            " where PAGATO=false and DATA + TERMINE * interval '1 day' < NOW() order by NKOB") ||
+    if (!q.Query("select d.NKOB,to_char(d.DATA,'DD.MM.YYYY'),d.ACCONTO,d.TOTALE,d.NCLIENTE,"
+                 "d.CLIENTE,r.FOUND,r.NUMERO,r.DATA,r.TERMINE from " +
+                 Utf8(tabella) +
+                 " d left join lateral (select true as FOUND,NUMERO,DATA,TERMINE from " +
+                 Utf8(tabric) +
+                 " x where x.NKOB=d.NKOB order by x.DATA desc,x.NUMERO desc limit 1) r on true "
+                 "where d.PAGATO=false and d.DATA + d.TERMINE * interval '1 day' < NOW() "
+                 "order by d.NKOB") ||
         !q.StoreResult())
         return false;
-    CSqlVox r(handle);
+    docs->reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {
         OverdueDocument d;
         d.NKOB = q.GetRowLong(0);
@@ -103,20 +109,15 @@ bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString&
         d.TOTALE = q.GetRowDouble(3);
         d.NCLIENTE = q.GetRowLong(4);
         d.CLIENTE = Text(q, 5);
-        // The latest reminder: latest date, then highest number.
-        if (!r.Query("select NUMERO,DATA,TERMINE from " + Utf8(tabric) + " where NKOB=" +
-                     std::to_string(d.NKOB) + " order by DATA desc,NUMERO desc limit 1") ||
-            !r.StoreResult())
-            continue;
-        if (r.FetchRow()) {
-            const wxDateTime date = ParseIsoDate(r, 1);
+        if (q.GetRowBool(6)) {
+            const wxDateTime date = ParseIsoDate(q, 8);
             if (!date.IsValid()) continue;
-            const wxDateTime deadline = date + wxDateSpan::Days(static_cast<int>(r.GetRowLong(2)));
+            const wxDateTime deadline = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(9)));
             if (!deadline.IsEarlierThan(now)) continue;
-            d.NUMERO = r.GetRowLong(0);
+            d.NUMERO = q.GetRowLong(7);
             d.RICDATA = date.Format(L"%d.%m.%Y");
         }
-        docs->push_back(d);
+        docs->push_back(std::move(d));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "slipdoc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,7 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
     CSqlVox q(handle);
     if (!q.Query(sql)) return false;
     if (!q.StoreResult()) return true;
+    rows->reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {
         UnpaidDocument d;
         d.nkob = q.GetRowLong(0);
@@ -39,9 +41,10 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
         d.street = wxString::FromUTF8(q.GetRow(5));
         d.place = wxString::FromUTF8(q.GetRow(6));
         d.number = DocumentNumberText(riflink, d.nkob);
-        // Each row goes on top, so the list shows the reverse of the statement's order.
-        rows->insert(rows->begin(), d);
+        rows->push_back(std::move(d));
     }
+    // The list shows the reverse of the statement's order.
+    std::reverse(rows->begin(), rows->end());
     return true;
 }
 

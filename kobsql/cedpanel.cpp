@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include <string>
 
@@ -216,6 +217,8 @@ void CedPanel::UpdateList() {
         if (!ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
                                  m_from->GetValue(), m_to->GetValue(), &rows))
             KobDbError();
+        // Filled frozen: the list lays itself out once, not after every row.
+        wxWindowUpdateLocker frozen(m_list);
         for (const UnpaidDocument& d : rows) {
             const long item = m_list->InsertItem(m_list->GetItemCount(), d.customer);
             m_list->SetItem(item, 1, d.street);

@@ -236,25 +236,26 @@ void CntPanel::UpdateList() {
     filter.ncliente = NCLIENTE;
     filter.vat = Ticked(this, ID_IVA);
 
-    // Deleting from the end keeps each deletion cheap on long lists.
-    while (m_pGrid->DeleteLine(m_pGrid->GetLine() - 1)) {
-    }
+    m_pGrid->ClearLines();
     std::vector<CntListLine> lines;
     const CntListEsito esito = ReadCntList(filter, lines);
     if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
-    const wxColour title(0, 0, 255);
-    for (const CntListLine& l : lines) {
-        const int line = m_pGrid->InsertLine(-1);
-        if (l.title) {
-            m_pGrid->SetLineParam(line, -1);
-            m_pGrid->SetColor(0, line, title);
-            m_pGrid->SetValue(0, line, l.cells[0]);
-            continue;
-        }
-        for (short c = 0; c < 8; ++c)
-            if (!l.cells[c].empty()) m_pGrid->SetValue(c, line, l.cells[c]);
+    // The lines come with their title lines completed by their group sums and with the texts as
+    // the columns show them (amounts as "%.2lf", empty for zero): the totals are those of the
+    // grid, and the texts are taken over without being formatted again.
+    ShowTotals(CntListTotali(lines));
+    std::vector<OVGridLine> rows(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // Handed over by swapping: the string type has no move of its own.
+        CntListLine& l = lines[i];
+        rows[i].texts.resize(l.title ? 1 : 8);
+        for (size_t c = 0; c < rows[i].texts.size(); ++c) rows[i].texts[c].swap(l.cells[c]);
+        if (l.title) rows[i].param = -1;
     }
-    Totali();
+    const int first = m_pGrid->AppendLines(std::move(rows), true);
+    const wxColour title(0, 0, 255);
+    for (size_t i = 0; first >= 0 && i < lines.size(); ++i)
+        if (lines[i].title) m_pGrid->SetColor(0, first + static_cast<int>(i), title);
     m_pGrid->UnlockPaint();
     SetFocus();
 }
@@ -274,6 +275,10 @@ void CntPanel::Totali() {
     const CntListTotals t = CntListTotali(lines);
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].title) m_pGrid->SetValue(0, static_cast<int>(i), lines[i].cells[0]);
+    ShowTotals(t);
+}
+
+void CntPanel::ShowTotals(const CntListTotals& t) {
     const long long values[] = {t.ivaDare, t.ivaAvere, t.IvaSaldo(), t.dare, t.avere, t.Saldo()};
     for (int i = 0; i < 6; ++i)
         Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(TextOfCents(values[i]) + " ");

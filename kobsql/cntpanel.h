@@ -14,6 +14,7 @@ enum class TxtWrite;
 class OVGrid;
 class wxDateEvent;
 struct CntListLine;
+struct CntListTotals;
 
 class CntPanel : public wxScrolled<wxPanel> {
 public:
@@ -49,6 +50,7 @@ private:
 
     void SetRadios();
     std::vector<CntListLine> GridLines() const;
+    void ShowTotals(const CntListTotals& totals);
     TxtWrite WriteTXTPath(const wxString& path) const;
 
     OVGrid* m_pGrid = nullptr;

@@ -110,8 +110,7 @@ int CDlgReadCamt::ShowModal() { return wxDialog::ShowModal(); }
 
 void CDlgReadCamt::ShowLines() {
     m_grid->LockPaint();
-    while (m_grid->DeleteLine(0)) {
-    }
+    m_grid->ClearLines();
     for (const CamtLine& l : m_lines) {
         const int line = m_grid->InsertLine(-1);
         m_grid->SetValue(COL_DOCUMENT, line, l.documentNumber);

@@ -385,8 +385,7 @@ void CDlgWritePAIN::OnOK(wxCommandEvent&) {
         wxSafeYield(this);
         for (OVGrid* g : m_grids) {
             g->LockPaint();
-            while (g->DeleteLine(0)) {
-            }
+            g->ClearLines();
         }
         selection = SelectPainPayments(m_pSQL, m_dueLimit->GetValue());
         Fill(PainKind::Pvr, selection.pvr);

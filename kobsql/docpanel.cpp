@@ -319,39 +319,47 @@ void DocPanel::UpdateList() {
     filter.highlighted = Ticked(this, ID_EVIDENZIATI);
     filter.grouped = Ticked(this, ID_SEPARA);
 
-    // Deleting from the end keeps each deletion cheap on long lists.
-    while (m_pGrid->DeleteLine(m_pGrid->GetLine() - 1)) {
-    }
+    m_pGrid->ClearLines();
     std::vector<DocListLine> lines;
     const DocListEsito esito = ReadDocList(filter, RIFLINK, wxDateTime::Now(), lines);
     if (esito == DocListEsito::Errore) {
         KobDbError();
     } else {
+        // The totals of the lines are those of the grid's texts, which are the lines' own.
+        ShowTotals(DocListTotali(lines));
         FillGrid(lines);
-        Totali();
     }
     m_pGrid->UnlockPaint();
     SetFocus();
 }
 
-void DocPanel::FillGrid(const std::vector<DocListLine>& lines) {
+void DocPanel::FillGrid(std::vector<DocListLine>& lines) {
     static const wxColour kBack[] = {wxColour(236, 251, 242), wxColour(255, 238, 192),
                                      wxColour(255, 222, 222)};
-    for (const DocListLine& l : lines) {
-        const int line = m_pGrid->InsertLine(-1);
+    // The texts are taken over as they are: the lines hold them as the columns show them (amounts
+    // as "%.2lf", empty for zero), so nothing is formatted twice.
+    std::vector<OVGridLine> rows(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        DocListLine& l = lines[i];
+        OVGridLine& row = rows[i];
+        // Handed over by swapping: the string type has no move of its own.
+        row.texts.resize(l.title ? 1 : 6);
+        for (size_t c = 0; c < row.texts.size(); ++c) row.texts[c].swap(l.cells[c]);
+        row.param = l.title ? -1 : l.nkob;
+    }
+    const int first = m_pGrid->AppendLines(std::move(rows), true);
+    if (first < 0) return;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DocListLine& l = lines[i];
+        const int line = first + static_cast<int>(i);
         if (l.title) {
-            m_pGrid->SetLineParam(line, -1);
             m_pGrid->SetColor(0, line, kTitle);
-            m_pGrid->SetValue(0, line, l.cells[0]);
             continue;
         }
         if (l.stato >= 1 && l.stato <= 3) m_pGrid->SetBgColorLine(line, kBack[l.stato - 1]);
         if (l.stato != 0) m_pGrid->SetColorLine(line, *wxBLACK);
-        for (short c = 0; c < 6; ++c)
-            if (!l.cells[c].empty()) m_pGrid->SetValue(c, line, l.cells[c]);
         if (l.numberColour == 1) m_pGrid->SetColor(0, line, kOverdue);
         if (l.numberColour == 2) m_pGrid->SetColor(0, line, kOpen);
-        m_pGrid->SetLineParam(line, l.nkob);
     }
 }
 
@@ -366,8 +374,9 @@ std::vector<DocListLine> DocPanel::GridLines() const {
     return lines;
 }
 
-void DocPanel::Totali() {
-    const DocListTotals t = DocListTotali(GridLines());
+void DocPanel::Totali() { ShowTotals(DocListTotali(GridLines())); }
+
+void DocPanel::ShowTotals(const DocListTotals& t) {
     Child<CTextLabel>(this, ID_TOTALE)->SetLabel(TextOfCents(t.totale));
     Child<CTextLabel>(this, ID_PAGAMENTI)->SetLabel(TextOfCents(t.pagato));
 }

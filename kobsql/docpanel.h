@@ -14,6 +14,7 @@ enum class TxtWrite;
 class OVGrid;
 class wxDateEvent;
 struct DocListLine;
+struct DocListTotals;
 
 class DocPanel : public wxScrolled<wxPanel> {
 public:
@@ -52,7 +53,8 @@ private:
 
     void SetRadios();
     void ClearType();
-    void FillGrid(const std::vector<DocListLine>& lines);
+    void FillGrid(std::vector<DocListLine>& lines);
+    void ShowTotals(const DocListTotals& totals);
     std::vector<DocListLine> GridLines() const;
     TxtWrite WriteTXTPath(const wxString& path) const;
 

@@ -293,7 +293,7 @@ void KobPanel::ShowRecord() {
 
     m_pGrid->LockPaint();
     const short columns = m_pGrid->GetColumn();
-    while (m_pGrid->GetLine() > 0) m_pGrid->DeleteLine(m_pGrid->GetLine() - 1);
+    m_pGrid->ClearLines();
     if (m_Data.CONTENUTO.empty()) {
         m_pGrid->InsertLine(-1);
     } else {

@@ -195,8 +195,7 @@ void MagPanel::UpdateList() {
     wxBusyCursor busy;
     wxSafeYield(nullptr, true);
     m_pGrid->LockPaint();
-    // From the end: removing the first line of a long list moves every other line each time.
-    for (int line = m_pGrid->GetLine() - 1; line >= 0; --line) m_pGrid->DeleteLine(line);
+    m_pGrid->ClearLines();
 
     std::vector<ArticleListRow> rows;
     if (ListArticles(CurrentFilter(), rows)) {

@@ -11,6 +11,8 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "dbconfig.h"
@@ -19,27 +21,12 @@
 #include "msgbox.h"
 #include "reminders.h"
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(RicPanel, wxScrolled<wxPanel>)
     EVT_CHOICE(RicPanel::ID_TIPODOC, RicPanel::OnChoiceDoc)
-        EVT_BUTTON(RicPanel::ID_DEL, RicPanel::OnDelRic) wxEND_EVENT_TABLE()
-
-            namespace {
-    long DataOf(wxTreeCtrl * tree, const wxTreeItemId& item) {
-        auto* data = static_cast<RicPanelTreeData*>(tree->GetItemData(item));
-        return data ? data->m_nData : 0;
-    }
-
-    // The first child of parent whose data is value; invalid when none.
-    wxTreeItemId ChildWithData(wxTreeCtrl * tree, const wxTreeItemId& parent, long value) {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
-             c = tree->GetNextChild(parent, cookie)) {
-            if (DataOf(tree, c) == value) return c;
-        }
-        return wxTreeItemId();
-    }
-
-}  // namespace
+    EVT_BUTTON(RicPanel::ID_DEL, RicPanel::OnDelRic)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 RicPanel::RicPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                    long style)
@@ -139,13 +126,16 @@ void RicPanel::UpdateList() {
 
     std::vector<OverdueDocument> docs;
     if (ListOverdueDocuments(m_pSQL, TABELLA, TABRIC, wxDateTime::Now(), &docs)) {
+        // The level and customer nodes made so far, found by their numbers.
+        std::map<long, wxTreeItemId> levels;
+        std::map<std::pair<long, long>, wxTreeItemId> customers;
         for (const OverdueDocument& d : docs) {
-            wxTreeItemId level = ChildWithData(m_pTree, root, d.NUMERO);
+            wxTreeItemId& level = levels[d.NUMERO];
             if (!level.IsOk()) {
                 level = m_pTree->AppendItem(root, OverdueLevelLabel(d.NUMERO), 0, -1,
                                             new RicPanelTreeData(d.NUMERO));
             }
-            wxTreeItemId customer = ChildWithData(m_pTree, level, d.NCLIENTE);
+            wxTreeItemId& customer = customers[{d.NUMERO, d.NCLIENTE}];
             if (!customer.IsOk()) {
                 customer = m_pTree->AppendItem(level, OverdueCustomerLabel(d.CLIENTE, d.NCLIENTE),
                                                1, -1, new RicPanelTreeData(d.NCLIENTE));

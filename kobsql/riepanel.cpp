@@ -164,9 +164,7 @@ int RiePanel::CurrentList() const {
 }
 
 void RiePanel::ClearGrids() {
-    for (int p = 1; p <= 3; ++p)
-        while (Grid(p)->DeleteLine(0)) {
-        }
+    for (int p = 1; p <= 3; ++p) Grid(p)->ClearLines();
 }
 
 void RiePanel::UnlockGrids() {

@@ -205,17 +205,21 @@ int OVGrid::InsertLine(int pos) {
     if (OVGridEditorBase* ed = CurrentEditor()) {
         if (ed->GetEditLine() >= line) ed->SetEditLine(ed->GetEditLine() + 1);
     }
+    LinesAdded(line);
+    return line;
+}
+
+void OVGrid::LinesAdded(int first) {
     if (!m_paintOn) {
         m_editorDirty = true;
-        return line;
+        return;
     }
     SetScroll();
-    int top = RowHeight() * (line + 1) - m_yOffset;
+    int top = RowHeight() * (first + 1) - m_yOffset;
     if (top > 0 && top < m_clientRect.height) {
         wxRect r(0, top, m_clientRect.width, m_clientRect.height - top);
         UpdatePaint(&r);
     }
-    return line;
 }
 
 bool OVGrid::DeleteLine(int line) {
@@ -247,19 +251,38 @@ bool OVGrid::DeleteLine(int line) {
             }
         }
     } else {
-        if (ed) {
-            if (m_paintOn)
-                ed->Detach();
-            else
-                m_editorDirty = true;
-        }
-        m_current = nullptr;
-        m_selected = -1;
+        NoLinesLeft();
     }
     if (!m_paintOn) return true;
     SetScroll();
     UpdatePaint();
     return true;
+}
+
+void OVGrid::NoLinesLeft() {
+    if (OVGridEditorBase* ed = CurrentEditor()) {
+        if (m_paintOn)
+            ed->Detach();
+        else
+            m_editorDirty = true;
+    }
+    m_current = nullptr;
+    m_selected = -1;
+}
+
+void OVGrid::ClearLines() {
+    if (m_data.LineCount() == 0) return;
+    m_data.ClearLines();
+    NoLinesLeft();
+    if (!m_paintOn) return;
+    SetScroll();
+    UpdatePaint();
+}
+
+int OVGrid::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+    const int first = m_data.AppendLines(std::move(lines), preformatted);
+    if (first >= 0) LinesAdded(first);
+    return first;
 }
 
 void OVGrid::EffectiveLine() {

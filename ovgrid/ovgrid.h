@@ -145,6 +145,14 @@ public:
     // Inserts an empty line at pos (appends when pos is not a line index); -1 without columns.
     int InsertLine(int pos);
     bool DeleteLine(int line);
+    // Removes every line and keeps the columns, with one refresh: the state deleting line 0
+    // until none is left gives (no selection, no current column, the open editor closed without
+    // commit). Like DeleteLine it raises no OV_GRID_LINE event.
+    void ClearLines();
+    // Appends the lines with their texts and longs (OVGridData::AppendLines) and refreshes once.
+    // Like InsertLine it raises no event. Returns the index of the first new line; -1 without
+    // columns.
+    int AppendLines(std::vector<OVGridLine> lines, bool preformatted = false);
     // Deletes trailing empty lines, never line 0.
     void EffectiveLine();
     long GetLineParam(int line) const { return m_data.GetLineParam(line); }
@@ -272,6 +280,12 @@ private:
     void RetireEditor(OVGridColumn* column);
     // Repaints one line's row when painting is on and its top lies inside the client area.
     void RefreshLine(int line);
+    // After lines were added from first on: scroll bars and the rows from there repainted, or,
+    // while painting is locked, the editor brought up to date at UnlockPaint.
+    void LinesAdded(int first);
+    // After the last line went: no selection, no current column, the open editor closed without
+    // commit (at UnlockPaint while painting is locked).
+    void NoLinesLeft();
     // The next or previous editable cell from (col, line); false when there is none.
     bool NextCell(int col, int line, int* outCol, int* outLine) const;
     bool PrevCell(int col, int line, int* outCol, int* outLine) const;

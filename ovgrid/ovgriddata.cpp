@@ -150,6 +150,46 @@ bool OVGridData::DeleteLine(int line) {
     return true;
 }
 
+void OVGridData::ClearLines() {
+    // The room of the lines stays: a list is cleared to be filled again.
+    for (OVGridColumn* c : m_columns) c->cells.clear();
+    m_params.clear();
+    m_extras.clear();
+    m_lines = 0;
+}
+
+int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+    if (m_columns.empty()) return -1;
+    const int first = m_lines;
+    const size_t total = static_cast<size_t>(m_lines) + lines.size();
+    for (size_t col = 0; col < m_columns.size(); ++col) {
+        OVGridColumn* c = m_columns[col];
+        OVGridCell blank;
+        blank.color = c->color;
+        blank.bgColor = m_window;
+        blank.font = c->font;
+        c->cells.reserve(total);
+        for (OVGridLine& line : lines) {
+            c->cells.push_back(blank);
+            if (col >= line.texts.size()) continue;
+            wxString& text = line.texts[col];
+            // Handed over by swapping: the string type has no move of its own.
+            if (preformatted)
+                c->cells.back().text.swap(text);
+            else if (!text.empty())
+                c->cells.back().text = OVGridFormatValue(c->style, c->precision, text);
+        }
+    }
+    m_params.reserve(total);
+    m_extras.reserve(total);
+    for (const OVGridLine& line : lines) {
+        m_params.push_back(line.param);
+        m_extras.push_back(line.extra);
+    }
+    m_lines = static_cast<int>(total);
+    return first;
+}
+
 bool OVGridData::ClearLine(int line) {
     if (m_columns.empty() || !IsLine(line)) return false;
     for (OVGridColumn* c : m_columns) {

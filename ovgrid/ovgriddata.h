@@ -76,6 +76,14 @@ public:
     wxString NumberFormat() const;
 };
 
+// One line handed to AppendLines: its texts by column (missing ones stay empty, extra ones are
+// ignored) and its two longs.
+struct OVGridLine {
+    std::vector<wxString> texts;
+    long param = 0;
+    long extra = 0;
+};
+
 class OVGridData {
 public:
     // textColour: default text colour of new columns; windowColour: background of new cells.
@@ -111,6 +119,14 @@ public:
     // columns, else the new line's index.
     int InsertLine(int pos);
     bool DeleteLine(int line);
+    // Removes every line and keeps the columns: what deleting line 0 until none is left does, in
+    // one step.
+    void ClearLines();
+    // Appends the lines in one step, each as InsertLine(-1), SetValue per text, SetLineParam and
+    // SetLineExtra would. preformatted: the texts are already what the columns show (the result
+    // of OVGridFormatValue for the column) and are stored as given, without formatting them
+    // again. Returns the index of the first new line; -1 without columns.
+    int AppendLines(std::vector<OVGridLine> lines, bool preformatted = false);
     // Empties every cell of a line (column defaults back) and sets its longs to 0.
     bool ClearLine(int line);
     // From the last line down to line 1, deletes lines whose cells are all empty, stopping at

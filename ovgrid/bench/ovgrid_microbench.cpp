@@ -1,7 +1,8 @@
 // Benchmarks of the table control: filling 100,000 lines and reading them back, through the
 // data part alone and through a window whose painting is locked; painting and scrolling such
 // a grid.
-// Run under a display: ./ovgrid_bench (Xvfb is enough).
+// Run by hand under a display: ./ovgrid_microbench (Xvfb is enough). The bench command runs
+// grid_bench instead, the grid filled from the filled database and cleared.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>

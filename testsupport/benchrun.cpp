@@ -1,0 +1,205 @@
+#include "benchrun.h"
+
+#include <libpq-fe.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "sqlvox.h"
+
+namespace kobbench {
+
+namespace {
+
+std::string Env(const char* name, const char* def = "") {
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : def;
+}
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+std::string g_temp;
+bool g_guiStarted = false;
+
+void RemoveTemp() {
+    if (g_temp.empty()) return;
+    wxFileName::Rmdir(wxString::FromUTF8(g_temp), wxPATH_RMDIR_RECURSIVE);
+    g_temp.clear();
+}
+
+}  // namespace
+
+const std::string& SeededDatabase() {
+    static const std::string name = [] {
+        std::string n = Env("KOB_BENCH_DB");
+        if (n.empty()) Die("KOB_BENCH_DB is not set: run the benchmarks through scripts/bench.sh");
+        for (char c : n)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+                Die("KOB_BENCH_DB is not a plain database name");
+        return n;
+    }();
+    return name;
+}
+
+void* Connect(const std::string& database) {
+    const std::string host = Env("KOB_TEST_HOST"), user = Env("KOB_TEST_USER");
+    if (host.empty() || user.empty()) Die("KOB_TEST_HOST and KOB_TEST_USER are not set");
+    void* h = CSqlVox::Connect(host.c_str(), user.c_str(), Env("KOB_TEST_PASSWORD").c_str(),
+                               database.c_str(),
+                               static_cast<unsigned>(std::atoi(Env("KOB_TEST_PORT", "0").c_str())));
+    if (!h) Die("cannot connect to " + database + ": " + CSqlVox::LastConnectError());
+    return h;
+}
+
+const std::string& TempFolder() {
+    if (g_temp.empty()) {
+        std::string pattern = Env("TMPDIR", "/tmp") + "/kobbench-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) Die("cannot create a temporary folder");
+        g_temp = buf.data();
+        std::atexit(RemoveTemp);
+    }
+    return g_temp;
+}
+
+void StartGui(const char* argv0) {
+    SeededDatabase();
+    wxApp::SetInstance(new wxApp);
+    int argc = 1;
+    char* argv[] = {const_cast<char*>(argv0), nullptr};
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        Die("the widget library did not start (is there a display?)");
+    g_guiStarted = true;
+    const wxString path = wxString::FromUTF8(TempFolder()) + "/config";
+    delete wxConfigBase::Set(new wxFileConfig("Brenvik", "", path, "", wxCONFIG_USE_LOCAL_FILE));
+}
+
+void StopGui() {
+    if (!g_guiStarted) return;
+    wxTheApp->ProcessIdle();
+    delete wxConfigBase::Set(nullptr);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    g_guiStarted = false;
+    RemoveTemp();
+}
+
+CopiedDatabase::CopiedDatabase(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    m_name = prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    void* admin = Connect("postgres");
+    {
+        CSqlVox q(admin);
+        const std::string seeded = SeededDatabase();
+        // A template must have no other session; the bench command runs one program at a time.
+        q.Query("select pg_terminate_backend(pid) from pg_stat_activity where datname='" + seeded +
+                "' and pid<>pg_backend_pid()");
+        bool ok = false;
+        for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
+            ok = q.Query("create database " + m_name + " template " + seeded);
+            if (!ok) usleep(100000);
+        }
+        if (!ok) {
+            const std::string err = q.GetError();
+            CSqlVox::Close(admin);
+            Die("cannot copy " + seeded + ": " + err);
+        }
+    }
+    CSqlVox::Close(admin);
+    m_handle = Connect(m_name);
+}
+
+CopiedDatabase::~CopiedDatabase() {
+    CSqlVox::Close(m_handle);
+    void* admin = Connect("postgres");
+    {
+        CSqlVox q(admin);
+        q.Query("drop database if exists " + m_name + " with (force)");
+    }
+    CSqlVox::Close(admin);
+}
+
+double BestMs(int runs, const std::function<void()>& work) {
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < std::max(runs, 1); ++i) {
+        const auto t = std::chrono::steady_clock::now();
+        work();
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
+                      .count());
+    }
+    return best;
+}
+
+long RawFetch(void* handle, const std::string& sql) {
+    PGconn* conn = CSqlVox::Native(handle);
+    PGresult* res = conn ? PQexec(conn, sql.c_str()) : nullptr;
+    if (!res || PQresultStatus(res) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "floor statement failed: %s\n%s\n",
+                     conn ? PQerrorMessage(conn) : "no connection", sql.c_str());
+        PQclear(res);
+        return -1;
+    }
+    const int rows = PQntuples(res), cols = PQnfields(res);
+    size_t bytes = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) bytes += std::strlen(PQgetvalue(res, r, c));
+    static volatile size_t sink;
+    sink = bytes;
+    PQclear(res);
+    return rows;
+}
+
+double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs) {
+    return BestMs(runs, [&] {
+        for (const std::string& sql : sqls) RawFetch(handle, sql);
+    });
+}
+
+Timing Compare(int runs, const std::function<void()>& program, void* handle,
+               const std::vector<std::string>& floorSqls) {
+    Timing t;
+    for (int run = 0; run < std::max(runs, 1); ++run) {
+        const double p = BestMs(1, program);
+        const double f = FloorMs(handle, floorSqls, 1);
+        if (run == 0 || p < t.programMs) t.programMs = p;
+        if (run == 0 || f < t.floorMs) t.floorMs = f;
+    }
+    return t;
+}
+
+double PeakMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
+}
+
+void Report(const std::string& scenario, double programMs, double floorMs) {
+    const double ratio = floorMs > 0 ? programMs / floorMs : 0;
+    std::printf("%s\t%.1f\t%.1f\t%.2f\t%.0f\n", scenario.c_str(), programMs, floorMs, ratio,
+                PeakMb());
+    std::fflush(stdout);
+}
+
+}  // namespace kobbench

@@ -1,0 +1,83 @@
+// Benchmark support: what every benchmark program (an executable named *_bench) shares.
+//
+// The bench command (scripts/bench.sh) starts a throwaway server and display, fills one database
+// with the ten-year data set and runs every *_bench program in the build's bin folder. A program
+// reads the server from KOB_TEST_HOST, KOB_TEST_PORT, KOB_TEST_USER and KOB_TEST_PASSWORD and the
+// filled database's name from KOB_BENCH_DB; it prints only result lines on stdout, tab-separated:
+//
+//     scenario  program_ms  floor_ms  ratio  peak_mb
+//
+// where the floor is the raw libpq fetch of the same rows (or the set-based statement computing
+// the same figures), measured in the same run, and peak_mb the process's peak resident size after
+// the scenario. Everything else goes to stderr. A program that changes data works on a copy of
+// the filled database (CopiedDatabase). Files go only into the program's own temporary folder.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kobbench {
+
+// The filled database's name from KOB_BENCH_DB; without it the process ends with exit code 2.
+const std::string& SeededDatabase();
+
+// Connects to a database of the bench server; the process ends with exit code 2 when it cannot.
+void* Connect(const std::string& database);
+
+// Starts the widget library on the display of the run and installs a private configuration in
+// the program's temporary folder; the process ends with exit code 2 when either fails. Also
+// checks KOB_BENCH_DB first, so a program run without it stops before opening anything.
+void StartGui(const char* argv0);
+// Removes the configuration and the temporary folder and stops the widget library.
+void StopGui();
+
+// The program's own temporary folder, created on first use and removed by StopGui (or at exit).
+const std::string& TempFolder();
+
+// A copy of the filled database (create database ... template ...), connected, and dropped on
+// destruction. Other sessions on the filled database are ended first: a template must be idle.
+class CopiedDatabase {
+public:
+    explicit CopiedDatabase(const std::string& prefix);
+    ~CopiedDatabase();
+    CopiedDatabase(const CopiedDatabase&) = delete;
+    CopiedDatabase& operator=(const CopiedDatabase&) = delete;
+
+    const std::string& Name() const { return m_name; }
+    void* Handle() const { return m_handle; }
+
+private:
+    std::string m_name;
+    void* m_handle = nullptr;
+};
+
+// Milliseconds of the fastest of runs calls (the machine is shared: the best run is the one
+// least disturbed by others).
+double BestMs(int runs, const std::function<void()>& work);
+
+// The raw fetch of a statement's rows: libpq's result with every value read once. Returns the
+// number of rows; -1 (with the message on stderr) when the statement fails.
+long RawFetch(void* handle, const std::string& sql);
+// Milliseconds of the fastest of runs raw fetches of the statements, one after the other.
+double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs = 5);
+
+// The program's work and its floor (the raw fetch of the statements on handle), run in turns
+// runs times; the fastest of each.
+struct Timing {
+    double programMs = 0;
+    double floorMs = 0;
+};
+Timing Compare(int runs, const std::function<void()>& program, void* handle,
+               const std::vector<std::string>& floorSqls);
+
+// The process's peak resident size in MB (VmHWM), 0 when it cannot be read.
+double PeakMb();
+
+// Prints one result line on stdout.
+void Report(const std::string& scenario, double programMs, double floorMs);
+inline void Report(const std::string& scenario, const Timing& t) {
+    Report(scenario, t.programMs, t.floorMs);
+}
+
+}  // namespace kobbench
