@@ -1,6 +1,6 @@
 // The two dialogs in which the user gives or corrects the coding line of an orange payment slip:
 // CDlgPVRNewDoc ("Inserimento da lettore ottico"), where a line is typed or read with an optical
-// reader, and CDlgPVRErr ("Errore codifica PVR"), which shows the part of the picture the OCR
+// reader, and CDlgPVRErr ("Errore codifica PVR"), which shows the cut-out of the picture the OCR
 // program read above the line to correct. The caller sets m_strCodifica, runs ShowModal and reads
 // the member again after 5100 ("Conferma"); "Annulla" (5101) leaves it as it was.
 #pragma once

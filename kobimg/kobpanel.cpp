@@ -864,7 +864,7 @@ void KobPanel::ReadSelection() {
         return;
     }
     if (SetPVR(run.text)) return;
-    // The line the program read is offered for correction beside the part of the picture it
+    // The line the program read is offered for correction beside the cut-out of the picture it
     // came from, until it is accepted or the user gives up.
     wxImage region = CutRegion(*m_pImage, rect);
     CDlgPVRErr dlg(this);
