@@ -137,6 +137,16 @@ CopiedDatabase::~CopiedDatabase() {
     CSqlVox::Close(admin);
 }
 
+void Exec(void* handle, const std::string& sql) {
+    CSqlVox q(handle);
+    if (!q.Query(sql)) Die(sql + ": " + q.GetError());
+}
+
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
 double BestMs(int runs, const std::function<void()>& work) {
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < std::max(runs, 1); ++i) {

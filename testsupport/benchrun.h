@@ -13,6 +13,7 @@
 // the filled database (CopiedDatabase). Files go only into the program's own temporary folder.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ private:
     std::string m_name;
     void* m_handle = nullptr;
 };
+
+// A statement on the handle; the process ends with exit code 2 and the server's message when it
+// fails.
+void Exec(void* handle, const std::string& sql);
+
+// Milliseconds since a point.
+double Ms(std::chrono::steady_clock::time_point since);
 
 // Milliseconds of the fastest of runs calls (the machine is shared: the best run is the one
 // least disturbed by others).

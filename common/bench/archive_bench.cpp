@@ -1,7 +1,7 @@
 // Benchmark of archiving over a copy of the seeded database (KOB_BENCH_DB): the paid invoices of
 // three years move with their payments, reminders and attachments into a new archive type,
 // against the same rows moved by plain set statements in one transaction sent raw through libpq,
-// each on a fresh copy, in the same run. One result line on stdout (see benchsupport.h); the
+// each on a fresh copy, in the same run. One result line on stdout (see testsupport/benchrun.h); the
 // copies are dropped afterwards.
 #include <unistd.h>
 #include <wx/init.h>
@@ -10,14 +10,12 @@
 #include <string>
 
 #include "archive.h"
-#include "benchsupport.h"
+#include "benchrun.h"
 #include "sqlvox.h"
 
 namespace {
 
 // A name of its own, so that two runs do not meet.
-std::string CopyName() { return "kobbench_archive_" + std::to_string(getpid()); }
-
 const char* const kFrom = "2017-01-01";
 const char* const kTo = "2019-12-31";
 
@@ -36,7 +34,7 @@ long InvoiceType(void* h, std::string tables[4]) {
     if (!q.Query("select RIF,TABELLA,TABCNT,TABRIC,TABALL from Documenti where ARCHIVIO=0 and "
                  "TABELLA='DOC_001'") ||
         !q.StoreResult() || !q.FetchRow()) {
-        std::fprintf(stderr, "no type DOC_001 in %s\n", kobbench::DatabaseName().c_str());
+        std::fprintf(stderr, "no type DOC_001 in %s\n", kobbench::SeededDatabase().c_str());
         std::exit(2);
     }
     for (int i = 0; i < 4; ++i) tables[i] = q.GetRow(1 + i);
@@ -44,8 +42,8 @@ long InvoiceType(void* h, std::string tables[4]) {
 }
 
 double Program(long* moved) {
-    kobbench::DatabaseCopy copy(CopyName());
-    void* h = kobbench::Connect(copy.Name());
+    kobbench::CopiedDatabase copy("kobbench_archive");
+    void* h = copy.Handle();
     std::string tables[4];
     const long rif = InvoiceType(h, tables);
     wxDateTime from, to;
@@ -60,13 +58,12 @@ double Program(long* moved) {
         std::exit(2);
     }
     *moved = r.documents;
-    CSqlVox::Close(h);
     return ms;
 }
 
 double Floor(long* moved) {
-    kobbench::DatabaseCopy copy(CopyName());
-    void* h = kobbench::Connect(copy.Name());
+    kobbench::CopiedDatabase copy("kobbench_archive");
+    void* h = copy.Handle();
     std::string tables[4];
     InvoiceType(h, tables);
     const std::string cond =
@@ -83,7 +80,6 @@ double Floor(long* moved) {
                               " returning *) insert into " + tables[i] + "_X select * from m");
     kobbench::Exec(h, "commit");
     const double ms = kobbench::Ms(t);
-    CSqlVox::Close(h);
     return ms;
 }
 
@@ -91,7 +87,7 @@ double Floor(long* moved) {
 
 int main() {
     wxInitializer init;
-    kobbench::DatabaseName();
+    kobbench::SeededDatabase();
     double program = -1, floor = -1;
     long moved = 0, floorMoved = 0;
     for (int i = 0; i < 2; ++i) {
@@ -102,6 +98,6 @@ int main() {
     }
     std::fprintf(stderr, "%ld paid invoices of %s .. %s archived (raw statements: %ld)\n", moved,
                  kFrom, kTo, floorMoved);
-    kobbench::Result("archiving three years", program, floor);
+    kobbench::Report("archiving three years", program, floor);
     return 0;
 }

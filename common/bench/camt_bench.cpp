@@ -4,7 +4,7 @@
 // account), and removed afterwards. Against the raw fetch of the rows the matching reads: the
 // documents of the debtor types with those references and the invoices' registrations, sent
 // through libpq in the same run.
-// One result line on stdout (see benchsupport.h).
+// One result line on stdout (see testsupport/benchrun.h).
 #include <unistd.h>
 #include <wx/init.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "benchsupport.h"
+#include "benchrun.h"
 #include "camt054.h"
 #include "sqlvox.h"
 
@@ -98,7 +98,7 @@ void Floor(void* h, const std::vector<Invoice>& invoices) {
 
 int main() {
     wxInitializer init;
-    void* h = kobbench::Connect();
+    void* h = kobbench::Connect(kobbench::SeededDatabase());
     const std::vector<Invoice> invoices = Invoices(h);
     char folder[] = "/tmp/camt_bench_XXXXXX";
     if (!mkdtemp(folder)) {
@@ -124,20 +124,20 @@ int main() {
     Floor(h, invoices);
     double best = -1, floor = -1;
     for (int i = 0; i < 3; ++i) {
-        const double f = kobbench::Best(1, [&] { Floor(h, invoices); });
-        const double p = kobbench::Best(1, program);
+        const double f = kobbench::BestMs(1, [&] { Floor(h, invoices); });
+        const double p = kobbench::BestMs(1, program);
         if (floor < 0 || f < floor) floor = f;
         if (best < 0 || p < best) best = p;
     }
     const double reading =
-        kobbench::Best(3, [&] { CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str())); });
+        kobbench::BestMs(3, [&] { CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str())); });
     std::fprintf(stderr, "of which reading the file: %.1f ms\n", reading);
     int bookable = 0;
     for (const CamtLine& l : lines) bookable += l.state == CamtState::Bookable;
     std::fprintf(stderr, "%zu credits read, %d bookable\n", lines.size(), bookable);
     std::remove(path.c_str());
     rmdir(folder);
-    kobbench::Result("camt.054 500 credits read and matched", best, floor);
+    kobbench::Report("camt.054 500 credits read and matched", best, floor);
     CSqlVox::Close(h);
     return lines.size() == 500 ? 0 : 1;
 }

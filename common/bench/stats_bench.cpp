@@ -1,27 +1,27 @@
 // Benchmark of the product statistics over the seeded database (KOB_BENCH_DB): the statistics of
 // the invoices (every body of DOC_001) as the statistics page computes them, against the raw
 // libpq fetch of the same bodies in the same run. One result line on stdout (see
-// benchsupport.h).
+// testsupport/benchrun.h).
 #include <wx/init.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "benchsupport.h"
+#include "benchrun.h"
 #include "sqlvox.h"
 #include "stats.h"
 
 int main() {
     wxInitializer init;
-    void* h = kobbench::Connect();
+    void* h = kobbench::Connect(kobbench::SeededDatabase());
     StatDocType type;
     std::vector<StatDocType> types;
     if (!ListStatDocTypes(h, 0, &types)) return 2;
     for (const StatDocType& t : types)
         if (t.tabella == L"DOC_001") type = t;
     if (type.tabella.empty()) {
-        std::fprintf(stderr, "no active type DOC_001 in %s\n", kobbench::DatabaseName().c_str());
+        std::fprintf(stderr, "no active type DOC_001 in %s\n", kobbench::SeededDatabase().c_str());
         return 2;
     }
     const ProductStatsFilter all;
@@ -40,14 +40,14 @@ int main() {
     floor();
     double p = -1, f = -1;
     for (int i = 0; i < 3; ++i) {
-        const double fi = kobbench::Best(1, floor);
-        const double pi = kobbench::Best(1, program);
+        const double fi = kobbench::BestMs(1, floor);
+        const double pi = kobbench::BestMs(1, program);
         if (f < 0 || fi < f) f = fi;
         if (p < 0 || pi < p) p = pi;
     }
     std::fprintf(stderr, "%ld bodies of %s, %zu articles\n", rows,
                  static_cast<const char*>(type.tabella.utf8_str()), lines.size());
-    kobbench::Result("product statistics", p, f);
+    kobbench::Report("product statistics", p, f);
     CSqlVox::Close(h);
     return 0;
 }

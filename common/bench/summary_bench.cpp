@@ -1,14 +1,14 @@
 // Benchmark of the payments summary over the seeded database (KOB_BENCH_DB): the summary of the
 // last year of the data in francs, against the set-based statements that compute the same
 // figures, sent raw through libpq in the same run. One result line on stdout (see
-// benchsupport.h).
+// testsupport/benchrun.h).
 #include <wx/init.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "benchsupport.h"
+#include "benchrun.h"
 #include "dbconfig.h"
 #include "riepilogo.h"
 #include "sqlvox.h"
@@ -72,7 +72,7 @@ void Floor(void* h, const std::string& from, const std::string& to) {
 
 int main() {
     wxInitializer init;
-    void* h = kobbench::Connect();
+    void* h = kobbench::Connect(kobbench::SeededDatabase());
     // The last year of the data: up to the latest registration of an active type.
     std::string last;
     {
@@ -85,7 +85,7 @@ int main() {
         CSqlVox q(h);
         if (latest.empty() || !q.Query("select max(D) from (" + latest + ") x") ||
             !q.StoreResult() || !q.FetchRow() || q.IsNull(0)) {
-            std::fprintf(stderr, "no registrations in %s\n", kobbench::DatabaseName().c_str());
+            std::fprintf(stderr, "no registrations in %s\n", kobbench::SeededDatabase().c_str());
             return 2;
         }
         last = q.GetRow(0);
@@ -106,14 +106,14 @@ int main() {
     r = ComputeRiepilogo(h, in);
     double program = -1, floor = -1;
     for (int i = 0; i < 3; ++i) {
-        const double f = kobbench::Best(1, [&] { Floor(h, from, to); });
-        const double p = kobbench::Best(1, [&] { r = ComputeRiepilogo(h, in); });
+        const double f = kobbench::BestMs(1, [&] { Floor(h, from, to); });
+        const double p = kobbench::BestMs(1, [&] { r = ComputeRiepilogo(h, in); });
         if (floor < 0 || f < floor) floor = f;
         if (program < 0 || p < program) program = p;
     }
     std::fprintf(stderr, "%zu global lines, %zu creditor lines, %zu debtor lines\n", r.glo.size(),
                  r.cre.size(), r.deb.size());
-    kobbench::Result("payments summary one year", program, floor);
+    kobbench::Report("payments summary one year", program, floor);
     CSqlVox::Close(h);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Benchmark of the product statistics page over the seeded database (KOB_BENCH_DB): the page's
 // refresh of the invoices' statistics (every body of DOC_001) with its grid, against the raw
 // libpq fetch of the same bodies in the same run. Needs a display. One result line on stdout
-// (see common/bench/benchsupport.h); the page's configuration lives in a temporary folder.
+// (see testsupport/benchrun.h); the page's configuration lives in a temporary folder.
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -14,14 +14,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "benchsupport.h"
+#include "benchrun.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "stapanel.h"
 #include "stats.h"
 
 int main(int argc, char** argv) {
-    void* h = kobbench::Connect();
+    void* h = kobbench::Connect(kobbench::SeededDatabase());
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         for (const StatDocType& t : types)
             if (t.tabella == L"DOC_001") rif = t.rif;
     if (rif == 0) {
-        std::fprintf(stderr, "no active type DOC_001 in %s\n", kobbench::DatabaseName().c_str());
+        std::fprintf(stderr, "no active type DOC_001 in %s\n", kobbench::SeededDatabase().c_str());
         return 2;
     }
     wxConfigBase::Get()->Write("/Settings/DF_DOC", rif);
@@ -59,13 +59,13 @@ int main(int argc, char** argv) {
     page->UpdateList();
     double program = -1, floor = -1;
     for (int i = 0; i < 3; ++i) {
-        const double f = kobbench::Best(1, [&] { kobbench::RawFetch(h, fetch); });
-        const double p = kobbench::Best(1, [&] { page->UpdateList(); });
+        const double f = kobbench::BestMs(1, [&] { kobbench::RawFetch(h, fetch); });
+        const double p = kobbench::BestMs(1, [&] { page->UpdateList(); });
         if (floor < 0 || f < floor) floor = f;
         if (program < 0 || p < program) program = p;
     }
     std::fprintf(stderr, "%d lines on the page\n", grid->GetLine());
-    kobbench::Result("product statistics page", program, floor);
+    kobbench::Report("product statistics page", program, floor);
     frame->Destroy();
     delete wxConfigBase::Set(nullptr);
     std::remove(config.c_str());
