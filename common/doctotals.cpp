@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "doclayout.h"
+#include "doclist.h"
 #include "money.h"
 #include "utils.h"
 
@@ -13,8 +14,6 @@ double CellValue(const DocBodyLine& line, short column) {
     return DocNumberValue(line.cells[column].text);
 }
 
-// "%.2lf" of an amount in whole cents.
-wxString CentsText(long long cents) { return DocNumberText(money::AmountOfCents(cents), 2); }
 
 }  // namespace
 
@@ -72,22 +71,22 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
             // The prices hold the VAT: its share of the sum is rate / (100 + rate).
             const long long vat =
                 Cents(Div(Mul(OfCents(sum), rate), Add(Of(100.0), rate)));
-            totals.iva = CentsText(vat);
-            totals.netto = CentsText(sum - vat);
+            totals.iva = TextOfCents(vat);
+            totals.netto = TextOfCents(sum - vat);
         } else {
             const long long vat = Cents(Percent(OfCents(sum), rate));
-            totals.iva = CentsText(vat);
-            totals.netto = CentsText(sum);
+            totals.iva = TextOfCents(vat);
+            totals.netto = TextOfCents(sum);
             sum += vat;
         }
     } else {
-        totals.netto = CentsText(sum);
+        totals.netto = TextOfCents(sum);
     }
 
     long long total = sum + CentsOf(data.PORTO);
     if (roundFrancs) total = FiveCentimes(total);
     totals.totale = AmountOfCents(total);
-    totals.totaleText = CentsText(total);
-    totals.daPagare = CentsText(total - CentsOf(data.ACCONTO));
+    totals.totaleText = TextOfCents(total);
+    totals.daPagare = TextOfCents(total - CentsOf(data.ACCONTO));
     return totals;
 }
