@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "doclist.h"
 #include "utils.h"
 
 namespace {
@@ -168,15 +169,17 @@ bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool sol
     sql += " order by CLIENTE";
     CSqlVox q(handle);
     if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    // Each row built in place, its texts handed over without a copy: an empty text lists every
+    // customer.
     rows.reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {
-        ClienteTrovato r;
+        rows.emplace_back();
+        ClienteTrovato& r = rows.back();
         r.NCLIENTE = q.GetRowLong(0);
-        r.CLIENTE = Text(q, 1);
-        r.VIA = Text(q, 2);
-        r.CAP = Text(q, 3);
-        r.LOCALITA = Text(q, 4);
-        rows.push_back(std::move(r));
+        ListText(q.GetRow(1)).swap(r.CLIENTE);
+        ListText(q.GetRow(2)).swap(r.VIA);
+        ListText(q.GetRow(3)).swap(r.CAP);
+        ListText(q.GetRow(4)).swap(r.LOCALITA);
     }
     return true;
 }

@@ -43,19 +43,6 @@ bool ShownNumber(const wxString& text, long riflink, const std::unordered_set<lo
     return shown.count(n) != 0 && DocumentNumberText(riflink, n) == text;
 }
 
-// A day as the server writes a date column ("2025-12-31", years 1000 to 9999); false for any
-// other text, which then takes the general way.
-bool ReadServerDay(const char* s, int* y, int* m, int* d) {
-    if (std::strlen(s) != 10 || s[4] != '-' || s[7] != '-') return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (s[i] < '0' || s[i] > '9') return false;
-    *y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
-    *m = (s[5] - '0') * 10 + (s[6] - '0');
-    *d = (s[8] - '0') * 10 + (s[9] - '0');
-    if (*y < 1000 || *m < 1 || *m > 12 || *d < 1) return false;
-    return *d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(*m - 1), *y);
-}
-
 }  // namespace
 
 wxString ListText(const char* utf8) {
@@ -68,6 +55,27 @@ wxString ListText(const char* utf8) {
     }
     return wxString(wide, n);
 }
+
+bool ReadServerDay(const char* s, int* y, int* m, int* d) {
+    if (std::strlen(s) != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    *y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    *m = (s[5] - '0') * 10 + (s[6] - '0');
+    *d = (s[8] - '0') * 10 + (s[9] - '0');
+    if (*y < 1000 || *m < 1 || *m > 12 || *d < 1) return false;
+    return *d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(*m - 1), *y);
+}
+
+wxString DayText(int y, int m, int d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
+    return wxString::FromAscii(text);
+}
+
+DayBegunBefore::DayBegunBefore(const wxDateTime& now)
+    : m_today(DayNumber(now.GetYear(), now.GetMonth() + 1, now.GetDay())),
+      m_pastMidnight(wxDateTime(now.GetDay(), now.GetMonth(), now.GetYear()).IsEarlierThan(now)) {}
 
 long DayNumber(int y, int m, int d) {
     y -= m <= 2 ? 1 : 0;
@@ -157,11 +165,8 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
     std::unordered_set<std::string> titles;
     std::unordered_set<long> numbers;
     std::string previous;
-    // A document is overdue from the first moment (local midnight) of its due day: before today,
-    // or today once midnight has passed.
-    const long today = DayNumber(now.GetYear(), now.GetMonth() + 1, now.GetDay());
-    const bool pastMidnight =
-        wxDateTime(now.GetDay(), now.GetMonth(), now.GetYear()).IsEarlierThan(now);
+    // A document is overdue from the first moment (local midnight) of its due day.
+    const DayBegunBefore overdue(now);
     while (q.FetchRow()) {
         const long nkob = q.GetRowLong(0);
         // The rows come by payment term: a text like the row before's is shown already (as
@@ -194,12 +199,10 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
         if (paid) line.cells[1] = wxS("1");
         int y = 0, m = 0, d = 0;
         if (ReadServerDay(q.GetRow(4), &y, &m, &d)) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
-            Take(line.cells[3], wxString::FromAscii(text));
+            Take(line.cells[3], DayText(y, m, d));
             if (!paid) {
                 const long due = DayNumber(y, m, d) + q.GetRowLong(6);
-                line.numberColour = due < today || (due == today && pastMidnight) ? 1 : 2;
+                line.numberColour = overdue(due) ? 1 : 2;
             }
         } else {
             wxDateTime date;

@@ -21,6 +21,23 @@ wxString ListText(const char* utf8);
 // Consecutive day numbers of the proleptic Gregorian calendar (0 is 1970-01-01, month 1 to 12):
 // dates of long lists compared and shifted as numbers.
 long DayNumber(int year, int month, int day);
+// A day as the server writes a date column ("2025-12-31", years 1000 to 9999, a real day of the
+// calendar); false for any other text, which then takes the general way (wxDateTime).
+bool ReadServerDay(const char* text, int* year, int* month, int* day);
+// "31.12.2025" of a day read by ReadServerDay.
+wxString DayText(int year, int month, int day);
+// Whether a day's first moment (its local midnight) lies before now: any day before today, and
+// today once midnight has passed. The same answer as wxDateTime(day).IsEarlierThan(now), for the
+// days of long lists given as DayNumber.
+class DayBegunBefore {
+public:
+    explicit DayBegunBefore(const wxDateTime& now);
+    bool operator()(long day) const { return day < m_today || (day == m_today && m_pastMidnight); }
+
+private:
+    long m_today;
+    bool m_pastMidnight;
+};
 // "%.2lf" of an amount in cents ("-0.05", "120.00"), independent of the locale.
 wxString TextOfCents(long long cents);
 

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "doclist.h"
 #include "docprint.h"
+#include "docstore.h"
 #include "sqlvox.h"
 #include "utils.h"
-#include "docstore.h"
 
 namespace {
 
@@ -101,22 +102,31 @@ bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString&
         !q.StoreResult())
         return false;
     docs->reserve(static_cast<size_t>(q.NumRows()));
+    // A reminder's deadline is its day's midnight plus TERMINE days.
+    const DayBegunBefore passed(now);
     while (q.FetchRow()) {
         OverdueDocument d;
+        if (q.GetRowBool(6)) {
+            int y = 0, m = 0, day = 0;
+            if (ReadServerDay(q.GetRow(8), &y, &m, &day)) {
+                if (!passed(DayNumber(y, m, day) + q.GetRowLong(9))) continue;
+                d.RICDATA = DayText(y, m, day);
+            } else {
+                const wxDateTime date = ParseIsoDate(q, 8);
+                if (!date.IsValid()) continue;
+                const wxDateTime deadline =
+                    date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(9)));
+                if (!deadline.IsEarlierThan(now)) continue;
+                d.RICDATA = date.Format(L"%d.%m.%Y");
+            }
+            d.NUMERO = q.GetRowLong(7);
+        }
         d.NKOB = q.GetRowLong(0);
-        d.DATA = Text(q, 1);
+        d.DATA = ListText(q.GetRow(1));
         d.ACCONTO = q.GetRowDouble(2);
         d.TOTALE = q.GetRowDouble(3);
         d.NCLIENTE = q.GetRowLong(4);
-        d.CLIENTE = Text(q, 5);
-        if (q.GetRowBool(6)) {
-            const wxDateTime date = ParseIsoDate(q, 8);
-            if (!date.IsValid()) continue;
-            const wxDateTime deadline = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(9)));
-            if (!deadline.IsEarlierThan(now)) continue;
-            d.NUMERO = q.GetRowLong(7);
-            d.RICDATA = date.Format(L"%d.%m.%Y");
-        }
+        d.CLIENTE = ListText(q.GetRow(5));
         docs->push_back(std::move(d));
     }
     return true;
@@ -131,11 +141,16 @@ wxString OverdueCustomerLabel(const wxString& cliente, long ncliente) {
 }
 
 wxString OverdueDocumentLabel(const wxString& documento, long riflink, const OverdueDocument& doc) {
-    wxString label = documento + L" N\u00b0 " + DocumentNumberText(riflink, doc.NKOB) +
-                     L" importo scoperto " +
-                     wxString::FromCDouble(OpenAmount(doc.TOTALE, doc.ACCONTO), 2);
-    if (doc.RICDATA.empty()) return label + L" emessa il " + doc.DATA;
-    return label + L" richiamata il " + doc.RICDATA;
+    // One string appended to: the tree has a label per overdue document.
+    const bool reminded = !doc.RICDATA.empty();
+    wxString label;
+    label.reserve(documento.length() + 64);
+    label << documento << L" N\u00b0 " << DocumentNumberText(riflink, doc.NKOB)
+          << L" importo scoperto "
+          << TextOfCents(std::llround(doc.TOTALE * 100) - std::llround(doc.ACCONTO * 100))
+          << (reminded ? L" richiamata il " : L" emessa il ")
+          << (reminded ? doc.RICDATA : doc.DATA);
+    return label;
 }
 
 // --- Reminder texts ---------------------------------------------------------------------------

@@ -119,8 +119,9 @@ void RicPanel::UpdateList() {
         SetFocus();
         return;
     }
+    // The busy cursor shows at once; no yield: it would disable and repaint every window for a
+    // list read in one statement.
     wxBusyCursor busy;
-    wxSafeYield(nullptr, true);
     m_pTree->DeleteAllItems();
     const wxTreeItemId root = m_pTree->AddRoot(L"Tutti i richiami");
 

@@ -1,6 +1,5 @@
 // Customers, margin groups, postal codes and the export against a real server.
 #include "customers.h"
-#include "doclist.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "clientedoc.h"
 #include "clientifixture.h"
+#include "doclist.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -228,6 +228,34 @@ TEST_F(Customers, SearchRules) {
     EXPECT_FALSE(ClientiCerca(CliCampo::Cliente, false, "", false, rows, h));
     EXPECT_TRUE(rows.empty());
     Exec(h, "alter table ClientiX rename to Clienti");
+}
+
+// Every text of a found row as it is stored: plain ones, letters beyond ASCII, a name of the
+// column's full width and empty or NULL columns.
+TEST_F(Customers, SearchReadsEveryTextAsStored) {
+    const std::string longName = "Longname " + std::string(41, 'x');  // the column's full width
+    Add(longName.c_str(), "Via Lunga 1", "Lugano");
+    Add("Müller & Söhne", "Bahnhofstraße 3", "Zürich");
+    Add("Rossi", "", "");
+    Exec(h, "insert into Clienti (CLIENTE,VIA,CAP,LOCALITA) values ('Nulli',null,null,null)");
+    Exec(h, "update Clienti set CAP='6900' where CLIENTE like 'Longname%'");
+    std::vector<ClienteTrovato> rows;
+    ASSERT_TRUE(ClientiCerca(CliCampo::Cliente, true, "", false, rows, h));
+    ASSERT_EQ(rows.size(), 4u);
+    CSqlVox q(h);
+    ASSERT_TRUE(q.Query("select NCLIENTE,CLIENTE,VIA,CAP,LOCALITA from Clienti order by CLIENTE") &&
+                q.StoreResult());
+    for (const ClienteTrovato& r : rows) {
+        ASSERT_TRUE(q.FetchRow());
+        SCOPED_TRACE(q.GetRow(1));
+        EXPECT_EQ(r.NCLIENTE, q.GetRowLong(0));
+        EXPECT_EQ(r.CLIENTE, wxString::FromUTF8(q.GetRow(1)));
+        EXPECT_EQ(r.VIA, wxString::FromUTF8(q.GetRow(2)));
+        EXPECT_EQ(r.CAP, wxString::FromUTF8(q.GetRow(3)));
+        EXPECT_EQ(r.LOCALITA, wxString::FromUTF8(q.GetRow(4)));
+    }
+    EXPECT_EQ(rows[0].CLIENTE.length(), longName.length());
+    EXPECT_EQ(rows[1].VIA, U("Bahnhofstraße 3"));
 }
 
 TEST_F(Customers, ANewCustomerIsStoredWithItsMarginGroupsOrNotAtAll) {

@@ -265,6 +265,40 @@ TEST_F(SameResults, OverdueDocumentsWithTheirLatestReminders) {
     }
 }
 
+// The document labels of the reminders tree as the number formatter wrote them: the open
+// amount of TOTALE - ACCONTO in whole cents, negative ones (overpaid documents) included.
+TEST_F(SameResults, OverdueDocumentLabelsAsTheNumberFormatterWroteThem) {
+    std::vector<OverdueDocument> docs;
+    ASSERT_TRUE(ListOverdueDocuments(H(), "DOC_001", "RIC_001", wxDateTime::Now(), &docs));
+    OverdueDocument odd;
+    odd.NKOB = 0xABCDEF;
+    odd.DATA = L"01.02.2025";
+    for (const auto& amounts : {std::pair<double, double>{0.1, 0.3},
+                                {1e9 + 0.07, 0.02},
+                                {-0.05, 0},
+                                {0, 0},
+                                {19.995, 0.005},
+                                {-1234.56, 0.04}}) {
+        odd.TOTALE = amounts.first;
+        odd.ACCONTO = amounts.second;
+        docs.push_back(odd);
+    }
+    int negative = 0;
+    for (const OverdueDocument& d : docs) {
+        SCOPED_TRACE(d.NKOB);
+        const double open =
+            static_cast<double>(std::llround(d.TOTALE * 100) - std::llround(d.ACCONTO * 100)) /
+            100.0;
+        negative += open < 0;
+        const wxString general =
+            L"Fattura N\u00b0 " + DocumentNumberText(7, d.NKOB) + L" importo scoperto " +
+            wxString::FromCDouble(open, 2) +
+            (d.RICDATA.empty() ? L" emessa il " + d.DATA : L" richiamata il " + d.RICDATA);
+        EXPECT_EQ(OverdueDocumentLabel(L"Fattura", 7, d), general);
+    }
+    EXPECT_GT(negative, 1);
+}
+
 TEST_F(SameResults, UnpaidDocumentsComeInTheReverseOfTheStatementsOrder) {
     for (bool qr : {false, true}) {
         std::vector<UnpaidDocument> rows;
