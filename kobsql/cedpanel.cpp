@@ -211,22 +211,29 @@ void CedPanel::UpdateTipoDoc() {
 void CedPanel::UpdateList() {
     m_list->DeleteAllItems();
     if (IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty()) {
+        // The busy cursor is shown at once (the display is flushed): no yield is needed, and
+        // none lets the user act on the page while it refills.
         wxBusyCursor busy;
-        wxSafeYield();
         std::vector<UnpaidDocument> rows;
         if (!ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
                                  m_from->GetValue(), m_to->GetValue(), &rows))
             KobDbError();
         // Filled frozen: the list lays itself out once, not after every row.
         wxWindowUpdateLocker frozen(m_list);
+        // Text and key of a row go in with one insertion: every insertion and every cell set
+        // measures its text for the column widths, so no extra call for the key.
+        wxListItem first;
+        first.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_DATA);
         for (const UnpaidDocument& d : rows) {
-            const long item = m_list->InsertItem(m_list->GetItemCount(), d.customer);
+            first.SetId(m_list->GetItemCount());
+            first.SetText(d.customer);
+            first.SetData(d.nkob);
+            const long item = m_list->InsertItem(first);
             m_list->SetItem(item, 1, d.street);
             m_list->SetItem(item, 2, d.place);
             m_list->SetItem(item, 3, d.number);
             m_list->SetItem(item, 4, d.date);
             m_list->SetItem(item, 5, d.amount);
-            m_list->SetItemData(item, d.nkob);
         }
         SetFocus();
     }
