@@ -47,6 +47,39 @@ wxEND_EVENT_TABLE()
 
     wxString ColumnKey(int n) { return wxString::Format("/CedPanel/Column_%d", n); }
 
+    // The list shows the page's kept rows without copying them into items.
+    class SlipList : public wxListCtrl {
+    public:
+        SlipList(wxWindow* parent, const std::vector<UnpaidDocument>* rows)
+            : wxListCtrl(parent, ID_CED_LIST, wxDefaultPosition, wxDefaultSize,
+                         wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN),
+              m_rows(rows) {}
+
+        wxString OnGetItemText(long item, long column) const override {
+            if (item < 0 || static_cast<size_t>(item) >= m_rows->size()) return wxString();
+            const UnpaidDocument& d = (*m_rows)[static_cast<size_t>(item)];
+            switch (column) {
+                case 0:
+                    return d.customer;
+                case 1:
+                    return d.street;
+                case 2:
+                    return d.place;
+                case 3:
+                    return d.number;
+                case 4:
+                    return d.date;
+                case 5:
+                    return d.amount;
+                default:
+                    return wxString();
+            }
+        }
+
+    private:
+        const std::vector<UnpaidDocument>* m_rows;
+    };
+
 }  // namespace
 
 CedPanel::CedPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
@@ -93,8 +126,7 @@ CedPanel::CedPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     column->Add(periodRow, 0, wxLEFT | wxRIGHT, 14 + 24);
     column->AddSpacer(10);
 
-    m_list = new wxListCtrl(this, ID_CED_LIST, wxDefaultPosition, wxDefaultSize,
-                            wxLC_REPORT | wxBORDER_SUNKEN);
+    m_list = new SlipList(this, &m_rows);
     wxConfigBase* config = wxConfigBase::Get();
     for (int n = 0; n < static_cast<int>(WXSIZEOF(kColumns)); ++n) {
         const long width =
@@ -208,29 +240,23 @@ void CedPanel::UpdateTipoDoc() {
     }
 }
 
+void CedPanel::ShowRows() {
+    m_list->SetItemCount(static_cast<long>(m_rows.size()));
+    m_list->Refresh();
+    m_remove->Enable(!m_rows.empty());
+}
+
 void CedPanel::UpdateList() {
     m_list->DeleteAllItems();
+    m_rows.clear();
     if (IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty()) {
         wxBusyCursor busy;
-        wxSafeYield();
-        std::vector<UnpaidDocument> rows;
         if (!ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
-                                 m_from->GetValue(), m_to->GetValue(), &rows))
+                                 m_from->GetValue(), m_to->GetValue(), &m_rows))
             KobDbError();
-        // Filled frozen: the list lays itself out once, not after every row.
-        wxWindowUpdateLocker frozen(m_list);
-        for (const UnpaidDocument& d : rows) {
-            const long item = m_list->InsertItem(m_list->GetItemCount(), d.customer);
-            m_list->SetItem(item, 1, d.street);
-            m_list->SetItem(item, 2, d.place);
-            m_list->SetItem(item, 3, d.number);
-            m_list->SetItem(item, 4, d.date);
-            m_list->SetItem(item, 5, d.amount);
-            m_list->SetItemData(item, d.nkob);
-        }
         SetFocus();
     }
-    m_remove->Enable(m_list->GetItemCount() > 0);
+    ShowRows();
 }
 
 void CedPanel::OnChoiceCed(wxCommandEvent& event) {
@@ -276,6 +302,7 @@ void CedPanel::OnRadioButton(wxCommandEvent&) {
         m_to->Disable();
         m_types->Disable();
         m_list->DeleteAllItems();
+        m_rows.clear();
         m_list->Disable();
         m_remove->Disable();
     } else {
@@ -288,8 +315,24 @@ void CedPanel::OnRadioButton(wxCommandEvent&) {
 }
 
 void CedPanel::OnCedDel(wxCommandEvent&) {
-    long item;
-    while ((item = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1)
-        m_list->DeleteItem(item);
-    if (m_list->GetItemCount() == 0) m_remove->Disable();
+    // The selected rows go in one pass; the others keep their order.
+    std::vector<bool> selected(m_rows.size(), false);
+    bool any = false;
+    for (long item = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+         item = m_list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (static_cast<size_t>(item) < selected.size()) {
+            selected[static_cast<size_t>(item)] = true;
+            any = true;
+        }
+    if (!any) return;
+    size_t kept = 0;
+    for (size_t n = 0; n < m_rows.size(); ++n)
+        if (!selected[n]) {
+            if (kept != n) m_rows[kept] = std::move(m_rows[n]);
+            ++kept;
+        }
+    m_rows.resize(kept);
+    // The selection belongs to the removed rows: cleared before the count shrinks.
+    m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    ShowRows();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cedpaneldata.h"
+#include "slipdoc.h"
 
 class wxChoice;
 class wxDateEvent;
@@ -53,9 +54,11 @@ public:
 
     // True when "Tutti i documenti dal tipo" (list mode) is selected.
     bool IsListMode() const;
-    // The list of documents to print: row item data is the document's NKOB; columns customer,
-    // street, place, document number, date, open amount.
+    // The list of documents to print, showing GetListedDocuments() row for row (it holds no item
+    // data): columns customer, street, place, document number, date, open amount.
     wxListCtrl* GetList() const { return m_list; }
+    // The rows the list shows, in its order.
+    const std::vector<UnpaidDocument>& GetListedDocuments() const { return m_rows; }
 
     long RIF = 0;         // Documenti.RIF of the chosen document type; 0 = none
     long RIFLINK = 0;     // that type's RIFLINK
@@ -68,6 +71,7 @@ private:
     void OnDateChange(wxDateEvent& event);
     void OnRadioButton(wxCommandEvent& event);
     void OnCedDel(wxCommandEvent& event);
+    void ShowRows();
 
     wxChoice* m_layouts;
     wxRadioButton* m_current;
@@ -77,9 +81,10 @@ private:
     wxDatePickerCtrl* m_to;
     wxListCtrl* m_list;
     wxButton* m_remove;
-    std::vector<long> m_layoutRifs;  // Cedole.RIF of each layout entry
-    std::vector<long> m_typeRifs;    // Documenti.RIF of each type entry
-    wxDateTime dtStart;              // remembered dates of the filter
+    std::vector<UnpaidDocument> m_rows;  // the rows of the list
+    std::vector<long> m_layoutRifs;      // Cedole.RIF of each layout entry
+    std::vector<long> m_typeRifs;        // Documenti.RIF of each type entry
+    wxDateTime dtStart;                  // remembered dates of the filter
     wxDateTime dtEnd;
 
     wxDECLARE_EVENT_TABLE();

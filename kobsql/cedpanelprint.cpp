@@ -138,7 +138,7 @@ CedPanelPrint::~CedPanelPrint() = default;
 void CedPanelPrint::OnPreparePrinting() {
     long typeRif;
     if (m_bList) {
-        m_nMaxPage = m_pCedPanel->GetList()->GetItemCount();
+        m_nMaxPage = static_cast<int>(m_pCedPanel->GetListedDocuments().size());
         typeRif = m_pCedPanel->RIF;
     } else {
         m_nMaxPage = 1;
@@ -196,17 +196,16 @@ wxRect CedPanelPrint::PageFrame(wxDC* dc) {
 }
 
 bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
-    const long row = page - 1;
-    wxListCtrl* list = m_pCedPanel->GetList();
-    if (row < 0 || row >= list->GetItemCount()) return false;
-    doc->customer = GetLCItemText(row, 0);
-    doc->street = GetLCItemText(row, 1);
-    doc->place = GetLCItemText(row, 2);
-    doc->number = GetLCItemText(row, 3);
-    doc->date = GetLCItemText(row, 4);
-    doc->amount = GetLCItemText(row, 5);
-    return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, static_cast<long>(list->GetItemData(row)),
-                            doc);
+    const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
+    if (page < 1 || static_cast<size_t>(page) > rows.size()) return false;
+    const UnpaidDocument& row = rows[static_cast<size_t>(page - 1)];
+    doc->customer = row.customer;
+    doc->street = row.street;
+    doc->place = row.place;
+    doc->number = row.number;
+    doc->date = row.date;
+    doc->amount = row.amount;
+    return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc);
 }
 
 void CedPanelPrint::RefreshPayee(long typeRif) {
@@ -312,7 +311,7 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
     long typeRif = 0;
     if (m_bList) {
         if (l.TIPO == CED_KIND_PVR) return refused;
-        const int rows = m_pCedPanel->GetList()->GetItemCount();
+        const int rows = static_cast<int>(m_pCedPanel->GetListedDocuments().size());
         for (int page = 1; page <= rows; ++page) {
             SlipDocument doc;
             // A row whose document is gone prints a blank page, as before.

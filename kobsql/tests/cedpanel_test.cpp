@@ -160,10 +160,11 @@ protected:
         Date(ID_CED_FROM, wxDateTime(1, wxDateTime::Mar, 2024));
         Date(ID_CED_TO, wxDateTime(31, wxDateTime::Mar, 2024));
     }
+    // The documents the list shows, in its order; the list shows exactly the page's rows.
     std::vector<long> ListedNkob() {
         std::vector<long> out;
-        wxListCtrl* list = m_page->GetList();
-        for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemData(i));
+        for (const UnpaidDocument& d : m_page->GetListedDocuments()) out.push_back(d.nkob);
+        EXPECT_EQ(static_cast<size_t>(m_page->GetList()->GetItemCount()), out.size());
         return out;
     }
 
@@ -496,6 +497,37 @@ TEST_F(CedPanelTest, DeletedDocumentGivesABlankPage) {
     EXPECT_EQ(DarkPixels(pages[1].image, wxRect(0, 0, kDL.PxW(), kDL.PxH())), 0);
     EXPECT_FALSE(pages[0].texts.empty());
     EXPECT_FALSE(pages[2].texts.empty());
+}
+
+TEST_F(CedPanelTest, RemovedRowsAreNeitherShownNorPrinted) {
+    ListMarch("PVR DL");
+    ASSERT_EQ(ListedNkob(), (std::vector<long>{3, 9, 7}));
+    wxListCtrl* list = m_page->GetList();
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxCommandEvent remove(wxEVT_BUTTON, ID_CED_REMOVE);
+    Send(remove);
+    // The others keep their order, and nothing stays selected.
+    EXPECT_EQ(ListedNkob(), (std::vector<long>{3, 7}));
+    EXPECT_EQ(list->GetItemText(0, 0), "Carla Verdi");
+    EXPECT_EQ(list->GetItemText(1, 0), "Anna Rossi");
+    EXPECT_EQ(list->GetItemText(1, 3), "01.000007");
+    EXPECT_EQ(list->GetSelectedItemCount(), 0);
+    EXPECT_TRUE(Child<wxButton>(ID_CED_REMOVE)->IsEnabled());
+
+    int maxPage = 0;
+    const std::vector<Page> pages = Render(m_page, kDL, &maxPage);
+    EXPECT_EQ(maxPage, 2);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].Find("Carla Verdi"), nullptr);
+    EXPECT_NE(pages[1].Find("Anna Rossi"), nullptr);
+    for (const Page& page : pages) EXPECT_EQ(page.Find("Bruno Bianchi"), nullptr);
+
+    // First and last together.
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Send(remove);
+    EXPECT_TRUE(ListedNkob().empty());
+    EXPECT_FALSE(Child<wxButton>(ID_CED_REMOVE)->IsEnabled());
 }
 
 TEST_F(CedPanelTest, A4LayoutDrawsTheInformationBlockAndTakesThePageSize) {
