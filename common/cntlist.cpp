@@ -96,7 +96,7 @@ wxString CntListQuery(const CntListFilter& f, const wxString& tabcnt, const wxSt
 }
 
 CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines,
-                         void* handle) {
+                         void* handle, CntListTotals* totals) {
     CntListEsito esito;
     lines.clear();
     CSqlVox types(handle);
@@ -181,7 +181,8 @@ CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& 
         std::stable_sort(g.second.begin(), g.second.end(), DateBefore);
         for (const Registration& r : g.second) append(r);
     }
-    CntListTotali(lines);
+    const CntListTotals t = CntListTotali(lines);
+    if (totals) *totals = t;
     return esito;
 }
 

@@ -46,8 +46,11 @@ struct CntListEsito {
 // and in ascending date order; registrations whose document gives no rate stand first, in no
 // group. Equal dates keep reading order (types as the server lists them, newer registrations
 // first within a type). Title lines carry their group sums as Totali leaves them.
+struct CntListTotals;
+
+// totals, when given, receives what CntListTotali gives for the lines read.
 CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines,
-                         void* handle = m_pSQL);
+                         void* handle = m_pSQL, CntListTotals* totals = nullptr);
 
 // The six totals in cents.
 struct CntListTotals {

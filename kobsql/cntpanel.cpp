@@ -238,12 +238,13 @@ void CntPanel::UpdateList() {
 
     m_pGrid->ClearLines();
     std::vector<CntListLine> lines;
-    const CntListEsito esito = ReadCntList(filter, lines);
+    CntListTotals totals;
+    const CntListEsito esito = ReadCntList(filter, lines, m_pSQL, &totals);
     if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
     // The lines come with their title lines completed by their group sums and with the texts as
     // the columns show them (amounts as "%.2lf", empty for zero): the totals are those of the
     // grid, and the texts are taken over without being formatted again.
-    ShowTotals(CntListTotali(lines));
+    ShowTotals(totals);
     std::vector<OVGridLine> rows(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         // Handed over by swapping: the string type has no move of its own.

@@ -114,15 +114,16 @@ bool IsAscii(const char* text, size_t length) {
 }  // namespace
 
 std::string OVGridUtf8(const wxString& text) {
-    std::string out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar::value_type c = (*it).GetValue();
+    const size_t n = text.length();
+    const wxStringCharType* wide = text.wx_str();
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<wxUint32>(wide[i]);
         if (c >= 0x80) {
             const wxScopedCharBuffer utf8 = text.utf8_str();
             return std::string(utf8.data(), utf8.length());
         }
-        out.push_back(static_cast<char>(c));
+        out[i] = static_cast<char>(c);
     }
     return out;
 }
