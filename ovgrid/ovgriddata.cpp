@@ -268,41 +268,10 @@ void OVGridData::ClearLines() {
     m_lines = 0;
 }
 
-int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+template <class Text, class Longs>
+int OVGridData::AppendWith(size_t count, Text text, Longs longs) {
     if (m_columns.empty()) return -1;
     const int first = m_lines;
-    const size_t total = static_cast<size_t>(m_lines) + lines.size();
-    for (size_t col = 0; col < m_columns.size(); ++col) {
-        OVGridColumn* c = m_columns[col];
-        OVGridCell blank;
-        blank.color = c->color;
-        blank.bgColor = m_window;
-        blank.font = c->font;
-        c->cells.reserve(total);
-        for (OVGridLine& line : lines) {
-            c->cells.push_back(blank);
-            if (col >= line.texts.size()) continue;
-            const wxString& text = line.texts[col];
-            if (preformatted)
-                c->cells.back().text = OVGridUtf8(text);
-            else if (!text.empty())
-                c->cells.back().text = OVGridUtf8(OVGridFormatValue(c->style, c->precision, text));
-        }
-    }
-    m_params.reserve(total);
-    m_extras.reserve(total);
-    for (const OVGridLine& line : lines) {
-        m_params.push_back(line.param);
-        m_extras.push_back(line.extra);
-    }
-    m_lines = static_cast<int>(total);
-    return first;
-}
-
-int OVGridData::AppendLines(const OVGridTextLines& lines, bool preformatted) {
-    if (m_columns.empty()) return -1;
-    const int first = m_lines;
-    const size_t count = lines.LineCount();
     const size_t total = static_cast<size_t>(m_lines) + count;
     for (size_t col = 0; col < m_columns.size(); ++col) {
         OVGridColumn* c = m_columns[col];
@@ -311,27 +280,50 @@ int OVGridData::AppendLines(const OVGridTextLines& lines, bool preformatted) {
         blank.bgColor = m_window;
         blank.font = c->font;
         c->cells.reserve(total);
-        const bool given = static_cast<int>(col) < lines.Columns();
         for (size_t i = 0; i < count; ++i) {
             c->cells.push_back(blank);
-            if (!given) continue;
-            size_t length = 0;
-            const char* text = lines.Text(i, static_cast<int>(col), &length);
-            if (length == 0) continue;
-            if (preformatted)
-                c->cells.back().text.assign(text, length);
-            else
-                c->cells.back().text = FormatUtf8(c->style, c->precision, text, length);
+            text(col, i, *c, &c->cells.back().text);
         }
     }
     m_params.reserve(total);
     m_extras.reserve(total);
     for (size_t i = 0; i < count; ++i) {
-        m_params.push_back(lines.Param(i));
-        m_extras.push_back(lines.Extra(i));
+        const std::pair<long, long> two = longs(i);
+        m_params.push_back(two.first);
+        m_extras.push_back(two.second);
     }
     m_lines = static_cast<int>(total);
     return first;
+}
+
+int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+    return AppendWith(
+        lines.size(),
+        [&](size_t col, size_t i, const OVGridColumn& c, std::string* cell) {
+            if (col >= lines[i].texts.size()) return;
+            const wxString& text = lines[i].texts[col];
+            if (preformatted)
+                *cell = OVGridUtf8(text);
+            else if (!text.empty())
+                *cell = OVGridUtf8(OVGridFormatValue(c.style, c.precision, text));
+        },
+        [&](size_t i) { return std::make_pair(lines[i].param, lines[i].extra); });
+}
+
+int OVGridData::AppendLines(const OVGridTextLines& lines, bool preformatted) {
+    return AppendWith(
+        lines.LineCount(),
+        [&](size_t col, size_t i, const OVGridColumn& c, std::string* cell) {
+            if (static_cast<int>(col) >= lines.Columns()) return;
+            size_t length = 0;
+            const char* text = lines.Text(i, static_cast<int>(col), &length);
+            if (length == 0) return;
+            if (preformatted)
+                cell->assign(text, length);
+            else
+                *cell = FormatUtf8(c.style, c.precision, text, length);
+        },
+        [&](size_t i) { return std::make_pair(lines.Param(i), lines.Extra(i)); });
 }
 
 bool OVGridData::ClearLine(int line) {

@@ -210,6 +210,11 @@ public:
     int TotalWidth() const;  // sum of the column widths
 
 private:
+    // Appends count lines: text(column index, line, column, cell text) fills each new cell (which
+    // starts empty), longs(line) gives the line's two longs.
+    template <class Text, class Longs>
+    int AppendWith(size_t count, Text text, Longs longs);
+
     std::vector<OVGridColumn*> m_columns;
     std::vector<long> m_params;
     std::vector<long> m_extras;
