@@ -14,8 +14,7 @@
 namespace {
 
 // strtod in the "C" format whatever the locale: the texts come from the server and the grid.
-bool ReadNumber(const wxString& text, double& value) {
-    const std::string s = text.ToStdString();
+bool ReadNumber(const std::string& s, double& value) {
     if (s.empty()) return false;
     const char* begin = s.c_str();
     char* end = nullptr;
@@ -34,9 +33,25 @@ std::string_view WriteCents(long long cents, char* buf, size_t size) {
     return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-// An amount cell as the grid shows it: empty for zero.
-std::string_view CentsText(long long cents, char* buf, size_t size) {
-    return cents == 0 ? std::string_view() : WriteCents(cents, buf, size);
+// The amount of a list amount ("-1234.50"), read digit by digit (at: the character i): with two
+// decimals and at most 13 digits before the point this is exactly what reading the number and
+// rounding gives. False for any other form.
+template <class At>
+bool ListAmountCents(size_t n, At at, long long* result) {
+    if (n < 4 || n > 17 || at(n - 3) != '.') return false;
+    const bool negative = at(0) == '-';
+    const size_t first = negative ? 1 : 0;
+    const size_t whole = n - 3 - first;  // digits before the point
+    if (whole < 1 || whole > 13) return false;
+    long long cents = 0;
+    for (size_t i = first; i < n; ++i) {
+        if (i == n - 3) continue;
+        const auto c = at(i);
+        if (c < '0' || c > '9') return false;
+        cents = cents * 10 + (c - '0');
+    }
+    *result = negative ? -cents : cents;
+    return true;
 }
 
 long long Cents(double value) { return std::llround(value * 100.0); }
@@ -90,26 +105,30 @@ long DayNumber(int y, int m, int d) {
 }
 
 long long CentsOfText(const wxString& text) {
-    // The amounts of the lists ("-1234.50"), read digit by digit: with two decimals and at most
-    // 13 digits before the point this is exactly what reading the number and rounding gives.
-    const size_t n = text.length();
-    if (n >= 4 && n <= 17 && text[n - 3] == '.') {
-        const bool negative = text[0] == '-';
-        const size_t first = negative ? 1 : 0;
-        const size_t whole = n - 3 - first;  // digits before the point
-        long long cents = 0;
-        bool digits = whole >= 1 && whole <= 13;
-        for (size_t i = first; i < n && digits; ++i) {
-            if (i == n - 3) continue;
-            const wxUniChar c = text[i];
-            digits = c >= '0' && c <= '9';
-            cents = cents * 10 + (digits ? c - '0' : 0);
-        }
-        if (digits) return negative ? -cents : cents;
-    }
+    long long cents = 0;
+    if (ListAmountCents(
+            text.length(), [&text](size_t i) { return text[i].GetValue(); }, &cents))
+        return cents;
     double value = 0;
-    if (!ReadNumber(text, value)) return 0;
+    if (!ReadNumber(text.ToStdString(), value)) return 0;
     return Cents(value);
+}
+
+long long CentsOfUtf8(const char* text, size_t length) {
+    long long cents = 0;
+    if (ListAmountCents(
+            length, [text](size_t i) { return text[i]; }, &cents))
+        return cents;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return CentsOfText(wxString::FromUTF8(text, length));
+    double value = 0;
+    if (!ReadNumber(std::string(text, length), value)) return 0;
+    return Cents(value);
+}
+
+std::string_view ListCentsText(long long cents, char* buf, size_t size) {
+    return cents == 0 ? std::string_view() : WriteCents(cents, buf, size);
 }
 
 wxString TextOfCents(long long cents) {
@@ -201,8 +220,8 @@ DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wx
         line.texts[2] = std::string_view(q.GetRow(5), q.GetRowLength(5));
         line.totale = Cents(q.GetRowDouble(1));
         line.scoperto = line.totale - Cents(q.GetRowDouble(2));
-        line.texts[4] = CentsText(line.totale, total, sizeof total);
-        line.texts[5] = CentsText(line.scoperto, open, sizeof open);
+        line.texts[4] = ListCentsText(line.totale, total, sizeof total);
+        line.texts[5] = ListCentsText(line.scoperto, open, sizeof open);
         // A date that cannot be read leaves the date cell empty and the number uncoloured.
         const bool paid = q.GetRowBool(3);
         if (paid) line.texts[1] = "1";

@@ -17,6 +17,11 @@
 
 // The amount of a cell text in whole cents: 0 for an empty text or one that is not a number.
 long long CentsOfText(const wxString& text);
+// CentsOfText of a UTF-8 text.
+long long CentsOfUtf8(const char* text, size_t length);
+// "%.2lf" of an amount in cents as a list cell shows it (empty for zero), written into buf (of
+// 40 bytes at least).
+std::string_view ListCentsText(long long cents, char* buf, size_t size);
 // A text the server sent (UTF-8, as wxString::FromUTF8 reads it), made in one step when it is
 // short plain ASCII, as numbers, dates and most names are.
 wxString ListText(const char* utf8);
