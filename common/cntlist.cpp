@@ -20,9 +20,6 @@ struct Registration {
     size_t index = 0;    // its line among those read
 };
 
-// Puts a new text into a cell without copying it (the string has no move of its own).
-void Take(wxString& cell, wxString text) { cell.swap(text); }
-
 bool DateBefore(const Registration& a, const Registration& b) {
     if (!a.dated) return b.dated;
     if (!b.dated) return false;
@@ -254,10 +251,7 @@ CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& 
             lines.emplace_back();
             CntListLine& line = lines.back();
             line.title = row.title;
-            for (int c = 0; c < 8; ++c)
-                if (!row.texts[c].empty())
-                    Take(line.cells[c],
-                         wxString::FromUTF8(row.texts[c].data(), row.texts[c].size()));
+            ListCells(row.texts, line.cells, 8);
         },
         handle);
     const CntListTotals t = CntListTotali(lines);

@@ -127,6 +127,11 @@ long long CentsOfUtf8(const char* text, size_t length) {
     return Cents(value);
 }
 
+void ListCells(const std::string_view* texts, wxString* cells, int count) {
+    for (int c = 0; c < count; ++c)
+        if (!texts[c].empty()) Take(cells[c], wxString::FromUTF8(texts[c].data(), texts[c].size()));
+}
+
 std::string_view ListCentsText(long long cents, char* buf, size_t size) {
     return cents == 0 ? std::string_view() : WriteCents(cents, buf, size);
 }
@@ -263,10 +268,7 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
             line.nkob = row.nkob;
             line.stato = row.stato;
             line.numberColour = row.numberColour;
-            for (int c = 0; c < 6; ++c)
-                if (!row.texts[c].empty())
-                    Take(line.cells[c],
-                         wxString::FromUTF8(row.texts[c].data(), row.texts[c].size()));
+            ListCells(row.texts, line.cells, 6);
         },
         handle);
 }

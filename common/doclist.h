@@ -19,6 +19,8 @@
 long long CentsOfText(const wxString& text);
 // CentsOfText of a UTF-8 text.
 long long CentsOfUtf8(const char* text, size_t length);
+// The cells of a list line from its UTF-8 texts (count of each).
+void ListCells(const std::string_view* texts, wxString* cells, int count);
 // "%.2lf" of an amount in cents as a list cell shows it (empty for zero), written into buf (of
 // 40 bytes at least).
 std::string_view ListCentsText(long long cents, char* buf, size_t size);
