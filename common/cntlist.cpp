@@ -20,9 +20,6 @@ struct Registration {
     size_t index = 0;    // its line among those read
 };
 
-// Puts a new text into a cell without copying it (the string has no move of its own).
-void Take(wxString& cell, wxString text) { cell.swap(text); }
-
 bool DateBefore(const Registration& a, const Registration& b) {
     if (!a.dated) return b.dated;
     if (!b.dated) return false;
@@ -55,10 +52,16 @@ bool ReadCellDay(const wxString& text, long* day) {
     return true;
 }
 
-wxString AmountCell(const char* text) {
-    const long long cents = CentsOfText(ListText(text));
-    return cents == 0 ? wxString() : TextOfCents(cents);
+// ReadCellDay of a UTF-8 text.
+bool ReadCellDayUtf8(std::string_view text, long* day) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return ReadCellDay(wxString::FromUTF8(text.data(), text.size()), day);
+    return ReadCellDay(wxString::FromAscii(text.data(), text.size()), day);
 }
+
+// CntNivaText of a UTF-8 text, as UTF-8.
+std::string CntNivaUtf8(std::string_view niva);
 
 const wxString kSommaDare = wxS(" Somma Dare [");
 
@@ -76,6 +79,26 @@ wxString CntNivaText(const wxString& niva) {
     }
     return wxString(text, n);
 }
+
+namespace {
+
+std::string CntNivaUtf8(std::string_view niva) {
+    for (char c : niva)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::string(
+                CntNivaText(wxString::FromUTF8(niva.data(), niva.size())).utf8_str());
+    if (niva.size() != 12) return std::string(niva);
+    std::string text;
+    text.reserve(15);
+    for (size_t i = 0; i < 12; ++i) {
+        if (i == 3) text.push_back('-');
+        if (i == 6 || i == 9) text.push_back('.');
+        text.push_back(niva[i]);
+    }
+    return text;
+}
+
+}  // namespace
 
 wxString CntListQuery(const CntListFilter& f, const wxString& tabcnt, const wxString& tabella) {
     if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt) ||
@@ -95,10 +118,9 @@ wxString CntListQuery(const CntListFilter& f, const wxString& tabcnt, const wxSt
     return sql;
 }
 
-CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines,
-                         void* handle) {
+CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<void(size_t)>& begin,
+                             const std::function<void(const CntListRow&)>& take, void* handle) {
     CntListEsito esito;
-    lines.clear();
     CSqlVox types(handle);
     if (!types.Query("select TABCNT,RIFLINK,TABELLA from Documenti where NORIEPILOGO=false")) {
         esito.typesFailed = true;
@@ -126,26 +148,51 @@ CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& 
         results.push_back({types.GetRowLong(1), std::move(q)});
     }
 
-    std::vector<CntListLine> read(total);
+    if (begin) begin(total);
+
+    // The texts of the registrations in one buffer, their amounts in cents.
+    struct Read {
+        size_t at[4], length[4];
+        long long cents[4];  // VAT debit, VAT credit, debit, credit
+    };
+    std::vector<Read> read(total);
+    std::string pool;
+    pool.reserve(total * 48);
+    auto keep = [&pool](std::string_view text, Read& r, int c) {
+        r.at[c] = pool.size();
+        r.length[c] = text.size();
+        pool.append(text.data(), text.size());
+    };
     std::vector<Registration> ungrouped;
-    // Groups by title text, in the order in which their rates first occur.
-    std::vector<std::pair<wxString, std::vector<Registration>>> groups;
+    // Groups by title text, in the order in which their rates first occur, with their sums.
+    struct Group {
+        std::string title;
+        std::vector<Registration> lines;
+        long long dare = 0, avere = 0;
+    };
+    std::vector<Group> groups;
     std::map<std::string, size_t> groupIndex;
     size_t index = 0;
+    char number[48];
     for (TypeRows& t : results) {
         CSqlVox& q = *t.q;
         while (q.FetchRow()) {
             Registration r;
             r.index = index;
-            CntListLine& line = read[index++];
-            Take(line.cells[0], ListText(q.GetRow(0)));
-            r.dated = ReadCellDay(line.cells[0], &r.day);
-            Take(line.cells[1], DocumentNumberText(t.riflink, q.GetRowLong(1)));
-            Take(line.cells[2], CntNivaText(ListText(q.GetRow(2))));
-            Take(line.cells[3], ListText(q.GetRow(3)));
-            const int base = q.GetRowBool(4) ? 4 : 5;  // debit or credit
-            Take(line.cells[base], AmountCell(q.GetRow(5)));
-            Take(line.cells[base + 2], AmountCell(q.GetRow(6)));
+            Read& line = read[index++];
+            const std::string_view date(q.GetRow(0), q.GetRowLength(0));
+            keep(date, line, 0);
+            r.dated = ReadCellDayUtf8(date, &r.day);
+            std::snprintf(number, sizeof number, "%02lX.%06lX",
+                          static_cast<unsigned long>(t.riflink),
+                          static_cast<unsigned long>(q.GetRowLong(1)));
+            keep(number, line, 1);
+            keep(CntNivaUtf8(std::string_view(q.GetRow(2), q.GetRowLength(2))), line, 2);
+            keep(std::string_view(q.GetRow(3), q.GetRowLength(3)), line, 3);
+            const int base = q.GetRowBool(4) ? 0 : 1;  // debit or credit
+            for (long long& c : line.cents) c = 0;
+            line.cents[base] = CentsOfUtf8(q.GetRow(5), q.GetRowLength(5));
+            line.cents[base + 2] = CentsOfUtf8(q.GetRow(6), q.GetRowLength(6));
             if (!filter.vat) {
                 ungrouped.push_back(r);
             } else if (q.IsNull(7)) {
@@ -153,35 +200,62 @@ CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& 
             } else {
                 char rate[64];
                 std::snprintf(rate, sizeof rate, "%.2f", q.GetRowDouble(7));
-                const wxString title =
-                    wxS("Documenti IVA ") + wxString::FromAscii(rate) + wxS(" %");
-                const std::string key(title.utf8_str());
+                const std::string key = std::string("Documenti IVA ") + rate + " %";
                 auto it = groupIndex.find(key);
                 if (it == groupIndex.end()) {
                     it = groupIndex.emplace(key, groups.size()).first;
-                    groups.emplace_back(title, std::vector<Registration>());
+                    groups.push_back({key, {}, 0, 0});
                 }
-                groups[it->second].second.push_back(r);
+                Group& g = groups[it->second];
+                g.lines.push_back(r);
+                g.dare += line.cents[2];
+                g.avere += line.cents[3];
             }
         }
     }
     results.clear();
     // Only the small sort keys move; each line's texts are handed over once.
-    auto append = [&](const Registration& r) {
-        lines.emplace_back();
-        for (int c = 0; c < 8; ++c) lines.back().cells[c].swap(read[r.index].cells[c]);
+    char amounts[4][40];
+    auto hand = [&](const Registration& r) {
+        const Read& line = read[r.index];
+        CntListRow row;
+        for (int c = 0; c < 4; ++c) {
+            row.texts[c] = std::string_view(pool.data() + line.at[c], line.length[c]);
+            row.cents[c] = line.cents[c];
+            row.texts[4 + c] = ListCentsText(line.cents[c], amounts[c], sizeof amounts[c]);
+        }
+        take(row);
     };
     std::stable_sort(ungrouped.begin(), ungrouped.end(), DateBefore);
-    lines.reserve(total + groups.size());
-    for (const Registration& r : ungrouped) append(r);
-    for (auto& g : groups) {
-        lines.emplace_back();
-        lines.back().title = true;
-        lines.back().cells[0] = g.first;
-        std::stable_sort(g.second.begin(), g.second.end(), DateBefore);
-        for (const Registration& r : g.second) append(r);
+    for (const Registration& r : ungrouped) hand(r);
+    for (Group& g : groups) {
+        CntListRow title;
+        title.title = true;
+        const std::string text((wxString::FromUTF8(g.title) + kSommaDare + TextOfCents(g.dare) +
+                                wxS("] Somma Avere [") + TextOfCents(g.avere) + wxS("]"))
+                                   .utf8_str());
+        title.texts[0] = text;
+        take(title);
+        std::stable_sort(g.lines.begin(), g.lines.end(), DateBefore);
+        for (const Registration& r : g.lines) hand(r);
     }
-    CntListTotali(lines);
+    return esito;
+}
+
+CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines, void* handle,
+                         CntListTotals* totals) {
+    lines.clear();
+    const CntListEsito esito = ReadCntListRows(
+        filter, [&](size_t registrations) { lines.reserve(registrations); },
+        [&](const CntListRow& row) {
+            lines.emplace_back();
+            CntListLine& line = lines.back();
+            line.title = row.title;
+            ListCells(row.texts, line.cells, 8);
+        },
+        handle);
+    const CntListTotals t = CntListTotali(lines);
+    if (totals) *totals = t;
     return esito;
 }
 

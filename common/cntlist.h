@@ -9,6 +9,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "sqlvox.h"
@@ -46,8 +48,27 @@ struct CntListEsito {
 // and in ascending date order; registrations whose document gives no rate stand first, in no
 // group. Equal dates keep reading order (types as the server lists them, newer registrations
 // first within a type). Title lines carry their group sums as Totali leaves them.
+struct CntListTotals;
+
+// One line of the registrations list as it is read: as CntListLine, with its texts as UTF-8 (valid
+// only during the call that hands the line over) and its four amounts in cents (VAT debit, VAT
+// credit, debit, credit; 0 on a title line).
+struct CntListRow {
+    bool title = false;
+    std::string_view texts[8];
+    long long cents[4] = {0, 0, 0, 0};
+};
+
+// ReadCntList without a string object per cell: begin (when set) is told the number of
+// registrations read before the first line, then take is given every line in the order of the
+// list, title lines with their group sums.
+CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<void(size_t)>& begin,
+                             const std::function<void(const CntListRow&)>& take,
+                             void* handle = m_pSQL);
+
+// totals, when given, receives what CntListTotali gives for the lines read.
 CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines,
-                         void* handle = m_pSQL);
+                         void* handle = m_pSQL, CntListTotals* totals = nullptr);
 
 // The six totals in cents.
 struct CntListTotals {

@@ -14,8 +14,7 @@
 namespace {
 
 // strtod in the "C" format whatever the locale: the texts come from the server and the grid.
-bool ReadNumber(const wxString& text, double& value) {
-    const std::string s = text.ToStdString();
+bool ReadNumber(const std::string& s, double& value) {
     if (s.empty()) return false;
     const char* begin = s.c_str();
     char* end = nullptr;
@@ -25,8 +24,35 @@ bool ReadNumber(const wxString& text, double& value) {
     return *end == '\0' && std::isfinite(value);
 }
 
-// An amount cell as the grid shows it: empty for zero.
-wxString AmountCell(long long cents) { return cents == 0 ? wxString() : TextOfCents(cents); }
+// "%.2lf" of an amount in cents written into buf (of 40 bytes at least), locale-independent.
+std::string_view WriteCents(long long cents, char* buf, size_t size) {
+    const unsigned long long abs = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
+                                             : static_cast<unsigned long long>(cents);
+    const int n =
+        std::snprintf(buf, size, "%s%llu.%02llu", cents < 0 ? "-" : "", abs / 100, abs % 100);
+    return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// The amount of a list amount ("-1234.50"), read digit by digit (at: the character i): with two
+// decimals and at most 13 digits before the point this is exactly what reading the number and
+// rounding gives. False for any other form.
+template <class At>
+bool ListAmountCents(size_t n, At at, long long* result) {
+    if (n < 4 || n > 17 || at(n - 3) != '.') return false;
+    const bool negative = at(0) == '-';
+    const size_t first = negative ? 1 : 0;
+    const size_t whole = n - 3 - first;  // digits before the point
+    if (whole < 1 || whole > 13) return false;
+    long long cents = 0;
+    for (size_t i = first; i < n; ++i) {
+        if (i == n - 3) continue;
+        const auto c = at(i);
+        if (c < '0' || c > '9') return false;
+        cents = cents * 10 + (c - '0');
+    }
+    *result = negative ? -cents : cents;
+    return true;
+}
 
 long long Cents(double value) { return std::llround(value * 100.0); }
 
@@ -87,34 +113,41 @@ long DayNumber(int y, int m, int d) {
 }
 
 long long CentsOfText(const wxString& text) {
-    // The amounts of the lists ("-1234.50"), read digit by digit: with two decimals and at most
-    // 13 digits before the point this is exactly what reading the number and rounding gives.
-    const size_t n = text.length();
-    if (n >= 4 && n <= 17 && text[n - 3] == '.') {
-        const bool negative = text[0] == '-';
-        const size_t first = negative ? 1 : 0;
-        const size_t whole = n - 3 - first;  // digits before the point
-        long long cents = 0;
-        bool digits = whole >= 1 && whole <= 13;
-        for (size_t i = first; i < n && digits; ++i) {
-            if (i == n - 3) continue;
-            const wxUniChar c = text[i];
-            digits = c >= '0' && c <= '9';
-            cents = cents * 10 + (digits ? c - '0' : 0);
-        }
-        if (digits) return negative ? -cents : cents;
-    }
+    long long cents = 0;
+    if (ListAmountCents(
+            text.length(), [&text](size_t i) { return text[i].GetValue(); }, &cents))
+        return cents;
     double value = 0;
-    if (!ReadNumber(text, value)) return 0;
+    if (!ReadNumber(text.ToStdString(), value)) return 0;
     return Cents(value);
 }
 
+long long CentsOfUtf8(const char* text, size_t length) {
+    long long cents = 0;
+    if (ListAmountCents(
+            length, [text](size_t i) { return text[i]; }, &cents))
+        return cents;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return CentsOfText(wxString::FromUTF8(text, length));
+    double value = 0;
+    if (!ReadNumber(std::string(text, length), value)) return 0;
+    return Cents(value);
+}
+
+void ListCells(const std::string_view* texts, wxString* cells, int count) {
+    for (int c = 0; c < count; ++c)
+        if (!texts[c].empty()) Take(cells[c], wxString::FromUTF8(texts[c].data(), texts[c].size()));
+}
+
+std::string_view ListCentsText(long long cents, char* buf, size_t size) {
+    return cents == 0 ? std::string_view() : WriteCents(cents, buf, size);
+}
+
 wxString TextOfCents(long long cents) {
-    const unsigned long long abs = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
-                                             : static_cast<unsigned long long>(cents);
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", cents < 0 ? "-" : "", abs / 100, abs % 100);
-    return wxString::FromAscii(buf);
+    const std::string_view text = WriteCents(cents, buf, sizeof buf);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 wxString ListTxtPath(const wxString& path) {
@@ -150,56 +183,62 @@ wxString DocListQuery(const DocListFilter& f) {
     return sql;
 }
 
-DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDateTime& now,
-                         std::vector<DocListLine>& lines, void* handle) {
-    lines.clear();
+DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wxDateTime& now,
+                             const std::function<void(size_t)>& begin,
+                             const std::function<void(const DocListRow&)>& take, void* handle) {
     const wxString sql = DocListQuery(filter);
     if (sql.empty()) return DocListEsito::Errore;
     CSqlVox q(handle);
     if (!q.Query(std::string(sql.utf8_str()))) return DocListEsito::Errore;
     if (!q.StoreResult()) return DocListEsito::NonLeggibile;
-    lines.reserve(static_cast<size_t>(q.NumRows()) * (filter.grouped ? 2 : 1));
+    if (begin) begin(static_cast<size_t>(q.NumRows()));
     // The first-column texts shown so far: a payment-term text already shown there (as an
     // earlier title or even a document number) gets no title line of its own. Titles are kept
     // as texts, document numbers by their NKOB.
     std::unordered_set<std::string> titles;
     std::unordered_set<long> numbers;
     std::string previous;
+    bool first = true;
     // A document is overdue from the first moment (local midnight) of its due day.
     const DayBegunBefore overdue(now);
+    char number[48], total[40], open[40], day[16];
+    std::string otherDay;
     while (q.FetchRow()) {
         const long nkob = q.GetRowLong(0);
         // The rows come by payment term: a text like the row before's is shown already (as
         // that row's title or as a document number), so only a new text is looked up.
-        if (filter.grouped && (lines.empty() || previous != q.GetRow(7))) {
+        if (filter.grouped && (first || previous != q.GetRow(7))) {
             previous = q.GetRow(7);
             const wxString tipopag = wxString::FromUTF8(q.GetRow(7));
-            if (!ShownNumber(tipopag, riflink, numbers) &&
-                titles.insert(std::string(tipopag.utf8_str())).second) {
-                lines.emplace_back();
-                DocListLine& title = lines.back();
+            const std::string key(tipopag.utf8_str());
+            if (!ShownNumber(tipopag, riflink, numbers) && titles.insert(key).second) {
+                DocListRow title;
                 title.title = true;
                 title.nkob = -1;
-                title.cells[0] = tipopag;
+                title.texts[0] = key;
+                take(title);
             }
         }
-        // Built in place, each text handed over without a copy: long lists make one line per row.
-        lines.emplace_back();
-        DocListLine& line = lines.back();
+        first = false;
+        DocListRow line;
         line.nkob = nkob;
         line.stato = q.GetRowLong(8);
-        Take(line.cells[0], DocumentNumberText(riflink, nkob));
+        std::snprintf(number, sizeof number, "%02lX.%06lX", static_cast<unsigned long>(riflink),
+                      static_cast<unsigned long>(nkob));
+        line.texts[0] = number;
         if (filter.grouped) numbers.insert(nkob);
-        Take(line.cells[2], ListText(q.GetRow(5)));
-        const long long totale = Cents(q.GetRowDouble(1));
-        Take(line.cells[4], AmountCell(totale));
-        Take(line.cells[5], AmountCell(totale - Cents(q.GetRowDouble(2))));
+        line.texts[2] = std::string_view(q.GetRow(5), q.GetRowLength(5));
+        line.totale = Cents(q.GetRowDouble(1));
+        line.scoperto = line.totale - Cents(q.GetRowDouble(2));
+        line.texts[4] = ListCentsText(line.totale, total, sizeof total);
+        line.texts[5] = ListCentsText(line.scoperto, open, sizeof open);
         // A date that cannot be read leaves the date cell empty and the number uncoloured.
         const bool paid = q.GetRowBool(3);
-        if (paid) line.cells[1] = wxS("1");
+        if (paid) line.texts[1] = "1";
         int y = 0, m = 0, d = 0;
         if (ReadServerDay(q.GetRow(4), &y, &m, &d)) {
-            Take(line.cells[3], DayText(y, m, d));
+            std::snprintf(day, sizeof day, "%02d.%02d.%04d", d, m, y);
+            line.texts[3] = day;
             if (!paid) {
                 const long due = DayNumber(y, m, d) + q.GetRowLong(6);
                 line.numberColour = overdue(due) ? 1 : 2;
@@ -207,14 +246,36 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
         } else {
             wxDateTime date;
             const bool dated = date.ParseISODate(wxString::FromUTF8(q.GetRow(4)));
-            if (dated) line.cells[3] = date.Format("%d.%m.%Y");
+            if (dated) {
+                otherDay = std::string(date.Format("%d.%m.%Y").utf8_str());
+                line.texts[3] = otherDay;
+            }
             if (!paid && dated) {
                 const wxDateTime due = date + wxDateSpan::Days(static_cast<int>(q.GetRowLong(6)));
                 line.numberColour = due.IsEarlierThan(now) ? 1 : 2;
             }
         }
+        take(line);
     }
     return DocListEsito::Ok;
+}
+
+DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDateTime& now,
+                         std::vector<DocListLine>& lines, void* handle) {
+    lines.clear();
+    return ReadDocListRows(
+        filter, riflink, now, [&](size_t rows) { lines.reserve(rows * (filter.grouped ? 2 : 1)); },
+        [&](const DocListRow& row) {
+            // Built in place: long lists make one line per row.
+            lines.emplace_back();
+            DocListLine& line = lines.back();
+            line.title = row.title;
+            line.nkob = row.nkob;
+            line.stato = row.stato;
+            line.numberColour = row.numberColour;
+            ListCells(row.texts, line.cells, 6);
+        },
+        handle);
 }
 
 DocListTotals DocListTotali(const std::vector<DocListLine>& lines) {

@@ -9,12 +9,21 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "sqlvox.h"
 
 // The amount of a cell text in whole cents: 0 for an empty text or one that is not a number.
 long long CentsOfText(const wxString& text);
+// CentsOfText of a UTF-8 text.
+long long CentsOfUtf8(const char* text, size_t length);
+// The cells of a list line from its UTF-8 texts (count of each).
+void ListCells(const std::string_view* texts, wxString* cells, int count);
+// "%.2lf" of an amount in cents as a list cell shows it (empty for zero), written into buf (of
+// 40 bytes at least).
+std::string_view ListCentsText(long long cents, char* buf, size_t size);
 // A text the server sent (UTF-8, as wxString::FromUTF8 reads it), made in one step when it is
 // short plain ASCII, as numbers, dates and most names are.
 wxString ListText(const char* utf8);
@@ -88,6 +97,25 @@ enum class DocListEsito {
 // due day).
 DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDateTime& now,
                          std::vector<DocListLine>& lines, void* handle = m_pSQL);
+
+// One line of the documents list as it is read: as DocListLine, with its texts as UTF-8 (valid only
+// during the call that hands the line over) and its two amounts in cents.
+struct DocListRow {
+    bool title = false;
+    long nkob = 0;
+    long stato = 0;
+    int numberColour = 0;
+    long long totale = 0;    // the "Totale" amount (0 on a title line)
+    long long scoperto = 0;  // the open amount (0 on a title line)
+    std::string_view texts[6];
+};
+
+// ReadDocList without a string object per cell: begin (when set) is told the number of documents
+// before the first line, then take is given every line in the order of the list.
+DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wxDateTime& now,
+                             const std::function<void(size_t)>& begin,
+                             const std::function<void(const DocListRow&)>& take,
+                             void* handle = m_pSQL);
 
 // Totals of the list in cents: the sum of the "Totale" column and the amount paid (totals minus
 // open amounts), over the texts of every line.

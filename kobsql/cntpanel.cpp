@@ -237,25 +237,29 @@ void CntPanel::UpdateList() {
     filter.vat = Ticked(this, ID_IVA);
 
     m_pGrid->ClearLines();
-    std::vector<CntListLine> lines;
-    const CntListEsito esito = ReadCntList(filter, lines);
-    if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
     // The lines come with their title lines completed by their group sums and with the texts as
-    // the columns show them (amounts as "%.2lf", empty for zero): the totals are those of the
-    // grid, and the texts are taken over without being formatted again.
-    ShowTotals(CntListTotali(lines));
-    std::vector<OVGridLine> rows(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // Handed over by swapping: the string type has no move of its own.
-        CntListLine& l = lines[i];
-        rows[i].texts.resize(l.title ? 1 : 8);
-        for (size_t c = 0; c < rows[i].texts.size(); ++c) rows[i].texts[c].swap(l.cells[c]);
-        if (l.title) rows[i].param = -1;
-    }
-    const int first = m_pGrid->AppendLines(std::move(rows), true);
+    // the columns show them (amounts as "%.2lf", empty for zero): they go to the grid as they are
+    // read (UTF-8), and the totals are those of the amounts the texts show.
+    OVGridTextLines rows(8);
+    std::vector<size_t> titles;
+    CntListTotals totals;
+    const CntListEsito esito = ReadCntListRows(
+        filter, [&](size_t registrations) { rows.Reserve(registrations, registrations * 64); },
+        [&](const CntListRow& row) {
+            if (row.title) titles.push_back(rows.LineCount());
+            rows.AddLine(row.title ? -1 : 0);
+            for (const std::string_view& text : row.texts) rows.AddText(text.data(), text.size());
+            totals.ivaDare += row.cents[0];
+            totals.ivaAvere += row.cents[1];
+            totals.dare += row.cents[2];
+            totals.avere += row.cents[3];
+        });
+    if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
+    ShowTotals(totals);
+    const int first = m_pGrid->AppendLines(rows, true);
     const wxColour title(0, 0, 255);
-    for (size_t i = 0; first >= 0 && i < lines.size(); ++i)
-        if (lines[i].title) m_pGrid->SetColor(0, first + static_cast<int>(i), title);
+    for (size_t i = 0; first >= 0 && i < titles.size(); ++i)
+        m_pGrid->SetColor(0, first + static_cast<int>(titles[i]), title);
     m_pGrid->UnlockPaint();
     SetFocus();
 }

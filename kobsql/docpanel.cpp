@@ -320,37 +320,44 @@ void DocPanel::UpdateList() {
     filter.grouped = Ticked(this, ID_SEPARA);
 
     m_pGrid->ClearLines();
-    std::vector<DocListLine> lines;
-    const DocListEsito esito = ReadDocList(filter, RIFLINK, wxDateTime::Now(), lines);
+    // The texts go to the grid as they are read (UTF-8, as the columns show them: amounts as
+    // "%.2lf", empty for zero), without a string object per cell and without being formatted
+    // twice; the totals are those of the amounts the texts show.
+    OVGridTextLines rows(6);
+    std::vector<LineLook> looks;
+    DocListTotals totals;
+    long long scoperto = 0;
+    const DocListEsito esito = ReadDocListRows(
+        filter, RIFLINK, wxDateTime::Now(),
+        [&](size_t documents) {
+            rows.Reserve(documents, documents * 48);
+            looks.reserve(documents);
+        },
+        [&](const DocListRow& row) {
+            rows.AddLine(row.title ? -1 : row.nkob);
+            for (const std::string_view& text : row.texts) rows.AddText(text.data(), text.size());
+            looks.push_back({row.title, row.stato, row.numberColour});
+            totals.totale += row.totale;
+            scoperto += row.scoperto;
+        });
     if (esito == DocListEsito::Errore) {
         KobDbError();
     } else {
-        // The totals of the lines are those of the grid's texts, which are the lines' own.
-        ShowTotals(DocListTotali(lines));
-        FillGrid(lines);
+        totals.pagato = totals.totale - scoperto;
+        ShowTotals(totals);
+        FillGrid(rows, looks);
     }
     m_pGrid->UnlockPaint();
     SetFocus();
 }
 
-void DocPanel::FillGrid(std::vector<DocListLine>& lines) {
+void DocPanel::FillGrid(const OVGridTextLines& rows, const std::vector<LineLook>& looks) {
     static const wxColour kBack[] = {wxColour(236, 251, 242), wxColour(255, 238, 192),
                                      wxColour(255, 222, 222)};
-    // The texts are taken over as they are: the lines hold them as the columns show them (amounts
-    // as "%.2lf", empty for zero), so nothing is formatted twice.
-    std::vector<OVGridLine> rows(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        DocListLine& l = lines[i];
-        OVGridLine& row = rows[i];
-        // Handed over by swapping: the string type has no move of its own.
-        row.texts.resize(l.title ? 1 : 6);
-        for (size_t c = 0; c < row.texts.size(); ++c) row.texts[c].swap(l.cells[c]);
-        row.param = l.title ? -1 : l.nkob;
-    }
-    const int first = m_pGrid->AppendLines(std::move(rows), true);
+    const int first = m_pGrid->AppendLines(rows, true);
     if (first < 0) return;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const DocListLine& l = lines[i];
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const LineLook& l = looks[i];
         const int line = first + static_cast<int>(i);
         if (l.title) {
             m_pGrid->SetColor(0, line, kTitle);

@@ -12,6 +12,7 @@
 enum class TxtWrite;
 
 class OVGrid;
+class OVGridTextLines;
 class wxDateEvent;
 struct DocListLine;
 struct DocListTotals;
@@ -53,7 +54,13 @@ private:
 
     void SetRadios();
     void ClearType();
-    void FillGrid(std::vector<DocListLine>& lines);
+    // How a line is coloured: its kind, highlight and number colour (as DocListLine).
+    struct LineLook {
+        bool title;
+        long stato;
+        int numberColour;
+    };
+    void FillGrid(const OVGridTextLines& rows, const std::vector<LineLook>& looks);
     void ShowTotals(const DocListTotals& totals);
     std::vector<DocListLine> GridLines() const;
     TxtWrite WriteTXTPath(const wxString& path) const;

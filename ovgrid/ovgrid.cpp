@@ -285,6 +285,12 @@ int OVGrid::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
     return first;
 }
 
+int OVGrid::AppendLines(const OVGridTextLines& lines, bool preformatted) {
+    const int first = m_data.AppendLines(lines, preformatted);
+    if (first >= 0) LinesAdded(first);
+    return first;
+}
+
 void OVGrid::EffectiveLine() {
     for (int line = m_data.LineCount() - 1; line >= 1 && m_data.IsLineEmpty(line); --line)
         DeleteLine(line);

@@ -153,6 +153,7 @@ public:
     // Like InsertLine it raises no event. Returns the index of the first new line; -1 without
     // columns.
     int AppendLines(std::vector<OVGridLine> lines, bool preformatted = false);
+    int AppendLines(const OVGridTextLines& lines, bool preformatted = false);
     // Deletes trailing empty lines, never line 0.
     void EffectiveLine();
     long GetLineParam(int line) const { return m_data.GetLineParam(line); }

@@ -79,7 +79,7 @@ void OVGridButton::UpdateValue(bool commit) {
     if (!commit) {
         OVGRID_GUI_THREAD_ONLY();
         long index = 0;
-        if (!m_editColumn->cells[m_editLine].text.ToLong(&index, 10) || index < 0 ||
+        if (!OVGridWide(m_editColumn->cells[m_editLine].text).ToLong(&index, 10) || index < 0 ||
             index >= m_images->GetImageCount())
             index = 0;
         m_index = index;
@@ -88,8 +88,7 @@ void OVGridButton::UpdateValue(bool commit) {
         return;
     }
     if (!m_editModified) return;
-    m_editColumn->cells[m_editLine].text =
-        m_index == 0 ? wxString() : wxString::Format("%ld", m_index);
+    m_editColumn->cells[m_editLine].text = m_index == 0 ? std::string() : std::to_string(m_index);
     m_editModified = false;
     m_grid->UpdateEvent(m_editColumn);
 }

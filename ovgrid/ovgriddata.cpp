@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 OVGridRGBA OVGridPack(const wxColour& colour) {
     return colour.IsOk() ? colour.GetRGBA() : 0xFF000000u;
@@ -55,6 +56,115 @@ bool IsNumeric(long style) {
 }
 
 }  // namespace
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text a column of this style stores for a UTF-8 value, without a detour through wxString
+// where the value already is what OVGridFormatValue would make of it: a plain integer of an
+// integer column, a decimal with the column's number of decimals in a 0x10 column.
+std::string FormatUtf8(long style, int precision, const char* text, size_t length) {
+    if (style & (OVGRID_TEXT | OVGRID_IMAGE)) return std::string(text, length);
+    if (!IsNumeric(style) || length == 0) return std::string();
+    size_t i = text[0] == '-' ? 1 : 0;
+    const size_t start = i;
+    if (i < length && text[i] >= '1' && text[i] <= '9') {
+        while (i < length && IsDigit(text[i])) ++i;
+    } else if (i < length && text[i] == '0') {
+        ++i;
+    }
+    const size_t intDigits = i - start;
+    if (!(style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM))) {
+        // Not zero, no leading zeros, within the range of a long on every platform.
+        if (i == length && intDigits > 0 && intDigits <= 18 && text[start] != '0')
+            return std::string(text, length);
+    } else if (!(style & OVGRID_DECIMAL_TRIM) && precision > 0 && precision <= 15 &&
+               intDigits > 0) {
+        size_t fraction = 0;
+        if (i < length && text[i] == '.') {
+            const size_t point = ++i;
+            while (i < length && IsDigit(text[i])) ++i;
+            fraction = i - point;
+        }
+        bool zero = true;
+        for (size_t k = start; k < i; ++k)
+            if (text[k] >= '1' && text[k] <= '9') zero = false;
+        // Up to 15 significant digits are read back exactly and written with the column's
+        // decimals: the same digits, padded with zeros.
+        if (i == length && fraction <= static_cast<size_t>(precision) && !zero &&
+            intDigits + static_cast<size_t>(precision) <= 15) {
+            std::string out;
+            out.reserve(length + static_cast<size_t>(precision) + 1);
+            out.assign(text, length);
+            if (fraction == 0 && (length == 0 || text[length - 1] != '.')) out.push_back('.');
+            out.append(static_cast<size_t>(precision) - fraction, '0');
+            return out;
+        }
+    }
+    return OVGridUtf8(OVGridFormatValue(style, precision, OVGridWide(std::string(text, length))));
+}
+
+bool IsAscii(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string OVGridUtf8(const wxString& text) {
+    const size_t n = text.length();
+    const wxStringCharType* wide = text.wx_str();
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<wxUint32>(wide[i]);
+        if (c >= 0x80) {
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            return std::string(utf8.data(), utf8.length());
+        }
+        out[i] = static_cast<char>(c);
+    }
+    return out;
+}
+
+void OVGridTextLines::Reserve(size_t lines, size_t bytes) {
+    m_pool.reserve(bytes);
+    m_cells.reserve(lines * static_cast<size_t>(m_columns));
+    m_params.reserve(lines);
+    m_extras.reserve(lines);
+}
+
+void OVGridTextLines::AddLine(long param, long extra) {
+    m_cells.resize(m_cells.size() + static_cast<size_t>(m_columns), {0, 0});
+    m_params.push_back(param);
+    m_extras.push_back(extra);
+    m_next = 0;
+}
+
+void OVGridTextLines::AddText(const char* utf8, size_t length) {
+    if (m_params.empty() || m_next >= m_columns) return;
+    const size_t cell = (m_params.size() - 1) * static_cast<size_t>(m_columns) + m_next++;
+    if (!utf8 || length == 0) return;
+    if (!IsAscii(utf8, length)) {
+        // Read as the string type reads it: what it refuses is empty, what it takes is kept
+        // as it would give it back.
+        const std::string same = OVGridUtf8(wxString::FromUTF8(utf8, length));
+        m_cells[cell] = {m_pool.size(), same.size()};
+        m_pool += same;
+        return;
+    }
+    m_cells[cell] = {m_pool.size(), length};
+    m_pool.append(utf8, length);
+}
+
+void OVGridTextLines::AddText(const char* utf8) { AddText(utf8, utf8 ? std::strlen(utf8) : 0); }
+
+const char* OVGridTextLines::Text(size_t line, int col, size_t* length) const {
+    const std::pair<size_t, size_t>& c = m_cells[line * static_cast<size_t>(m_columns) + col];
+    *length = c.second;
+    return m_pool.data() + c.first;
+}
 
 wxString OVGridFormatValue(long style, int precision, const wxString& value) {
     if (style & (OVGRID_TEXT | OVGRID_IMAGE)) return value;
@@ -158,10 +268,11 @@ void OVGridData::ClearLines() {
     m_lines = 0;
 }
 
-int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+template <class Text, class Longs>
+int OVGridData::AppendWith(size_t count, Text text, Longs longs) {
     if (m_columns.empty()) return -1;
     const int first = m_lines;
-    const size_t total = static_cast<size_t>(m_lines) + lines.size();
+    const size_t total = static_cast<size_t>(m_lines) + count;
     for (size_t col = 0; col < m_columns.size(); ++col) {
         OVGridColumn* c = m_columns[col];
         OVGridCell blank;
@@ -169,25 +280,50 @@ int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
         blank.bgColor = m_window;
         blank.font = c->font;
         c->cells.reserve(total);
-        for (OVGridLine& line : lines) {
+        for (size_t i = 0; i < count; ++i) {
             c->cells.push_back(blank);
-            if (col >= line.texts.size()) continue;
-            wxString& text = line.texts[col];
-            // Handed over by swapping: the string type has no move of its own.
-            if (preformatted)
-                c->cells.back().text.swap(text);
-            else if (!text.empty())
-                c->cells.back().text = OVGridFormatValue(c->style, c->precision, text);
+            text(col, i, *c, &c->cells.back().text);
         }
     }
     m_params.reserve(total);
     m_extras.reserve(total);
-    for (const OVGridLine& line : lines) {
-        m_params.push_back(line.param);
-        m_extras.push_back(line.extra);
+    for (size_t i = 0; i < count; ++i) {
+        const std::pair<long, long> two = longs(i);
+        m_params.push_back(two.first);
+        m_extras.push_back(two.second);
     }
     m_lines = static_cast<int>(total);
     return first;
+}
+
+int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
+    return AppendWith(
+        lines.size(),
+        [&](size_t col, size_t i, const OVGridColumn& c, std::string* cell) {
+            if (col >= lines[i].texts.size()) return;
+            const wxString& text = lines[i].texts[col];
+            if (preformatted)
+                *cell = OVGridUtf8(text);
+            else if (!text.empty())
+                *cell = OVGridUtf8(OVGridFormatValue(c.style, c.precision, text));
+        },
+        [&](size_t i) { return std::make_pair(lines[i].param, lines[i].extra); });
+}
+
+int OVGridData::AppendLines(const OVGridTextLines& lines, bool preformatted) {
+    return AppendWith(
+        lines.LineCount(),
+        [&](size_t col, size_t i, const OVGridColumn& c, std::string* cell) {
+            if (static_cast<int>(col) >= lines.Columns()) return;
+            size_t length = 0;
+            const char* text = lines.Text(i, static_cast<int>(col), &length);
+            if (length == 0) return;
+            if (preformatted)
+                cell->assign(text, length);
+            else
+                *cell = FormatUtf8(c.style, c.precision, text, length);
+        },
+        [&](size_t i) { return std::make_pair(lines.Param(i), lines.Extra(i)); });
 }
 
 bool OVGridData::ClearLine(int line) {
@@ -224,26 +360,27 @@ int OVGridData::EffectiveLine() {
 bool OVGridData::SetValue(int col, int line, const wxString& value) {
     if (!IsColumn(col) || !IsLine(line)) return false;
     OVGridColumn* c = m_columns[col];
-    c->cells[line].text = OVGridFormatValue(c->style, c->precision, value);
+    c->cells[line].text = OVGridUtf8(OVGridFormatValue(c->style, c->precision, value));
     return true;
 }
 
 bool OVGridData::SetRawValue(int col, int line, const wxString& value) {
     if (!IsColumn(col) || !IsLine(line)) return false;
-    m_columns[col]->cells[line].text = value;
+    m_columns[col]->cells[line].text = OVGridUtf8(value);
     return true;
 }
 
 wxString OVGridData::GetValue(int col, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return wxString();
-    return m_columns[col]->cells[line].text;
+    return OVGridWide(m_columns[col]->cells[line].text);
 }
 
 int OVGridData::FindValue(int col, int from, const wxString& value) const {
     if (!IsColumn(col) || !IsLine(from)) return -1;
     const auto& cells = m_columns[col]->cells;
+    const std::string wanted = OVGridUtf8(value);
     for (int i = from; i < m_lines; ++i)
-        if (cells[i].text == value) return i;
+        if (cells[i].text == wanted) return i;
     return -1;
 }
 
@@ -251,7 +388,7 @@ int OVGridData::GetPosOrder(int col, const wxString& value, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return -1;
     const auto& cells = m_columns[col]->cells;
     for (int i = 0; i < m_lines; ++i)
-        if (cells[i].text.CmpNoCase(value) > 0) return i;
+        if (OVGridWide(cells[i].text).CmpNoCase(value) > 0) return i;
     return m_lines;
 }
 

@@ -11,6 +11,8 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 // Style bits of a column.
@@ -48,11 +50,18 @@ wxString OVGridFormatValue(long style, int precision, const wxString& value);
 // bit keeps the text as typed.
 wxString OVGridFormatTyped(long style, int precision, const wxString& typed);
 
+// A cell text as the grid keeps it (UTF-8 bytes) and back. Short texts, as most cells are,
+// live inside the string itself without a heap block of their own.
+std::string OVGridUtf8(const wxString& text);
+inline wxString OVGridWide(const std::string& utf8) {
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
 class OVGridEditorBase;
 
 // One cell of a column.
 struct OVGridCell {
-    wxString text;
+    std::string text;        // UTF-8
     OVGridRGBA color = 0;    // text colour
     OVGridRGBA bgColor = 0;  // background colour
     char font = 0;           // font-style byte
@@ -82,6 +91,39 @@ struct OVGridLine {
     std::vector<wxString> texts;
     long param = 0;
     long extra = 0;
+};
+
+// Lines handed to AppendLines as UTF-8 texts, as the database server sends them: every text of
+// every line in one buffer, so that a long list costs no string object per cell on its way into
+// the grid. Each line has up to `columns` texts; the ones not added stay empty.
+class OVGridTextLines {
+public:
+    explicit OVGridTextLines(int columns) : m_columns(columns > 0 ? columns : 0) {}
+
+    // Room for this many lines and bytes of text.
+    void Reserve(size_t lines, size_t bytes);
+    // Starts a new line with its two longs; the texts that follow are its columns from 0 on.
+    void AddLine(long param = 0, long extra = 0);
+    // The next column's text of the current line (ignored past the last column or before the
+    // first AddLine). Bytes that are not valid UTF-8 give an empty text, as wxString::FromUTF8.
+    void AddText(const char* utf8, size_t length);
+    void AddText(const char* utf8);
+    void AddText(const std::string& utf8) { AddText(utf8.data(), utf8.size()); }
+
+    int Columns() const { return m_columns; }
+    size_t LineCount() const { return m_params.size(); }
+    long Param(size_t line) const { return m_params[line]; }
+    long Extra(size_t line) const { return m_extras[line]; }
+    // The text of a cell, empty when it was not added.
+    const char* Text(size_t line, int col, size_t* length) const;
+
+private:
+    int m_columns;
+    int m_next = 0;  // column of the next AddText
+    std::string m_pool;
+    std::vector<std::pair<size_t, size_t>> m_cells;  // offset and length, columns per line
+    std::vector<long> m_params;
+    std::vector<long> m_extras;
 };
 
 class OVGridData {
@@ -127,6 +169,9 @@ public:
     // of OVGridFormatValue for the column) and are stored as given, without formatting them
     // again. Returns the index of the first new line; -1 without columns.
     int AppendLines(std::vector<OVGridLine> lines, bool preformatted = false);
+    // The same with UTF-8 texts: the result is that of AppendLines with each text read by
+    // wxString::FromUTF8.
+    int AppendLines(const OVGridTextLines& lines, bool preformatted = false);
     // Empties every cell of a line (column defaults back) and sets its longs to 0.
     bool ClearLine(int line);
     // From the last line down to line 1, deletes lines whose cells are all empty, stopping at
@@ -165,6 +210,11 @@ public:
     int TotalWidth() const;  // sum of the column widths
 
 private:
+    // Appends count lines: text(column index, line, column, cell text) fills each new cell (which
+    // starts empty), longs(line) gives the line's two longs.
+    template <class Text, class Longs>
+    int AppendWith(size_t count, Text text, Longs longs);
+
     std::vector<OVGridColumn*> m_columns;
     std::vector<long> m_params;
     std::vector<long> m_extras;

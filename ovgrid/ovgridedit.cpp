@@ -92,13 +92,13 @@ void OVGridEdit::UpdateValue(bool commit) {
     if (data.IndexOf(m_editColumn) < 0 || !data.IsLine(m_editLine)) return;
     if (!commit) {
         OVGRID_GUI_THREAD_ONLY();
-        ChangeValue(m_editColumn->cells[m_editLine].text);
+        ChangeValue(OVGridWide(m_editColumn->cells[m_editLine].text));
         m_editModified = false;
         return;
     }
     if (!m_editModified) return;
     m_editColumn->cells[m_editLine].text =
-        OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue());
+        OVGridUtf8(OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue()));
     m_editModified = false;
     m_grid->UpdateEvent(m_editColumn);
 }

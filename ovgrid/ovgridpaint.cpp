@@ -96,7 +96,7 @@ int OVGrid::Draw(wxDC& dc, const wxSize& client, bool focused) {
             ++drawn;
             if (image) {
                 long index = 0;
-                if (!cell.text.ToLong(&index, 10)) index = 0;
+                if (!OVGridWide(cell.text).ToLong(&index, 10)) index = 0;
                 if (!images || index < 0 || index >= images->GetImageCount()) continue;
                 int iw = 0, ih = 0;
                 images->GetSize(static_cast<int>(index), iw, ih);
@@ -111,7 +111,8 @@ int OVGrid::Draw(wxDC& dc, const wxSize& client, bool focused) {
                 fontMade = true;
                 lastFont = cell.font;
             }
-            Text(&dc, wxPoint(left + 3, top + 3), column->width - 6, cell.text, column->style);
+            Text(&dc, wxPoint(left + 3, top + 3), column->width - 6, OVGridWide(cell.text),
+                 column->style);
         }
     }
     if (fontMade) dc.SetFont(GetFont());
@@ -160,8 +161,8 @@ int OVGrid::Draw(wxDC& dc, const wxSize& client, bool focused) {
             int top = ovgeom::LineTop(h, line, m_yOffset);
             if (top + 3 <= h + 6) continue;
             dc.SetTextForeground(OVGridUnpack(col0->cells[line].color));
-            Text(&dc, wxPoint(3 - m_xOffset, top + 3), total - 6, col0->cells[line].text,
-                 col0->style);
+            Text(&dc, wxPoint(3 - m_xOffset, top + 3), total - 6,
+                 OVGridWide(col0->cells[line].text), col0->style);
         }
         dc.SetTextForeground(saved.GetColour());
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "benchrun.h"
-#include "doclist.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 
@@ -39,25 +38,25 @@ int main(int, char** argv) {
     grid->InsertColumn(-1, "Totale", OVGRID_DECIMAL | OVGRID_RIGHT | OVGRID_READONLY, 100);
 
     int filled = 0;
-    const kobbench::Timing t =
-        kobbench::Compare(3,
-                          [&] {
-                              CSqlVox q(handle);
-                              if (!q.Query(sql) || !q.StoreResult()) return;
-                              std::vector<OVGridLine> lines(static_cast<size_t>(q.NumRows()));
-                              for (OVGridLine& line : lines) {
-                                  q.FetchRow();
-                                  line.texts.resize(4);
-                                  for (int c = 0; c < 4; ++c) line.texts[c] = ListText(q.GetRow(c));
-                                  line.param = q.GetRowLong(0);
-                              }
-                              grid->LockPaint();
-                              grid->AppendLines(std::move(lines));
-                              grid->UnlockPaint();
-                              filled = grid->GetLine();
-                              grid->ClearLines();
-                          },
-                          handle, {sql});
+    const kobbench::Timing t = kobbench::Compare(
+        3,
+        [&] {
+            CSqlVox q(handle);
+            if (!q.Query(sql) || !q.StoreResult()) return;
+            // The texts go in as the server sent them (UTF-8).
+            OVGridTextLines lines(4);
+            lines.Reserve(static_cast<size_t>(q.NumRows()), static_cast<size_t>(q.NumRows()) * 40);
+            while (q.FetchRow()) {
+                lines.AddLine(q.GetRowLong(0));
+                for (int c = 0; c < 4; ++c) lines.AddText(q.GetRow(c), q.GetRowLength(c));
+            }
+            grid->LockPaint();
+            grid->AppendLines(lines);
+            grid->UnlockPaint();
+            filled = grid->GetLine();
+            grid->ClearLines();
+        },
+        handle, {sql});
     kobbench::Report("grid fill and clear, " + std::to_string(filled) + " lines", t);
 
     frame->Destroy();
