@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "docstore.h"
 #include "sqlvox.h"
+#include "utils.h"
 
 // One row of Clienti.
 struct ClienteData {

@@ -1,5 +1,7 @@
 #include "dlgclicerca.h"
 
+#include "utils.h"
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>

@@ -296,12 +296,6 @@ wxString DocumentNumberText(long riflink, long nkob) {
     return wxString::FromAscii(buf);
 }
 
-wxString RecordNumberText(long number) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%06lX", static_cast<unsigned long>(number));
-    return wxString::FromAscii(buf);
-}
-
 wxString DocumentTitle(const KobPanelData& data) {
     wxString title = wxS("Brenvik - ");
     if (data.NKOB != 0) {

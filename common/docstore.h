@@ -14,6 +14,7 @@
 
 #include "docref.h"
 #include "kobpaneldata.h"
+#include "utils.h"
 
 enum class DbRead { Found, NotFound, Failed };
 
@@ -80,8 +81,6 @@ wxString DocumentTitle(const KobPanelData& data);
 // The document number "%2lX.%6lX" of RIFLINK and NKOB, every blank turned into "0".
 wxString DocumentNumberText(long riflink, long nkob);
 
-// A customer, article or sheet number as shown: "%6lX" with every blank turned into "0".
-wxString RecordNumberText(long number);
 
 // Reads the document nkob of the type rif into *data, which is emptied first and then holds the
 // type's RIFLINK, DOCUMENTO, SCARICO, FORMATO, TMOV, NOARROTONDAFR, RIF = rif, NKOB = nkob and

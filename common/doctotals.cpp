@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "doclayout.h"
-#include "doclist.h"
+#include "listtext.h"
 #include "money.h"
 #include "utils.h"
 

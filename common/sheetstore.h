@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dbconfig.h"
-#include "docstore.h"
+#include "utils.h"
 
 // One letterhead sheet.
 struct FogPanelData {

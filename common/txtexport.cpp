@@ -3,7 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
-#include "doclist.h"
+#include "listtext.h"
 #include "filereplace.h"
 #include "msgbox.h"
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 double CorrectMoney(double amount) {
@@ -246,4 +247,10 @@ bool Decrypt(const wxString& text, wxString& output, wxString key) {
     if (high) return false;
     output += out;
     return true;
+}
+
+wxString RecordNumberText(long number) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%06lX", static_cast<unsigned long>(number));
+    return wxString::FromAscii(buf);
 }

@@ -76,3 +76,6 @@ bool Crypt(const wxString& text, wxString& output, wxString key);
 // The reverse of Crypt: appends the plain text to output. False, with output unchanged, for an
 // empty key or a text that is not groups of four upper-case hex digits forming valid characters.
 bool Decrypt(const wxString& text, wxString& output, wxString key);
+
+// A customer, article or sheet number as shown: "%6lX" with every blank turned into "0".
+wxString RecordNumberText(long number);

@@ -1,0 +1,150 @@
+#include "listtext.h"
+
+#include <wx/file.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// strtod in the "C" format whatever the locale: the texts come from the server and the grid.
+bool ReadNumber(const std::string& s, double& value) {
+    if (s.empty()) return false;
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    value = std::strtod(begin, &end);
+    if (end == begin) return false;
+    while (*end == ' ') ++end;
+    return *end == '\0' && std::isfinite(value);
+}
+
+// "%.2lf" of an amount in cents written into buf (of 40 bytes at least), locale-independent.
+std::string_view WriteCents(long long cents, char* buf, size_t size) {
+    const unsigned long long abs = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
+                                             : static_cast<unsigned long long>(cents);
+    const int n =
+        std::snprintf(buf, size, "%s%llu.%02llu", cents < 0 ? "-" : "", abs / 100, abs % 100);
+    return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// The amount of a list amount ("-1234.50"), read digit by digit (at: the character i): with two
+// decimals and at most 13 digits before the point this is exactly what reading the number and
+// rounding gives. False for any other form.
+template <class At>
+bool ListAmountCents(size_t n, At at, long long* result) {
+    if (n < 4 || n > 17 || at(n - 3) != '.') return false;
+    const bool negative = at(0) == '-';
+    const size_t first = negative ? 1 : 0;
+    const size_t whole = n - 3 - first;  // digits before the point
+    if (whole < 1 || whole > 13) return false;
+    long long cents = 0;
+    for (size_t i = first; i < n; ++i) {
+        if (i == n - 3) continue;
+        const auto c = at(i);
+        if (c < '0' || c > '9') return false;
+        cents = cents * 10 + (c - '0');
+    }
+    *result = negative ? -cents : cents;
+    return true;
+}
+
+long long Cents(double value) { return std::llround(value * 100.0); }
+
+// Puts a new text into a cell without copying it (the string has no move of its own).
+void Take(wxString& cell, wxString text) { cell.swap(text); }
+
+}  // namespace
+
+wxString ListText(const char* utf8) {
+    wchar_t wide[128];
+    size_t n = 0;
+    for (; utf8[n] != '\0'; ++n) {
+        if (n == WXSIZEOF(wide) || static_cast<unsigned char>(utf8[n]) >= 0x80)
+            return wxString::FromUTF8(utf8);
+        wide[n] = static_cast<wchar_t>(utf8[n]);
+    }
+    return wxString(wide, n);
+}
+
+bool ReadServerDay(const char* s, int* y, int* m, int* d) {
+    if (std::strlen(s) != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    *y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    *m = (s[5] - '0') * 10 + (s[6] - '0');
+    *d = (s[8] - '0') * 10 + (s[9] - '0');
+    if (*y < 1000 || *m < 1 || *m > 12 || *d < 1) return false;
+    return *d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(*m - 1), *y);
+}
+
+wxString DayText(int y, int m, int d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
+    return wxString::FromAscii(text);
+}
+
+DayBegunBefore::DayBegunBefore(const wxDateTime& now)
+    : m_today(DayNumber(now.GetYear(), now.GetMonth() + 1, now.GetDay())),
+      m_pastMidnight(wxDateTime(now.GetDay(), now.GetMonth(), now.GetYear()).IsEarlierThan(now)) {}
+
+long DayNumber(int y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+long long CentsOfText(const wxString& text) {
+    long long cents = 0;
+    if (ListAmountCents(
+            text.length(), [&text](size_t i) { return text[i].GetValue(); }, &cents))
+        return cents;
+    double value = 0;
+    if (!ReadNumber(text.ToStdString(), value)) return 0;
+    return Cents(value);
+}
+
+long long CentsOfUtf8(const char* text, size_t length) {
+    long long cents = 0;
+    if (ListAmountCents(
+            length, [text](size_t i) { return text[i]; }, &cents))
+        return cents;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return CentsOfText(wxString::FromUTF8(text, length));
+    double value = 0;
+    if (!ReadNumber(std::string(text, length), value)) return 0;
+    return Cents(value);
+}
+
+void ListCells(const std::string_view* texts, wxString* cells, int count) {
+    for (int c = 0; c < count; ++c)
+        if (!texts[c].empty()) Take(cells[c], wxString::FromUTF8(texts[c].data(), texts[c].size()));
+}
+
+std::string_view ListCentsText(long long cents, char* buf, size_t size) {
+    return cents == 0 ? std::string_view() : WriteCents(cents, buf, size);
+}
+
+wxString TextOfCents(long long cents) {
+    char buf[40];
+    const std::string_view text = WriteCents(cents, buf, sizeof buf);
+    return wxString::FromAscii(text.data(), text.size());
+}
+
+wxString ListTxtPath(const wxString& path) {
+    if (path.length() >= 4 && path.Right(4).Lower() == wxS(".txt")) return path;
+    return path + wxS(".txt");
+}
+
+bool WriteListTxt(const wxString& path, const wxString& text) {
+    wxFile file;
+    if (!file.Create(path, true, wxS_DEFAULT)) return false;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const bool ok = file.Write(utf8.data(), utf8.length()) == utf8.length();
+    return file.Close() && ok;
+}

@@ -1,0 +1,52 @@
+// What the lists and their export files share: amounts of grid texts in whole cents and back,
+// texts the server sent, days of long lists as numbers, the export file.
+//
+// No window code here.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <string>
+#include <string_view>
+
+// The amount of a cell text in whole cents: 0 for an empty text or one that is not a number.
+long long CentsOfText(const wxString& text);
+// CentsOfText of a UTF-8 text.
+long long CentsOfUtf8(const char* text, size_t length);
+// The cells of a list line from its UTF-8 texts (count of each).
+void ListCells(const std::string_view* texts, wxString* cells, int count);
+// "%.2lf" of an amount in cents as a list cell shows it (empty for zero), written into buf (of
+// 40 bytes at least).
+std::string_view ListCentsText(long long cents, char* buf, size_t size);
+// A text the server sent (UTF-8, as wxString::FromUTF8 reads it), made in one step when it is
+// short plain ASCII, as numbers, dates and most names are.
+wxString ListText(const char* utf8);
+// Consecutive day numbers of the proleptic Gregorian calendar (0 is 1970-01-01, month 1 to 12):
+// dates of long lists compared and shifted as numbers.
+long DayNumber(int year, int month, int day);
+// A day as the server writes a date column ("2025-12-31", years 1000 to 9999, a real day of the
+// calendar); false for any other text, which then takes the general way (wxDateTime).
+bool ReadServerDay(const char* text, int* year, int* month, int* day);
+// "31.12.2025" of a day read by ReadServerDay.
+wxString DayText(int year, int month, int day);
+// Whether a day's first moment (its local midnight) lies before now: any day before today, and
+// today once midnight has passed. The same answer as wxDateTime(day).IsEarlierThan(now), for the
+// days of long lists given as DayNumber.
+class DayBegunBefore {
+public:
+    explicit DayBegunBefore(const wxDateTime& now);
+    bool operator()(long day) const { return day < m_today || (day == m_today && m_pastMidnight); }
+
+private:
+    long m_today;
+    bool m_pastMidnight;
+};
+// "%.2lf" of an amount in cents ("-0.05", "120.00"), independent of the locale.
+wxString TextOfCents(long long cents);
+
+// The export file name: path with ".txt" appended unless it already ends in it (case ignored).
+wxString ListTxtPath(const wxString& path);
+// Creates the file anew (mode 0666) and writes text to it as UTF-8 without a byte-order mark.
+// False when the file cannot be created or written.
+bool WriteListTxt(const wxString& path, const wxString& text);
