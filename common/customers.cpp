@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "doclist.h"
+#include "listtext.h"
 #include "utils.h"
 
 namespace {

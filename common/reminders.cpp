@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dbconfig.h"
-#include "doclist.h"
+#include "listtext.h"
 #include "docprint.h"
 #include "docstore.h"
 #include "sqlvox.h"
