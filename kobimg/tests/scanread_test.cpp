@@ -28,7 +28,7 @@ std::string QrData(const std::string& name) { return kobtest::TestDataDir() + "/
 
 // --- Coding line --------------------------------------------------------------------------
 
-// The lines themselves are read by the parser both programs share (common/pvrscan); its tests
+// The lines themselves are read by the parser both programs share (slips/pvrscan); its tests
 // stand beside it. Here: what an accepted line writes into KobImg's document.
 
 TEST(CodingLine, ApplyFillsThePaymentDataOnly) {

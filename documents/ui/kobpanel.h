@@ -1,0 +1,193 @@
+// KobPanel: the document editor page "Editor documenti" (window id 1 of the main window's book).
+//
+// The page shows the open document's record m_Data: its fields in the controls below and its
+// line items in the line grid 6012, whose columns follow the layout (FORMATO) of the document's
+// type. UpdateData is the one place where record and view meet; every change handler ends in
+// UpdateData(false) or only marks the document modified. The rules (body text, totals, line
+// pricing) live in the document logic of documents/ (docbody.h, doctotals.h, docpricing.h); this
+// page moves values between them and the controls.
+//
+// Child windows found by id by other windows: 6002 (type choice), 6003 (Info), 6012 (line
+// grid) and the total labels 6016, 6017, 6020, 6021, 6022.
+#pragma once
+
+#include <wx/clntdata.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+
+#include <vector>
+
+#include "docbody.h"
+#include "kobpaneldata.h"
+
+class OVGrid;
+class OVGridEvent;
+class CNumberCtrl;
+class CTextLabel;
+class wxChoice;
+class wxCheckBox;
+class wxDateEvent;
+class wxDatePickerCtrl;
+class wxStaticText;
+class wxTextCtrl;
+
+// Window ids of the page's controls.
+enum {
+    ID_KOB_NCLIENTE = 5999,   // customer number (label)
+    ID_KOB_CATEGORIA = 6000,  // discount category (choice "1".."4")
+    ID_KOB_NUMERO = 6001,     // document number (label)
+    ID_KOB_TIPO = 6002,       // document type (choice; item data: Documenti.RIF)
+    ID_KOB_INFO = 6003,       // Info
+    ID_KOB_PAGAMENTO = 6004,  // payment term (choice; item data: days)
+    ID_KOB_DEF = 6005,
+    ID_KOB_CLIENTE = 6006,
+    ID_KOB_DEDICA = 6007,
+    ID_KOB_VIA = 6008,
+    ID_KOB_LOCALITA = 6009,
+    ID_KOB_CONCERNE = 6010,
+    ID_KOB_DATA = 6011,
+    ID_KOB_GRID = 6012,
+    ID_KOB_SCONTO = 6013,
+    ID_KOB_PORTO = 6014,
+    ID_KOB_PORTO_LABEL = 6015,
+    ID_KOB_SOMMA = 6016,     // net amount
+    ID_KOB_IVA = 6017,       // VAT rate
+    ID_KOB_IVAINCL = 6018,   // "IVA inclusa"
+    ID_KOB_ACCONTO = 6019,   // deposit
+    ID_KOB_IVACASH = 6020,   // VAT amount
+    ID_KOB_TOTALE = 6021,    // total
+    ID_KOB_DAPAGARE = 6022,  // amount due
+};
+
+// The long an item of the page's choices carries: the type's Documenti.RIF in 6002, the payment
+// term's days in 6004. Items are appended as Append(text, new KobChoiceData(value)); the choice
+// owns it. An item without one carries no value.
+class KobChoiceData : public wxClientData {
+public:
+    explicit KobChoiceData(long value) : m_value(value) {}
+    long Value() const { return m_value; }
+
+private:
+    long m_value;
+};
+
+class KobPanel : public wxScrolled<wxPanel> {
+public:
+    KobPanel(wxWindow* parent, int id = 1, const wxPoint& pos = wxDefaultPosition,
+             const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    // Saves the column widths of the current layout.
+    ~KobPanel() override;
+
+    // true: shows the record in the controls and rebuilds the grid lines from CONTENUTO; false:
+    // copies the controls into the record (CATEGORIA, INFO, TIPOPAG, CONCERNE, DATA, SCONTO,
+    // PORTO, IVAINCL) and the grid lines into CONTENUTO. Both end by recomputing the totals.
+    // Showing the record raises no change events, so it never touches m_bModified.
+    void UpdateData(bool toView);
+
+    // Empties the line grid and builds the columns of m_Data.FORMATO with the widths stored
+    // under /KobPanelT1/ .. /KobPanelT4/; shows the postage field for T1 and T3 only. Without a
+    // layout the grid stays without columns.
+    void InitFormato();
+    // Writes the grid's column widths under the group of the layout (0..3); nothing for others.
+    void SaveProfile(short layout);
+
+    // The totals of the grid lines into the amount cells, SOMMA, TOTALE and the labels 6016,
+    // 6020, 6021, 6022: with 5-centime rounding (francs) or without.
+    void CalcolaVideoFr();
+    void CalcolaVideoEu();
+
+    // The line grid.
+    OVGrid* Grid() const { return m_pGrid; }
+
+    // --- the open document ---------------------------------------------------------------------
+    // Replaces the open document by a new one of the default type (the filter's default with an
+    // active filter "/Settings/DF_FAT", else "/Settings/DF_DOC"), dated today moved by
+    // "/Settings/DT_DAY" days (back when "/Settings/DT_VAR" is set), with the default payment
+    // term "/Settings/DF_PAG". A modified document is offered for saving first (Yes/No/Cancel);
+    // Cancel, or a save that fails, leaves it open. Failed statements show the database error
+    // and the document goes on with what could be read.
+    void NewDocument();
+    // Moves the open document to the type rif (the type choice). False, with nothing changed,
+    // when the type cannot be read, or when it has another layout and the document is modified
+    // (refused with a message). Marks the document modified.
+    bool SelectDoc(long rif);
+    // Opens the saved document nkob of the type rif. When it cannot be read the user is told and
+    // the page holds a new document (without the save question); the result is then false.
+    bool ReadDocument(long rif, long nkob);
+    // The title of the main window and of print jobs: "Brenvik - Fattura N° 01.0000FF",
+    // "Brenvik - Offerta non salvato".
+    wxString GetDocumentName() const;
+    // Saves the open document (insert or update, with its stock unloading and, on the first save,
+    // its payment reference, all or nothing). False, without a message, when the document has no
+    // type or no customer or a statement fails: nothing is then written and the page is as it
+    // was. A payment reference that cannot be made is warned about; the save still succeeds.
+    // After a successful save a document paid on the spot is offered its payment (PagCash).
+    bool WriteDocument();
+    // Marks the saved document printed today; false when it has no type or customer or a
+    // statement fails. The controls are not refreshed.
+    bool WriteDocumentPrn();
+
+    // --- public members ---------------------------------------------------------------------
+    bool m_bCodeBar;      // a barcode entry is pending; cleared by the next committed cell
+    bool m_bModified;     // the open document has unsaved changes
+    KobPanelData m_Data;  // the open document
+
+private:
+    void OnChoiceDoc(wxCommandEvent& event);
+    void OnDateChange(wxDateEvent& event);
+    void OnChoiceChange(wxCommandEvent& event);
+    void OnChoicePag(wxCommandEvent& event);
+    void OnEditChange(wxCommandEvent& event);
+    void OnGridUpdate(OVGridEvent& event);
+    void OnGridChange(OVGridEvent& event);
+    void OnGridLine(OVGridEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+
+    void ShowRecord();
+    void TakeRecord();
+    // The cash payment after a save (OfferCashPayment, with the descriptions "/Settings/PG_DEF"):
+    // a booked payment is shown (deposit and amount due) and leaves the document unmodified; a
+    // cancelled or failed one leaves the document saved and unpaid.
+    void PagCash();
+    // NewDocument after its save question.
+    void StartNewDocument();
+    // The amount column read-only when the document computes its amounts.
+    void SetAmountStyle();
+    // The main window's title from GetDocumentName().
+    void ShowTitle();
+    // The grid's lines as body lines, and the body's lines into the (emptied) grid.
+    std::vector<DocBodyLine> ReadLines() const;
+    void WriteLines(const std::vector<DocBodyLine>& lines);
+    void Calcola(bool roundFrancs);
+    // Prices the line from the article code in its column 1.
+    void PriceLine(int line);
+
+    CTextLabel* m_pNCliente;
+    wxChoice* m_pCategoria;
+    CTextLabel* m_pNumero;
+    wxChoice* m_pTipo;
+    wxTextCtrl* m_pInfo;
+    wxChoice* m_pPagamento;
+    CTextLabel* m_pDef;
+    CTextLabel* m_pCliente;
+    CTextLabel* m_pDedica;
+    CTextLabel* m_pVia;
+    CTextLabel* m_pLocalita;
+    wxTextCtrl* m_pConcerne;
+    wxDatePickerCtrl* m_pData;
+    OVGrid* m_pGrid;
+    CNumberCtrl* m_pSconto;
+    wxStaticText* m_pPortoLabel;
+    CNumberCtrl* m_pPorto;
+    CTextLabel* m_pSomma;
+    CTextLabel* m_pIva;
+    wxCheckBox* m_pIvaIncl;
+    CTextLabel* m_pAcconto;
+    CTextLabel* m_pIvaCash;
+    CTextLabel* m_pTotale;
+    CTextLabel* m_pDaPagare;
+    // True while UpdateData(true) fills the controls: their change events are not the user's.
+    bool m_bShowing;
+
+    wxDECLARE_EVENT_TABLE();
+};

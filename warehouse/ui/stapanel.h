@@ -1,0 +1,59 @@
+// StaPanel: the page "Statistiche prodotti" (window id 6) of the main window's book: per
+// warehouse article, the total quantity over the documents of one type, optionally within a date
+// range and for one customer. The figures come from warehouse/stats.h.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/scrolwin.h>
+
+enum class TxtWrite;
+
+class OVGrid;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxDateEvent;
+class wxDatePickerCtrl;
+
+class StaPanel : public wxScrolled<wxPanel> {
+public:
+    StaPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    // Writes the column widths to /StaPanel/Column_n.
+    ~StaPanel() override;
+
+    // Refills the type choice and keeps the chosen type while it is listed, else takes the
+    // default type (the active filter's, or /Settings/DF_DOC) when none was chosen.
+    void UpdateTipoDoc();
+    // Recomputes the grid from the database.
+    void UpdateList();
+    // Exports the grid to a text file the user chooses.
+    void WriteTXT();
+    // Writes the export to path (".txt" added unless present); false when it cannot be written.
+    bool WriteTXTFile(const wxString& path);
+
+    long RIF;          // Documenti.RIF of the chosen type; 0 = none
+    long FORMATO;      // its layout 0..3; -1 = none
+    wxString TABELLA;  // its documents table; empty = none
+    long NCLIENTE;     // customer of the customer filter; 0 = none chosen
+
+private:
+    TxtWrite WriteTXTPath(const wxString& path) const;
+    void OnCheckData(wxCommandEvent& event);
+    void OnCheckNCli(wxCommandEvent& event);
+    void OnChoiceDoc(wxCommandEvent& event);
+    void OnSelNCli(wxCommandEvent& event);
+    void OnDateChange(wxDateEvent& event);
+    void SetCustomer(long ncliente, const wxString& name);
+
+    wxChoice* m_pTipo;
+    wxCheckBox* m_pData;
+    wxDatePickerCtrl* m_pDal;
+    wxDatePickerCtrl* m_pAl;
+    wxCheckBox* m_pCliente;
+    wxButton* m_pSeleziona;
+    OVGrid* m_pGrid;
+    wxDateTime m_dtDal;  // the dates of the last refresh by a picker
+    wxDateTime m_dtAl;
+
+    wxDECLARE_EVENT_TABLE();
+};
