@@ -1,0 +1,32 @@
+#include "appstart.h"
+
+#include <locale.h>
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+
+#include "kobconfig.h"
+#include "uilocale.h"
+
+long language = wxLANGUAGE_DEFAULT;
+wxLocale* locale = nullptr;
+
+void InitLanguageSupport() {
+    int used = wxLANGUAGE_DEFAULT;
+    locale = CreateInterfaceLocale(wxLANGUAGE_DEFAULT, used);
+    language = used;
+}
+
+bool StartKobApplication(wxAppConsole& app) {
+    InitLanguageSupport();
+    // Every number the program writes or reads uses a decimal point, whatever the language.
+    if (!setlocale(LC_NUMERIC, "C")) return false;
+    wxInitAllImageHandlers();
+
+    app.SetVendorName(KOB_VENDOR);
+    app.SetAppName(KOB_APPLICATION);
+    delete wxConfigBase::Set(
+        CreateConfig(KOB_VENDOR, KOB_APPLICATION, ConfigFilePath(KOB_APPLICATION)));
+    return true;
+}
