@@ -3,7 +3,10 @@
 // The frame owns the menu bar, the toolbar with the document-filter selector, a one-field status
 // bar, the accelerators and a list book of nine pages. Every command arrives through the static
 // event table at the end of wxkobsqlmain.cpp and acts on the current page, known by its window id
-// (kobids.h), never by its position in the book. Which command is enabled when is decided by the
+// (kobids.h), never by its position in the book. The handlers of each command group live in
+// commands/ (doccommands, clicommands, paymentcommands, editcommands, settingscommands,
+// databasecommands, helpcommands); wxkobsqlmain.cpp keeps the construction, the filter selector,
+// the page switching, the enable rules and closing. Which command is enabled when is decided by the
 // rules of framerules.h. The frame also keeps the two dialogs that open documents and
 // letterhead sheets, and the print and page-setup data of every printout, for the whole run.
 #pragma once
@@ -62,7 +65,7 @@ public:
     FrameState GetFrameState() const;
 
     // --- commands (static event table) ---------------------------------------------------
-    // Document commands.
+    // Document commands (commands/doccommands.cpp).
     void NuovoDocumento(wxCommandEvent& event);
     void StampaUnione(wxCommandEvent& event);
     void ApriDocumento(wxCommandEvent& event);
@@ -76,18 +79,19 @@ public:
     void AnteprimaDocumento(wxCommandEvent& event);
     void StampaDocumento(wxCommandEvent& event);
     void OnPrintAll(wxCommandEvent& event);
-    // Customer commands.
+    // Customer commands (commands/clicommands.cpp).
     void SelezionaCliente(wxCommandEvent& event);
     void NuovoCliente(wxCommandEvent& event);
     void ModificaCliente(wxCommandEvent& event);
     void CancellaCliente(wxCommandEvent& event);
     void EsportaClienti(wxCommandEvent& event);
-    // Payments, coding line and barcode.
+    // Payments and coding line (commands/paymentcommands.cpp); the barcode reader
+    // (commands/editcommands.cpp).
     void OnPVRNewDoc(wxCommandEvent& event);
     void OnPVRWritePAIN(wxCommandEvent& event);
     void OnPVRReadCAMT(wxCommandEvent& event);
     void OnCodeBar(wxCommandEvent& event);
-    // Settings.
+    // Settings (commands/settingscommands.cpp).
     void Generalita(wxCommandEvent& event);
     void Testata(wxCommandEvent& event);
     void FontDoc(wxCommandEvent& event);
@@ -105,12 +109,13 @@ public:
     // The filter tool: pressed, the filter chosen in the selector (else its first one) becomes
     // /Settings/DF_FAT; released, DF_FAT is 0. The type lists follow.
     void OnAttivaFiltro(wxCommandEvent& event);
-    // Bold, italic, underline: toggle the bit of the font-style byte (4, 2, 1) of the editor
-    // grid's cell being edited and mark the document modified; nothing without such a cell.
+    // Bold, italic, underline (commands/editcommands.cpp): toggle the bit of the font-style byte
+    // (4, 2, 1) of the editor grid's cell being edited and mark the document modified; nothing
+    // without such a cell.
     void OnTG(wxCommandEvent& event);
     void OnTC(wxCommandEvent& event);
     void OnTS(wxCommandEvent& event);
-    // Database and about.
+    // Database (commands/databasecommands.cpp) and about (commands/helpcommands.cpp).
     void OnArchivia(wxCommandEvent& event);
     void OnBackup(wxCommandEvent& event);
     // Closes the connection and connects again with the stored settings, asking with the

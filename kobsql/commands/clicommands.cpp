@@ -9,8 +9,10 @@
 #include "dlgcli.h"
 #include "dlgclicerca.h"
 #include "fogpanel.h"
+#include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
+#include "wxkobsqlmain.h"
 
 namespace kobcli {
 
@@ -192,3 +194,43 @@ void EsportaClientiFile(wxWindow* parent, const wxString& path) {
 }
 
 }  // namespace kobcli
+
+// --- the frame's customer commands -----------------------------------------------------------
+
+KobPanel* wxKobSQLFrame::CurrentEditor() const {
+    return CurrentPageId() == PAGE_EDITOR ? m_pKobPanel : nullptr;
+}
+
+void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::SelezionaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::SelezionaCliente(this, CurrentEditor());
+    }
+}
+
+void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::NuovoCliente(this, m_pFogPanel);
+    } else {
+        kobcli::NuovoCliente(this, CurrentEditor());
+    }
+}
+
+void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::ModificaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::ModificaCliente(this, CurrentEditor());
+    }
+}
+
+void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
+    if (CurrentPageId() == PAGE_FOGLIO) {
+        kobcli::CancellaCliente(this, m_pFogPanel);
+    } else {
+        kobcli::CancellaCliente(this, CurrentEditor());
+    }
+}
+
+void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }

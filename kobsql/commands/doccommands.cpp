@@ -1,6 +1,10 @@
-// The main window's document commands: new, open, open by number or reference, save, delete,
-// properties, article details or insert, attachments and payments. Each acts on the document of
-// the current page (known by its window id) and does nothing on the pages it does not serve.
+// The main window's document commands (its "File" menu): new, open, open by number or reference,
+// save, delete, properties, article details or insert, attachments, payments, merging documents
+// into a new one, print and preview. Each acts on the document of the current page (known by its
+// window id) and does nothing on the pages it does not serve.
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/listbook.h>
 #include <wx/settings.h>
 
 #include <cmath>
@@ -14,15 +18,20 @@
 #include "dlgdettagli.h"
 #include "dlgpagreg.h"
 #include "dlgprop.h"
+#include "dlgunione.h"
 #include "docdelete.h"
+#include "docmerge.h"
 #include "docpanel.h"
 #include "docprops.h"
+#include "docstore.h"
 #include "fogpanel.h"
+#include "framehelpers.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printcmd.h"
 #include "riepanel.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
@@ -37,12 +46,6 @@ const wchar_t kDeleteQuestion[] = L"Siete sicuri di voler cancellare il document
 // The list grid of the documents page and the article grid of the warehouse page.
 const int kDocListGrid = 6012;
 const int kArticleGrid = 5999;
-
-template <typename T>
-T* FindChild(const wxWindow* parent, int id) {
-    if (!parent) return nullptr;
-    return dynamic_cast<T*>(parent->FindWindow(id));
-}
 
 // The highlight of a listed document by its STATO.
 wxColour StatoColour(long stato) {
@@ -74,6 +77,9 @@ DocProperties PropertiesOf(const CDlgProprieta& dlg, const DocProperties& base) 
 }
 
 }  // namespace
+
+using kobframe::Config;
+using kobframe::FindChild;
 
 bool wxKobSQLFrame::SaveChangesFirst(int page) { return SaveChangesFirst(page, KOB_SAVE_QUESTION); }
 
@@ -409,4 +415,78 @@ void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
     }
     grid->SetColor(0, line, colour);
     m_pDocPanel->Totali();
+}
+
+void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
+    if (CurrentPageId() != PAGE_EDITOR) return;
+    CDlgUnione dlg(this);
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != 5100) return;
+    DocMergeSources src;
+    src.formato = dlg.FORMATO;
+    src.riflink = dlg.RIFLINK;
+    src.documento = dlg.DOCUMENTO;
+    src.tabella = dlg.TABELLA;
+    src.nkobs = dlg.LISTANKOB;
+    src.soloTotali = dlg.SOLOTOTALI;
+    // A merged document without its customer or its documents must not come out unnoticed: the
+    // choices are checked before the editor is touched.
+    const DocMergeCheck check = CheckMergeSources(m_pSQL, src, dlg.NCLIENTE);
+    if (check != DocMergeCheck::Ok) {
+        KobError(DocMergeCheckMessage(check), this);
+        return;
+    }
+    if (!SaveChangesFirst(PAGE_EDITOR)) return;
+
+    KobPanel* editor = m_pKobPanel;
+    KobPanelData& data = editor->m_Data;
+    wxConfigBase* config = Config();
+    DocMergeDefaults defaults;
+    defaults.dtDay = config->ReadLong(L"/Settings/DT_DAY", 0L);
+    defaults.dtVar = config->ReadLong(L"/Settings/DT_VAR", 0L);
+    defaults.dfFat = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    defaults.dfDoc = config->ReadLong(L"/Settings/DF_DOC", 0L);
+    defaults.dfPag = config->ReadLong(L"/Settings/DF_PAG", 0L);
+    const long oldFormato = data.FORMATO;
+    DocMergeChoices choices;
+    StartMergedDocument(m_pSQL, defaults, dlg.FORMATO, &data, &choices);
+    if (data.FORMATO != oldFormato) {
+        editor->SaveProfile(static_cast<short>(oldFormato));
+        editor->InitFormato();
+    }
+    if (choices.failed) KobDbError();
+    auto* tipo = static_cast<wxChoice*>(editor->FindWindow(ID_KOB_TIPO));
+    tipo->Clear();
+    tipo->Enable(true);
+    tipo->SetFocus();
+    for (const DocTypeRow& type : choices.types)
+        tipo->Append(type.dicitura, new KobChoiceData(type.rif));
+    auto* pagamento = static_cast<wxChoice*>(editor->FindWindow(ID_KOB_PAGAMENTO));
+    pagamento->Clear();
+    for (const PaymentTermRow& term : choices.terms)
+        pagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+
+    // The customer's country comes along, so that a QR-bill names the debtor's country.
+    if (!ApplyMergeCustomer(m_pSQL, dlg.NCLIENTE, &data)) KobDbError();
+    if (BuildMergedBody(m_pSQL, src, data.VALUTA == 0, &data.CONTENUTO) != DocMergeResult::Ok)
+        KobDbError();
+
+    editor->UpdateData(true);
+    // The merged document exists only in the editor: it counts as changed, so it can be saved
+    // and closing asks about it.
+    editor->m_bModified = true;
+    SetTitle(editor->GetDocumentName());
+}
+
+void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
+    PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+}
+
+void wxKobSQLFrame::StampaDocumento(wxCommandEvent&) {
+    PrintCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
+}
+
+void wxKobSQLFrame::OnPrintAll(wxCommandEvent&) {
+    PrintDocumentList(this, m_pKobPanel, m_pDocPanel, CurrentPageId() == PAGE_DOCUMENTI,
+                      m_pPrintData, m_pPageSetupData);
 }
