@@ -21,4 +21,12 @@ inline void Focus(wxWindow* window) {
     if (window) window->SetFocus();
 }
 
+// Shows a dialog of type Dialog made on parent, centred on it, and returns its modal result.
+template <typename Dialog>
+int ShowCentred(wxWindow* parent) {
+    Dialog dlg(parent);
+    dlg.CenterOnParent(wxBOTH);
+    return dlg.ShowModal();
+}
+
 }  // namespace kobframe

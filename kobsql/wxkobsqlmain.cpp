@@ -68,6 +68,7 @@ wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
 using kobframe::Config;
 using kobframe::FindChild;
 using kobframe::Focus;
+using kobframe::ShowCentred;
 
 // --- construction -------------------------------------------------------------------------
 
@@ -692,9 +693,7 @@ void wxKobSQLFrame::OnClose(wxCloseEvent&) {
     }
     if (answer == wxCANCEL) return;
     if (answer == wxYES) {
-        CDlgBackup dlg(this);
-        dlg.CenterOnParent(wxBOTH);
-        if (dlg.ShowModal() != 5100) return;
+        if (ShowCentred<CDlgBackup>(this) != 5100) return;
     }
     Destroy();
 }

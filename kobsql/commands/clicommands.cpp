@@ -197,40 +197,43 @@ void EsportaClientiFile(wxWindow* parent, const wxString& path) {
 
 // --- the frame's customer commands -----------------------------------------------------------
 
+namespace {
+
+// Runs a customer command on the letterhead sheet when it is the current page, else on editor
+// (the editor page when it is the current page, null on any other page).
+template <typename Command>
+void OnCustomerPage(int page, FogPanel* sheet, KobPanel* editor, Command command) {
+    if (page == PAGE_FOGLIO) {
+        command(sheet);
+    } else {
+        command(editor);
+    }
+}
+
+}  // namespace
+
 KobPanel* wxKobSQLFrame::CurrentEditor() const {
     return CurrentPageId() == PAGE_EDITOR ? m_pKobPanel : nullptr;
 }
 
 void wxKobSQLFrame::SelezionaCliente(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO) {
-        kobcli::SelezionaCliente(this, m_pFogPanel);
-    } else {
-        kobcli::SelezionaCliente(this, CurrentEditor());
-    }
+    OnCustomerPage(CurrentPageId(), m_pFogPanel, CurrentEditor(),
+                   [this](auto* page) { kobcli::SelezionaCliente(this, page); });
 }
 
 void wxKobSQLFrame::NuovoCliente(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO) {
-        kobcli::NuovoCliente(this, m_pFogPanel);
-    } else {
-        kobcli::NuovoCliente(this, CurrentEditor());
-    }
+    OnCustomerPage(CurrentPageId(), m_pFogPanel, CurrentEditor(),
+                   [this](auto* page) { kobcli::NuovoCliente(this, page); });
 }
 
 void wxKobSQLFrame::ModificaCliente(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO) {
-        kobcli::ModificaCliente(this, m_pFogPanel);
-    } else {
-        kobcli::ModificaCliente(this, CurrentEditor());
-    }
+    OnCustomerPage(CurrentPageId(), m_pFogPanel, CurrentEditor(),
+                   [this](auto* page) { kobcli::ModificaCliente(this, page); });
 }
 
 void wxKobSQLFrame::CancellaCliente(wxCommandEvent&) {
-    if (CurrentPageId() == PAGE_FOGLIO) {
-        kobcli::CancellaCliente(this, m_pFogPanel);
-    } else {
-        kobcli::CancellaCliente(this, CurrentEditor());
-    }
+    OnCustomerPage(CurrentPageId(), m_pFogPanel, CurrentEditor(),
+                   [this](auto* page) { kobcli::CancellaCliente(this, page); });
 }
 
 void wxKobSQLFrame::EsportaClienti(wxCommandEvent&) { kobcli::EsportaClienti(this); }

@@ -16,18 +16,11 @@
 #include "wxkobsqlmain.h"
 
 using kobframe::Config;
+using kobframe::ShowCentred;
 
-void wxKobSQLFrame::OnArchivia(wxCommandEvent&) {
-    CDlgArchivia dlg(this);
-    dlg.CenterOnParent();
-    dlg.ShowModal();
-}
+void wxKobSQLFrame::OnArchivia(wxCommandEvent&) { ShowCentred<CDlgArchivia>(this); }
 
-void wxKobSQLFrame::OnBackup(wxCommandEvent&) {
-    CDlgBackup dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
-}
+void wxKobSQLFrame::OnBackup(wxCommandEvent&) { ShowCentred<CDlgBackup>(this); }
 
 void wxKobSQLFrame::OnAvvisoSQL(wxCommandEvent&) {
     CDlgAvviso dlg(this);
@@ -56,11 +49,7 @@ void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
     KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
 }
 
-void wxKobSQLFrame::OnPwdSQL(wxCommandEvent&) {
-    CDlgPwdSQL dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
-}
+void wxKobSQLFrame::OnPwdSQL(wxCommandEvent&) { ShowCentred<CDlgPwdSQL>(this); }
 
 void wxKobSQLFrame::OnPwdMemSQL(wxCommandEvent&) {
     CSecretStore& secrets = KobSecrets();

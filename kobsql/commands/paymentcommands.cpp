@@ -16,6 +16,7 @@
 using kobframe::Config;
 using kobframe::FindChild;
 using kobframe::Focus;
+using kobframe::ShowCentred;
 
 void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
     // The type of the last accepted slip, preselected next time during this run.
@@ -96,14 +97,6 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
     rifDoc = dlg.RIF;
 }
 
-void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) {
-    CDlgWritePAIN dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
-}
+void wxKobSQLFrame::OnPVRWritePAIN(wxCommandEvent&) { ShowCentred<CDlgWritePAIN>(this); }
 
-void wxKobSQLFrame::OnPVRReadCAMT(wxCommandEvent&) {
-    CDlgReadCamt dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
-}
+void wxKobSQLFrame::OnPVRReadCAMT(wxCommandEvent&) { ShowCentred<CDlgReadCamt>(this); }

@@ -32,6 +32,7 @@
 
 using kobframe::Config;
 using kobframe::FindChild;
+using kobframe::ShowCentred;
 
 void wxKobSQLFrame::Generalita(wxCommandEvent&) {
     wxConfigBase* config = Config();
@@ -196,9 +197,7 @@ void wxKobSQLFrame::OnData(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {
-    CDlgFiltri dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
+    ShowCentred<CDlgFiltri>(this);
 
     // The stored filter is kept even when the dialog deleted it: it then selects nothing and the
     // tool stays pressed until the user picks another filter or releases the tool.
@@ -217,30 +216,20 @@ void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {
     if (m_pMagPanel->UpdateGrp() && CurrentPageId() == PAGE_MAGAZZINO) m_pMagPanel->UpdateList();
 }
 
-void wxKobSQLFrame::OnRichiami(wxCommandEvent&) {
-    CDlgRichiami dlg(this);
-    dlg.CentreOnParent(wxBOTH);
-    dlg.ShowModal();
-}
+void wxKobSQLFrame::OnRichiami(wxCommandEvent&) { ShowCentred<CDlgRichiami>(this); }
 
 void wxKobSQLFrame::OnCedole(wxCommandEvent&) {
-    CDlgCedole dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
+    ShowCentred<CDlgCedole>(this);
     if (CurrentPageId() == PAGE_CEDOLE) m_pCedPanel->UpdateTipoCed();
 }
 
 void wxKobSQLFrame::TipoDocumenti(wxCommandEvent&) {
-    CDlgDoc dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
+    ShowCentred<CDlgDoc>(this);
     UpdateListDoc();
 }
 
 void wxKobSQLFrame::TipoConti(wxCommandEvent&) {
-    CDlgConti dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
+    ShowCentred<CDlgConti>(this);
     if (CurrentPageId() == PAGE_CONTI) {
         m_pCntPanel->UpdateTipoCnt();
         m_pCntPanel->UpdateList();
@@ -248,9 +237,7 @@ void wxKobSQLFrame::TipoConti(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
-    CDlgPag dlg(this);
-    dlg.CenterOnParent(wxBOTH);
-    dlg.ShowModal();
+    ShowCentred<CDlgPag>(this);
 
     // The editor's payment-term choice follows; a failed statement leaves it as it was.
     std::vector<PaymentTermRow> terms;
