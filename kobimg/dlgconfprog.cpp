@@ -31,10 +31,14 @@ void AddTitle(wxWindow* parent, wxSizer* sizer, const wxString& text) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgConfProg, wxDialog) EVT_BUTTON(6001, CDlgConfProg::OnFile)
-    EVT_BUTTON(5100, CDlgConfProg::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgConfProg, wxDialog)
+    EVT_BUTTON(6001, CDlgConfProg::OnFile)
+    EVT_BUTTON(5100, CDlgConfProg::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        CDlgConfProg::CDlgConfProg(wxWindow* parent, const Texts& texts)
+CDlgConfProg::CDlgConfProg(wxWindow* parent, const Texts& texts)
     : wxDialog(parent, wxID_ANY, texts.caption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       m_texts(texts) {

@@ -11,10 +11,9 @@
 wxBEGIN_EVENT_TABLE(CDlgCodingLine, wxDialog)
     EVT_BUTTON(5100, CDlgCodingLine::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgCodingLine::CDlgCodingLine(wxWindow* parent, const wxString& title, int fieldId,
-                                   bool withImage)
+CDlgCodingLine::CDlgCodingLine(wxWindow* parent, const wxString& title, int fieldId, bool withImage)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     auto* box = new wxBoxSizer(wxVERTICAL);

@@ -239,9 +239,9 @@ wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
     EVT_TOGGLEBUTTON(ID_KP_TOGGLE_OCR, KobPanel::OnToggleOcr)
     EVT_TOGGLEBUTTON(ID_KP_TOGGLE_QR, KobPanel::OnToggleQr)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
+KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     BuildLayout();

@@ -44,9 +44,9 @@ wxBEGIN_EVENT_TABLE(wxKobImgFrame, wxFrame)
     EVT_MENU(ID_KOBIMG_QR, wxKobImgFrame::OnQR)
     EVT_MENU(ID_KOBIMG_PDF, wxKobImgFrame::OnPDF)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    wxKobImgFrame::wxKobImgFrame(wxFrame* parent, const wxString& title)
+wxKobImgFrame::wxKobImgFrame(wxFrame* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(1000, 700),
               wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {
     SetIcon(wxIcon(xpm_kob));

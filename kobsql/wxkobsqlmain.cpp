@@ -776,4 +776,4 @@ wxBEGIN_EVENT_TABLE(wxKobSQLFrame, wxFrame)
     EVT_CHOICE(ID_FILTRO_CHOICE, wxKobSQLFrame::OnChoiceTool)
     EVT_CLOSE(wxKobSQLFrame::OnClose)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

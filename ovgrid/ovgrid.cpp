@@ -526,4 +526,4 @@ wxBEGIN_EVENT_TABLE(OVGrid, wxWindow)
     EVT_MENU(OVGRID_ID_SEL_UP, OVGrid::OnSelUp)
     EVT_MENU(OVGRID_ID_SEL_DOWN, OVGrid::OnSelDown)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

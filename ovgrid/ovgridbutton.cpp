@@ -136,4 +136,4 @@ wxBEGIN_EVENT_TABLE(OVGridButton, wxWindow)
     EVT_RIGHT_DOWN(OVGridButton::OnMouseRightDown)
     EVT_CHAR(OVGridButton::OnChar)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

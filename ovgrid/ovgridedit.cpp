@@ -151,4 +151,4 @@ wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
     EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
     EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -27,17 +28,11 @@ inline void* h() { return kobtest::Db().Handle(); }
 inline void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
 inline std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 // Builds the schema and the fixed rows once per test program.
 inline void SetUpDatabase() {
     static bool done = false;
     if (done) return;
-    NoPrompt prompt;
+    DeclinePrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
     Exec(
         "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,FORMPAG,TABELLA,TABCNT,ARCHIVIO,"

@@ -9,19 +9,14 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace kobtest {
 
 // Builds the schema on a scratch database (nothing is asked: the database is fresh).
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 inline void CreateSchema(void* handle) {
-    NoPrompt prompt;
+    DeclinePrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(handle, prompt));
 }
 

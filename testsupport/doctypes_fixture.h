@@ -8,16 +8,11 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
 namespace doctypes_test {
-
-class AnswerYes : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString&) override {}
-};
 
 // Each test gets a database of its own with the schema, also as the process connection.
 class SchemaDb : public ::testing::Test {
@@ -25,7 +20,7 @@ protected:
     void SetUp() override {
         m_db = std::make_unique<kobtest::ScratchDatabase>("kobdoctypes");
         h = m_db->Handle();
-        AnswerYes prompt;
+        AcceptPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         m_pSQL = h;
     }

@@ -10,17 +10,12 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "seeddb.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
 namespace seeded {
-
-class Prompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 // The seeded database, made on first use; null (with the test failed) when it cannot be made.
 inline kobtest::ScratchDatabase* Db() {
@@ -30,7 +25,7 @@ inline kobtest::ScratchDatabase* Db() {
     if (!tried) {
         tried = true;
         auto made = std::make_unique<kobtest::ScratchDatabase>("seeded");
-        Prompt prompt;
+        StrictPrompt prompt;
         if (CDBConfig::InitializeDB(made->Handle(), prompt) &&
             kobtest::SeedDatabase(made->Name(), 2000)) {
             db = made.release();

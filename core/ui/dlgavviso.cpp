@@ -54,4 +54,4 @@ void CDlgAvviso::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgAvviso, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgAvviso::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -126,4 +126,4 @@ wxBEGIN_EVENT_TABLE(CDlgBackup, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgBackup::OnOK)
     EVT_BUTTON(ID_SELECT, CDlgBackup::OnFile)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -78,4 +78,4 @@ void CDlgConfigPrn::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgConfigPrn, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgConfigPrn::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -70,4 +70,4 @@ void CDlgData::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgData, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgData::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

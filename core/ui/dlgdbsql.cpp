@@ -26,9 +26,9 @@ enum {
 wxBEGIN_EVENT_TABLE(CDlgDBSql, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgDBSql::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgDBSql::CDlgDBSql(wxWindow* parent)
+CDlgDBSql::CDlgDBSql(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Connessione al Database PostgreSQL", wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_bSavePassword(false),

@@ -67,4 +67,4 @@ void CDlgDefinizioni::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgDefinizioni, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgDefinizioni::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

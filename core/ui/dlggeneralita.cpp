@@ -185,4 +185,4 @@ wxBEGIN_EVENT_TABLE(CDlgGeneralita, wxDialog)
     EVT_BUTTON(ID_SETDIRDB, CDlgGeneralita::OnSetDirDB)
     EVT_BUTTON(ID_SETPRGPDF, CDlgGeneralita::OnSetPrgPDF)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -30,6 +30,30 @@ wxSizer* ButtonRow(wxWindow* parent) {
     return row;
 }
 
+wxSizer* EditButtonColumn(wxWindow* parent, const EditButtonIds& ids, bool expand, bool exit) {
+    const int flag = expand ? wxEXPAND : 0;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxButton(parent, ids.nuovo, L"Nuovo"), 0, flag);
+    column->AddSpacer(4);
+    column->Add(new wxButton(parent, ids.modifica, L"Modifica"), 0, flag);
+    column->AddSpacer(4);
+    column->Add(new wxButton(parent, ids.cancella, L"Cancella"), 0, flag);
+    if (exit) {
+        column->AddStretchSpacer();
+        column->Add(new wxButton(parent, wxID_CANCEL, L"Esci"), 0, flag);
+    }
+    return column;
+}
+
+wxSizer* OkCancelRow(wxWindow* parent) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    row->Add(new wxButton(parent, wxID_OK, L"Conferma"), 0, wxRIGHT, 10);
+    row->Add(new wxButton(parent, wxID_CANCEL, L"Annulla"), 0);
+    row->AddStretchSpacer();
+    return row;
+}
+
 wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker) {
     // On this toolkit the picker is a combo box with a text field and a drop-down button.
     wxComboCtrl* combo = nullptr;

@@ -12,6 +12,15 @@ void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text);
 
 // "Conferma" and "Annulla" between stretch spacers, 10 pixels apart.
 wxSizer* ButtonRow(wxWindow* parent);
+// The same row with the standard ids: "Conferma" wxID_OK, "Annulla" wxID_CANCEL.
+wxSizer* OkCancelRow(wxWindow* parent);
+
+// The column of buttons beside a list of settings: "Nuovo", "Modifica", "Cancella" 4 pixels apart
+// (as wide as the column with expand) and, with exit, "Esci" (wxID_CANCEL) at the foot.
+struct EditButtonIds {
+    int nuovo, modifica, cancella;
+};
+wxSizer* EditButtonColumn(wxWindow* parent, const EditButtonIds& ids, bool expand, bool exit);
 
 class wxDatePickerCtrl;
 

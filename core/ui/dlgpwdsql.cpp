@@ -23,9 +23,9 @@ constexpr size_t MIN_PASSWORD_LENGTH = 5;
 wxBEGIN_EVENT_TABLE(CDlgPwdSQL, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgPwdSQL::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgPwdSQL::CDlgPwdSQL(wxWindow* parent, CSecretStore* secrets)
+CDlgPwdSQL::CDlgPwdSQL(wxWindow* parent, CSecretStore* secrets)
     : wxDialog(parent, wxID_ANY, L"Password SQL"), m_pSecrets(secrets ? secrets : &KobSecrets()) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(3, 2, 4, 4);

@@ -6,13 +6,20 @@
 #include <algorithm>
 #include <cstdlib>
 
-wxBEGIN_EVENT_TABLE(ImgShow, wxWindow) EVT_PAINT(ImgShow::OnPaint) EVT_SIZE(ImgShow::OnSize)
-    EVT_SCROLLWIN(ImgShow::OnScrollWin) EVT_MOUSEWHEEL(ImgShow::OnMouseWheel)
-        EVT_LEFT_DOWN(ImgShow::OnLeftDown) EVT_LEFT_UP(ImgShow::OnLeftUp)
-            EVT_MOTION(ImgShow::OnMotion) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(ImgShow, wxWindow)
+    EVT_PAINT(ImgShow::OnPaint)
+    EVT_SIZE(ImgShow::OnSize)
+    EVT_SCROLLWIN(ImgShow::OnScrollWin)
+    EVT_MOUSEWHEEL(ImgShow::OnMouseWheel)
+    EVT_LEFT_DOWN(ImgShow::OnLeftDown)
+    EVT_LEFT_UP(ImgShow::OnLeftUp)
+    EVT_MOTION(ImgShow::OnMotion)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                ImgShow::ImgShow(wxWindow* parent, wxWindowID id, long style, const wxPoint& pos,
-                                 const wxSize& size)
+ImgShow::ImgShow(wxWindow* parent, wxWindowID id, long style, const wxPoint& pos,
+                 const wxSize& size)
     : wxWindow(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL, wxPanelNameStr) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 }

@@ -7,39 +7,39 @@ wxBEGIN_EVENT_TABLE(CNumberCtrl, wxTextCtrl)
     EVT_CHAR(CNumberCtrl::OnChar)
     EVT_KILL_FOCUS(CNumberCtrl::OnKillFocus)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    // Switches this thread's numeric format to "C" for its lifetime; the rest of the locale (and
-    // every other thread) keeps what it had.
-    class CNumericC {
-    public:
-        CNumericC() {
-            locale_t base = duplocale(LC_GLOBAL_LOCALE);
-            m_locale = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
-            if (!m_locale && base) freelocale(base);
-            if (m_locale) m_previous = uselocale(m_locale);
-        }
-        ~CNumericC() {
-            if (m_locale) {
-                uselocale(m_previous);
-                freelocale(m_locale);
-            }
-        }
-        CNumericC(const CNumericC&) = delete;
-        CNumericC& operator=(const CNumericC&) = delete;
-
-    private:
-        locale_t m_locale = nullptr;
-        locale_t m_previous = nullptr;
-    };
-
-    wxString FormatDouble(const wxString& format, double value) {
-        CNumericC numeric;
-        return wxString::Format(format, value);
+namespace {
+// Switches this thread's numeric format to "C" for its lifetime; the rest of the locale (and
+// every other thread) keeps what it had.
+class CNumericC {
+public:
+    CNumericC() {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        m_locale = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!m_locale && base) freelocale(base);
+        if (m_locale) m_previous = uselocale(m_locale);
     }
+    ~CNumericC() {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    CNumericC(const CNumericC&) = delete;
+    CNumericC& operator=(const CNumericC&) = delete;
 
-    wxString PrecisionFormat(short n) { return wxString::Format("%s.%dlf", "%", n); }
+private:
+    locale_t m_locale = nullptr;
+    locale_t m_previous = nullptr;
+};
+
+wxString FormatDouble(const wxString& format, double value) {
+    CNumericC numeric;
+    return wxString::Format(format, value);
+}
+
+wxString PrecisionFormat(short n) { return wxString::Format("%s.%dlf", "%", n); }
 
 }  // namespace
 

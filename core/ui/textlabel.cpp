@@ -7,10 +7,10 @@
 wxBEGIN_EVENT_TABLE(CTextLabel, wxWindow)
     EVT_PAINT(CTextLabel::OnPaint)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CTextLabel::CTextLabel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style)
+CTextLabel::CTextLabel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style)
     : wxWindow(parent, id, pos, size, wxBORDER_SUNKEN),
       m_nStyle(style),
       m_colText(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)),

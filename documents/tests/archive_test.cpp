@@ -14,6 +14,7 @@
 #include "dbconfig.h"
 #include "dbjob.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -21,19 +22,13 @@ using docseed::Count;
 
 namespace {
 
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
-
 wxDateTime Day(int d, wxDateTime::Month m, int y) { return wxDateTime(d, m, y); }
 
 class Archive : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::make_unique<kobtest::ScratchDatabase>("archive");
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
         docseed::Type t;
         t.rif = 4;

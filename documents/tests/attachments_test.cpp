@@ -11,21 +11,16 @@
 
 #include "dbconfig.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace {
-
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 class Attachments : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::make_unique<kobtest::ScratchDatabase>("attach");
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
         docseed::MakeType(H(), 4, 1, "Fattura");
         docseed::MakeType(H(), 5, 1, "Archivio", 2);

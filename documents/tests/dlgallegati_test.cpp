@@ -17,17 +17,12 @@
 #include "extprog.h"
 #include "imgshow.h"
 #include "msgbox.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 wxString QrBillPdf() {
     return wxString::FromUTF8(kobtest::TestDataDir()) + L"/qrbill/a4bill_ex1.pdf";
@@ -38,7 +33,7 @@ protected:
     void SetUp() override {
         kobtest::ResetConfig();
         db = std::make_unique<kobtest::ScratchDatabase>("allegati");
-        NoPrompt prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(db->Handle(), prompt));
         m_pSQL = db->Handle();
         docseed::MakeType(H(), 4, 1, "Fattura");

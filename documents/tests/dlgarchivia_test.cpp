@@ -15,23 +15,18 @@
 
 #include "dbconfig.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
 
 namespace {
 
-class NoPrompt2 : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
-
 class Archivia : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::make_unique<kobtest::ScratchDatabase>("archivia");
-        NoPrompt2 prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(db->Handle(), prompt));
         m_pSQL = db->Handle();
         docseed::MakeType(H(), 4, 1, "Fatture");

@@ -7,6 +7,7 @@
 
 #include "dbconfig.h"
 #include "ovgrid.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -15,17 +16,11 @@ using kobtest::Exec;
 
 namespace {
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString&) override {}
-};
-
 class DlgDettagli : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        NoPrompt prompt;
+        AcceptPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
         Exec(m_pSQL, "delete from Magazzino");
         Exec(m_pSQL,

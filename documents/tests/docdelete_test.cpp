@@ -9,6 +9,7 @@
 
 #include "dbconfig.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 using docseed::Count;
@@ -16,17 +17,11 @@ using docseed::Doc;
 
 namespace {
 
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
-
 class DocDelete : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::make_unique<kobtest::ScratchDatabase>("docdelete");
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
         docseed::MakeType(H(), 4, 1, "Fattura");
         for (long nkob : {10, 11}) {

@@ -29,6 +29,7 @@
 #include "dlgprop.h"
 #include "dlgpropric.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -41,12 +42,6 @@ using docseed::MakeType;
 namespace {
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 std::string Iso(const wxDateTime& d) { return Utf8(d.Format("%Y-%m-%d")); }
 
@@ -99,7 +94,7 @@ protected:
     void SetUp() override {
         kobtest::ResetConfig();
         db = std::make_unique<kobtest::ScratchDatabase>("docdlg");
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(db->Handle(), prompt));
         m_pSQL = db->Handle();
     }

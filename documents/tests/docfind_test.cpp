@@ -11,6 +11,7 @@
 #include "checkdigits.h"
 #include "dbconfig.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 using docseed::Doc;
@@ -18,12 +19,6 @@ using docseed::MakeDoc;
 using docseed::MakeType;
 
 namespace {
-
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 // A reference body with its check digit appended.
 std::string WithCheck(const std::string& body) {
@@ -35,7 +30,7 @@ protected:
     // Each test gets a database of its own, so its types and documents are the only ones.
     void SetUp() override {
         db = std::make_unique<kobtest::ScratchDatabase>("docfind");
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
     }
     void* H() { return db->Handle(); }

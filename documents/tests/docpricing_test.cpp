@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -114,17 +115,11 @@ TEST(LinePrice, CurrencyFactorsFromTheSettings) {
     EXPECT_EQ(1.0, CurrencyFactor(1, nullptr));
 }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 class ArticleLookupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         void* h = kobtest::Db().Handle();
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         // Group 1: screws; group 2: paint.
         Exec(h,

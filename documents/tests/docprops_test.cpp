@@ -12,22 +12,17 @@
 #include "checkdigits.h"
 #include "dbconfig.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 using docseed::Doc;
 
 namespace {
 
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
-
 class DocProps : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoQuestions prompt;
+        StrictPrompt prompt;
         void* h = kobtest::Db().Handle();
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         docseed::MakeType(h, 4, 1, "Fattura", 0, 0, "#N#");

@@ -12,18 +12,13 @@
 #include "dbconfig.h"
 #include "docbody.h"
 #include "qrbill.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
 namespace {
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 void* h() { return kobtest::Db().Handle(); }
 
@@ -40,7 +35,7 @@ std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
 class DocStoreTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         Exec(
             "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,COMUNICA,TABELLA,CALCOLA,"

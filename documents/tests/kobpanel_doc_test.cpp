@@ -19,6 +19,7 @@
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "qrbill.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -27,12 +28,6 @@
 namespace {
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
@@ -51,7 +46,7 @@ protected:
         static bool built = false;  // once for the suites deriving from this one too
         if (built) return;
         built = true;
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         Exec(
             "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,CALCOLA,IVAINCL,"

@@ -14,6 +14,7 @@
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -32,17 +33,11 @@ void Wait(int ms = 150) {
     wxYield();
 }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 class EditorInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         void* h = kobtest::Db().Handle();
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         kobtest::Exec(h,
                       "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"

@@ -18,6 +18,7 @@
 #include "dbconfig.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -27,17 +28,11 @@ namespace {
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 class KobPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         void* h = kobtest::Db().Handle();
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         kobtest::Exec(h,
                       "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"

@@ -65,17 +65,24 @@ bool EndsWithNoCase(const wxString& s, const wxString& tail) { return s.Right(4)
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgAllegati, wxDialog) EVT_BUTTON(ID_FIRST, CDlgAllegati::OnFirst)
-    EVT_BUTTON(ID_PREV, CDlgAllegati::OnPrev) EVT_BUTTON(ID_NEXT, CDlgAllegati::OnNext)
-        EVT_BUTTON(ID_LAST, CDlgAllegati::OnLast) EVT_BUTTON(ID_LOAD, CDlgAllegati::OnLoad)
-            EVT_BUTTON(ID_SAVE, CDlgAllegati::OnSave) EVT_BUTTON(ID_DELETE, CDlgAllegati::OnDelete)
-                EVT_BUTTON(ID_ORIGINALE, CDlgAllegati::OnOriginale)
-                    EVT_BUTTON(ID_ADATTA, CDlgAllegati::OnAdatta)
-                        EVT_BUTTON(ID_INGRANDISCI, CDlgAllegati::OnIngrandisci)
-                            EVT_BUTTON(ID_RIDUCI, CDlgAllegati::OnRiduci)
-                                EVT_MAXIMIZE(CDlgAllegati::OnMaximize) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgAllegati, wxDialog)
+    EVT_BUTTON(ID_FIRST, CDlgAllegati::OnFirst)
+    EVT_BUTTON(ID_PREV, CDlgAllegati::OnPrev)
+    EVT_BUTTON(ID_NEXT, CDlgAllegati::OnNext)
+    EVT_BUTTON(ID_LAST, CDlgAllegati::OnLast)
+    EVT_BUTTON(ID_LOAD, CDlgAllegati::OnLoad)
+    EVT_BUTTON(ID_SAVE, CDlgAllegati::OnSave)
+    EVT_BUTTON(ID_DELETE, CDlgAllegati::OnDelete)
+    EVT_BUTTON(ID_ORIGINALE, CDlgAllegati::OnOriginale)
+    EVT_BUTTON(ID_ADATTA, CDlgAllegati::OnAdatta)
+    EVT_BUTTON(ID_INGRANDISCI, CDlgAllegati::OnIngrandisci)
+    EVT_BUTTON(ID_RIDUCI, CDlgAllegati::OnRiduci)
+    EVT_MAXIMIZE(CDlgAllegati::OnMaximize)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                    CDlgAllegati::CDlgAllegati(wxWindow* parent)
+CDlgAllegati::CDlgAllegati(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Allegati documento", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER) {
     struct Tool {

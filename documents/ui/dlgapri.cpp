@@ -394,4 +394,4 @@ wxBEGIN_EVENT_TABLE(CDlgApri, wxDialog)
     EVT_DATE_CHANGED(ID_APRI_DATAA, CDlgApri::OnDateChange)
     EVT_LIST_ITEM_ACTIVATED(ID_APRI_LISTA, CDlgApri::OnItemActivated)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

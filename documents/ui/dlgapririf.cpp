@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "dlgparts.h"
 #include "docstore.h"
 #include "msgbox.h"
 #include "sqlvox.h"
@@ -63,14 +64,8 @@ CDlgApriRif::CDlgApriRif(wxWindow* parent, bool documenti)
         frame->Add(row, 0, wxALL, 4);
     }
 
-    auto* conferma = new wxButton(this, wxID_OK, L"Conferma");
-    auto* annulla = new wxButton(this, wxID_CANCEL, L"Annulla");
-    conferma->SetDefault();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(conferma, 0, wxRIGHT, 10);
-    buttons->Add(annulla, 0);
-    buttons->AddStretchSpacer();
+    wxSizer* buttons = OkCancelRow(this);
+    static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(frame, 0, wxEXPAND | wxALL, 10);
@@ -176,12 +171,12 @@ void CDlgApriRif::ApriFog() {
 wxBEGIN_EVENT_TABLE(CDlgApriRif, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgApriRif::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    // --- CDlgApriRifLs
-    // ----------------------------------------------------------------------------
+// --- CDlgApriRifLs
+// ----------------------------------------------------------------------------
 
-    CDlgApriRifLs::CDlgApriRifLs(wxWindow* parent, CDlgApriRifDataArray* dati)
+CDlgApriRifLs::CDlgApriRifLs(wxWindow* parent, CDlgApriRifDataArray* dati)
     : wxDialog(parent, wxID_ANY, L"Apri documento con numero"),
       m_nDoc(0),
       m_nRif(0),
@@ -215,14 +210,8 @@ wxEND_EVENT_TABLE()
         m_pLista->SetItemData(item, static_cast<long>(i));
     }
 
-    auto* conferma = new wxButton(this, wxID_OK, L"Conferma");
-    auto* annulla = new wxButton(this, wxID_CANCEL, L"Annulla");
-    conferma->SetDefault();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(conferma, 0, wxRIGHT, 10);
-    buttons->Add(annulla, 0);
-    buttons->AddStretchSpacer();
+    wxSizer* buttons = OkCancelRow(this);
+    static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(m_pLista, 1, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -249,9 +238,9 @@ wxBEGIN_EVENT_TABLE(CDlgApriRifLs, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgApriRifLs::OnOK)
     EVT_LIST_ITEM_ACTIVATED(ID_APRIRIF_TESTO, CDlgApriRifLs::OnItemActivated)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    long OrderByDate(wxListCtrl* list, int column, wxString date) {
+long OrderByDate(wxListCtrl* list, int column, wxString date) {
     const long count = list->GetItemCount();
     wxDateTime wanted;
     if (!ParseListDate(date, &wanted)) return count;

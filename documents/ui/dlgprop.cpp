@@ -379,4 +379,4 @@ wxBEGIN_EVENT_TABLE(CDlgProprieta, wxDialog)
     EVT_RADIOBUTTON(ID_PROP_QRIBAN, CDlgProprieta::OnRadioButton)
     EVT_TEXT(ID_PROP_PAGRIF, CDlgProprieta::OnTextAggiorna)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

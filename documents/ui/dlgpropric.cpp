@@ -34,13 +34,7 @@ CDlgPropRic::CDlgPropRic(wxWindow* parent)
     fields->Add(m_pTermine, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(fields, 0, wxALL, 4);
 
-    auto* conferma = new wxButton(this, wxID_OK, L"Conferma");
-    auto* annulla = new wxButton(this, wxID_CANCEL, L"Annulla");
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(conferma, 0, wxRIGHT, 10);
-    buttons->Add(annulla, 0);
-    buttons->AddStretchSpacer();
+    wxSizer* buttons = OkCancelRow(this);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
@@ -78,4 +72,4 @@ void CDlgPropRic::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgPropRic, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgPropRic::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

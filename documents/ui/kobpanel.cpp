@@ -664,4 +664,4 @@ wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
     EVT_OVGRID_CHANGE(ID_KOB_GRID, KobPanel::OnGridChange)
     EVT_OVGRID_LINE(ID_KOB_GRID, KobPanel::OnGridLine)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

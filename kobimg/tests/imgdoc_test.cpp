@@ -12,15 +12,10 @@
 
 #include "dbconfig.h"
 #include "kobpaneldata.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 // A temporary folder removed with its files at the end of the test.
 struct TempFolder {
@@ -86,7 +81,7 @@ class ImgDocSave : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         db = std::make_unique<kobtest::ScratchDatabase>("imgdoc");
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         kobtest::Exec(h(),
                       "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,TABALL,"

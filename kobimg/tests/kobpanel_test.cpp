@@ -29,6 +29,7 @@
 #include "dlgpvrnewdoc.h"
 #include "imgshow.h"
 #include "numberctrl.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -36,12 +37,6 @@
 #include "wxkobimgmain.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 void* h() { return kobtest::Db().Handle(); }
 std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
@@ -55,7 +50,7 @@ void WritePng(const wxString& path, int w, int hgt) {
 class KobImgPage : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         kobtest::Exec(h(),
                       "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,TABALL,"

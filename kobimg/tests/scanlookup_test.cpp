@@ -9,6 +9,7 @@
 #include "docstore.h"
 #include "kobpaneldata.h"
 #include "pvrscan.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace {
@@ -16,18 +17,12 @@ namespace {
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 // Types: 1 debtor, 2 and 3 creditor, 4 creditor archived, 5 creditor whose table name is no
 // table name. Suppliers share accounts to show the prefix and the order.
 class ScanLookup : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         Exec(
             "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,ARCHIVIO,TMOV) values "

@@ -32,6 +32,7 @@
 #include "kobpanel.h"
 #include "magpanel.h"
 #include "ovgrid.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -46,12 +47,6 @@ namespace {
 const wchar_t kSaveQuestion[] =
     L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non \u00e9 possibile aprirlo!";
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 template <class T>
 T* Find(wxWindow* w, int id) {
@@ -87,7 +82,7 @@ protected:
         kobtest::ResetConfig();
         db = std::make_unique<kobtest::ScratchDatabase>("doccmd");
         m_pSQL = db->Handle();
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
         docseed::MakeType(m_pSQL, 1, 1, "Fattura");
         docseed::MakeType(m_pSQL, 2, 2, "Nota");

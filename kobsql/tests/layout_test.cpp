@@ -29,6 +29,7 @@
 #include "dlgwritepain.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -36,12 +37,6 @@
 #include "wxkobsqlmain.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 // Every descendant of a window of the type T.
 template <class T>
@@ -104,7 +99,7 @@ protected:
     // The interface language as the program starts it (the test command names no language:
     // Italian, Switzerland), so that dates show as the user sees them.
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
         int used = 0;
         locale.reset(CreateInterfaceLocale(wxLANGUAGE_DEFAULT, used));

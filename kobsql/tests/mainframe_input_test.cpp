@@ -10,6 +10,7 @@
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -26,17 +27,11 @@ void Wait(int ms = 150) {
     wxYield();
 }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 // The main window shown with an empty document of layout 0 in its editor.
 class MainFrameInput : public testing::Test {
 protected:
     void SetUp() override {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
         m_pSQL = kobtest::Db().Handle();
         kobtest::ResetConfig();

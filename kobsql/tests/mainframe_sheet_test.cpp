@@ -15,6 +15,7 @@
 #include "fogpanelprint.h"
 #include "kobids.h"
 #include "printcmd.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -25,16 +26,10 @@ using kobtest::Scalar;
 
 namespace {
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 class SheetCommands : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
     }
     void SetUp() override {

@@ -38,6 +38,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "riepanel.h"
+#include "schemaprompt.h"
 #include "secretstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -49,12 +50,6 @@ namespace {
 using kobtest::Db;
 using kobtest::Exec;
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 // Reaches the frame's static event table.
 struct FrameTable : wxKobSQLFrame {
     static const wxEventTable& Table() { return sm_eventTable; }
@@ -63,7 +58,7 @@ struct FrameTable : wxKobSQLFrame {
 class MainFrame : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
     }
 

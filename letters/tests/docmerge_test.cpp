@@ -12,15 +12,10 @@
 #include "dbconfig.h"
 #include "docbody.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 void* h() { return kobtest::Db().Handle(); }
 
@@ -50,7 +45,7 @@ std::string Body(const std::vector<DocBodyLine>& lines) { return Utf8(EncodeDocB
 class DocMergeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         docseed::Type fattura;
         fattura.rif = 1;

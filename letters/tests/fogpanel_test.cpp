@@ -17,6 +17,7 @@
 #include "dbconfig.h"
 #include "dlgaprifog.h"
 #include "dlgclicerca.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "textlabel.h"
@@ -25,16 +26,10 @@ namespace {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 class SheetGui : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
         m_pSQL = kobtest::Db().Handle();
     }

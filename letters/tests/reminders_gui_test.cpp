@@ -24,17 +24,12 @@
 #include "printcmd.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 std::string DaysAgo(int days) {
     return std::string(
@@ -49,7 +44,7 @@ class RemindersPage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         void* h = kobtest::Db().Handle();
-        NoPrompt prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         docseed::MakeType(h, 3, 1, "Fattura");
     }
@@ -259,7 +254,7 @@ TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {
 
 TEST(ReminderTextsDialog, AddChangeDeleteRoundTrip) {
     void* h = kobtest::Db().Handle();
-    NoPrompt prompt;
+    StrictPrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
     m_pSQL = h;
     kobtest::Exec(h, "delete from Richiami");

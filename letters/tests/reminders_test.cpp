@@ -9,15 +9,10 @@
 
 #include "dbconfig.h"
 #include "docseed.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace {
-
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 std::string DaysAgo(int days) {
     return std::string(
@@ -27,7 +22,7 @@ std::string DaysAgo(int days) {
 class Reminders : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoQuestions prompt;
+        StrictPrompt prompt;
         void* h = kobtest::Db().Handle();
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         docseed::MakeType(h, 3, 1, "Fattura");

@@ -68,10 +68,9 @@ wxBEGIN_EVENT_TABLE(CDlgApriFog, wxDialog)
     EVT_BUTTON(ID_CERCA, CDlgApriFog::OnCerca)
     EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgApriFog::OnItemActivated)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgApriFog::CDlgApriFog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Apri foglio intestato") {
+CDlgApriFog::CDlgApriFog(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Apri foglio intestato") {
     const wxDateTime today = wxDateTime::Today();
     m_dtTo = today;
     m_dtFrom = wxDateTime(1, today.GetMonth(), today.GetYear());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dlgparts.h"
 #include "dlgrichiaminew.h"
 #include "msgbox.h"
 #include "reminders.h"
@@ -24,24 +25,20 @@ long Selected(wxListCtrl* list) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgRichiami, wxDialog) EVT_BUTTON(ID_NUOVO, CDlgRichiami::OnNuovo)
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgRichiami, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgRichiami::OnNuovo)
     EVT_BUTTON(ID_MODIFICA, CDlgRichiami::OnModifica)
-        EVT_BUTTON(ID_CANCELLA, CDlgRichiami::OnCancella) wxEND_EVENT_TABLE()
+    EVT_BUTTON(ID_CANCELLA, CDlgRichiami::OnCancella)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            CDlgRichiami::CDlgRichiami(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Testo richiami") {
+CDlgRichiami::CDlgRichiami(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Testo richiami") {
     m_pList = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(310, 160),
                              wxLC_REPORT | wxLC_SINGLE_SEL | wxSUNKEN_BORDER);
     m_pList->InsertColumn(0, L"Descrizione", wxLIST_FORMAT_LEFT, 200);
     m_pList->InsertColumn(1, L"Scadenza", wxLIST_FORMAT_CENTRE, 80);
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(new wxButton(this, ID_NUOVO, L"Nuovo"), 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"), 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"), 0, wxEXPAND);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Esci"), 0, wxEXPAND);
+    wxSizer* buttons = EditButtonColumn(this, {ID_NUOVO, ID_MODIFICA, ID_CANCELLA}, true, true);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_pList, 1, wxEXPAND | wxALL, 4);
     row->Add(buttons, 0, wxEXPAND | wxALL, 4);

@@ -9,10 +9,13 @@
 
 #include "dlgparts.h"
 
-wxBEGIN_EVENT_TABLE(CDlgRichiamiNew, wxDialog) EVT_BUTTON(5100, CDlgRichiamiNew::OnOK)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgRichiamiNew, wxDialog)
+    EVT_BUTTON(5100, CDlgRichiamiNew::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        CDlgRichiamiNew::CDlgRichiamiNew(wxWindow* parent)
+CDlgRichiamiNew::CDlgRichiamiNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Propriet\u00e0 richiamo"), NRIC(1), TERMINE(0) {
     m_pNric = new wxSpinCtrl(this, 5999, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxSP_ARROW_KEYS, 1, 9, 1);

@@ -275,4 +275,4 @@ wxBEGIN_EVENT_TABLE(CDlgUnione, wxDialog)
     EVT_RADIOBUTTON(ID_EUR, CDlgUnione::OnRadioButton)
     EVT_RADIOBUTTON(ID_USD, CDlgUnione::OnRadioButton)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -39,10 +39,10 @@ wxBEGIN_EVENT_TABLE(FogPanel, wxScrolled<wxPanel>)
     EVT_TEXT(ID_CONTENUTO, FogPanel::OnEditChange)
     EVT_TEXT(ID_NOTE, FogPanel::OnEditChange)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    FogPanel::FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style)
+FogPanel::FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style) {
     const int caption = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL;
     auto addCaption = [this](wxSizer* sizer, const wxString& text, int flags) {

@@ -23,6 +23,7 @@
 #include "dlgcntnew.h"
 #include "dlgpag.h"
 #include "dlgpagnew.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -34,12 +35,6 @@ using kobtest::Scalar;
 namespace {
 
 const char* const kRefused = "Il campo descrizione non puó essere vuoto o dupplicato!";
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString&) override {}
-};
 
 template <class T>
 T* Find(wxWindow* dlg, int id) {
@@ -69,7 +64,7 @@ class AccountDialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        NoPrompt prompt;
+        AcceptPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
     }
     void SetUp() override {

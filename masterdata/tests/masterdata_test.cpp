@@ -9,6 +9,7 @@
 #include "conti.h"
 #include "dbconfig.h"
 #include "docstore.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "tipopag.h"
@@ -18,17 +19,11 @@ using kobtest::Scalar;
 
 namespace {
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString&) override {}
-};
-
 class MasterData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        NoPrompt prompt;
+        AcceptPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
     }
     void SetUp() override {

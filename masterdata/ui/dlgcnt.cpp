@@ -11,6 +11,7 @@
 #include "conti.h"
 #include "conticons.h"
 #include "dlgcntnew.h"
+#include "dlgparts.h"
 #include "masterlist.h"
 #include "msgbox.h"
 
@@ -31,15 +32,7 @@ CDlgConti::CDlgConti(wxWindow* parent)
     m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
     m_list->InsertColumn(0, L"Conto", wxLIST_FORMAT_LEFT, 280);
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* nuovo = new wxButton(this, ID_NUOVO, L"Nuovo");
-    buttons->Add(nuovo);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"));
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"));
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Esci"));
+    wxSizer* buttons = EditButtonColumn(this, {ID_NUOVO, ID_MODIFICA, ID_CANCELLA}, false, true);
     auto* grid = new wxFlexGridSizer(1, 2, 4, 4);
     grid->Add(m_list, 1, wxEXPAND | wxALL, 4);
     grid->Add(buttons, 1, wxEXPAND | wxALL, 4);
@@ -55,7 +48,7 @@ CDlgConti::CDlgConti(wxWindow* parent)
         m_list->SetItemData(i, c.RIF);
         if (c.RIF == def) SetListItemBold(m_list, i, true);
     }
-    nuovo->SetDefault();
+    static_cast<wxButton*>(FindWindow(ID_NUOVO))->SetDefault();
     SetFocus();
 }
 
@@ -130,3 +123,4 @@ wxBEGIN_EVENT_TABLE(CDlgConti, wxDialog)
     EVT_BUTTON(ID_CANCELLA, CDlgConti::OnCancella)
     EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgConti::OnActivated)
 wxEND_EVENT_TABLE()
+// clang-format on

@@ -248,3 +248,4 @@ wxBEGIN_EVENT_TABLE(CDlgCntNew, wxDialog)
     EVT_RADIOBUTTON(ID_POSTALE, CDlgCntNew::OnRadioButton)
     EVT_BUTTON(wxID_OK, CDlgCntNew::OnOK)
 wxEND_EVENT_TABLE()
+// clang-format on

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dlgdocnew.h"
+#include "dlgparts.h"
 #include "doctypes.h"
 #include "masterlist.h"
 #include "msgbox.h"
@@ -85,13 +86,7 @@ CDlgDoc::CDlgDoc(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Tipo Documenti
     m_pList->InsertColumn(0, L"Descrizione", wxLIST_FORMAT_LEFT, 240);
     m_pList->InsertColumn(1, L"Etichetta", wxLIST_FORMAT_LEFT, 200);
 
-    auto* nuovo = new wxButton(this, ID_NUOVO, L"Nuovo");
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(nuovo, 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"), 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"), 0, wxEXPAND);
+    wxSizer* buttons = EditButtonColumn(this, {ID_NUOVO, ID_MODIFICA, ID_CANCELLA}, true, false);
 
     auto* upper = new wxBoxSizer(wxHORIZONTAL);
     upper->Add(m_pList, 1, wxEXPAND | wxALL, 4);
@@ -113,7 +108,7 @@ CDlgDoc::CDlgDoc(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Tipo Documenti
     archivi->SetValue(withArchived);
     LoadList(withArchived);
 
-    nuovo->SetDefault();
+    static_cast<wxButton*>(FindWindow(ID_NUOVO))->SetDefault();
     SetFocus();
 }
 
@@ -218,3 +213,4 @@ wxBEGIN_EVENT_TABLE(CDlgDoc, wxDialog)
     EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgDoc::OnActivated)
     EVT_CHECKBOX(ID_ARCHIVI, CDlgDoc::OnCheckArchivi)
 wxEND_EVENT_TABLE()
+// clang-format on

@@ -315,3 +315,4 @@ wxBEGIN_EVENT_TABLE(CDlgDocNew, wxDialog)
     EVT_RADIOBUTTON(ID_QRFATTURA, CDlgDocNew::OnRadioButton)
     EVT_RADIOBUTTON(ID_QRIBAN, CDlgDocNew::OnRadioButton)
 wxEND_EVENT_TABLE()
+// clang-format on

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dlgfiltrinew.h"
+#include "dlgparts.h"
 #include "docfilters.h"
 #include "masterlist.h"
 #include "msgbox.h"
@@ -36,15 +37,7 @@ long Selected(wxListCtrl* list) {
 CDlgFiltri::CDlgFiltri(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Filtri documenti") {
     m_pList = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(280, 180),
                              wxLC_REPORT | wxLC_SINGLE_SEL | wxSUNKEN_BORDER);
-    auto* nuovo = new wxButton(this, ID_NUOVO, L"Nuovo");
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(nuovo, 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"), 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"), 0, wxEXPAND);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Esci"), 0, wxEXPAND);
+    wxSizer* buttons = EditButtonColumn(this, {ID_NUOVO, ID_MODIFICA, ID_CANCELLA}, true, true);
 
     auto* grid = new wxFlexGridSizer(1, 2, 4, 4);
     grid->Add(m_pList, 0, wxALL, 4);
@@ -61,7 +54,7 @@ CDlgFiltri::CDlgFiltri(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Filtri d
             m_pList->SetItemData(item, r.RIF);
         }
     }
-    nuovo->SetDefault();
+    static_cast<wxButton*>(FindWindow(ID_NUOVO))->SetDefault();
     SetFocus();
 }
 
@@ -138,3 +131,4 @@ wxBEGIN_EVENT_TABLE(CDlgFiltri, wxDialog)
     EVT_BUTTON(ID_MODIFICA, CDlgFiltri::OnModifica)
     EVT_BUTTON(ID_CANCELLA, CDlgFiltri::OnCancella)
 wxEND_EVENT_TABLE()
+// clang-format on

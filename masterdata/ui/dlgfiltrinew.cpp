@@ -115,3 +115,4 @@ wxBEGIN_EVENT_TABLE(CDlgFiltriNew, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgFiltriNew::OnOK)
     EVT_OVGRID_CHANGE(ID_GRID, CDlgFiltriNew::OnGridChange)
 wxEND_EVENT_TABLE()
+// clang-format on

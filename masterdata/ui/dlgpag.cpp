@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dlgpagnew.h"
+#include "dlgparts.h"
 #include "docstore.h"
 #include "masterlist.h"
 #include "msgbox.h"
@@ -26,14 +27,7 @@ const wchar_t* const kNameRefused = L"Il campo descrizione non puó essere vuoto
 CDlgPag::CDlgPag(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Tipo Pagamenti") {
     m_list = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(400, 200),
                             wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(new wxButton(this, ID_NUOVO, L"Nuovo"));
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"));
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"));
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Esci"));
+    wxSizer* buttons = EditButtonColumn(this, {ID_NUOVO, ID_MODIFICA, ID_CANCELLA}, false, true);
     auto* grid = new wxFlexGridSizer(1, 2, 4, 4);
     grid->Add(m_list, 1, wxEXPAND | wxALL, 4);
     grid->Add(buttons, 1, wxEXPAND | wxALL, 4);
@@ -119,3 +113,4 @@ wxBEGIN_EVENT_TABLE(CDlgPag, wxDialog)
     EVT_BUTTON(ID_CANCELLA, CDlgPag::OnCancella)
     EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgPag::OnActivated)
 wxEND_EVENT_TABLE()
+// clang-format on

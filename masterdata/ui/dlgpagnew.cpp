@@ -73,3 +73,4 @@ void CDlgPagNew::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgPagNew, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgPagNew::OnOK)
 wxEND_EVENT_TABLE()
+// clang-format on

@@ -198,7 +198,7 @@ std::string Everything(void* h) {
 
 std::unique_ptr<kobtest::ScratchDatabase> SeededCopy() {
     auto db = std::make_unique<kobtest::ScratchDatabase>("seedarc");
-    seeded::Prompt prompt;
+    StrictPrompt prompt;
     if (!CDBConfig::InitializeDB(db->Handle(), prompt) || !kobtest::SeedDatabase(db->Name(), 2000))
         return nullptr;
     return db;

@@ -12,18 +12,13 @@
 
 #include "cntlist.h"
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 namespace {
 
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 wxDateTime Day(int d, wxDateTime::Month m, int y, int hour = 0) {
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), m, y,
@@ -37,7 +32,7 @@ protected:
         static bool seeded = false;
         if (seeded) return;
         seeded = true;
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         // Type 1 debtor invoices, type 2 creditor bills, type 3 kept out of the summaries.
         Exec(

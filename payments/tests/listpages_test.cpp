@@ -24,6 +24,7 @@
 #include "docpanel.h"
 #include "listpanelprint.h"
 #include "ovgrid.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -33,12 +34,6 @@ namespace {
 
 using kobtest::Db;
 using kobtest::Exec;
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 std::string ReadAll(const wxString& path) {
     wxFFile file(path, "rb");
@@ -76,7 +71,7 @@ void Pick(wxWindow* page, int id, const wxDateTime& date) {
 class ListPages : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
         void* h = Db().Handle();
         Exec(h,

@@ -15,6 +15,7 @@
 #include "doclist.h"
 #include "docstore.h"
 #include "reminders.h"
+#include "schemaprompt.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -24,16 +25,10 @@ namespace {
 void* H() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(H(), sql); }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 class SameResults : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
         Exec(
             "insert into Documenti (RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TABRIC,ARCHIVIO,"

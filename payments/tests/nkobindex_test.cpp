@@ -5,16 +5,11 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 // The indexes of a table as "name:definition" lines, in name order.
 std::string Indexes(void* h, const std::string& table) {
@@ -64,7 +59,7 @@ TEST(NkobIndexes, MadeWithTheTypesTables) {
 TEST(NkobIndexes, StartUpAddsTheMissingOnesAndChangesNothingElse) {
     kobtest::ScratchDatabase db;
     void* h = db.Handle();
-    NoPrompt prompt;
+    DeclinePrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
     // Two types as an older program made them (no NKOB index), one of them with data; a third
     // type named in Documenti whose tables are gone; one type whose RIC table has its index.
@@ -115,7 +110,7 @@ TEST(NkobIndexes, StartUpAddsTheMissingOnesAndChangesNothingElse) {
 TEST(NkobIndexes, AFailureLeavesNoIndexAndTheStartGoesOn) {
     kobtest::ScratchDatabase db;
     void* h = db.Handle();
-    NoPrompt prompt;
+    DeclinePrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
     DocumentTypes(h, 1);
     ASSERT_TRUE(CDBConfig::CreateDBArcCnt("CNT_001", h));

@@ -21,6 +21,7 @@
 #include "dbconfig.h"
 #include "ovgrid.h"
 #include "riepanelprint.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -29,12 +30,6 @@ namespace {
 
 using kobtest::Db;
 using kobtest::Exec;
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 std::string ReadAll(const wxString& path) {
     wxFFile file(path, "rb");
@@ -57,7 +52,7 @@ bool SleepRunning() {
 class RiePage : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
         m_pSQL = Db().Handle();
         Exec(m_pSQL,

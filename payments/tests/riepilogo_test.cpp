@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -18,12 +19,6 @@ namespace {
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
-
 // Types (RIF = RIFLINK): 1 "Fatture" debtor, 2 "acquisti" creditor, 3 "Bollette" creditor
 // without open documents, 4 "Nascosti" debtor left out of the summary, 5 "Cancelleria"
 // creditor, 6 "Zeta" whose registrations table name is refused. Accounts: 1 Banca, 2 Posta,
@@ -31,7 +26,7 @@ public:
 void SetUpData() {
     static bool done = false;
     if (done) return;
-    NoPrompt prompt;
+    DeclinePrompt prompt;
     ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
     Exec(
         "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,TABCNT,ARCHIVIO,TMOV,"

@@ -23,6 +23,7 @@
 #include "dlgparts.h"
 #include "doclist.h"
 #include "docstore.h"
+#include "listfilters.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -65,21 +66,29 @@ T* Child(const wxWindow* page, int id) {
 
 bool Ticked(const wxWindow* page, int id) { return Child<wxCheckBox>(page, id)->GetValue(); }
 
+const CurrencyRadios kCurrencies{ID_FRANCHI, ID_EURO, ID_DOLLARI};
+
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CntPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, CntPanel::OnCheckData)
-    EVT_CHECKBOX(ID_NCLI, CntPanel::OnCheckNCli) EVT_CHECKBOX(ID_IVA, CntPanel::OnCheckIVA)
-        EVT_BUTTON(ID_SELNCLI, CntPanel::OnSelNCli) EVT_COMBOBOX(ID_CONTO, CntPanel::OnChoiceCnt)
-            EVT_DATE_CHANGED(ID_DATA_DA, CntPanel::OnDateChange)
-                EVT_DATE_CHANGED(ID_DATA_A, CntPanel::OnDateChange)
-                    EVT_RADIOBUTTON(ID_DOLLARI, CntPanel::OnRadioButton)
-                        EVT_RADIOBUTTON(ID_EURO, CntPanel::OnRadioButton)
-                            EVT_RADIOBUTTON(ID_FRANCHI, CntPanel::OnRadioButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CntPanel, wxScrolled<wxPanel>)
+    EVT_CHECKBOX(ID_DATA, CntPanel::OnCheckData)
+    EVT_CHECKBOX(ID_NCLI, CntPanel::OnCheckNCli)
+    EVT_CHECKBOX(ID_IVA, CntPanel::OnCheckIVA)
+    EVT_BUTTON(ID_SELNCLI, CntPanel::OnSelNCli)
+    EVT_COMBOBOX(ID_CONTO, CntPanel::OnChoiceCnt)
+    EVT_DATE_CHANGED(ID_DATA_DA, CntPanel::OnDateChange)
+    EVT_DATE_CHANGED(ID_DATA_A, CntPanel::OnDateChange)
+    EVT_RADIOBUTTON(ID_DOLLARI, CntPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_EURO, CntPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_FRANCHI, CntPanel::OnRadioButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                CntPanel::CntPanel(wxWindow* parent, wxWindowID id,
-                                                   const wxPoint& pos, const wxSize& size,
-                                                   long style)
-    : wxScrolled<wxPanel>(parent, id, pos, size, style) {
+CntPanel::CntPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style)
+    : wxScrolled<wxPanel>(parent, id, pos, size, style),
+      m_dates(ID_DATA, ID_DATA_DA, ID_DATA_A, &dtStart, &dtEnd) {
     const wxDateTime start(1, wxDateTime::Jan, wxDateTime::Today().GetYear());
     dtStart = start;
     dtEnd = wxDateTime::Today();
@@ -95,22 +104,7 @@ wxBEGIN_EVENT_TABLE(CntPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, CntPane
     heading->SetFont(bold);
     left->Add(heading, 0, wxALL, 4);
 
-    auto* dates = new wxBoxSizer(wxHORIZONTAL);
-    auto* data = new wxCheckBox(this, ID_DATA, L"Tutte le registrazioni da");
-    data->SetValue(true);
-    dates->Add(data, 0, wxALIGN_CENTER_VERTICAL);
-    dates->AddSpacer(4);
-    dates->Add(FitDateField(new wxDatePickerCtrl(this, ID_DATA_DA, start, wxDefaultPosition,
-                                                 wxDefaultSize, 0, wxDefaultValidator, "datectrl")),
-               0, wxALIGN_CENTER_VERTICAL);
-    dates->AddSpacer(4);
-    dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
-    dates->AddSpacer(4);
-    dates->Add(
-        FitDateField(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
-                                          wxDefaultSize, 0, wxDefaultValidator, "datectrl")),
-        0, wxALIGN_CENTER_VERTICAL);
-    left->Add(dates, 0, wxALL, 4);
+    left->Add(m_dates.Create(this, L"Tutte le registrazioni da", start), 0, wxALL, 4);
 
     auto* customer = new wxBoxSizer(wxHORIZONTAL);
     customer->Add(new wxCheckBox(this, ID_NCLI, L"Tutte le registrazioni del cliente"), 0,
@@ -189,11 +183,7 @@ CntPanel::~CntPanel() {
                       static_cast<long>(m_pGrid->GetColumnSize(i)));
 }
 
-void CntPanel::SetRadios() {
-    if (VALUTA == 0) Child<wxRadioButton>(this, ID_FRANCHI)->SetValue(true);
-    if (VALUTA == 1) Child<wxRadioButton>(this, ID_EURO)->SetValue(true);
-    if (VALUTA == 2) Child<wxRadioButton>(this, ID_DOLLARI)->SetValue(true);
-}
+void CntPanel::SetRadios() { kCurrencies.Show(this, VALUTA); }
 
 void CntPanel::UpdateTipoCnt() {
     std::unique_ptr<wxImageList> icons(NewContiImageList());
@@ -229,9 +219,9 @@ void CntPanel::UpdateList() {
     CntListFilter filter;
     filter.rifcnt = RIFCNT;
     filter.valuta = VALUTA;
-    filter.byDate = Ticked(this, ID_DATA);
-    filter.from = Child<wxDatePickerCtrl>(this, ID_DATA_DA)->GetValue();
-    filter.to = Child<wxDatePickerCtrl>(this, ID_DATA_A)->GetValue();
+    filter.byDate = m_dates.ByDate();
+    filter.from = m_dates.From();
+    filter.to = m_dates.To();
     filter.byCustomer = Ticked(this, ID_NCLI);
     filter.ncliente = NCLIENTE;
     filter.vat = Ticked(this, ID_IVA);
@@ -301,9 +291,7 @@ TxtWrite CntPanel::WriteTXTPath(const wxString& path) const {
 }
 
 void CntPanel::OnCheckData(wxCommandEvent&) {
-    const bool on = Ticked(this, ID_DATA);
-    Child<wxWindow>(this, ID_DATA_DA)->Enable(on);
-    Child<wxWindow>(this, ID_DATA_A)->Enable(on);
+    m_dates.EnablePickers();
     UpdateList();
 }
 
@@ -342,18 +330,10 @@ void CntPanel::OnChoiceCnt(wxCommandEvent&) {
 }
 
 void CntPanel::OnDateChange(wxDateEvent& event) {
-    wxDateTime& last = event.GetId() == ID_DATA_DA ? dtStart : dtEnd;
-    if (event.GetDate() == last) return;
-    last = event.GetDate();
-    UpdateList();
+    if (m_dates.Moved(event)) UpdateList();
 }
 
 void CntPanel::OnRadioButton(wxCommandEvent&) {
-    if (Child<wxRadioButton>(this, ID_FRANCHI)->GetValue())
-        VALUTA = 0;
-    else if (Child<wxRadioButton>(this, ID_EURO)->GetValue())
-        VALUTA = 1;
-    else if (Child<wxRadioButton>(this, ID_DOLLARI)->GetValue())
-        VALUTA = 2;
+    VALUTA = kCurrencies.Read(this, VALUTA);
     UpdateList();
 }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "listfilters.h"
+
 enum class TxtWrite;
 
 class OVGrid;
@@ -56,6 +58,7 @@ private:
     OVGrid* m_pGrid = nullptr;
     wxDateTime dtStart;  // the dates the pickers last reported
     wxDateTime dtEnd;
+    DateRangeFilter m_dates;
 
     wxDECLARE_EVENT_TABLE();
 };

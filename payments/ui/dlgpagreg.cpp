@@ -48,9 +48,9 @@ wxBEGIN_EVENT_TABLE(CDlgPagReg, wxDialog)
     EVT_CHECKBOX(6003, CDlgPagReg::OnPagato)
     EVT_BUTTON(5101, CDlgPagReg::OnExit)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgPagReg::CDlgPagReg(wxWindow* parent)
+CDlgPagReg::CDlgPagReg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Gestione pagamenti"),
       RIF(0),
       NKOB(0),

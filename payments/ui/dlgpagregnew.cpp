@@ -29,11 +29,16 @@ namespace {
 constexpr size_t kMaxOperazione = 90;  // OPERAZIONE of CNT_nnn
 }
 
-wxBEGIN_EVENT_TABLE(CDlgPagRegNew, wxDialog) EVT_BUTTON(6007, CDlgPagRegNew::OnCambiaNIVA)
-    EVT_CHECKBOX(6005, CDlgPagRegNew::OnCheckNoIVA) EVT_COMBOBOX(6000, CDlgPagRegNew::OnChoiceCnt)
-        EVT_BUTTON(5100, CDlgPagRegNew::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPagRegNew, wxDialog)
+    EVT_BUTTON(6007, CDlgPagRegNew::OnCambiaNIVA)
+    EVT_CHECKBOX(6005, CDlgPagRegNew::OnCheckNoIVA)
+    EVT_COMBOBOX(6000, CDlgPagRegNew::OnChoiceCnt)
+    EVT_BUTTON(5100, CDlgPagRegNew::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            CDlgPagRegNew::CDlgPagRegNew(wxWindow* parent)
+CDlgPagRegNew::CDlgPagRegNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Dati pagamento"),
       DATA(wxDateTime::Now()),
       RIFCNT(0),

@@ -14,11 +14,16 @@ const wchar_t* const kSelect = L"Seleziona...";
 const wchar_t* const kSelectTip = L"Seleziona un fornitore";
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgPagRegNIVA, wxDialog) EVT_BUTTON(5100, CDlgPagRegNIVA::OnOK)
-    EVT_BUTTON(6001, CDlgPagRegNIVA::OnSelNCli) EVT_RADIOBUTTON(5999, CDlgPagRegNIVA::OnRadioButton)
-        EVT_RADIOBUTTON(6000, CDlgPagRegNIVA::OnRadioButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPagRegNIVA, wxDialog)
+    EVT_BUTTON(5100, CDlgPagRegNIVA::OnOK)
+    EVT_BUTTON(6001, CDlgPagRegNIVA::OnSelNCli)
+    EVT_RADIOBUTTON(5999, CDlgPagRegNIVA::OnRadioButton)
+    EVT_RADIOBUTTON(6000, CDlgPagRegNIVA::OnRadioButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            CDlgPagRegNIVA::CDlgPagRegNIVA(wxWindow* parent)
+CDlgPagRegNIVA::CDlgPagRegNIVA(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Cambia numero IVA"), NCLIENTE(0) {
     SetEscapeId(5101);
     SetAffirmativeId(5100);

@@ -58,9 +58,9 @@ wxBEGIN_EVENT_TABLE(CDlgReadCamt, wxDialog)
     EVT_BUTTON(ID_SELECT, CDlgReadCamt::OnReadFile)
     EVT_BUTTON(5100, CDlgReadCamt::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgReadCamt::CDlgReadCamt(wxWindow* parent)
+CDlgReadCamt::CDlgReadCamt(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Registra elaborazioni file Camt54") {
     wxConfigBase* config = wxConfigBase::Get();
     auto* top = new wxBoxSizer(wxVERTICAL);

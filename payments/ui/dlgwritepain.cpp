@@ -203,9 +203,9 @@ wxBEGIN_EVENT_TABLE(CDlgWritePAIN, wxDialog)
     EVT_OVGRID_UPDATE(ID_GRID_IBAN, CDlgWritePAIN::OnGridUpdate2)
     EVT_OVGRID_UPDATE(ID_GRID_QR, CDlgWritePAIN::OnGridUpdate3)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgWritePAIN::CDlgWritePAIN(wxWindow* parent)
+CDlgWritePAIN::CDlgWritePAIN(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Crea file pagamenti OPAE (XML)") {
     wxConfigBase* config = wxConfigBase::Get();
     auto* top = new wxBoxSizer(wxVERTICAL);

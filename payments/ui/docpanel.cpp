@@ -17,6 +17,7 @@
 #include "dlgparts.h"
 #include "doclist.h"
 #include "docstore.h"
+#include "listfilters.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -75,31 +76,36 @@ T* Child(const wxWindow* page, int id) {
 
 bool Ticked(const wxWindow* page, int id) { return Child<wxCheckBox>(page, id)->GetValue(); }
 
+const CurrencyRadios kCurrencies{ID_FRANCHI, ID_EURO, ID_DOLLARI};
+
 long ItemRif(const wxChoice* choice, int item) {
     return static_cast<long>(reinterpret_cast<wxIntPtr>(choice->GetClientData(item)));
 }
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(DocPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, DocPanel::OnCheckData)
-    EVT_CHECKBOX(ID_NCLI, DocPanel::OnCheckNCli) EVT_CHECKBOX(ID_NONPAGATI,
-                                                              DocPanel::OnCheckAggiorna)
-        EVT_CHECKBOX(ID_SEPARA, DocPanel::OnCheckAggiorna)
-            EVT_CHECKBOX(ID_NONSTAMPATI, DocPanel::OnCheckAggiorna)
-                EVT_CHECKBOX(ID_EVIDENZIATI, DocPanel::OnCheckAggiorna)
-                    EVT_BUTTON(ID_SELNCLI, DocPanel::OnSelNCli) EVT_CHOICE(ID_TIPODOC,
-                                                                           DocPanel::OnChoiceDoc)
-                        EVT_DATE_CHANGED(ID_DATA_DA, DocPanel::OnDateChange)
-                            EVT_DATE_CHANGED(ID_DATA_A, DocPanel::OnDateChange)
-                                EVT_RADIOBUTTON(ID_DOLLARI, DocPanel::OnRadioButton)
-                                    EVT_RADIOBUTTON(ID_EURO, DocPanel::OnRadioButton)
-                                        EVT_RADIOBUTTON(ID_FRANCHI, DocPanel::OnRadioButton)
-                                            wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DocPanel, wxScrolled<wxPanel>)
+    EVT_CHECKBOX(ID_DATA, DocPanel::OnCheckData)
+    EVT_CHECKBOX(ID_NCLI, DocPanel::OnCheckNCli)
+    EVT_CHECKBOX(ID_NONPAGATI, DocPanel::OnCheckAggiorna)
+    EVT_CHECKBOX(ID_SEPARA, DocPanel::OnCheckAggiorna)
+    EVT_CHECKBOX(ID_NONSTAMPATI, DocPanel::OnCheckAggiorna)
+    EVT_CHECKBOX(ID_EVIDENZIATI, DocPanel::OnCheckAggiorna)
+    EVT_BUTTON(ID_SELNCLI, DocPanel::OnSelNCli)
+    EVT_CHOICE(ID_TIPODOC, DocPanel::OnChoiceDoc)
+    EVT_DATE_CHANGED(ID_DATA_DA, DocPanel::OnDateChange)
+    EVT_DATE_CHANGED(ID_DATA_A, DocPanel::OnDateChange)
+    EVT_RADIOBUTTON(ID_DOLLARI, DocPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_EURO, DocPanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_FRANCHI, DocPanel::OnRadioButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                DocPanel::DocPanel(wxWindow* parent, wxWindowID id,
-                                                                   const wxPoint& pos,
-                                                                   const wxSize& size, long style)
-    : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr) {
+DocPanel::DocPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style)
+    : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr),
+      m_dates(ID_DATA, ID_DATA_DA, ID_DATA_A, &LastStart(), &LastEnd()) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -111,23 +117,9 @@ wxBEGIN_EVENT_TABLE(DocPanel, wxScrolled<wxPanel>) EVT_CHECKBOX(ID_DATA, DocPane
     heading->SetFont(bold);
     left->Add(heading, 0, wxALL, 4);
 
-    auto* dates = new wxBoxSizer(wxHORIZONTAL);
-    auto* data = new wxCheckBox(this, ID_DATA, L"Tutti i documenti con la data da");
-    data->SetValue(true);
-    dates->Add(data, 0, wxALIGN_CENTER_VERTICAL);
-    dates->AddSpacer(4);
-    dates->Add(FitDateField(new wxDatePickerCtrl(this, ID_DATA_DA, wxDateTime::Today().SetDay(1),
-                                                 wxDefaultPosition, wxDefaultSize, 0,
-                                                 wxDefaultValidator, "datectrl")),
-               0, wxALIGN_CENTER_VERTICAL);
-    dates->AddSpacer(4);
-    dates->Add(new wxStaticText(this, wxID_ANY, L"a"), 0, wxALIGN_CENTER_VERTICAL);
-    dates->AddSpacer(4);
-    dates->Add(
-        FitDateField(new wxDatePickerCtrl(this, ID_DATA_A, wxDateTime::Now(), wxDefaultPosition,
-                                          wxDefaultSize, 0, wxDefaultValidator, "datectrl")),
-        0, wxALIGN_CENTER_VERTICAL);
-    left->Add(dates, 0, wxALL, 4);
+    left->Add(
+        m_dates.Create(this, L"Tutti i documenti con la data da", wxDateTime::Today().SetDay(1)), 0,
+        wxALL, 4);
 
     auto* customer = new wxBoxSizer(wxHORIZONTAL);
     customer->Add(new wxCheckBox(this, ID_NCLI, L"Tutti i documenti del cliente"), 0,
@@ -204,12 +196,7 @@ DocPanel::~DocPanel() {
                       static_cast<long>(m_pGrid->GetColumnSize(i)));
 }
 
-void DocPanel::SetRadios() {
-    // Setting one radio of the group clears the others.
-    if (VALUTA == 0) Child<wxRadioButton>(this, ID_FRANCHI)->SetValue(true);
-    if (VALUTA == 1) Child<wxRadioButton>(this, ID_EURO)->SetValue(true);
-    if (VALUTA == 2) Child<wxRadioButton>(this, ID_DOLLARI)->SetValue(true);
-}
+void DocPanel::SetRadios() { kCurrencies.Show(this, VALUTA); }
 
 void DocPanel::ClearType() {
     RIF = 0;
@@ -309,9 +296,9 @@ void DocPanel::UpdateList() {
     DocListFilter filter;
     filter.tabella = TABELLA;
     filter.valuta = VALUTA;
-    filter.byDate = Ticked(this, ID_DATA);
-    filter.from = Child<wxDatePickerCtrl>(this, ID_DATA_DA)->GetValue();
-    filter.to = Child<wxDatePickerCtrl>(this, ID_DATA_A)->GetValue();
+    filter.byDate = m_dates.ByDate();
+    filter.from = m_dates.From();
+    filter.to = m_dates.To();
     filter.byCustomer = Ticked(this, ID_NCLI);
     filter.ncliente = NCLIENTE;
     filter.unpaid = Ticked(this, ID_NONPAGATI);
@@ -401,9 +388,7 @@ TxtWrite DocPanel::WriteTXTPath(const wxString& path) const {
 }
 
 void DocPanel::OnCheckData(wxCommandEvent&) {
-    const bool on = Ticked(this, ID_DATA);
-    Child<wxWindow>(this, ID_DATA_DA)->Enable(on);
-    Child<wxWindow>(this, ID_DATA_A)->Enable(on);
+    m_dates.EnablePickers();
     UpdateList();
 }
 
@@ -426,18 +411,10 @@ void DocPanel::OnSelNCli(wxCommandEvent&) {
 }
 
 void DocPanel::OnDateChange(wxDateEvent& event) {
-    wxDateTime& last = event.GetId() == ID_DATA_DA ? LastStart() : LastEnd();
-    if (event.GetDate() == last) return;
-    last = event.GetDate();
-    UpdateList();
+    if (m_dates.Moved(event)) UpdateList();
 }
 
 void DocPanel::OnRadioButton(wxCommandEvent&) {
-    if (Child<wxRadioButton>(this, ID_FRANCHI)->GetValue())
-        VALUTA = 0;
-    else if (Child<wxRadioButton>(this, ID_EURO)->GetValue())
-        VALUTA = 1;
-    else if (Child<wxRadioButton>(this, ID_DOLLARI)->GetValue())
-        VALUTA = 2;
+    VALUTA = kCurrencies.Read(this, VALUTA);
     UpdateList();
 }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "listfilters.h"
+
 enum class TxtWrite;
 
 class OVGrid;
@@ -66,6 +68,7 @@ private:
     TxtWrite WriteTXTPath(const wxString& path) const;
 
     OVGrid* m_pGrid = nullptr;
+    DateRangeFilter m_dates;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -48,14 +48,19 @@ wxString Amount(long long cents) { return cents ? TextOfCents(cents) : wxString(
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(RiePanel, wxScrolled<wxPanel>) EVT_MENU(ID_THREAD, RiePanel::OnThreadEvent)
-    EVT_BUTTON(ID_AGGIORNA, RiePanel::OnAggiorna) EVT_TIMER(ID_TIMER, RiePanel::OnTimer)
-        EVT_RADIOBUTTON(ID_DOLLARI, RiePanel::OnRadioButton)
-            EVT_RADIOBUTTON(ID_EURO, RiePanel::OnRadioButton)
-                EVT_RADIOBUTTON(ID_FRANCHI, RiePanel::OnRadioButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(RiePanel, wxScrolled<wxPanel>)
+    EVT_MENU(ID_THREAD, RiePanel::OnThreadEvent)
+    EVT_BUTTON(ID_AGGIORNA, RiePanel::OnAggiorna)
+    EVT_TIMER(ID_TIMER, RiePanel::OnTimer)
+    EVT_RADIOBUTTON(ID_DOLLARI, RiePanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_EURO, RiePanel::OnRadioButton)
+    EVT_RADIOBUTTON(ID_FRANCHI, RiePanel::OnRadioButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                    RiePanel::RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                       const wxSize& size, long style)
+RiePanel::RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style)
     : wxScrolled<wxPanel>(parent, id, pos, size, style), m_Timer(this, ID_TIMER) {
     wxConfigBase* config = wxConfigBase::Get();
     VALUTA = config->ReadLong("/Settings/DF_VCT", 0);

@@ -30,6 +30,7 @@
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testrun.h"
@@ -41,12 +42,6 @@ namespace {
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 const std::string kOutputDir = KOB_TEST_OUTPUT_DIR;
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 class TempDir {
 public:
@@ -198,7 +193,7 @@ protected:
         if (done) return;
         done = true;
         void* h = kobtest::Db().Handle();
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         ASSERT_TRUE(CDBConfig::CreateDocTypeTables(1, h));
         kobtest::Exec(h,

@@ -28,6 +28,7 @@
 #include "kobpanel.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -43,12 +44,6 @@ T* Find(wxWindow* dlg, int id) {
 }
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 // --- Letterhead dialog -----------------------------------------------------------------------
 
@@ -228,7 +223,7 @@ TEST(CDlgFontDoc, SizeOfZeroIsRefused) {
 class FrameCommands : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
     }
     void SetUp() override {

@@ -193,4 +193,4 @@ void CDlgFontDoc::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgFontDoc, wxDialog)
     EVT_BUTTON(wxID_OK, CDlgFontDoc::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

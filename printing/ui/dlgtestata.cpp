@@ -252,4 +252,4 @@ wxBEGIN_EVENT_TABLE(CDlgTestata, wxDialog)
     EVT_FILEPICKER_CHANGED(ID_FILE + A5, CDlgTestata::OnFilePickerT3)
     EVT_FONTPICKER_CHANGED(ID_FONT + A5, CDlgTestata::OnFontPickerT3)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

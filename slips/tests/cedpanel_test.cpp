@@ -24,6 +24,7 @@
 #include "cedpanelprint.h"
 #include "dbconfig.h"
 #include "kobpanel.h"
+#include "schemaprompt.h"
 #include "slipprint.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -37,12 +38,6 @@ namespace {
 constexpr long kTypeWithAccount = 41;  // Documenti.RIF, RIFLINK 1, account "Brenvik Sagl"
 constexpr long kTypeNoAccount = 42;    // RIFLINK 2, no account
 const char* const kTable = "DOC_041";
-
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 long InsertId(const std::string& sql) {
     CSqlVox q(m_pSQL);
@@ -73,7 +68,7 @@ class CedPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
         const long account = InsertId(
             "insert into Conti (TITOLARE,VIA,LOCALITA,BANCA,BANCALOC) values (E'Brenvik Sagl',"

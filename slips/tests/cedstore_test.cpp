@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 
 using kobtest::Exec;
@@ -15,16 +16,10 @@ using kobtest::Scalar;
 
 namespace {
 
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
-
 class CedStore : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
     }
     void SetUp() override { Exec(H(), "delete from Cedole"); }

@@ -12,6 +12,7 @@
 #include "csvtable.h"
 #include "dbconfig.h"
 #include "pvrslip.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -265,11 +266,7 @@ TEST(CodingLine, BodyPutsTheAmountIntoTheUnitColumnOfEachLayout) {
 class SlipDocuments : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        class NoPrompt : public CDBConfigPrompt {
-        public:
-            bool Ask(const wxString&) override { return false; }
-            void Error(const wxString&) override {}
-        } prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         Exec("delete from Documenti");
         Exec(

@@ -31,6 +31,7 @@
 #include "printcmd.h"
 #include "qrbill.h"
 #include "qrpaint.h"
+#include "schemaprompt.h"
 #include "slipprint.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -42,12 +43,6 @@ namespace {
 
 const std::string kOutputDir = KOB_TEST_OUTPUT_DIR;
 constexpr int kDpi = 300;
-
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
 
 wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
@@ -223,7 +218,7 @@ protected:
         void* h = kobtest::Db().Handle();
         m_pSQL = h;
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         CSqlVox q(h);
         ASSERT_TRUE(

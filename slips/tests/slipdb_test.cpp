@@ -8,6 +8,7 @@
 #include "cedpaneldata.h"
 #include "dbconfig.h"
 #include "docstore.h"
+#include "schemaprompt.h"
 #include "slipdoc.h"
 #include "testdb.h"
 
@@ -15,16 +16,10 @@ using kobtest::Exec;
 
 namespace {
 
-class NoQuestions : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString& text) override { ADD_FAILURE() << text.utf8_string(); }
-};
-
 class SlipDb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoQuestions prompt;
+        StrictPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
     }
     void* H() { return kobtest::Db().Handle(); }

@@ -32,6 +32,7 @@
 #include "ovgrid.h"
 #include "pvrscan.h"
 #include "pvrslip.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -42,12 +43,6 @@ namespace {
 using kobtest::Db;
 using kobtest::Exec;
 using kobtest::Scalar;
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 // Number fields of the layout editor with the record member each one edits.
 const std::vector<std::pair<int, long CedPanelData::*>> kNumberFields = {
@@ -154,7 +149,7 @@ bool Bold(wxListCtrl* list, long item) {
 class SlipLayouts : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
     }
     void SetUp() override {

@@ -28,57 +28,54 @@ wxBEGIN_EVENT_TABLE(CedPanel, wxScrolledWindow)
     EVT_RADIOBUTTON(ID_CED_LISTMODE, CedPanel::OnRadioButton)
     EVT_BUTTON(ID_CED_REMOVE, CedPanel::OnCedDel)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    struct Column {
-        const wchar_t* header;
-        int align;
-        int width;
-    };
-    const Column kColumns[] = {
-        {L"Cliente", wxLIST_FORMAT_LEFT, 200},
-        {L"via", wxLIST_FORMAT_LEFT, 160},
-        {L"localit\u00e0", wxLIST_FORMAT_LEFT, 160},
-        {L"N\u00b0 documento", wxLIST_FORMAT_CENTRE, 100},
-        {L"Data", wxLIST_FORMAT_CENTRE, 100},
-        {L"Importo", wxLIST_FORMAT_RIGHT, 100},
-    };
+namespace {
+struct Column {
+    const wchar_t* header;
+    int align;
+    int width;
+};
+const Column kColumns[] = {
+    {L"Cliente", wxLIST_FORMAT_LEFT, 200},       {L"via", wxLIST_FORMAT_LEFT, 160},
+    {L"localit\u00e0", wxLIST_FORMAT_LEFT, 160}, {L"N\u00b0 documento", wxLIST_FORMAT_CENTRE, 100},
+    {L"Data", wxLIST_FORMAT_CENTRE, 100},        {L"Importo", wxLIST_FORMAT_RIGHT, 100},
+};
 
-    wxString ColumnKey(int n) { return wxString::Format("/CedPanel/Column_%d", n); }
+wxString ColumnKey(int n) { return wxString::Format("/CedPanel/Column_%d", n); }
 
-    // The list shows the page's kept rows without copying them into items.
-    class SlipList : public wxListCtrl {
-    public:
-        SlipList(wxWindow* parent, const std::vector<UnpaidDocument>* rows)
-            : wxListCtrl(parent, ID_CED_LIST, wxDefaultPosition, wxDefaultSize,
-                         wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN),
-              m_rows(rows) {}
+// The list shows the page's kept rows without copying them into items.
+class SlipList : public wxListCtrl {
+public:
+    SlipList(wxWindow* parent, const std::vector<UnpaidDocument>* rows)
+        : wxListCtrl(parent, ID_CED_LIST, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN),
+          m_rows(rows) {}
 
-        wxString OnGetItemText(long item, long column) const override {
-            if (item < 0 || static_cast<size_t>(item) >= m_rows->size()) return wxString();
-            const UnpaidDocument& d = (*m_rows)[static_cast<size_t>(item)];
-            switch (column) {
-                case 0:
-                    return d.customer;
-                case 1:
-                    return d.street;
-                case 2:
-                    return d.place;
-                case 3:
-                    return d.number;
-                case 4:
-                    return d.date;
-                case 5:
-                    return d.amount;
-                default:
-                    return wxString();
-            }
+    wxString OnGetItemText(long item, long column) const override {
+        if (item < 0 || static_cast<size_t>(item) >= m_rows->size()) return wxString();
+        const UnpaidDocument& d = (*m_rows)[static_cast<size_t>(item)];
+        switch (column) {
+            case 0:
+                return d.customer;
+            case 1:
+                return d.street;
+            case 2:
+                return d.place;
+            case 3:
+                return d.number;
+            case 4:
+                return d.date;
+            case 5:
+                return d.amount;
+            default:
+                return wxString();
         }
+    }
 
-    private:
-        const std::vector<UnpaidDocument>* m_rows;
-    };
+private:
+    const std::vector<UnpaidDocument>* m_rows;
+};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "cedstore.h"
 #include "dlgcedolenew.h"
+#include "dlgparts.h"
 #include "masterlist.h"
 #include "msgbox.h"
 #include "sqlvox.h"
@@ -30,13 +31,17 @@ long Selected(wxListCtrl* list) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgCedole, wxDialog) EVT_BUTTON(ID_NUOVO, CDlgCedole::OnNuovo)
-    EVT_BUTTON(ID_MODIFICA, CDlgCedole::OnModifica) EVT_BUTTON(ID_CANCELLA, CDlgCedole::OnCancella)
-        EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgCedole::OnActivated)
-            EVT_BUTTON(ID_ESCI, CDlgCedole::OnExit) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgCedole, wxDialog)
+    EVT_BUTTON(ID_NUOVO, CDlgCedole::OnNuovo)
+    EVT_BUTTON(ID_MODIFICA, CDlgCedole::OnModifica)
+    EVT_BUTTON(ID_CANCELLA, CDlgCedole::OnCancella)
+    EVT_LIST_ITEM_ACTIVATED(ID_LIST, CDlgCedole::OnActivated)
+    EVT_BUTTON(ID_ESCI, CDlgCedole::OnExit)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                CDlgCedole::CDlgCedole(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Gestione cedole") {
+CDlgCedole::CDlgCedole(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Gestione cedole") {
     auto* heading = new wxStaticText(this, wxID_ANY, L"Lista tipo di cedole");
     wxFont bold = heading->GetFont();
     bold.SetWeight(wxFONTWEIGHT_BOLD);
@@ -46,12 +51,7 @@ wxBEGIN_EVENT_TABLE(CDlgCedole, wxDialog) EVT_BUTTON(ID_NUOVO, CDlgCedole::OnNuo
                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     list->InsertColumn(0, L"Cedola", wxLIST_FORMAT_LEFT, 280);
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(new wxButton(this, ID_NUOVO, L"Nuovo"), 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_MODIFICA, L"Modifica"), 0, wxEXPAND);
-    buttons->AddSpacer(4);
-    buttons->Add(new wxButton(this, ID_CANCELLA, L"Cancella"), 0, wxEXPAND);
+    wxSizer* buttons = EditButtonColumn(this, {ID_NUOVO, ID_MODIFICA, ID_CANCELLA}, true, false);
 
     auto* grid = new wxFlexGridSizer(1, 2, 4, 4);
     grid->Add(list, 0, wxALL, 4);

@@ -212,9 +212,9 @@ wxBEGIN_EVENT_TABLE(CDlgCedoleNew, wxDialog)
     EVT_BUTTON(5100, CDlgCedoleNew::OnOK)
     EVT_RADIOBUTTON(ID_QR, CDlgCedoleNew::OnRadioQr)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
+CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Propriet\xc3\xa0 cedola")) {
     FromLayout(wxString(), CedPanelData());
 

@@ -30,10 +30,14 @@ long ItemRif(const wxChoice* choice, int item) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDlgPVRNewDoc, wxDialog) EVT_CHOICE(ID_TIPO, CDlgPVRNewDoc::OnChoiceDoc)
-    EVT_BUTTON(wxID_OK, CDlgPVRNewDoc::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CDlgPVRNewDoc, wxDialog)
+    EVT_CHOICE(ID_TIPO, CDlgPVRNewDoc::OnChoiceDoc)
+    EVT_BUTTON(wxID_OK, CDlgPVRNewDoc::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        CDlgPVRNewDoc::CDlgPVRNewDoc(wxWindow* parent)
+CDlgPVRNewDoc::CDlgPVRNewDoc(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Nuovo documento da lettore ottico"),
       RIF(0),
       FORMATO(-1),

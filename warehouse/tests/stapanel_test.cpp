@@ -22,6 +22,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "ovgrid.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "stapanelprint.h"
 #include "testdb.h"
@@ -32,12 +33,6 @@ namespace {
 
 using kobtest::Db;
 using kobtest::Exec;
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 template <typename T>
 T* Ctrl(wxWindow* page, int id) {
@@ -93,7 +88,7 @@ std::vector<std::string> Rows(OVGrid* grid) {
 class StaPage : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         void* h = Db().Handle();
         ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         Exec(h,

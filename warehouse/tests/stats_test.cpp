@@ -12,6 +12,7 @@
 #include "dbconfig.h"
 #include "docbody.h"
 #include "doclayout.h"
+#include "schemaprompt.h"
 #include "testdb.h"
 #include "utils.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return false; }
-    void Error(const wxString&) override {}
-};
 
 struct Item {
     long article;
@@ -67,7 +62,7 @@ protected:
         static bool seeded = false;
         if (seeded) return;
         seeded = true;
-        NoPrompt prompt;
+        DeclinePrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
         // One type per layout: RIF 1..4 with FORMATO 0..3.
         for (int f = 0; f < 4; ++f) {

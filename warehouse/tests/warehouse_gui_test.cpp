@@ -26,6 +26,7 @@
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -35,12 +36,6 @@ using kobtest::Exec;
 using kobtest::Scalar;
 
 namespace {
-
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString&) override {}
-};
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
@@ -76,7 +71,7 @@ class WarehouseGui : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        NoPrompt prompt;
+        AcceptPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
     }
     void SetUp() override {

@@ -15,6 +15,7 @@
 
 #include "dbconfig.h"
 #include "docpricing.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -23,19 +24,13 @@ using kobtest::Scalar;
 
 namespace {
 
-class NoPrompt : public CDBConfigPrompt {
-public:
-    bool Ask(const wxString&) override { return true; }
-    void Error(const wxString&) override {}
-};
-
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 class Warehouse : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        NoPrompt prompt;
+        AcceptPrompt prompt;
         ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
     }
     void SetUp() override {

@@ -331,4 +331,4 @@ wxBEGIN_EVENT_TABLE(CDlgMagArt, wxDialog)
     EVT_BUTTON(ID_FORNITORE, CDlgMagArt::OnSelNCli)
     EVT_CHOICE(ID_GRUPPO, CDlgMagArt::OnChoiceGrp)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

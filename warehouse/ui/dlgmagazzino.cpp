@@ -308,4 +308,4 @@ wxBEGIN_EVENT_TABLE(CDlgMagazzino, wxDialog)
     EVT_BUTTON(ID_MODIFICA, CDlgMagazzino::OnModifica)
     EVT_BUTTON(ID_CANCELLA, CDlgMagazzino::OnCancella)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -49,4 +49,4 @@ void CDlgMagGrp::OnOK(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CDlgMagGrp, wxDialog)
     EVT_BUTTON(5100, CDlgMagGrp::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

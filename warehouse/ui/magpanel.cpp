@@ -343,4 +343,4 @@ wxBEGIN_EVENT_TABLE(MagPanel, wxScrolled<wxPanel>)
     EVT_BUTTON(ID_MODIFICA, MagPanel::OnModifica)
     EVT_BUTTON(ID_CANCELLA, MagPanel::OnCancella)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -298,4 +298,4 @@ wxBEGIN_EVENT_TABLE(StaPanel, wxScrolled<wxPanel>)
     EVT_DATE_CHANGED(ID_DAL, StaPanel::OnDateChange)
     EVT_DATE_CHANGED(ID_AL, StaPanel::OnDateChange)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
