@@ -177,6 +177,10 @@ int Mod97Remainder(const wxString& text) {
     return rest;
 }
 
+bool Mod97Valid(const wxString& compact) {
+    return Mod97Remainder(compact.Mid(4) + compact.Left(4)) == 1;
+}
+
 bool CreditorReferenceCheck(const wxString& reference, wxString* compact) {
     if (compact) compact->clear();
     wxString s;
@@ -187,7 +191,7 @@ bool CreditorReferenceCheck(const wxString& reference, wxString* compact) {
     if (!IsAsciiDigit(s[2]) || !IsAsciiDigit(s[3])) return false;
     const int check = (s[2].GetValue() - '0') * 10 + (s[3].GetValue() - '0');
     if (check < 2 || check > 98) return false;
-    if (Mod97Remainder(s.Mid(4) + s.Left(4)) != 1) return false;
+    if (!Mod97Valid(s)) return false;
     if (compact) *compact = s;
     return true;
 }

@@ -60,6 +60,9 @@ wxString IBANNumGen(wxString iban, void* handle = m_pSQL);
 // ISO 7064 MOD 97-10 remainder of a text of digits and upper-case letters (A = 10 ... Z = 35),
 // computed here without the server; -1 when the text holds anything else or is empty.
 int Mod97Remainder(const wxString& text);
+// The client-side ISO 7064 MOD 97-10 test of a compact IBAN or creditor reference: the first four
+// characters moved to the end leave a remainder of 1 (Mod97Remainder).
+bool Mod97Valid(const wxString& compact);
 
 // The one test of an ISO 11649 creditor reference, used wherever one is typed, read or printed:
 // "RF", two check digits 02-98 and 1 to 21 letters or digits, 5 to 25 characters in all, with a

@@ -136,6 +136,14 @@ wxString TextOfCents(long long cents) {
     return wxString::FromAscii(text.data(), text.size());
 }
 
+wxString TextOfCentsOrEmpty(long long cents) { return cents ? TextOfCents(cents) : wxString(); }
+
+std::string ExportFieldText(std::string value) {
+    for (char& c : value)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return value;
+}
+
 wxString ListTxtPath(const wxString& path) {
     if (path.length() >= 4 && path.Right(4).Lower() == wxS(".txt")) return path;
     return path + wxS(".txt");

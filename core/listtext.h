@@ -42,9 +42,15 @@ private:
     long m_today;
     bool m_pastMidnight;
 };
-// "%.2lf" of an amount in cents ("-0.05", "120.00"), independent of the locale.
+// "%.2lf" of an amount in cents ("-0.05", "120.00", "0.00"), independent of the locale: the one
+// amount text of the grids, labels, printouts and bank files.
 wxString TextOfCents(long long cents);
+// TextOfCents as a list cell shows it: empty for zero.
+wxString TextOfCentsOrEmpty(long long cents);
 
+// A field of a tab-separated export line: tabs and line breaks of the value, which would break the
+// record apart, become blanks.
+std::string ExportFieldText(std::string value);
 // The export file name: path with ".txt" appended unless it already ends in it (case ignored).
 wxString ListTxtPath(const wxString& path);
 // Creates the file anew (mode 0666) and writes text to it as UTF-8 without a byte-order mark.

@@ -77,6 +77,16 @@ wxString SQLString(wxString text) {
     return out;
 }
 
+wxString LikePattern(const wxString& text) {
+    wxString out;
+    out.reserve(text.length() + 4);
+    for (wxUniChar c : text) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 namespace {
 
 struct Latin {

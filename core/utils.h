@@ -40,6 +40,10 @@ int StrArrayFromStr(wxString text, wxArrayString* array, char separator);
 // "E'" + SQLString(text) + "'".
 wxString SQLString(wxString text);
 
+// The user's text as a LIKE pattern: "%" and "_" stay wildcards, a backslash (LIKE's escape
+// character) is doubled so that it matches itself. Quote the result with SQLString.
+wxString LikePattern(const wxString& text);
+
 // The character sets of the free texts (names, addresses, remittance texts) of the payment
 // file. Basic: the Swiss set of the 2009 version: printable ASCII without "^" and "|", the
 // accented letters of the national languages (a e i o u y with their accents, c cedilla, n

@@ -2,6 +2,7 @@
 
 #include <wx/wxcrt.h>
 
+#include <functional>
 #include <string>
 
 #include "checkdigits.h"
@@ -152,14 +153,18 @@ bool ParseDocNumber(const wxString& text, long* riflink, long* nkob) {
     return *riflink != 0 && *nkob >= 1;
 }
 
-DocSearchOutcome FindDocByNumber(void* handle, long riflink, long nkob, long* rif) {
+namespace {
+
+// Runs typesSql (RIF and TABELLA of Documenti first), then for each type in its order the
+// statement tableSql makes for the type's documents table; rows reads that statement's result
+// beside the type's row and returns false to end the walk. A type whose table is no
+// documents-table name, or whose statement fails, is counted in failed and skipped.
+DocSearchOutcome EachDocTable(void* handle, const std::string& typesSql,
+                              const std::function<std::string(const wxString&)>& tableSql,
+                              const std::function<bool(const CSqlVox&, CSqlVox&)>& rows) {
     DocSearchOutcome outcome;
-    *rif = 0;
     CSqlVox types(handle);
-    if (!handle ||
-        !types.Query("select RIF,TABELLA from Documenti where RIFLINK=" + std::to_string(riflink) +
-                     " order by RIF") ||
-        !types.StoreResult()) {
+    if (!handle || !types.Query(typesSql) || !types.StoreResult()) {
         outcome.typesFailed = true;
         return outcome;
     }
@@ -170,17 +175,31 @@ DocSearchOutcome FindDocByNumber(void* handle, long riflink, long nkob, long* ri
             continue;
         }
         CSqlVox q(handle);
-        if (!q.Query("select NKOB from " + Utf8(table) + " where NKOB=" + std::to_string(nkob)) ||
-            !q.StoreResult()) {
+        if (!q.Query(tableSql(table)) || !q.StoreResult()) {
             ++outcome.failed;
             continue;
         }
-        if (q.FetchRow()) {
-            *rif = types.GetRowLong(0);
-            break;
-        }
+        if (!rows(types, q)) break;
     }
     return outcome;
+}
+
+}  // namespace
+
+DocSearchOutcome FindDocByNumber(void* handle, long riflink, long nkob, long* rif) {
+    *rif = 0;
+    return EachDocTable(
+        handle,
+        "select RIF,TABELLA from Documenti where RIFLINK=" + std::to_string(riflink) +
+            " order by RIF",
+        [nkob](const wxString& table) {
+            return "select NKOB from " + Utf8(table) + " where NKOB=" + std::to_string(nkob);
+        },
+        [rif](const CSqlVox& types, CSqlVox& q) {
+            if (!q.FetchRow()) return true;
+            *rif = types.GetRowLong(0);
+            return false;
+        });
 }
 
 DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* reference) {
@@ -207,7 +226,6 @@ DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* refer
 
 DocSearchOutcome FindDocsByReference(void* handle, DocRefKind kind, const wxString& reference,
                                      std::vector<DocRefMatch>* matches) {
-    DocSearchOutcome outcome;
     matches->clear();
     std::string where;
     if (kind == DocRefKind::Creditor) {
@@ -223,41 +241,28 @@ DocSearchOutcome FindDocsByReference(void* handle, DocRefKind kind, const wxStri
             "and ltrim(PAGRIF,'0')='" +
             Utf8(significant) + "'";
     } else {
-        return outcome;
+        return DocSearchOutcome();
     }
 
-    CSqlVox types(handle);
-    if (!handle ||
-        !types.Query("select RIF,TABELLA,RIFLINK from Documenti where ARCHIVIO=0 order by RIF") ||
-        !types.StoreResult()) {
-        outcome.typesFailed = true;
-        return outcome;
-    }
-    while (types.FetchRow()) {
-        const wxString table = Text(types, 1);
-        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) {
-            ++outcome.failed;
-            continue;
-        }
-        CSqlVox q(handle);
-        if (!q.Query("select NKOB,CLIENTE,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY')"
-                     ",TOTALE,PRINTER from " +
-                     Utf8(table) + where + " order by NKOB") ||
-            !q.StoreResult()) {
-            ++outcome.failed;
-            continue;
-        }
-        while (q.FetchRow()) {
-            DocRefMatch m;
-            m.RIF = types.GetRowLong(0);
-            m.RIFLINK = types.GetRowLong(2);
-            m.NKOB = q.GetRowLong(0);
-            m.CLIENTE = Text(q, 1);
-            m.DATA = Text(q, 2);
-            if (q.GetRowBool(5)) m.DATAPRN = Text(q, 3);
-            m.TOTALE = wxString::Format("%.2f", q.GetRowDouble(4));
-            matches->push_back(std::move(m));
-        }
-    }
-    return outcome;
+    return EachDocTable(
+        handle, "select RIF,TABELLA,RIFLINK from Documenti where ARCHIVIO=0 order by RIF",
+        [&where](const wxString& table) {
+            return "select NKOB,CLIENTE,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY')"
+                   ",TOTALE,PRINTER from " +
+                   Utf8(table) + where + " order by NKOB";
+        },
+        [matches](const CSqlVox& types, CSqlVox& q) {
+            while (q.FetchRow()) {
+                DocRefMatch m;
+                m.RIF = types.GetRowLong(0);
+                m.RIFLINK = types.GetRowLong(2);
+                m.NKOB = q.GetRowLong(0);
+                m.CLIENTE = Text(q, 1);
+                m.DATA = Text(q, 2);
+                if (q.GetRowBool(5)) m.DATAPRN = Text(q, 3);
+                m.TOTALE = wxString::Format("%.2f", q.GetRowDouble(4));
+                matches->push_back(std::move(m));
+            }
+            return true;
+        });
 }

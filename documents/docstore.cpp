@@ -143,13 +143,34 @@ bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool
     return true;
 }
 
+// The settings of a document type, as every reader of Documenti selects them.
+const char kDocTypeColumns[] =
+    "DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK,FORMATO,COMUNICA,TMOV,NOARROTONDAFR,"
+    "RIFCNT,RIFTIP";
+
+// Reads the kDocTypeColumns of the current row, the first of them at column first.
+void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
+    r->documento = Text(q, first);
+    r->ivaincl = q.GetRowBool(first + 1);
+    r->calcola = q.GetRowBool(first + 2);
+    r->scarico = q.GetRowBool(first + 3);
+    r->iva = q.GetRowDouble(first + 4);
+    r->valuta = q.GetRowLong(first + 5);
+    r->riflink = q.GetRowLong(first + 6);
+    r->formato = q.GetRowLong(first + 7);
+    r->comunica = Text(q, first + 8);
+    r->tmov = q.GetRowBool(first + 9);
+    r->noarrotondafr = q.GetRowBool(first + 10);
+    r->rifcnt = q.GetRowLong(first + 11);
+    r->riftip = q.GetRowLong(first + 12);
+}
+
 }  // namespace
 
 bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows) {
     rows->clear();
     wxString sql =
-        wxS("select RIF,DICITURA,DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK,FORMATO,"
-            "COMUNICA,TMOV,NOARROTONDAFR,RIFCNT,RIFTIP from Documenti ");
+        wxString(wxS("select RIF,DICITURA,")) + kDocTypeColumns + wxS(" from Documenti ");
     sql << (filtro != 0 ? wxString::Format(wxS("where FILTRO=%ld"), filtro)
                         : wxString(wxS("where ARCHIVIO=0")))
         << wxS(" order by DICITURA");
@@ -159,19 +180,7 @@ bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows) {
         DocTypeRow r;
         r.rif = q.GetRowLong(0);
         r.dicitura = Text(q, 1);
-        r.documento = Text(q, 2);
-        r.ivaincl = q.GetRowBool(3);
-        r.calcola = q.GetRowBool(4);
-        r.scarico = q.GetRowBool(5);
-        r.iva = q.GetRowDouble(6);
-        r.valuta = q.GetRowLong(7);
-        r.riflink = q.GetRowLong(8);
-        r.formato = q.GetRowLong(9);
-        r.comunica = Text(q, 10);
-        r.tmov = q.GetRowBool(11);
-        r.noarrotondafr = q.GetRowBool(12);
-        r.rifcnt = q.GetRowLong(13);
-        r.riftip = q.GetRowLong(14);
+        ReadDocTypeColumns(q, 2, &r);
         rows->push_back(r);
     }
     return true;
@@ -187,27 +196,13 @@ DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef) {
 
 DbRead ReadDocType(void* handle, long rif, DocTypeRow* row) {
     CSqlVox q(handle);
-    const DbRead read = SelectRow(
-        q, wxString::Format(wxS("select DOCUMENTO,IVAINCL,CALCOLA,SCARICO,IVA,VALUTA,RIFLINK,"
-                                "FORMATO,COMUNICA,TMOV,NOARROTONDAFR,RIFTIP,RIFCNT from Documenti "
-                                "where RIF=%ld"),
-                            rif));
+    const DbRead read =
+        SelectRow(q, wxString(wxS("select ")) + kDocTypeColumns +
+                         wxString::Format(wxS(" from Documenti where RIF=%ld"), rif));
     if (read != DbRead::Found) return read;
     DocTypeRow r;
     r.rif = rif;
-    r.documento = Text(q, 0);
-    r.ivaincl = q.GetRowBool(1);
-    r.calcola = q.GetRowBool(2);
-    r.scarico = q.GetRowBool(3);
-    r.iva = q.GetRowDouble(4);
-    r.valuta = q.GetRowLong(5);
-    r.riflink = q.GetRowLong(6);
-    r.formato = q.GetRowLong(7);
-    r.comunica = Text(q, 8);
-    r.tmov = q.GetRowBool(9);
-    r.noarrotondafr = q.GetRowBool(10);
-    r.riftip = q.GetRowLong(11);
-    r.rifcnt = q.GetRowLong(12);
+    ReadDocTypeColumns(q, 0, &r);
     *row = r;
     return read;
 }

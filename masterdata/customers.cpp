@@ -21,29 +21,9 @@ wxString Money(double value) { return wxString::FromCDouble(value, 2); }
 
 wxString Bool(bool value) { return value ? "true" : "False"; }
 
-// A LIKE pattern of the user's text: "%" and "_" stay wildcards, a backslash (LIKE's escape
-// character) matches itself.
-wxString LikeText(const wxString& text) {
-    wxString out;
-    out.reserve(text.length() + 4);
-    for (wxUniChar c : text) {
-        if (c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
     return q.Query(Utf8(sql));
-}
-
-// Tabs and line breaks of a value would break the record apart.
-std::string ExportField(const wxString& value) {
-    std::string s = Utf8(value);
-    for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return s;
 }
 
 }  // namespace
@@ -162,7 +142,7 @@ bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool sol
     }
     // Both sides go through the server's lower(), so letters beyond ASCII compare alike
     // whatever the locale of this process.
-    wxString pattern = wxString(contiene ? "%" : "") + LikeText(testo) + "%";
+    wxString pattern = wxString(contiene ? "%" : "") + LikePattern(testo) + "%";
     wxString sql = wxString("select NCLIENTE,CLIENTE,VIA,CAP,LOCALITA from Clienti where lower(") +
                    column + ") like lower(" + Lit(pattern) + ")";
     if (soloFornitori) sql += " and CATTIPO=1";
@@ -267,7 +247,7 @@ bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle) {
     rows.clear();
     CSqlVox q(handle);
     wxString sql = "select RIF,LOCALITA from CAP_FILE where lower(LOCALITA) like lower(" +
-                   Lit(LikeText(testo) + "%") + ") order by LOCALITA";
+                   Lit(LikePattern(testo) + "%") + ") order by LOCALITA";
     if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
     rows.reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) rows.push_back({q.GetRowLong(0), Text(q, 1)});
@@ -292,7 +272,7 @@ std::string ClientiEsportaRiga(long ncliente, const ClienteData& c) {
     for (const wxString* v :
          {&c.DEF, &c.CLIENTE, &c.DEDICA, &c.VIA, &c.CAP, &c.LOCALITA, &c.TEL1, &c.TEL2, &c.NIVA}) {
         line += '\t';
-        line += ExportField(*v);
+        line += ExportFieldText(Utf8(*v));
     }
     line += "\r\n";
     return line;

@@ -16,6 +16,7 @@
 #include "dbconfig.h"
 #include "docstore.h"
 #include "doctotals.h"
+#include "listtext.h"
 #include "payments.h"
 #include "qrbill.h"
 #include "sqlvox.h"
@@ -452,12 +453,6 @@ wxString CamtCurrencyCode(const wxString& currency) {
     return wxS("2");
 }
 
-wxString CamtAmountText(long long cents) {
-    const wxString sign = cents < 0 ? wxS("-") : wxS("");
-    const long long a = cents < 0 ? -cents : cents;
-    return sign + wxString::Format(wxS("%lld.%02lld"), a / 100, a % 100);
-}
-
 wxString CamtDisplayDate(const wxString& isoDate) {
     return isoDate.Mid(8, 2) + wxS(".") + isoDate.Mid(5, 2) + wxS(".") + isoDate.Left(4);
 }
@@ -819,11 +814,10 @@ wxString CamtSummaryText(const CamtSummary& s) {
     if (s.lines < 1) return wxString();
     wxString text =
         wxString::Format(wxS("Numero transazioni [%d] da elaborare [%d] "), s.lines, s.toProcess);
-    if (s.creditEur > 0) text << wxS("Accredito in Euro [") << CamtAmountText(s.creditEur) << "] ";
-    if (s.debitEur > 0) text << wxS("Addebito in Euro [") << CamtAmountText(s.debitEur) << "] ";
-    if (s.creditChf > 0)
-        text << wxS("Accredito in Franchi [") << CamtAmountText(s.creditChf) << "] ";
-    if (s.debitChf > 0) text << wxS("Addebito in Franchi [") << CamtAmountText(s.debitChf) << "]";
+    if (s.creditEur > 0) text << wxS("Accredito in Euro [") << TextOfCents(s.creditEur) << "] ";
+    if (s.debitEur > 0) text << wxS("Addebito in Euro [") << TextOfCents(s.debitEur) << "] ";
+    if (s.creditChf > 0) text << wxS("Accredito in Franchi [") << TextOfCents(s.creditChf) << "] ";
+    if (s.debitChf > 0) text << wxS("Addebito in Franchi [") << TextOfCents(s.debitChf) << "]";
     return text;
 }
 
@@ -932,8 +926,8 @@ CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, lo
         wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,VALUTA,IVA,IMPORTO,TMOV,NSIVA,"
             "NIVA,IDTRANSAZIONE) values (%ld,%ld,%ld,%s,%s,%ld,%s,%s,%s,%s,%s,%s)"),
         tabcnt, account, line->nkob, ncliente, Literal(line->bookingDate), Literal(text), valuta,
-        DocNumberText(share, 2), CamtAmountText(line->amount), Bool(debit), Bool(nsiva),
-        Literal(niva), Literal(line->bankReference));
+        DocNumberText(share, 2), TextOfCents(line->amount), Bool(debit), Bool(nsiva), Literal(niva),
+        Literal(line->bankReference));
     if (!q.Query(Utf8(insert))) return Fail(line, kMsgDb, &q);
     DocumentPaid paid;
     wxString error;

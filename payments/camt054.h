@@ -73,8 +73,6 @@ struct CamtLine {
 wxString CamtTypeCode(CamtKind kind);
 // Currency code of the grid: "" CHF, "1" EUR, "2" any other (also none); case does not matter.
 wxString CamtCurrencyCode(const wxString& currency);
-// An amount in cents as "%.2lf" ("113.00").
-wxString CamtAmountText(long long cents);
 // "yyyy-mm-dd" as "dd.mm.yyyy"; an empty date gives "..".
 wxString CamtDisplayDate(const wxString& isoDate);
 // True for the lines the dialog shows grey: booked before, not bookable, unmatched debits.

@@ -8,6 +8,7 @@
 #include "dbconfig.h"
 #include "docstore.h"
 #include "filereplace.h"
+#include "listtext.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "utils.h"
@@ -148,10 +149,6 @@ wxString AccountText(const PainPayment& p) {
     return iban;
 }
 
-wxString AmountText(long long cents) {
-    return wxString::Format(wxS("%lld.%02lld"), cents / 100, cents % 100);
-}
-
 // Writes the elements of the message, one per line, indented with tabs.
 class XmlLines {
 public:
@@ -223,7 +220,7 @@ void WritePayment(XmlLines& x, const PainPayment& p, PainVersion version) {
         x.Close("PmtTpInf");
     }
     x.Open("Amt");
-    x.Text("InstdAmt", AmountText(cents),
+    x.Text("InstdAmt", TextOfCents(cents),
            p.currency == 1 ? wxS(" Ccy=\"EUR\"") : wxS(" Ccy=\"CHF\""));
     x.Close("Amt");
     if (p.kind == PainKind::Iban) {
@@ -488,7 +485,7 @@ std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
     x.Text("MsgId", wxS("MSG-") + fileId);
     x.Text("CreDtTm", created.Format(wxS("%Y-%m-%dT%H:%M:%S")));
     x.Text("NbOfTxs", wxString::Format(wxS("%d"), static_cast<int>(order.payments.size())));
-    x.Text("CtrlSum", AmountText(total));
+    x.Text("CtrlSum", TextOfCents(total));
     x.Open("InitgPty");
     x.Text("Nm", debtor.holder);
     x.Open("CtctDtls");

@@ -7,6 +7,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "listtext.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 
@@ -20,10 +21,7 @@ wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow
 
 // The open amount as the grids show it: two decimals with a point, empty for 0 (and NULL).
 wxString AmountText(const CSqlVox& q, int column) {
-    const long long cents = std::llround(q.GetRowDouble(column) * 100.0);
-    if (cents == 0) return wxString();
-    const long long whole = std::llabs(cents);
-    return wxString::Format("%s%lld.%02lld", cents < 0 ? "-" : "", whole / 100, whole % 100);
+    return TextOfCentsOrEmpty(std::llround(q.GetRowDouble(column) * 100.0));
 }
 
 wxString PadReference(const wxString& reference) {

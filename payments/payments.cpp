@@ -1,6 +1,7 @@
 #include "payments.h"
 
 #include <cmath>
+#include <functional>
 
 #include "dbconfig.h"
 #include "doctotals.h"
@@ -158,69 +159,74 @@ wxString PayTemplateText(const wxString& templ, const PayDocument& doc) {
     return text;
 }
 
-bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
-                           bool markPaid, PayChange* change) {
+namespace {
+
+// The one way a registration changes, all in one transaction: the document row locked, the
+// statement (which returns the registration's RIF) built and run, then ACCONTO and the paid mark
+// brought up to date. rif 0 is an insertion, whose new RIF goes to change->rif; otherwise the
+// statement must return rif.
+bool ChangeRegistration(void* handle, const PayDocument& doc, long rif, bool deleted, bool markPaid,
+                        const std::function<wxString()>& statement, PayChange* change) {
     *change = PayChange();
+    change->rif = rif;
     if (!TablesOk(doc)) return false;
     CSqlTransaction transaction(handle);
     CSqlVox q(handle);
     if (!transaction.Begin()) return Fail(q, change);
     if (!LockDocument(q, doc, change)) return false;
-    change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
-    const wxString sql = wxString::Format(
-        wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,NIVA,VALUTA,IVA,IMPORTO,TMOV,"
-            "NSIVA) values (%ld,%ld,%ld,%s,%s,%s,%ld,%s,%s,%s,%s) returning (RIF)"),
-        doc.TABCNT, reg.RIFCNT, doc.NKOB, doc.NCLIENTE, Literal(IsoDate(reg.DATA)),
-        Literal(reg.OPERAZIONE), Literal(reg.NIVA), doc.VALUTA, Money(change->vatShare),
-        Money(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA));
-    if (!q.Query(Utf8(sql))) return Fail(q, change);
-    change->rif = q.InsertID();
-    if (change->rif <= 0) return false;
-    if (!FinishChange(handle, q, doc, false, markPaid, change)) return false;
-    if (!transaction.Commit()) return false;
+    if (!q.Query(Utf8(statement()))) return Fail(q, change);
+    if (rif == 0) {
+        change->rif = q.InsertID();
+        if (change->rif <= 0) return false;
+    } else if (q.InsertID() != rif) {
+        return false;
+    }
+    if (!FinishChange(handle, q, doc, deleted, markPaid, change)) return false;
+    return transaction.Commit();
+}
+
+}  // namespace
+
+bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
+                           bool markPaid, PayChange* change) {
+    const auto statement = [&] {
+        change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
+        return wxString::Format(
+            wxS("insert into %s (RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,NIVA,VALUTA,IVA,IMPORTO,"
+                "TMOV,NSIVA) values (%ld,%ld,%ld,%s,%s,%s,%ld,%s,%s,%s,%s) returning (RIF)"),
+            doc.TABCNT, reg.RIFCNT, doc.NKOB, doc.NCLIENTE, Literal(IsoDate(reg.DATA)),
+            Literal(reg.OPERAZIONE), Literal(reg.NIVA), doc.VALUTA, Money(change->vatShare),
+            Money(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA));
+    };
+    if (!ChangeRegistration(handle, doc, 0, false, markPaid, statement, change)) return false;
+    CSqlVox q(handle);
     AccountIcon(q, reg.RIFCNT, change);
     return true;
 }
 
 bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
                            const PayRegistration& reg, PayChange* change) {
-    *change = PayChange();
-    change->rif = rif;
-    if (!TablesOk(doc)) return false;
-    CSqlTransaction transaction(handle);
+    const auto statement = [&] {
+        change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
+        return wxString::Format(
+            wxS("update %s set RIFCNT=%ld,NCLIENTE=%ld,DATA=%s,OPERAZIONE=%s,VALUTA=%ld,IVA=%s,"
+                "IMPORTO=%s,TMOV=%s,NSIVA=%s,NIVA=%s where RIF=%ld and NKOB=%ld returning (RIF)"),
+            doc.TABCNT, reg.RIFCNT, doc.NCLIENTE, Literal(IsoDate(reg.DATA)),
+            Literal(reg.OPERAZIONE), doc.VALUTA, Money(change->vatShare), Money(reg.IMPORTO),
+            Bool(reg.TMOV), Bool(reg.NSIVA), Literal(reg.NIVA), rif, doc.NKOB);
+    };
+    if (!ChangeRegistration(handle, doc, rif, false, false, statement, change)) return false;
     CSqlVox q(handle);
-    if (!transaction.Begin()) return Fail(q, change);
-    if (!LockDocument(q, doc, change)) return false;
-    change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
-    const wxString sql = wxString::Format(
-        wxS("update %s set RIFCNT=%ld,NCLIENTE=%ld,DATA=%s,OPERAZIONE=%s,VALUTA=%ld,IVA=%s,"
-            "IMPORTO=%s,TMOV=%s,NSIVA=%s,NIVA=%s where RIF=%ld and NKOB=%ld returning (RIF)"),
-        doc.TABCNT, reg.RIFCNT, doc.NCLIENTE, Literal(IsoDate(reg.DATA)), Literal(reg.OPERAZIONE),
-        doc.VALUTA, Money(change->vatShare), Money(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA),
-        Literal(reg.NIVA), rif, doc.NKOB);
-    if (!q.Query(Utf8(sql))) return Fail(q, change);
-    if (q.InsertID() != rif) return false;
-    if (!FinishChange(handle, q, doc, false, false, change)) return false;
-    if (!transaction.Commit()) return false;
     AccountIcon(q, reg.RIFCNT, change);
     return true;
 }
 
 bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, PayChange* change) {
-    *change = PayChange();
-    change->rif = rif;
-    if (!TablesOk(doc)) return false;
-    CSqlTransaction transaction(handle);
-    CSqlVox q(handle);
-    if (!transaction.Begin()) return Fail(q, change);
-    if (!LockDocument(q, doc, change)) return false;
-    if (!q.Query(
-            Utf8(wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld returning (RIF)"),
-                                  doc.TABCNT, rif, doc.NKOB))))
-        return Fail(q, change);
-    if (q.InsertID() != rif) return false;
-    if (!FinishChange(handle, q, doc, true, false, change)) return false;
-    return transaction.Commit();
+    const auto statement = [&] {
+        return wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld returning (RIF)"),
+                                doc.TABCNT, rif, doc.NKOB);
+    };
+    return ChangeRegistration(handle, doc, rif, true, false, statement, change);
 }
 
 bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegistration* reg,

@@ -1,6 +1,7 @@
 #include "qrbill.h"
 
 #include "checkdigits.h"
+#include "listtext.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
         if (!IsDigit(s[i])) return false;  // check digits and institution id
     for (size_t i = 9; i < s.length(); ++i)
         if (!IsUpperAlnum(s[i])) return false;
-    if (Mod97Remainder(s.Mid(4) + s.Left(4)) != 1) return false;
+    if (!Mod97Valid(s)) return false;
     if (qrIban) {
         long iid = 0;
         s.Mid(4, 5).ToLong(&iid);
@@ -210,7 +211,7 @@ QrBill MakeQrBill(const QrBillData& data) {
     if (data.withAmount && !amount.empty()) {
         long long cents = 0;
         if (ParseAmount(amount, &cents) && cents >= 1 && cents <= 99999999999LL) {
-            bill.amount = wxString::Format("%lld.%02lld", cents / 100, cents % 100);
+            bill.amount = TextOfCents(cents);
         } else {
             refuse(L"L'importo della QR-fattura deve essere compreso tra 0.01 e 999999999.99.");
         }

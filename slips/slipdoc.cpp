@@ -7,13 +7,7 @@
 
 #include "dbconfig.h"
 #include "docstore.h"
-
-wxString SlipCentsText(long long cents) {
-    const unsigned long long magnitude =
-        cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : cents;
-    return wxString::Format("%s%llu.%02llu", cents < 0 ? "-" : "", magnitude / 100,
-                            magnitude % 100);
-}
+#include "listtext.h"
 
 bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
                          const wxDateTime& from, const wxDateTime& to,
@@ -36,7 +30,7 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
         d.date = wxString::FromUTF8(q.GetRow(1));
         const long long open =
             std::llround(q.GetRowDouble(3) * 100) - std::llround(q.GetRowDouble(2) * 100);
-        d.amount = SlipCentsText(open);
+        d.amount = TextOfCents(open);
         d.customer = wxString::FromUTF8(q.GetRow(4));
         d.street = wxString::FromUTF8(q.GetRow(5));
         d.place = wxString::FromUTF8(q.GetRow(6));

@@ -38,9 +38,6 @@ struct UnpaidDocument {
     wxString amount;  // TOTALE - ACCONTO, computed in whole cents, "%.2lf"
 };
 
-// An amount of whole cents as "%.2lf" text in the "C" format ("-0.05", "1234.50").
-wxString SlipCentsText(long long cents);
-
 // The unpaid documents (PAGATO false) of the documents table `table` issued from `from` to `to`
 // (both days included) whose payment mode fits the slip kind: PAGMOD 0 for a PVR layout,
 // PAGMOD 2 or 3 for a QR layout. Rows come in list order: oldest issue date first, within one

@@ -6,6 +6,7 @@
 
 #include <unordered_map>
 
+#include "listtext.h"
 #include "utils.h"
 
 namespace {
@@ -33,28 +34,9 @@ bool Run(void* handle, const wxString& sql) {
     return q.Query(Utf8(sql));
 }
 
-// The user's text as a LIKE pattern: "%" and "_" stay wildcards, a backslash (LIKE's escape
-// character) matches itself.
-wxString LikeText(const wxString& text) {
-    wxString out;
-    out.reserve(text.length() + 4);
-    for (wxUniChar c : text) {
-        if (c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 const char kArticleColumns[] =
     "GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,QTA,AVVISO,LISTINO,PREZZO,DTVAL,NASCOSTO,SELCAL,"
     "CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3";
-
-std::string ExportField(const char* value) {
-    std::string s(value);
-    for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return s;
-}
 
 }  // namespace
 
@@ -68,7 +50,7 @@ std::string ArticleListSql(const ArticleFilter& f) {
     if (f.gruppo > 0) cond.Add(wxString::Format("GRUPPO=%ld", f.gruppo));
     if (!f.cerca.empty()) {
         cond.Add(wxString(f.perDescrizione ? "lower(ARTICOLO) like E'" : "lower(CODICE) like E'") +
-                 SQLString(LikeText(f.cerca)).Lower() + "%'");
+                 SQLString(LikePattern(f.cerca)).Lower() + "%'");
     }
     for (size_t i = 0; i < cond.size(); ++i) sql += (i ? " and " : " where ") + cond[i];
     sql += f.perDescrizione ? " order by ARTICOLO" : " order by CODICE";
@@ -188,7 +170,7 @@ ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs
         if (!q.Query(sql) || !q.StoreResult()) return ArticleExport::DbFailed;
         while (q.FetchRow()) {
             std::string line = std::to_string(q.GetRowLong(0));
-            for (int c = 1; c <= 17; ++c) line += "\t" + ExportField(q.GetRow(c));
+            for (int c = 1; c <= 17; ++c) line += "\t" + ExportFieldText(q.GetRow(c));
             lines[q.GetRowLong(0)] = line + "\r\n";
         }
     }

@@ -10,8 +10,10 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <utility>
 
 #include "checkdigits.h"
+#include "listtext.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -246,6 +248,55 @@ TEST(SQLString, HostileTextRoundTripsThroughTheServer) {
     }
     EXPECT_EQ(kobtest::Scalar(h, "select count(*) from sqlstring_texts"),
               std::to_string(std::size(texts)));
+}
+
+// --- LikePattern ---------------------------------------------------------------------------------
+
+TEST(LikePattern, WildcardsStayAndABackslashMatchesItselfOnTheServer) {
+    void* h = Db().Handle();
+    struct Case {
+        const char* typed;  // what the user searches for (as a prefix)
+        const char* value;  // a stored text
+        bool matches;
+    };
+    const Case cases[] = {
+        {"a\\", "a\\b", true},    {"a\\", "ab", false},     {"a\\b", "a\\b", true},
+        {"50%", "50% off", true}, {"50%", "500", true},     {"a_c", "abc", true},
+        {"a_c", "ac", false},     {"O'B", "O'Brien", true}, {"", "anything", true},
+        {"\\%", "\\x", true},     {"\\%", "x", false},
+    };
+    EXPECT_EQ(LikePattern("a\\b%_"), "a\\\\b%_");
+    for (const Case& c : cases) {
+        const std::string sql = "select E'" + std::string(SQLString(c.value).utf8_str()) +
+                                "' like E'" +
+                                std::string(SQLString(LikePattern(c.typed)).utf8_str()) + "%'";
+        EXPECT_EQ(kobtest::Scalar(h, sql), c.matches ? "t" : "f") << c.typed << " / " << c.value;
+    }
+}
+
+// --- Amount texts and export fields -------------------------------------------------------------
+
+TEST(TextOfCents, OneFormForEveryAmount) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0.00"},
+        {5, "0.05"},
+        {-5, "-0.05"},
+        {-100, "-1.00"},
+        {12345, "123.45"},
+        {99999999999LL, "999999999.99"},
+        {std::numeric_limits<long long>::max(), "92233720368547758.07"},
+        {std::numeric_limits<long long>::min(), "-92233720368547758.08"},
+    };
+    for (const auto& [cents, text] : cases) {
+        EXPECT_EQ(TextOfCents(cents), text) << cents;
+        EXPECT_EQ(TextOfCentsOrEmpty(cents), cents == 0 ? "" : text) << cents;
+    }
+}
+
+TEST(ExportFieldText, TabsAndLineBreaksBecomeBlanks) {
+    EXPECT_EQ(ExportFieldText("a\tb\r\nc"), "a b  c");
+    EXPECT_EQ(ExportFieldText("Z\xc3\xbcrich 8000"), "Z\xc3\xbcrich 8000");
+    EXPECT_EQ(ExportFieldText(""), "");
 }
 
 // --- XMLString

@@ -28,6 +28,7 @@
 #include "framehelpers.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "listtext.h"
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
@@ -406,7 +407,7 @@ void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
     if (!dlg.Loaded()) return;
 
     const long long open = std::llround(dlg.TOTALE * 100) - std::llround(dlg.ACCONTO * 100);
-    grid->SetValue(5, line, SlipCentsText(open));
+    grid->SetValue(5, line, TextOfCents(open));
     grid->SetValue(1, line, dlg.PAGATO ? "1" : "");
     wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
     if (!dlg.PAGATO) {

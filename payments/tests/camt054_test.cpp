@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bankfiles_fixture.h"
+#include "listtext.h"
 #include "pain001.h"
 #include "sqlvox.h"
 #include "tempfolder.h"
@@ -239,7 +240,7 @@ TEST(CamtRead, TheSampleValuesComeOutAsTheBanksWroteThem) {
     EXPECT_EQ(l.endToEndId, "ENDTOENDID-001");
     EXPECT_EQ(CamtTypeCode(l.kind), "0");
     EXPECT_EQ(CamtCurrencyCode(l.currency), "");
-    EXPECT_EQ(CamtAmountText(l.amount), "3949.75");
+    EXPECT_EQ(TextOfCents(l.amount), "3949.75");
     EXPECT_EQ(CamtDisplayDate(l.bookingDate), "07.01.2015");
 
     const CamtFile batch =

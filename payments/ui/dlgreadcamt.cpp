@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "dlgparts.h"
+#include "listtext.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -117,8 +118,8 @@ void CDlgReadCamt::ShowLines() {
         m_grid->SetValue(COL_ACCOUNT, line, l.account);
         m_grid->SetValue(COL_TYPE, line, CamtTypeCode(l.kind));
         m_grid->SetValue(COL_CURRENCY, line, CamtCurrencyCode(l.currency));
-        if (l.hasOpenAmount) m_grid->SetValue(COL_OPEN, line, CamtAmountText(l.openAmount));
-        m_grid->SetValue(COL_AMOUNT, line, CamtAmountText(l.amount));
+        if (l.hasOpenAmount) m_grid->SetValue(COL_OPEN, line, TextOfCents(l.openAmount));
+        m_grid->SetValue(COL_AMOUNT, line, TextOfCents(l.amount));
         m_grid->SetValue(COL_DATE, line, CamtDisplayDate(l.bookingDate));
         m_grid->SetValue(COL_PAID, line, l.paid ? "1" : "");
         m_grid->SetValue(COL_REFERENCE, line, l.bankReference);
@@ -192,7 +193,7 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
         wxString text = kMsgFailed;
         for (const CamtLine& l : m_lines) {
             text += wxS("\n") + (l.documentNumber.empty() ? l.bankReference : l.documentNumber) +
-                    wxS(" (") + CamtAmountText(l.amount) + wxS("): ") + l.note;
+                    wxS(" (") + TextOfCents(l.amount) + wxS("): ") + l.note;
             if (!l.dbError.empty()) text += wxS(" ") + l.dbError;
         }
         KobError(text, this);

@@ -13,6 +13,7 @@
 
 #include "dlgparts.h"
 #include "doclist.h"
+#include "listtext.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "riepilogo.h"
@@ -43,8 +44,6 @@ struct ColumnDef {
 
 const wchar_t* const kKeys[3] = {L"/RiePanel/GloColumn_%d", L"/RiePanel/CreColumn_%d",
                                  L"/RiePanel/DebColumn_%d"};
-
-wxString Amount(long long cents) { return cents ? TextOfCents(cents) : wxString(); }
 
 }  // namespace
 
@@ -245,8 +244,8 @@ void RiePanel::FillGrids() {
         }
         glo->SetValue(0, line, L"1");
         glo->SetValue(1, line, l.text);
-        glo->SetValue(2, line, Amount(l.dare));
-        glo->SetValue(3, line, Amount(l.avere));
+        glo->SetValue(2, line, TextOfCentsOrEmpty(l.dare));
+        glo->SetValue(3, line, TextOfCentsOrEmpty(l.avere));
     }
     for (int p = 2; p <= 3; ++p) {
         OVGrid* grid = Grid(p);
@@ -263,7 +262,7 @@ void RiePanel::FillGrids() {
             grid->SetValue(1, line, l.numero);
             grid->SetValue(2, line, l.niva);
             grid->SetValue(3, line, l.cliente);
-            grid->SetValue(4, line, Amount(l.importo));
+            grid->SetValue(4, line, TextOfCentsOrEmpty(l.importo));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "cedpaneldata.h"
 #include "dbconfig.h"
 #include "docstore.h"
+#include "listtext.h"
 #include "schemaprompt.h"
 #include "slipdoc.h"
 #include "testdb.h"
@@ -270,7 +271,7 @@ TEST_F(SlipDb, DocumentRowOfAListedSlip) {
 TEST(DocumentNumberText, HexWithZeros) {
     EXPECT_EQ(DocumentNumberText(1, 26), "01.00001A");
     EXPECT_EQ(DocumentNumberText(0xAB, 0xFFFFFF), "AB.FFFFFF");
-    EXPECT_EQ(SlipCentsText(-5), "-0.05");
-    EXPECT_EQ(SlipCentsText(0), "0.00");
-    EXPECT_EQ(SlipCentsText(123450), "1234.50");
+    EXPECT_EQ(TextOfCents(-5), "-0.05");
+    EXPECT_EQ(TextOfCents(0), "0.00");
+    EXPECT_EQ(TextOfCents(123450), "1234.50");
 }
