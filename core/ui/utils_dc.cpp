@@ -15,6 +15,26 @@ wxString StrLength(wxDC* dc, wxString* text, int width) {
     return StrLength(measure, text, width);
 }
 
+wxFont PrintFont(long points, bool bold, wxFontFamily family) {
+    return wxFont(static_cast<int>(points), family, wxFONTSTYLE_NORMAL,
+                  bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false, wxEmptyString,
+                  wxFONTENCODING_DEFAULT);
+}
+
+wxFont FontFromDescription(const wxString& description, const wxFont& fallback, bool* chosen) {
+    bool ok = false;
+    wxFont font = fallback;
+    if (!description.empty()) {
+        wxFont described = fallback;
+        if (described.SetNativeFontInfoUserDesc(description) && described.IsOk()) {
+            font = described;
+            ok = true;
+        }
+    }
+    if (chosen) *chosen = ok;
+    return font;
+}
+
 void DrawBitmapInDevicePixels(wxDC& dc, const wxBitmap& bmp, const wxPoint& at, bool useMask) {
     double ux, uy, lx, ly;
     dc.GetUserScale(&ux, &uy);

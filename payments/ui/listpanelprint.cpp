@@ -74,10 +74,9 @@ ListPanelPrint::ListPanelPrint(const wchar_t* title, wxWindow* page,
     wxConfigBase* config = wxConfigBase::Get();
     m_x0 = static_cast<int>(config->ReadLong("/Settings/TA_Y", 185));
     m_y0 = static_cast<int>(config->ReadLong("/Settings/TA_X", 125));
-    // Landscape: the logical page turned.
-    const LogicalPage logical = ReadLogicalPage(*config);
-    m_w = static_cast<int>(logical.height);
-    m_h = static_cast<int>(logical.width);
+    const LogicalPage logical = ReadPrintoutPage(config, true);
+    m_w = static_cast<int>(logical.width);
+    m_h = static_cast<int>(logical.height);
     m_bData = Ticked(page, 5999);
     m_bCliente = Ticked(page, 6002);
     m_bThird = Ticked(page, 6004);

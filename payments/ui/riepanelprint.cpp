@@ -10,6 +10,7 @@
 #include "ovgrid.h"
 #include "riepanel.h"
 #include "textlabel.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ void Fitted(wxDC& dc, const wxString& text, int x, int width, int top) {
     CTextLabel::Text(&dc, wxPoint(x, top), width, text, wxALIGN_BOTTOM);
 }
 
-wxFont Font(int points, wxFontFamily family, bool bold = false) {
-    return wxFont(points, family, wxFONTSTYLE_NORMAL,
-                  bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false);
-}
-
 }  // namespace
 
 RiePanelPrint::RiePanelPrint(const wchar_t* title, RiePanel* page, wxPageSetupDialogData* pageSetup)
@@ -48,17 +44,17 @@ RiePanelPrint::RiePanelPrint(const wchar_t* title, RiePanel* page, wxPageSetupDi
     m_pPanel = page;
     m_pPageSetup = pageSetup;
     wxConfigBase* config = wxConfigBase::Get();
-    if (page->CurrentList() == 1) {
+    const bool portrait = page->CurrentList() == 1;
+    if (portrait) {
         x0 = config->ReadLong("/Settings/TA_X", 125);
         y0 = config->ReadLong("/Settings/TA_Y", 185);
-        m_nWidth = ReadLogicalPage(*config).width;
-        m_nHeight = ReadLogicalPage(*config).height;
     } else {
         x0 = config->ReadLong("/Settings/TA_Y", 165);
         y0 = config->ReadLong("/Settings/TA_X", 105);
-        m_nWidth = ReadLogicalPage(*config).height;
-        m_nHeight = ReadLogicalPage(*config).width;
     }
+    const LogicalPage logical = ReadPrintoutPage(config, !portrait);
+    m_nWidth = logical.width;
+    m_nHeight = logical.height;
 }
 
 RiePanelPrint::~RiePanelPrint() = default;
@@ -117,8 +113,9 @@ void RiePanelPrint::Fit() {
 void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     wxDC& dc = *pdc;
     Fit();
-    const wxFont caption = Font(17, wxFONTFAMILY_SWISS), value = Font(26, wxFONTFAMILY_SWISS);
-    const wxFont row = Font(22, wxFONTFAMILY_MODERN), title = Font(22, wxFONTFAMILY_MODERN, true);
+    const wxFont caption = PrintFont(17), value = PrintFont(26);
+    const wxFont row = PrintFont(22, false, wxFONTFAMILY_MODERN),
+                 title = PrintFont(22, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);
@@ -169,8 +166,9 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
     wxDC& dc = *pdc;
     Fit();
     const bool creditors = m_pPanel->CurrentList() == 2;
-    const wxFont caption = Font(17, wxFONTFAMILY_SWISS), value = Font(26, wxFONTFAMILY_SWISS);
-    const wxFont row = Font(20, wxFONTFAMILY_MODERN), title = Font(20, wxFONTFAMILY_MODERN, true);
+    const wxFont caption = PrintFont(17), value = PrintFont(26);
+    const wxFont row = PrintFont(20, false, wxFONTFAMILY_MODERN),
+                 title = PrintFont(20, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);

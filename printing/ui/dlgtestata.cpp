@@ -13,6 +13,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -156,8 +157,7 @@ void CopySet(wxWindow* dlg, const SetFields& set, int off, bool toMembers) {
 
 void ShowFontAndLogo(wxWindow* dlg, const wxString& fnt, const wxString& bmp, int off) {
     if (!fnt.empty()) {
-        wxFont font;
-        font.SetNativeFontInfoUserDesc(fnt);
+        const wxFont font = FontFromDescription(fnt, wxFont());
         if (font.IsOk()) Ctrl<wxFontPickerCtrl>(dlg, ID_FONT + off)->SetSelectedFont(font);
     }
     auto* file = Ctrl<wxFilePickerCtrl>(dlg, ID_FILE + off);

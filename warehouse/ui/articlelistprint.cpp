@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kWrap = 1050;  // width of a description line
 
-wxFont Font(int points, wxFontFamily family) {
-    return wxFont(points, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString,
-                  wxFONTENCODING_DEFAULT);
-}
-
 // Draws text centred between a and b at y.
 void Centred(wxDC* dc, const wxString& text, long a, long b, long y) {
     const wxCoord w = dc->GetTextExtent(text).GetWidth();
@@ -40,9 +35,10 @@ ArticleListPrint::ArticleListPrint(const wxString& title, OVGrid* grid,
         m_strSoc = config->Read("/Settings/GN_SOC", wxEmptyString);
         m_nX = config->ReadLong("/Settings/TA_X", 125);
         m_nY = config->ReadLong("/Settings/TA_Y", 185);
-        m_nPageW = static_cast<int>(ReadLogicalPage(*config).width);
-        m_nPageH = static_cast<int>(ReadLogicalPage(*config).height);
     }
+    const LogicalPage page = ReadPrintoutPage(wxConfigBase::Get());
+    m_nPageW = static_cast<int>(page.width);
+    m_nPageH = static_cast<int>(page.height);
     m_pGrid = grid;
     m_pPageSetup = pageSetup;
 }
@@ -64,7 +60,7 @@ void ArticleListPrint::OnPreparePrinting() {
     wxDC* dc = GetDC();
     if (!dc || !m_pPageSetup) return;
     MapPage(dc);
-    dc->SetFont(Font(22, wxFONTFAMILY_MODERN));
+    dc->SetFont(PrintFont(22, false, wxFONTFAMILY_MODERN));
     std::vector<int> heights;
     if (m_pGrid) {
         heights.reserve(static_cast<size_t>(m_pGrid->GetLine()));
@@ -99,7 +95,7 @@ bool ArticleListPrint::OnPrintPage(int page) {
     const long X = m_nX;
     const long Y = m_nY;
 
-    dc->SetFont(Font(17, wxFONTFAMILY_SWISS));
+    dc->SetFont(PrintFont(17));
     dc->DrawRoundedRectangle(X, Y, 1825, 125, 15);
     dc->DrawLine(X, Y + 50, X + 1825, Y + 50);
     Centred(dc, L"Data stampa", X, X + 250, Y + 10);
@@ -115,13 +111,13 @@ bool ArticleListPrint::OnPrintPage(int page) {
     dc->DrawLine(X + 1470, Y + 145, X + 1470, Y + 195);
     dc->DrawText(m_layout.valueCaption, X + 1485, Y + 155);
 
-    dc->SetFont(Font(26, wxFONTFAMILY_SWISS));
+    dc->SetFont(PrintFont(26));
     Centred(dc, wxDateTime::Today().Format("%d.%m.%Y"), X, X + 250, Y + 65);
     dc->DrawText(Subtitle(), X + 265, Y + 65);
     Centred(dc, wxString::Format("%d di %d", page, m_nMaxPage), X + 1575, X + 1825, Y + 65);
 
     if (!m_pGrid || page < 1 || page >= static_cast<int>(m_arrPages.size())) return true;
-    dc->SetFont(Font(22, wxFONTFAMILY_MODERN));
+    dc->SetFont(PrintFont(22, false, wxFONTFAMILY_MODERN));
     long y = Y + 225;
     const int last = std::min(m_arrPages[page], m_pGrid->GetLine());
     for (int i = m_arrPages[page - 1]; i < last; ++i) {
