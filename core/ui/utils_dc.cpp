@@ -7,12 +7,25 @@
 
 #include <cmath>
 
+#include "textlabel.h"
 #include "utils.h"
 
 wxString StrLength(wxDC* dc, wxString* text, int width) {
     TextWidthFunc measure;
     if (dc) measure = [dc](const wxString& s) { return dc->GetTextExtent(s).GetWidth(); };
     return StrLength(measure, text, width);
+}
+
+void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y) {
+    dc.DrawText(text, left + ((right - left) - dc.GetTextExtent(text).x) / 2, y);
+}
+
+void DrawTextRight(wxDC& dc, const wxString& text, int right, int y) {
+    dc.DrawText(text, right - dc.GetTextExtent(text).x, y);
+}
+
+void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y) {
+    CTextLabel::Text(&dc, wxPoint(x, y), width, text, wxALIGN_BOTTOM);
 }
 
 wxFont PrintFont(long points, bool bold, wxFontFamily family) {

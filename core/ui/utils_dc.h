@@ -16,6 +16,13 @@ class wxImage;
 // whole text is one line.
 wxString StrLength(wxDC* dc, wxString* text, int width);
 
+// Draws text centred between the logical x positions left and right, its top at y.
+void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y);
+// Draws text ending at the logical x position right, its top at y.
+void DrawTextRight(wxDC& dc, const wxString& text, int right, int y);
+// Draws text from x, its top at y, cut to width (CTextLabel::Text, aligned at the bottom).
+void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y);
+
 // A plain font of the printouts: points in the toolkit's points, normal or bold, of the family
 // (Swiss unless told), no face name, not underlined.
 wxFont PrintFont(long points, bool bold = false, wxFontFamily family = wxFONTFAMILY_SWISS);

@@ -37,11 +37,6 @@ enum {
     ID_BOOK = 6035
 };
 
-template <class T>
-T* Ctrl(wxWindow* dlg, int id) {
-    return static_cast<T*>(dlg->FindWindow(id));
-}
-
 CNumberCtrl* Number(wxWindow* parent, int id) {
     return new CNumberCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0);
 }
