@@ -3,6 +3,7 @@
 #include <wx/config.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "docstore.h"
 #include "doctotals.h"
@@ -54,6 +55,12 @@ LogicalPage ReadLogicalPage(const wxConfigBase& config, bool a5) {
         a5 ? ReadSize(config, L"/Settings/P5X", 1480) : ReadSize(config, L"/Settings/P4X", 2100);
     page.height =
         a5 ? ReadSize(config, L"/Settings/P5Y", 2100) : ReadSize(config, L"/Settings/P4Y", 2970);
+    return page;
+}
+
+LogicalPage ReadPrintoutPage(const wxConfigBase* config, bool landscape) {
+    LogicalPage page = config ? ReadLogicalPage(*config) : LogicalPage{2100, 2970};
+    if (landscape) std::swap(page.width, page.height);
     return page;
 }
 

@@ -54,6 +54,10 @@ struct LogicalPage {
 };
 LogicalPage ReadLogicalPage(const wxConfigBase& config, bool a5 = false);
 
+// The logical page of a printout on A4 paper: ReadLogicalPage of the configuration store (the A4
+// default when there is none), its width and height swapped for a landscape printout.
+LogicalPage ReadPrintoutPage(const wxConfigBase* config, bool landscape = false);
+
 // Reads the settings under /Settings/: the A5 letterhead set and page size when a5 (layout T3),
 // else the A4 set; the company data and all text sizes in either case. An absent key gives its
 // default. A page size or a text size of 0 or less cannot be printed with and also gives the

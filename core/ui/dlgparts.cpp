@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+wxString PickerDateText(const wxWindow* parent, int id) {
+    const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(parent->FindWindow(id));
+    return picker ? picker->GetValue().Format("%d.%m.%Y") : wxString();
+}
+
 void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
     label->SetFont(parent->GetFont().Bold());

@@ -3,9 +3,18 @@
 #pragma once
 
 #include <wx/string.h>
+#include <wx/window.h>
 
 class wxSizer;
-class wxWindow;
+
+// The window id below parent (a dialog or page), as the control type it is known to be.
+template <class T>
+T* Ctrl(wxWindow* parent, int id) {
+    return static_cast<T*>(parent->FindWindow(id));
+}
+
+// The date of the date field id below parent as dd.mm.yyyy; empty when there is no such field.
+wxString PickerDateText(const wxWindow* parent, int id);
 
 // Adds the heading and its line to sizer, with parent as their window.
 void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text);

@@ -7,12 +7,45 @@
 
 #include <cmath>
 
+#include "textlabel.h"
 #include "utils.h"
 
 wxString StrLength(wxDC* dc, wxString* text, int width) {
     TextWidthFunc measure;
     if (dc) measure = [dc](const wxString& s) { return dc->GetTextExtent(s).GetWidth(); };
     return StrLength(measure, text, width);
+}
+
+void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y) {
+    dc.DrawText(text, left + ((right - left) - dc.GetTextExtent(text).x) / 2, y);
+}
+
+void DrawTextRight(wxDC& dc, const wxString& text, int right, int y) {
+    dc.DrawText(text, right - dc.GetTextExtent(text).x, y);
+}
+
+void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y) {
+    CTextLabel::Text(&dc, wxPoint(x, y), width, text, wxALIGN_BOTTOM);
+}
+
+wxFont PrintFont(long points, bool bold, wxFontFamily family) {
+    return wxFont(static_cast<int>(points), family, wxFONTSTYLE_NORMAL,
+                  bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false, wxEmptyString,
+                  wxFONTENCODING_DEFAULT);
+}
+
+wxFont FontFromDescription(const wxString& description, const wxFont& fallback, bool* chosen) {
+    bool ok = false;
+    wxFont font = fallback;
+    if (!description.empty()) {
+        wxFont described = fallback;
+        if (described.SetNativeFontInfoUserDesc(description) && described.IsOk()) {
+            font = described;
+            ok = true;
+        }
+    }
+    if (chosen) *chosen = ok;
+    return font;
 }
 
 void DrawBitmapInDevicePixels(wxDC& dc, const wxBitmap& bmp, const wxPoint& at, bool useMask) {

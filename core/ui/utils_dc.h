@@ -1,9 +1,10 @@
 // Device-context helpers of the printouts: word wrapping of print lines measured on a device
-// context (see StrLength in utils.h), bitmaps drawn pixel for pixel, and the letterhead logo
-// printed at its own resolution.
+// context (see StrLength in utils.h), the fonts they print with, bitmaps drawn pixel for pixel,
+// and the letterhead logo printed at its own resolution.
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -14,6 +15,23 @@ class wxImage;
 // print font selected) against width in the context's logical units. Without a context the
 // whole text is one line.
 wxString StrLength(wxDC* dc, wxString* text, int width);
+
+// Draws text centred between the logical x positions left and right, its top at y.
+void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y);
+// Draws text ending at the logical x position right, its top at y.
+void DrawTextRight(wxDC& dc, const wxString& text, int right, int y);
+// Draws text from x, its top at y, cut to width (CTextLabel::Text, aligned at the bottom).
+void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y);
+
+// A plain font of the printouts: points in the toolkit's points, normal or bold, of the family
+// (Swiss unless told), no face name, not underlined.
+wxFont PrintFont(long points, bool bold = false, wxFontFamily family = wxFONTFAMILY_SWISS);
+
+// The font of a stored user-readable description (as the font pickers save it); fallback when the
+// description is empty or gives no usable font. chosen (may be null) tells whether the
+// description gave the font.
+wxFont FontFromDescription(const wxString& description, const wxFont& fallback,
+                           bool* chosen = nullptr);
 
 // Draws bmp with its top-left corner at the device point at, one bitmap pixel per device pixel,
 // whatever the context's scale and origins (they are put back afterwards). useMask as for

@@ -34,11 +34,6 @@ enum {
     ID_TOTALI = 6008
 };
 
-template <class T>
-T* Ctrl(wxWindow* dlg, int id) {
-    return static_cast<T*>(dlg->FindWindow(id));
-}
-
 struct Column {
     const wchar_t* header;
     int align;

@@ -9,6 +9,7 @@
 
 #include "docprint.h"
 #include "fogpanel.h"
+#include "letterhead.h"
 #include "sheetstore.h"
 #include "utils_dc.h"
 
@@ -20,11 +21,6 @@ constexpr int kLineStep = 50;
 constexpr int kFirstBodyY = 1000;
 constexpr int kLaterBodyY = 115;
 constexpr int kLastBodyY = 2550;
-
-wxFont SwissFont(long points, wxFontWeight weight) {
-    return wxFont(static_cast<int>(points), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false,
-                  wxEmptyString, wxFONTENCODING_DEFAULT);
-}
 
 }  // namespace
 
@@ -40,25 +36,12 @@ FogPanelPrint::FogPanelPrint(const wchar_t* title, FogPanel* page, wxPageSetupDi
     m_nFSFIB = c->ReadLong(L"/Settings/FSFIB", 28L);
     m_nFSFIC = c->ReadLong(L"/Settings/FSFIC", 17L);
     m_nTBC = static_cast<int>(c->ReadLong(L"/Settings/TA_TBC", 1125L));
-    m_nTBD = static_cast<int>(c->ReadLong(L"/Settings/TA_TBD", 1125L));
-    m_nX = static_cast<int>(c->ReadLong(L"/Settings/TA_X", 125L));
-    m_nY = static_cast<int>(c->ReadLong(L"/Settings/TA_Y", 185L));
-    m_nPageW = static_cast<int>(ReadLogicalPage(*c).width);
-    m_nPageH = static_cast<int>(ReadLogicalPage(*c).height);
-    m_ptCompany = wxPoint(static_cast<int>(c->ReadLong(L"/Settings/TA_PIO", 0L)),
-                          static_cast<int>(c->ReadLong(L"/Settings/TA_PIV", 0L)));
-    m_ptLogo = wxPoint(static_cast<int>(c->ReadLong(L"/Settings/TA_PLO", 0L)),
-                       static_cast<int>(c->ReadLong(L"/Settings/TA_PLV", 0L)));
-    m_strFont = c->Read(L"/Settings/TA_FNT", wxEmptyString);
-    m_strSoc = c->Read(L"/Settings/GN_SOC", wxEmptyString);
-    m_strVia = c->Read(L"/Settings/GN_VIA", wxEmptyString);
-    m_strLoc = c->Read(L"/Settings/GN_LOC", wxEmptyString);
-    m_strTel = c->Read(L"/Settings/GN_TEL", wxEmptyString);
-    m_strFax = c->Read(L"/Settings/GN_FAX", wxEmptyString);
-    m_strMail = c->Read(L"/Settings/GN_MAI", wxEmptyString);
-    m_strDTA = c->Read(L"/Settings/TA_DTA", L"Data: ");
-
-    m_bmpLogo = LoadPrintLogo(c->Read(L"/Settings/TA_BMP", wxEmptyString));
+    m_set = ReadDocPrintSettings(*c, false);
+    m_nX = static_cast<int>(m_set.x);
+    m_nY = static_cast<int>(m_set.y);
+    m_nPageW = static_cast<int>(m_set.pageW);
+    m_nPageH = static_cast<int>(m_set.pageH);
+    m_bmpLogo = LoadPrintLogo(m_set.bmp);
 }
 
 FogPanelPrint::~FogPanelPrint() = default;
@@ -75,7 +58,7 @@ bool FogPanelPrint::HasPage(int page) { return page >= m_nMinPage && page <= m_n
 void FogPanelPrint::OnPreparePrinting() {
     wxDC* dc = GetDC();
     if (!dc || !m_pPanel) return;
-    dc->SetFont(SwissFont(m_nFSFIB, wxFONTWEIGHT_NORMAL));
+    dc->SetFont(PrintFont(m_nFSFIB));
     m_arrLines.clear();
     m_arrPages.assign(1, 0);
     m_nMaxPage = 1;
@@ -116,42 +99,24 @@ void FogPanelPrint::Draw(wxDC* dc, const wxString& text, int x, int y, int page)
 }
 
 void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {
-    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_BOLD));
+    dc->SetFont(PrintFont(m_nFSFIA, true));
     Draw(dc, wxString(L"Riferimento N\u00b0 ") + RecordNumberText(m_pPanel->m_Data.NKOB), m_nX + 10,
          y, page);
-    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_NORMAL));
+    dc->SetFont(PrintFont(m_nFSFIA));
     Draw(dc, wxString::Format(L"Pagina %d di %d", page, m_nMaxPage), m_nX + 10, y + 40, page);
 }
 
 void FogPanelPrint::DrawLetterhead(wxDC* dc) {
     const int X = m_nX, Y = m_nY;
-    DrawPrintLogo(*dc, m_bmpLogo, X + m_ptLogo.x, Y + m_ptLogo.y);
-
-    const int cx = X + m_ptCompany.x;
-    const int cy = Y + m_ptCompany.y;
-    int h = 0;
-    if (!m_strFont.empty()) {
-        wxFont company = *wxNORMAL_FONT;
-        if (company.SetNativeFontInfoUserDesc(m_strFont) && company.IsOk()) {
-            dc->SetFont(company);
-            h = dc->GetTextExtent(m_strSoc).GetHeight();
-            Draw(dc, m_strSoc, cx, cy, 1);
-        }
-    }
-    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_BOLD));
-    Draw(dc, m_strVia, cx, cy + h, 1);
-    Draw(dc, m_strLoc, cx, cy + h + 40, 1);
-    dc->SetFont(SwissFont(m_nFSFIA, wxFONTWEIGHT_NORMAL));
-    Draw(dc, m_strTel, cx, cy + h + 80, 1);
-    Draw(dc, m_strFax, cx, cy + h + 120, 1);
-    Draw(dc, m_strMail, cx, cy + h + 160, 1);
+    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA),
+                    [&](const wxString& s, int x, int y) { Draw(dc, s, x, y, 1); });
 
     // The sheet's own header sits between the letterhead and the addressee.
     DrawReference(dc, 1, Y + 785);
 
     const FogPanelData& d = m_pPanel->m_Data;
     const int ax = X + m_nTBC;
-    dc->SetFont(SwissFont(m_nFSFIB, wxFONTWEIGHT_NORMAL));
+    dc->SetFont(PrintFont(m_nFSFIB));
     Draw(dc, d.DEF, ax, Y + 400, 1);
     Draw(dc, d.CLIENTE, ax, Y + 450, 1);
     int shift = 0;
@@ -162,7 +127,7 @@ void FogPanelPrint::DrawLetterhead(wxDC* dc) {
     Draw(dc, d.VIA, ax, Y + 500 + shift, 1);
     Draw(dc, d.LOCALITA, ax, Y + 550 + shift, 1);
     const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
-    Draw(dc, m_strDTA + date, X + m_nTBD, Y + 825, 1);
+    Draw(dc, m_set.dta + date, X + static_cast<int>(m_set.tbd), Y + 825, 1);
 }
 
 bool FogPanelPrint::OnPrintPage(int page) {
@@ -175,7 +140,7 @@ bool FogPanelPrint::OnPrintPage(int page) {
         DrawReference(dc, page, m_nY);
     }
     if (static_cast<int>(m_arrLines.size()) >= page && page < static_cast<int>(m_arrPages.size())) {
-        dc->SetFont(SwissFont(m_nFSFIB, wxFONTWEIGHT_NORMAL));
+        dc->SetFont(PrintFont(m_nFSFIB));
         int y = m_nY + (page == 1 ? 900 : kLaterBodyY);
         for (int i = m_arrPages[page - 1]; i < m_arrPages[page]; ++i) {
             Draw(dc, m_arrLines[i], m_nX, y, page);
@@ -183,7 +148,7 @@ bool FogPanelPrint::OnPrintPage(int page) {
         }
     }
     if (page == m_nMaxPage) {
-        dc->SetFont(SwissFont(m_nFSFIC, wxFONTWEIGHT_NORMAL));
+        dc->SetFont(PrintFont(m_nFSFIC));
         Draw(dc, m_pPanel->m_Data.NOTE, m_nX + 12, m_nY + 2600, page);
     }
     return true;

@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "docprint.h"
 #include "utils_dc.h"
 
 class FogPanel;
@@ -59,21 +60,11 @@ private:
     int m_nMinPage = 0;
     int m_nMaxPage = 0;
     int m_nTBC;
-    int m_nTBD;
-    int m_nX;
+    DocPrintSettings m_set;  // the A4 letterhead, company data and logical page
+    int m_nX;                // the letterhead origin and logical page of m_set
     int m_nY;
     int m_nPageW;
     int m_nPageH;
-    wxPoint m_ptCompany;
-    wxPoint m_ptLogo;
-    wxString m_strFont;
-    wxString m_strSoc;
-    wxString m_strVia;
-    wxString m_strLoc;
-    wxString m_strTel;
-    wxString m_strFax;
-    wxString m_strMail;
-    wxString m_strDTA;
     PrintLogo m_bmpLogo;
     FogPanel* m_pPanel = nullptr;
     std::vector<int> m_arrPages;

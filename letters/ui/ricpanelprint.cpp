@@ -6,18 +6,13 @@
 #include <wx/treectrl.h>
 
 #include "dbconfig.h"
-#include "kobpanelprint.h"
+#include "letterhead.h"
 #include "reminders.h"
 #include "ricpanel.h"
 #include "utils.h"
 #include "utils_dc.h"
 
 namespace {
-
-wxFont BodyFont(long size) {
-    return wxFont(static_cast<int>(size), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
-                  wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT);
-}
 
 long ReadSize(wxConfigBase* config, const wchar_t* key, long def) {
     const long v = config ? config->ReadLong(key, def) : def;
@@ -49,7 +44,7 @@ RicPanelPrint::RicPanelPrint(const wchar_t* title, RicPanel* page, wxPageSetupDi
     m_nFSFIA = ReadSize(config, L"/Settings/FSFIA", 23);
     m_nFSFIB = ReadSize(config, L"/Settings/FSFIB", 28);
     m_nTBC = static_cast<int>(config->ReadLong(L"/Settings/TA_TBC", 1125L));
-    m_bmpLogo = LoadLetterheadLogo(m_set.bmp);
+    m_bmpLogo = LoadPrintLogo(m_set.bmp);
     if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(page->FindWindow(RicPanel::ID_DATA)))
         m_dtRichiamo = picker->GetValue();
     m_pPanel = page;
@@ -77,7 +72,7 @@ void RicPanelPrint::OnPreparePrinting() {
     m_nMinPage = m_nMaxPage = 0;
     if (!dc || !m_pPanel || m_pPanel->TABELLA.empty()) return;
     MapPage();
-    dc->SetFont(BodyFont(m_nFSFIB));
+    dc->SetFont(PrintFont(m_nFSFIB));
 
     wxTreeCtrl* tree = m_pPanel->GetTree();
     const wxTreeItemId root = tree->GetRootItem();
@@ -146,7 +141,7 @@ bool RicPanelPrint::OnPrintPage(int page) {
 
     PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA), text);
 
-    dc->SetFont(BodyFont(m_nFSFIB));
+    dc->SetFont(PrintFont(m_nFSFIB));
     const int ax = X + m_nTBC;
     text(letter.DEF, ax, Y + 400);
     text(letter.CLIENTE, ax, Y + 450);

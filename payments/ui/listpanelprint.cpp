@@ -9,12 +9,14 @@
 #include <wx/imaglist.h>
 
 #include "cntpanel.h"
+#include "dlgparts.h"
 #include "docpanel.h"
 #include "docprint.h"
 #include "docstore.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -27,37 +29,20 @@ bool Ticked(const wxWindow* page, int id) {
     return box && box->GetValue();
 }
 
-wxString PickerDate(const wxWindow* page, int id) {
-    const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(page->FindWindow(id));
-    return picker ? picker->GetValue().Format("%d.%m.%Y") : wxString();
-}
-
-void Centred(wxDC& dc, const wxString& text, int a, int b, int top) {
-    dc.DrawText(text, a + ((b - a) - dc.GetTextExtent(text).x) / 2, top);
-}
-
-void RightAligned(wxDC& dc, const wxString& text, int x, int top) {
-    dc.DrawText(text, x - dc.GetTextExtent(text).x, top);
-}
-
-void Fitted(wxDC& dc, const wxString& text, int x, int width, int top) {
-    CTextLabel::Text(&dc, wxPoint(x, top), width, text, wxALIGN_BOTTOM);
-}
-
 void Place(wxDC& dc, ListPrintLayout::Place place, const wxString& text, int x0, int left,
            int right, int top) {
     switch (place) {
         case ListPrintLayout::Centre:
-            Centred(dc, text, x0 + left, x0 + right, top);
+            DrawTextCentred(dc, text, x0 + left, x0 + right, top);
             break;
         case ListPrintLayout::At:
             dc.DrawText(text, x0 + left + 15, top);
             break;
         case ListPrintLayout::Fit:
-            Fitted(dc, text, x0 + left + 15, right - left - 30, top);
+            DrawTextFitted(dc, text, x0 + left + 15, right - left - 30, top);
             break;
         case ListPrintLayout::Right:
-            RightAligned(dc, text, x0 + right - 15, top);
+            DrawTextRight(dc, text, x0 + right - 15, top);
             break;
         case ListPrintLayout::Image:
             break;
@@ -74,10 +59,9 @@ ListPanelPrint::ListPanelPrint(const wchar_t* title, wxWindow* page,
     wxConfigBase* config = wxConfigBase::Get();
     m_x0 = static_cast<int>(config->ReadLong("/Settings/TA_Y", 185));
     m_y0 = static_cast<int>(config->ReadLong("/Settings/TA_X", 125));
-    // Landscape: the logical page turned.
-    const LogicalPage logical = ReadLogicalPage(*config);
-    m_w = static_cast<int>(logical.height);
-    m_h = static_cast<int>(logical.width);
+    const LogicalPage logical = ReadPrintoutPage(config, true);
+    m_w = static_cast<int>(logical.width);
+    m_h = static_cast<int>(logical.height);
     m_bData = Ticked(page, 5999);
     m_bCliente = Ticked(page, 6002);
     m_bThird = Ticked(page, 6004);
@@ -123,7 +107,8 @@ wxString ListPanelPrint::FilterText() const {
         text += L" del cliente N° " + RecordNumberText(customer);
     }
     if (m_bData && m_pPage)
-        text += " in data da " + PickerDate(m_pPage, 6000) + " a " + PickerDate(m_pPage, 6001);
+        text +=
+            " in data da " + PickerDateText(m_pPage, 6000) + " a " + PickerDateText(m_pPage, 6001);
     return text;
 }
 
@@ -151,14 +136,14 @@ bool ListPanelPrint::OnPrintPage(int page) {
     dc.DrawLine(x0, y0 + 50, x0 + 2600, y0 + 50);
     for (int x : {250, 850, 2350}) dc.DrawLine(x0 + x, y0, x0 + x, y0 + 50);
     dc.SetFont(caption);
-    Centred(dc, L"Data operazione", x0, x0 + 250, y0 + 10);
+    DrawTextCentred(dc, L"Data operazione", x0, x0 + 250, y0 + 10);
     dc.DrawText(m_layout.nameCaption, x0 + 265, y0 + 10);
     dc.DrawText(L"Filtro applicato", x0 + 865, y0 + 10);
-    Centred(dc, L"Pagina", x0 + 2350, x0 + 2600, y0 + 10);
+    DrawTextCentred(dc, L"Pagina", x0 + 2350, x0 + 2600, y0 + 10);
     dc.SetFont(value);
-    Centred(dc, wxDateTime::Now().Format("%d.%m.%Y"), x0, x0 + 250, y0 + 65);
-    Fitted(dc, m_strName, x0 + 265, 570, y0 + 65);
-    Fitted(dc, FilterText(), x0 + 865, 1440, y0 + 65);
+    DrawTextCentred(dc, wxDateTime::Now().Format("%d.%m.%Y"), x0, x0 + 250, y0 + 65);
+    DrawTextFitted(dc, m_strName, x0 + 265, 570, y0 + 65);
+    DrawTextFitted(dc, FilterText(), x0 + 865, 1440, y0 + 65);
     CTextLabel::Text(&dc, wxPoint(x0 + 2350, y0 + 65), 250,
                      wxString::Format("%d di %d", page, m_nLastPage),
                      wxALIGN_BOTTOM | wxALIGN_CENTRE);
@@ -173,7 +158,7 @@ bool ListPanelPrint::OnPrintPage(int page) {
             dc.DrawText(t.caption, x0 + t.left + 15, y0 + 1735);
             dc.SetFont(value);
             const auto* label = dynamic_cast<const CTextLabel*>(m_pPage->FindWindow(t.label));
-            if (label) RightAligned(dc, label->GetLabel(), x0 + t.left + 485, y0 + 1790);
+            if (label) DrawTextRight(dc, label->GetLabel(), x0 + t.left + 485, y0 + 1790);
         }
     }
 

@@ -6,36 +6,16 @@
 
 #include <algorithm>
 
+#include "dlgparts.h"
 #include "docprint.h"
 #include "ovgrid.h"
 #include "riepanel.h"
 #include "textlabel.h"
+#include "utils_dc.h"
 
 namespace {
 
 const int kListRows = 40;
-
-wxString PickerDate(const wxWindow* page, int id) {
-    const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(page->FindWindow(id));
-    return picker ? picker->GetValue().Format("%d.%m.%Y") : wxString();
-}
-
-void Centred(wxDC& dc, const wxString& text, int a, int b, int top) {
-    dc.DrawText(text, a + ((b - a) - dc.GetTextExtent(text).x) / 2, top);
-}
-
-void RightAligned(wxDC& dc, const wxString& text, int x, int top) {
-    dc.DrawText(text, x - dc.GetTextExtent(text).x, top);
-}
-
-void Fitted(wxDC& dc, const wxString& text, int x, int width, int top) {
-    CTextLabel::Text(&dc, wxPoint(x, top), width, text, wxALIGN_BOTTOM);
-}
-
-wxFont Font(int points, wxFontFamily family, bool bold = false) {
-    return wxFont(points, family, wxFONTSTYLE_NORMAL,
-                  bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false);
-}
 
 }  // namespace
 
@@ -48,17 +28,17 @@ RiePanelPrint::RiePanelPrint(const wchar_t* title, RiePanel* page, wxPageSetupDi
     m_pPanel = page;
     m_pPageSetup = pageSetup;
     wxConfigBase* config = wxConfigBase::Get();
-    if (page->CurrentList() == 1) {
+    const bool portrait = page->CurrentList() == 1;
+    if (portrait) {
         x0 = config->ReadLong("/Settings/TA_X", 125);
         y0 = config->ReadLong("/Settings/TA_Y", 185);
-        m_nWidth = ReadLogicalPage(*config).width;
-        m_nHeight = ReadLogicalPage(*config).height;
     } else {
         x0 = config->ReadLong("/Settings/TA_Y", 165);
         y0 = config->ReadLong("/Settings/TA_X", 105);
-        m_nWidth = ReadLogicalPage(*config).height;
-        m_nHeight = ReadLogicalPage(*config).width;
     }
+    const LogicalPage logical = ReadPrintoutPage(config, !portrait);
+    m_nWidth = logical.width;
+    m_nHeight = logical.height;
 }
 
 RiePanelPrint::~RiePanelPrint() = default;
@@ -117,8 +97,9 @@ void RiePanelPrint::Fit() {
 void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     wxDC& dc = *pdc;
     Fit();
-    const wxFont caption = Font(17, wxFONTFAMILY_SWISS), value = Font(26, wxFONTFAMILY_SWISS);
-    const wxFont row = Font(22, wxFONTFAMILY_MODERN), title = Font(22, wxFONTFAMILY_MODERN, true);
+    const wxFont caption = PrintFont(17), value = PrintFont(26);
+    const wxFont row = PrintFont(22, false, wxFONTFAMILY_MODERN),
+                 title = PrintFont(22, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);
@@ -128,9 +109,9 @@ void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     dc.DrawLine(x, y + 50, x + 1825, y + 50);
     for (int s : {250, 1575}) dc.DrawLine(x + s, y, x + s, y + 50);
     dc.SetFont(caption);
-    Centred(dc, L"Data stampa", x, x + 250, y + 10);
+    DrawTextCentred(dc, L"Data stampa", x, x + 250, y + 10);
     dc.DrawText(L"Riepilogo pagamenti", x + 265, y + 10);
-    Centred(dc, L"Pagina", x + 1575, x + 1825, y + 10);
+    DrawTextCentred(dc, L"Pagina", x + 1575, x + 1825, y + 10);
     dc.DrawRoundedRectangle(x, y + 145, 1825, 2455, 15.0);
     dc.DrawLine(x, y + 195, x + 1825, y + 195);
     for (int s : {1115, 1470}) dc.DrawLine(x + s, y + 145, x + s, y + 195);
@@ -138,10 +119,12 @@ void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     dc.DrawText(L"Dare", x + 1130, y + 155);
     dc.DrawText(L"Avere", x + 1485, y + 155);
     dc.SetFont(value);
-    Centred(dc, wxDateTime::Today().Format("%d.%m.%Y"), x, x + 250, y + 65);
-    dc.DrawText(L"Periodo dal " + PickerDate(m_pPanel, 5999) + L" al " + PickerDate(m_pPanel, 6000),
-                x + 265, y + 65);
-    Centred(dc, wxString::Format("%d di %d", page, m_nLastPage), x + 1575, x + 1825, y + 65);
+    DrawTextCentred(dc, wxDateTime::Today().Format("%d.%m.%Y"), x, x + 250, y + 65);
+    dc.DrawText(
+        L"Periodo dal " + PickerDateText(m_pPanel, 5999) + L" al " + PickerDateText(m_pPanel, 6000),
+        x + 265, y + 65);
+    DrawTextCentred(dc, wxString::Format("%d di %d", page, m_nLastPage), x + 1575, x + 1825,
+                    y + 65);
 
     const OVGrid* grid = m_pPanel->Grid(1);
     if (!grid || page < 1 || static_cast<size_t>(page) >= m_Breaks.size()) return;
@@ -157,9 +140,9 @@ void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
             dc.DrawText(mark, x + 15, top);
             dc.SetFont(row);
         } else {
-            Fitted(dc, grid->GetValue(1, i), x + 15, 1085, top);
-            RightAligned(dc, grid->GetValue(2, i), x + 1455, top);
-            RightAligned(dc, grid->GetValue(3, i), x + 1810, top);
+            DrawTextFitted(dc, grid->GetValue(1, i), x + 15, 1085, top);
+            DrawTextRight(dc, grid->GetValue(2, i), x + 1455, top);
+            DrawTextRight(dc, grid->GetValue(3, i), x + 1810, top);
         }
         top += 50;
     }
@@ -169,8 +152,9 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
     wxDC& dc = *pdc;
     Fit();
     const bool creditors = m_pPanel->CurrentList() == 2;
-    const wxFont caption = Font(17, wxFONTFAMILY_SWISS), value = Font(26, wxFONTFAMILY_SWISS);
-    const wxFont row = Font(20, wxFONTFAMILY_MODERN), title = Font(20, wxFONTFAMILY_MODERN, true);
+    const wxFont caption = PrintFont(17), value = PrintFont(26);
+    const wxFont row = PrintFont(20, false, wxFONTFAMILY_MODERN),
+                 title = PrintFont(20, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);
@@ -180,23 +164,23 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
     dc.DrawLine(x, y + 50, x + 2600, y + 50);
     for (int s : {250, 2350}) dc.DrawLine(x + s, y, x + s, y + 50);
     dc.SetFont(caption);
-    Centred(dc, L"Data operazione", x, x + 250, y + 10);
+    DrawTextCentred(dc, L"Data operazione", x, x + 250, y + 10);
     dc.DrawText(creditors ? L"Lista creditori" : L"Lista debitori", x + 265, y + 10);
-    Centred(dc, L"Pagina", x + 2350, x + 2600, y + 10);
+    DrawTextCentred(dc, L"Pagina", x + 2350, x + 2600, y + 10);
     dc.DrawRoundedRectangle(x, y + 145, 2600, 1705, 15.0);
     dc.DrawLine(x, y + 195, x + 2600, y + 195);
     for (int s : {240, 460, 740, 2340}) dc.DrawLine(x + s, y + 145, x + s, y + 195);
-    Centred(dc, L"Data", x, x + 240, y + 155);
-    Centred(dc, L"N° Documento", x + 240, x + 460, y + 155);
-    Centred(dc, L"Numero IVA", x + 460, x + 740, y + 155);
+    DrawTextCentred(dc, L"Data", x, x + 240, y + 155);
+    DrawTextCentred(dc, L"N° Documento", x + 240, x + 460, y + 155);
+    DrawTextCentred(dc, L"Numero IVA", x + 460, x + 740, y + 155);
     dc.DrawText(creditors ? L"Nome creditore" : L"Nome debitore", x + 755, y + 155);
     dc.DrawText(L"Importo", x + 2355, y + 155);
     dc.SetFont(value);
-    Centred(dc, wxDateTime::Today().Format("%d.%m.%Y"), x, x + 250, y + 65);
-    Fitted(dc,
-           L"Periodo del riepilogo dal " + PickerDate(m_pPanel, 5999) + L" al " +
-               PickerDate(m_pPanel, 6000),
-           x + 265, 2070, y + 65);
+    DrawTextCentred(dc, wxDateTime::Today().Format("%d.%m.%Y"), x, x + 250, y + 65);
+    DrawTextFitted(dc,
+                   L"Periodo del riepilogo dal " + PickerDateText(m_pPanel, 5999) + L" al " +
+                       PickerDateText(m_pPanel, 6000),
+                   x + 265, 2070, y + 65);
     CTextLabel::Text(&dc, wxPoint(x + 2350, y + 65), 250,
                      wxString::Format("%d di %d", page, m_nLastPage),
                      wxALIGN_BOTTOM | wxALIGN_CENTRE);
@@ -216,10 +200,10 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
             dc.SetFont(row);
             continue;
         }
-        Centred(dc, grid->GetValue(0, line), x, x + 240, top);
-        Centred(dc, grid->GetValue(1, line), x + 240, x + 460, top);
-        Centred(dc, grid->GetValue(2, line), x + 460, x + 740, top);
-        Fitted(dc, grid->GetValue(3, line), x + 755, 1800, top);
-        RightAligned(dc, grid->GetValue(4, line), x + 2585, top);
+        DrawTextCentred(dc, grid->GetValue(0, line), x, x + 240, top);
+        DrawTextCentred(dc, grid->GetValue(1, line), x + 240, x + 460, top);
+        DrawTextCentred(dc, grid->GetValue(2, line), x + 460, x + 740, top);
+        DrawTextFitted(dc, grid->GetValue(3, line), x + 755, 1800, top);
+        DrawTextRight(dc, grid->GetValue(4, line), x + 2585, top);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ enum {
     A5 = 18,
     ID_BOOK = 6035
 };
-
-template <class T>
-T* Ctrl(wxWindow* dlg, int id) {
-    return static_cast<T*>(dlg->FindWindow(id));
-}
 
 CNumberCtrl* Number(wxWindow* parent, int id) {
     return new CNumberCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0);
@@ -156,8 +152,7 @@ void CopySet(wxWindow* dlg, const SetFields& set, int off, bool toMembers) {
 
 void ShowFontAndLogo(wxWindow* dlg, const wxString& fnt, const wxString& bmp, int off) {
     if (!fnt.empty()) {
-        wxFont font;
-        font.SetNativeFontInfoUserDesc(fnt);
+        const wxFont font = FontFromDescription(fnt, wxFont());
         if (font.IsOk()) Ctrl<wxFontPickerCtrl>(dlg, ID_FONT + off)->SetSelectedFont(font);
     }
     auto* file = Ctrl<wxFilePickerCtrl>(dlg, ID_FILE + off);

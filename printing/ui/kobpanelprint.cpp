@@ -33,53 +33,6 @@ struct KobPanelPrint::HeadPlaces {
     int end;  // top of what follows the letterhead
 };
 
-namespace {
-
-wxFont MakeFont(long size, wxFontWeight weight) {
-    return wxFont(static_cast<int>(size), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false,
-                  wxEmptyString, wxFONTENCODING_DEFAULT);
-}
-
-}  // namespace
-
-LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize) {
-    LetterheadFonts f;
-    f.company = *wxNORMAL_FONT;
-    f.companyOk =
-        !set.fnt.empty() && f.company.SetNativeFontInfoUserDesc(set.fnt) && f.company.IsOk();
-    f.contact = MakeFont(contactSize, wxFONTWEIGHT_NORMAL);
-    f.contactBold = MakeFont(contactSize, wxFONTWEIGHT_BOLD);
-    return f;
-}
-
-PrintLogo LoadLetterheadLogo(const wxString& path) { return LoadPrintLogo(path); }
-
-void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
-                     const LetterheadFonts& f,
-                     const std::function<void(const wxString&, int, int)>& text,
-                     const std::function<void(const wxRect&)>& logoPlaced) {
-    const int X = static_cast<int>(set.x), Y = static_cast<int>(set.y);
-    if (logo.IsOk()) {
-        const int lx = X + static_cast<int>(set.plo), ly = Y + static_cast<int>(set.plv);
-        const wxRect placed = DrawPrintLogo(*dc, logo, lx, ly);
-        if (logoPlaced) logoPlaced(placed);
-    }
-    const int cx = X + static_cast<int>(set.pio), cy = Y + static_cast<int>(set.piv);
-    int h = 0;
-    if (f.companyOk) {
-        dc->SetFont(f.company);
-        text(set.soc, cx, cy);
-        h = dc->GetTextExtent(set.soc).GetHeight();
-    }
-    dc->SetFont(f.contactBold);
-    text(set.via, cx, cy + h);
-    text(set.loc, cx, cy + h + 40);
-    dc->SetFont(f.contact);
-    text(set.tel, cx, cy + h + 80);
-    text(set.fax, cx, cy + h + 120);
-    text(set.mai, cx, cy + h + 160);
-}
-
 KobPanelPrint::KobPanelPrint(const wchar_t* title, KobPanel* panel,
                              wxPageSetupDialogData* pageSetup)
     : wxPrintout(title),
@@ -92,7 +45,7 @@ KobPanelPrint::KobPanelPrint(const wchar_t* title, KobPanel* panel,
       m_nPage(0) {
     const bool a5 = panel && panel->m_Data.FORMATO == 2;
     m_set = ReadDocPrintSettings(*wxConfigBase::Get(), a5);
-    m_bmpLogo = LoadLetterheadLogo(m_set.bmp);
+    m_bmpLogo = LoadPrintLogo(m_set.bmp);
 }
 
 KobPanelPrint::~KobPanelPrint() = default;
@@ -115,7 +68,7 @@ void KobPanelPrint::OnPreparePrinting() {
 }
 
 void KobPanelPrint::OnCalculatePage(wxDC* dc, const DocPageMetrics& metrics) {
-    wxFont font = MakeFont(metrics.fontSize, wxFONTWEIGHT_BOLD);
+    wxFont font = PrintFont(metrics.fontSize, true);
     dc->SetFont(font);
     const TextWidthFunc measure = [dc](const wxString& s) {
         return dc->GetTextExtent(s).GetWidth();
@@ -206,11 +159,11 @@ KobPanelPrint::Fonts KobPanelPrint::MakeFonts(long ident, long body, long label,
     f.companyOk = head.companyOk;
     f.ident = head.contact;
     f.identBold = head.contactBold;
-    f.label = MakeFont(label, wxFONTWEIGHT_NORMAL);
-    f.body = MakeFont(body, wxFONTWEIGHT_NORMAL);
-    f.bodyBold = MakeFont(body, wxFONTWEIGHT_BOLD);
-    f.address = MakeFont(address, wxFONTWEIGHT_NORMAL);
-    f.addressBold = MakeFont(address, wxFONTWEIGHT_BOLD);
+    f.label = PrintFont(label);
+    f.body = PrintFont(body);
+    f.bodyBold = PrintFont(body, true);
+    f.address = PrintFont(address);
+    f.addressBold = PrintFont(address, true);
     return f;
 }
 

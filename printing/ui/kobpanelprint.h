@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "docprint.h"
+#include "letterhead.h"
 #include "utils_dc.h"
 
 class KobPanel;
@@ -38,31 +39,6 @@ struct DocPrintMark {
     int pointSize = 0;  // text: the size of the font it was drawn with
     bool bold = false;  // text: drawn with a font of weight 700 or more
 };
-
-// The company letterhead, shared by the printouts on letter paper: the logo at the origin plus
-// (plo, plv), and at the origin plus (pio, piv) the company name in the company font (only when
-// one is set), street and place in contactBold, telephone, fax and mail in contact, 40 apart.
-struct LetterheadFonts {
-    wxFont company;
-    bool companyOk = false;
-    wxFont contact;
-    wxFont contactBold;
-};
-
-// The company font from its description (set.fnt); companyOk false when none is set or it cannot
-// be made.
-LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize);
-
-// The logo of the file path at its own resolution (LoadPrintLogo); not valid, without a message,
-// when there is none.
-PrintLogo LoadLetterheadLogo(const wxString& path);
-
-// Draws the letterhead; text draws one text at a logical position with the font already on the
-// context, logoPlaced (when given) is told where the logo went.
-void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
-                     const LetterheadFonts& fonts,
-                     const std::function<void(const wxString&, int, int)>& text,
-                     const std::function<void(const wxRect&)>& logoPlaced = nullptr);
 
 class KobPanelPrint : public wxPrintout {
 public:

@@ -6,29 +6,21 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/memconf.h>
 
 #include "cedpanel.h"
 #include "docprint.h"
+#include "letterhead.h"
 #include "qrpaint.h"
 #include "sqlvox.h"
 #include "utils_dc.h"
 
 namespace {
 
-// A font of the layout: the default font with the user-readable description applied. valid
-// (may be null) tells whether the description gave a font; an empty one gives none.
+// A font of the layout: its user-readable description, else a 10-point Swiss font. valid (may be
+// null) tells whether the description gave a font; an empty one gives none.
 wxFont LayoutFont(const wxString& description, bool* valid = nullptr) {
-    wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-    bool ok = false;
-    if (!description.empty()) {
-        wxFont chosen = font;
-        if (chosen.SetNativeFontInfoUserDesc(description) && chosen.IsOk()) {
-            font = chosen;
-            ok = true;
-        }
-    }
-    if (valid) *valid = ok;
-    return font;
+    return FontFromDescription(description, PrintFont(10), valid);
 }
 
 QrSlipLayout QrLayoutOf(const CedPanelData& l) {
@@ -106,30 +98,20 @@ CedPanelPrint::CedPanelPrint(const wchar_t* title, wxPanel* cedPanel, wxPanel* k
     auto readLong = [config](const char* key, long def) {
         return config ? config->ReadLong(key, def) : def;
     };
-    auto readString = [config](const char* key) {
-        return config ? config->Read(key, wxString()) : wxString();
-    };
-    m_strFont = readString("/Settings/TA_FNT");
-    m_szAddress = wxSize(readLong("/Settings/TA_PIO", 0), readLong("/Settings/TA_PIV", 0));
-    m_szLogo = wxSize(readLong("/Settings/TA_PLO", 0), readLong("/Settings/TA_PLV", 0));
-    m_nX = readLong("/Settings/TA_X", 125);
-    m_nY = readLong("/Settings/TA_Y", 185);
+    // Without a configuration store every setting has its default.
+    m_letterhead = config ? ReadDocPrintSettings(*config, false)
+                          : ReadDocPrintSettings(wxMemoryConfig(), false);
+    m_nX = m_letterhead.x;
+    m_nY = m_letterhead.y;
     if (m_pCedPanel->m_Data.FORMATO == CED_FORMAT_DL) {
         // The DL envelope itself, 220 x 110 mm, so that a unit is 0.1 mm on the paper.
         m_nPageW = 2200;
         m_nPageH = 1100;
     } else {
-        const LogicalPage page = config ? ReadLogicalPage(*config) : LogicalPage{2100, 2970};
-        m_nPageW = static_cast<int>(page.width);
-        m_nPageH = static_cast<int>(page.height);
+        m_nPageW = static_cast<int>(m_letterhead.pageW);
+        m_nPageH = static_cast<int>(m_letterhead.pageH);
     }
-    m_bmpLogo = LoadPrintLogo(readString("/Settings/TA_BMP"));
-    m_strSoc = readString("/Settings/GN_SOC");
-    m_strVia = readString("/Settings/GN_VIA");
-    m_strLoc = readString("/Settings/GN_LOC");
-    m_strTel = readString("/Settings/GN_TEL");
-    m_strFax = readString("/Settings/GN_FAX");
-    m_strMail = readString("/Settings/GN_MAI");
+    m_bmpLogo = LoadPrintLogo(m_letterhead.bmp);
     m_nFontSize = readLong("/Settings/FSFIA", 23);
 }
 
@@ -226,24 +208,8 @@ void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     if (l.FORMATO == CED_FORMAT_DL) return;
     if (l.INF_TES) {
-        DrawPrintLogo(*dc, m_bmpLogo, m_nX + m_szLogo.x, m_nY + m_szLogo.y);
-        bool nameValid = false;
-        const wxFont nameFont = LayoutFont(m_strFont, &nameValid);
-        long h = 0;
-        const long ax = m_nX + m_szAddress.x, ay = m_nY + m_szAddress.y;
-        if (nameValid) {
-            dc->SetFont(nameFont);
-            h = dc->GetTextExtent(m_strSoc).GetHeight();
-            DrawText(dc, m_strSoc, ax, ay);
-        }
-        const int size = static_cast<int>(m_nFontSize);
-        dc->SetFont(wxFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-        DrawText(dc, m_strVia, ax, ay + h);
-        DrawText(dc, m_strLoc, ax, ay + h + 40);
-        dc->SetFont(wxFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-        DrawText(dc, m_strTel, ax, ay + h + 80);
-        DrawText(dc, m_strFax, ax, ay + h + 120);
-        DrawText(dc, m_strMail, ax, ay + h + 160);
+        PaintLetterhead(dc, m_letterhead, m_bmpLogo, MakeLetterheadFonts(m_letterhead, m_nFontSize),
+                        [&](const wxString& s, int x, int y) { DrawText(dc, s, x, y); });
     }
     dc->SetFont(LayoutFont(l.FT_PV));
     const auto width = [dc](const wxString& s) { return dc->GetTextExtent(s).GetWidth(); };

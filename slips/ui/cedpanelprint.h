@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "docprint.h"
 #include "pvrslip.h"
 #include "qrbill.h"
 #include "slipdoc.h"
@@ -86,15 +87,7 @@ public:
     int m_nPageH;
     CedPanel* m_pCedPanel;
     KobPanel* m_pKobPanel;
-    wxSize m_szAddress;  // offset of the company address ("/Settings/TA_PIO", "/Settings/TA_PIV")
-    wxSize m_szLogo;     // offset of the logo ("/Settings/TA_PLO", "/Settings/TA_PLV")
-    wxString m_strFont;  // company-name font description ("/Settings/TA_FNT")
-    wxString m_strSoc;   // company data ("/Settings/GN_...")
-    wxString m_strVia;
-    wxString m_strLoc;
-    wxString m_strTel;
-    wxString m_strFax;
-    wxString m_strMail;
+    DocPrintSettings m_letterhead;  // the A4 letterhead and company data
     PrintLogo m_bmpLogo;  // "/Settings/TA_BMP" at its own resolution; not valid when there is none
     wxPageSetupDialogData* m_pPageSetup;
 

@@ -17,6 +17,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "utils_dc.h"
 
 namespace {
 
@@ -411,9 +412,8 @@ wxString CDlgCedoleNew::GetFt(int id) const {
 
 void CDlgCedoleNew::SetFt(int id, const wxString& description) {
     if (description.empty()) return;
-    wxFont font;
-    font.SetNativeFontInfoUserDesc(description);
-    static_cast<wxFontPickerCtrl*>(FindWindow(id))->SetSelectedFont(font);
+    static_cast<wxFontPickerCtrl*>(FindWindow(id))
+        ->SetSelectedFont(FontFromDescription(description, wxFont()));
 }
 
 void CDlgCedoleNew::EnableGroup(int checkId) {

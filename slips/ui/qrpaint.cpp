@@ -61,12 +61,9 @@ bool AllowedFace(const wxString& face) {
 // the toolkit's points on the device context.
 wxFont SlipFont(const wxString& description, double points, bool bold, double scale) {
     wxString face = L"Liberation Sans";
-    if (!description.empty()) {
-        wxFont chosen(*wxNORMAL_FONT);
-        if (chosen.SetNativeFontInfoUserDesc(description) && chosen.IsOk() &&
-            AllowedFace(chosen.GetFaceName()))
-            face = chosen.GetFaceName();
-    }
+    bool described = false;
+    const wxFont chosen = FontFromDescription(description, *wxNORMAL_FONT, &described);
+    if (described && AllowedFace(chosen.GetFaceName())) face = chosen.GetFaceName();
     wxFont font(wxFontInfo(10).Family(wxFONTFAMILY_SWISS).FaceName(face).Bold(bold));
     font.SetFractionalPointSize(points * scale);
     return font;

@@ -16,17 +16,6 @@ namespace {
 
 constexpr int kWrap = 1050;  // width of a description line
 
-wxFont Font(int points, wxFontFamily family) {
-    return wxFont(points, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString,
-                  wxFONTENCODING_DEFAULT);
-}
-
-// Draws text centred between a and b at y.
-void Centred(wxDC* dc, const wxString& text, long a, long b, long y) {
-    const wxCoord w = dc->GetTextExtent(text).GetWidth();
-    dc->DrawText(text, static_cast<wxCoord>(a + (b - a - w) / 2), static_cast<wxCoord>(y));
-}
-
 }  // namespace
 
 ArticleListPrint::ArticleListPrint(const wxString& title, OVGrid* grid,
@@ -40,9 +29,10 @@ ArticleListPrint::ArticleListPrint(const wxString& title, OVGrid* grid,
         m_strSoc = config->Read("/Settings/GN_SOC", wxEmptyString);
         m_nX = config->ReadLong("/Settings/TA_X", 125);
         m_nY = config->ReadLong("/Settings/TA_Y", 185);
-        m_nPageW = static_cast<int>(ReadLogicalPage(*config).width);
-        m_nPageH = static_cast<int>(ReadLogicalPage(*config).height);
     }
+    const LogicalPage page = ReadPrintoutPage(wxConfigBase::Get());
+    m_nPageW = static_cast<int>(page.width);
+    m_nPageH = static_cast<int>(page.height);
     m_pGrid = grid;
     m_pPageSetup = pageSetup;
 }
@@ -64,7 +54,7 @@ void ArticleListPrint::OnPreparePrinting() {
     wxDC* dc = GetDC();
     if (!dc || !m_pPageSetup) return;
     MapPage(dc);
-    dc->SetFont(Font(22, wxFONTFAMILY_MODERN));
+    dc->SetFont(PrintFont(22, false, wxFONTFAMILY_MODERN));
     std::vector<int> heights;
     if (m_pGrid) {
         heights.reserve(static_cast<size_t>(m_pGrid->GetLine()));
@@ -99,33 +89,34 @@ bool ArticleListPrint::OnPrintPage(int page) {
     const long X = m_nX;
     const long Y = m_nY;
 
-    dc->SetFont(Font(17, wxFONTFAMILY_SWISS));
+    dc->SetFont(PrintFont(17));
     dc->DrawRoundedRectangle(X, Y, 1825, 125, 15);
     dc->DrawLine(X, Y + 50, X + 1825, Y + 50);
-    Centred(dc, L"Data stampa", X, X + 250, Y + 10);
+    DrawTextCentred(*dc, L"Data stampa", X, X + 250, Y + 10);
     dc->DrawLine(X + 250, Y, X + 250, Y + 50);
     dc->DrawText(m_layout.title, X + 265, Y + 10);
     dc->DrawLine(X + 1575, Y, X + 1575, Y + 50);
-    Centred(dc, L"Pagina", X + 1575, X + 1825, Y + 10);
+    DrawTextCentred(*dc, L"Pagina", X + 1575, X + 1825, Y + 10);
     dc->DrawRoundedRectangle(X, Y + 145, 1825, 2455, 15);
     dc->DrawLine(X, Y + 195, X + 1825, Y + 195);
-    Centred(dc, L"Codice", X, X + 390, Y + 155);
+    DrawTextCentred(*dc, L"Codice", X, X + 390, Y + 155);
     dc->DrawLine(X + 390, Y + 145, X + 390, Y + 195);
     dc->DrawText(L"Articolo", X + 405, Y + 155);
     dc->DrawLine(X + 1470, Y + 145, X + 1470, Y + 195);
     dc->DrawText(m_layout.valueCaption, X + 1485, Y + 155);
 
-    dc->SetFont(Font(26, wxFONTFAMILY_SWISS));
-    Centred(dc, wxDateTime::Today().Format("%d.%m.%Y"), X, X + 250, Y + 65);
+    dc->SetFont(PrintFont(26));
+    DrawTextCentred(*dc, wxDateTime::Today().Format("%d.%m.%Y"), X, X + 250, Y + 65);
     dc->DrawText(Subtitle(), X + 265, Y + 65);
-    Centred(dc, wxString::Format("%d di %d", page, m_nMaxPage), X + 1575, X + 1825, Y + 65);
+    DrawTextCentred(*dc, wxString::Format("%d di %d", page, m_nMaxPage), X + 1575, X + 1825,
+                    Y + 65);
 
     if (!m_pGrid || page < 1 || page >= static_cast<int>(m_arrPages.size())) return true;
-    dc->SetFont(Font(22, wxFONTFAMILY_MODERN));
+    dc->SetFont(PrintFont(22, false, wxFONTFAMILY_MODERN));
     long y = Y + 225;
     const int last = std::min(m_arrPages[page], m_pGrid->GetLine());
     for (int i = m_arrPages[page - 1]; i < last; ++i) {
-        Centred(dc, m_pGrid->GetValue(m_layout.codeColumn, i), X, X + 390, y);
+        DrawTextCentred(*dc, m_pGrid->GetValue(m_layout.codeColumn, i), X, X + 390, y);
         wxString text = m_pGrid->GetValue(m_layout.textColumn, i);
         dc->DrawText(StrLength(dc, &text, kWrap), X + 405, y);
         while (!text.empty()) {

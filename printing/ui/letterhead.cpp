@@ -1,0 +1,37 @@
+#include "letterhead.h"
+
+#include <wx/dc.h>
+
+LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize) {
+    LetterheadFonts f;
+    f.company = FontFromDescription(set.fnt, *wxNORMAL_FONT, &f.companyOk);
+    f.contact = PrintFont(contactSize);
+    f.contactBold = PrintFont(contactSize, true);
+    return f;
+}
+
+void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
+                     const LetterheadFonts& f,
+                     const std::function<void(const wxString&, int, int)>& text,
+                     const std::function<void(const wxRect&)>& logoPlaced) {
+    const int X = static_cast<int>(set.x), Y = static_cast<int>(set.y);
+    if (logo.IsOk()) {
+        const int lx = X + static_cast<int>(set.plo), ly = Y + static_cast<int>(set.plv);
+        const wxRect placed = DrawPrintLogo(*dc, logo, lx, ly);
+        if (logoPlaced) logoPlaced(placed);
+    }
+    const int cx = X + static_cast<int>(set.pio), cy = Y + static_cast<int>(set.piv);
+    int h = 0;
+    if (f.companyOk) {
+        dc->SetFont(f.company);
+        h = dc->GetTextExtent(set.soc).GetHeight();
+        text(set.soc, cx, cy);
+    }
+    dc->SetFont(f.contactBold);
+    text(set.via, cx, cy + h);
+    text(set.loc, cx, cy + h + 40);
+    dc->SetFont(f.contact);
+    text(set.tel, cx, cy + h + 80);
+    text(set.fax, cx, cy + h + 120);
+    text(set.mai, cx, cy + h + 160);
+}
