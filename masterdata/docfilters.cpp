@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "dbtext.h"
 #include "utils.h"
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 std::string Num(long n) { return std::to_string(n); }
 
 bool Run(void* handle, const std::string& sql) {

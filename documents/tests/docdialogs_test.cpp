@@ -23,6 +23,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
 #include "dlgclicerca.h"
@@ -39,8 +40,6 @@ using docseed::MakeDoc;
 using docseed::MakeType;
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 class NoPrompt : public CDBConfigPrompt {
 public:

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docbody.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 class NoPrompt : public CDBConfigPrompt {
 public:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "dlgpagregnew.h"
 #include "docref.h"
 #include "doctotals.h"
@@ -25,8 +26,6 @@
 #include "textlabel.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 class NoPrompt : public CDBConfigPrompt {
 public:

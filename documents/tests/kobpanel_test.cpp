@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -24,8 +25,6 @@
 #include "textlabel.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 class NoPrompt : public CDBConfigPrompt {
 public:
