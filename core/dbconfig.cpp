@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dbtext.h"
+
 namespace {
 
 const char* const kQuestion =
@@ -17,8 +19,6 @@ const char* const kUndefinedTable = "42P01";
 const char* const kIfFunction =
     "CREATE OR REPLACE FUNCTION \"if\"(boolean, anyelement, anyelement) RETURNS anyelement "
     "AS 'SELECT CASE WHEN $1 THEN $2 ELSE $3 END;' LANGUAGE 'sql';";
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 bool Run(void* handle, const std::string& sql) {
     CSqlVox q(handle);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "sqlvox.h"
 
 namespace {
@@ -17,8 +18,6 @@ namespace {
 bool ValidTable(const wxString& table) {
     return CDBConfig::IsDocTableName(CDBConfig::ALL_TABLE, table);
 }
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // Full paths of the plain files in the folder of base whose names are base's name, then
 // nothing or a non-digit, ending in ".jpg" (so base-1 never takes the pages of base-10).

@@ -4,17 +4,12 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docref.h"
 #include "sqlvox.h"
 #include "utils.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
-
-std::string Quoted(const wxString& s) { return "E'" + Utf8(SQLString(s)) + "'"; }
 
 std::string IsoDate(const wxDateTime& d) { return Utf8(d.Format("%Y-%m-%d")); }
 
@@ -116,10 +111,10 @@ bool WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
             (props.DATAPRN.IsValid() ? "'" + IsoDate(props.DATAPRN) + "'" : std::string("NULL")));
     }
     if (fields & DOCPROP_TERMINE) add("TERMINE=" + std::to_string(props.TERMINE));
-    if (fields & DOCPROP_COMUNICA) add("COMUNICA=" + Quoted(props.COMUNICA));
-    if (fields & DOCPROP_PAGRIF) add("PAGRIF=" + Quoted(props.PAGRIF));
-    if (fields & DOCPROP_PAGCNT) add("PAGCNT=" + Quoted(props.PAGCNT));
-    if (fields & DOCPROP_BIC) add("BIC=" + Quoted(props.BIC));
+    if (fields & DOCPROP_COMUNICA) add("COMUNICA=" + Utf8Literal(props.COMUNICA));
+    if (fields & DOCPROP_PAGRIF) add("PAGRIF=" + Utf8Literal(props.PAGRIF));
+    if (fields & DOCPROP_PAGCNT) add("PAGCNT=" + Utf8Literal(props.PAGCNT));
+    if (fields & DOCPROP_BIC) add("BIC=" + Utf8Literal(props.BIC));
     if (fields & DOCPROP_PAGMOD) add("PAGMOD=" + std::to_string(props.PAGMOD));
     if (fields & DOCPROP_STATO) add("STATO=" + std::to_string(props.STATO));
     if (set.empty()) return true;

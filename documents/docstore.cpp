@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docbody.h"
 #include "doclayout.h"
 #include "doctotals.h"
@@ -14,20 +15,11 @@
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
-
-// E'...' literal of a text.
-wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
-
 // '...' literal of a date; null for a date that is not valid.
 wxString DateLiteral(const wxDateTime& date) {
     if (!date.IsValid()) return wxS("null");
     return wxS("'") + date.Format(wxS("%Y-%m-%d")) + wxS("'");
 }
-
-wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
 
 wxString Amount(double value) { return DocNumberText(value, 2); }
 

@@ -1,21 +1,13 @@
 #include "scanlookup.h"
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docstore.h"
 #include "kobpaneldata.h"
 #include "scanread.h"
 #include "utils.h"
 
 namespace {
-
-std::string Sql(const wxString& s) {
-    const wxScopedCharBuffer b = s.utf8_str();
-    return std::string(b.data(), b.length());
-}
-
-wxString Literal(const wxString& s) { return L"E'" + SQLString(s) + L"'"; }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
 
 // Runs condition over the documents table of every active creditor type until a row is found.
 bool FindInCreditorTypes(const wxString& condition, CSlipDuplicate& dup, void* handle) {
@@ -30,8 +22,8 @@ bool FindInCreditorTypes(const wxString& condition, CSlipDuplicate& dup, void* h
     while (types.FetchRow()) {
         const wxString table = Text(types, 1);
         if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) continue;
-        if (!docs.Query(Sql(L"select NKOB from " + table + L" where " + condition +
-                            L" order by NKOB limit 1")) ||
+        if (!docs.Query(Utf8(L"select NKOB from " + table + L" where " + condition +
+                             L" order by NKOB limit 1")) ||
             !docs.StoreResult()) {
             ok = false;
             continue;
@@ -53,7 +45,7 @@ const wchar_t* const kSupplierColumns =
 bool FindSupplier(const wxString& condition, CSupplier& supplier, void* handle) {
     supplier = CSupplier();
     CSqlVox q(handle);
-    if (!q.Query(Sql(kSupplierColumns + condition + L" order by NCLIENTE limit 1")) ||
+    if (!q.Query(Utf8(kSupplierColumns + condition + L" order by NCLIENTE limit 1")) ||
         !q.StoreResult())
         return false;
     if (!q.FetchRow()) return true;

@@ -18,6 +18,7 @@
 #include "backup.h"
 #include "cedpanel.h"
 #include "cntpanel.h"
+#include "dbtext.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
 #include "dlgbackup.h"
@@ -60,8 +61,6 @@ long ItemRif(const wxChoice* choice, int item) {
     const auto* data = dynamic_cast<const KobChoiceData*>(choice->GetClientObject(item));
     return data ? data->Value() : 0;
 }
-
-wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 
@@ -411,7 +410,7 @@ void wxKobSQLFrame::FillFilterChoice(long dfFat) {
     if (!q.Query("select RIF,NOME from Filtri order by NOME") || !q.StoreResult()) return;
     while (q.FetchRow()) {
         const long rif = q.GetRowLong(0);
-        const int item = choice->Append(Utf8(q.GetRow(1)), new KobChoiceData(rif));
+        const int item = choice->Append(Text(q, 1), new KobChoiceData(rif));
         if (rif == dfFat) choice->SetSelection(item);
     }
 }
@@ -523,7 +522,7 @@ bool wxKobSQLFrame::FillEditorTypes() {
             return true;
         }
         if (!q.FetchRow()) return false;
-        types->Append(Utf8(q.GetRow(0)), new KobChoiceData(rec.RIF));
+        types->Append(Text(q, 0), new KobChoiceData(rec.RIF));
         return true;
     }
 

@@ -4,19 +4,14 @@
 #include <string>
 
 #include "dbconfig.h"
-#include "listtext.h"
+#include "dbtext.h"
 #include "docprint.h"
 #include "docstore.h"
+#include "listtext.h"
 #include "sqlvox.h"
 #include "utils.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
-
-std::string Quoted(const wxString& s) { return "E'" + Utf8(SQLString(s)) + "'"; }
 
 wxDateTime ParseIsoDate(const CSqlVox& q, int col) {
     wxDateTime d;
@@ -180,7 +175,7 @@ long InsertReminderText(void* handle, const ReminderText& text) {
     if (!handle) return 0;
     CSqlVox q(handle);
     if (!q.Query("insert into Richiami (NRIC,TERMINE,TESTO) values (" + std::to_string(text.NRIC) +
-                 "," + std::to_string(text.TERMINE) + "," + Quoted(text.TESTO) +
+                 "," + std::to_string(text.TERMINE) + "," + Utf8Literal(text.TESTO) +
                  ") returning (RIF)"))
         return 0;
     return q.InsertID();
@@ -190,8 +185,8 @@ bool UpdateReminderText(void* handle, const ReminderText& text) {
     if (!handle) return false;
     CSqlVox q(handle);
     return q.Query("update Richiami set NRIC=" + std::to_string(text.NRIC) +
-                   ",TERMINE=" + std::to_string(text.TERMINE) + ",TESTO=" + Quoted(text.TESTO) +
-                   " where RIF=" + std::to_string(text.RIF));
+                   ",TERMINE=" + std::to_string(text.TERMINE) +
+                   ",TESTO=" + Utf8Literal(text.TESTO) + " where RIF=" + std::to_string(text.RIF));
 }
 
 bool DeleteReminderText(void* handle, long rif) {

@@ -1,15 +1,10 @@
 #include "sheetstore.h"
 
+#include "dbtext.h"
 #include "sqlvox.h"
 #include "utils.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
-
-wxString Literal(const wxString& s) { return wxS("E'") + SQLString(s) + wxS("'"); }
 
 // The date as an ISO literal; the "C" digits whatever the locale.
 wxString DateLiteral(const wxDateTime& d) {

@@ -1,18 +1,12 @@
 #include "conti.h"
 
 #include "checkdigits.h"
+#include "dbtext.h"
 #include "utils.h"
 
 namespace {
 
 const char* const kTable = "Conti";
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
-
-// A text value as an escape-string literal.
-wxString Lit(const wxString& s) { return "E'" + SQLString(s) + "'"; }
 
 const char* Condition(ContiScelta scelta) {
     switch (scelta) {
@@ -100,23 +94,23 @@ long InsertConto(const ContoData& d, void* handle) {
         "insert into %s (CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,"
         "TITOLARE,VIA,LOCALITA) values (",
         kTable);
-    sql += Lit(d.CONTO) + wxString::Format(",%ld,", d.NBMP) + Lit(d.NSTD) + "," + Lit(d.IBAN) +
-           wxString::Format(",%ld,%ld,", d.VALUTA, d.TIPO) + Lit(d.BANCA) + "," + Lit(d.BANCALOC) +
-           "," + Lit(d.BIC) + "," + Lit(d.TITOLARE) + "," + Lit(d.VIA) + "," + Lit(d.LOCALITA) +
-           ") returning (RIF)";
+    sql += Literal(d.CONTO) + wxString::Format(",%ld,", d.NBMP) + Literal(d.NSTD) + "," +
+           Literal(d.IBAN) + wxString::Format(",%ld,%ld,", d.VALUTA, d.TIPO) + Literal(d.BANCA) +
+           "," + Literal(d.BANCALOC) + "," + Literal(d.BIC) + "," + Literal(d.TITOLARE) + "," +
+           Literal(d.VIA) + "," + Literal(d.LOCALITA) + ") returning (RIF)";
     CSqlVox q(handle);
     if (!q.Query(Utf8(sql))) return 0;
     return q.InsertID();
 }
 
 bool UpdateConto(long rif, const ContoData& d, void* handle) {
-    wxString sql = wxString::Format("update %s set CONTO=", kTable) + Lit(d.CONTO) +
-                   wxString::Format(",NBMP=%ld,NSTD=", d.NBMP) + Lit(d.NSTD) +
-                   ",IBAN=" + Lit(d.IBAN) +
-                   wxString::Format(",VALUTA=%ld,TIPO=%ld,BANCA=", d.VALUTA, d.TIPO) +
-                   Lit(d.BANCA) + ",BANCALOC=" + Lit(d.BANCALOC) + ",BIC=" + Lit(d.BIC) +
-                   ",TITOLARE=" + Lit(d.TITOLARE) + ",VIA=" + Lit(d.VIA) +
-                   ",LOCALITA=" + Lit(d.LOCALITA) + wxString::Format(" where RIF=%ld", rif);
+    wxString sql =
+        wxString::Format("update %s set CONTO=", kTable) + Literal(d.CONTO) +
+        wxString::Format(",NBMP=%ld,NSTD=", d.NBMP) + Literal(d.NSTD) + ",IBAN=" + Literal(d.IBAN) +
+        wxString::Format(",VALUTA=%ld,TIPO=%ld,BANCA=", d.VALUTA, d.TIPO) + Literal(d.BANCA) +
+        ",BANCALOC=" + Literal(d.BANCALOC) + ",BIC=" + Literal(d.BIC) +
+        ",TITOLARE=" + Literal(d.TITOLARE) + ",VIA=" + Literal(d.VIA) +
+        ",LOCALITA=" + Literal(d.LOCALITA) + wxString::Format(" where RIF=%ld", rif);
     CSqlVox q(handle);
     return q.Query(Utf8(sql));
 }

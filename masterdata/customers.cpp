@@ -2,24 +2,17 @@
 
 #include <cstdio>
 
+#include "dbtext.h"
 #include "listtext.h"
 #include "utils.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
-
-// An escape-string literal of the text.
-wxString Lit(const wxString& text) { return "E'" + SQLString(text) + "'"; }
 
 wxString Num(long value) { return wxString::Format("%ld", value); }
 
 // Two decimals in the "C" format, whatever the locale of the process.
 wxString Money(double value) { return wxString::FromCDouble(value, 2); }
 
-wxString Bool(bool value) { return value ? "true" : "False"; }
 
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
@@ -76,8 +69,8 @@ CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle) {
 
 CliEsito ClienteDoppio(const wxString& cliente, const wxString& niva, long escluso, void* handle) {
     wxString cond;
-    if (!cliente.empty()) cond = "CLIENTE=" + Lit(cliente);
-    if (!niva.empty()) cond += wxString(cond.empty() ? "" : " or ") + "NIVA=" + Lit(niva);
+    if (!cliente.empty()) cond = "CLIENTE=" + Literal(cliente);
+    if (!niva.empty()) cond += wxString(cond.empty() ? "" : " or ") + "NIVA=" + Literal(niva);
     if (cond.empty()) return CliEsito::Ok;
     wxString sql = "select NCLIENTE from Clienti where (" + cond + ")";
     if (escluso != 0) sql += " and NCLIENTE<>" + Num(escluso);
@@ -90,12 +83,13 @@ long ClienteInserisci(const ClienteData& c, void* handle) {
     wxString sql =
         "insert into Clienti (DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,PVRCONTO,PVRINIT,BIC,IBAN,"
         "QRIBAN,INFPVR,INFPOS,INFPER,TEL1,TEL2,CATSCONTO,CATTIPO,ALTRO,PAGMOD,NAZIONE) values (" +
-        Lit(c.DEF) + "," + Lit(c.CLIENTE) + "," + Lit(c.DEDICA) + "," + Lit(c.VIA) + "," +
-        Lit(c.CAP) + "," + Lit(c.LOCALITA) + "," + Lit(c.NIVA) + "," + Lit(c.PVRCONTO) + "," +
-        Lit(c.PVRINIT) + "," + Lit(c.BIC) + "," + Lit(c.IBAN) + "," + Lit(c.QRIBAN) + "," +
-        Bool(c.INFPVR) + "," + Num(c.INFPOS) + "," + Num(c.INFPER) + "," + Lit(c.TEL1) + "," +
-        Lit(c.TEL2) + "," + Num(c.CATSCONTO) + "," + Num(c.CATTIPO) + "," + Lit(c.ALTRO) + "," +
-        Num(c.PAGMOD) + "," + Num(c.NAZIONE) + ") returning (NCLIENTE)";
+        Literal(c.DEF) + "," + Literal(c.CLIENTE) + "," + Literal(c.DEDICA) + "," + Literal(c.VIA) +
+        "," + Literal(c.CAP) + "," + Literal(c.LOCALITA) + "," + Literal(c.NIVA) + "," +
+        Literal(c.PVRCONTO) + "," + Literal(c.PVRINIT) + "," + Literal(c.BIC) + "," +
+        Literal(c.IBAN) + "," + Literal(c.QRIBAN) + "," + Bool(c.INFPVR) + "," + Num(c.INFPOS) +
+        "," + Num(c.INFPER) + "," + Literal(c.TEL1) + "," + Literal(c.TEL2) + "," +
+        Num(c.CATSCONTO) + "," + Num(c.CATTIPO) + "," + Literal(c.ALTRO) + "," + Num(c.PAGMOD) +
+        "," + Num(c.NAZIONE) + ") returning (NCLIENTE)";
     CSqlVox q(handle);
     if (!q.Query(Utf8(sql))) return 0;
     return q.InsertID();
@@ -103,14 +97,15 @@ long ClienteInserisci(const ClienteData& c, void* handle) {
 
 bool ClienteAggiorna(const ClienteData& c, void* handle) {
     wxString sql =
-        "update Clienti set DEF=" + Lit(c.DEF) + ",CLIENTE=" + Lit(c.CLIENTE) +
-        ",DEDICA=" + Lit(c.DEDICA) + ",VIA=" + Lit(c.VIA) + ",CAP=" + Lit(c.CAP) +
-        ",LOCALITA=" + Lit(c.LOCALITA) + ",NIVA=" + Lit(c.NIVA) + ",TEL1=" + Lit(c.TEL1) +
-        ",TEL2=" + Lit(c.TEL2) + ",PVRCONTO=" + Lit(c.PVRCONTO) + ",PVRINIT=" + Lit(c.PVRINIT) +
-        ",BIC=" + Lit(c.BIC) + ",IBAN=" + Lit(c.IBAN) + ",QRIBAN=" + Lit(c.QRIBAN) +
+        "update Clienti set DEF=" + Literal(c.DEF) + ",CLIENTE=" + Literal(c.CLIENTE) +
+        ",DEDICA=" + Literal(c.DEDICA) + ",VIA=" + Literal(c.VIA) + ",CAP=" + Literal(c.CAP) +
+        ",LOCALITA=" + Literal(c.LOCALITA) + ",NIVA=" + Literal(c.NIVA) +
+        ",TEL1=" + Literal(c.TEL1) + ",TEL2=" + Literal(c.TEL2) +
+        ",PVRCONTO=" + Literal(c.PVRCONTO) + ",PVRINIT=" + Literal(c.PVRINIT) +
+        ",BIC=" + Literal(c.BIC) + ",IBAN=" + Literal(c.IBAN) + ",QRIBAN=" + Literal(c.QRIBAN) +
         ",INFPVR=" + Bool(c.INFPVR) + ",INFPOS=" + Num(c.INFPOS) + ",INFPER=" + Num(c.INFPER) +
-        ",CATSCONTO=" + Num(c.CATSCONTO) + ",CATTIPO=" + Num(c.CATTIPO) + ",ALTRO=" + Lit(c.ALTRO) +
-        ",PAGMOD=" + Num(c.PAGMOD) + ",NAZIONE=" + Num(c.NAZIONE) +
+        ",CATSCONTO=" + Num(c.CATSCONTO) + ",CATTIPO=" + Num(c.CATTIPO) +
+        ",ALTRO=" + Literal(c.ALTRO) + ",PAGMOD=" + Num(c.PAGMOD) + ",NAZIONE=" + Num(c.NAZIONE) +
         " where NCLIENTE=" + Num(c.NCLIENTE);
     return Run(handle, sql);
 }
@@ -144,7 +139,7 @@ bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool sol
     // whatever the locale of this process.
     wxString pattern = wxString(contiene ? "%" : "") + LikePattern(testo) + "%";
     wxString sql = wxString("select NCLIENTE,CLIENTE,VIA,CAP,LOCALITA from Clienti where lower(") +
-                   column + ") like lower(" + Lit(pattern) + ")";
+                   column + ") like lower(" + Literal(pattern) + ")";
     if (soloFornitori) sql += " and CATTIPO=1";
     sql += " order by CLIENTE";
     CSqlVox q(handle);
@@ -236,8 +231,8 @@ bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle) {
 
 bool CapLocalita(const wxString& cap, wxString& localita, void* handle) {
     CSqlVox q(handle);
-    if (!q.Query(Utf8("select LOCALITA from CAP_FILE where CAP=" + Lit(cap))) || !q.StoreResult() ||
-        !q.FetchRow())
+    if (!q.Query(Utf8("select LOCALITA from CAP_FILE where CAP=" + Literal(cap))) ||
+        !q.StoreResult() || !q.FetchRow())
         return false;
     localita = Text(q, 0);
     return true;
@@ -247,7 +242,7 @@ bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle) {
     rows.clear();
     CSqlVox q(handle);
     wxString sql = "select RIF,LOCALITA from CAP_FILE where lower(LOCALITA) like lower(" +
-                   Lit(LikePattern(testo) + "%") + ") order by LOCALITA";
+                   Literal(LikePattern(testo) + "%") + ") order by LOCALITA";
     if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
     rows.reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) rows.push_back({q.GetRowLong(0), Text(q, 1)});

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "dbtext.h"
 #include "utils.h"
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 std::string Num(long n) { return std::to_string(n); }
 
 bool Run(void* handle, const std::string& sql) {
@@ -67,15 +67,15 @@ wxString DocFilterMembershipSQL(long rif, const wxArrayLong& rifdoc) {
 
 long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
     CSqlVox q(handle);
-    if (!q.Query("insert into Filtri (NOME,RIFDEF) values (E'" + Utf8(SQLString(nome)) + "'," +
+    if (!q.Query("insert into Filtri (NOME,RIFDEF) values (" + Utf8Literal(nome) + "," +
                  Num(rifdef) + ") returning (RIF)"))
         return 0;
     return q.InsertID();
 }
 
 bool UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle) {
-    return Run(handle, "update Filtri set NOME=E'" + Utf8(SQLString(nome)) +
-                           "',RIFDEF=" + Num(rifdef) + " where RIF=" + Num(rif));
+    return Run(handle, "update Filtri set NOME=" + Utf8Literal(nome) + ",RIFDEF=" + Num(rifdef) +
+                           " where RIF=" + Num(rif));
 }
 
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle) {

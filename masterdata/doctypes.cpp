@@ -4,18 +4,12 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "utils.h"
 
 const wxString DOCTYPE_DEFAULT_FORMPAG = wxT("#DOCUMENTO# a #CLIENTE# del #DATA#");
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-// An escape-string literal E'...' holding the text.
-std::string Literal(const wxString& text) { return "E'" + Utf8(SQLString(text)) + "'"; }
-
-const char* Bool(bool b) { return b ? "true" : "false"; }
 
 // Numbers go into SQL in the "C" format whatever the interface language.
 std::string Num(long n) { return std::to_string(n); }
@@ -83,12 +77,12 @@ long CreateDocType(const DocTypeData& d, void* handle) {
         "insert into Documenti (DICITURA,DOCUMENTO,COMUNICA,FORMPAG,CALCOLA,IVAINCL,SCARICO,"
         "ARCHIVIO,NORIEPILOGO,NOARROTONDAFR,IVA,VALUTA,TMOV,FORMATO,RIFCNT,CODIFICA,RIFTIP,"
         "RIFGEN) values (" +
-        Literal(d.DICITURA) + "," + Literal(d.DOCUMENTO) + "," + Literal(d.COMUNICA) + "," +
-        Literal(d.FORMPAG) + "," + Bool(d.CALCOLA) + "," + Bool(d.IVAINCL) + "," + Bool(d.SCARICO) +
-        "," + Num(d.ARCHIVIO) + "," + Bool(d.NORIEPILOGO) + "," + Bool(d.NOARROTONDAFR) + "," +
-        Num2(d.IVA) + "," + Num(d.VALUTA) + "," + Bool(d.TMOV != 0) + "," + Num(d.FORMATO) + "," +
-        Num(d.RIFCNT) + "," + Literal(d.CODIFICA) + "," + Num(d.RIFTIP) + "," + Bool(d.RIFGEN) +
-        ") returning (RIF)";
+        Utf8Literal(d.DICITURA) + "," + Utf8Literal(d.DOCUMENTO) + "," + Utf8Literal(d.COMUNICA) +
+        "," + Utf8Literal(d.FORMPAG) + "," + Bool(d.CALCOLA) + "," + Bool(d.IVAINCL) + "," +
+        Bool(d.SCARICO) + "," + Num(d.ARCHIVIO) + "," + Bool(d.NORIEPILOGO) + "," +
+        Bool(d.NOARROTONDAFR) + "," + Num2(d.IVA) + "," + Num(d.VALUTA) + "," + Bool(d.TMOV != 0) +
+        "," + Num(d.FORMATO) + "," + Num(d.RIFCNT) + "," + Utf8Literal(d.CODIFICA) + "," +
+        Num(d.RIFTIP) + "," + Bool(d.RIFGEN) + ") returning (RIF)";
 
     CSqlTransaction tr(handle);
     if (!tr.Begin()) return 0;
@@ -99,24 +93,24 @@ long CreateDocType(const DocTypeData& d, void* handle) {
     std::string naming = "update Documenti set RIFLINK=RIF";
     const char* const columns[] = {"TABELLA", "TABCNT", "TABRIC", "TABALL"};
     for (int i = 0; i < 4; ++i)
-        naming +=
-            std::string(",") + columns[i] + "=" + Literal(CDBConfig::DocTableName(kTables[i], rif));
+        naming += std::string(",") + columns[i] + "=" +
+                  Utf8Literal(CDBConfig::DocTableName(kTables[i], rif));
     naming += " where RIF=" + Num(rif);
     if (!q.Query(naming) || !tr.Commit()) return 0;
     return rif;
 }
 
 bool UpdateDocType(long rif, const DocTypeData& d, void* handle) {
-    std::string sql = "update Documenti set DICITURA=" + Literal(d.DICITURA) +
-                      ",DOCUMENTO=" + Literal(d.DOCUMENTO) + ",COMUNICA=" + Literal(d.COMUNICA) +
-                      ",FORMPAG=" + Literal(d.FORMPAG) + ",CALCOLA=" + Bool(d.CALCOLA) +
-                      ",IVAINCL=" + Bool(d.IVAINCL) + ",SCARICO=" + Bool(d.SCARICO) +
-                      ",ARCHIVIO=" + Num(d.ARCHIVIO) + ",NORIEPILOGO=" + Bool(d.NORIEPILOGO) +
-                      ",IVA=" + Num2(d.IVA) + ",VALUTA=" + Num(d.VALUTA) +
-                      ",TMOV=" + Bool(d.TMOV != 0) + ",NOARROTONDAFR=" + Bool(d.NOARROTONDAFR) +
-                      ",RIFCNT=" + Num(d.RIFCNT) + ",CODIFICA=" + Literal(d.CODIFICA) +
-                      ",RIFTIP=" + Num(d.RIFTIP) + ",RIFGEN=" + Bool(d.RIFGEN) +
-                      " where RIF=" + Num(rif);
+    std::string sql =
+        "update Documenti set DICITURA=" + Utf8Literal(d.DICITURA) +
+        ",DOCUMENTO=" + Utf8Literal(d.DOCUMENTO) + ",COMUNICA=" + Utf8Literal(d.COMUNICA) +
+        ",FORMPAG=" + Utf8Literal(d.FORMPAG) + ",CALCOLA=" + Bool(d.CALCOLA) +
+        ",IVAINCL=" + Bool(d.IVAINCL) + ",SCARICO=" + Bool(d.SCARICO) +
+        ",ARCHIVIO=" + Num(d.ARCHIVIO) + ",NORIEPILOGO=" + Bool(d.NORIEPILOGO) +
+        ",IVA=" + Num2(d.IVA) + ",VALUTA=" + Num(d.VALUTA) + ",TMOV=" + Bool(d.TMOV != 0) +
+        ",NOARROTONDAFR=" + Bool(d.NOARROTONDAFR) + ",RIFCNT=" + Num(d.RIFCNT) +
+        ",CODIFICA=" + Utf8Literal(d.CODIFICA) + ",RIFTIP=" + Num(d.RIFTIP) +
+        ",RIFGEN=" + Bool(d.RIFGEN) + " where RIF=" + Num(rif);
     CSqlVox q(handle);
     return q.Query(sql);
 }

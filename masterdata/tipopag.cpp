@@ -1,12 +1,11 @@
 #include "tipopag.h"
 
+#include "dbtext.h"
 #include "utils.h"
 
 namespace {
 
 const char* const kTable = "TipoPag";
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 }  // namespace
 

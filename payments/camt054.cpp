@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docstore.h"
 #include "doctotals.h"
 #include "listtext.h"
@@ -43,11 +44,6 @@ constexpr size_t kMaxAccountReference = 40;  // PAGCNT
 constexpr size_t kMaxReferenceDigits = 27;
 constexpr size_t kMaxText = 90;  // OPERAZIONE
 constexpr size_t kMinIdLength = 13;
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
-wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
-wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
 
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 bool IsUpper(wxUniChar c) { return c >= 'A' && c <= 'Z'; }

@@ -7,6 +7,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "listtext.h"
 #include "qrbill.h"
 #include "sqlvox.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr size_t kPvrTextLength = 35;
 constexpr size_t kReferenceLength = 27;
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
 
 // The open amount as the grids show it: two decimals with a point, empty for 0 (and NULL).
 wxString AmountText(const CSqlVox& q, int column) {

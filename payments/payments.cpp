@@ -4,15 +4,12 @@
 #include <functional>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "doctotals.h"
 #include "utils.h"
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
-wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
-wxString Bool(bool value) { return value ? wxS("true") : wxS("false"); }
 wxString Money(double value) { return DocNumberText(value, 2); }
 long long Cents(double value) { return std::isfinite(value) ? std::llround(value * 100.0) : 0; }
 

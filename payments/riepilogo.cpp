@@ -9,15 +9,12 @@
 
 #include "dbconfig.h"
 #include "dbjob.h"
+#include "dbtext.h"
 #include "doclist.h"
 #include "docstore.h"
 #include "sqlvox.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
 
 wxString Iso(const wxDateTime& d) { return d.Format(L"'%Y-%m-%d'"); }
 

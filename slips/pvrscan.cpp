@@ -4,6 +4,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -36,10 +37,6 @@ bool SplitCodingLine(const wxString& line, CodingLineParts* parts) {
     parts->account = tail.BeforeFirst('>');
     return true;
 }
-
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str().data()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
 
 }  // namespace
 

@@ -10,23 +10,17 @@
 #include <cstring>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docbody.h"
 #include "doclayout.h"
 #include "doctotals.h"
 
 namespace {
 
-std::string Utf8(const wxString& s) {
-    const wxScopedCharBuffer b = s.utf8_str();
-    return std::string(b.data(), b.length());
-}
-
-wxString FromUtf8(const char* s) { return wxString::FromUTF8(s); }
-
 StatDocType TypeFromRow(const CSqlVox& q, int first) {
     StatDocType t;
     t.rif = q.GetRowLong(first);
-    t.tabella = FromUtf8(q.GetRow(first + 1));
+    t.tabella = Text(q, first + 1);
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.tabella)) t.tabella.clear();
     t.formato = q.IsNull(first + 2) ? -1 : q.GetRowLong(first + 2);
     return t;
@@ -117,7 +111,7 @@ bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows)
     if (!q.Query(sql) || !q.StoreResult()) return false;
     while (q.FetchRow()) {
         StatDocType t = TypeFromRow(q, 0);
-        t.dicitura = FromUtf8(q.GetRow(3));
+        t.dicitura = Text(q, 3);
         rows->push_back(t);
     }
     return true;
@@ -278,8 +272,7 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
         CSqlVox q(handle);
         if (!q.Query(sql) || !q.StoreResult()) return StatsResult::Failed;
         std::unordered_map<long, std::pair<wxString, wxString>> articles;
-        while (q.FetchRow())
-            articles[q.GetRowLong(0)] = {FromUtf8(q.GetRow(1)), FromUtf8(q.GetRow(2))};
+        while (q.FetchRow()) articles[q.GetRowLong(0)] = {Text(q, 1), Text(q, 2)};
         for (ProductStatLine& line : found) {
             auto a = articles.find(line.rif);
             if (a == articles.end()) continue;

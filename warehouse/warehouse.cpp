@@ -6,24 +6,17 @@
 
 #include <unordered_map>
 
+#include "dbtext.h"
 #include "listtext.h"
 #include "utils.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
-
-wxString Lit(const wxString& text) { return "E'" + SQLString(text) + "'"; }
 
 // Signed numbers stand in parentheses, so a minus never joins the operator before it.
 wxString Num(long value) { return wxString::Format("(%ld)", value); }
 
 // Two decimals in the "C" format whatever the locale, parenthesised like Num.
 wxString Money(double value) { return "(" + wxString::FromCDouble(value, 2) + ")"; }
-
-wxString Bool(bool value) { return value ? "true" : "false"; }
 
 wxString DateLit(const wxDateTime& d) {
     return d.IsValid() ? "'" + d.Format("%Y-%m-%d") + "'" : wxString("NULL");
@@ -110,11 +103,11 @@ ArticleRead ReadArticle(long rif, Articolo* a, void* handle) {
 long InsertArticle(const Articolo& a, void* handle) {
     const wxString sql =
         wxString("insert into Magazzino (") + kArticleColumns + ",DTMOD) values (" + Num(a.GRUPPO) +
-        "," + Num(a.NFORNITORE) + "," + Lit(a.CODICE) + "," + Lit(a.ARTICOLO) + "," + Lit(a.UM) +
-        "," + Num(a.QTA) + "," + Num(a.AVVISO) + "," + Money(a.LISTINO) + "," + Money(a.PREZZO) +
-        "," + DateLit(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) + "," +
-        Num(a.CALCOLO) + "," + Money(a.CAT[0]) + "," + Money(a.CAT[1]) + "," + Money(a.CAT[2]) +
-        "," + Money(a.CAT[3]) + ",now()) returning (RIF)";
+        "," + Num(a.NFORNITORE) + "," + Literal(a.CODICE) + "," + Literal(a.ARTICOLO) + "," +
+        Literal(a.UM) + "," + Num(a.QTA) + "," + Num(a.AVVISO) + "," + Money(a.LISTINO) + "," +
+        Money(a.PREZZO) + "," + DateLit(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) +
+        "," + Num(a.CALCOLO) + "," + Money(a.CAT[0]) + "," + Money(a.CAT[1]) + "," +
+        Money(a.CAT[2]) + "," + Money(a.CAT[3]) + ",now()) returning (RIF)";
     CSqlVox q(handle);
     if (!q.Query(Utf8(sql))) return 0;
     return q.InsertID();
@@ -123,12 +116,13 @@ long InsertArticle(const Articolo& a, void* handle) {
 bool UpdateArticle(const Articolo& a, void* handle) {
     const wxString sql =
         "update Magazzino set GRUPPO=" + Num(a.GRUPPO) + ",NFORNITORE=" + Num(a.NFORNITORE) +
-        ",CODICE=" + Lit(a.CODICE) + ",ARTICOLO=" + Lit(a.ARTICOLO) + ",UM=" + Lit(a.UM) +
-        ",QTA=" + Num(a.QTA) + ",AVVISO=" + Num(a.AVVISO) + ",LISTINO=" + Money(a.LISTINO) +
-        ",PREZZO=" + Money(a.PREZZO) + ",DTVAL=" + DateLit(a.DTVAL) +
-        ",DTMOD=now(),NASCOSTO=" + Bool(a.NASCOSTO) + ",SELCAL=" + Num(a.SELCAL) +
-        ",CALCOLO=" + Num(a.CALCOLO) + ",CAT_0=" + Money(a.CAT[0]) + ",CAT_1=" + Money(a.CAT[1]) +
-        ",CAT_2=" + Money(a.CAT[2]) + ",CAT_3=" + Money(a.CAT[3]) + " where RIF=" + Num(a.RIF);
+        ",CODICE=" + Literal(a.CODICE) + ",ARTICOLO=" + Literal(a.ARTICOLO) +
+        ",UM=" + Literal(a.UM) + ",QTA=" + Num(a.QTA) + ",AVVISO=" + Num(a.AVVISO) +
+        ",LISTINO=" + Money(a.LISTINO) + ",PREZZO=" + Money(a.PREZZO) +
+        ",DTVAL=" + DateLit(a.DTVAL) + ",DTMOD=now(),NASCOSTO=" + Bool(a.NASCOSTO) +
+        ",SELCAL=" + Num(a.SELCAL) + ",CALCOLO=" + Num(a.CALCOLO) + ",CAT_0=" + Money(a.CAT[0]) +
+        ",CAT_1=" + Money(a.CAT[1]) + ",CAT_2=" + Money(a.CAT[2]) + ",CAT_3=" + Money(a.CAT[3]) +
+        " where RIF=" + Num(a.RIF);
     return Run(handle, sql);
 }
 
@@ -138,7 +132,7 @@ bool DeleteArticle(long rif, void* handle) {
 
 CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle) {
     CSqlVox q(handle);
-    if (!q.Query(Utf8("select RIF from Magazzino where CODICE=" + Lit(code) +
+    if (!q.Query(Utf8("select RIF from Magazzino where CODICE=" + Literal(code) +
                       " and RIF!=" + Num(rif))) ||
         !q.StoreResult())
         return CodeCheck::Failed;
@@ -204,13 +198,14 @@ bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name,
 
 long InsertGroup(const wxString& name, void* handle) {
     CSqlVox q(handle);
-    if (!q.Query(Utf8("insert into Gruppi (CATEGORIA) values (" + Lit(name) + ") returning (RIF)")))
+    if (!q.Query(
+            Utf8("insert into Gruppi (CATEGORIA) values (" + Literal(name) + ") returning (RIF)")))
         return 0;
     return q.InsertID();
 }
 
 bool RenameGroup(long rif, const wxString& name, void* handle) {
-    return Run(handle, "update Gruppi set CATEGORIA=" + Lit(name) + " where RIF=" + Num(rif));
+    return Run(handle, "update Gruppi set CATEGORIA=" + Literal(name) + " where RIF=" + Num(rif));
 }
 
 bool DeleteGroup(long rif, void* handle) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "dbtext.h"
 #include "kobconfig.h"
 #include "secretstore.h"
 #include "sqlvox.h"
@@ -60,8 +61,6 @@ CDBLogin UniqueLogin(const wxString& what) {
     login.database = "zarn";
     return login;
 }
-
-std::string Literal(const wxString& s) { return "E'" + std::string(SQLString(s).utf8_str()) + "'"; }
 
 std::string Ident(const wxString& s) {
     std::string out = "\"";
@@ -203,7 +202,7 @@ public:
     explicit ScratchRole(const wxString& password) {
         m_name = wxString::FromUTF8("Kob \"Ruolo\" ü'") + wxString::Format("%d", getpid());
         Exec(Db().Handle(),
-             "CREATE ROLE " + Ident(m_name) + " LOGIN PASSWORD " + Literal(password));
+             "CREATE ROLE " + Ident(m_name) + " LOGIN PASSWORD " + Utf8Literal(password));
     }
     ~ScratchRole() {
         CSqlVox q(Db().Handle());
@@ -237,8 +236,9 @@ TEST(ChangeRolePassword, NewPasswordWorksAndOldOneNoLonger) {
     ASSERT_TRUE(ChangeRolePassword(h, role.Name(), newPassword, &error)) << error;
     EXPECT_TRUE(error.empty());
     // Hashed on the client: the server holds the hash, never the text.
-    const std::string stored = Scalar(
-        Db().Handle(), "SELECT rolpassword FROM pg_authid WHERE rolname = " + Literal(role.Name()));
+    const std::string stored =
+        Scalar(Db().Handle(),
+               "SELECT rolpassword FROM pg_authid WHERE rolname = " + Utf8Literal(role.Name()));
     EXPECT_EQ(stored.rfind("SCRAM-SHA-256$", 0), 0u) << stored;
 
     void* fresh = ConnectDBLogin(ServerLogin(role.Name(), newPassword));

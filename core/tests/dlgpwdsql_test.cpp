@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dblogin.h"
+#include "dbtext.h"
 #include "secretstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -29,8 +30,6 @@ std::string Ident(const wxString& s) {
     return out + "\"";
 }
 
-std::string Literal(const wxString& s) { return "E'" + std::string(SQLString(s).utf8_str()) + "'"; }
-
 // A login role of its own whose name needs quoting, the store pointing at it, and the process
 // connection m_pSQL opened as that role, as after start-up.
 class PasswordDialog : public testing::Test {
@@ -39,7 +38,7 @@ protected:
         kobtest::ResetConfig();
         m_role = wxString::FromUTF8("Kob Ruolo \"ü\" ") + wxString::Format("%d", getpid());
         ASSERT_TRUE(Exec(Db().Handle(),
-                         "CREATE ROLE " + Ident(m_role) + " LOGIN PASSWORD " + Literal(m_old)));
+                         "CREATE ROLE " + Ident(m_role) + " LOGIN PASSWORD " + Utf8Literal(m_old)));
         const auto& s = kobtest::Server();
         m_login.host = wxString::FromUTF8(s.host);
         m_login.port = s.port;

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dbtext.h"
 #include "doclayout.h"
 #include "kobpaneldata.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 DocBodyLine Line(long param, long extra, std::vector<DocBodyCell> cells) {
     DocBodyLine line;

@@ -23,6 +23,7 @@
 
 #include "checkdigits.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
 #include "dlgclicerca.h"
@@ -41,7 +42,6 @@ using docseed::MakeType;
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 std::string Iso(const wxDateTime& d) { return Utf8(d.Format("%Y-%m-%d")); }
 

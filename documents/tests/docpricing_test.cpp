@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -18,7 +19,6 @@ using kobtest::Exec;
 namespace {
 
 long long Cents(double v) { return std::llround(v * 100.0); }
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 TEST(LinePrice, RulesByBaseModeLayoutAndCurrency) {
     struct Case {

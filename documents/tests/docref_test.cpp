@@ -9,12 +9,11 @@
 
 #include "csvtable.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "qrbill.h"
 #include "testdb.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // A numeric reference of 16 or 27 digits as the 27-digit QR reference it stands for: leading
 // zeros do not change the modulo 10 recursive check digit.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docbody.h"
 #include "qrbill.h"
 #include "schemaprompt.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 void* h() { return kobtest::Db().Handle(); }
 

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "dbtext.h"
+
 namespace {
 
 long long Cents(double v) { return std::llround(v * 100.0); }
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // A line from its cell texts, left to right.
 DocBodyLine Cells(std::vector<const wchar_t*> texts) {

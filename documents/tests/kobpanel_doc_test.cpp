@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "dlgpagregnew.h"
 #include "docref.h"
 #include "doctotals.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }

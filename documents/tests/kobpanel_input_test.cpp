@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
@@ -21,8 +22,6 @@
 #include "textlabel.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // Lets the display deliver what the simulator sent, and the page handle it.
 void Wait(int ms = 150) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "schemaprompt.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 class KobPanelTest : public ::testing::Test {
 protected:

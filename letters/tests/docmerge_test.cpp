@@ -10,6 +10,7 @@
 
 #include "customers.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docbody.h"
 #include "docseed.h"
 #include "schemaprompt.h"
@@ -18,8 +19,6 @@
 namespace {
 
 void* h() { return kobtest::Db().Handle(); }
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // A T1 body line: quantity, code, description, unit price, discount, amount.
 DocBodyLine T1Line(long param, long extra, const wchar_t* qta, const wchar_t* desc,

@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "clientifixture.h"
-#include "dialogsteps.h"
 #include "clicommands.h"
+#include "clientifixture.h"
 #include "customers.h"
+#include "dbtext.h"
+#include "dialogsteps.h"
 #include "dlgcli.h"
 #include "dlgcligrp.h"
 #include "fogpanel.h"
@@ -48,7 +49,6 @@ using kobtest::Steps;
 namespace {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 template <class T>
 T* Ctrl(wxWindow* d, int id) {

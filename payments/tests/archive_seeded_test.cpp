@@ -10,13 +10,12 @@
 
 #include "archive.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "seeded.h"
 #include "sqlvox.h"
 #include "utils.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 struct TypeTables {
     wxString t[4];  // documents, payments, reminders, attachments

@@ -10,6 +10,7 @@
 
 #include "camt054.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docstore.h"
 #include "qrbill.h"
 #include "seeded.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr size_t kMaxAccountReference = 40;
 constexpr size_t kMaxReferenceDigits = 27;
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-wxString Text(const CSqlVox& q, int column) { return wxString::FromUTF8(q.GetRow(column)); }
-wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wxS("'"); }
 
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 bool IsUpper(wxUniChar c) { return c >= 'A' && c <= 'Z'; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docstore.h"
 #include "riepilogo.h"
 #include "seeded.h"
@@ -18,8 +19,6 @@
 namespace {
 
 long long Cents(double amount) { return std::llround(amount * 100.0); }
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-wxString Text(const CSqlVox& q, int col) { return wxString::FromUTF8(q.GetRow(col)); }
 wxString Iso(const wxDateTime& d) { return d.Format(L"'%Y-%m-%d'"); }
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
 bool Run(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }

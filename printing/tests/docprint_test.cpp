@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "dbtext.h"
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+namespace {
 
 std::unique_ptr<wxFileConfig> Config(const char* text) {
     wxStringInputStream in(wxString::FromUTF8(text));

@@ -24,6 +24,7 @@
 
 #include "cedpanel.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "docbody.h"
 #include "doclayout.h"
 #include "docpanel.h"
@@ -38,8 +39,6 @@
 #include "textlabel.h"
 
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 const std::string kOutputDir = KOB_TEST_OUTPUT_DIR;
 

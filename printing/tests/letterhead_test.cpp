@@ -18,6 +18,7 @@
 
 #include "customers.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "dlgfontdoc.h"
 #include "dlgtestata.h"
 #include "dlgunione.h"
@@ -43,7 +44,6 @@ T* Find(wxWindow* dlg, int id) {
     return w;
 }
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // --- Letterhead dialog -----------------------------------------------------------------------
 

@@ -28,6 +28,7 @@
 #include "cedpanelprint.h"
 #include "cedstore.h"
 #include "dbconfig.h"
+#include "dbtext.h"
 #include "printcmd.h"
 #include "qrbill.h"
 #include "qrpaint.h"
@@ -45,7 +46,6 @@ const std::string kOutputDir = KOB_TEST_OUTPUT_DIR;
 constexpr int kDpi = 300;
 
 wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 double Mm(double pixels, int dpi = kDpi) { return pixels * 25.4 / dpi; }
 

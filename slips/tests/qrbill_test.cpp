@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csvtable.h"
+#include "dbtext.h"
 #include "testdb.h"
 
 namespace {
@@ -27,7 +28,6 @@ std::string TestFile(const std::string& name) {
     return ReadFile(kobtest::TestDataDir() + "/qrbill/" + name);
 }
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 // Splits a payload at CR LF, LF or CR.
