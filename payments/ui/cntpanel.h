@@ -7,11 +7,13 @@
 #include <wx/datetime.h>
 #include <wx/scrolwin.h>
 
+#include <memory>
 #include <vector>
 
 enum class TxtWrite;
 
 class OVGrid;
+class OVGridTextLines;
 class wxDateEvent;
 struct CntListLine;
 struct CntListTotals;
@@ -56,6 +58,8 @@ private:
     OVGrid* m_pGrid = nullptr;
     wxDateTime dtStart;  // the dates the pickers last reported
     wxDateTime dtEnd;
+    // The lines read, kept between fills so that a refreshed list reuses their room.
+    std::unique_ptr<OVGridTextLines> m_rows;
 
     wxDECLARE_EVENT_TABLE();
 };

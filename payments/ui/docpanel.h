@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 enum class TxtWrite;
@@ -66,6 +67,10 @@ private:
     TxtWrite WriteTXTPath(const wxString& path) const;
 
     OVGrid* m_pGrid = nullptr;
+    // The lines read and their looks, kept between fills so that a refreshed list reuses their
+    // room.
+    std::unique_ptr<OVGridTextLines> m_rows;
+    std::vector<LineLook> m_looks;
 
     wxDECLARE_EVENT_TABLE();
 };
