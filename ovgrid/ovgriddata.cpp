@@ -135,8 +135,19 @@ void OVGridTextLines::Reserve(size_t lines, size_t bytes) {
     m_extras.reserve(lines);
 }
 
+void OVGridTextLines::Clear() {
+    m_pool.clear();
+    m_cells.clear();
+    m_params.clear();
+    m_extras.clear();
+    m_next = 0;
+}
+
 void OVGridTextLines::AddLine(long param, long extra) {
-    m_cells.resize(m_cells.size() + static_cast<size_t>(m_columns), {0, 0});
+    // Grown by doubling, then one empty cell per column appended in place.
+    const size_t needed = m_cells.size() + static_cast<size_t>(m_columns);
+    if (needed > m_cells.capacity()) m_cells.reserve(std::max(needed, 2 * m_cells.capacity()));
+    for (int c = 0; c < m_columns; ++c) m_cells.emplace_back(0, 0);
     m_params.push_back(param);
     m_extras.push_back(extra);
     m_next = 0;

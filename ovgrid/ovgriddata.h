@@ -102,6 +102,9 @@ public:
 
     // Room for this many lines and bytes of text.
     void Reserve(size_t lines, size_t bytes);
+    // Removes every line and keeps the room: a buffer filled again and again (a list refreshed)
+    // touches no new memory once it has held the longest list.
+    void Clear();
     // Starts a new line with its two longs; the texts that follow are its columns from 0 on.
     void AddLine(long param = 0, long extra = 0);
     // The next column's text of the current line (ignored past the last column or before the

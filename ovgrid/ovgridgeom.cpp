@@ -66,17 +66,36 @@ wxRect SelectionRect(int h, int line, int total, int xOffset, int yOffset, int c
 }
 
 wxString FitText(const wxString& text, int width,
-                 const std::function<int(const wxString&)>& measure) {
-    if (measure(text) <= width) return text;
-    wxString s = text;
-    while (!s.empty()) {
-        s.RemoveLast();
-        if (measure(s + "...") <= width) break;
+                 const std::function<int(const wxString&)>& measure, int* shownWidth) {
+    int measured = measure(text);
+    if (measured > width) {
+        // The longest prefix of 1 .. length-1 characters that fits with "...": lo fits (or is
+        // 0), hi does not.
+        const wxString dots = wxS("...");
+        size_t lo = 0, hi = text.length();
+        int loWidth = 0;
+        while (hi - lo > 1) {
+            const size_t mid = lo + (hi - lo) / 2;
+            const int w = measure(text.Left(mid) + dots);
+            if (w <= width) {
+                lo = mid;
+                loWidth = w;
+            } else {
+                hi = mid;
+            }
+        }
+        if (lo > 0) {
+            if (shownWidth) *shownWidth = loWidth;
+            return text.Left(lo) + dots;
+        }
+        wxString s = dots;
+        while (!s.empty() && (measured = measure(s)) >= width) s.RemoveLast();
+        if (s.empty()) measured = measure(s);
+        if (shownWidth) *shownWidth = measured;
+        return s;
     }
-    if (!s.empty()) return s + "...";
-    s = "...";
-    while (!s.empty() && measure(s) >= width) s.RemoveLast();
-    return s;
+    if (shownWidth) *shownWidth = measured;
+    return text;
 }
 
 int AlignX(int x, int width, int textWidth, long style) {

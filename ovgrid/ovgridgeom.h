@@ -53,9 +53,11 @@ inline int MarkerX(int mouseX, int resizeLeft, int xOffset) {
 wxRect SelectionRect(int h, int line, int total, int xOffset, int yOffset, int clientWidth);
 
 // The text drawn into width: unchanged when it fits, else shortened and ended with "...";
-// when not even one character with "..." fits, as many dots as fit (possibly none).
+// when not even one character with "..." fits, as many dots as fit (possibly none). The
+// measured width of the result goes to shownWidth when given. Longer prefixes are taken to be
+// no narrower than shorter ones, so the cut is found in a logarithmic number of measures.
 wxString FitText(const wxString& text, int width,
-                 const std::function<int(const wxString&)>& measure);
+                 const std::function<int(const wxString&)>& measure, int* shownWidth = nullptr);
 // The x where a text of textWidth starts inside [x, x + width) by the style's alignment.
 int AlignX(int x, int width, int textWidth, long style);
 

@@ -22,9 +22,9 @@ wxFont CellFont(const wxFont& base, char style) {
 }  // namespace
 
 void OVGrid::Text(wxDC* dc, wxPoint pt, int width, wxString text, long style) {
-    wxString shown =
-        ovgeom::FitText(text, width, [dc](const wxString& s) { return dc->GetTextExtent(s).x; });
-    int w = dc->GetTextExtent(shown).x;
+    int w = 0;
+    const wxString shown = ovgeom::FitText(
+        text, width, [dc](const wxString& s) { return dc->GetTextExtent(s).x; }, &w);
     dc->DrawText(shown, ovgeom::AlignX(pt.x, width, w, style), pt.y);
 }
 

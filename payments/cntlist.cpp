@@ -150,20 +150,16 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
 
     if (begin) begin(total);
 
-    // The texts of the registrations in one buffer, their amounts in cents.
+    // Where each registration is among the results (which stay stored until the lines are
+    // handed over, so their texts are copied only by the taker) and its amounts in cents.
     struct Read {
-        size_t at[4], length[4];
+        int type, row;
         long long cents[4];  // VAT debit, VAT credit, debit, credit
     };
-    std::vector<Read> read(total);
-    std::string pool;
-    pool.reserve(total * 48);
-    auto keep = [&pool](std::string_view text, Read& r, int c) {
-        r.at[c] = pool.size();
-        r.length[c] = text.size();
-        pool.append(text.data(), text.size());
-    };
+    std::vector<Read> read;
+    read.reserve(total);
     std::vector<Registration> ungrouped;
+    if (!filter.vat) ungrouped.reserve(total);
     // Groups by title text, in the order in which their rates first occur, with their sums.
     struct Group {
         std::string title;
@@ -172,25 +168,17 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
     };
     std::vector<Group> groups;
     std::map<std::string, size_t> groupIndex;
-    size_t index = 0;
-    char number[48];
-    for (TypeRows& t : results) {
-        CSqlVox& q = *t.q;
+    for (size_t type = 0; type < results.size(); ++type) {
+        CSqlVox& q = *results[type].q;
+        int row = 0;
         while (q.FetchRow()) {
             Registration r;
-            r.index = index;
-            Read& line = read[index++];
+            r.index = read.size();
+            read.push_back({static_cast<int>(type), row++, {0, 0, 0, 0}});
+            Read& line = read.back();
             const std::string_view date(q.GetRow(0), q.GetRowLength(0));
-            keep(date, line, 0);
             r.dated = ReadCellDayUtf8(date, &r.day);
-            std::snprintf(number, sizeof number, "%02lX.%06lX",
-                          static_cast<unsigned long>(t.riflink),
-                          static_cast<unsigned long>(q.GetRowLong(1)));
-            keep(number, line, 1);
-            keep(CntNivaUtf8(std::string_view(q.GetRow(2), q.GetRowLength(2))), line, 2);
-            keep(std::string_view(q.GetRow(3), q.GetRowLength(3)), line, 3);
             const int base = q.GetRowBool(4) ? 0 : 1;  // debit or credit
-            for (long long& c : line.cents) c = 0;
             line.cents[base] = CentsOfUtf8(q.GetRow(5), q.GetRowLength(5));
             line.cents[base + 2] = CentsOfUtf8(q.GetRow(6), q.GetRowLength(6));
             if (!filter.vat) {
@@ -213,14 +201,24 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
             }
         }
     }
-    results.clear();
-    // Only the small sort keys move; each line's texts are handed over once.
+    // Only the small sort keys move; each line's texts are handed over once, read from its
+    // result again.
+    char number[48];
     char amounts[4][40];
     auto hand = [&](const Registration& r) {
         const Read& line = read[r.index];
+        const TypeRows& t = results[static_cast<size_t>(line.type)];
+        CSqlVox& q = *t.q;
+        q.SeekRow(line.row);
         CntListRow row;
+        row.texts[0] = std::string_view(q.GetRow(0), q.GetRowLength(0));
+        std::snprintf(number, sizeof number, "%02lX.%06lX", static_cast<unsigned long>(t.riflink),
+                      static_cast<unsigned long>(q.GetRowLong(1)));
+        row.texts[1] = number;
+        const std::string niva = CntNivaUtf8(std::string_view(q.GetRow(2), q.GetRowLength(2)));
+        row.texts[2] = niva;
+        row.texts[3] = std::string_view(q.GetRow(3), q.GetRowLength(3));
         for (int c = 0; c < 4; ++c) {
-            row.texts[c] = std::string_view(pool.data() + line.at[c], line.length[c]);
             row.cents[c] = line.cents[c];
             row.texts[4 + c] = ListCentsText(line.cents[c], amounts[c], sizeof amounts[c]);
         }

@@ -191,6 +191,15 @@ bool CSqlVox::StoreResult() {
     return m_ok && m_result;
 }
 
+bool CSqlVox::SeekRow(long row) {
+    if (!m_ok || !m_result || row < 0 || row >= PQntuples(m_result.get())) {
+        m_row = m_ok && m_result ? PQntuples(m_result.get()) : -1;
+        return false;
+    }
+    m_row = row;
+    return true;
+}
+
 bool CSqlVox::FetchRow() {
     if (!m_ok || !m_result) return false;
     if (m_row + 1 >= PQntuples(m_result.get())) {

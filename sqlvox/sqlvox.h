@@ -69,6 +69,9 @@ public:
     bool StoreResult();
     // Moves to the next row (the first call moves to the first); false when none is left.
     bool FetchRow();
+    // Makes row (from 0) of the stored result the current one, so that rows read once can be
+    // read again in another order; false, and no row current, when there is no such row.
+    bool SeekRow(long row);
     // The current row's column as UTF-8 text; never null: empty text for NULL or a bad index.
     const char* GetRow(int col) const;
     // The length in bytes of the current row's column; 0 for NULL or a bad index.

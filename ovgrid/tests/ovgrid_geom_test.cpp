@@ -117,6 +117,34 @@ TEST(GridGeometry, VisibleLinesCoverOnlyTheClientArea) {
     EXPECT_LT(last, first);
 }
 
+// The cut of a long text with glyphs of different widths is the longest prefix that fits with
+// "...", as trying every prefix from the longest down finds it, and the width handed back is the
+// measured width of what is shown.
+TEST(GridGeometry, ShortenedTextIsTheLongestPrefixThatFits) {
+    auto measure = [](const wxString& s) {
+        int w = 0;
+        for (wxUniChar c : s) w += c == 'W' ? 11 : c == 'i' || c == '.' ? 3 : 7;
+        return w;
+    };
+    auto slowest = [&](const wxString& text, int width) {
+        if (measure(text) <= width) return text;
+        for (size_t k = text.length(); k-- > 1;)
+            if (measure(text.Left(k) + "...") <= width) return text.Left(k) + "...";
+        wxString s = "...";
+        while (!s.empty() && measure(s) >= width) s.RemoveLast();
+        return s;
+    };
+    const wxString texts[] = {"Wiiiiiiiii WWWW iii Società anonima", "W", "iW", "", "WWWWWWWWWWWW"};
+    for (const wxString& text : texts) {
+        for (int width = 0; width <= measure(text) + 2; ++width) {
+            int shownWidth = -1;
+            const wxString shown = ovgeom::FitText(text, width, measure, &shownWidth);
+            EXPECT_EQ(shown, slowest(text, width)) << text << " " << width;
+            EXPECT_EQ(shownWidth, measure(shown)) << text << " " << width;
+        }
+    }
+}
+
 TEST(GridGeometry, TextsAreShortenedWithDotsAndAligned) {
     auto measure = [](const wxString& s) { return static_cast<int>(s.length()) * 5; };
     struct Case {

@@ -187,3 +187,40 @@ TEST(OVGridUtf8, EditsAfterABulkFillAndTextsOutOfPlace) {
 }
 
 }  // namespace
+
+// A buffer cleared and filled again (as a refreshed list reuses it) holds only its new lines:
+// nothing of the longer fill before it, also not a text left behind in a column the new lines
+// do not give.
+TEST(OVGridUtf8, AClearedBufferHoldsOnlyItsNewLines) {
+    OVGridTextLines lines(3);
+    for (int i = 0; i < 50; ++i) {
+        lines.AddLine(i, i + 1);
+        lines.AddText("Ärzte AG und Söhne, Zürich");
+        lines.AddText("12.50");
+        lines.AddText("alt");
+    }
+    lines.Clear();
+    EXPECT_EQ(lines.LineCount(), 0u);
+    lines.AddText("before any line");
+    lines.AddLine(7, 8);
+    lines.AddText("Müller");
+    lines.AddLine(-1);
+    lines.AddText("");
+    lines.AddText("3");
+    ASSERT_EQ(lines.LineCount(), 2u);
+    OVGridData d;
+    d.InsertColumn(-1, "Cliente", 33, 100);
+    d.InsertColumn(-1, "Totale", 20, 60);
+    d.InsertColumn(-1, "Note", 33, 60);
+    ASSERT_EQ(d.AppendLines(lines, false), 0);
+    ASSERT_EQ(d.LineCount(), 2);
+    EXPECT_EQ(d.GetValue(0, 0), L"Müller");
+    EXPECT_EQ(d.GetValue(1, 0), "");
+    EXPECT_EQ(d.GetValue(2, 0), "");
+    EXPECT_EQ(d.GetValue(0, 1), "");
+    EXPECT_EQ(d.GetValue(1, 1), "3.00");
+    EXPECT_EQ(d.GetValue(2, 1), "");
+    EXPECT_EQ(d.GetLineParam(0), 7);
+    EXPECT_EQ(d.GetLineExtra(0), 8);
+    EXPECT_EQ(d.GetLineParam(1), -1);
+}

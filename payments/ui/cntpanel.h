@@ -7,6 +7,7 @@
 #include <wx/datetime.h>
 #include <wx/scrolwin.h>
 
+#include <memory>
 #include <vector>
 
 #include "listfilters.h"
@@ -14,6 +15,7 @@
 enum class TxtWrite;
 
 class OVGrid;
+class OVGridTextLines;
 class wxDateEvent;
 struct CntListLine;
 struct CntListTotals;
@@ -59,6 +61,8 @@ private:
     wxDateTime dtStart;  // the dates the pickers last reported
     wxDateTime dtEnd;
     DateRangeFilter m_dates;
+    // The lines read, kept between fills so that a refreshed list reuses their room.
+    std::unique_ptr<OVGridTextLines> m_rows;
 
     wxDECLARE_EVENT_TABLE();
 };

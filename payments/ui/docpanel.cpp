@@ -310,8 +310,11 @@ void DocPanel::UpdateList() {
     // The texts go to the grid as they are read (UTF-8, as the columns show them: amounts as
     // "%.2lf", empty for zero), without a string object per cell and without being formatted
     // twice; the totals are those of the amounts the texts show.
-    OVGridTextLines rows(6);
-    std::vector<LineLook> looks;
+    if (!m_rows) m_rows = std::make_unique<OVGridTextLines>(6);
+    OVGridTextLines& rows = *m_rows;
+    rows.Clear();
+    std::vector<LineLook>& looks = m_looks;
+    looks.clear();
     DocListTotals totals;
     long long scoperto = 0;
     const DocListEsito esito = ReadDocListRows(

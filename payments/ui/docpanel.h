@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 #include "listfilters.h"
@@ -69,6 +70,10 @@ private:
 
     OVGrid* m_pGrid = nullptr;
     DateRangeFilter m_dates;
+    // The lines read and their looks, kept between fills so that a refreshed list reuses their
+    // room.
+    std::unique_ptr<OVGridTextLines> m_rows;
+    std::vector<LineLook> m_looks;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -96,6 +96,31 @@ TEST(SqlVoxQuery, NullAndBooleanReading) {
     EXPECT_EQ(q.GetColumnName(99), "");
 }
 
+// Rows read once are read again in any order; a row that is not there leaves none current (and
+// reads as empty), and FetchRow goes on after the row sought.
+TEST(SqlVoxQuery, RowsAreReadAgainInAnyOrder) {
+    CSqlVox q(Db().Handle());
+    EXPECT_FALSE(q.SeekRow(0));  // nothing stored yet
+    ASSERT_TRUE(q.Query("select g, 'riga ' || g from generate_series(0, 4) g"));
+    ASSERT_TRUE(q.StoreResult());
+    while (q.FetchRow()) {
+    }
+    for (long row : {3L, 0L, 4L, 3L}) {
+        ASSERT_TRUE(q.SeekRow(row));
+        EXPECT_EQ(q.GetRowLong(0), row);
+        EXPECT_EQ(std::string(q.GetRow(1), q.GetRowLength(1)), "riga " + std::to_string(row));
+    }
+    ASSERT_TRUE(q.SeekRow(2));
+    ASSERT_TRUE(q.FetchRow());
+    EXPECT_EQ(q.GetRowLong(0), 3);
+    for (long row : {-1L, 5L}) {
+        EXPECT_FALSE(q.SeekRow(row));
+        EXPECT_STREQ(q.GetRow(1), "");
+        EXPECT_TRUE(q.IsNull(0));
+    }
+    EXPECT_FALSE(q.FetchRow());
+}
+
 TEST(SqlVoxQuery, FailuresReportTheServerError) {
     CSqlVox q(Db().Handle());
     EXPECT_FALSE(q.Query("SELECT * FROM no_such_table"));
