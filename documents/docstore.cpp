@@ -1,6 +1,7 @@
 #include "docstore.h"
 
 #include <libpq-fe.h>
+#include <wx/config.h>
 
 #include <cstdio>
 #include <string>
@@ -184,6 +185,17 @@ DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef) {
         SelectRow(q, wxString::Format(wxS("select RIFDEF from Filtri where RIF=%ld"), filtro));
     if (read == DbRead::Found) *rifdef = q.GetRowLong(0);
     return read;
+}
+
+DbRead ReadDefaultDocType(void* handle, const wxConfigBase& config, long* filtro, long* rif) {
+    *filtro = config.ReadLong(L"/Settings/DF_FAT", 0L);
+    *rif = 0;
+    if (*filtro == 0) {
+        *rif = config.ReadLong(L"/Settings/DF_DOC", 0L);
+        return DbRead::Found;
+    }
+    // A filter without its row has no default type.
+    return ReadFilterDefault(handle, *filtro, rif);
 }
 
 DbRead ReadDocType(void* handle, long rif, DocTypeRow* row) {

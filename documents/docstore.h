@@ -16,6 +16,8 @@
 #include "kobpaneldata.h"
 #include "utils.h"
 
+class wxConfigBase;
+
 enum class DbRead { Found, NotFound, Failed };
 
 // One row of Documenti as a document takes it over.
@@ -43,6 +45,11 @@ bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows);
 
 // The default type (RIFDEF) of the filter filtro.
 DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef);
+
+// The document-type filter chosen in the settings (/Settings/DF_FAT, 0 for none) and the type
+// to preselect: the filter's default type when a filter is chosen, else /Settings/DF_DOC. Failed
+// when the filter's row could not be read (rif stays 0).
+DbRead ReadDefaultDocType(void* handle, const wxConfigBase& config, long* filtro, long* rif);
 
 // The type rif, all fields but dicitura.
 DbRead ReadDocType(void* handle, long rif, DocTypeRow* row);

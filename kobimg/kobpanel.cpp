@@ -399,13 +399,9 @@ void KobPanel::NewDocument() {
         const bool later = config->ReadLong(L"/Settings/DT_VAR", 0) == 0;
         m_Data.DATA += wxDateSpan::Days(later ? days : -days);
     }
-    const long filter = config->ReadLong(L"/Settings/DF_FAT", 0);
+    long filter = 0;
     long defaultType = 0;
-    if (filter != 0) {
-        if (ReadFilterDefault(m_pSQL, filter, &defaultType) == DbRead::Failed) KobDbError();
-    } else {
-        defaultType = config->ReadLong(L"/Settings/DF_DOC", 0);
-    }
+    if (ReadDefaultDocType(m_pSQL, *config, &filter, &defaultType) == DbRead::Failed) KobDbError();
     if (previousType != 0) defaultType = previousType;
 
     std::vector<DocTypeRow> types;

@@ -215,14 +215,9 @@ int CDlgApri::ShowModal() {
     EnableCriteria();
 
     wxConfigBase* config = wxConfigBase::Get();
-    const long filtro = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    long filtro = 0;
     long defaultType = 0;
-    if (filtro != 0) {
-        // A filter without its row has no default type.
-        if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed) KobDbError();
-    } else {
-        defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
-    }
+    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed) KobDbError();
     const bool allTypes = config->ReadLong(L"/Settings/DF_ARC", 0L) != 0;
 
     std::vector<OpenDocType> types;

@@ -422,13 +422,9 @@ void KobPanel::StartNewDocument() {
         m_Data.DATA += wxDateSpan::Days(static_cast<int>(earlier ? -days : days));
     }
 
-    const long filtro = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    long filtro = 0;
     long defaultType = 0;
-    if (filtro != 0) {
-        if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed) KobDbError();
-    } else {
-        defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
-    }
+    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed) KobDbError();
     std::vector<DocTypeRow> types;
     if (!ListDocTypes(m_pSQL, filtro, &types)) KobDbError();
     for (const DocTypeRow& type : types) {

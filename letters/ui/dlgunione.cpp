@@ -133,13 +133,9 @@ int CDlgUnione::ShowModal() {
     Ctrl<wxButton>(this, wxID_CANCEL)->SetDefault();
 
     wxConfigBase* config = wxConfigBase::Get();
-    const long filtro = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    long filtro = 0;
     long defaultType = 0;
-    if (filtro != 0) {
-        if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed) KobDbError();
-    } else {
-        defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
-    }
+    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed) KobDbError();
     std::vector<MergeTypeRow> types;
     if (!ListMergeTypes(m_pSQL, filtro, config->ReadLong(L"/Settings/DF_ARC", 0L) != 0, &types))
         KobDbError();

@@ -66,14 +66,10 @@ CDlgPVRNewDoc::CDlgPVRNewDoc(wxWindow* parent)
 
 int CDlgPVRNewDoc::ShowModal() {
     wxConfigBase* config = wxConfigBase::Get();
-    const long filtro = config->ReadLong(L"/Settings/DF_FAT", 0L);
+    long filtro = 0;
     long defaultType = 0;
-    if (filtro != 0) {
-        if (ReadFilterDefault(m_pSQL, filtro, &defaultType) == DbRead::Failed)
-            KobError(KobDbErrorText(), this);
-    } else {
-        defaultType = config->ReadLong(L"/Settings/DF_DOC", 0L);
-    }
+    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed)
+        KobError(KobDbErrorText(), this);
 
     auto* choice = static_cast<wxChoice*>(FindWindow(ID_TIPO));
     choice->Clear();
