@@ -95,3 +95,11 @@ wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker) {
     picker->SetInitialSize(wxSize(std::max(needed, picker->GetBestSize().x), -1));
     return picker;
 }
+
+wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    wxFont font = label->GetFont();
+    font.MakeBold();
+    label->SetFont(font);
+    return label;
+}

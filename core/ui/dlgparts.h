@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 class wxSizer;
+class wxStaticText;
 
 // The window id below parent (a dialog or page), as the control type it is known to be.
 template <class T>
@@ -15,6 +16,9 @@ T* Ctrl(wxWindow* parent, int id) {
 
 // The date of the date field id below parent as dd.mm.yyyy; empty when there is no such field.
 wxString PickerDateText(const wxWindow* parent, int id);
+
+// A label in the bold form of the window font, as the headings of the document dialogs.
+wxStaticText* BoldLabel(wxWindow* parent, const wxString& text);
 
 // Adds the heading and its line to sizer, with parent as their window.
 void AddHeading(wxWindow* parent, wxSizer* sizer, const wxString& text);

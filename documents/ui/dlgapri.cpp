@@ -77,14 +77,6 @@ private:
     const long* m_riflink;
 };
 
-wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
-    auto* label = new wxStaticText(parent, wxID_ANY, text);
-    wxFont font = label->GetFont();
-    font.MakeBold();
-    label->SetFont(font);
-    return label;
-}
-
 }  // namespace
 
 CDlgApri::CDlgApri(wxWindow* parent)

@@ -28,14 +28,6 @@ namespace {
 #include "art/aggiorna.xpm"
 #include "art/evidenzia.xpm"
 
-wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
-    auto* label = new wxStaticText(parent, wxID_ANY, text);
-    wxFont font = label->GetFont();
-    font.MakeBold();
-    label->SetFont(font);
-    return label;
-}
-
 // One reminder's three columns.
 void ShowReminder(wxListCtrl* list, long item, long numero, const wxString& data, long termine) {
     list->SetItem(item, 0, ReminderLevelText(numero));
