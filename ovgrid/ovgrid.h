@@ -288,6 +288,9 @@ private:
     // commit (at UnlockPaint while painting is locked).
     void NoLinesLeft();
     // The next or previous editable cell from (col, line); false when there is none.
+    // Commits the shown editor's text and gives the cell it edited; false when no editor is
+    // shown or the cell is gone.
+    bool CommitEditedCell(int* col, int* line);
     bool NextCell(int col, int line, int* outCol, int* outLine) const;
     bool PrevCell(int col, int line, int* outCol, int* outLine) const;
     bool IsEditable(int col) const;

@@ -44,14 +44,20 @@ bool OVGrid::PrevCell(int col, int line, int* outCol, int* outLine) const {
     }
 }
 
-void OVGrid::OnNext(wxCommandEvent&) {
+bool OVGrid::CommitEditedCell(int* col, int* line) {
     OVGridEditorBase* ed = CurrentEditor();
-    if (!EditorShown(ed) || m_data.IndexOf(m_current) < 0) return;
+    if (!EditorShown(ed) || m_data.IndexOf(m_current) < 0) return false;
     OVGridColumn* column = m_current;
-    int line = ed->GetEditLine();
+    *line = ed->GetEditLine();
     ed->UpdateValue(true);
-    int col = m_data.IndexOf(column);
-    if (col < 0 || !m_data.IsLine(line)) return;
+    // Committing may have changed the columns or lines: the cell is looked up again.
+    *col = m_data.IndexOf(column);
+    return *col >= 0 && m_data.IsLine(*line);
+}
+
+void OVGrid::OnNext(wxCommandEvent&) {
+    int col = 0, line = 0;
+    if (!CommitEditedCell(&col, &line)) return;
     int nextCol = 0, nextLine = 0;
     if (NextCell(col, line, &nextCol, &nextLine)) {
         OpenCell(nextCol, nextLine);
@@ -67,13 +73,8 @@ void OVGrid::OnNext(wxCommandEvent&) {
 }
 
 void OVGrid::OnPrev(wxCommandEvent&) {
-    OVGridEditorBase* ed = CurrentEditor();
-    if (!EditorShown(ed) || m_data.IndexOf(m_current) < 0) return;
-    OVGridColumn* column = m_current;
-    int line = ed->GetEditLine();
-    ed->UpdateValue(true);
-    int col = m_data.IndexOf(column);
-    if (col < 0 || !m_data.IsLine(line)) return;
+    int col = 0, line = 0;
+    if (!CommitEditedCell(&col, &line)) return;
     int prevCol = 0, prevLine = 0;
     if (PrevCell(col, line, &prevCol, &prevLine)) OpenCell(prevCol, prevLine);
 }
