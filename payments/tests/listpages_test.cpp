@@ -24,6 +24,7 @@
 #include "docpanel.h"
 #include "listpanelprint.h"
 #include "ovgrid.h"
+#include "pageinput.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -44,29 +45,9 @@ std::string ReadAll(const wxString& path) {
     return bytes;
 }
 
-template <typename T>
-T* Ctrl(wxWindow* page, int id) {
-    auto* w = dynamic_cast<T*>(page->FindWindow(id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
-
-// Ticks or clears a check box as the user does, with its event.
-void Click(wxWindow* page, int id, bool on) {
-    auto* box = Ctrl<wxCheckBox>(page, id);
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(on);
-    box->GetEventHandler()->ProcessEvent(event);
-}
-
-void Pick(wxWindow* page, int id, const wxDateTime& date) {
-    auto* picker = Ctrl<wxDatePickerCtrl>(page, id);
-    picker->SetValue(date);
-    wxDateEvent event(picker, date, wxEVT_DATE_CHANGED);
-    picker->GetEventHandler()->ProcessEvent(event);
-}
+using kobtest::Click;
+using kobtest::Ctrl;
+using kobtest::Pick;
 
 class ListPages : public testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "ovgrid.h"
+#include "pageinput.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "stapanelprint.h"
@@ -34,28 +35,9 @@ namespace {
 using kobtest::Db;
 using kobtest::Exec;
 
-template <typename T>
-T* Ctrl(wxWindow* page, int id) {
-    auto* w = dynamic_cast<T*>(page->FindWindow(id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
-
-void Click(wxWindow* page, int id, bool on) {
-    auto* box = Ctrl<wxCheckBox>(page, id);
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(on);
-    box->GetEventHandler()->ProcessEvent(event);
-}
-
-void Pick(wxWindow* page, int id, const wxDateTime& date) {
-    auto* picker = Ctrl<wxDatePickerCtrl>(page, id);
-    picker->SetValue(date);
-    wxDateEvent event(picker, date, wxEVT_DATE_CHANGED);
-    picker->GetEventHandler()->ProcessEvent(event);
-}
+using kobtest::Click;
+using kobtest::Ctrl;
+using kobtest::Pick;
 
 wxDateTime Day(int d, wxDateTime::Month m, int y) {
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), m, y);
