@@ -20,13 +20,32 @@ bool ReadNumber(const std::string& s, double& value) {
     return *end == '\0' && std::isfinite(value);
 }
 
+// Writes v in the base with at least width digits, zeros in front (as "%0*llu" or "%0*llX"), and
+// returns the end of what it wrote.
+char* PutNumber(char* out, unsigned long long v, int width, unsigned base) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[v % base];
+        v /= base;
+    } while (v != 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
 // "%.2lf" of an amount in cents written into buf (of 40 bytes at least), locale-independent.
 std::string_view WriteCents(long long cents, char* buf, size_t size) {
+    if (size < 40) return std::string_view();
     const unsigned long long abs = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
                                              : static_cast<unsigned long long>(cents);
-    const int n =
-        std::snprintf(buf, size, "%s%llu.%02llu", cents < 0 ? "-" : "", abs / 100, abs % 100);
-    return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    char* p = buf;
+    if (cents < 0) *p++ = '-';
+    p = PutNumber(p, abs / 100, 1, 10);
+    *p++ = '.';
+    p = PutNumber(p, abs % 100, 2, 10);
+    *p = '\0';
+    return std::string_view(buf, static_cast<size_t>(p - buf));
 }
 
 // The amount of a list amount ("-1234.50"), read digit by digit (at: the character i): with two
@@ -79,10 +98,28 @@ bool ReadServerDay(const char* s, int* y, int* m, int* d) {
     return *d <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(*m - 1), *y);
 }
 
+std::string_view ListDayText(int y, int m, int d, char* buf) {
+    char* p = PutNumber(buf, static_cast<unsigned>(d), 2, 10);
+    *p++ = '.';
+    p = PutNumber(p, static_cast<unsigned>(m), 2, 10);
+    *p++ = '.';
+    p = PutNumber(p, static_cast<unsigned>(y), 4, 10);
+    *p = '\0';
+    return std::string_view(buf, static_cast<size_t>(p - buf));
+}
+
 wxString DayText(int y, int m, int d) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
-    return wxString::FromAscii(text);
+    const std::string_view day = ListDayText(y, m, d, text);
+    return wxString::FromAscii(day.data(), day.size());
+}
+
+std::string_view ListNumberText(long riflink, long nkob, char* buf) {
+    char* p = PutNumber(buf, static_cast<unsigned long>(riflink), 2, 16);
+    *p++ = '.';
+    p = PutNumber(p, static_cast<unsigned long>(nkob), 6, 16);
+    *p = '\0';
+    return std::string_view(buf, static_cast<size_t>(p - buf));
 }
 
 DayBegunBefore::DayBegunBefore(const wxDateTime& now)

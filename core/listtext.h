@@ -30,6 +30,11 @@ long DayNumber(int year, int month, int day);
 bool ReadServerDay(const char* text, int* year, int* month, int* day);
 // "31.12.2025" of a day read by ReadServerDay.
 wxString DayText(int year, int month, int day);
+// DayText written into buf (of 16 bytes at least).
+std::string_view ListDayText(int year, int month, int day, char* buf);
+// The number of a document as the lists show it, "%02lX.%06lX" of its type's RIFLINK and its
+// NKOB, written into buf (of 40 bytes at least).
+std::string_view ListNumberText(long riflink, long nkob, char* buf);
 // Whether a day's first moment (its local midnight) lies before now: any day before today, and
 // today once midnight has passed. The same answer as wxDateTime(day).IsEarlierThan(now), for the
 // days of long lists given as DayNumber.

@@ -26,15 +26,15 @@ bool DateBefore(const Registration& a, const Registration& b) {
     return a.day < b.day;
 }
 
-// The day of a date cell ("31.12.2025" as the statement writes it): read digit by digit when it
-// has that form, else by the date library.
-bool ReadCellDay(const wxString& text, long* day) {
-    if (text.length() == 10 && text[2] == '.' && text[5] == '.') {
+// The day of a date cell ("31.12.2025" as the statement writes it, UTF-8): read digit by digit
+// when it has that form, else by the date library.
+bool ReadCellDayUtf8(std::string_view text, long* day) {
+    if (text.size() == 10 && text[2] == '.' && text[5] == '.') {
         int v[8];
         bool digits = true;
         const size_t at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
         for (int i = 0; i < 8 && digits; ++i) {
-            const wxUniChar c = text[at[i]];
+            const char c = text[at[i]];
             digits = c >= '0' && c <= '9';
             v[i] = digits ? c - '0' : 0;
         }
@@ -47,20 +47,11 @@ bool ReadCellDay(const wxString& text, long* day) {
         }
     }
     wxDateTime date;
-    if (!date.ParseFormat(text, "%d.%m.%Y")) return false;
+    if (!date.ParseFormat(wxString::FromUTF8(text.data(), text.size()), "%d.%m.%Y")) return false;
     *day = DayNumber(date.GetYear(), date.GetMonth() + 1, date.GetDay());
     return true;
 }
 
-// ReadCellDay of a UTF-8 text.
-bool ReadCellDayUtf8(std::string_view text, long* day) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return ReadCellDay(wxString::FromUTF8(text.data(), text.size()), day);
-    return ReadCellDay(wxString::FromAscii(text.data(), text.size()), day);
-}
-
-// CntNivaText of a UTF-8 text, as UTF-8.
 std::string CntNivaUtf8(std::string_view niva);
 
 const wxString kSommaDare = wxS(" Somma Dare [");
@@ -212,9 +203,7 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
         q.SeekRow(line.row);
         CntListRow row;
         row.texts[0] = std::string_view(q.GetRow(0), q.GetRowLength(0));
-        std::snprintf(number, sizeof number, "%02lX.%06lX", static_cast<unsigned long>(t.riflink),
-                      static_cast<unsigned long>(q.GetRowLong(1)));
-        row.texts[1] = number;
+        row.texts[1] = ListNumberText(t.riflink, q.GetRowLong(1), number);
         const std::string niva = CntNivaUtf8(std::string_view(q.GetRow(2), q.GetRowLength(2)));
         row.texts[2] = niva;
         row.texts[3] = std::string_view(q.GetRow(3), q.GetRowLength(3));

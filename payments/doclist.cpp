@@ -3,7 +3,6 @@
 #include <wx/file.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -87,9 +86,7 @@ DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wx
         DocListRow line;
         line.nkob = nkob;
         line.stato = q.GetRowLong(8);
-        std::snprintf(number, sizeof number, "%02lX.%06lX", static_cast<unsigned long>(riflink),
-                      static_cast<unsigned long>(nkob));
-        line.texts[0] = number;
+        line.texts[0] = ListNumberText(riflink, nkob, number);
         if (filter.grouped) numbers.insert(nkob);
         line.texts[2] = std::string_view(q.GetRow(5), q.GetRowLength(5));
         line.totale = Cents(q.GetRowDouble(1));
@@ -101,8 +98,7 @@ DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wx
         if (paid) line.texts[1] = "1";
         int y = 0, m = 0, d = 0;
         if (ReadServerDay(q.GetRow(4), &y, &m, &d)) {
-            std::snprintf(day, sizeof day, "%02d.%02d.%04d", d, m, y);
-            line.texts[3] = day;
+            line.texts[3] = ListDayText(y, m, d, day);
             if (!paid) {
                 const long due = DayNumber(y, m, d) + q.GetRowLong(6);
                 line.numberColour = overdue(due) ? 1 : 2;

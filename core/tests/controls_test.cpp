@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/menuitem.h>
 #include <wx/print.h>
+#include <wx/timer.h>
 
 #include <initializer_list>
 #include <map>
@@ -17,6 +18,7 @@
 #include "testwx.h"
 #include "textlabel.h"
 #include "uilocale.h"
+#include "yield.h"
 
 namespace {
 
@@ -401,6 +403,37 @@ TEST_F(ControlsTest, LabelTakesCharacterHeightAndNoInput) {
     wxWindow* asWindow = label;
     asWindow->SetLabel("1234.50");
     EXPECT_EQ(label->GetLabel(), "1234.50");
+}
+
+// Before long work the pending events of the system (repaints, due timers) run, but the user's
+// input waits for the work to be done, and no window is disabled meanwhile (disabling and enabling
+// a whole frame repaints all of it).
+TEST_F(ControlsTest, YieldRunsPendingEventsButHoldsInputBack) {
+    m_frame->Show();
+    kobtest::Yield();
+    bool inside = false, timerRan = false, enabledThen = false, clicked = false,
+         clickedInside = false;
+    wxTimer timer(m_frame);
+    m_frame->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        timerRan = true;
+        enabledThen = m_frame->IsEnabled();
+    });
+    m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        clicked = true;
+        clickedInside = inside;
+    });
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_BUTTON));
+    timer.StartOnce(1);
+    wxMilliSleep(30);  // the timer is due before the yield
+    inside = true;
+    YieldPendingEvents();
+    inside = false;
+    EXPECT_TRUE(timerRan);
+    EXPECT_TRUE(enabledThen);
+    EXPECT_FALSE(clicked);
+    kobtest::Yield();
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(clickedInside);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <locale>
@@ -291,6 +292,27 @@ TEST(TextOfCents, OneFormForEveryAmount) {
         EXPECT_EQ(TextOfCents(cents), text) << cents;
         EXPECT_EQ(TextOfCentsOrEmpty(cents), cents == 0 ? "" : text) << cents;
     }
+}
+
+TEST(ListTexts, NumbersAndDaysAsTheirPrintfFormsWriteThem) {
+    const std::pair<long, long> numbers[] = {{0, 0},  {1, 1}, {0x1F, 0xABCDEF}, {0x100, 0x1000000},
+                                             {-1, 5}, {7, -2}};
+    for (const auto& [riflink, nkob] : numbers) {
+        char expected[48], buf[40];
+        std::snprintf(expected, sizeof expected, "%02lX.%06lX", static_cast<unsigned long>(riflink),
+                      static_cast<unsigned long>(nkob));
+        EXPECT_EQ(ListNumberText(riflink, nkob, buf), expected) << riflink << "/" << nkob;
+    }
+    const int days[][3] = {{1000, 1, 1}, {2025, 12, 31}, {2024, 2, 29}, {9999, 9, 9}};
+    for (const auto& d : days) {
+        char expected[16], buf[16];
+        std::snprintf(expected, sizeof expected, "%02d.%02d.%04d", d[2], d[1], d[0]);
+        EXPECT_EQ(ListDayText(d[0], d[1], d[2], buf), expected);
+        EXPECT_EQ(DayText(d[0], d[1], d[2]), expected);
+    }
+    char buf[40];
+    EXPECT_EQ(ListCentsText(0, buf, sizeof buf), "");
+    EXPECT_EQ(ListCentsText(-120050, buf, sizeof buf), "-1200.50");
 }
 
 TEST(ExportFieldText, TabsAndLineBreaksBecomeBlanks) {

@@ -109,6 +109,9 @@ int main(int, char** argv) {
                          t);
     }
 
+    // The program shows one page at a time (a list book): the documents page goes away, or both
+    // grids would be painted on every repaint of the accounts page.
+    page->Hide();
     auto* cnt = new CntPanel(frame, 3, wxDefaultPosition, wxSize(1000, 700), wxTAB_TRAVERSAL);
     auto* cntGrid = static_cast<OVGrid*>(cnt->FindWindow(6009));
     Tick(cnt, 5999, false);

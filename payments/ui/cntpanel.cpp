@@ -29,6 +29,7 @@
 #include "sqlvox.h"
 #include "textlabel.h"
 #include "txtexport.h"
+#include "yield.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void CntPanel::UpdateList() {
         return;
     }
     wxBusyCursor busy;
-    wxSafeYield();
+    YieldPendingEvents();
     m_pGrid->LockPaint();
 
     CntListFilter filter;

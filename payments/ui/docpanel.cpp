@@ -23,6 +23,7 @@
 #include "sqlvox.h"
 #include "textlabel.h"
 #include "txtexport.h"
+#include "yield.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ void DocPanel::UpdateList() {
         return;
     }
     wxBusyCursor busy;
-    wxSafeYield();
+    YieldPendingEvents();
     m_pGrid->LockPaint();
 
     DocListFilter filter;

@@ -1,5 +1,4 @@
 #include "magpanel.h"
-#include "txtexport.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -19,9 +18,11 @@
 #include "dlgmagart.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "txtexport.h"
 #include "xpm_flag.xpm"
 #include "xpm_magazzino.xpm"
 #include "xpm_magmar.xpm"
+#include "yield.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ ArticleListRow MagPanel::RowOf(const Articolo& a, long rif) {
 
 void MagPanel::UpdateList() {
     wxBusyCursor busy;
-    wxSafeYield(nullptr, true);
+    YieldPendingEvents();
     m_pGrid->LockPaint();
     m_pGrid->ClearLines();
 

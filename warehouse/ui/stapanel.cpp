@@ -24,6 +24,7 @@
 #include "stats.h"
 #include "txtexport.h"
 #include "warehouse.h"
+#include "yield.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ void StaPanel::UpdateTipoDoc() {
 
 void StaPanel::UpdateList() {
     wxBusyCursor busy;
-    wxSafeYield(nullptr, true);
+    YieldPendingEvents();
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
     m_pGrid->LockPaint();
     for (int line = m_pGrid->GetLine() - 1; line >= 0; --line) m_pGrid->DeleteLine(line);
