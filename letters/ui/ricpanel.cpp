@@ -20,6 +20,7 @@
 #include "docstore.h"
 #include "msgbox.h"
 #include "reminders.h"
+#include "yield.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(RicPanel, wxScrolled<wxPanel>)
@@ -119,9 +120,8 @@ void RicPanel::UpdateList() {
         SetFocus();
         return;
     }
-    // The busy cursor shows at once; no yield: it would disable and repaint every window for a
-    // list read in one statement.
     wxBusyCursor busy;
+    YieldPendingEvents();
     m_pTree->DeleteAllItems();
     const wxTreeItemId root = m_pTree->AddRoot(L"Tutti i richiami");
 

@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
+#include "yield.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CedPanel, wxScrolledWindow)
@@ -248,6 +249,7 @@ void CedPanel::UpdateList() {
     m_rows.clear();
     if (IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty()) {
         wxBusyCursor busy;
+        YieldPendingEvents();
         if (!ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
                                  m_from->GetValue(), m_to->GetValue(), &m_rows))
             KobDbError();
