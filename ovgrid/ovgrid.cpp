@@ -459,8 +459,10 @@ void OVGrid::UnlockPaint() {
         }
         if (m_current && !m_current->editor->GetEditColumn()) m_current = nullptr;
     }
+    // SetScroll repaints the whole grid; what it does after that (placing the open editor, a
+    // window of its own) changes nothing the grid draws, so a second repaint would paint the
+    // same picture again.
     SetScroll();
-    UpdatePaint();
 }
 
 // --- events ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // SetLineExtra give one by one, ClearLines the state that deleting line 0 until none is left
 // gives; neither raises an event; both work on a locked grid.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <string>
 #include <utility>
@@ -233,6 +234,26 @@ TEST(GridBulk, AppendOnTheWindowEqualsInsertAndSetValueAndRaisesNoEvent) {
         EXPECT_EQ(g->ColumnAt(0)->editor->GetEditLine(), 0);
         EXPECT_TRUE(owner.events.empty());
     }
+}
+
+// A bulk fill under locked painting shows on the screen with one repaint when painting is
+// unlocked: none would leave the old picture, two would paint the same picture twice.
+TEST(GridBulk, UnlockingRepaintsTheShownGridOnce) {
+    gridtest::Owner owner(true);
+    OVGrid* g = owner.grid;
+    AddColumns(*g);
+    wxYield();  // shown and painted once
+    int paints = 0;
+    g->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    g->LockPaint();
+    g->ClearLines();
+    g->AppendLines(SampleLines());
+    EXPECT_EQ(paints, 0);
+    g->UnlockPaint();
+    EXPECT_EQ(paints, 1);
 }
 
 }  // namespace
