@@ -52,6 +52,7 @@ bool ReadCellDayUtf8(std::string_view text, long* day) {
     return true;
 }
 
+// CntNivaText of a UTF-8 text, as UTF-8.
 std::string CntNivaUtf8(std::string_view niva);
 
 const wxString kSommaDare = wxS(" Somma Dare [");
