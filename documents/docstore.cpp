@@ -3,14 +3,15 @@
 #include <libpq-fe.h>
 #include <wx/config.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "docbody.h"
 #include "doclayout.h"
 #include "doctotals.h"
+#include "listtext.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -286,13 +287,10 @@ bool ListPaymentTerms(void* handle, std::vector<PaymentTermRow>* rows) {
     return true;
 }
 
-// Zero-padded upper-case hexadecimal, formatted once into a narrow buffer: lists format one
-// number per line.
 wxString DocumentNumberText(long riflink, long nkob) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02lX.%06lX", static_cast<unsigned long>(riflink),
-                  static_cast<unsigned long>(nkob));
-    return wxString::FromAscii(buf);
+    char buf[40];
+    const std::string_view text = ListNumberText(riflink, nkob, buf);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 wxString DocumentTitle(const KobPanelData& data) {
