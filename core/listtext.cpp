@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "money.h"
+
 namespace {
 
 // strtod in the "C" format whatever the locale: the texts come from the server and the grid.
@@ -69,7 +71,7 @@ bool ListAmountCents(size_t n, At at, long long* result) {
     return true;
 }
 
-long long Cents(double value) { return std::llround(value * 100.0); }
+using money::Cents;
 
 // Puts a new text into a cell without copying it (the string has no move of its own).
 void Take(wxString& cell, wxString text) { cell.swap(text); }

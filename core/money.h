@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace money {
 
@@ -18,12 +19,32 @@ using Wide = __int128;
 
 inline constexpr Wide kScale = 1000000000;  // units per 1
 
+// The largest amount, in whole cents, that a signed 64-bit number holds. A quantity, price or
+// total beyond it is refused: it is never wrapped nor counted as 0.
+inline constexpr long long kMaxCents = std::numeric_limits<long long>::max();
+
+// Magnitudes of 10^20 and more are no amounts: FromDouble refuses them.
+inline constexpr double kMaxValue = 1e20;
+
 // A decimal number held exactly as a whole number of 10^-9 units.
 struct Exact {
     Wide units = 0;
 };
 
 namespace detail {
+
+// Results are kept within +-2^120 units (about 10^27, far beyond kMaxCents), so that sums and
+// products of any values stay defined; a saturated value is beyond every bound.
+inline constexpr Wide kHuge = Wide(1) << 120;
+
+inline Wide Clamp(Wide v) { return v > kHuge ? kHuge : (v < -kHuge ? -kHuge : v); }
+
+inline Wide ClampLong(long double v) {
+    if (!(v == v)) return 0;
+    if (v > static_cast<long double>(kHuge)) return kHuge;
+    if (v < -static_cast<long double>(kHuge)) return -kHuge;
+    return static_cast<Wide>(std::roundl(v));
+}
 
 // a / b rounded half away from zero; b must not be 0.
 inline Wide DivRound(Wide a, Wide b) {
@@ -39,9 +60,9 @@ inline Wide DivRound(Wide a, Wide b) {
 }  // namespace detail
 
 // The decimal value of a double as typed: its shortest round-trip form, rounded half away from
-// zero to 10^-9. False for a value that is not finite or whose magnitude reaches 10^15.
+// zero to 10^-9. False for a value that is not finite or whose magnitude reaches kMaxValue.
 inline bool FromDouble(double value, Exact* out) {
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return false;
+    if (!std::isfinite(value) || std::fabs(value) >= kMaxValue) return false;
     char buf[64];
     const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     if (printed.ec != std::errc()) return false;
@@ -88,19 +109,19 @@ inline Exact Of(double value) {
 
 inline Exact OfCents(long long cents) { return Exact{Wide(cents) * (kScale / 100)}; }
 
-inline Exact Add(Exact a, Exact b) { return Exact{a.units + b.units}; }
-inline Exact Sub(Exact a, Exact b) { return Exact{a.units - b.units}; }
+inline Exact Add(Exact a, Exact b) { return Exact{detail::Clamp(a.units + b.units)}; }
+inline Exact Sub(Exact a, Exact b) { return Exact{detail::Clamp(a.units - b.units)}; }
 
 // a * b, rounded half away from zero to 10^-9. Values too large for the wide product are
-// multiplied in long double (far beyond any amount of a business).
+// multiplied in long double: such a result lies far beyond kMaxCents anyway.
 inline Exact Mul(Exact a, Exact b) {
     Wide product = 0;
     if (__builtin_mul_overflow(a.units, b.units, &product)) {
         const long double v =
             static_cast<long double>(a.units) * static_cast<long double>(b.units) / kScale;
-        return Exact{static_cast<Wide>(std::roundl(v))};
+        return Exact{detail::ClampLong(v)};
     }
-    return Exact{detail::DivRound(product, kScale)};
+    return Exact{detail::Clamp(detail::DivRound(product, kScale))};
 }
 
 // a / b, rounded half away from zero to 10^-9; 0 when b is 0.
@@ -109,9 +130,9 @@ inline Exact Div(Exact a, Exact b) {
     Wide scaled = 0;
     if (__builtin_mul_overflow(a.units, kScale, &scaled)) {
         const long double v = static_cast<long double>(a.units) / b.units * kScale;
-        return Exact{static_cast<Wide>(std::roundl(v))};
+        return Exact{detail::ClampLong(v)};
     }
-    return Exact{detail::DivRound(scaled, b.units)};
+    return Exact{detail::Clamp(detail::DivRound(scaled, b.units))};
 }
 
 // a * percent / 100.
@@ -119,13 +140,52 @@ inline Exact Percent(Exact a, Exact percent) {
     return Exact{detail::DivRound(Mul(a, percent).units, 100)};
 }
 
-// The value in whole cents, rounded half away from zero.
-inline long long Cents(Exact a) {
-    return static_cast<long long>(detail::DivRound(a.units, kScale / 100));
+// The value in whole cents, rounded half away from zero; false (*cents untouched) when its
+// magnitude is beyond kMaxCents.
+inline bool ToCents(Exact a, long long* cents) {
+    const Wide c = detail::DivRound(a.units, kScale / 100);
+    if (c > kMaxCents || c < -kMaxCents) return false;
+    *cents = static_cast<long long>(c);
+    return true;
 }
 
-// The amount of a double in whole cents, rounded half away from zero from its decimal value.
-inline long long CentsOf(double value) { return Cents(Of(value)); }
+// The value in whole cents, rounded half away from zero; beyond the bound it stays at
+// +-kMaxCents (use ToCents where such a value must be refused).
+inline long long Cents(Exact a) {
+    long long cents = 0;
+    if (ToCents(a, &cents)) return cents;
+    return a.units < 0 ? -kMaxCents : kMaxCents;
+}
+
+// An amount given as a double in whole cents: its decimal value (as typed, see FromDouble)
+// rounded half away from zero. False (*cents untouched) for a value that is not finite or
+// whose cents are beyond kMaxCents.
+inline bool ToCents(double value, long long* cents) {
+    // Amounts as stored ("%.2lf") lie within a hair of a whole cent: no decimal form needed.
+    if (std::fabs(value) < 1e11) {
+        const double scaled = value * 100.0;
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) < 0.25) {
+            *cents = static_cast<long long>(whole);
+            return true;
+        }
+    }
+    Exact e;
+    if (!FromDouble(value, &e)) return false;
+    return ToCents(e, cents);
+}
+
+// The one conversion of a double amount to whole cents, as ToCents. A value that is not a number
+// gives 0; one beyond the bound (infinities included) gives +-kMaxCents, never a wrapped number.
+inline long long Cents(double value) {
+    long long cents = 0;
+    if (ToCents(value, &cents)) return cents;
+    if (std::isnan(value)) return 0;
+    return value < 0 ? -kMaxCents : kMaxCents;
+}
+
+// The same as Cents(double).
+inline long long CentsOf(double value) { return Cents(value); }
 
 // Whole cents rounded to 5 centimes: the last digit 0 to 2 becomes 0, 3 to 7 becomes 5, 8 and 9
 // carry to the next ten centimes; a negative amount is rounded as its magnitude and keeps its

@@ -8,9 +8,9 @@
 #include <string>
 
 double CorrectMoney(double amount) {
-    money::Exact exact;
-    if (!money::FromDouble(amount, &exact)) return amount;
-    return money::AmountOfCents(money::FiveCentimes(money::Cents(exact)));
+    long long cents = 0;
+    if (!money::ToCents(amount, &cents)) return amount;
+    return money::AmountOfCents(money::FiveCentimes(cents));
 }
 
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {

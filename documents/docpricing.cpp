@@ -6,32 +6,76 @@
 
 #include "doclayout.h"
 #include "doctotals.h"
+#include "listtext.h"
+#include "money.h"
 #include "sqlvox.h"
 #include "utils.h"
+
+namespace {
+
+using money::Wide;
+
+// n / d rounded half away from zero to whole cents within the bound; false on overflow.
+bool Quotient(Wide n, Wide d, Wide* cents) {
+    if (d == 0) return false;
+    const Wide q = money::detail::DivRound(n, d);
+    if (q > money::kMaxCents || q < -money::kMaxCents) return false;
+    *cents = q;
+    return true;
+}
+
+bool Product(Wide a, Wide b, Wide* out) { return !__builtin_mul_overflow(a, b, out); }
+
+}  // namespace
 
 LinePrice ComputeLinePrice(double prezzo, double listino, const ArticleRule& rule, double factor,
                            bool roundFrancs, long formato) {
     LinePrice result;
     const bool fromList = rule.selcal == 1;
     const bool percent = rule.calcolo == 1;
-    const double base = fromList ? listino : prezzo;
-    const double m = rule.margine;
-    auto rounded = [roundFrancs](double v) { return roundFrancs ? CorrectMoney(v) : v; };
-
-    if (!fromList) {
-        result.price = rounded((percent ? base + base / 100.0 * m : base + m) / factor);
-    } else if (!percent) {
-        result.price = rounded((base - m) / factor);
+    money::Exact base, margin, f;
+    if (!money::FromDouble(fromList ? listino : prezzo, &base) ||
+        !money::FromDouble(rule.margine, &margin) || !money::FromDouble(factor, &f) ||
+        f.units <= 0) {
+        result.tooLarge = true;
+        return result;
+    }
+    // All values are whole numbers of units of 10^-9 (S): the price in cents is one fraction,
+    // rounded once.
+    const Wide S = money::kScale;
+    const Wide b = base.units, m = margin.units;
+    Wide n = 0, d = 0, cents = 0;
+    bool fiveCentimes = roundFrancs;
+    bool ok = true;
+    if (!percent) {
+        // (base +- margin) / factor
+        ok = Product(fromList ? b - m : b + m, 100, &n);
+        d = f.units;
+    } else if (!fromList) {
+        // base x (100 + margin) / 100 / factor
+        ok = Product(b, 100 * S + m, &n) && Product(S, f.units, &d);
     } else {
-        result.price = base / factor;
+        fiveCentimes = false;
         const DocLayout* layout = GetDocLayout(formato);
         if (layout && layout->discount >= 0) {
+            // base / factor; the margin becomes the line's discount
             result.toDiscount = true;
-            result.discount = m;
+            result.discount = rule.margine;
+            ok = Product(b, 100, &n);
+            d = f.units;
         } else {
-            result.price = result.price - result.price / 100.0 * m;
+            // base / factor x (100 - margin) / 100
+            ok = Product(b, 100 * S - m, &n) && Product(S, f.units, &d);
         }
     }
+    if (!ok || !Quotient(n, d, &cents)) {
+        result = LinePrice();
+        result.tooLarge = true;
+        return result;
+    }
+    result.cents = static_cast<long long>(cents);
+    if (fiveCentimes) result.cents = money::FiveCentimes(result.cents);
+    result.price = money::AmountOfCents(result.cents);
     return result;
 }
 
@@ -101,12 +145,13 @@ ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelDat
     FindCustomerGroupRule(handle, data.NCLIENTE, article.gruppo, &rule);
     const LinePrice price = ComputeLinePrice(article.prezzo, article.listino, rule, factor,
                                              data.VALUTA == 0, data.FORMATO);
+    if (price.tooLarge) return ArticleLookup::TooLarge;
 
     out->rif = article.rif;
     out->cells.push_back({1, article.codice});
     out->cells.push_back({2, article.articolo});
     if (price.toDiscount) out->cells.push_back({4, DocNumberText(price.discount, 6)});
-    const wxString priceText = DocNumberText(price.price, 2);
+    const wxString priceText = TextOfCents(price.cents);
     if (data.FORMATO == 1) {
         out->cells.push_back({3, article.um});
         out->cells.push_back({5, priceText});

@@ -25,16 +25,20 @@ struct ArticleRule {
 };
 
 struct LinePrice {
-    double price = 0.0;       // unit price
+    long long cents = 0;      // unit price in whole cents
+    double price = 0.0;       // the same as an amount
     bool toDiscount = false;  // the margin goes into the line's discount column instead
     double discount = 0.0;    // that discount in percent
+    // The price (or a value it is made of) is beyond what whole cents in 64 bits hold, or the
+    // factor is not above 0: there is no price.
+    bool tooLarge = false;
 };
 
 // The unit price by the rule: base (LISTINO for selcal 1, else PREZZO) plus or minus the margin,
-// divided by factor; rounded to 5 centimes when roundFrancs, except for a list price with a
-// percentage, which is never rounded: in a layout with a discount column (T1, T4) that
-// percentage becomes the line discount and the price stays the list price, elsewhere the price
-// is reduced by it.
+// divided by factor. The exact decimal result is rounded once, half away from zero, to cents, and
+// to 5 centimes when roundFrancs, except for a list price with a percentage, which is never
+// rounded to 5 centimes: in a layout with a discount column (T1, T4) that percentage becomes the
+// line discount and the price stays the list price, elsewhere the price is reduced by it.
 LinePrice ComputeLinePrice(double prezzo, double listino, const ArticleRule& rule, double factor,
                            bool roundFrancs, long formato);
 
@@ -54,7 +58,8 @@ struct ArticleRow {
     ArticleRule rule;  // the article's own rule; its margin is the column CAT_<categoria>
 };
 
-enum class ArticleLookup { Found, NotFound, Failed };
+// TooLarge: the article was found but its price is beyond the bound of whole cents.
+enum class ArticleLookup { Found, NotFound, Failed, TooLarge };
 
 // Looks the code up in Magazzino, the first row by RIF when several match. Failed when the
 // statement fails or categoria is not 0..3 (there is no margin column for it).
@@ -77,6 +82,6 @@ struct PricedArticle {
 // Looks the code up and prices it for the document (CATEGORIA, NCLIENTE, VALUTA, FORMATO):
 // code (column 1) as stored, description (2), unit of measure (3, T2 only), price "%.2lf"
 // (5 in T2, else 3) and, where the rule asks for it, the discount "%lf" (4). Rounded to
-// 5 centimes when VALUTA is 0. NotFound and Failed leave *out empty.
+// 5 centimes when VALUTA is 0. NotFound, Failed and TooLarge leave *out empty.
 ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelData& data,
                            double factor, PricedArticle* out);

@@ -14,7 +14,6 @@ double CellValue(const DocBodyLine& line, short column) {
     return DocNumberValue(line.cells[column].text);
 }
 
-
 }  // namespace
 
 wxString DocNumberText(double value, int decimals) {
@@ -31,13 +30,44 @@ double DocNumberValue(const wxString& text) {
 
 bool DocRoundsFrancs(const KobPanelData& data) { return data.VALUTA == 0 && !data.NOARROTONDAFR; }
 
-long long DocLineAmountCents(double quantity, double price, double discount, bool roundFrancs) {
+bool DocLineAmount(double quantity, double price, double discount, bool roundFrancs,
+                   long long* cents) {
     using namespace money;
-    const Exact p = Of(price);
-    const Exact net = Sub(p, Percent(p, Of(discount)));
-    const Exact amount = quantity != 0.0 ? Mul(Of(quantity), net) : net;
-    const long long cents = Cents(amount);
-    return roundFrancs ? FiveCentimes(cents) : cents;
+    Exact q, p, d;
+    if (!FromDouble(quantity, &q) || !FromDouble(price, &p) || !FromDouble(discount, &d))
+        return false;
+    const Exact net = Sub(p, Percent(p, d));
+    const Exact amount = q.units != 0 ? Mul(q, net) : net;
+    long long c = 0;
+    if (!ToCents(amount, &c)) return false;
+    *cents = roundFrancs ? FiveCentimes(c) : c;
+    return true;
+}
+
+long long DocLineAmountCents(double quantity, double price, double discount, bool roundFrancs) {
+    long long cents = 0;
+    if (DocLineAmount(quantity, price, discount, roundFrancs, &cents)) return cents;
+    // Beyond the bound: the sign of what the line would come to.
+    const double sign = (quantity == 0.0 ? 1.0 : quantity) * price * (100.0 - discount);
+    return sign < 0 ? -money::kMaxCents : money::kMaxCents;
+}
+
+long long DocDiscountCents(long long sommaCents, double sconto) {
+    using namespace money;
+    if (sconto == 0.0) return 0;
+    const Exact sum = OfCents(sommaCents);
+    return sommaCents - Cents(Sub(sum, Percent(sum, Of(sconto))));
+}
+
+long long DocDiscountCents(const KobPanelData& data) {
+    return DocDiscountCents(money::Cents(data.SOMMA), data.SCONTO);
+}
+
+bool DocTypedAmount(double typed, double* rounded) {
+    long long cents = 0;
+    if (!money::ToCents(typed, &cents)) return false;
+    *rounded = money::AmountOfCents(cents);
+    return true;
 }
 
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
@@ -46,9 +76,15 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
     DocTotals totals;
     if (!data.CALCOLA) return totals;
     totals.computed = true;
+    auto refuse = [] {
+        DocTotals refused;
+        refused.computed = true;
+        refused.tooLarge = true;
+        return refused;
+    };
 
     const DocLayout* layout = GetDocLayout(data.FORMATO);
-    long long sum = 0;
+    Exact sumExact;
     for (const DocBodyLine& line : lines) {
         double q = 0.0, p = 0.0, d = 0.0;
         if (layout) {
@@ -56,37 +92,51 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
             p = CellValue(line, layout->price);
             d = CellValue(line, layout->discount);
         }
-        const long long amount = DocLineAmountCents(q, p, d, roundFrancs);
+        long long amount = 0;
+        if (!DocLineAmount(q, p, d, roundFrancs, &amount)) return refuse();
         if (layout) totals.amounts.push_back(AmountOfCents(amount));
-        sum += amount;
+        sumExact = Add(sumExact, OfCents(amount));
     }
+    long long sum = 0;
+    if (!ToCents(sumExact, &sum)) return refuse();
     if (sum == 0) return totals;
 
-    totals.somma = AmountOfCents(sum);
-    if (data.SCONTO != 0.0) sum = Cents(Sub(OfCents(sum), Percent(OfCents(sum), Of(data.SCONTO))));
+    Exact porto, acconto;
+    if (!FromDouble(data.PORTO, &porto) || !FromDouble(data.ACCONTO, &acconto)) return refuse();
 
+    totals.somma = AmountOfCents(sum);
+    if (data.SCONTO != 0.0) {
+        // The discounted sum is rounded; the discount is what it takes off (DocDiscountCents).
+        const Exact whole = OfCents(sum);
+        if (!ToCents(Sub(whole, Percent(whole, Of(data.SCONTO))), &sum)) return refuse();
+    }
+
+    Exact total = OfCents(sum);
     if (data.IVA != 0.0) {
         const Exact rate = Of(data.IVA);
         if (data.IVAINCL) {
             // The prices hold the VAT: its share of the sum is rate / (100 + rate).
-            const long long vat =
-                Cents(Div(Mul(OfCents(sum), rate), Add(Of(100.0), rate)));
+            long long vat = 0;
+            if (!ToCents(Div(Mul(OfCents(sum), rate), Add(Of(100.0), rate)), &vat)) return refuse();
             totals.iva = TextOfCents(vat);
             totals.netto = TextOfCents(sum - vat);
         } else {
-            const long long vat = Cents(Percent(OfCents(sum), rate));
+            long long vat = 0;
+            if (!ToCents(Percent(OfCents(sum), rate), &vat)) return refuse();
             totals.iva = TextOfCents(vat);
             totals.netto = TextOfCents(sum);
-            sum += vat;
+            total = Add(total, OfCents(vat));
         }
     } else {
         totals.netto = TextOfCents(sum);
     }
 
-    long long total = sum + CentsOf(data.PORTO);
-    if (roundFrancs) total = FiveCentimes(total);
-    totals.totale = AmountOfCents(total);
-    totals.totaleText = TextOfCents(total);
-    totals.daPagare = TextOfCents(total - CentsOf(data.ACCONTO));
+    long long totalCents = 0, due = 0;
+    if (!ToCents(Add(total, OfCents(Cents(porto))), &totalCents)) return refuse();
+    if (roundFrancs) totalCents = FiveCentimes(totalCents);
+    if (!ToCents(Sub(OfCents(totalCents), OfCents(Cents(acconto))), &due)) return refuse();
+    totals.totale = AmountOfCents(totalCents);
+    totals.totaleText = TextOfCents(totalCents);
+    totals.daPagare = TextOfCents(due);
     return totals;
 }

@@ -29,6 +29,9 @@ struct DocTotals {
     wxString iva;         // "IVA contante:": the VAT amount
     wxString totaleText;  // "Totale:"
     wxString daPagare;    // "Da pagare:": total less ACCONTO
+    // A quantity, price, line amount or total beyond what whole cents in 64 bits hold (or not
+    // readable as an amount at all): nothing is computed, the figures above stay empty.
+    bool tooLarge = false;
 };
 
 // True when the document's totals are rounded to 5 centimes: francs (VALUTA 0) and a type that
@@ -37,14 +40,31 @@ bool DocRoundsFrancs(const KobPanelData& data);
 
 // The amount of one line in whole cents: quantity x (price - price / 100 x discount), or the
 // discounted price alone when the quantity is 0; rounded half away from zero to cents and, when
-// roundFrancs, to 5 centimes.
+// roundFrancs, to 5 centimes. False (*cents untouched) when a value or the amount is beyond the
+// bound of whole cents (money::kMaxCents).
+bool DocLineAmount(double quantity, double price, double discount, bool roundFrancs,
+                   long long* cents);
+// DocLineAmount; an amount beyond the bound gives +-money::kMaxCents.
 long long DocLineAmountCents(double quantity, double price, double discount, bool roundFrancs);
+
+// The document discount in whole cents as the totals take it off the sum of the lines: the sum
+// less the discounted sum, which is rounded half away from zero. So sum - discount is always the
+// discounted sum the totals go on with.
+long long DocDiscountCents(long long sommaCents, double sconto);
+// DocDiscountCents of the record's SOMMA and SCONTO: the discount a printout shows.
+long long DocDiscountCents(const KobPanelData& data);
+
+// A typed amount or percentage taken as the exact decimal typed and rounded half away from zero
+// to two decimals, the form in which it is shown, computed and stored; false when it is not
+// finite or beyond the bound of whole cents.
+bool DocTypedAmount(double typed, double* rounded);
 
 // Computes the totals of the lines (cells as in the body, read through the layout of
 // data.FORMATO) with the record's CALCOLA, SCONTO, IVA, IVAINCL, PORTO and ACCONTO; rounds to
 // 5 centimes when roundFrancs. A cell that is empty or not a number counts as 0; a line without
 // a quantity counts once. When the sum of the line amounts is 0 nothing is shown and SOMMA and
-// TOTALE are 0, whatever the postage and deposit. Never fails.
+// TOTALE are 0, whatever the postage and deposit. An amount beyond the bound sets tooLarge and
+// computes nothing else.
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
                            bool roundFrancs);
 

@@ -1,8 +1,10 @@
 #include "ovgriddata.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 OVGridRGBA OVGridPack(const wxColour& colour) {
     return colour.IsOk() ? colour.GetRGBA() : 0xFF000000u;
@@ -30,6 +32,37 @@ wxString TrimmedDecimal(double value) {
     return s;
 }
 
+// The value with the given decimals, rounded half away from zero from the decimal it was typed as
+// (its shortest form that reads back to the same double): 2.675 is 2.68, although the double
+// nearest to it lies just below.
+wxString RoundedDecimal(double value, int precision) {
+    char buf[400];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (printed.ec != std::errc() || precision < 0) return wxString::FromCDouble(value, precision);
+    std::string text(buf, printed.ptr);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.erase(0, 1);
+    const size_t point = text.find('.');
+    std::string digits = point == std::string::npos ? text : text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const bool up = fraction.size() > static_cast<size_t>(precision) && fraction[precision] >= '5';
+    fraction.resize(static_cast<size_t>(precision), '0');
+    digits += fraction;
+    if (up) {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    std::string out;
+    if (negative && digits.find_first_not_of('0') != std::string::npos) out = "-";
+    out.append(digits, 0, digits.size() - static_cast<size_t>(precision));
+    if (precision > 0) out += "." + digits.substr(digits.size() - static_cast<size_t>(precision));
+    return wxString::FromAscii(out.c_str());
+}
+
 // Formats a number by column style; false when the text is not a number of the column's kind.
 // Zero formats as empty text.
 bool FormatNumber(long style, int precision, const wxString& text, wxString* out) {
@@ -41,7 +74,7 @@ bool FormatNumber(long style, int precision, const wxString& text, wxString* out
         } else if (style & OVGRID_DECIMAL_TRIM) {
             *out = TrimmedDecimal(v);
         } else {
-            *out = wxString::FromCDouble(v, precision);
+            *out = RoundedDecimal(v, precision);
         }
         return true;
     }

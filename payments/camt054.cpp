@@ -18,6 +18,7 @@
 #include "docstore.h"
 #include "doctotals.h"
 #include "listtext.h"
+#include "money.h"
 #include "payments.h"
 #include "qrbill.h"
 #include "sqlvox.h"
@@ -240,7 +241,7 @@ CamtFile Refuse(CamtFile::Status status, const wchar_t* message) {
 // Runs a select; false when it or its result fails.
 bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
 
-long long Cents(double value) { return std::llround(value * 100.0); }
+using money::Cents;
 
 struct Found {
     long typeRif = 0;

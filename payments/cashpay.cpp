@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "money.h"
+
 namespace {
 
-long long Cents(double value) { return std::isfinite(value) ? std::llround(value * 100.0) : 0; }
+using money::Cents;
 
 bool IsCash(long termine, double acconto) { return termine == 0 && Cents(acconto) == 0; }
 

@@ -9,10 +9,11 @@
 
 #include "dbconfig.h"
 #include "docstore.h"
+#include "money.h"
 
 namespace {
 
-long long Cents(double value) { return std::llround(value * 100.0); }
+using money::Cents;
 
 // The document number riflink.nkob shown in the list earlier, when text is one.
 bool ShownNumber(const wxString& text, long riflink, const std::unordered_set<long>& shown) {

@@ -6,12 +6,13 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "doctotals.h"
+#include "money.h"
 #include "utils.h"
 
 namespace {
 
 wxString Money(double value) { return DocNumberText(value, 2); }
-long long Cents(double value) { return std::isfinite(value) ? std::llround(value * 100.0) : 0; }
+using money::Cents;
 
 bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
 

@@ -7,6 +7,7 @@
 
 #include "docstore.h"
 #include "doctotals.h"
+#include "listtext.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ wxString ReadText(const wxConfigBase& config, const wxString& key, const wxStrin
 
 wxString Amount(double value) { return DocNumberText(value, 2); }
 
-wxString Discount(const KobPanelData& d) { return L"-" + Amount(d.SOMMA / 100.0 * d.SCONTO); }
+// The discount the editor's totals took off the sum, in whole cents: sum - discount is the
+// discounted sum the printed totals go on with.
+wxString Discount(const KobPanelData& d) { return L"-" + TextOfCents(DocDiscountCents(d)); }
 
 bool OpenDeposit(const KobPanelData& d) { return d.ACCONTO != 0.0 && !d.PAGATO; }
 

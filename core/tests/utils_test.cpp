@@ -15,6 +15,7 @@
 
 #include "checkdigits.h"
 #include "listtext.h"
+#include "money.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -77,6 +78,49 @@ TEST(CorrectMoney, NonFiniteAndHugeAmountsComeBackUnchanged) {
     EXPECT_TRUE(std::isnan(CorrectMoney(std::nan(""))));
     EXPECT_EQ(CorrectMoney(1e20), 1e20);
     EXPECT_EQ(CorrectMoney(std::numeric_limits<double>::max()), std::numeric_limits<double>::max());
+}
+
+// The one conversion of a double amount to whole cents: the decimal it was typed as, rounded
+// half away from zero, within what a signed 64-bit number of cents holds.
+TEST(MoneyCents, OneConversionOfADoubleWithItsBound) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double in;
+        bool taken;
+        long long cents;  // of Cents(double)
+    };
+    const Case cases[] = {
+        {19.99, true, 1999},
+        {2.675, true, 268},
+        {-2.675, true, -268},
+        {0.125, true, 13},
+        {1.005, true, 101},
+        {-0.004, true, 0},
+        {1e15, true, 100000000000000000LL},
+        {9.2e16, true, 9200000000000000000LL},
+        {9.3e16, false, money::kMaxCents},
+        {-1e19, false, -money::kMaxCents},
+        {1e300, false, money::kMaxCents},
+        {inf, false, money::kMaxCents},
+        {-inf, false, -money::kMaxCents},
+        {std::nan(""), false, 0},
+    };
+    for (const Case& c : cases) {
+        long long cents = 12345;
+        EXPECT_EQ(c.taken, money::ToCents(c.in, &cents)) << c.in;
+        EXPECT_EQ(c.taken ? c.cents : 12345, cents) << c.in;
+        EXPECT_EQ(c.cents, money::Cents(c.in)) << c.in;
+    }
+    // Products and sums far beyond the bound stay beyond it: never wrapped into a small number.
+    long long cents = 0;
+    const money::Exact huge = money::Of(9e19);
+    EXPECT_FALSE(money::ToCents(money::Mul(huge, huge), &cents));
+    EXPECT_FALSE(
+        money::ToCents(money::Mul(money::Mul(huge, huge), money::Mul(huge, huge)), &cents));
+    EXPECT_FALSE(money::ToCents(money::Sub(money::Of(0), money::Mul(huge, huge)), &cents));
+    EXPECT_FALSE(money::ToCents(money::Div(huge, money::Of(1e-9)), &cents));
+    // Rounding to 5 centimes leaves an amount beyond the bound as it is.
+    EXPECT_EQ(CorrectMoney(1e17), 1e17);
 }
 
 // The interface runs under the Italian (Swiss) locale; numbers must still be read and written

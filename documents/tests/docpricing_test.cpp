@@ -6,10 +6,12 @@
 #include <wx/memconf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "money.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -18,7 +20,7 @@ using kobtest::Exec;
 
 namespace {
 
-long long Cents(double v) { return std::llround(v * 100.0); }
+using money::Cents;
 
 TEST(LinePrice, RulesByBaseModeLayoutAndCurrency) {
     struct Case {
@@ -91,9 +93,122 @@ TEST(LinePrice, RulesByBaseModeLayoutAndCurrency) {
         EXPECT_EQ(c.toDiscount, p.toDiscount);
         EXPECT_DOUBLE_EQ(c.discount, p.discount);
     }
-    // The reduced list price keeps its fraction of a cent: 20.03 - 2.003.
-    EXPECT_DOUBLE_EQ(20.03 - 20.03 / 100 * 10,
-                     ComputeLinePrice(0, 20.03, {1, 1, 10}, 1, true, 1).price);
+    // The reduced list price is rounded to the cent it is shown with: 20.03 - 2.003 = 18.027.
+    const LinePrice reduced = ComputeLinePrice(0, 20.03, {1, 1, 10}, 1, true, 1);
+    EXPECT_EQ(1803, reduced.cents);
+    EXPECT_EQ(18.03, reduced.price);
+}
+
+// The price a line should get, computed apart from the code under test: every value is a whole
+// number of its own unit (price in cents, margin in thousandths, factor in ten-thousandths), the
+// price one fraction of whole numbers rounded once to cents, half away from zero.
+long long ModelCents(long long price, long long margin, long long factor, const ArticleRule& r,
+                     bool francs, bool discountColumn) {
+    __int128 num = 0, den = 1;
+    bool five = francs;
+    if (r.calcolo == 0) {
+        // (price / 100 +- margin / 1000) / (factor / 10000) in cents
+        num = (__int128)(r.selcal == 0 ? 10 * price + margin : 10 * price - margin) * 1000;
+        den = factor;
+    } else if (r.selcal == 0) {
+        // price / 100 x (1 + margin / 100000) / (factor / 10000) in cents
+        num = (__int128)price * (100000 + margin);
+        den = (__int128)10 * factor;
+    } else {
+        five = false;
+        if (discountColumn) {
+            num = (__int128)price * 10000;
+            den = factor;
+        } else {
+            num = (__int128)price * (100000 - margin);
+            den = (__int128)10 * factor;
+        }
+    }
+    const bool negative = num < 0;
+    const __int128 magnitude = negative ? -num : num;
+    long long cents = static_cast<long long>((2 * magnitude + den) / (2 * den));
+    if (five) cents = (cents + 2) / 5 * 5;
+    return negative ? -cents : cents;
+}
+
+// The double of the decimal text of whole / 10^decimals.
+double Decimal(long long whole, int decimals) {
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld.%0*lld", whole / scale, decimals, whole % scale);
+    double value = 0;
+    EXPECT_TRUE(wxString(text).ToCDouble(&value)) << text;
+    return value;
+}
+
+TEST(LinePrice, ExactDecimalRoundedOnceOverAGridOfPricesMarginsFactorsAndCurrencies) {
+    // The cases a binary double got wrong, by name.
+    struct Named {
+        const char* name;
+        double price, margin, factor;
+        ArticleRule rule;
+        long long cents;
+    };
+    const Named named[] = {
+        {"1.13 + 50 %", 1.13, 50, 1, {0, 1, 50}, 170},
+        {"1.00 + 7.5 %", 1.00, 7.5, 1, {0, 1, 7.5}, 108},
+        {"4.21 / factor 2", 4.21, 0, 2, {0, 0, 0}, 211},
+    };
+    for (const Named& n : named) {
+        // Euro and dollar documents: no 5-centime rounding.
+        EXPECT_EQ(n.cents, ComputeLinePrice(n.price, 99, n.rule, n.factor, false, 0).cents)
+            << n.name;
+    }
+
+    const long long margins[] = {0, 2500, 7500, 12500, 33333, 50000, 1005, 125};  // thousandths
+    const long long factors[] = {10000, 20000, 10800, 9500, 16000, 12345};        // 1/10000
+    const ArticleRule rules[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+    long checked = 0, wrong = 0;
+    for (long long price = 1; price < 6000; price += 7) {
+        for (long long margin : margins) {
+            for (long long factor : factors) {
+                for (ArticleRule rule : rules) {
+                    // The doubles read from the decimal texts, as the database hands them.
+                    rule.margine = Decimal(margin, 3);
+                    const double p = Decimal(price, 2);
+                    const double f = Decimal(factor, 4);
+                    for (bool francs : {true, false}) {
+                        for (long formato : {0L, 1L}) {
+                            const LinePrice got = ComputeLinePrice(p, p, rule, f, francs, formato);
+                            const long long want =
+                                ModelCents(price, margin, factor, rule, francs, formato == 0);
+                            ++checked;
+                            if (got.cents != want || got.tooLarge) {
+                                if (++wrong <= 10) {
+                                    ADD_FAILURE()
+                                        << "price " << p << " margin " << rule.margine << " factor "
+                                        << f << " rule " << rule.selcal << rule.calcolo
+                                        << " francs " << francs << " layout " << formato << ": "
+                                        << got.cents << " instead of " << want;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0, wrong) << "of " << checked;
+}
+
+TEST(LinePrice, PriceBeyondWholeCentsIsRefusedNeverWrapped) {
+    // 10^17 francs are 10^19 cents, more than 64 bits hold; 10^16 are not.
+    EXPECT_TRUE(ComputeLinePrice(1e17, 0, {0, 0, 0}, 1, false, 0).tooLarge);
+    EXPECT_TRUE(ComputeLinePrice(0, 1e17, {1, 1, 10}, 1, false, 0).tooLarge);
+    EXPECT_TRUE(ComputeLinePrice(1e21, 0, {0, 0, 0}, 1, false, 0).tooLarge);
+    EXPECT_TRUE(ComputeLinePrice(1e6, 0, {0, 0, 0}, 1e-15, false, 0).tooLarge);
+    EXPECT_TRUE(ComputeLinePrice(10, 0, {0, 1, 1e25}, 1, false, 0).tooLarge);
+    const LinePrice big = ComputeLinePrice(1e16, 0, {0, 0, 0}, 1, false, 0);
+    EXPECT_FALSE(big.tooLarge);
+    EXPECT_EQ(1000000000000000000LL, big.cents);
+    // A price of 10^15 is a price, not 0.
+    EXPECT_EQ(100000000000000000LL, ComputeLinePrice(1e15, 0, {0, 0, 0}, 1, true, 0).cents);
 }
 
 TEST(LinePrice, CurrencyFactorsFromTheSettings) {
@@ -203,6 +318,16 @@ TEST_F(ArticleLookupTest, CustomerGroupRuleTakesPrecedenceEvenWithMarginZero) {
     // Customer 6: list price less 5.00 for screws.
     ASSERT_EQ(ArticleLookup::Found, PriceArticle(H(), L"abc-1", Doc(0, 0, 0, 6), 1.0, &a));
     EXPECT_EQ("15.00", Cell(a, 3));
+}
+
+TEST_F(ArticleLookupTest, ArticleWithAPriceBeyondWholeCentsIsRefused) {
+    Exec(H(),
+         "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,SELCAL,CALCOLO,"
+         "CAT_0,CAT_1,CAT_2,CAT_3) values (13,1,'HUGE','Troppo','pz',0,1e18,0,0,0,0,0,0)");
+    PricedArticle a;
+    EXPECT_EQ(ArticleLookup::TooLarge, PriceArticle(H(), L"huge", Doc(0), 1.0, &a));
+    EXPECT_TRUE(a.cells.empty());
+    Exec(H(), "delete from Magazzino where RIF=13");
 }
 
 TEST_F(ArticleLookupTest, UnknownCodeAndFailures) {

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "dbtext.h"
+#include "listtext.h"
+#include "money.h"
 
 namespace {
 
-long long Cents(double v) { return std::llround(v * 100.0); }
+using money::Cents;
 
 // A line from its cell texts, left to right.
 DocBodyLine Cells(std::vector<const wchar_t*> texts) {
@@ -400,6 +402,90 @@ TEST(DocTotals, DocumentsThatDoNotComputeShowNothing) {
     EXPECT_TRUE(t.netto.empty() && t.iva.empty() && t.totaleText.empty() && t.daPagare.empty());
 }
 
+TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
+    KobPanelData data;
+    data.FORMATO = 0;
+    data.CALCOLA = true;
+    struct Refused {
+        const char* name;
+        std::vector<DocBodyLine> lines;
+    };
+    const Refused refused[] = {
+        {"999999 x 99999999999999", {T1(L"999999", L"99999999999999")}},
+        {"a price of 10^17", {T1(L"1", L"100000000000000000")}},
+        {"a price no amount can be", {T1(L"1", L"1e30")}},
+        {"two lines whose sum passes the bound",
+         {T1(L"1", L"90000000000000000"), T1(L"1", L"5000000000000000")}},
+    };
+    for (const Refused& r : refused) {
+        const DocTotals t = ComputeDocTotals(data, r.lines, false);
+        EXPECT_TRUE(t.tooLarge) << r.name;
+        EXPECT_TRUE(t.amounts.empty() && t.totaleText.empty()) << r.name;
+    }
+
+    // Large but within the bound: counted, to the cent.
+    const DocTotals big = ComputeDocTotals(data, {T1(L"1", L"1000000000000000")}, true);
+    EXPECT_FALSE(big.tooLarge);
+    EXPECT_EQ("1000000000000000.00", Utf8(big.totaleText));
+    const DocTotals bigger =
+        ComputeDocTotals(data, {T1(L"1", L"90000000000000000"), T1(L"1", L"0.05")}, false);
+    EXPECT_FALSE(bigger.tooLarge);
+    EXPECT_EQ("90000000000000000.05", Utf8(bigger.totaleText));
+
+    // The line amount of a letter's merge field never wraps either.
+    EXPECT_EQ(money::kMaxCents, DocLineAmountCents(999999, 99999999999999, 0, false));
+    EXPECT_EQ(-money::kMaxCents, DocLineAmountCents(-999999, 99999999999999, 0, false));
+}
+
+TEST(DocTotals, DiscountIsWhatTheTotalsTakeOffTheSum) {
+    struct Case {
+        const char* price;
+        double sconto;
+        long long discount;  // cents
+        const char* netto;   // the discounted sum the totals show (no VAT)
+    };
+    const Case cases[] = {
+        {"10.05", 50, 502, "5.03"},     // 5.025 rounds up: the discount is what is left
+        {"10.00", 33.33, 333, "6.67"},  // 6.667
+        {"0.05", 50, 2, "0.03"},       {"100.00", 100, 10000, "0.00"},
+        {"19.99", 2.13, 43, "19.56"},   // 19.564213
+        {"-10.05", 50, -502, "-5.03"},  // a credit note
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        KobPanelData data;
+        data.FORMATO = 0;
+        data.CALCOLA = true;
+        data.VALUTA = 1;
+        data.SCONTO = c.sconto;
+        const DocTotals t = ComputeDocTotals(data, {T1(L"1", wxString(c.price).wc_str())}, false);
+        EXPECT_EQ(c.netto, Utf8(t.netto));
+        data.SOMMA = t.somma;
+        EXPECT_EQ(c.discount, DocDiscountCents(data));
+        EXPECT_EQ(Cents(t.somma) - DocDiscountCents(data), CentsOfText(t.netto));
+    }
+}
+
+TEST(DocTotals, TypedValuesAreRoundedOnceHalfAwayFromZero) {
+    struct Case {
+        double typed;
+        bool taken;
+        double rounded;
+    };
+    const Case cases[] = {
+        {2.675, true, 2.68}, {2.125, true, 2.13},   {0.125, true, 0.13}, {1.005, true, 1.01},
+        {2.674, true, 2.67}, {-0.125, true, -0.13}, {100, true, 100},    {0, true, 0},
+        {1e17, false, 0},    {HUGE_VAL, false, 0},  {NAN, false, 0},
+    };
+    for (const Case& c : cases) {
+        double rounded = -1;
+        EXPECT_EQ(c.taken, DocTypedAmount(c.typed, &rounded)) << c.typed;
+        if (c.taken) {
+            EXPECT_EQ(c.rounded, rounded) << c.typed;
+        }
+    }
+}
+
 TEST(DocTotals, OnlyFrancsWithoutTheTypesSwitchAreRounded) {
     KobPanelData data;
     EXPECT_TRUE(DocRoundsFrancs(data));
@@ -441,8 +527,7 @@ std::string CentsText(long long c) {
     return buf;
 }
 wxString Decimal(long long value, int decimals) {
-    return wxString::FromUTF8(decimals == 0 ? std::to_string(value)
-                                            : CentsText(value).c_str());
+    return wxString::FromUTF8(decimals == 0 ? std::to_string(value) : CentsText(value).c_str());
 }
 
 TEST(DocTotals, RandomDocumentsAgreeWithAWholeNumberModel) {
@@ -476,7 +561,8 @@ TEST(DocTotals, RandomDocumentsAgreeWithAWholeNumberModel) {
             const wxString qText = q == 0 ? wxString() : Decimal(q, 2);
             const wxString dText = d == 0 ? wxString() : Decimal(d, 0);
             lines.push_back(T1(qText.wc_str(), Decimal(p, 2).wc_str(), dText.wc_str()));
-            long long a = q == 0 ? RoundDiv(p * (100 - d), 100) : RoundDiv(q * p * (100 - d), 10000);
+            long long a =
+                q == 0 ? RoundDiv(p * (100 - d), 100) : RoundDiv(q * p * (100 - d), 10000);
             if (francs) a = FiveCents(a);
             amounts.push_back(a);
             sum += a;

@@ -18,6 +18,7 @@
 #include "docref.h"
 #include "doctotals.h"
 #include "kobpanel.h"
+#include "money.h"
 #include "ovgrid.h"
 #include "qrbill.h"
 #include "schemaprompt.h"
@@ -27,7 +28,6 @@
 #include "textlabel.h"
 
 namespace {
-
 
 void* h() { return kobtest::Db().Handle(); }
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
@@ -481,7 +481,7 @@ protected:
         Commit(1, 0, L"abc-1");
         ASSERT_GT(panel->m_Data.TOTALE, 0.0);
     }
-    static long long Cents(double amount) { return std::llround(amount * 100.0); }
+    static long long Cents(double amount) { return money::Cents(amount); }
     std::string Paid() const {
         return Scalar("select (ACCONTO*100)::bigint||' '||PAGATO::text from DOC_001 where NKOB=" +
                       std::to_string(panel->m_Data.NKOB));

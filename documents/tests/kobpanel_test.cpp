@@ -27,7 +27,6 @@
 
 namespace {
 
-
 class KobPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -456,6 +455,86 @@ TEST_F(KobPanelTest, DocumentsThatDoNotComputeKeepTypedAmounts) {
     EXPECT_EQ("", Utf8(Label(ID_KOB_TOTALE)));
     EXPECT_EQ(0.0, panel->m_Data.TOTALE);
     EXPECT_NE(wxString::npos, panel->m_Data.CONTENUTO.find(wxS("99.95\n")));
+}
+
+// Typing into a number field of the page and leaving it, as the user does.
+void TypeAndLeave(wxWindow* field, const wchar_t* text) {
+    dynamic_cast<wxTextCtrl*>(field)->SetValue(text);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetId());
+    lost.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(lost);
+}
+
+TEST_F(KobPanelTest, DiscountFieldShowsWhatTheTotalsUseAndRefusesOutsideZeroToHundred) {
+    Layout(0);
+    panel->m_Data.VALUTA = 1;
+    panel->UpdateData(true);
+    Commit(0, 0, L"2");
+    Commit(3, 0, L"3310.00");
+    ASSERT_EQ("6620.00", Utf8(Label(ID_KOB_TOTALE)));
+    wxWindow* sconto = panel->FindWindow(ID_KOB_SCONTO);
+
+    struct Case {
+        const wchar_t* typed;
+        bool taken;
+        const char* shown;  // the field after leaving it
+        const char* total;
+    };
+    const Case cases[] = {
+        {L"10", true, "10.00", "5958.00"},
+        {L"2.125", true, "2.13", "6478.99"},  // 6620 - 141.006: the field's 2.13, not 2.125
+        {L"100", true, "100.00", "0.00"},
+        {L"11040", false, "100.00", "0.00"},
+        {L"100.01", false, "100.00", "0.00"},
+        {L"0", true, "", "6620.00"},
+        {L"150", false, "", "6620.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.typed));
+        const double before = panel->m_Data.SCONTO;
+        kobtest::ModalAnswers answers;
+        TypeAndLeave(sconto, c.typed);
+        EXPECT_EQ(c.shown, Utf8(Ctrl<wxTextCtrl>(ID_KOB_SCONTO)->GetValue()));
+        EXPECT_EQ(c.total, Utf8(Label(ID_KOB_TOTALE)));
+        EXPECT_EQ(c.taken ? CNumberCtrl::StrToDouble(c.shown) : before, panel->m_Data.SCONTO);
+        if (c.taken) {
+            EXPECT_TRUE(answers.Seen().empty());
+        } else {
+            ASSERT_EQ(1u, answers.Seen().size());
+            EXPECT_EQ("Lo sconto deve essere compreso tra 0 e 100%!",
+                      Utf8(answers.Seen()[0].message));
+            EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+        }
+    }
+}
+
+TEST_F(KobPanelTest, AmountsBeyondWholeCentsAreRefusedWithAMessage) {
+    Layout(0);
+    panel->m_Data.VALUTA = 1;
+    panel->UpdateData(true);
+    Commit(0, 0, L"999999");
+    Commit(3, 0, L"10.00");
+    ASSERT_EQ("9999990.00", Utf8(Label(ID_KOB_TOTALE)));
+    {
+        // 999999 x 99999999999999 is about 10^20: more cents than 64 bits hold.
+        kobtest::ModalAnswers answers;
+        Commit(3, 0, L"99999999999999");
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Importo troppo grande: il valore non é stato accettato!",
+                  Utf8(answers.Seen()[0].message));
+        EXPECT_EQ("10.00", Utf8(grid->GetValue(3, 0)));
+        EXPECT_EQ("9999990.00", Utf8(Label(ID_KOB_TOTALE)));
+        EXPECT_EQ(9999990.0, panel->m_Data.TOTALE);
+        EXPECT_NE(wxString::npos, panel->m_Data.CONTENUTO.find(wxS("\n10.00\n")));
+    }
+    {
+        // A large price within the bound is counted, never as 0.
+        kobtest::ModalAnswers answers;
+        Commit(0, 0, L"1");
+        Commit(3, 0, L"1000000000000000");
+        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_EQ("1000000000000000.00", Utf8(Label(ID_KOB_TOTALE)));
+    }
 }
 
 }  // namespace

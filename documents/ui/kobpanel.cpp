@@ -30,6 +30,8 @@ const wxColour kUnloadColour(164, 92, 0);
 const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
+const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
+const wchar_t kTooLarge[] = L"Importo troppo grande: il valore non é stato accettato!";
 
 // The value an item of a choice carries; false when it carries none.
 bool ItemValue(const wxChoice* choice, int item, long* value) {
@@ -45,6 +47,24 @@ bool ItemValue(const wxChoice* choice, int item, long* value) {
 
 // "%.2lf" of an amount, empty for 0.
 wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNumberText(value, 2); }
+
+enum class Typed { Taken, OutOfRange, TooLarge };
+
+// The amount or percentage typed into a number field, rounded once to the two decimals the field
+// shows (half away from zero); within 0..max when max is above 0.
+Typed ReadTyped(const CNumberCtrl* field, double max, double* value) {
+    double rounded = 0.0;
+    if (!DocTypedAmount(field->GetDouble(), &rounded)) return Typed::TooLarge;
+    if (max > 0.0 && (rounded < 0.0 || rounded > max)) return Typed::OutOfRange;
+    *value = rounded;
+    return Typed::Taken;
+}
+
+// Shows the value in the field unless the field already reads so (no change event).
+void ShowTyped(CNumberCtrl* field, double value) {
+    const wxString text = AmountOrEmpty(value);
+    if (field->GetValue() != text) field->ChangeValue(text);
+}
 
 }  // namespace
 
@@ -182,7 +202,8 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     SetScrollRate(5, 5);
 
     m_pSconto->m_bFloat = true;
-    m_pSconto->SetMaxLength(5);
+    // "100.00" and a typed value with more decimals fit.
+    m_pSconto->SetMaxLength(8);
     m_pSconto->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
     m_pPorto->m_bFloat = true;
     m_pPorto->SetMaxLength(10);
@@ -301,10 +322,10 @@ void KobPanel::ShowRecord() {
     }
     m_pGrid->UnlockPaint();
 
-    if (DocRoundsFrancs(m_Data)) {
-        CalcolaVideoFr();
-    } else {
-        CalcolaVideoEu();
+    if (!Calcola(DocRoundsFrancs(m_Data))) {
+        // A stored document beyond the bound of whole cents: no figures rather than wrong ones.
+        for (CTextLabel* label : {m_pSomma, m_pIvaCash, m_pTotale, m_pDaPagare})
+            label->SetLabel(wxString());
     }
     m_bShowing = false;
 }
@@ -316,18 +337,69 @@ void KobPanel::TakeRecord() {
     m_Data.TIPOPAG = term == wxNOT_FOUND ? wxString() : m_pPagamento->GetString(term);
     m_Data.CONCERNE = m_pConcerne->GetValue();
     m_Data.DATA = m_pData->GetValue();
-    m_Data.SCONTO = m_pSconto->GetDouble();
-    m_Data.PORTO = m_pPorto->GetDouble();
     m_Data.IVAINCL = m_pIvaIncl->GetValue();
 
+    // Discount and postage are taken as typed, rounded once to what their fields show; a value
+    // that cannot be taken is put back to the last one taken (before the message, so that a
+    // focus change under the message box finds a valid field).
+    const double oldSconto = m_Data.SCONTO;
+    const double oldPorto = m_Data.PORTO;
+    wxString refused;
+    CNumberCtrl* refusedField = nullptr;
+    auto take = [&](CNumberCtrl* field, double max, const wchar_t* outOfRange, double* value) {
+        switch (ReadTyped(field, max, value)) {
+            case Typed::Taken:
+                break;
+            case Typed::OutOfRange:
+                refused = outOfRange;
+                refusedField = field;
+                break;
+            case Typed::TooLarge:
+                refused = kTooLarge;
+                refusedField = field;
+                break;
+        }
+        ShowTyped(field, *value);
+    };
+    take(m_pSconto, 100.0, kScontoRefused, &m_Data.SCONTO);
+    take(m_pPorto, 0.0, kTooLarge, &m_Data.PORTO);
+
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
-    if (DocRoundsFrancs(m_Data)) {
-        CalcolaVideoFr();
-    } else {
-        CalcolaVideoEu();
+    const bool francs = DocRoundsFrancs(m_Data);
+    if (!Calcola(francs)) {
+        // A line or total beyond the bound of whole cents: the last accepted document comes back.
+        m_Data.SCONTO = oldSconto;
+        m_Data.PORTO = oldPorto;
+        ShowTyped(m_pSconto, oldSconto);
+        ShowTyped(m_pPorto, oldPorto);
+        RestoreLines();
+        Calcola(francs);
+        if (refused.empty()) refused = kTooLarge;
     }
     m_pGrid->LockPaint();
     m_Data.CONTENUTO = EncodeDocBody(ReadLines(), m_pGrid->GetColumn());
+    m_pGrid->UnlockPaint();
+
+    if (!refused.empty()) {
+        KobWarning(refused, this);
+        if (refusedField) CallAfter([refusedField] { refusedField->SetFocus(); });
+    }
+}
+
+void KobPanel::RestoreLines() {
+    const short columns = m_pGrid->GetColumn();
+    const std::vector<DocBodyLine> accepted = DecodeDocBody(m_Data.CONTENUTO, columns);
+    m_pGrid->LockPaint();
+    for (int i = 0; i < m_pGrid->GetLine(); ++i) {
+        const bool known = static_cast<size_t>(i) < accepted.size();
+        if (known) m_pGrid->SetLineParam(i, accepted[i].param);
+        for (short c = 0; c < columns; ++c) {
+            const wxString text = known && static_cast<size_t>(c) < accepted[i].cells.size()
+                                      ? accepted[i].cells[c].text
+                                      : wxString();
+            if (m_pGrid->GetValue(c, i) != text) m_pGrid->SetValue(c, i, text);
+        }
+    }
     m_pGrid->UnlockPaint();
 }
 
@@ -367,8 +439,9 @@ void KobPanel::CalcolaVideoFr() { Calcola(true); }
 
 void KobPanel::CalcolaVideoEu() { Calcola(false); }
 
-void KobPanel::Calcola(bool roundFrancs) {
+bool KobPanel::Calcola(bool roundFrancs) {
     const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs);
+    if (totals.tooLarge) return false;
     if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
         for (size_t i = 0; i < totals.amounts.size(); ++i) {
             m_pGrid->SetValue(doc->amount, static_cast<int>(i),
@@ -381,6 +454,7 @@ void KobPanel::Calcola(bool roundFrancs) {
     m_pIvaCash->SetLabel(totals.iva);
     m_pTotale->SetLabel(totals.totaleText);
     m_pDaPagare->SetLabel(totals.daPagare);
+    return true;
 }
 
 void KobPanel::SetAmountStyle() {
@@ -627,6 +701,9 @@ void KobPanel::PriceLine(int line) {
             KobDbError();
             return;
         case ArticleLookup::NotFound:
+            return;
+        case ArticleLookup::TooLarge:
+            KobWarning(kTooLarge, this);
             return;
         case ArticleLookup::Found:
             break;

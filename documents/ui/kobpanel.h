@@ -158,7 +158,11 @@ private:
     // The grid's lines as body lines, and the body's lines into the (emptied) grid.
     std::vector<DocBodyLine> ReadLines() const;
     void WriteLines(const std::vector<DocBodyLine>& lines);
-    void Calcola(bool roundFrancs);
+    // The totals into the amount cells, the record and the labels; false, with nothing changed,
+    // when an amount is beyond the bound of whole cents.
+    bool Calcola(bool roundFrancs);
+    // Puts the grid's cells back to the body last taken (CONTENUTO).
+    void RestoreLines();
     // Prices the line from the article code in its column 1.
     void PriceLine(int line);
 

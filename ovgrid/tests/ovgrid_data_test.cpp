@@ -40,7 +40,15 @@ TEST_F(ItalianSwiss, ValueIsStoredFormattedByColumnStyle) {
         {20, 2, "2", "2.00"},  // decimal: the column's format, always "."
         {20, 3, "2", "2.000"},
         {20, 2, "1234.5", "1234.50"},
-        {1044, 2, "-7.125", "-7.12"},
+        // Rounded half away from zero from the decimal given, not from the nearest double.
+        {1044, 2, "-7.125", "-7.13"},
+        {20, 2, "2.675", "2.68"},
+        {20, 2, "0.125", "0.13"},
+        {20, 2, "1.005", "1.01"},
+        {20, 2, "9.995", "10.00"},
+        {20, 2, "2.674", "2.67"},
+        {20, 2, "-0.001", "0.00"},
+        {20, 2, "1000000000000000", "1000000000000000.00"},
         {20, 2, "0", ""},  // zero shown empty
         {20, 2, "0.00", ""},
         {20, 2, "abc", ""},         // not a number
@@ -70,10 +78,11 @@ TEST_F(ItalianSwiss, ValueIsStoredFormattedByColumnStyle) {
 
 TEST_F(ItalianSwiss, TypedValueKeepsTextThatIsNotANumberOnlyWhereTheColumnAllows) {
     const FormatCase cases[] = {
-        {20, 2, "12.5", "12.50"},    {20, 2, "0", ""},          {20, 2, "", ""},
-        {20, 2, "1-2", ""},          {2052, 2, "2.500", "2.5"}, {2052, 2, "4.0", "4"},
-        {8, 2, "007", "7"},          {8, 2, "12ab", "12ab"},    {8, 2, "0", ""},
-        {33, 2, "  a b ", "  a b "}, {0x40, 2, "x", "x"},
+        {20, 2, "12.5", "12.50"},  {20, 2, "0", ""},         {20, 2, "", ""},
+        {20, 2, "2.675", "2.68"},  {20, 2, "0.125", "0.13"}, {20, 2, "1-2", ""},
+        {2052, 2, "2.500", "2.5"}, {2052, 2, "4.0", "4"},    {8, 2, "007", "7"},
+        {8, 2, "12ab", "12ab"},    {8, 2, "0", ""},          {33, 2, "  a b ", "  a b "},
+        {0x40, 2, "x", "x"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(OVGridFormatTyped(c.style, c.precision, wxString::FromUTF8(c.given)),

@@ -12,6 +12,7 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "docstore.h"
+#include "money.h"
 #include "qrbill.h"
 #include "seeded.h"
 #include "sqlvox.h"
@@ -68,7 +69,7 @@ bool AccountReferenceOk(const wxString& text) {
 // Runs a select; false when it or its result fails.
 bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
 
-long long Cents(double value) { return std::llround(value * 100.0); }
+using money::Cents;
 
 struct Found {
     long typeRif = 0;

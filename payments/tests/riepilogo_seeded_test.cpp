@@ -12,13 +12,14 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "docstore.h"
+#include "money.h"
 #include "riepilogo.h"
 #include "seeded.h"
 #include "sqlvox.h"
 
 namespace {
 
-long long Cents(double amount) { return std::llround(amount * 100.0); }
+using money::Cents;
 wxString Iso(const wxDateTime& d) { return d.Format(L"'%Y-%m-%d'"); }
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
 bool Run(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "dbtext.h"
+#include "doctotals.h"
+#include "listtext.h"
+#include "money.h"
 
 namespace {
 
@@ -395,6 +398,49 @@ TEST(DocTotalsRows, ListOfT3) {
     for (const TotalsCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.expect, Rows(DocT3TotalsRows(TotalsDoc(c), kTexts)));
+    }
+}
+
+// The printed discount is the one the editor's totals took off: the sum less the printed
+// discount (plus the printed VAT when the prices do not hold it) is the printed total, in every
+// layout. 10.05 at 50 % is 5.025, whose discounted sum rounds to 5.03: the discount is 5.02.
+TEST(DocTotalsRows, PrintedDiscountAddsUpInEachLayout) {
+    struct Case {
+        const char* price;
+        double sconto, iva;
+        bool ivaincl;
+        const char* discount;
+    };
+    const Case cases[] = {
+        {"10.05", 50, 0, false, "-5.02"},        {"10.05", 50, 8.1, false, "-5.02"},
+        {"10.00", 33.33, 7.7, true, "-3.33"},    {"0.05", 50, 0, false, "-0.02"},
+        {"1234.55", 2.13, 8.1, false, "-26.30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " at " + std::to_string(c.sconto));
+        KobPanelData d = Doc(0);
+        d.CALCOLA = true;
+        d.VALUTA = 1;
+        d.SCONTO = c.sconto;
+        d.IVA = c.iva;
+        d.IVAINCL = c.ivaincl;
+        DocBodyLine line;
+        for (const char* t : {"1", "C", "desc", c.price, "", ""})
+            line.cells.push_back({0, wxString::FromUTF8(t)});
+        const DocTotals totals = ComputeDocTotals(d, {line}, false);
+        d.SOMMA = totals.somma;
+        const DocTotalTexts texts{totals.netto, DocNumberText(c.iva, 2), totals.iva,
+                                  totals.totaleText, totals.daPagare};
+        const long long vat = c.ivaincl ? 0 : CentsOfText(totals.iva);
+
+        std::vector<std::vector<DocTotalsRow>> layouts = {
+            DocTotalsBoxes(d, texts), DocT2TotalsRows(d, texts), DocT3TotalsRows(d, texts)};
+        for (const auto& rows : layouts) {
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(c.discount, Utf8(rows.front().value)) << Utf8(rows.front().label);
+            EXPECT_EQ(CentsOfText(totals.totaleText),
+                      money::Cents(d.SOMMA) + CentsOfText(rows.front().value) + vat);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -692,6 +693,76 @@ TEST_F(PrintTest, EveryTotalsBoxHoldsItsTexts) {
         EXPECT_EQ(1u, Texts(r, L"IVA €").size());
         EXPECT_EQ(1u, Texts(r, L"-100.00").size());
     }
+}
+
+// A euro invoice typed with more decimals than the fields show (price 2.675, discount 2.125 %,
+// postage 0.125): each value is taken rounded once, half away from zero, and the total on the
+// page before the save, the total saved and the total printed are one figure.
+TEST_F(PrintTest, TypedValuesGiveOneTotalOnScreenInTheDatabaseAndOnPaper) {
+    Open(0, {});
+    KobPanelData& d = panel->m_Data;
+    d.NKOB = 0;
+    d.VALUTA = 1;
+    d.TERMINE = 30;  // not paid on the spot: no cash payment after the save
+    panel->UpdateData(true);
+    OVGrid* grid = panel->Grid();
+    auto commit = [grid](short column, const wchar_t* text) {
+        grid->SetValue(column, 0, text);
+        OVGridEvent event(OV_GRID_UPDATE, ID_KOB_GRID);
+        event.SetEventObject(grid);
+        event.column = column;
+        event.line = 0;
+        grid->GetEventHandler()->ProcessEvent(event);
+    };
+    auto typeAndLeave = [this](int id, const wchar_t* text) {
+        wxWindow* field = panel->FindWindow(id);
+        dynamic_cast<wxTextCtrl*>(field)->SetValue(text);
+        wxFocusEvent lost(wxEVT_KILL_FOCUS, id);
+        lost.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(lost);
+    };
+    commit(0, L"3");
+    commit(2, L"Cavo");
+    commit(3, L"2.675");
+    typeAndLeave(ID_KOB_SCONTO, L"2.125");
+    typeAndLeave(ID_KOB_PORTO, L"0.125");
+
+    // 3 x 2.68 = 8.04; less 2.13 % = 7.868748 -> 7.87; VAT 8.1 % = 0.63747 -> 0.64; postage 0.13.
+    EXPECT_EQ("2.68", Utf8(grid->GetValue(3, 0)));
+    EXPECT_EQ("8.04", Utf8(grid->GetValue(5, 0)));
+    EXPECT_EQ("2.13",
+              Utf8(dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_SCONTO))->GetValue()));
+    EXPECT_EQ("0.13", Utf8(dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_PORTO))->GetValue()));
+    const std::string shown = Utf8(Label(ID_KOB_TOTALE));
+    EXPECT_EQ("8.64", shown);
+
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    const std::string key = std::to_string(d.NKOB);
+    EXPECT_EQ(shown, kobtest::Scalar(m_pSQL,
+                                     "select to_char(TOTALE,'FM9990.00') from DOC_001 "
+                                     "where NKOB=" +
+                                         key));
+    EXPECT_EQ("2.13 0.13", kobtest::Scalar(m_pSQL,
+                                           "select SCONTO||' '||PORTO from DOC_001 "
+                                           "where NKOB=" +
+                                               key));
+    EXPECT_EQ(shown, Utf8(Label(ID_KOB_TOTALE)));  // shown again from the saved record
+
+    const Rendered r = RenderDoc();
+    const int Y = r.set.y;
+    const auto printed = Texts(r, wxString::FromUTF8(shown));
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ(Y + 2540, printed[0]->rect.y);  // the amount-due box
+    EXPECT_EQ(1u, Texts(r, L"2.68").size());
+    // On paper: 8.04 - 0.17 = 7.87 without VAT, + 0.64 VAT + 0.13 postage = 8.64.
+    EXPECT_EQ(1u, Texts(r, L"-0.17").size());
+    EXPECT_EQ(1u, Texts(r, L"7.87").size());
+    EXPECT_EQ(1u, Texts(r, L"0.64").size());
+    EXPECT_EQ(1u, Texts(r, L"0.13").size());
+    EXPECT_EQ(1u, Texts(r, L"Sconto del 2.13%").size());
+    kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=" + key);
 }
 
 TEST_F(PrintTest, ADocumentWithoutLayoutPrintsOneEmptyPage) {
