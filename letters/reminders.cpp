@@ -77,25 +77,26 @@ DbRead ReadReminderType(void* handle, long rif, ReminderType* type) {
 
 // --- Overdue documents ------------------------------------------------------------------------
 
+std::string OverdueDocumentsSql(const wxString& tabella, const wxString& tabric) {
+    // Each overdue document with its latest reminder (latest date, then highest number), if it
+    // has one.
+    return "select d.NKOB,to_char(d.DATA,'DD.MM.YYYY'),d.ACCONTO,d.TOTALE,d.NCLIENTE,"
+           "d.CLIENTE,r.FOUND,r.NUMERO,r.DATA,r.TERMINE from " +
+           Utf8(tabella) + " d left join lateral (select true as FOUND,NUMERO,DATA,TERMINE from " +
+           Utf8(tabric) +
+           " x where x.NKOB=d.NKOB order by x.DATA desc,x.NUMERO desc limit 1) r on true "
+           "where d.PAGATO=false and d.DATA + d.TERMINE * interval '1 day' < NOW() "
+           "order by d.NKOB";
+}
+
 bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString& tabric,
                           const wxDateTime& now, std::vector<OverdueDocument>* docs) {
     docs->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
         !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric))
         return false;
-    // One statement: each overdue document with its latest reminder (latest date, then highest
-    // number), if it has one.
     CSqlVox q(handle);
-    if (!q.Query("select d.NKOB,to_char(d.DATA,'DD.MM.YYYY'),d.ACCONTO,d.TOTALE,d.NCLIENTE,"
-                 "d.CLIENTE,r.FOUND,r.NUMERO,r.DATA,r.TERMINE from " +
-                 Utf8(tabella) +
-                 " d left join lateral (select true as FOUND,NUMERO,DATA,TERMINE from " +
-                 Utf8(tabric) +
-                 " x where x.NKOB=d.NKOB order by x.DATA desc,x.NUMERO desc limit 1) r on true "
-                 "where d.PAGATO=false and d.DATA + d.TERMINE * interval '1 day' < NOW() "
-                 "order by d.NKOB") ||
-        !q.StoreResult())
-        return false;
+    if (!q.Query(OverdueDocumentsSql(tabella, tabric)) || !q.StoreResult()) return false;
     docs->reserve(static_cast<size_t>(q.NumRows()));
     // A reminder's deadline is its day's midnight plus TERMINE days.
     const DayBegunBefore passed(now);

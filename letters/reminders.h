@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "docstore.h"
@@ -49,6 +50,9 @@ struct OverdueDocument {
 // documents with their reminders cannot be read (one statement reads both).
 bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString& tabric,
                           const wxDateTime& now, std::vector<OverdueDocument>* docs);
+
+// The one statement ListOverdueDocuments sends; the table names must be valid.
+std::string OverdueDocumentsSql(const wxString& tabella, const wxString& tabric);
 
 // The label of a reminder level whose documents had `numero` reminders so far: "1° Richiamo" for
 // 0, "3° Richiamo" for 2.

@@ -30,12 +30,13 @@ struct RieType {
     long archivio = 0;
 };
 
+const char* const kTypesSql =
+    "select RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TMOV,NORIEPILOGO,ARCHIVIO from Documenti";
+const char* const kAccountsSql = "select RIF,CONTO from Conti order by CONTO";
+
 bool ReadTypes(void* handle, std::vector<RieType>& types) {
     CSqlVox q(handle);
-    if (!Run(q,
-             L"select RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TMOV,NORIEPILOGO,ARCHIVIO from "
-             L"Documenti"))
-        return false;
+    if (!q.Query(kTypesSql) || !q.StoreResult()) return false;
     while (q.FetchRow()) {
         RieType t;
         t.rif = q.GetRowLong(0);
@@ -64,15 +65,17 @@ struct TableTotals {
     std::unordered_map<long, std::pair<long long, long long>> byAccount;  // RIFCNT: dare, avere
 };
 
+// Sum of the registrations of one table in the period per account and direction, in cents.
+std::string TableTotalsSql(const std::string& tabcnt, long valuta, const std::string& period) {
+    return "select RIFCNT,coalesce(TMOV,false),sum(" + CentsSql("IMPORTO") + ") from " + tabcnt +
+           " where VALUTA=" + std::to_string(valuta) + " and " + period + " group by 1,2";
+}
+
 std::unique_ptr<TableTotals> ReadTableTotals(void* handle, const std::string& tabcnt, long valuta,
                                              const std::string& period) {
     auto totals = std::make_unique<TableTotals>();
     CSqlVox q(handle);
-    if (!q.Query("select RIFCNT,coalesce(TMOV,false),sum(" + CentsSql("IMPORTO") + ") from " +
-                 tabcnt + " where VALUTA=" + std::to_string(valuta) + " and " + period +
-                 " group by 1,2") ||
-        !q.StoreResult())
-        return totals;
+    if (!q.Query(TableTotalsSql(tabcnt, valuta, period)) || !q.StoreResult()) return totals;
     while (q.FetchRow()) {
         const bool debit = q.GetRowBool(1);
         const long long cents = std::strtoll(q.GetRow(2), nullptr, 10);
@@ -108,6 +111,29 @@ std::string OpenDocumentsSql(const RieType& t, long valuta, const std::string& f
 }
 
 }  // namespace
+
+std::vector<std::string> RiepilogoStatements(void* handle, const RieInput& in) {
+    std::vector<std::string> sql{kTypesSql};
+    std::vector<RieType> types;
+    if (!ReadTypes(handle, types)) return sql;
+    const std::string from = Utf8(Iso(in.from)), to = Utf8(Iso(in.to));
+    const std::string period = "DATA >= " + from + " and DATA <= " + to;
+    std::vector<std::string> tables;
+    for (const RieType& t : types) {
+        if (t.noRiepilogo && t.archivio != 0) continue;
+        if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt)) continue;
+        const std::string name = Utf8(t.tabcnt);
+        if (std::find(tables.begin(), tables.end(), name) != tables.end()) continue;
+        tables.push_back(name);
+        sql.push_back(TableTotalsSql(name, in.valuta, period));
+    }
+    sql.push_back(kAccountsSql);
+    for (const RieType& t : types)
+        if (!t.noRiepilogo && CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.tabella) &&
+            CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt))
+            sql.push_back(OpenDocumentsSql(t, in.valuta, from, to));
+    return sql;
+}
 
 wxString RieVatNumber(const wxString& niva) {
     if (niva.length() != 12) return niva;
@@ -170,7 +196,7 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
     // Balances of the own accounts over all active types.
     {
         CSqlVox q(handle);
-        if (Run(q, L"select RIF,CONTO from Conti order by CONTO")) {
+        if (q.Query(kAccountsSql) && q.StoreResult()) {
             r.glo.push_back({-1, L"STATO DEI CONTI"});
             std::vector<const TableTotals*> active;
             for (const RieType& t : types)

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dbjob.h"
@@ -52,6 +53,10 @@ struct RieResult {
 // early with cancelled true.
 RieResult ComputeRiepilogo(void* handle, const RieInput& input,
                            const std::atomic<bool>* cancel = nullptr);
+
+// The statements ComputeRiepilogo sends for input (the document types first, read here once to
+// build the others). For measuring the computation against a raw fetch of the same rows.
+std::vector<std::string> RiepilogoStatements(void* handle, const RieInput& input);
 
 // A VAT number as the lists show it: 12 characters grouped "CHE-123.456.789", else unchanged.
 wxString RieVatNumber(const wxString& niva);

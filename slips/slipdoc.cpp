@@ -9,19 +9,22 @@
 #include "docstore.h"
 #include "listtext.h"
 
+std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDateTime& from,
+                               const wxDateTime& to) {
+    return "select NKOB,to_char(DATA, 'DD.MM.YYYY'),ACCONTO,TOTALE,CLIENTE,VIA,LOCALITA from " +
+           std::string(table.utf8_str()) + " where PAGATO=false and " +
+           (qrLayout ? " PAGMOD>1 and " : " PAGMOD=0 and ") + "DATA >= '" +
+           std::string(from.Format("%Y-%m-%d").utf8_str()) + "' and DATA <= '" +
+           std::string(to.Format("%Y-%m-%d").utf8_str()) + "' order by DATA desc,NKOB";
+}
+
 bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
                          const wxDateTime& from, const wxDateTime& to,
                          std::vector<UnpaidDocument>* rows) {
     rows->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
-    const std::string sql =
-        "select NKOB,to_char(DATA, 'DD.MM.YYYY'),ACCONTO,TOTALE,CLIENTE,VIA,LOCALITA from " +
-        std::string(table.utf8_str()) + " where PAGATO=false and " +
-        (qrLayout ? " PAGMOD>1 and " : " PAGMOD=0 and ") + "DATA >= '" +
-        std::string(from.Format("%Y-%m-%d").utf8_str()) + "' and DATA <= '" +
-        std::string(to.Format("%Y-%m-%d").utf8_str()) + "' order by DATA desc,NKOB";
     CSqlVox q(handle);
-    if (!q.Query(sql)) return false;
+    if (!q.Query(UnpaidDocumentsSql(table, qrLayout, from, to))) return false;
     if (!q.StoreResult()) return true;
     rows->reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {

@@ -6,6 +6,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "sqlvox.h"
@@ -46,6 +47,10 @@ struct UnpaidDocument {
 bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
                          const wxDateTime& from, const wxDateTime& to,
                          std::vector<UnpaidDocument>* rows);
+
+// The statement ListUnpaidDocuments sends; table must be a valid documents-table name.
+std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDateTime& from,
+                               const wxDateTime& to);
 
 // Reads the values of document nkob that the slip list does not show: reference, currency, due
 // date, information text, account, payment mode and country. False (doc unchanged) when table is

@@ -1,7 +1,7 @@
 // Benchmark of the slip page and the reminders page on the filled database: the slip page's list
 // of every unpaid document of the largest type over the ten years, and the reminders page's tree
-// of every overdue document with its latest reminder, each against the raw fetch of its
-// statement. Run by the bench command (scripts/bench.sh).
+// of every overdue document with its latest reminder, each against the raw fetch of the
+// statement the page sends. Run by the bench command (scripts/bench.sh).
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/frame.h>
@@ -13,7 +13,9 @@
 
 #include "benchrun.h"
 #include "cedpanel.h"
+#include "reminders.h"
 #include "ricpanel.h"
+#include "slipdoc.h"
 #include "sqlvox.h"
 
 namespace {
@@ -71,11 +73,8 @@ int main(int, char** argv) {
             ->SetValue(wxDateTime(1, wxDateTime::Jan, 2000));
         static_cast<wxDatePickerCtrl*>(page->FindWindow(ID_CED_TO))->SetValue(wxDateTime::Today());
         const std::string sql =
-            "select NKOB,to_char(DATA, 'DD.MM.YYYY'),ACCONTO,TOTALE,CLIENTE,VIA,LOCALITA from " +
-            table + " where PAGATO=false and " + (qr ? " PAGMOD>1 and " : " PAGMOD=0 and ") +
-            "DATA >= '2000-01-01' and DATA <= '" +
-            std::string(wxDateTime::Today().Format("%Y-%m-%d").utf8_str()) +
-            "' order by DATA desc,NKOB";
+            UnpaidDocumentsSql(wxString::FromUTF8(table), qr, wxDateTime(1, wxDateTime::Jan, 2000),
+                               wxDateTime::Today());
         const kobbench::Timing t =
             kobbench::Compare(kRuns, [&] { page->UpdateList(); }, m_pSQL, {sql});
         kobbench::Report(
@@ -89,11 +88,7 @@ int main(int, char** argv) {
         auto* page = new RicPanel(frame, 7, wxDefaultPosition, wxSize(1000, 700), 0);
         page->UpdateTipoDoc();
         const std::string sql =
-            "select d.NKOB,to_char(d.DATA,'DD.MM.YYYY'),d.ACCONTO,d.TOTALE,d.NCLIENTE,d.CLIENTE,"
-            "r.NUMERO,r.DATA,r.TERMINE from " +
-            table + " d left join lateral (select NUMERO,DATA,TERMINE from " + tabric +
-            " x where x.NKOB=d.NKOB order by x.DATA desc,x.NUMERO desc limit 1) r on true where "
-            "d.PAGATO=false and d.DATA + d.TERMINE * interval '1 day' < NOW() order by d.NKOB";
+            OverdueDocumentsSql(wxString::FromUTF8(table), wxString::FromUTF8(tabric));
         const kobbench::Timing t =
             kobbench::Compare(kRuns, [&] { page->UpdateList(); }, m_pSQL, {sql});
         const unsigned count = page->GetTree()->GetCount();
