@@ -3,21 +3,32 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
+
+const wchar_t* const PROGRAM_TIMEOUT_KEY = L"/Settings/EX_TMO";
+
+int ProgramTimeout(wxConfigBase* config) {
+    const long seconds = config ? config->ReadLong(PROGRAM_TIMEOUT_KEY, 0) : 0;
+    return seconds >= 1 && seconds <= 3600 ? static_cast<int>(seconds) : PROGRAM_TIMEOUT_DEFAULT;
+}
 
 bool SplitCommandTemplate(const wxString& text, std::vector<wxString>& words) {
     words.clear();
@@ -101,10 +112,135 @@ std::string Bytes(const wxString& s) {
     return std::string(b.data(), b.length());
 }
 
-void KillAndReap(pid_t pid, int* wstatus) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    while (waitpid(pid, wstatus, 0) < 0 && errno == EINTR) {
+// Writes all of len bytes, retrying after a signal; only system calls, so it can run between
+// fork and exec.
+void WriteAll(int fd, const void* data, size_t len) {
+    const char* p = static_cast<const char*>(data);
+    while (len > 0) {
+        const ssize_t w = write(fd, p, len);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        len -= static_cast<size_t>(w);
+    }
+}
+
+// The processes below root: every process whose chain of parents leads to root, found in /proc.
+// Zombies are left out (they have ended; their parent reaps them).
+std::vector<pid_t> Descendants(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> links;  // pid, parent
+    if (DIR* d = opendir("/proc")) {
+        while (dirent* e = readdir(d)) {
+            char* end = nullptr;
+            const long pid = strtol(e->d_name, &end, 10);
+            if (pid <= 0 || *end != '\0') continue;
+            char path[64];
+            snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+            const int fd = open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            char buf[512];
+            const ssize_t n = read(fd, buf, sizeof buf - 1);
+            close(fd);
+            if (n <= 0) continue;
+            buf[n] = '\0';
+            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+            const char* close = strrchr(buf, ')');
+            if (!close || close[1] != ' ' || !close[2] || close[2] == 'Z') continue;
+            const long parent = strtol(close + 3, nullptr, 10);
+            links.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
+        }
+        closedir(d);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents{root};
+    while (!parents.empty()) {
+        std::vector<pid_t> next;
+        for (const auto& l : links)
+            if (std::find(parents.begin(), parents.end(), l.second) != parents.end())
+                next.push_back(l.first);
+        found.insert(found.end(), next.begin(), next.end());
+        parents.swap(next);
+    }
+    return found;
+}
+
+// Ends the keeper and everything below it. The keeper adopts every orphan below it, so a process
+// that left the program's group and session (setsid) is still found below it; what is killed
+// hands its children to the keeper, so the search repeats until nothing is left.
+void EndKeeper(pid_t keeper, pid_t program) {
+    if (program > 0) kill(-program, SIGKILL);
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<pid_t> below = Descendants(keeper);
+        if (below.empty()) break;
+        for (pid_t pid : below) kill(pid, SIGKILL);
+        const timespec step{0, 5 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
+    kill(keeper, SIGKILL);
+    while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The child side of RunExternalProgram, between fork and exec: system calls only (the parent may
+// have other threads). It becomes the keeper: a subreaper that starts the program in a group of
+// its own, tells the parent the program's pid and then its wait status through statusFd, and
+// reaps whatever is
+// left below it until nothing is. Never returns.
+[[noreturn]] void RunKeeper(pid_t parent, char** argv, const char* dir, int outFd, int errFd,
+                            int statusFd, int execFd, const int* closeFds, int closeCount) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sig == SIGKILL || sig == SIGSTOP) continue;
+        struct sigaction dfl;
+        memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigaction(sig, &dfl, nullptr);
+    }
+    for (int i = 0; i < closeCount; ++i) close(closeFds[i]);
+    const pid_t program = fork();
+    if (program == 0) {
+        setpgid(0, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0) {
+            const int e = errno;
+            WriteAll(execFd, &e, sizeof e);
+            _exit(127);
+        }
+        int out = outFd;
+        if (out < 0) out = open("/dev/null", O_WRONLY);
+        if (out < 0 || dup2(out, 1) < 0 || dup2(errFd, 2) < 0 || (dir && chdir(dir) != 0)) {
+            const int e = errno;
+            WriteAll(execFd, &e, sizeof e);
+            _exit(127);
+        }
+        execvp(argv[0], argv);
+        const int e = errno;
+        WriteAll(execFd, &e, sizeof e);
+        _exit(127);
+    }
+    if (program < 0) {
+        const int e = errno;
+        WriteAll(execFd, &e, sizeof e);
+        _exit(127);
+    }
+    close(execFd);
+    if (outFd >= 0) close(outFd);
+    close(errFd);
+    WriteAll(statusFd, &program, sizeof program);
+    for (;;) {
+        int wstatus = 0;
+        const pid_t w = waitpid(-1, &wstatus, 0);
+        if (w == program) {
+            WriteAll(statusFd, &wstatus, sizeof wstatus);
+            close(statusFd);
+        } else if (w < 0 && errno != EINTR) {
+            _exit(0);
+        }
     }
 }
 
@@ -123,53 +259,79 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
     std::vector<char*> cargs;
     for (auto& a : args) cargs.push_back(&a[0]);
     cargs.push_back(nullptr);
+    const std::string dir = Bytes(workDir);
 
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
-    if ((captureOutput && pipe2(out, O_CLOEXEC) != 0) || pipe2(err, O_CLOEXEC) != 0) {
+    int status[2] = {-1, -1};    // keeper -> here: the program's wait status
+    int execPipe[2] = {-1, -1};  // program -> here: errno when it could not be started
+    auto closeAll = [&]() {
+        for (int* p : {out, err, status, execPipe})
+            for (int i = 0; i < 2; ++i)
+                if (p[i] >= 0) {
+                    close(p[i]);
+                    p[i] = -1;
+                }
+    };
+    if ((captureOutput && pipe2(out, O_CLOEXEC) != 0) || pipe2(err, O_CLOEXEC) != 0 ||
+        pipe2(status, O_CLOEXEC) != 0 || pipe2(execPipe, O_CLOEXEC) != 0) {
         result.error = wxString::FromUTF8(strerror(errno));
-        for (int fd : {out[0], out[1]})
-            if (fd >= 0) close(fd);
+        closeAll();
         return result;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (captureOutput)
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    const std::string dir = Bytes(workDir);
-    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A group of its own, so a time-out also ends what the program started.
-    posix_spawnattr_setpgroup(&attr, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, cargs[0], &actions, &attr, cargs.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (captureOutput) close(out[1]);
-    close(err[1]);
-    if (rc != 0) {
-        if (captureOutput) close(out[0]);
-        close(err[0]);
-        result.error = wxString::FromUTF8(strerror(rc));
+    const int keeperCloses[] = {out[0], err[0], status[0], execPipe[0]};
+    const int closeCount = captureOutput ? 4 : 3;
+    const int* closeFds = captureOutput ? keeperCloses : keeperCloses + 1;
+
+    // No signal handler of this process may run in the child before it has reset them.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t self = getpid();
+    const pid_t keeper = fork();
+    if (keeper == 0)
+        RunKeeper(self, cargs.data(), workDir.empty() ? nullptr : dir.c_str(), out[1], err[1],
+                  status[1], execPipe[1], closeFds, closeCount);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    for (int* p : {out, err, status, execPipe})
+        if (p[1] >= 0) {
+            close(p[1]);
+            p[1] = -1;
+        }
+    if (keeper < 0) {
+        closeAll();
+        result.error = wxString::FromUTF8(strerror(forkError));
+        return result;
+    }
+    // The program's exec closes this pipe; an errno in it means it never started.
+    int startError = 0;
+    size_t got = 0;
+    while (got < sizeof startError) {
+        const ssize_t n =
+            read(execPipe[0], reinterpret_cast<char*>(&startError) + got, sizeof startError - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got == sizeof startError) {
+        EndKeeper(keeper, 0);
+        closeAll();
+        result.error = wxString::FromUTF8(strerror(startError));
         return result;
     }
     result.started = true;
+    // The program's pid, which is also its group's: the keeper tells it before anything else.
+    pid_t program = 0;
+    got = 0;
+    while (got < sizeof program) {
+        const ssize_t n =
+            read(status[0], reinterpret_cast<char*>(&program) + got, sizeof program - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got != sizeof program) program = 0;
 
     using Clock = std::chrono::steady_clock;
     const auto deadline =
@@ -193,70 +355,70 @@ CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeout
         return false;
     };
 
-    // Standard output (when captured) and standard error are read as they come, so a program
-    // that writes much never blocks on a full pipe.
-    int fds[2] = {captureOutput ? out[0] : -1, err[0]};
+    // Standard output (when captured), standard error and the keeper's report are read as they
+    // come, so a program that writes much never blocks on a full pipe.
+    int fds[3] = {captureOutput ? out[0] : -1, err[0], status[0]};
     std::string* sinks[2] = {&result.out, &result.err};
     const size_t limits[2] = {kMaxOutput, kMaxErrorText};
     char buf[65536];
     int wstatus = 0;
-    bool reaped = false;
-    bool draining = false;  // the program has ended: read what is left, then stop
-    while ((fds[0] >= 0 || fds[1] >= 0) && !stopped()) {
-        if (!reaped && waitpid(pid, &wstatus, WNOHANG) == pid) {
-            // A helper it left behind may hold the pipes open: do not wait for their end.
-            reaped = true;
-            draining = true;
-        }
-        pollfd p[2];
+    size_t statusGot = 0;
+    bool ended = false;  // the program has ended: read what is left, then stop
+    while ((fds[0] >= 0 || fds[1] >= 0 || !ended) && !stopped()) {
+        pollfd p[3];
         nfds_t n = 0;
-        int which[2];
-        for (int i = 0; i < 2; ++i)
+        int which[3];
+        for (int i = 0; i < 3; ++i)
             if (fds[i] >= 0) {
                 p[n] = pollfd{fds[i], POLLIN, 0};
                 which[n++] = i;
             }
-        const int ready = poll(p, n, draining ? 0 : std::min(stepMs, std::max(1, remainingMs())));
-        if (ready == 0 && draining) break;
+        if (n == 0) break;  // the keeper went away without a report
+        const int ready = poll(p, n, ended ? 0 : std::min(stepMs, std::max(1, remainingMs())));
+        // A helper it left behind may hold the pipes open: do not wait for their end.
+        if (ready == 0 && ended) break;
         if (ready <= 0) continue;  // time-out, cancel and EINTR are checked above
         for (nfds_t k = 0; k < n; ++k) {
             if (!(p[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const int i = which[k];
-            const ssize_t got = read(fds[i], buf, sizeof buf);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {  // end of this stream
+            if (i == 2) {
+                const ssize_t r = read(fds[2], reinterpret_cast<char*>(&wstatus) + statusGot,
+                                       sizeof wstatus - statusGot);
+                if (r < 0 && errno == EINTR) continue;
+                if (r > 0) statusGot += static_cast<size_t>(r);
+                if (r <= 0 || statusGot == sizeof wstatus) {
+                    close(fds[2]);
+                    fds[2] = -1;
+                    ended = true;
+                }
+                continue;
+            }
+            const ssize_t r = read(fds[i], buf, sizeof buf);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {  // end of this stream
                 close(fds[i]);
                 fds[i] = -1;
                 continue;
             }
             std::string& sink = *sinks[i];
             if (sink.size() < limits[i])
-                sink.append(buf, std::min(static_cast<size_t>(got), limits[i] - sink.size()));
+                sink.append(buf, std::min(static_cast<size_t>(r), limits[i] - sink.size()));
         }
     }
     for (int& fd : fds)
         if (fd >= 0) close(fd);
+    closeAll();
 
-    while (!result.timedOut && !result.cancelled && !reaped) {
-        const pid_t w = waitpid(pid, &wstatus, WNOHANG);
-        if (w == pid) {
-            reaped = true;
-        } else if (w < 0 && errno != EINTR) {
-            break;
-        } else if (!stopped()) {
-            const timespec step{0, 10 * 1000 * 1000};
-            nanosleep(&step, nullptr);
-        }
-    }
-    if (result.timedOut || result.cancelled) {
-        KillAndReap(pid, &wstatus);
+    // Whatever is left below the keeper (the program at a time limit or cancel, or helpers it
+    // left running, also those that detached themselves) does not outlive the run.
+    EndKeeper(keeper, program);
+    const bool reaped = ended && statusGot == sizeof wstatus;
+    if (result.timedOut || result.cancelled || !reaped) {
         result.status = -1;
         return result;
     }
-    // Helpers the program left running in its group do not outlive it.
-    kill(-pid, SIGKILL);
-    result.status = reaped && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    if (reaped && WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     return result;
 }
 

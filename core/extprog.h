@@ -12,6 +12,15 @@
 #include <utility>
 #include <vector>
 
+class wxConfigBase;
+
+// The seconds an outside program may take before it is stopped, when the setting holds none.
+constexpr int PROGRAM_TIMEOUT_DEFAULT = 60;
+// The setting that holds that limit ("/Settings/EX_TMO", seconds, 1 to 3600).
+extern const wchar_t* const PROGRAM_TIMEOUT_KEY;
+// The time limit of the settings; a missing or impossible value gives PROGRAM_TIMEOUT_DEFAULT.
+int ProgramTimeout(wxConfigBase* config);
+
 // Splits text into words: blanks, tabs and line ends separate words; inside '...' every
 // character stands for itself; inside "..." a backslash keeps a following '"' or '\' and
 // otherwise stands for itself; outside quotes a backslash keeps the next character. Quotes that
@@ -43,14 +52,16 @@ struct CExtProgResult {
 };
 
 // Runs argv[0] (a path, or a name looked up in PATH) with the other words as its arguments,
-// without a shell, in its own process group, with standard input empty. Its standard error is
-// collected (at most 64 KB, the rest dropped) so a failure can be told in the program's own
-// words. With captureOutput its standard output is collected (at most 16 MB; the rest is read
-// and dropped), else discarded. workDir, when not empty, is the program's working folder.
-// After timeoutSeconds the program and everything it started in its group are killed and
-// timedOut is set. keepGoing, when given, is called about every 50 ms while the program runs;
-// when it returns false the program and its group are killed and cancelled is set. Waits until
-// it has ended.
+// without a shell, in its own process group, with standard input empty. A small keeper process
+// between this process and the program adopts every orphan below it, so whatever the program
+// starts, also a child that leaves its group and session (setsid), is ended with the run. Its
+// standard error is collected (at most 64 KB, the rest dropped) so a failure can be told in the
+// program's own words. With captureOutput its standard output is collected (at most 16 MB; the rest
+// is read and dropped), else discarded. workDir, when not empty, is the program's working folder.
+// After timeoutSeconds the program and everything it started are killed and timedOut is set.
+// keepGoing, when given, is called about every 50 ms while the program runs; when it returns
+// false the program and everything it started are killed and cancelled is set. Waits until it
+// has ended; helpers it leaves running when it ends are killed then.
 CExtProgResult RunExternalProgram(const std::vector<wxString>& argv, int timeoutSeconds,
                                   bool captureOutput, const wxString& workDir = wxString(),
                                   const std::function<bool()>& keepGoing = nullptr);

@@ -56,11 +56,12 @@ bool WriteFileBytes(const wxString& path, const std::string& bytes);
 
 // The outside PDF converter: program (/Settings/PG_PDF) run with the user's parameters
 // (/Settings/PG_PDFOPT) in which "#FILEPDF#" is the PDF and "#FILEIMG#" the base path of the
-// page images it is to write as JPEG files base...jpg.
+// page images it is to write as JPEG files base...jpg (any text between the base and ".jpg", a
+// page number for instance).
 struct CPdfConverter {
     wxString program;
     wxString parameters;
-    int timeoutSeconds = 120;
+    int timeoutSeconds = PROGRAM_TIMEOUT_DEFAULT;  // the caller sets ProgramTimeout's value
     // Asked while the converter runs whether to go on (see RunExternalProgram); none: no cancel.
     std::function<bool()> keepGoing;
 
@@ -76,8 +77,33 @@ struct CPdfConverter {
     // The same for PDF bytes held in memory: they are written to a private file in dir, which
     // is removed again after the conversion.
     bool ConvertBytes(const std::string& pdf, CScratchDir& dir, const wxString& stem,
-                      std::vector<wxString>& pages, wxString& error) const;
+                      std::vector<wxString>& pages, wxString& error,
+                      CExtProgResult* run = nullptr) const;
 };
 
 // True when the file name ends in ".pdf" in any case.
 bool IsPdfFileName(const wxString& path);
+
+// --- Picture size before decoding ----------------------------------------------------------
+// Decoding a picture takes width x height x 4 bytes whatever the file's size (a PNG of a few KB
+// can claim 20000 x 20000 pixels), so the size is read from the file's header first.
+
+// The most pixels a picture may have to be decoded (a page A3 scanned at 600 dpi has 70 million).
+constexpr long long PICTURE_MAX_PIXELS = 100000000LL;
+// The longest side a picture may have to be decoded.
+constexpr long long PICTURE_MAX_SIDE = 30000;
+
+enum class PictureSize {
+    Fits,      // a known format within the limits
+    TooLarge,  // more pixels than PICTURE_MAX_PIXELS, or a side over PICTURE_MAX_SIDE
+    Unknown,   // not PNG, JPEG, GIF, BMP, TIFF, PNM or PCX, or a header that cannot be read
+};
+
+// Judges the picture in bytes by its header, without decoding it. *width and *height, when
+// given, get the size read (for a GIF the largest frame; every frame counts towards the pixels).
+// Reads only headers: time linear in the size, no allocation beyond a few bytes.
+PictureSize CheckPictureSize(const std::string& bytes, long long* width = nullptr,
+                             long long* height = nullptr);
+
+// The message for a picture refused for its size: its name and width x height.
+wxString PictureTooLargeText(const wxString& path, long long width, long long height);

@@ -214,7 +214,9 @@ DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* refer
     for (wxUniChar c : upper) {
         if (c >= '0' && c <= '9') digits += c;
     }
-    if (digits.length() < 2) return DocRefKind::Invalid;
+    // Zeros alone are no reference: they would match every document stored without one.
+    if (digits.length() < 2 || digits.find_first_not_of('0') == wxString::npos)
+        return DocRefKind::Invalid;
     const wxString body = digits.Left(digits.length() - 1);
     if (PVRNumCheck(body) != digits.Last() - '0') return DocRefKind::Invalid;
     *reference = digits;
@@ -233,6 +235,7 @@ DocSearchOutcome FindDocsByReference(void* handle, DocRefKind kind, const wxStri
         // holding anything else simply does not match.
         wxString significant = reference;
         significant.erase(0, significant.find_first_not_of('0'));
+        if (significant.empty()) return DocSearchOutcome();
         where =
             " where (PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and PAGRIF ~ '^[0-9]+$' "
             "and ltrim(PAGRIF,'0')='" +

@@ -49,12 +49,15 @@ bool MakeNumericReference(const wxString& codifica, long riflink, long nkob, wxS
 
 bool MakeCreditorReference(const wxString& codifica, long riflink, long nkob, void* handle,
                            wxString* reference) {
+    (void)handle;  // the check digits are computed here, by the same rule the check applies
     wxString body = codifica;
     body.Replace(kPlaceholder, DocRefHexNumber(riflink, nkob));
-    const wxString draft = wxS("RF00") + body;
-    if (draft.length() > 25) return false;
-    const wxString result = IBANNumGen(draft, handle);
-    if (result.empty()) return false;
+    if (body.empty() || body.length() > 21) return false;
+    // Digits and capitals only: Mod97Remainder refuses anything else.
+    const int rest = Mod97Remainder(body + wxS("RF00"));
+    if (rest < 0) return false;
+    const wxString result = wxString::Format(wxS("RF%02d"), 98 - rest) + body;
+    if (!CreditorReferenceCheck(result)) return false;
     *reference = result;
     return true;
 }

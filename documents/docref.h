@@ -44,9 +44,10 @@ wxString DocRefHexNumber(long riflink, long nkob);
 bool MakeNumericReference(const wxString& codifica, long riflink, long nkob, wxString* reference);
 
 // The creditor reference of the template: "RF" + check digits + the template with every "#N#"
-// replaced by the hexadecimal number. The check digits are computed by the database server on
-// handle. False, and *reference untouched, when the result would have more than 25 characters,
-// when the body holds anything but "0".."9" and "A".."Z", or when the server cannot compute it.
+// replaced by the hexadecimal number; a body of a single character ("7") is as good as a long
+// one. The check digits are computed here (handle is not used) and the result always passes
+// CreditorReferenceCheck. False, and *reference untouched, when the body is empty or longer than
+// 21 characters, or holds anything but "0".."9" and "A".."Z".
 bool MakeCreditorReference(const wxString& codifica, long riflink, long nkob, void* handle,
                            wxString* reference);
 

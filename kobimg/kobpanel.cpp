@@ -44,6 +44,7 @@
 #include "msgbox.h"
 #include "numberctrl.h"
 #include "paycheck.h"
+#include "programwait.h"
 #include "pvrscan.h"
 #include "scanlookup.h"
 #include "scanread.h"
@@ -168,42 +169,18 @@ void AddRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& label, wxWi
     grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
 }
 
-// While an outside program runs: the busy cursor, and after a short moment a progress window
-// whose "Annulla" stops the program. KeepGoing is handed to the runner, which calls it often.
-class CProgramWait {
-public:
-    CProgramWait(wxWindow* parent, const wxString& message) : m_parent(parent), m_message(message) {
-        wxBeginBusyCursor();
-    }
-    ~CProgramWait() {
-        m_dialog.reset();
-        if (m_busy) wxEndBusyCursor();
-    }
-    CProgramWait(const CProgramWait&) = delete;
-    CProgramWait& operator=(const CProgramWait&) = delete;
-
-    bool KeepGoing() {
-        if (!m_dialog) {
-            if (m_watch.Time() < 400) return true;
-            wxEndBusyCursor();  // the cancel button must look clickable
-            m_busy = false;
-            m_dialog = std::make_unique<wxProgressDialog>(
-                L"Brenvik", m_message, 100, m_parent,
-                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
-        }
-        return m_dialog->Pulse();
-    }
-    std::function<bool()> Callback() {
-        return [this] { return KeepGoing(); };
-    }
-
-private:
-    wxWindow* m_parent;
-    wxString m_message;
-    wxStopWatch m_watch;
-    bool m_busy = true;
-    std::unique_ptr<wxProgressDialog> m_dialog;
-};
+// Why the picture file at path cannot enter the image tree (it could be neither shown nor
+// stored): it is unreadable, empty, larger than a file may be, or claims more pixels than a
+// picture may have. Empty when it can enter; a file that is no picture at all can.
+wxString PictureRefusal(const wxString& path) {
+    std::string bytes;
+    const CImgSaveResult::FileIssue issue = ReadImageFile(path, bytes);
+    if (issue != CImgSaveResult::NoFileIssue) return FileIssueText(issue, path);
+    long long width = 0, height = 0;
+    if (CheckPictureSize(bytes, &width, &height) == PictureSize::TooLarge)
+        return PictureTooLargeText(path, width, height);
+    return wxString();
+}
 
 // The account as the form shows it: a postal account in its written form "01-162-8" (as stored
 // when it has no such form, so nothing is hidden), any other account as stored.
@@ -268,20 +245,20 @@ void KobPanel::BuildLayout() {
         tools->Add(w, 0, wxEXPAND);
         if (gapAfter) tools->AddSpacer(gapAfter);
     };
-    addTool(ToolButton(this, ID_KP_INGRANDISCI, wxART_PLUS, L"Ingrandisci"), 4);
-    addTool(ToolButton(this, ID_KP_RIDUCI, wxART_MINUS, L"Riduci"), 4);
-    addTool(ToolButton(this, ID_KP_ADATTA, wxART_FULL_SCREEN, L"Adatta alla finestra"), 4);
-    addTool(ToolButton(this, ID_KP_ORIGINALE, wxART_NORMAL_FILE, L"Dimensioni originali"), 30);
-    addTool(ToolButton(this, ID_KP_SETDIR, wxART_FIND, L"Seleziona la directory"), 4);
+    addTool(ToolButton(this, ID_KP_INGRANDISCI, wxART_PLUS, L"Ingrandisci immagine"), 4);
+    addTool(ToolButton(this, ID_KP_RIDUCI, wxART_MINUS, L"Riduci immagine"), 4);
+    addTool(ToolButton(this, ID_KP_ADATTA, wxART_FULL_SCREEN, L"Adatta immagine"), 4);
+    addTool(ToolButton(this, ID_KP_ORIGINALE, wxART_NORMAL_FILE, L"Dimensione originale"), 30);
+    addTool(ToolButton(this, ID_KP_SETDIR, wxART_FIND, L"Seleziona directory immagini"), 4);
     m_pDirLabel = new wxStaticText(this, ID_KP_DIRLABEL, wxEmptyString);
     tools->Add(m_pDirLabel, 1, wxALIGN_CENTER_VERTICAL);
     tools->AddSpacer(4);
-    addTool(ToolButton(this, ID_KP_NEXT, wxART_GO_FORWARD, L"Prossima immagine"), 4);
+    addTool(ToolButton(this, ID_KP_NEXT, wxART_GO_FORWARD, L"Carica prossima immagine"), 4);
     m_pToggleOcr = new wxToggleButton(this, ID_KP_TOGGLE_OCR, L"<>");
-    m_pToggleOcr->SetToolTip(L"Lettura OCR");
+    m_pToggleOcr->SetToolTip(L"Scansione OCR");
     addTool(m_pToggleOcr, 4);
     m_pToggleQr = new wxToggleButton(this, ID_KP_TOGGLE_QR, L"QR");
-    m_pToggleQr->SetToolTip(L"Lettura QR");
+    m_pToggleQr->SetToolTip(L"Scansione QR");
     addTool(m_pToggleQr, 30);
     addTool(ToolButton(this, ID_KP_SCAN, wxART_EDIT, L"Inserimento manuale PVR"), 4);
     addTool(ToolButton(this, ID_KP_LOAD, wxART_ADD_BOOKMARK, L"Aggiungi immagine"), 4);
@@ -533,10 +510,8 @@ void KobPanel::ShowRecord() {
     m_pRiferimento->ChangeValue(m_Data.PAGRIF);
     m_pBic->ChangeValue(m_Data.BIC);
     m_pInfo->ChangeValue(m_Data.INFO);
-    if (m_Data.TOTALE != 0.0)
-        m_pTotale->ChangeValue(CNumberCtrl::DoubleToStr(m_Data.TOTALE, 2));
-    else
-        m_pTotale->ChangeValue(wxEmptyString);
+    // A reading always shows its amount, "0.00" for a bill or slip without one.
+    m_pTotale->ChangeValue(CNumberCtrl::DoubleToStr(m_Data.TOTALE, 2));
 }
 
 // --- Payment mode ----------------------------------------------------------------------------
@@ -604,11 +579,18 @@ void KobPanel::LoadImg(const wxString& path) {
         return;
     }
     if (issue == CImgSaveResult::FileUnreadable) return;
+    // The size is judged from the header: decoding takes memory for every pixel it claims.
+    long long width = 0, height = 0;
+    const PictureSize size = CheckPictureSize(bytes, &width, &height);
+    if (size == PictureSize::TooLarge) {
+        KobError(PictureTooLargeText(path, width, height));
+        return;
+    }
     {
         m_pView->SetImage(nullptr, 0);
         delete m_pImage;
         m_pImage = new wxImage();
-        if (!bytes.empty()) {
+        if (!bytes.empty() && size == PictureSize::Fits) {
             wxMemoryInputStream in(bytes.data(), bytes.size());
             m_pImage->LoadFile(in, wxBITMAP_TYPE_ANY);
         }
@@ -707,10 +689,28 @@ void KobPanel::AddFile(const wxString& path, const wxString& pageBase) {
     if (!m_pTree->GetRootItem().IsOk()) NewDocument();
     const wxTreeItemId root = m_pTree->GetRootItem();
     if (!IsPdfPath(path)) {
+        // A refused picture never enters the tree, so it cannot stop a later save.
+        const wxString refusal = PictureRefusal(path);
+        if (!refusal.empty()) {
+            KobError(refusal);
+            return;
+        }
         m_pTree->SelectItem(AppendFile(m_pTree, root, path, KP_ICON_IMAGE));
         return;
     }
-    const std::vector<wxString> pages = ConvertPdf(path, pageBase);
+    std::vector<wxString> pages = ConvertPdf(path, pageBase);
+    // Pages that could not be shown are left out; the PDF itself is what is stored.
+    wxString refusal;
+    pages.erase(std::remove_if(pages.begin(), pages.end(),
+                               [&refusal](const wxString& page) {
+                                   const wxString why = PictureRefusal(page);
+                                   if (refusal.empty()) refusal = why;
+                                   if (why.empty()) return false;
+                                   wxRemoveFile(page);
+                                   return true;
+                               }),
+                pages.end());
+    if (!refusal.empty()) KobError(refusal);
     if (pages.empty()) return;
     const wxTreeItemId pdf = AppendFile(m_pTree, root, path, KP_ICON_PDF);
     for (const wxString& page : pages) AppendFile(m_pTree, pdf, page, KP_ICON_IMAGE);
@@ -956,6 +956,10 @@ bool KobPanel::SaveFromForm() {
         for (wxUniChar c : ref)
             if (c >= '0' && c <= '9') digits += c;
         ref = digits;
+    } else if (data.PAGMOD == 3) {
+        // A creditor reference is stored compact, as searches and the bank compare it.
+        ref.Replace(L" ", wxEmptyString);
+        ref.Replace(L"\t", wxEmptyString);
     }
     data.PAGRIF = ref;
     data.INFO = m_pInfo->GetValue();

@@ -51,7 +51,7 @@ CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxStrin
             if (reference.empty()) break;
             if (mode == 2 && !PvrCheckDigitOk(reference))
                 return Refuse(PVR_REF_WRONG, CPaymentCheck::Reference, true);
-            if (mode == 3 && !IBANNumCheck(reference, handle))
+            if (mode == 3 && !CreditorReferenceCheck(reference))
                 return Refuse(L"Attenzione! Numero riferimento errato.", CPaymentCheck::Reference,
                               true);
             break;

@@ -1,6 +1,7 @@
 #include "scanrun.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/config.h>
 #include <wx/file.h>
@@ -31,13 +32,27 @@ bool WriteRegion(const CScratchDir& dir, const wxImage& region, const wxString& 
     return opaque.SaveFile(out, wxBITMAP_TYPE_PNG) && out.Close();
 }
 
-// Reads a file of the scratch folder whole, without following a link.
-bool ReadPrivateFile(const wxString& path, std::string& bytes) {
+// Reads a file of the scratch folder whole, without following a link, when it holds at most
+// limit bytes; *size gets its size (a larger file is not read).
+bool ReadPrivateFile(const wxString& path, std::string& bytes, size_t limit,
+                     unsigned long long* size) {
     const int fd = open(path.utf8_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    *size = static_cast<unsigned long long>(st.st_size);
+    if (*size > limit) {
+        close(fd);
+        return true;
+    }
     char buf[8192];
     ssize_t got;
-    while ((got = read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(got));
+    while ((got = read(fd, buf, sizeof buf)) > 0 && bytes.size() <= limit)
+        bytes.append(buf, static_cast<size_t>(got));
+    if (bytes.size() > limit) *size = bytes.size();  // it grew while being read
     close(fd);
     return got == 0;
 }
@@ -74,13 +89,6 @@ wxImage CutRegion(const wxImage& image, const wxRect& rect) {
     return image.GetSubImage(clipped);
 }
 
-const wchar_t* const KOBIMG_PROGRAM_TIMEOUT_KEY = L"/Settings/EX_TMO";
-
-int ProgramTimeout(wxConfigBase* config) {
-    const long seconds = config ? config->ReadLong(KOBIMG_PROGRAM_TIMEOUT_KEY, 0) : 0;
-    return seconds >= 1 && seconds <= 3600 ? static_cast<int>(seconds) : KOBIMG_PROGRAM_TIMEOUT;
-}
-
 namespace {
 
 void TakeResult(const CExtProgResult& r, CScanRun& run) {
@@ -104,7 +112,11 @@ CScanRun RunOcrOnRegion(const wxImage& image, const wxRect& rect, const wxString
                                     dir.Path(), keepGoing),
                run);
     std::string bytes;
-    if (run.ran && ReadPrivateFile(base + L".txt", bytes)) {
+    if (run.ran && ReadPrivateFile(base + L".txt", bytes, KOBIMG_MAX_SCAN_TEXT, &run.textBytes)) {
+        if (run.textBytes > KOBIMG_MAX_SCAN_TEXT) {
+            run.textTooLong = true;
+            return run;
+        }
         for (char c : bytes)
             if (static_cast<unsigned char>(c) < 0x80) run.text += wxUniChar(c);
     }
@@ -121,7 +133,13 @@ CScanRun RunQrOnRegion(const wxImage& image, const wxRect& rect, const wxString&
     TakeResult(RunConfiguredProgram(program, params, {{L"#FILE#", file}}, timeoutSeconds, true,
                                     dir.Path(), keepGoing),
                run);
-    if (run.ran) run.text = wxString::FromUTF8(run.program.out.data(), run.program.out.size());
+    run.textBytes = run.program.out.size();
+    if (run.ran && run.textBytes > KOBIMG_MAX_SCAN_TEXT) {
+        run.textTooLong = true;
+        run.program.out.clear();
+    } else if (run.ran) {
+        run.text = wxString::FromUTF8(run.program.out.data(), run.program.out.size());
+    }
     return run;
 }
 
@@ -135,6 +153,11 @@ wxString ScanProblem(const CScanRun& run, bool qr, const wxString& program, int 
     }
     if (run.timedOut || run.program.status != 0 || run.program.signal != 0)
         return DescribeProgramFailure(name, program, run.program, timeoutSeconds);
+    if (run.textTooLong)
+        return wxString::Format(
+            L"%s \"%s\" ha lasciato un testo troppo lungo per una lettura (%llu byte, al "
+            L"massimo %llu).",
+            name, program, run.textBytes, static_cast<unsigned long long>(KOBIMG_MAX_SCAN_TEXT));
     wxString stripped = run.text;
     stripped.Trim(true).Trim(false);
     if (!stripped.empty()) return wxString();

@@ -40,6 +40,10 @@ bool SplitCodingLine(const wxString& line, CodingLineParts* parts) {
 
 }  // namespace
 
+long CodingLineCurrency(const wxString& typeCode) {
+    return typeCode == "21" || typeCode == "23" || typeCode == "31" || typeCode == "33" ? 1 : 0;
+}
+
 CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts) {
     CodingLineParts p;
     if (!SplitCodingLine(line, &p)) return CodingLineStatus::TooShort;
@@ -60,7 +64,7 @@ CodingLineStatus ParseCodingLine(const wxString& line, CodingLineParts* parts) {
         p.hasAmount = true;
         p.cents = static_cast<long long>(cents);
     }
-    p.currency = (code == "21" || code == "23" || code == "31" || code == "33") ? 1 : 0;
+    p.currency = CodingLineCurrency(code);
     *parts = p;
     return CodingLineStatus::Ok;
 }
@@ -186,6 +190,8 @@ void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanel
         }
     }
 
+    // The slip, not the type's default, says whether the amount is in francs or euros.
+    data->VALUTA = in.currency;
     data->PAGMOD = 0;
     data->PAGCNT = in.account;
     data->PAGRIF = in.reference;

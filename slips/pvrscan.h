@@ -29,13 +29,17 @@ struct CodingLineParts {
     wxString account;        // account digits with their check digit, as read
     bool hasAmount = false;  // the type code carries an amount: 01, 03, 11, 21 or 23
     long long cents = 0;     // the amount in hundredths when hasAmount
-    long currency = 0;       // 1 (euro) for the type codes 21, 23, 31 and 33, else 0 (francs)
+    long currency = 0;       // CodingLineCurrency of the type code
 
     // The slip's type code: the first two digits of the amount part.
     wxString TypeCode() const { return amountPart.Left(2); }
     // The amount in francs or euros (cents / 100); 0 for a slip without amount.
     double Amount() const { return static_cast<double>(cents) / 100.0; }
 };
+
+// The currency (VALUTA) of a slip with the type code: 1 (euro) for 21, 23, 31 and 33, else 0
+// (francs). Both programs take a coding line's currency from here, through ParseCodingLine.
+long CodingLineCurrency(const wxString& typeCode);
 
 // Reads a coding line. Only the digits and the characters ">" and "+" count; every other
 // character (blanks, separators, a leading "<") is dropped, and fewer than 17 of them are too
@@ -81,6 +85,7 @@ struct CodingLineDocInput {
     long typeRif = 0;   // Documenti.RIF of the chosen creditor type
     long formato = -1;  // its layout
     double amount = 0;  // 0: the slip has no amount
+    long currency = 0;  // the slip's currency (CodingLineParts::currency), 0 francs, 1 euro
     wxString reference;
     wxString account;
     long filtro = 0;       // "/Settings/DF_FAT"
@@ -104,8 +109,8 @@ wxString CodingLineBody(long formato, double amount);
 // creditor document of a coding line: the type's fields when the type is among the creditor
 // types of the layout, the default payment term, the supplier whose postal account is the
 // slip's and whose reference prefix (PVRINIT) begins the reference (name, address, VAT number,
-// category, country; INFO from the reference when the supplier asks for it), PAGMOD 0 with the
-// slip's account and reference, and the amount's body line. A failed read leaves its fields
-// empty and is told in *lists; the rest is still filled.
+// category, country; INFO from the reference when the supplier asks for it), the slip's
+// currency, PAGMOD 0 with the slip's account and reference, and the amount's body line. A failed
+// read leaves its fields empty and is told in *lists; the rest is still filled.
 void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanelData* data,
                             CodingLineDocLists* lists);

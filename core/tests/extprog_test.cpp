@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +155,45 @@ TEST_F(Runner, TheTimeLimitKillsAHangingProgramAndItsChildren) {
 
     r = RunExternalProgram({L"sleep", L"60"}, 1, false);
     EXPECT_TRUE(r.timedOut);
+}
+
+TEST_F(Runner, AChildThatDetachesItselfEndsWithTheProgram) {
+    // The child leaves the program's group and session; its pid is written to the mark.
+    const wxString mark = m_dir.Path() + L"/detached.pid";
+    const wxString detach = L"setsid sh -c 'echo $$ > \"" + mark + L"\"; exec sleep 60'";
+    const wxString detachTwice = L"setsid -f sh -c 'echo $$ > \"" + mark + L"\"; exec sleep 60'";
+    const wxString untilMarked = L"while [ ! -s '" + mark + L"' ]; do sleep 0.05; done";
+    struct Case {
+        const char* what;
+        wxString script;
+        int timeout;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"time limit", detach + L" & wait", 1, false},
+        {"cancel", detach + L" & wait", 60, true},
+        {"program ended, child detached twice", detachTwice + L"; " + untilMarked, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(mark.utf8_str());
+        const CExtProgResult r =
+            RunExternalProgram({L"sh", L"-c", c.script}, c.timeout, false, wxString(), [&] {
+                // Cancel once the detached child has told who it is.
+                std::ifstream marked(std::string(mark.utf8_str()));
+                pid_t pid = 0;
+                return !c.cancel || !(marked >> pid);
+            });
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.timedOut, c.timeout == 1);
+        EXPECT_EQ(r.cancelled, c.cancel);
+        std::ifstream in(std::string(mark.utf8_str()));
+        pid_t child = 0;
+        ASSERT_TRUE(in >> child);
+        for (int i = 0; i < 200 && Running(child); ++i) usleep(10000);
+        EXPECT_FALSE(Running(child)) << "the detached child outlived the program";
+        if (Running(child)) kill(child, SIGKILL);
+    }
 }
 
 TEST_F(Runner, FailuresAreToldWithTheProgramsOwnErrorText) {

@@ -128,6 +128,85 @@ TEST(AttachmentFiles, ReadWriteAndPdfNames) {
     EXPECT_FALSE(IsPdfFileName(L"pdf"));
 }
 
+// Little-endian and big-endian numbers of 16 and 32 bits.
+std::string Le(unsigned long v, int bytes) {
+    std::string b;
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+std::string Be(unsigned long v, int bytes) {
+    std::string b;
+    for (int i = bytes - 1; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+std::string Png(unsigned long w, unsigned long h) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Be(13, 4) + "IHDR" + Be(w, 4) + Be(h, 4) +
+           std::string("\x08\x02\0\0\0", 5);
+}
+std::string Jpeg(unsigned long w, unsigned long h) {
+    // SOI, an APP0 segment, then the frame header.
+    return std::string("\xff\xd8\xff\xe0", 4) + Be(16, 2) + std::string(14, 'j') +
+           std::string("\xff\xc2", 2) + Be(17, 2) + "\x08" + Be(h, 2) + Be(w, 2) +
+           std::string(10, '\0');
+}
+std::string Gif(unsigned long w, unsigned long h, int frames) {
+    std::string b = "GIF89a" + Le(w, 2) + Le(h, 2) + std::string(3, '\0');
+    for (int i = 0; i < frames; ++i)
+        b += "\x2c" + Le(0, 4) + Le(w, 2) + Le(h, 2) + std::string("\0\x02\x01\x00\0", 5);
+    return b + "\x3b";
+}
+std::string Bmp(long w, long h) {
+    return "BM" + std::string(12, '\0') + Le(40, 4) + Le(static_cast<unsigned long>(w), 4) +
+           Le(static_cast<unsigned long>(h), 4) + std::string(28, '\0');
+}
+std::string Tiff(unsigned long w, unsigned long h) {
+    return std::string("II*\0", 4) + Le(8, 4) + Le(2, 2) + Le(256, 2) + Le(4, 2) + Le(1, 4) +
+           Le(w, 4) + Le(257, 2) + Le(3, 2) + Le(1, 4) + Le(h, 2) + Le(0, 2) + Le(0, 4);
+}
+std::string Pcx(unsigned long w, unsigned long h) {
+    std::string b =
+        std::string("\x0a\x05\x01\x08", 4) + Le(0, 2) + Le(0, 2) + Le(w - 1, 2) + Le(h - 1, 2);
+    return b + std::string(128 - b.size(), '\0');
+}
+
+TEST(PictureSize, TheHeaderAloneDecidesWhetherAPictureMayBeDecoded) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        PictureSize size;
+        long long width, height;
+    };
+    const Case cases[] = {
+        {"png", Png(2480, 3508), PictureSize::Fits, 2480, 3508},
+        {"png 20000 square", Png(20000, 20000), PictureSize::TooLarge, 20000, 20000},
+        {"png one long side", Png(60000, 10), PictureSize::TooLarge, 60000, 10},
+        {"jpeg", Jpeg(4960, 7016), PictureSize::Fits, 4960, 7016},
+        {"jpeg too large", Jpeg(12000, 12000), PictureSize::TooLarge, 12000, 12000},
+        {"gif", Gif(8000, 8000, 1), PictureSize::Fits, 8000, 8000},
+        {"gif whose frames together are too many pixels", Gif(8000, 8000, 2), PictureSize::TooLarge,
+         8000, 8000},
+        {"bmp top-down", Bmp(100, -50), PictureSize::Fits, 100, 50},
+        {"bmp too large", Bmp(40000, 40000), PictureSize::TooLarge, 40000, 40000},
+        {"tiff", Tiff(3000, 2000), PictureSize::Fits, 3000, 2000},
+        {"tiff too large", Tiff(70000, 2), PictureSize::TooLarge, 70000, 2},
+        {"pnm", "P6\n# scanner\n640 480\n255\n", PictureSize::Fits, 640, 480},
+        {"pnm too large", "P5 20000 20000 255\n", PictureSize::TooLarge, 20000, 20000},
+        {"pcx", Pcx(300, 200), PictureSize::Fits, 300, 200},
+        {"text", "hello, world", PictureSize::Unknown, 0, 0},
+        {"cut png", Png(10, 10).substr(0, 20), PictureSize::Unknown, 0, 0},
+        {"empty", "", PictureSize::Unknown, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long w = -1, h = -1;
+        EXPECT_EQ(CheckPictureSize(c.bytes, &w, &h), c.size);
+        if (c.size == PictureSize::Unknown) continue;
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
+}
+
 TEST(PdfConverter, PdftoppmWritesPagesInsideTheScratchFolder) {
     CScratchDir dir(L"ATTTEST_");
     ASSERT_TRUE(dir.IsOk());
@@ -149,6 +228,40 @@ TEST(PdfConverter, PdftoppmWritesPagesInsideTheScratchFolder) {
     EXPECT_NE(again[0], pages[0]);
     wxArrayString pdfs;
     EXPECT_EQ(wxDir::GetAllFiles(dir.Path(), &pdfs, L"*.pdf"), 0u);
+}
+
+TEST(PdfConverter, PagesNumberedRightAfterTheBaseAreAccepted) {
+    CScratchDir dir(L"ATTTEST_");
+    ASSERT_TRUE(dir.IsOk());
+    std::vector<wxString> pages;
+    wxString error;
+    // Ghostscript numbers its pages right after the base name: base1.jpg, base2.jpg.
+    CPdfConverter gs;
+    gs.program = L"gs";
+    gs.parameters =
+        L"-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=jpeg -r30 -sOutputFile=#FILEIMG#%d.jpg "
+        L"#FILEPDF#";
+    ASSERT_TRUE(gs.Convert(QrBillPdf(), dir, L"two-7", pages, error)) << error.utf8_string();
+    ASSERT_EQ(pages.size(), 1u);
+    // The base is the conversion's own folder's name.
+    auto base = [](const wxString& page) {
+        return wxFileName(wxFileName(page).GetPath()).GetFullName();
+    };
+    EXPECT_EQ(wxFileName(pages[0]).GetFullName(), base(pages[0]) + L"1.jpg");
+
+    // Any text between the base and ".jpg" names a page; the pages come in name order.
+    CPdfConverter numbered;
+    numbered.program = L"sh";
+    numbered.parameters =
+        L"-c 'for p in 1 2 10 _a; do echo p > \"$1$p.jpg\"; done; echo x > \"$1.txt\"' conv "
+        L"#FILEIMG#";
+    ASSERT_TRUE(numbered.Convert(QrBillPdf(), dir, L"two-7", pages, error)) << error.utf8_string();
+    ASSERT_EQ(pages.size(), 4u);
+    std::vector<wxString> names;
+    for (const wxString& p : pages) names.push_back(wxFileName(p).GetFullName());
+    const wxString b = base(pages[0]);
+    EXPECT_EQ(names,
+              (std::vector<wxString>{b + L"1.jpg", b + L"10.jpg", b + L"2.jpg", b + L"_a.jpg"}));
 }
 
 TEST(PdfConverter, FailuresGiveNoPages) {

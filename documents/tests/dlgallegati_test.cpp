@@ -277,6 +277,31 @@ TEST_F(Allegati, AnAttachmentThatCannotBeStoredShowsTheError) {
     EXPECT_EQ(Rows(10), "0");
 }
 
+TEST_F(Allegati, TheConverterTakesPagesNumberedAfterTheBaseAndStopsAtTheTimeLimit) {
+    kobtest::ModalAnswers answers;
+    auto dlg = Open(4, 10);
+    // Pages named base1.jpg, base2.jpg, as Ghostscript writes them.
+    kobtest::Config()->Write(L"/Settings/PG_PDF", L"gs");
+    kobtest::Config()->Write(
+        L"/Settings/PG_PDFOPT",
+        L"-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=jpeg -r30 -sOutputFile=#FILEIMG#%d.jpg #FILEPDF#");
+    ASSERT_TRUE(dlg->AddFile(QrBillPdf()));
+    EXPECT_TRUE(answers.Seen().empty());
+    ASSERT_EQ(dlg->Entries().size(), 1u);
+    EXPECT_TRUE(dlg->Entries()[0]->FILEIMG.EndsWith(L"1.jpg"));
+    EXPECT_EQ(Rows(10), "1");
+
+    // The time limit of the settings holds for the converter too.
+    kobtest::Config()->Write(L"/Settings/EX_TMO", 1L);
+    kobtest::Config()->Write(L"/Settings/PG_PDF", L"sh");
+    kobtest::Config()->Write(L"/Settings/PG_PDFOPT", L"-c 'sleep 30' conv #FILEPDF#");
+    EXPECT_FALSE(dlg->AddFile(QrBillPdf()));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_NE(answers.Seen()[0].message.Find(L"non ha terminato entro 1 secondi"), wxNOT_FOUND)
+        << answers.Seen()[0].message;
+    EXPECT_EQ(Rows(10), "1");
+}
+
 TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
     std::string pdf;
     ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));

@@ -242,6 +242,9 @@ TEST_F(DocFind, ReferencesAreReadAsCreditorOrCheckedDigits) {
         {"RF18 5390 0754 7034", DocRefKind::Invalid, ""},  // blanks are not removed
         {"RF19539007547034", DocRefKind::Invalid, ""},
         {"RF68C", DocRefKind::Creditor, "RF68C"},  // ISO 11649 allows 5 characters
+        // Zeros alone pass the check digit but are no reference.
+        {"00", DocRefKind::Invalid, ""},
+        {"00 00000 00000 00000 00000 00000", DocRefKind::Invalid, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -308,6 +311,15 @@ TEST_F(DocFind, ReferenceSearchComparesDigitsWithoutLeadingZerosAndSurvivesBadRo
     FindDocsByReference(H(), DocRefKind::Numeric, wxString(shortRef), &matches);
     EXPECT_EQ(matches.size(), 2u);
     FindDocsByReference(H(), DocRefKind::Numeric, "2", &matches);
+    EXPECT_TRUE(matches.empty());
+    // Stored all-zero references are found by no search, not even one of zeros.
+    d.nkob = 40;
+    d.pagrif = "'000000000000000000000000000'";
+    MakeDoc(H(), 1, d);
+    d.nkob = 41;
+    d.pagrif = "'00'";
+    MakeDoc(H(), 1, d);
+    FindDocsByReference(H(), DocRefKind::Numeric, "000000000000000000000000000", &matches);
     EXPECT_TRUE(matches.empty());
     // Only digits are ever searched for as a numeric reference.
     FindDocsByReference(H(), DocRefKind::Numeric, "1' or '1'='1", &matches);

@@ -130,6 +130,9 @@ TEST_F(DocRefDbTest, CreditorReferencesCarryTheTemplateAfterTheirCheckDigits) {
         {"B334BOPQE#N#", 0x39, 0xD902DC, "RF91B334BOPQE39D902DC"},
         // A body of 21 characters is the longest.
         {"1234567890123#N#", 1, 26, "RF3612345678901230100001A"},
+        // A template of one character without the number is still a reference of its own.
+        {"7", 1, 26, "RF097"},
+        {"C", 1, 26, "RF68C"},
         {"12345678901234#N#", 1, 26, nullptr},
         // Characters a creditor reference cannot hold (the outside row ABC-DEF, lower case).
         {"ABC-#N#", 1, 26, nullptr},

@@ -17,6 +17,7 @@
 
 #include "imgshow.h"
 #include "msgbox.h"
+#include "programwait.h"
 #include "sqlvox.h"
 #include "textlabel.h"
 
@@ -161,6 +162,7 @@ CPdfConverter CDlgAllegati::Converter() const {
     wxConfigBase* cfg = wxConfigBase::Get();
     c.program = cfg->Read(L"/Settings/PG_PDF", wxString());
     c.parameters = cfg->Read(L"/Settings/PG_PDFOPT", wxString());
+    c.timeoutSeconds = ProgramTimeout(cfg);
     return c;
 }
 
@@ -193,7 +195,8 @@ void CDlgAllegati::Fill() {
     if (!m_strTabAll.empty()) {
         if (!ListAttachments(m_pSQL, m_strTabAll, m_nDoc, rows)) KobDbError();
     }
-    const CPdfConverter converter = Converter();
+    CPdfConverter converter = Converter();
+    bool cancelled = false;  // the user stopped a conversion: the other PDFs are not converted
     for (const CAttachmentRow& row : rows) {
         if (row.tipo == ATTACH_IMAGE) {
             m_aImgRef.push_back(new ImgRef{row.rif, ATTACH_IMAGE, wxString()});
@@ -201,11 +204,17 @@ void CDlgAllegati::Fill() {
         }
         CScratchDir* dir = TmpDir();
         std::vector<wxString> pages;
-        if (dir && converter.IsSet()) {
+        if (dir && converter.IsSet() && !cancelled) {
             std::string bytes;
             if (!ReadAttachment(m_pSQL, m_strTabAll, row.rif, bytes)) continue;
             wxString error;
-            converter.ConvertBytes(bytes, *dir, wxString::Format(L"%ld", row.rif), pages, error);
+            CExtProgResult run;
+            CProgramWait wait(this, L"Conversione del file PDF in corso...");
+            converter.keepGoing = wait.Callback();
+            converter.ConvertBytes(bytes, *dir, wxString::Format(L"%ld", row.rif), pages, error,
+                                   &run);
+            converter.keepGoing = nullptr;
+            cancelled = run.cancelled;
         }
         if (pages.empty()) m_aImgRef.push_back(new ImgRef{row.rif, ATTACH_PDF, wxString()});
         for (const wxString& page : pages)
@@ -247,6 +256,18 @@ void CDlgAllegati::SetPicture(wxImage* picture) {
     m_pImage = picture;
 }
 
+namespace {
+
+// Decodes a picture whose header shows a known format of a size that may be decoded.
+bool Decode(const std::string& bytes, wxImage& image) {
+    if (CheckPictureSize(bytes) != PictureSize::Fits) return false;
+    wxLogNull quiet;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    return image.LoadFile(in, wxBITMAP_TYPE_ANY) && image.IsOk();
+}
+
+}  // namespace
+
 void CDlgAllegati::ShowImage() {
     wxString counter;
     if (m_nIndex >= 0 && m_nIndex < int(m_aImgRef.size())) {
@@ -258,15 +279,14 @@ void CDlgAllegati::ShowImage() {
         if (ref.TIPO != ATTACH_IMAGE && ref.FILEIMG.empty()) {
             picture = new wxImage(PlaceHolder(256, L"PDF", *wxRED));
         } else if (ref.TIPO != ATTACH_IMAGE) {
+            std::string bytes;
             auto page = std::make_unique<wxImage>();
-            if (page->LoadFile(ref.FILEIMG, wxBITMAP_TYPE_ANY) && page->IsOk())
-                picture = page.release();
+            if (ReadFileBytes(ref.FILEIMG, bytes) && Decode(bytes, *page)) picture = page.release();
         } else {
             std::string bytes;
             if (ReadAttachment(m_pSQL, m_strTabAll, ref.RIF, bytes)) {
-                wxMemoryInputStream in(bytes.data(), bytes.size());
                 auto image = std::make_unique<wxImage>();
-                if (image->LoadFile(in, wxBITMAP_TYPE_ANY) && image->IsOk())
+                if (Decode(bytes, *image))
                     picture = image.release();
                 else
                     picture = new wxImage(PlaceHolder(512, L"?", *wxBLACK));
@@ -381,17 +401,24 @@ bool CDlgAllegati::AddFile(const wxString& path) {
     Busy();
     std::string bytes;
     if (IsPdfFileName(path)) {
-        const CPdfConverter converter = Converter();
+        CPdfConverter converter = Converter();
         CScratchDir* dir = TmpDir();
         std::vector<wxString> pages;
         wxString error;
+        CExtProgResult run;
         // A PDF is stored only once its pages could be made.
         if (!dir) error = L"Impossibile creare una cartella temporanea";
-        bool made = dir && converter.Convert(path, *dir, wxFileName(path).GetName(), pages, error);
+        bool made = false;
+        if (dir) {
+            CProgramWait wait(this, L"Conversione del file PDF in corso...");
+            converter.keepGoing = wait.Callback();
+            made = converter.Convert(path, *dir, wxFileName(path).GetName(), pages, error, &run);
+        }
         if (made && !ReadFileBytes(path, bytes)) {
             made = false;
             error = ReadFailure(path);
         }
+        if (!made && run.cancelled) return false;  // the user stopped it: nothing to tell
         if (!made) {
             for (const wxString& p : pages) wxRemoveFile(p);
             KobError(wxString::Format(L"Impossibile convertire il file %s:\n%s",
@@ -420,8 +447,10 @@ bool CDlgAllegati::AddFile(const wxString& path) {
         problem = L"il file \u00e8 vuoto";
     } else {
         wxLogNull quiet;
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        if (!picture->LoadFile(in, wxBITMAP_TYPE_ANY) || !picture->IsOk())
+        long long width = 0, height = 0;
+        if (CheckPictureSize(bytes, &width, &height) == PictureSize::TooLarge)
+            problem = PictureTooLargeText(wxFileName(path).GetFullName(), width, height);
+        else if (!Decode(bytes, *picture))
             problem = L"il file non \u00e8 un'immagine in un formato conosciuto";
     }
     if (!problem.empty()) {

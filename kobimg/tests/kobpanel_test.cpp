@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/artprov.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
@@ -14,8 +15,8 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/radiobut.h>
 #include <wx/imaglist.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
@@ -27,6 +28,7 @@
 #include "dlgclicerca.h"
 #include "dlgpagregnew.h"
 #include "dlgpvrnewdoc.h"
+#include "imgdoc.h"
 #include "imgshow.h"
 #include "numberctrl.h"
 #include "schemaprompt.h"
@@ -264,7 +266,8 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
         {2, L"CH4431999123000889013", L"", L"", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
         {3, L"CH9300762011623852957", L"RF00 1234", L"", L"Attenzione! Numero riferimento errato.",
          wxICON_ERROR, nullptr},
-        {3, L"CH9300762011623852957", L"RF18 5390 0754 7034", L"",
+        // An IBAN is no creditor reference.
+        {3, L"CH9300762011623852957", L"DK5750510001322617", L"",
          L"Attenzione! Numero riferimento errato.", wxICON_ERROR, nullptr},
         {0, L"01-162-8", L"", L"", nullptr, 0, "010001628||"},
         {0, L"010001628", L"21 00000 00003 13947 14300 09017", L"", nullptr, 0,
@@ -278,6 +281,10 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
          "CH4431999123000889012|123456789012345678901234567|"},
         {3, L"CH9300762011623852957", L"rf18539007547034", L"", nullptr, 0,
          "CH9300762011623852957|RF18539007547034|"},
+        // Typed as printed, in groups: stored compact.
+        {3, L"CH9300762011623852957", L"RF18 5390 0754 7034", L"", nullptr, 0,
+         "CH9300762011623852957|RF18539007547034|"},
+        {3, L"CH9300762011623852957", L"RF57G", L"", nullptr, 0, "CH9300762011623852957|RF57G|"},
     };
     for (const PaymentCase& c : cases) {
         SCOPED_TRACE(wxString::Format(L"mode %ld, account '%s', reference '%s', BIC '%s'", c.mode,
@@ -636,6 +643,11 @@ TEST_F(KobImgPage, AnOutsideProgramThatFailsIsReportedAsWhatHappened) {
          L" è terminato con lo stato di uscita 1.\nError: tessdata not found"},
         {false, L"exit 0", 0, L" non ha letto nessun testo nella selezione."},
         {false, L"sleep 30", 1, L" non ha terminato entro 1 secondo ed è stato interrotto."},
+        // Texts far longer than any reading are refused before they are read.
+        {false, L"head -c 1048576 /dev/zero | tr '\\000' 1 > \"$4.txt\"", 0,
+         L" ha lasciato un testo troppo lungo per una lettura (1048576 byte, al massimo 65536)."},
+        {true, L"head -c 100000 /dev/zero | tr '\\000' 1", 0,
+         L" ha lasciato un testo troppo lungo per una lettura (100000 byte, al massimo 65536)."},
     };
     int n = 0;
     for (const ProgramCase& c : cases) {
@@ -802,7 +814,8 @@ TEST_F(KobImgPage, TheDefaultDecoderReadsEveryOutsideBill) {
         EXPECT_EQ(m_page->m_Data.PAGRIF, lines[28]);
         EXPECT_EQ(m_page->m_Data.PAGMOD, lines[27] == L"NON" ? 1 : 2);
         EXPECT_EQ(m_page->m_Data.VALUTA, lines[19] == L"EUR" ? 1 : 0);
-        EXPECT_EQ(m_page->m_pTotale->GetValue(), lines[18]);
+        // A bill without amount shows "0.00".
+        EXPECT_EQ(m_page->m_pTotale->GetValue(), lines[18].empty() ? L"0.00" : lines[18]);
     }
 
     // A PDF bill: its page made by the converter, the decoder run on the whole page.
@@ -852,6 +865,133 @@ TEST_F(KobImgPage, PagesOfPdfsWithSimilarNamesNeverMix) {
               L"Il programma convertitore PDF \"" + converter +
                   L"\" è terminato con lo stato di uscita 1.\nSyntax Error: not a PDF");
     EXPECT_EQ(TopLevel().size(), 3u);
+}
+
+// The header of a PNG picture of width x height pixels, without its pixels.
+std::string PngHeader(unsigned width, unsigned height) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
+    b += std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+    return b;
+}
+
+bool WriteBytes(const wxString& path, const std::string& bytes) {
+    wxFFile f(path, L"wb");
+    return f.IsOpened() && f.Write(bytes.data(), bytes.size()) == bytes.size() && f.Close();
+}
+
+TEST_F(KobImgPage, PicturesTooLargeToShowOrStoreNeverEnterTheTree) {
+    WritePng(File(L"ok.png"), 20, 10);
+    ASSERT_TRUE(WriteBytes(File(L"huge.png"), PngHeader(20000, 20000)));
+    ASSERT_TRUE(WriteBytes(File(L"wide.png"), PngHeader(60000, 10)));
+    // A file over the size a picture may have (sparse: it takes no room).
+    const wxString big = File(L"big.jpg");
+    ASSERT_TRUE(WriteBytes(big, "x"));
+    ASSERT_EQ(truncate(big.utf8_str(), KOBIMG_MAX_FILE_BYTES + 1), 0);
+    ASSERT_TRUE(WriteBytes(File(L"empty.png"), ""));
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {L"huge.png", L"(20000 \u00d7 20000 pixel, al massimo 100 milioni di pixel)."},
+        {L"wide.png", L"(60000 \u00d7 10 pixel, al massimo 100 milioni di pixel)."},
+        {L"big.jpg", L"\" \u00e8 troppo grande (al massimo 64 MB)."},
+        {L"empty.png", L"\" \u00e8 vuoto."},
+        {L"ok.png", nullptr},
+    };
+    m_page->NewDocument();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.name).utf8_string());
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        m_page->AddFile(File(c.name), wxFileName(c.name).GetName());
+        if (!c.message) {
+            EXPECT_TRUE(answers.Seen().empty());
+            continue;
+        }
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_TRUE(answers.Seen()[0].message.Contains(File(c.name)));
+        EXPECT_TRUE(answers.Seen()[0].message.EndsWith(c.message)) << answers.Seen()[0].message;
+    }
+    EXPECT_EQ(TopLevel(), (std::vector<wxString>{L"ok.png"}));
+    ASSERT_NE(m_page->m_pImage, nullptr);
+    EXPECT_EQ(m_page->m_pImage->GetWidth(), 20);
+
+    // The document saves with the one picture that entered.
+    m_page->m_Data.NCLIENTE = 7;
+    m_page->m_Data.CLIENTE = L"Robert Schneider AG";
+    m_page->SetPagMod(1);
+    m_page->m_pConto->ChangeValue(L"CH9300762011623852957");
+    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
+    m_page->m_pTotale->ChangeValue(L"12.00");
+    kobtest::ModalAnswers answers;
+    EXPECT_TRUE(m_page->SaveFromForm());
+    EXPECT_EQ(Scalar("select count(*) from ALL_004"), "1");
+}
+
+TEST_F(KobImgPage, ConvertersThatNumberPagesRightAfterTheBaseAreAccepted) {
+    struct Case {
+        const wchar_t* program;
+        const wchar_t* params;
+        size_t pages;
+    };
+    const Case cases[] = {
+        {L"gs",
+         L"-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=jpeg -r30 -sOutputFile=#FILEIMG#%d.jpg "
+         L"#FILEPDF#",
+         1},
+        // Two pages named base1.jpg and base2.jpg, made from a real page.
+        {L"sh",
+         L"-c 'pdftoppm -jpeg -r 30 \"$0\" \"$1\" && for p in 1 2; do cp \"$1\"-1.jpg "
+         L"\"$1$p.jpg\"; done && rm \"$1\"-1.jpg' #FILEPDF# #FILEIMG#",
+         2},
+    };
+    const wxString pdf =
+        wxString::FromUTF8((kobtest::TestDataDir() + "/qrbill/a4bill_ex1.pdf").c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.program).utf8_string());
+        kobtest::Config()->Write(KOBIMG_PDF_BIN, wxString(c.program));
+        kobtest::Config()->Write(KOBIMG_PDF_PARAMS, wxString(c.params));
+        m_page->NewDocument();
+        kobtest::ModalAnswers answers;
+        m_page->AddFile(pdf, L"a4bill_ex1");
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        ASSERT_EQ(TopLevel().size(), 1u);
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId entry =
+            m_page->m_pTree->GetFirstChild(m_page->m_pTree->GetRootItem(), cookie);
+        EXPECT_EQ(m_page->m_pTree->GetChildrenCount(entry, false), c.pages);
+        ASSERT_NE(m_page->m_pImage, nullptr);
+        EXPECT_GT(m_page->m_pImage->GetWidth(), 100);  // the first page is shown
+    }
+}
+
+TEST_F(KobImgPage, ToolbarButtonsSayWhatTheyDo) {
+    const struct {
+        int id;
+        const wchar_t* tip;
+    } tips[] = {
+        {6029, L"Ingrandisci immagine"},
+        {6030, L"Riduci immagine"},
+        {6028, L"Adatta immagine"},
+        {6027, L"Dimensione originale"},
+        {6017, L"Seleziona directory immagini"},
+        {6018, L"Carica prossima immagine"},
+        {6019, L"Scansione OCR"},
+        {6020, L"Scansione QR"},
+        {6021, L"Inserimento manuale PVR"},
+        {6023, L"Aggiungi immagine"},
+        {6024, L"Cancella immagine"},
+        {6031, L"Seleziona il cliente"},
+        {6025, L"Salva documento"},
+    };
+    for (const auto& t : tips) {
+        wxWindow* button = m_page->FindWindow(t.id);
+        ASSERT_NE(button, nullptr) << t.id;
+        EXPECT_EQ(button->GetToolTipText(), t.tip) << t.id;
+    }
 }
 
 TEST_F(KobImgPage, ScanModeIsWrittenOnlyWhenChanged) {

@@ -40,6 +40,11 @@ TEST(PaymentCheck, TheFirstFailingFieldIsNamed) {
         {3, L"CH9300762011623852957", L"", L"", CPaymentCheck::None, false},
         {3, L"CH9300762011623852957", L"RF18539007547034", L"", CPaymentCheck::None, false},
         {3, L"CH9300762011623852957", L"RF19539007547034", L"", CPaymentCheck::Reference, true},
+        // Short creditor references are references; an IBAN is not one.
+        {3, L"CH9300762011623852957", L"RF68C", L"", CPaymentCheck::None, false},
+        {3, L"CH9300762011623852957", L"RF57G", L"", CPaymentCheck::None, false},
+        {3, L"CH9300762011623852957", L"RF18 5390 0754 7034", L"", CPaymentCheck::None, false},
+        {3, L"CH9300762011623852957", L"DK5750510001322617", L"", CPaymentCheck::Reference, true},
         {7, L"qualsiasi", L"cosa", L"", CPaymentCheck::None, false},
     };
     for (const FieldCase& c : cases) {

@@ -69,6 +69,7 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
     in.typeRif = dlg.RIF;
     in.formato = dlg.FORMATO;
     in.amount = dlg.IMPORTO;
+    in.currency = dlg.VALUTA;
     in.reference = dlg.PAGRIF;
     in.account = dlg.PAGCNT;
     in.filtro = Config()->ReadLong(L"/Settings/DF_FAT", 0L);

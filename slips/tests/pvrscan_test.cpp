@@ -363,7 +363,7 @@ TEST_F(SlipDocuments, CreditorDocumentTakesTypeTermSupplierAndCountry) {
     EXPECT_EQ(data.RIFLINK, 17);
     EXPECT_EQ(data.DOCUMENTO, "Fattura fornitore");
     EXPECT_TRUE(data.TMOV && data.CALCOLA && data.IVAINCL && data.NOARROTONDAFR);
-    EXPECT_EQ(data.VALUTA, 1);
+    EXPECT_EQ(data.VALUTA, 0);  // a franc slip, though the type's own currency is the euro
     EXPECT_EQ(data.TIPOPAG, "30 giorni");
     EXPECT_EQ(data.TERMINE, 30);
     EXPECT_EQ(data.NCLIENTE, 1);
@@ -381,6 +381,39 @@ TEST_F(SlipDocuments, CreditorDocumentTakesTypeTermSupplierAndCountry) {
     EXPECT_EQ(data.INFO, "7143000901");  // 17th to 26th digit
     EXPECT_EQ(data.CONTENUTO, CodingLineBody(0, 125.5));
     EXPECT_EQ(data.NKOB, 0);
+}
+
+TEST_F(SlipDocuments, TheSlipsCurrencyDecidesTheDocumentsCurrency) {
+    struct Case {
+        const char* code;  // type code of the line
+        long type;         // 11: a euro type, 12: a franc type
+        long formato;
+        long valuta;
+    };
+    const Case cases[] = {
+        {"21", 12, 2, 1}, {"31", 12, 2, 1}, {"01", 11, 0, 0}, {"04", 11, 0, 0}, {"23", 11, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const bool amount = c.code[0] != '3' && c.code[1] != '4';
+        const wxString line = WithCheck(wxString(c.code) + (amount ? "0000044000" : "")) +
+                              ">210000000003139471430009017+ 010001628>";
+        CodingLineParts parts;
+        ASSERT_EQ(ParseCodingLine(line, &parts), CodingLineStatus::Ok);
+        CodingLineDocInput in;
+        in.typeRif = c.type;
+        in.formato = c.formato;
+        in.amount = parts.Amount();
+        in.currency = parts.currency;
+        in.reference = parts.reference;
+        in.account = parts.account;
+        KobPanelData data;
+        data.FORMATO = c.formato;
+        CodingLineDocLists lists;
+        FillCodingLineDocument(h(), in, &data, &lists);
+        EXPECT_EQ(data.RIF, c.type);
+        EXPECT_EQ(data.VALUTA, c.valuta);
+        EXPECT_EQ(data.CONTENUTO, CodingLineBody(c.formato, amount ? 440.0 : 0.0));
+    }
 }
 
 TEST_F(SlipDocuments, WithoutMatchingSupplierOrTypeThePaymentDataStillStand) {

@@ -531,6 +531,25 @@ TEST_F(CodingLineCommand, TypedLineGivesAModifiedCreditorDocumentWithTheSupplier
     EXPECT_TRUE(editor->m_bModified);
 }
 
+TEST_F(CodingLineCommand, EuroLineGivesAEuroDocumentOnAFrancType) {
+    const wxString line =
+        PVRCodingLine(1, true, "440.00", "210000000003139471430009017", "010001628");
+    ASSERT_TRUE(line.StartsWith(L"21"));
+    kobtest::ModalAnswers answers;
+    TypeLine(answers, line);
+    Command(ID_PVR_NEWDOC);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+
+    KobPanel* editor = frame->m_pKobPanel;
+    EXPECT_EQ(editor->m_Data.RIF, 21);  // a type whose own currency is francs
+    EXPECT_EQ(editor->m_Data.VALUTA, 1);
+    EXPECT_EQ(editor->Grid()->GetValue(3, 0), L"440.00");
+    ASSERT_TRUE(editor->WriteDocument());
+    EXPECT_EQ(Scalar(m_pSQL, "select VALUTA from DOC_021 where NKOB=" +
+                                 std::to_string(editor->m_Data.NKOB)),
+              "1");
+}
+
 TEST_F(CodingLineCommand, RefusedLinesAndChosenTypeOfAnotherLayout) {
     kobtest::ModalAnswers answers;
     TypeLine(answers, "0100000125502>210000000003139471430009017+ 010001628>");

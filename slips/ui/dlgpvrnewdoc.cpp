@@ -41,7 +41,8 @@ CDlgPVRNewDoc::CDlgPVRNewDoc(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Nuovo documento da lettore ottico"),
       RIF(0),
       FORMATO(-1),
-      IMPORTO(0) {
+      IMPORTO(0),
+      VALUTA(0) {
     auto* box =
         new wxStaticBoxSizer(wxVERTICAL, this, L" Tipo di documento creditore e riga di codifica ");
     wxWindow* in = box->GetStaticBox();
@@ -137,6 +138,7 @@ void CDlgPVRNewDoc::OnOK(wxCommandEvent&) {
     // Every accepted line sets the amount, so a slip without one never keeps the amount of a
     // line refused before it.
     IMPORTO = parts.Amount();
+    VALUTA = parts.currency;
 
     const SlipDuplicate dup = FindSlipDocument(m_pSQL, PAGRIF, PAGCNT);
     if (dup.status == SlipDuplicate::ListFailed || dup.failedTables > 0)

@@ -21,6 +21,7 @@ public:
     double IMPORTO;   // amount of the slip; stays as it was for a slip without amount
     wxString PAGRIF;  // reference with its check digit, as read
     wxString PAGCNT;  // account with its check digit, as read
+    long VALUTA;      // currency of the slip (0 francs, 1 euro), from its type code
 
 private:
     void OnChoiceDoc(wxCommandEvent& event);
