@@ -69,13 +69,15 @@ double DesktopFontResolution() {
 }  // namespace
 
 double DeviceFontScale(const wxDC& dc) {
-    if (wxDynamicCast(&dc, wxPrinterDC)) return 1.0;
-    const double display = wxGetDisplayPPI().y;
-    // Without a resolution of its own the desktop draws text at 96 per inch.
-    double desktop = DesktopFontResolution();
-    if (desktop <= 0) desktop = 96.0;
-    if (display <= 0) return 1.0;
-    return display / desktop;
+    double resolution = 0;
+    if (wxDynamicCast(&dc, wxPrinterDC)) {
+        resolution = wxGetDisplayPPI().y;
+    } else {
+        resolution = DesktopFontResolution();
+        // Without a resolution of its own the desktop draws text at 96 per inch.
+        if (resolution <= 0) resolution = 96.0;
+    }
+    return resolution > 0 ? kPrintFontPpi / resolution : 1.0;
 }
 
 wxFont FontForDevice(const wxFont& font, const wxDC& dc) {

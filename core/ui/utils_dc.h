@@ -27,10 +27,15 @@ void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y);
 // (Swiss unless told), no face name, not underlined.
 wxFont PrintFont(long points, bool bold = false, wxFontFamily family = wxFONTFAMILY_SWISS);
 
-// The factor a font's point size is multiplied by so that text comes out on dc as large as the
-// printer prints it. A printer sizes fonts by the display's resolution; every other context (the
-// print preview, pages rendered onto bitmaps) by the desktop's font resolution, which a desktop
-// text scale (GDK_DPI_SCALE, Xft.dpi) changes. 1 on a printer and wherever the two agree.
+// The resolution the printouts' font sizes are made for: a font of p points takes p * 96 / 72
+// logical units of the page (with units of 0.1 mm, 10 "points" print at 3.8 points).
+constexpr int kPrintFontPpi = 96;
+
+// The factor a font's point size is multiplied by so that text comes out on dc at kPrintFontPpi,
+// the same on paper and on the preview. The toolkit sizes fonts on a printer by the display's
+// resolution, on every other context (the print preview, pages rendered onto bitmaps) by the
+// desktop's font resolution, which a desktop text scale (GDK_DPI_SCALE, Xft.dpi) changes. 1
+// wherever that resolution is kPrintFontPpi.
 double DeviceFontScale(const wxDC& dc);
 // The font with its point size multiplied by DeviceFontScale(dc).
 wxFont FontForDevice(const wxFont& font, const wxDC& dc);

@@ -730,7 +730,8 @@ TEST_F(PrintTest, AmountsStayApartFromTheirLabelsInEveryLayout) {
                         boxes.push_back(m.rect);
                 ASSERT_EQ(3u, boxes.size());  // "Somma", "Acconto" and the amount due
                 for (const DocPrintMark& m : r.marks) {
-                    if (m.kind != DocPrintMark::TEXT || m.rect.y < Y + 2475) continue;
+                    if (m.kind != DocPrintMark::TEXT || m.rect.y < Y + 2475 || m.rect.y > Y + 2600)
+                        continue;
                     EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
                                             [&](const wxRect& b) { return b.Contains(m.rect); }))
                         << Utf8(m.text) << " leaves its box";

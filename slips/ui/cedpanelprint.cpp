@@ -209,14 +209,12 @@ void CedPanelPrint::DrawText(wxDC* dc, const wxString& text, long x, long y) {
 }
 
 double CedPanelPrint::PointScale(wxDC* dc) {
-    int ppiX = 0, ppiY = 0;
-    GetPPIScreen(&ppiX, &ppiY);
     // Logical units per millimetre of paper: 10 on A4 and DL, other on a P4X x P4Y page.
     int mmW = 0, mmH = 0;
     GetPageSizeMM(&mmW, &mmH);
     const wxRect paper = GetLogicalPaperRect();
     const double perMm = mmW > 0 && paper.width > 0 ? double(paper.width) / mmW : 10.0;
-    return QrPointScale(ppiY) * perMm / 10.0 * DeviceFontScale(*dc);
+    return QrPointScale(kPrintFontPpi) * perMm / 10.0 * DeviceFontScale(*dc);
 }
 
 void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
@@ -289,11 +287,10 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
 void CedPanelPrint::PaintQr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     PaintInfoBlock(dc, doc);
-    int ppiX = 0, ppiY = 0;
-    GetPPIScreen(&ppiX, &ppiY);
-    // On the preview too the bill's text is as large as the printer prints it.
+    // Sized for kPrintFontPpi, which DeviceFontScale makes good on this context: the bill's text
+    // is as large on the preview as on paper, whatever the desktop's text scale.
     m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc),
-                             QrPointScale(ppiY) * DeviceFontScale(*dc));
+                             QrPointScale(kPrintFontPpi) * DeviceFontScale(*dc));
 }
 
 std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
