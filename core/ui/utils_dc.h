@@ -27,6 +27,19 @@ void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y);
 // (Swiss unless told), no face name, not underlined.
 wxFont PrintFont(long points, bool bold = false, wxFontFamily family = wxFONTFAMILY_SWISS);
 
+// The resolution the printouts' font sizes are made for: a font of p points takes p * 96 / 72
+// logical units of the page (with units of 0.1 mm, 10 "points" print at 3.8 points).
+constexpr int kPrintFontPpi = 96;
+
+// The factor a font's point size is multiplied by so that text comes out on dc at kPrintFontPpi,
+// the same on paper and on the preview. The toolkit sizes fonts on a printer by the display's
+// resolution, on every other context (the print preview, pages rendered onto bitmaps) by the
+// desktop's font resolution, which a desktop text scale (GDK_DPI_SCALE, Xft.dpi) changes. 1
+// wherever that resolution is kPrintFontPpi.
+double DeviceFontScale(const wxDC& dc);
+// The font with its point size multiplied by DeviceFontScale(dc).
+wxFont FontForDevice(const wxFont& font, const wxDC& dc);
+
 // The font of a stored user-readable description (as the font pickers save it); fallback when the
 // description is empty or gives no usable font. chosen (may be null) tells whether the
 // description gave the font.
@@ -38,8 +51,11 @@ wxFont FontFromDescription(const wxString& description, const wxFont& fallback,
 // wxDC::DrawBitmap.
 void DrawBitmapInDevicePixels(wxDC& dc, const wxBitmap& bmp, const wxPoint& at, bool useMask);
 
-// The resolution an image file stores (pixels per inch), 0 when it stores none.
+// The resolution an image stores (pixels per inch), as its loader read it; 0 when it stores none.
 double ImageDpi(const wxImage& image);
+// The resolution a BMP file stores in its header (pixels per metre, as pixels per inch); 0 when
+// the file is no BMP, cannot be read or stores none.
+double BmpFileDpi(const wxString& path);
 
 // A logo as the printouts draw it: the image and the resolution it is printed at.
 struct PrintLogo {
@@ -48,14 +64,17 @@ struct PrintLogo {
     wxBitmap bitmap;  // not valid when there is no logo
     double dpi = kDefaultDpi;
     bool IsOk() const { return bitmap.IsOk(); }
-    // Its size in units of 0.1 mm: pixels at its resolution.
-    wxSize LogicalSize() const;
+    // Its size in units of 0.1 mm: pixels at its resolution, scaled down to fit in maxSize when
+    // it is larger, keeping its proportions (a side of maxSize of 0 or less sets no limit).
+    wxSize LogicalSize(const wxSize& maxSize = wxSize()) const;
 };
 
-// The logo of the file path at the resolution the file stores (kDefaultDpi when it stores none);
-// not valid, without a message, when there is no such image.
+// The logo of the file path at the resolution the file stores (kDefaultDpi when it stores none;
+// a BMP's resolution read exactly from its header); not valid, without a message, when there is
+// no such image.
 PrintLogo LoadPrintLogo(const wxString& path);
 
 // Draws the logo with its top-left corner at (x, y) on a printout whose logical unit is 0.1 mm,
-// LogicalSize() large, with its mask; returns the logical rectangle it covers.
-wxRect DrawPrintLogo(wxDC& dc, const PrintLogo& logo, int x, int y);
+// LogicalSize(maxSize) large, with its mask; returns the logical rectangle it covers.
+wxRect DrawPrintLogo(wxDC& dc, const PrintLogo& logo, int x, int y,
+                     const wxSize& maxSize = wxSize());

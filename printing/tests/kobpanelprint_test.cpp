@@ -765,6 +765,189 @@ TEST_F(PrintTest, TypedValuesGiveOneTotalOnScreenInTheDatabaseAndOnPaper) {
     kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=" + key);
 }
 
+TEST_F(PrintTest, AmountsStayApartFromTheirLabelsInEveryLayout) {
+    // Amounts up to the largest a document can hold, with a deposit so that the amount row reads
+    // "IMPORTO SCOPERTO" (T2, T3) and the amount-due box "Scoperto" (T1, T4). In euro, which are
+    // not rounded to 5 centimes.
+    const char* amounts[] = {"9999.95", "10000.00", "13245.65", "999999.95", "999999999.99"};
+    for (long formato = 0; formato < 4; ++formato) {
+        for (const char* amount : amounts) {
+            SCOPED_TRACE(std::string("T") + std::to_string(formato + 1) + " " + amount);
+            const DocLayout* layout = GetDocLayout(formato);
+            DocBodyLine line;
+            line.cells.resize(layout->columns);
+            line.cells[layout->quantity].text = "1";
+            line.cells[2].text = L"Fornitura";
+            line.cells[layout->price].text = amount;
+            Open(formato, {line});
+            KobPanelData& d = panel->m_Data;
+            d.IVA = 0;
+            d.VALUTA = 1;
+            d.ACCONTO = 0.05;
+            d.CONCERNE.clear();
+            panel->UpdateData(true);
+            const wxString due = Label(ID_KOB_DAPAGARE);
+            ASSERT_FALSE(due.empty());
+            const Rendered r = RenderDoc(300);
+            ASSERT_EQ(1u, r.pages.size());
+            const RenderedPage& page = r.pages[0];
+            const int X = r.set.x, Y = r.set.y;
+            const wxRect value = TextAt(r, due);
+            if (formato == 0 || formato == 3) {
+                // Every label and amount inside its own box.
+                std::vector<wxRect> boxes;
+                for (const DocPrintMark& m : r.marks)
+                    if (m.kind == DocPrintMark::ROUNDED_BOX && m.rect.y == Y + 2475)
+                        boxes.push_back(m.rect);
+                ASSERT_EQ(3u, boxes.size());  // "Somma", "Acconto" and the amount due
+                for (const DocPrintMark& m : r.marks) {
+                    if (m.kind != DocPrintMark::TEXT || m.rect.y < Y + 2475 || m.rect.y > Y + 2600)
+                        continue;
+                    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                                            [&](const wxRect& b) { return b.Contains(m.rect); }))
+                        << Utf8(m.text) << " leaves its box";
+                }
+                EXPECT_EQ(X + 1810, value.GetRight() + 1);
+                continue;
+            }
+            // T2 and T3: each row's label ends before its amount starts, with blank paper
+            // between them, and the list stays inside the frame (T2: right of the panel's line).
+            const wxRect label = TextAt(r, L"IMPORTO SCOPERTO");
+            EXPECT_EQ(label.y, value.y);
+            EXPECT_EQ(X + (formato == 1 ? 1810 : 1285), value.GetRight() + 1);
+            EXPECT_GE(value.x - label.GetRight(), 10) << Utf8(due);
+            EXPECT_GE(label.x, X + (formato == 1 ? 1165 : 0));
+            const wxRect gap(label.GetRight() + 3, label.y, value.x - label.GetRight() - 6,
+                             label.height);
+            EXPECT_EQ(0, DarkPixels(page, gap));
+            // The amount is read back whole.
+            TempDir tmp;
+            EXPECT_EQ(Utf8(due), OcrArea(page, value, tmp.File("amount.png")));
+            if (formato == 2) {
+                // T3's list keeps its rows in one column, with its lines under them.
+                EXPECT_EQ(label.x, TextAt(r, L"Acconto").x);
+                EXPECT_EQ(label.x, TextAt(r, L"Somma").x);
+            }
+        }
+    }
+}
+
+TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
+    TempDir tmp;
+    // A BMP written with the exact resolution of its header, in pixels per metre.
+    auto bmpAt = [&](const std::string& path, int w, int h, int perMetre) {
+        wxImage img(w, h);
+        img.SetRGB(wxRect(0, 0, w, h), 0, 0, 160);
+        EXPECT_TRUE(img.SaveFile(path, wxBITMAP_TYPE_BMP));
+        FILE* f = fopen(path.c_str(), "r+b");
+        ASSERT_NE(nullptr, f);
+        const unsigned char ppm[8] = {
+            static_cast<unsigned char>(perMetre),       static_cast<unsigned char>(perMetre >> 8),
+            static_cast<unsigned char>(perMetre >> 16), 0,
+            static_cast<unsigned char>(perMetre),       static_cast<unsigned char>(perMetre >> 8),
+            static_cast<unsigned char>(perMetre >> 16), 0};
+        fseek(f, 38, SEEK_SET);
+        fwrite(ppm, 1, sizeof ppm, f);
+        fclose(f);
+    };
+    auto pngAt = [&](const std::string& path, int w, int h, int dpi) {
+        wxImage img(w, h);
+        img.SetRGB(wxRect(0, 0, w, h), 0, 0, 160);
+        if (dpi > 0) {
+            img.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+            img.SetOption(wxIMAGE_OPTION_RESOLUTIONX, dpi);
+            img.SetOption(wxIMAGE_OPTION_RESOLUTIONY, dpi);
+        }
+        EXPECT_TRUE(img.SaveFile(path, wxBITMAP_TYPE_PNG));
+    };
+    // The logo at X + 100, Y + 50: the letterhead's area reaches to the right margin (as wide as
+    // the left one, X = 125) and down to the table (Y + 900).
+    const int X = 125, Y = 185;
+    const int roomW = 2100 - X - (X + 100), roomH = 900 - 50;
+    struct Case {
+        const char* what;
+        std::string file;
+        double w, h;  // expected size in 0.1 mm
+    };
+    const Case cases[] = {
+        {"600 px at 72 dpi: wider than the page, scaled down", tmp.File("l72.png"), roomW,
+         roomW / 3.0},
+        {"600 px at 96 dpi in a BMP, read exactly", tmp.File("l96.bmp"), 600 * 254 / 96.0,
+         200 * 254 / 96.0},
+        {"600 px at 300 dpi", tmp.File("l300.png"), 600 * 254 / 300.0, 200 * 254 / 300.0},
+        {"no resolution: one pixel per 0.1 mm", tmp.File("lnone.png"), 600, 200},
+        {"tall, no resolution: as high as the area", tmp.File("tall.png"), 300.0 * roomH / 1500,
+         roomH},
+    };
+    pngAt(cases[0].file, 600, 200, 72);
+    bmpAt(cases[1].file, 600, 200, 3780);
+    pngAt(cases[2].file, 600, 200, 300);
+    pngAt(cases[3].file, 600, 200, 0);
+    pngAt(cases[4].file, 300, 1500, 0);
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_PLO", 100L);
+    c->Write(L"/Settings/TA_PLV", 50L);
+    c->Write(L"/Settings/TA_FNT", L"");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(k.file));
+        Open(0, SampleLines(0));
+        const Rendered r = RenderDoc(300);
+        std::vector<wxRect> logos;
+        for (const DocPrintMark& m : r.marks)
+            if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+        ASSERT_EQ(1u, logos.size());
+        EXPECT_EQ(wxPoint(X + 100, Y + 50), logos[0].GetPosition());
+        EXPECT_NEAR(k.w, logos[0].width, 1.0);
+        EXPECT_NEAR(k.h, logos[0].height, 1.0);
+        // On paper: the blue of the logo, all of it, in that place (0.1 mm is 300 / 254 px).
+        const wxImage& img = r.pages[0].image;
+        int left = img.GetWidth(), right = -1, top = img.GetHeight(), bottom = -1;
+        for (int y = 0; y < img.GetHeight() / 2; ++y)
+            for (int x = 0; x < img.GetWidth(); ++x)
+                if (img.GetBlue(x, y) > 100 && img.GetRed(x, y) < 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const double px = 300 / 254.0;
+        EXPECT_NEAR((X + 100) * px, left, 2);
+        EXPECT_NEAR((X + 100 + k.w) * px, right + 1, 3);
+        EXPECT_NEAR((Y + 50 + k.h) * px, bottom + 1, 3);
+        EXPECT_LT(right, img.GetWidth() - 1);
+    }
+}
+
+// The printout's text is as large as the printer prints it, whatever the desktop's text scale:
+// this test also runs with GDK_DPI_SCALE=1.5 (the ctest entry kobpanelprint_textscale_tests).
+TEST_F(PrintTest, TextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
+    Open(0, SampleLines(0));
+    const Rendered r = RenderDoc(300);
+    // The title in the bold identification font, 23 of the toolkit's points: an em of
+    // 23 * 96 / 72 units of 0.1 mm; its capitals (no descenders in it) are about 0.69 to 0.73 em.
+    const wxRect title = TextAt(r, L"Fattura N° 01.00001A");
+    const double px = 300 / 254.0;
+    const wxRect area(int(title.x * px) - 2, int(title.y * px) - 2, int(title.width * px) + 4,
+                      int(title.height * px) + 4);
+    int top = -1, bottom = -1;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (Dark(r.pages[0].image, x, y)) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    const double em = 23 * 96 / 72.0;
+    const double cap = (bottom - top + 1) / px;
+    EXPECT_GT(cap, 0.66 * em);
+    EXPECT_LT(cap, 0.76 * em);
+    // The line height the painters measure with: about 1.15 em of the body size (28).
+    const wxRect customer = TextAt(r, L"Rossi Costruzioni SA");
+    EXPECT_NEAR(customer.height, 1.15 * 28 * 96 / 72.0, 3.0);
+}
+
 TEST_F(PrintTest, ADocumentWithoutLayoutPrintsOneEmptyPage) {
     Open(-1, {});
     const Rendered r = RenderDoc();
@@ -1048,7 +1231,17 @@ TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {
     EXPECT_EQ("Brenvik - Fattura non salvato", Utf8(printout->GetTitle()));
     EXPECT_TRUE(printout->IsPreview());
     EXPECT_EQ(nullptr, preview->GetPrintoutForPrinting());
+    // The preview draws the text as large as the printer prints it (also under a desktop text
+    // scale: see TextKeepsItsPrintedSizeUnderTheDesktopTextScale).
+    std::vector<DocPrintMark> marks;
+    printout->SetTrace(&marks);
     EXPECT_TRUE(preview->RenderPage(2));
+    printout->SetTrace(nullptr);
+    const auto row = std::find_if(marks.begin(), marks.end(), [](const DocPrintMark& m) {
+        return m.kind == DocPrintMark::TEXT && m.text == L"Articolo 030";
+    });
+    ASSERT_NE(marks.end(), row);
+    EXPECT_NEAR(row->rect.height, 1.15 * 25 * 96 / 72.0, 3.0);  // T3 body size 25
     EXPECT_EQ(3, preview->GetMaxPage());
     EXPECT_EQ((std::vector<int>{0, 22, 47, 60}), printout->PageStarts());
     window->Close(true);

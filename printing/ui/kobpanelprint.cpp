@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "kobpanel.h"
@@ -68,7 +69,8 @@ void KobPanelPrint::OnPreparePrinting() {
 }
 
 void KobPanelPrint::OnCalculatePage(wxDC* dc, const DocPageMetrics& metrics) {
-    wxFont font = PrintFont(metrics.fontSize, true);
+    // Measured with the size the printer prints, as the painters draw.
+    wxFont font = FontForDevice(PrintFont(metrics.fontSize, true), *dc);
     dc->SetFont(font);
     const TextWidthFunc measure = [dc](const wxString& s) {
         return dc->GetTextExtent(s).GetWidth();
@@ -151,20 +153,36 @@ void KobPanelPrint::PreparePage(wxDC* dc) {
     OffsetLogicalOrigin((paper.width - w) / 2, (paper.height - h) / 2);
 }
 
-KobPanelPrint::Fonts KobPanelPrint::MakeFonts(long ident, long body, long label,
+KobPanelPrint::Fonts KobPanelPrint::MakeFonts(const wxDC& dc, long ident, long body, long label,
                                               long address) const {
     Fonts f;
     const LetterheadFonts head = MakeLetterheadFonts(m_set, ident);
-    f.company = head.company;
+    // Every font as large as the printer prints it, on the preview too.
+    f.company = FontForDevice(head.company, dc);
     f.companyOk = head.companyOk;
-    f.ident = head.contact;
-    f.identBold = head.contactBold;
-    f.label = PrintFont(label);
-    f.body = PrintFont(body);
-    f.bodyBold = PrintFont(body, true);
-    f.address = PrintFont(address);
-    f.addressBold = PrintFont(address, true);
+    f.ident = FontForDevice(head.contact, dc);
+    f.identBold = FontForDevice(head.contactBold, dc);
+    f.label = FontForDevice(PrintFont(label), dc);
+    f.body = FontForDevice(PrintFont(body), dc);
+    f.bodyBold = FontForDevice(PrintFont(body, true), dc);
+    f.address = FontForDevice(PrintFont(address), dc);
+    f.addressBold = FontForDevice(PrintFont(address, true), dc);
     return f;
+}
+
+wxFont KobPanelPrint::FitFont(wxDC* dc, const wxFont& font, const wxString& text, int width) {
+    dc->SetFont(font);
+    const int w = dc->GetTextExtent(text).GetWidth();
+    if (w <= width || width <= 0) return font;
+    wxFont fitted = font;
+    double size = font.GetFractionalPointSize() * width / w;
+    // Text does not grow exactly with its size (hinting): step down until it fits.
+    for (int i = 0; i < 20 && size > 1; ++i, size *= 0.97) {
+        fitted.SetFractionalPointSize(size);
+        dc->SetFont(fitted);
+        if (dc->GetTextExtent(text).GetWidth() <= width) break;
+    }
+    return fitted;
 }
 
 bool KobPanelPrint::IsTotalsPage(int page) const {
@@ -205,7 +223,9 @@ void KobPanelPrint::Mark(DocPrintMark::Kind kind, const wxString& text, const wx
     mark.text = text;
     mark.rect = rect;
     if (kind == DocPrintMark::TEXT) {
-        mark.pointSize = dc->GetFont().GetPointSize();
+        // The size as set, before the preview's adjustment to the desktop's text scale.
+        mark.pointSize = static_cast<int>(
+            std::lround(dc->GetFont().GetFractionalPointSize() / DeviceFontScale(*dc)));
         mark.bold = dc->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD;
     }
     m_pTrace->push_back(mark);
@@ -261,6 +281,29 @@ static void WrappedText(wxDC* dc, wxString text, int width, int x, int* y, int s
     }
 }
 
+int KobPanelPrint::FitLabelAndAmount(wxDC* dc, wxFont* font, const wxString& label,
+                                     const wxString& value, int labelRight, int valueRight,
+                                     int minLeft) {
+    const int room = valueRight - minLeft;
+    auto need = [&](int* valueW) {
+        dc->SetFont(*font);
+        *valueW = dc->GetTextExtent(value).GetWidth();
+        return dc->GetTextExtent(label).GetWidth() + kAmountGap + *valueW;
+    };
+    int valueW = 0;
+    int width = need(&valueW);
+    if (width > room && room > kAmountGap) {
+        double size = font->GetFractionalPointSize() * (room - kAmountGap) / (width - kAmountGap);
+        // Text does not grow exactly with its size (hinting): step down until it fits.
+        for (int i = 0; i < 20 && size > 1; ++i, size *= 0.97) {
+            font->SetFractionalPointSize(size);
+            width = need(&valueW);
+            if (width <= room) break;
+        }
+    }
+    return std::min(labelRight, valueRight - valueW - kAmountGap);
+}
+
 // --- Parts shared by the layouts ----------------------------------------------------------------
 
 int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlaces& p) {
@@ -284,7 +327,7 @@ int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlace
     head.contactBold = f.identBold;
     PaintLetterhead(
         dc, m_set, m_bmpLogo, head, [&](const wxString& s, int x, int y) { Text(dc, s, x, y); },
-        [&](const wxRect& r) { Mark(DocPrintMark::BITMAP, wxString(), r, dc); });
+        [&](const wxRect& r) { Mark(DocPrintMark::BITMAP, wxString(), r, dc); }, Y + p.end);
 
     dc->SetFont(f.identBold);
     Text(dc, title, X + 10, Y + p.title);
@@ -350,13 +393,14 @@ void KobPanelPrint::PaintBoxes(wxDC* dc, const Fonts& f) {
     Line(dc, X + 1585, Y + 2525, X + 1825, Y + 2525);
     Text(dc, due.label, X + 1605, Y + 2485);
 
-    dc->SetFont(f.address);
+    // An amount wider than its box is printed smaller, never across the box's edge.
     x = X;
     for (const DocTotalsRow& box : boxes) {
+        dc->SetFont(FitFont(dc, f.address, box.value, kBoxValueRoom));
         TextRight(dc, box.value, x + 225, Y + 2540);
         x += 260;
     }
-    dc->SetFont(f.addressBold);
+    dc->SetFont(FitFont(dc, f.addressBold, due.value, kBoxValueRoom));
     TextRight(dc, due.value, X + 1810, Y + 2540);
 }
 
@@ -369,7 +413,7 @@ void KobPanelPrint::PaintFoot(wxDC* dc, const Fonts& f, int width, int y) {
 
 void KobPanelPrint::OnPrintT1(wxDC* dc, int page) {
     static const HeadPlaces head{785, 705, 745, 825, 825, 900};
-    const Fonts f = MakeFonts(m_set.fst1a, m_set.fst1b, m_set.fst1c, m_set.fst1b);
+    const Fonts f = MakeFonts(*dc, m_set.fst1a, m_set.fst1b, m_set.fst1c, m_set.fst1b);
     OVGrid* grid = Grid();
     if (!grid) return;
     PreparePage(dc);
@@ -414,7 +458,7 @@ void KobPanelPrint::OnPrintT1(wxDC* dc, int page) {
 
 void KobPanelPrint::OnPrintT2(wxDC* dc, int page) {
     static const HeadPlaces head{785, 705, 745, 825, 825, 900};
-    const Fonts f = MakeFonts(m_set.fst2a, m_set.fst2b, m_set.fst2c, m_set.fst2b);
+    const Fonts f = MakeFonts(*dc, m_set.fst2a, m_set.fst2b, m_set.fst2c, m_set.fst2b);
     OVGrid* grid = Grid();
     if (!grid) return;
     const KobPanelData& d = m_pPanel->m_Data;
@@ -472,8 +516,13 @@ void KobPanelPrint::OnPrintT2(wxDC* dc, int page) {
         Box(dc, X, Y + 2320, 1825, 280, false);
         Line(dc, X + 1165, Y + 2320, X + 1165, Y + 2600);
         for (const DocTotalsRow& row : DocT2TotalsRows(d, TotalTexts())) {
-            dc->SetFont(row.bold ? f.bodyBold : f.body);
-            TextRight(dc, row.label, X + 1565, Y + row.y);
+            // A long amount moves its label left, up to the panel's line, and beyond that the
+            // row is printed smaller.
+            wxFont font = row.bold ? f.bodyBold : f.body;
+            const int labelRight = FitLabelAndAmount(dc, &font, row.label, row.value, X + 1565,
+                                                     X + 1810, X + 1165 + kAmountGap);
+            dc->SetFont(font);
+            TextRight(dc, row.label, labelRight, Y + row.y);
             TextRight(dc, row.value, X + 1810, Y + row.y);
         }
         if (!d.COMUNICA.empty()) {
@@ -492,7 +541,7 @@ void KobPanelPrint::OnPrintT2(wxDC* dc, int page) {
 
 void KobPanelPrint::OnPrintT3(wxDC* dc, int page) {
     static const HeadPlaces head{510, 430, 470, 550, 550, 625};
-    const Fonts f = MakeFonts(m_set.fst3a, m_set.fst3b, m_set.fst3c, m_set.fst3b);
+    const Fonts f = MakeFonts(*dc, m_set.fst3a, m_set.fst3b, m_set.fst3c, m_set.fst3b);
     OVGrid* grid = Grid();
     if (!grid) return;
     const KobPanelData& d = m_pPanel->m_Data;
@@ -529,15 +578,29 @@ void KobPanelPrint::OnPrintT3(wxDC* dc, int page) {
 
     dc->SetFont(f.body);
     if (IsTotalsPage(page)) {
-        Line(dc, X + 750, y, X + 1285, y);
-        for (const DocTotalsRow& row : DocT3TotalsRows(d, TotalTexts())) {
+        const std::vector<DocTotalsRow> rows = DocT3TotalsRows(d, TotalTexts());
+        // The labels stand in one column at X + 750, or further left as far as the widest row
+        // needs to keep its label apart from its amount; a row that does not fit even from the
+        // frame's edge is printed smaller.
+        int left = X + 750;
+        for (const DocTotalsRow& row : rows) {
             dc->SetFont(row.bold ? f.bodyBold : f.body);
-            Text(dc, row.label, X + 750, y);
+            const int need = dc->GetTextExtent(row.label).GetWidth() + kAmountGap +
+                             dc->GetTextExtent(row.value).GetWidth();
+            left = std::min(left, X + 1285 - need);
+        }
+        left = std::max(left, X + kAmountGap);
+        Line(dc, left, y, X + 1285, y);
+        for (const DocTotalsRow& row : rows) {
+            wxFont font = row.bold ? f.bodyBold : f.body;
+            FitLabelAndAmount(dc, &font, row.label, row.value, X + 1285, X + 1285, left);
+            dc->SetFont(font);
+            Text(dc, row.label, left, y);
             TextRight(dc, row.value, X + 1285, y);
             y += 45;
         }
-        Line(dc, X + 750, y, X + 1285, y);
-        Line(dc, X + 750, y + 5, X + 1285, y + 5);
+        Line(dc, left, y, X + 1285, y);
+        Line(dc, left, y + 5, X + 1285, y + 5);
     }
     PaintFoot(dc, f, 1300, Y + 1875);
 }
@@ -546,7 +609,7 @@ void KobPanelPrint::OnPrintT3(wxDC* dc, int page) {
 
 void KobPanelPrint::OnPrintT4(wxDC* dc, int page) {
     static const HeadPlaces head{785, 705, 745, 825, 825, 900};
-    const Fonts f = MakeFonts(m_set.fst4a, m_set.fst4b, m_set.fst4c, m_set.fst4d);
+    const Fonts f = MakeFonts(*dc, m_set.fst4a, m_set.fst4b, m_set.fst4c, m_set.fst4d);
     OVGrid* grid = Grid();
     if (!grid) return;
     PreparePage(dc);

@@ -81,7 +81,17 @@ private:
     void OnCalculatePage(wxDC* dc, const DocPageMetrics& metrics);
     // Transparent background and brush, black pen; the page fitted and centred.
     void PreparePage(wxDC* dc);
-    Fonts MakeFonts(long ident, long body, long label, long address) const;
+    // The fonts of a page, each as large on dc as the printer prints it.
+    Fonts MakeFonts(const wxDC& dc, long ident, long body, long label, long address) const;
+    // The font, made smaller if need be, so that text is at most width wide on dc.
+    static wxFont FitFont(wxDC* dc, const wxFont& font, const wxString& text, int width);
+    // A label and its amount on one line, the amount ending at valueRight: the label ends at
+    // labelRight, or kAmountGap left of a long amount; neither starts left of minLeft, and when
+    // both cannot fit the font (*font) is made smaller until they do. Returns the label's right
+    // edge.
+    static int FitLabelAndAmount(wxDC* dc, wxFont* font, const wxString& label,
+                                 const wxString& value, int labelRight, int valueRight,
+                                 int minLeft);
     // The full letterhead or, on later pages with TA_TES set, the short head; returns the top of
     // what follows.
     int PaintHead(wxDC* dc, int page, const Fonts& fonts, const HeadPlaces& places);
@@ -106,6 +116,10 @@ private:
     void Mark(DocPrintMark::Kind kind, const wxString& text, const wxRect& rect, wxDC* dc);
     // Applies the style of a cell when it differs from the last one applied.
     void CellFont(wxDC* dc, wxFont& font, int* last, int column, int line);
+
+    // Least room between a label and its amount; room for an amount in a totals box.
+    static constexpr int kAmountGap = 20;
+    static constexpr int kBoxValueRoom = 210;
 
     int m_nFirstPage;
     int m_nPageCount;

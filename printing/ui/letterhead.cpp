@@ -2,6 +2,8 @@
 
 #include <wx/dc.h>
 
+#include <algorithm>
+
 LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize) {
     LetterheadFonts f;
     f.company = FontFromDescription(set.fnt, *wxNORMAL_FONT, &f.companyOk);
@@ -10,14 +12,24 @@ LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSiz
     return f;
 }
 
+wxSize LetterheadLogoRoom(const DocPrintSettings& set, int areaBottom) {
+    const long lx = set.x + set.plo, ly = set.y + set.plv;
+    long w = set.pageW - set.x - lx;
+    if (w <= 0) w = set.pageW - lx;
+    long h = (areaBottom > 0 ? areaBottom : set.pageH) - ly;
+    if (h <= 0) h = set.pageH - ly;
+    // Wholly off the page on a side: nothing of it shows there, no limit is needed.
+    return wxSize(static_cast<int>(std::max(0L, w)), static_cast<int>(std::max(0L, h)));
+}
+
 void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
                      const LetterheadFonts& f,
                      const std::function<void(const wxString&, int, int)>& text,
-                     const std::function<void(const wxRect&)>& logoPlaced) {
+                     const std::function<void(const wxRect&)>& logoPlaced, int areaBottom) {
     const int X = static_cast<int>(set.x), Y = static_cast<int>(set.y);
     if (logo.IsOk()) {
         const int lx = X + static_cast<int>(set.plo), ly = Y + static_cast<int>(set.plv);
-        const wxRect placed = DrawPrintLogo(*dc, logo, lx, ly);
+        const wxRect placed = DrawPrintLogo(*dc, logo, lx, ly, LetterheadLogoRoom(set, areaBottom));
         if (logoPlaced) logoPlaced(placed);
     }
     const int cx = X + static_cast<int>(set.pio), cy = Y + static_cast<int>(set.piv);

@@ -28,8 +28,16 @@ LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSiz
 
 // Draws the letterhead; text draws one text at a logical position with the font already on the
 // context (each of the six texts is handed to it, empty or not), logoPlaced (when given) is told
-// where the logo went.
+// where the logo went. The logo keeps to the letterhead's area (LetterheadLogoRoom): a larger one
+// is printed smaller, in its proportions.
 void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
                      const LetterheadFonts& fonts,
                      const std::function<void(const wxString&, int, int)>& text,
-                     const std::function<void(const wxRect&)>& logoPlaced = nullptr);
+                     const std::function<void(const wxRect&)>& logoPlaced = nullptr,
+                     int areaBottom = 0);
+
+// The largest size the logo may take from its place (the origin plus plo, plv): up to the right
+// margin of the page (as wide as the left one, set.x) and down to areaBottom, the logical y where
+// the printout's own content starts under the letterhead (0: the foot of the page). A logo placed
+// beyond one of these limits keeps only to the page's edge on that side.
+wxSize LetterheadLogoRoom(const DocPrintSettings& set, int areaBottom);

@@ -525,6 +525,37 @@ TEST_F(CedPanelTest, RemovedRowsAreNeitherShownNorPrinted) {
     EXPECT_FALSE(Child<wxButton>(ID_CED_REMOVE)->IsEnabled());
 }
 
+// The layout's fonts print at their sizes in points: the 53 characters of a coding line in
+// "DejaVu Sans Mono 12" (advance 0.602 em) take 135 mm, the information lines in "DejaVu Sans 10"
+// are 10 points high. Also run with GDK_DPI_SCALE=1.5 (cedpanel_textscale_tests).
+TEST_F(CedPanelTest, PvrSlipAndInformationBlockPrintAtTheirFontSizes) {
+    ListMarch("PVR A4");
+    const Paper a4{210, 297, 300};
+    const std::vector<Page> pages = Render(m_page, a4);
+    ASSERT_EQ(pages.size(), 3u);
+    const Page& page = pages[1];
+    const SlipDrawnText* line = page.Find("2100000050005>210000000003139471430009017+ 010001628>");
+    ASSERT_NE(line, nullptr);
+    const wxRect ink = ink::DarkBox(page.image, wxRect(line->device).Inflate(20, 4));
+    const double mm = 25.4 / a4.dpi;
+    const double advance = 12 * 25.4 / 72 * 1233 / 2048.0;  // one character, in mm
+    EXPECT_NEAR(ink.width * mm, 52 * advance, advance);
+    // Digits are capital height, 0.73 em.
+    EXPECT_NEAR(ink.height * mm, 0.73 * 12 * 25.4 / 72, 0.3);
+    EXPECT_EQ(line->logical.x + line->logical.width, 2050);
+
+    // The information lines: one line of DejaVu Sans 10 is 1.164 em high, and they do not touch.
+    const SlipDrawnText* number = page.Find("Numero documento     : 01.000009");
+    const SlipDrawnText* reference =
+        page.Find("Numero di riferimento: 210000000003139471430009017");
+    ASSERT_TRUE(number && reference);
+    EXPECT_NEAR(number->logical.height, 1.164 * 10 * 254 / 72, 2.0);
+    EXPECT_LT(number->logical.GetBottom(), reference->logical.y);
+    // Its ink reaches from the ascender of the "d" (0.76 em) down to the baseline.
+    const wxRect numberInk = ink::DarkBox(page.image, number->device);
+    EXPECT_NEAR(numberInk.height * mm, 0.76 * 10 * 25.4 / 72, 0.3);
+}
+
 TEST_F(CedPanelTest, A4LayoutDrawsTheInformationBlockAndTakesThePageSize) {
     kobtest::Config()->Write("/Settings/TA_FNT", "DejaVu Sans Bold 16");
     kobtest::Config()->Write("/Settings/GN_SOC", "Brenvik Sagl");

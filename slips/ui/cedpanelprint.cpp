@@ -17,10 +17,14 @@
 
 namespace {
 
-// A font of the layout: its user-readable description, else a 10-point Swiss font. valid (may be
-// null) tells whether the description gave a font; an empty one gives none.
-wxFont LayoutFont(const wxString& description, bool* valid = nullptr) {
-    return FontFromDescription(description, PrintFont(10), valid);
+// A font of the layout: its user-readable description, else a 10-point Swiss font, printed at its
+// size in points: pointScale is the toolkit's size of one printed point on the page
+// (CedPanelPrint::PointScale). valid (may be null) tells whether the description gave a font; an
+// empty one gives none.
+wxFont LayoutFont(const wxString& description, double pointScale, bool* valid = nullptr) {
+    wxFont font = FontFromDescription(description, PrintFont(10), valid);
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * pointScale);
+    return font;
 }
 
 QrSlipLayout QrLayoutOf(const CedPanelData& l) {
@@ -204,14 +208,30 @@ void CedPanelPrint::DrawText(wxDC* dc, const wxString& text, long x, long y) {
                       wxRect(at.x, at.y, dc->LogicalToDeviceXRel(w), dc->LogicalToDeviceYRel(h))});
 }
 
+double CedPanelPrint::PointScale(wxDC* dc) {
+    // Logical units per millimetre of paper: 10 on A4 and DL, other on a P4X x P4Y page.
+    int mmW = 0, mmH = 0;
+    GetPageSizeMM(&mmW, &mmH);
+    const wxRect paper = GetLogicalPaperRect();
+    const double perMm = mmW > 0 && paper.width > 0 ? double(paper.width) / mmW : 10.0;
+    return QrPointScale(kPrintFontPpi) * perMm / 10.0 * DeviceFontScale(*dc);
+}
+
 void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     if (l.FORMATO == CED_FORMAT_DL) return;
     if (l.INF_TES) {
-        PaintLetterhead(dc, m_letterhead, m_bmpLogo, MakeLetterheadFonts(m_letterhead, m_nFontSize),
-                        [&](const wxString& s, int x, int y) { DrawText(dc, s, x, y); });
+        // The letterhead as the documents print it; the information lines start below it.
+        LetterheadFonts fonts = MakeLetterheadFonts(m_letterhead, m_nFontSize);
+        fonts.company = FontForDevice(fonts.company, *dc);
+        fonts.contact = FontForDevice(fonts.contact, *dc);
+        fonts.contactBold = FontForDevice(fonts.contactBold, *dc);
+        PaintLetterhead(
+            dc, m_letterhead, m_bmpLogo, fonts,
+            [&](const wxString& s, int x, int y) { DrawText(dc, s, x, y); }, nullptr,
+            static_cast<int>(m_nY) + 1000);
     }
-    dc->SetFont(LayoutFont(l.FT_PV));
+    dc->SetFont(LayoutFont(l.FT_PV, PointScale(dc)));
     const auto width = [dc](const wxString& s) { return dc->GetTextExtent(s).GetWidth(); };
     for (const SlipText& t : SlipInfoTexts(l, doc, m_nX, m_nY, width))
         DrawText(dc, t.text, t.x, t.y);
@@ -219,13 +239,15 @@ void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
 
 void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
-    const wxFont amount = LayoutFont(l.FT_TT);
-    const wxFont name = LayoutFont(l.FT_RE);
+    const double points = PointScale(dc);
+    const wxFont amount = LayoutFont(l.FT_TT, points);
+    const wxFont name = LayoutFont(l.FT_RE, points);
     const wxFont nameBold = name.Bold();
-    const wxFont account = LayoutFont(l.FT_RC);
-    const wxFont motive = LayoutFont(l.FT_GE);
+    const wxFont account = LayoutFont(l.FT_RC, points);
+    const wxFont motive = LayoutFont(l.FT_GE, points);
+    const wxFont info = LayoutFont(l.FT_PV, points);
     bool codingValid = false;
-    const wxFont coding = LayoutFont(l.FT_GC, &codingValid);
+    const wxFont coding = LayoutFont(l.FT_GC, points, &codingValid);
 
     PaintInfoBlock(dc, doc);
     bool motiveSet = false;
@@ -253,7 +275,7 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
                 dc->SetFont(codingValid ? coding : motiveSet ? motive : name);
                 break;
             case SlipTextFont::Info:
-                dc->SetFont(LayoutFont(l.FT_PV));
+                dc->SetFont(info);
                 break;
         }
         long x = r.x + t.x;
@@ -265,9 +287,10 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
 void CedPanelPrint::PaintQr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     PaintInfoBlock(dc, doc);
-    int ppiX = 0, ppiY = 0;
-    GetPPIScreen(&ppiX, &ppiY);
-    m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc), QrPointScale(ppiY));
+    // Sized for kPrintFontPpi, which DeviceFontScale makes good on this context: the bill's text
+    // is as large on the preview as on paper, whatever the desktop's text scale.
+    m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc),
+                             QrPointScale(kPrintFontPpi) * DeviceFontScale(*dc));
 }
 
 std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {

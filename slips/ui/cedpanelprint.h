@@ -105,6 +105,9 @@ private:
     long EditorPayMode() const;
     // Reads the payee of the document type afresh (emptied first).
     void RefreshPayee(long typeRif);
+    // The toolkit's point size of one printed point on the framed page (after PageFrame): the
+    // layout's fonts print at their own sizes, on the printer and on the preview alike.
+    double PointScale(wxDC* dc);
     void PaintInfoBlock(wxDC* dc, const SlipDocument& doc);
     void PaintPvr(wxDC* dc, const wxRect& paper, const SlipDocument& doc);
     void PaintQr(wxDC* dc, const wxRect& paper, const SlipDocument& doc);
