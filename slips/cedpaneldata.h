@@ -79,6 +79,20 @@ bool CedLayoutIsBlank(const CedPanelData& data);
 // payment part 8 pt bold and 10 pt). RIF, the payee strings and FT_PV are left as they are.
 void SetStandardQrLayout(CedPanelData* data);
 
+// The paper of a layout in 0.1 mm: the DL envelope 2200 x 1100 for FORMATO 0, A4 2100 x 2970
+// for any other value.
+long CedPaperWidth(int formato);
+long CedPaperHeight(int formato);
+
+// Height of a QR-bill from its top cut line to its foot: 105 mm.
+constexpr long kQrBillHeight = 1050;
+
+// Moves a QR-bill that stands at the foot of the paper of format from (its top cut line 105 mm
+// above the paper's foot) to the foot of the paper of format to: every vertical position of the
+// bill moves by the difference of the two paper heights. False, with nothing changed, when both
+// formats have the same paper or the bill does not stand at the foot of the old one.
+bool MoveQrBillToPaper(CedPanelData* data, int from, int to);
+
 enum class CedLoad {
     Loaded,    // the row was read into the record
     NoLayout,  // RIF is 0: nothing was run
