@@ -2,10 +2,11 @@
 // payee account that the slip printout fills in before printing. Plain record and the two
 // database reads that fill it; no window headers.
 //
-// Positions and distances are tenths of a millimetre on the printout's logical page (2100 x 1050
-// for a DL slip, the configured A4 page otherwise). "_O" is an x, "_V" a y value, except QR_L_O
-// (the y of the horizontal cut line) and QR_L_V (the x of the vertical one). "R" is the receipt
-// side, "G" the payment side. The FT_ fields hold fonts as user-readable font descriptions;
+// Positions and distances are tenths of a millimetre on the printout's logical page (the DL
+// envelope, the configured A4 page otherwise); a QR-bill's are tenths of a millimetre of the
+// paper itself, whatever the print scale of the A4 page. "_O" is an x, "_V" a y value, except
+// QR_L_O (the y of the horizontal cut line) and QR_L_V (the x of the vertical one). "R" is the
+// receipt side, "G" the payment side. The FT_ fields hold fonts as user-readable font descriptions;
 // empty means that no font was chosen.
 #pragma once
 

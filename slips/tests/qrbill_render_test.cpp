@@ -846,6 +846,14 @@ TEST_F(QrBillRender, LongNamesFlowWithoutOverprintOrAreRefused) {
          "Nella ricevuta il blocco \u00abPagabile da\u00bb non entra nello spazio della cedola"},
     };
     void* h = kobtest::Db().Handle();
+    // A bill carries names and streets of up to 70 characters; the scratch tables are widened to
+    // hold them, so that the printout meets the longest a bill can carry.
+    for (const char* table : {"Conti", "DOC_041"})
+        ASSERT_TRUE(kobtest::Exec(h, std::string("alter table ") + table +
+                                         " alter column VIA type varchar(70), alter column "
+                                         "LOCALITA type varchar(70)"));
+    ASSERT_TRUE(kobtest::Exec(h, "alter table Conti alter column TITOLARE type varchar(70)"));
+    ASSERT_TRUE(kobtest::Exec(h, "alter table DOC_041 alter column CLIENTE type varchar(70)"));
     long nkob = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -902,19 +910,29 @@ TEST_F(QrBillRender, LongNamesFlowWithoutOverprintOrAreRefused) {
         EXPECT_EQ(PayloadFault(z.out), "");
 
         // No two texts overlap, none reaches the code, each stays inside its part (receipt up to
-        // 57 mm, payment part up to 205 mm, both 5 mm above the foot).
+        // 57 mm, payment part up to 205 mm, both 5 mm above the foot), in 0.1 mm of the paper.
         const double px = kDpi / 254.0;
-        const wxRect codeArea(int(670 * px), int(2090 * px), int(460 * px), int(460 * px));
+        const wxRect codeArea(670, 2090, 460, 460);
         for (size_t i = 0; i < p.texts.size(); ++i) {
             const SlipDrawnText& a = p.texts[i];
             for (size_t j = i + 1; j < p.texts.size(); ++j)
-                EXPECT_FALSE(a.device.Intersects(p.texts[j].device))
+                EXPECT_FALSE(a.logical.Intersects(p.texts[j].logical))
                     << Utf8(a.text) << " / " << Utf8(p.texts[j].text);
-            EXPECT_FALSE(a.device.Intersects(codeArea)) << Utf8(a.text);
-            const bool receipt = a.device.x < int(620 * px);
-            EXPECT_LE(a.device.GetRight(), int((receipt ? 570 : 2050) * px)) << Utf8(a.text);
-            EXPECT_LE(a.device.GetBottom(), int(2920 * px)) << Utf8(a.text);
+            EXPECT_FALSE(a.logical.Intersects(codeArea)) << Utf8(a.text);
+            const bool receipt = a.logical.x < 620;
+            EXPECT_LE(a.logical.GetRight(), receipt ? 570 : 2050) << Utf8(a.text);
+            EXPECT_LE(a.logical.GetBottom(), 2920) << Utf8(a.text);
         }
+        // The longest amount stays inside both amount sections (the payment part's ends where
+        // its information column begins, at 118 mm).
+        int amounts = 0;
+        for (const SlipDrawnText& t : p.texts) {
+            if (t.text != "999 999 999.99") continue;
+            ++amounts;
+            EXPECT_LE(t.logical.GetRight(), t.logical.x < 620 ? 570 : 1180);
+            EXPECT_GT(DarkBox(p.image, t.device).width, 0);
+        }
+        EXPECT_EQ(amounts, 2);
         // On the paper: every line of the information columns is a band of ink of its own, so
         // no line was printed onto another. The receipt's column ends above its amount section,
         // the payment part's 15 mm above the foot.
