@@ -472,6 +472,7 @@ void CDlgCedoleNew::OnRadioQr(wxCommandEvent&) {
     if (!CedLayoutIsBlank(layout)) return;
     SetStandardQrLayout(&layout);
     FromLayout(CEDOLA, layout);
+    m_shownFormat = FORMATO;
     for (const auto& group : kGroups) EnableGroup(group.first);
     UpdateData(false);
 }
