@@ -316,15 +316,16 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
     const QrSlipLayout layout = QrSlipLayoutOf(l);
     const wxSize paper = SlipPaperSize(l.FORMATO);
     const wxString layoutProblem = QrLayoutProblem(layout, paper);
+    // The document's own fault first, then the layout's, then whether its texts fit the layout.
     for (const SlipDocument& doc : docs) {
-        if (!layoutProblem.empty()) {
-            refused.push_back({doc.number, layoutProblem});
-            continue;
-        }
         const QrBillData data = QrDataOf(l, doc);
         const QrBill bill = MakeQrSlipBill(layout, data);
         if (!bill.valid) {
             refused.push_back({doc.number, bill.error});
+            continue;
+        }
+        if (!layoutProblem.empty()) {
+            refused.push_back({doc.number, layoutProblem});
             continue;
         }
         const wxString misfit = QrBillMisfit(layout, data, paper);
