@@ -952,9 +952,11 @@ TEST_F(QrBillRender, LongNamesFlowWithoutOverprintOrAreRefused) {
             const std::vector<wxRect> bands = Lines(p.image, column);
             EXPECT_GE(inside, 9);
             EXPECT_EQ(int(bands.size()), inside) << "column at x " << column.x;
-            for (const SlipDrawnText& t : p.texts)
-                if (t.device.Intersects(column))
+            for (const SlipDrawnText& t : p.texts) {
+                if (t.device.Intersects(column)) {
                     EXPECT_TRUE(column.Contains(t.device)) << Utf8(t.text) << " leaves its column";
+                }
+            }
         }
         // The headings of each column stand in order, each under the block above.
         for (bool receipt : {true, false}) {

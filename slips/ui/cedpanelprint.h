@@ -75,8 +75,8 @@ public:
     // prints as a QR-bill.
     std::vector<RefusedBill> CheckQrBills();
 
-    // The texts the last page drew (PVR slips and the information block; the QR-bill draws its
-    // own), and the QR-bill of the last QR page, whose error tells why it has no QR code.
+    // The texts the last page drew (PVR slips, the information block and the QR-bill), and the
+    // QR-bill of the last QR page, whose error tells why it has no QR code.
     const std::vector<SlipDrawnText>& GetDrawnTexts() const { return m_drawn; }
     const QrBill& GetLastBill() const { return m_lastBill; }
 

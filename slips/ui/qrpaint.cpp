@@ -134,6 +134,8 @@ constexpr int kBlockGap = 15;
 // part's information column ends 15 mm above it, where the further-information section begins.
 constexpr int kBillHeight = 1050;  // as kQrBillHeight
 constexpr int kReceiptFoot = 50;
+// The payment part is 148 mm wide from the vertical cut line.
+constexpr int kPaymentWidth = 1480;
 constexpr int kPaymentFoot = 150;
 
 // Draws the code pixel for pixel at the device position of (x, y): a bitmap stretched by the
@@ -246,7 +248,7 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
     // line and the payment part; the payment part is 148 mm wide from the vertical line, its
     // texts keep the same gap from its right edge. Longer lines wrap within them.
     const int xr = x0 + 2 * l.QR_L_V - l.PVR_O;
-    const int xg = x0 + l.QR_L_V + 1480 - (l.PVR_O - l.QR_L_V);
+    const int xg = x0 + l.QR_L_V + kPaymentWidth - (l.PVR_O - l.QR_L_V);
     const int billFoot = y0 + l.QR_L_O + kBillHeight;
 
     // What stands where the layout puts it: the titles, the code and the amount sections. The
@@ -463,10 +465,10 @@ wxString QrLayoutProblem(const QrSlipLayout& l, const wxSize& paper) {
             L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: sotto la linea di "
             L"separazione orizzontale (a %s mm dall'alto) servono 105 mm.",
             MmText(paper.x), MmText(paper.y), MmText(l.QR_L_O));
-    if (l.QR_L_V <= 0 || l.QR_L_V >= paper.x)
+    if (l.QR_L_V <= 0 || l.QR_L_V + kPaymentWidth > paper.x)
         return wxString::Format(
-            L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: la linea di "
-            L"separazione verticale (a %s mm da sinistra) ne esce.",
+            L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: a destra della linea "
+            L"di separazione verticale (a %s mm da sinistra) servono 148 mm.",
             MmText(paper.x), MmText(paper.y), MmText(l.QR_L_V));
     return wxString();
 }

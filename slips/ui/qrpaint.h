@@ -109,8 +109,9 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& paper, const QrSlipLayout& layout,
 constexpr long kQrCodeSize = 460;
 
 // Why a QR layout cannot print a bill on paper of paperSize (0.1 mm): a code size other than
-// 46 mm (when it prints the code), or a bill that does not lie on the paper (its top cut line
-// and the 105 mm under it, its vertical cut line). Empty when it can.
+// 46 mm (when it prints the code), or a bill that does not lie on the paper (the 105 mm under
+// its top cut line, the 148 mm of the payment part right of its vertical cut line). Empty when
+// it can.
 wxString QrLayoutProblem(const QrSlipLayout& layout, const wxSize& paperSize);
 
 // Why the texts of this bill do not fit the layout (see PaintQrBill), measured on a memory
