@@ -1,5 +1,6 @@
 #include "cedpaneldata.h"
 
+#include <initializer_list>
 #include <string>
 
 void CedPanelData::Empty() {
@@ -88,6 +89,19 @@ void SetStandardQrLayout(CedPanelData* d) {
     d->FT_RC = "Liberation Sans 8";
     d->FT_GE = "Liberation Sans Bold 8";
     d->FT_GC = "Liberation Sans 10";
+}
+
+long CedPaperWidth(int formato) { return formato == CED_FORMAT_DL ? 2200 : 2100; }
+
+long CedPaperHeight(int formato) { return formato == CED_FORMAT_DL ? 1100 : 2970; }
+
+bool MoveQrBillToPaper(CedPanelData* d, int from, int to) {
+    const long shift = CedPaperHeight(to) - CedPaperHeight(from);
+    if (shift == 0 || d->QR_L_O + kQrBillHeight != CedPaperHeight(from)) return false;
+    for (long* y : {&d->QR_L_O, &d->VER_PR_V, &d->VER_PG_V, &d->VER_DR_V, &d->VER_DG_V, &d->PVR_V,
+                    &d->PVR_RV, &d->MOT_V, &d->IMP_R_V, &d->IMP_G_V})
+        *y += shift;
+    return true;
 }
 
 CedLoad LoadCedola(void* handle, CedPanelData& data) {

@@ -2,10 +2,11 @@
 // payee account that the slip printout fills in before printing. Plain record and the two
 // database reads that fill it; no window headers.
 //
-// Positions and distances are tenths of a millimetre on the printout's logical page (2100 x 1050
-// for a DL slip, the configured A4 page otherwise). "_O" is an x, "_V" a y value, except QR_L_O
-// (the y of the horizontal cut line) and QR_L_V (the x of the vertical one). "R" is the receipt
-// side, "G" the payment side. The FT_ fields hold fonts as user-readable font descriptions;
+// Positions and distances are tenths of a millimetre on the printout's logical page (the DL
+// envelope, the configured A4 page otherwise); a QR-bill's are tenths of a millimetre of the
+// paper itself, whatever the print scale of the A4 page. "_O" is an x, "_V" a y value, except
+// QR_L_O (the y of the horizontal cut line) and QR_L_V (the x of the vertical one). "R" is the
+// receipt side, "G" the payment side. The FT_ fields hold fonts as user-readable font descriptions;
 // empty means that no font was chosen.
 #pragma once
 
@@ -78,6 +79,20 @@ bool CedLayoutIsBlank(const CedPanelData& data);
 // and the style guide's fonts (Liberation Sans, titles 11 pt bold, receipt 6 pt bold and 8 pt,
 // payment part 8 pt bold and 10 pt). RIF, the payee strings and FT_PV are left as they are.
 void SetStandardQrLayout(CedPanelData* data);
+
+// The paper of a layout in 0.1 mm: the DL envelope 2200 x 1100 for FORMATO 0, A4 2100 x 2970
+// for any other value.
+long CedPaperWidth(int formato);
+long CedPaperHeight(int formato);
+
+// Height of a QR-bill from its top cut line to its foot: 105 mm.
+constexpr long kQrBillHeight = 1050;
+
+// Moves a QR-bill that stands at the foot of the paper of format from (its top cut line 105 mm
+// above the paper's foot) to the foot of the paper of format to: every vertical position of the
+// bill moves by the difference of the two paper heights. False, with nothing changed, when both
+// formats have the same paper or the bill does not stand at the foot of the old one.
+bool MoveQrBillToPaper(CedPanelData* data, int from, int to);
 
 enum class CedLoad {
     Loaded,    // the row was read into the record

@@ -217,11 +217,22 @@ QrBill MakeQrBill(const QrBillData& data) {
         }
     }
 
+    // A QR-IBAN takes a QR reference only: say so before any other reason about the reference,
+    // which would send the user looking at the wrong field.
+    const wxString given = Compact(data.reference);
+    if (bill.qrIban && given.empty())
+        refuse(L"Manca il riferimento QR: un conto QR-IBAN richiede un riferimento QR.");
+    else if (bill.qrIban && data.paymentMode != 2 && given.StartsWith("RF"))
+        refuse(L"Un conto QR-IBAN richiede un riferimento QR, non un riferimento creditore (RF).");
+    else if (bill.qrIban && data.paymentMode != 2)
+        refuse(L"Un conto QR-IBAN richiede un riferimento QR.");
+
     // Reference: a QR reference for payment mode 2, otherwise a creditor reference when the
     // document is described by its reference, else none (with the document as message).
     if (data.paymentMode == 2) {
         bill.referenceType = "QRR";
-        bill.reference = Compact(data.reference);
+        bill.reference = given;
+        if (given.empty()) refuse(L"Manca il riferimento QR del documento.");
         if (bill.reference.length() < 27)
             bill.reference.Pad(27 - bill.reference.length(), '0', false);
         if (!QrReferenceCheck(bill.reference))

@@ -58,7 +58,8 @@ struct QrBill {
 // Builds the bill and checks it. The bill is refused (valid false, error set, no payload) when:
 // the account is not a valid CH or LI IBAN; a QR reference (payment mode 2) is not 27 digits with
 // a valid check digit and not all zeros, or the account is no QR-IBAN; a creditor reference is not
-// a valid ISO 11649 reference, or any non-QR reference goes with a QR-IBAN; the amount is neither
+// a valid ISO 11649 reference, or any non-QR reference goes with a QR-IBAN (a QR-IBAN is told
+// first that it needs a QR reference, also when there is none); the amount is neither
 // empty nor 0.01 to 999999999.99; the currency is not francs or euro; the creditor's name,
 // postcode or town is missing; a text exceeds its length in the payload; a text holds a
 // character outside the QR-bill character set. A debtor without name, postcode or town, or with

@@ -244,14 +244,17 @@ protected:
         AddLayout(h, "QR A4 numero", [](CedPanelData& l) { l.MOT_PRN = CED_MOT_NUMBER; });
         AddLayout(h, "QR A4 senza importo", [](CedPanelData& l) { l.IMP = false; });
         AddLayout(h, "QR DL riferimento", [](CedPanelData& l) {
-            // The same bill at the foot of the DL envelope (220 x 110 mm).
+            // The same bill moved to the foot of the DL envelope (220 x 110 mm), as the layout
+            // editor moves it when the paper changes.
+            EXPECT_TRUE(MoveQrBillToPaper(&l, CED_FORMAT_A4, CED_FORMAT_DL));
+            EXPECT_EQ(l.QR_L_O, 50);
             l.FORMATO = CED_FORMAT_DL;
-            const long shift = 50 - l.QR_L_O;
-            for (long* v : {&l.QR_L_O, &l.VER_PR_V, &l.MOT_V, &l.VER_DR_V, &l.IMP_R_V, &l.PVR_V,
-                            &l.IMP_G_V, &l.VER_PG_V, &l.PVR_RV, &l.VER_DG_V})
-                *v += shift;
         });
+        AddLayout(h, "QR DL posizioni A4", [](CedPanelData& l) { l.FORMATO = CED_FORMAT_DL; });
         AddLayout(h, "QR A4 senza codice", [](CedPanelData& l) { l.DIST_NUM = 0; });
+        AddLayout(h, "QR A4 codice 300", [](CedPanelData& l) { l.DIST_NUM = 300; });
+        AddLayout(h, "QR A4 codice 40", [](CedPanelData& l) { l.DIST_NUM = 40; });
+        AddLayout(h, "QR A4 codice 459", [](CedPanelData& l) { l.DIST_NUM = 459; });
         AddLayout(h, "QR A4 caratteri del desktop", [](CedPanelData& l) {
             // As the layout editor stores a layout whose fonts were never chosen.
             const wxString desktop = wxNORMAL_FONT->GetNativeFontInfoUserDesc();
@@ -628,6 +631,26 @@ TEST_F(QrBillRender, PrintCommandNamesEveryRefusedBillAndPrintsNothing) {
          "2024-05-01",
          "2024-05-01",
          {"Documento 01.000001: La cedola non indica la dimensione del codice QR"}},
+        // A code of any other size than 46 mm, and a bill that is not on the paper.
+        {"QR A4 codice 300",
+         "2024-05-01",
+         "2024-05-02",
+         {"Documento 01.000001: La cedola stamperebbe un codice QR di 30 mm (\"Dimensione "
+          "immagine [QR]\" 300): il codice QR della QR-fattura misura 46 mm (460).",
+          "Documento 01.000002: La cedola stamperebbe un codice QR di 30 mm"}},
+        {"QR A4 codice 40",
+         "2024-05-01",
+         "2024-05-01",
+         {"Documento 01.000001: La cedola stamperebbe un codice QR di 4 mm"}},
+        {"QR A4 codice 459",
+         "2024-05-01",
+         "2024-05-01",
+         {"Documento 01.000001: La cedola stamperebbe un codice QR di 45.9 mm"}},
+        {"QR DL posizioni A4",
+         "2024-05-01",
+         "2024-05-01",
+         {"Documento 01.000001: La QR-fattura della cedola non sta sul foglio di 220 x 110 mm: "
+          "sotto la linea di separazione orizzontale (a 192 mm dall'alto) servono 105 mm."}},
         {"QR A4 riferimento", "2024-05-01", "2024-05-06", {}},
     };
     for (const Case& c : cases) {
@@ -736,4 +759,219 @@ TEST_F(QrBillRender, LogoPrintsAtItsOwnResolution) {
         l.INF_TES = false;
     }
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
+// The print scale of the A4 page ("Risoluzione di stampa") scales the information block, never
+// the bill: at every setting the cut lines stand where the perforation is, the code measures
+// 46 mm and decodes, and the bill ends at the foot of the sheet.
+TEST_F(QrBillRender, BillIsMillimetresOfThePaperAtAnyPrintScale) {
+    for (long p4x : {2000L, 2100L, 2200L}) {
+        const long p4y = p4x * 2970 / 2100;
+        SCOPED_TRACE(p4x);
+        kobtest::Config()->Write("/Settings/P4X", p4x);
+        kobtest::Config()->Write("/Settings/P4Y", p4y);
+        List("QR A4 riferimento", "2024-05-01", "2024-05-01");
+        m_page->m_Data.INF_NUM = true;
+        const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+        ASSERT_EQ(pages.size(), 1u);
+        const slipprint::Page& p = pages[0];
+        ASSERT_TRUE(p.bill.valid) << Utf8(p.bill.error);
+        const std::string name = "print-scale-" + std::to_string(p4x);
+        SavePng(p.image, name);
+        const kobtest::RunResult z = kobtest::RunProgram(
+            {"ZXingReader", "-bytes", "-format", "QRCode", kOutputDir + "/" + name + ".png"});
+        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
+        EXPECT_EQ(z.out, Utf8(p.bill.payload));
+
+        const double px = kDpi / 254.0;
+        const wxRect horizontal = DarkBox(p.image, wxRect(0, int(1900 * px), 40, int(40 * px)));
+        ASSERT_FALSE(horizontal.IsEmpty());
+        EXPECT_NEAR(Mm(horizontal.y), 192.0, 0.2);
+        const wxRect vertical =
+            DarkBox(p.image, wxRect(int(580 * px), p.image.GetHeight() - 40, int(80 * px), 30));
+        ASSERT_FALSE(vertical.IsEmpty());
+        EXPECT_NEAR(Mm(vertical.x), 62.0, 0.2);
+        const wxRect code = DarkBox(p.image, wxRect(int(640 * px), horizontal.y + int(140 * px),
+                                                    int(520 * px), int(520 * px)));
+        EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
+        EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
+        EXPECT_NEAR(Mm(code.x), 67.0, 0.15);
+        EXPECT_NEAR(Mm(code.y - horizontal.y), 17.0, 0.15);
+        // The payment part's last line (the payer's place) lies on the sheet.
+        const SlipDrawnText* place = p.Find(W("6500 Bellinzona"));
+        ASSERT_NE(place, nullptr);
+        EXPECT_LT(place->device.GetBottom(), p.image.GetHeight());
+        EXPECT_GT(DarkBox(p.image, place->device).width, 0);
+
+        // The information block keeps the page's scale: its first line starts at the letterhead
+        // origin of the logical page, fitted to the paper and centred.
+        const double scale = std::min(2100.0 / p4x, 2970.0 / p4y);
+        const double expectX = (125 + (2100 / scale - p4x) / 2) * scale;
+        const SlipDrawnText* number = p.Find(W("Numero documento     : 01.000001"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_NEAR(Mm(number->device.x), expectX / 10, 0.3);
+    }
+}
+
+// Long names and addresses flow: in every column each heading starts below the last line of the
+// block above, no printed line touches another, and everything stays inside its part. What
+// cannot fit is refused with its reason before anything is printed.
+TEST_F(QrBillRender, LongNamesFlowWithoutOverprintOrAreRefused) {
+    struct Case {
+        const char* name;
+        const char* creditor;
+        const char* debtor;
+        const char* street;
+        const char* place;
+        const char* refused;  // text of the reason; null: printed
+    };
+    const char* const street =
+        "Via alla Chiesa di San Giovanni Battista e di Santa Maria Assunta 12a";
+    const char* const place = "6513 Bellinzona Sementina Monte Carasso";
+    const Case cases[] = {
+        {"names-37", "Fondazione Ticinese della Musica Sagl",
+         "Fondazione Ticinese della Musica Sagl", "Via Generale Henri Guisan 1234", "6830 Chiasso",
+         nullptr},
+        {"names-37-long-addresses", "Fondazione Ticinese della Musica Sagl",
+         "Fondazione Ticinese della Musica Sagl", street, place, nullptr},
+        {"names-50", "Cooperativa Agricola del Mendrisiotto e Valle Sagl",
+         "Cooperativa Agricola del Mendrisiotto e Valle Sagl", street, place, nullptr},
+        {"names-70", "Associazione Svizzera per la Promozione delle Arti e dei Mestieri Sagl",
+         "Associazione Svizzera per la Promozione delle Arti e dei Mestieri Sagl", street, place,
+         nullptr},
+        {"names-70-capitals",
+         "FONDAZIONE SVIZZERA PER LA PROMOZIONE DELLE ARTI E DEI MESTIERI WMW SA",
+         "FONDAZIONE SVIZZERA PER LA PROMOZIONE DELLE ARTI E DEI MESTIERI WMW SA",
+         "VIA GENERALE GUILLAUME HENRI DUFOUR E PIAZZA DELLA RIFORMA MMMMWW 1234", place,
+         "Nella ricevuta il blocco \u00abPagabile da\u00bb non entra nello spazio della cedola"},
+    };
+    void* h = kobtest::Db().Handle();
+    // A bill carries names and streets of up to 70 characters; the scratch tables are widened to
+    // hold them, so that the printout meets the longest a bill can carry.
+    for (const char* table : {"Conti", "DOC_041"})
+        ASSERT_TRUE(kobtest::Exec(h, std::string("alter table ") + table +
+                                         " alter column VIA type varchar(70), alter column "
+                                         "LOCALITA type varchar(70)"));
+    ASSERT_TRUE(kobtest::Exec(h, "alter table Conti alter column TITOLARE type varchar(70)"));
+    ASSERT_TRUE(kobtest::Exec(h, "alter table DOC_041 alter column CLIENTE type varchar(70)"));
+    long nkob = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++nkob;
+        ASSERT_TRUE(kobtest::Exec(h, "update Conti set TITOLARE=E'" +
+                                         Utf8(SQLString(W(c.creditor))) + "',VIA=E'" +
+                                         Utf8(SQLString(W(c.street))) + "',LOCALITA=E'" +
+                                         Utf8(SQLString(W(c.place))) + "'"));
+        ASSERT_TRUE(kobtest::Exec(
+            h,
+            "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+            "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) values (" +
+                std::to_string(nkob) + ",E'" + Utf8(SQLString(W(c.debtor))) + "',E'" +
+                Utf8(SQLString(W(c.street))) + "',E'" + Utf8(SQLString(W(c.place))) +
+                "',0,'2024-07-01',30,false,2,999999999.99,0,0,'CH44 3199 9123 0008 8901 2',"
+                "'210000000003139471430009017')"));
+        List("QR A4 riferimento", "2024-07-01", "2024-07-01");
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+        std::vector<RefusedBill> refused;
+        {
+            CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+            refused = check.CheckQrBills();
+        }
+        std::vector<slipprint::Page> pages;
+        if (c.refused) {
+            ASSERT_EQ(refused.size(), 1u);
+            EXPECT_TRUE(refused[0].reason.StartsWith(W(c.refused))) << Utf8(refused[0].reason);
+            wxPrintData printData;
+            wxPageSetupDialogData setup;
+            kobtest::ModalAnswers answers;
+            EXPECT_FALSE(PrintCurrentPage(m_frame, m_page, &printData, &setup,
+                                          [](wxWindow*, wxPrintout*, const wxPrintData&) {
+                                              ADD_FAILURE() << "printed";
+                                              return PrintResult();
+                                          }));
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            EXPECT_TRUE(answers.Seen()[0].message.Contains(W(c.refused)));
+        } else {
+            EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
+            pages = Print(m_page, kA4);
+        }
+        ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB=" + std::to_string(nkob)));
+        if (c.refused) continue;
+
+        // A bill that fits: printed, decoded, measured.
+        ASSERT_EQ(pages.size(), 1u);
+        const slipprint::Page& p = pages[0];
+        ASSERT_TRUE(p.bill.valid) << Utf8(p.bill.error);
+        SavePng(p.image, c.name);
+        const kobtest::RunResult z = kobtest::RunProgram(
+            {"ZXingReader", "-bytes", "-format", "QRCode", kOutputDir + "/" + c.name + ".png"});
+        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
+        EXPECT_EQ(z.out, Utf8(p.bill.payload));
+        EXPECT_EQ(PayloadFault(z.out), "");
+
+        // No two texts overlap, none reaches the code, each stays inside its part (receipt up to
+        // 57 mm, payment part up to 205 mm, both 5 mm above the foot), in 0.1 mm of the paper.
+        const double px = kDpi / 254.0;
+        const wxRect codeArea(670, 2090, 460, 460);
+        for (size_t i = 0; i < p.texts.size(); ++i) {
+            const SlipDrawnText& a = p.texts[i];
+            for (size_t j = i + 1; j < p.texts.size(); ++j)
+                EXPECT_FALSE(a.logical.Intersects(p.texts[j].logical))
+                    << Utf8(a.text) << " / " << Utf8(p.texts[j].text);
+            EXPECT_FALSE(a.logical.Intersects(codeArea)) << Utf8(a.text);
+            const bool receipt = a.logical.x < 620;
+            EXPECT_LE(a.logical.GetRight(), receipt ? 570 : 2050) << Utf8(a.text);
+            EXPECT_LE(a.logical.GetBottom(), 2920) << Utf8(a.text);
+        }
+        // The longest amount stays inside both amount sections (the payment part's ends where
+        // its information column begins, at 118 mm).
+        int amounts = 0;
+        for (const SlipDrawnText& t : p.texts) {
+            if (t.text != "999 999 999.99") continue;
+            ++amounts;
+            EXPECT_LE(t.logical.GetRight(), t.logical.x < 620 ? 570 : 1180);
+            EXPECT_GT(DarkBox(p.image, t.device).width, 0);
+        }
+        EXPECT_EQ(amounts, 2);
+        // On the paper: every line of the information columns is a band of ink of its own, so
+        // no line was printed onto another. The receipt's column ends above its amount section,
+        // the payment part's 15 mm above the foot.
+        const SlipDrawnText* valuta = nullptr;
+        for (const SlipDrawnText& t : p.texts)
+            if (t.text == "Valuta" && (!valuta || t.device.x < valuta->device.x)) valuta = &t;
+        ASSERT_NE(valuta, nullptr);
+        const int top = int(std::lround(1920 * px));
+        const wxRect columns[] = {
+            wxRect(int(45 * px), top + int(100 * px), int(525 * px),
+                   valuta->device.y - 1 - (top + int(100 * px))),
+            wxRect(int(1175 * px), top + int(40 * px), int(880 * px), int(860 * px))};
+        for (const wxRect& column : columns) {
+            int inside = 0;
+            for (const SlipDrawnText& t : p.texts)
+                if (column.Contains(t.device)) ++inside;
+            const std::vector<wxRect> bands = Lines(p.image, column);
+            EXPECT_GE(inside, 9);
+            EXPECT_EQ(int(bands.size()), inside) << "column at x " << column.x;
+            for (const SlipDrawnText& t : p.texts) {
+                if (t.device.Intersects(column)) {
+                    EXPECT_TRUE(column.Contains(t.device)) << Utf8(t.text) << " leaves its column";
+                }
+            }
+        }
+        // The headings of each column stand in order, each under the block above.
+        for (bool receipt : {true, false}) {
+            std::vector<const SlipDrawnText*> headings;
+            for (const SlipDrawnText& t : p.texts)
+                if ((t.device.x < int(620 * px)) == receipt &&
+                    (t.text == "Conto / Pagabile a" || t.text == "Riferimento" ||
+                     t.text == "Pagabile da"))
+                    headings.push_back(&t);
+            ASSERT_EQ(headings.size(), 3u);
+            EXPECT_EQ(Utf8(headings[0]->text), "Conto / Pagabile a");
+            EXPECT_LT(headings[0]->device.y, headings[1]->device.y);
+            EXPECT_LT(headings[1]->device.y, headings[2]->device.y);
+        }
+    }
+    ASSERT_TRUE(kobtest::Exec(
+        h, "update Conti set TITOLARE=E'Brenvik Sagl',VIA=E'Via Nassa 5',LOCALITA=E'6900 Lugano'"));
 }

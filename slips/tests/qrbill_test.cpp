@@ -524,6 +524,42 @@ TEST(QrBillCheck, ReasonsNameTheFault) {
               wxString(L"La QR-fattura ammette solo importi in franchi (CHF) o euro (EUR)."));
 }
 
+// A document on a QR-IBAN is told that it needs a QR reference, whatever its payment mode and
+// however the layout describes the payment; never that a creditor reference is not valid.
+TEST(QrBillCheck, QrIbanWithoutQrReferenceSaysAQrReferenceIsNeeded) {
+    const wxString missing =
+        L"Manca il riferimento QR: un conto QR-IBAN richiede un riferimento QR.";
+    struct {
+        int mode, description;
+        const char* reference;
+        wxString error;
+    } cases[] = {
+        {3, 2, "", missing},
+        {3, 0, "", missing},
+        {2, 2, "", missing},
+        {2, 0, "  ", missing},
+        {3, 2, "RF18 5390 0754 7034",
+         L"Un conto QR-IBAN richiede un riferimento QR, non un riferimento creditore (RF)."},
+        {3, 1, "210000000003139471430009017", L"Un conto QR-IBAN richiede un riferimento QR."},
+    };
+    for (const auto& c : cases) {
+        QrBillData d = Bill(kQrIban, "Muster AG", "Via Nassa 1", "6900 Lugano");
+        d.paymentMode = c.mode;
+        d.description = c.description;
+        d.reference = c.reference;
+        d.documentNumber = "01.00001A";
+        const QrBill bill = MakeQrBill(d);
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.description) + " '" +
+                     c.reference + "'");
+        EXPECT_FALSE(bill.valid);
+        EXPECT_EQ(bill.error, c.error);
+    }
+    // On an ordinary IBAN, a document of payment mode 2 without reference hears the same cause.
+    QrBillData d = Bill(kIban, "Muster AG", "Via Nassa 1", "6900 Lugano");
+    d.paymentMode = 2;
+    EXPECT_EQ(MakeQrBill(d).error, wxString(L"Manca il riferimento QR del documento."));
+}
+
 TEST(QrBillCheck, IbansOfTheCheckDigitTable) {
     kobtest::CsvTable t("iban_qr_iban.csv");
     for (size_t i = 0; i < t.size(); ++i) {

@@ -259,8 +259,13 @@ TEST_F(SlipLayouts, LayoutIsCreatedEditedWithEveryFieldRefusedAsDuplicateAndDele
     });
     answers.PushResult(wxID_OK);
     Click(&dlg, 6001);
-    ASSERT_EQ(answers.Seen().size(), 4u);
-    EXPECT_EQ(answers.Seen()[3].message,
+    // Each store of this QR layout, whose code would not measure 46 mm, was followed by the
+    // warning that it cannot print QR-bills.
+    ASSERT_EQ(answers.Seen().size(), 6u);
+    for (size_t i : {1u, 3u})
+        EXPECT_TRUE(answers.Seen()[i].message.Contains(L"codice QR di 13.4 mm"))
+            << answers.Seen()[i].message;
+    EXPECT_EQ(answers.Seen()[5].message,
               wxString::FromUTF8("Il campo descrizione non pu\xc3\xb3 essere vuoto o dupplicato!"));
     EXPECT_EQ(Scalar(m_pSQL, "select IMP_R_O from Cedole where RIF=" + std::to_string(rif)),
               std::to_string(typed.IMP_R_O));
@@ -394,6 +399,109 @@ TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
     EXPECT_EQ(row.PVR_O, 1234);
     EXPECT_EQ(row.QR_L_O, 0);
     EXPECT_EQ(row.FORMATO, 0);
+    // The standard bill was stored without a word; this one cannot print a bill, and says so.
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_TRUE(answers.Seen()[2].message.Contains(L"non sta sul foglio"))
+        << answers.Seen()[2].message;
+}
+
+// A QR-bill at the foot of its paper moves to the foot of the other paper when the format
+// changes; a layout that still cannot print a bill (a bill off the paper, a code that is not
+// 46 mm) is stored as made, and the user is told why.
+TEST_F(SlipLayouts, QrLayoutFollowsThePaperOrIsToldWhyItCannotPrint) {
+    CDlgCedole dlg(nullptr);
+    auto* list = Child<wxListCtrl>(&dlg, 5999);
+    kobtest::ModalAnswers answers;
+    auto chooseFormat = [](wxDialog* d, int n) {
+        Child<wxChoice>(d, 6001)->SetSelection(n);
+        wxCommandEvent ev(wxEVT_CHOICE, 6001);
+        ev.SetEventObject(d->FindWindow(6001));
+        ev.SetInt(n);
+        d->GetEventHandler()->ProcessEvent(ev);
+    };
+    auto stored = [&](long item) {
+        wxString name;
+        CedPanelData row;
+        EXPECT_EQ(ReadCedola(m_pSQL, static_cast<long>(list->GetItemData(item)), &name, &row),
+                  CedLoad::Loaded);
+        return row;
+    };
+    CedPanelData standard;
+    SetStandardQrLayout(&standard);
+    CedPanelData dl = standard;
+    ASSERT_TRUE(MoveQrBillToPaper(&dl, CED_FORMAT_A4, CED_FORMAT_DL));
+
+    // The standard bill: to DL, back to A4 and to DL again.
+    answers.Push([&](wxDialog* d) {
+        Child<wxTextCtrl>(d, 6000)->SetValue(L"QR busta");
+        Child<wxRadioButton>(d, 6003)->SetValue(true);
+        wxCommandEvent qr(wxEVT_RADIOBUTTON, 6003);
+        qr.SetEventObject(d->FindWindow(6003));
+        d->GetEventHandler()->ProcessEvent(qr);
+        chooseFormat(d, 0);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6056)->GetLong(), 50);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6018)->GetLong(), 100);
+        chooseFormat(d, 1);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6056)->GetLong(), 1920);
+        chooseFormat(d, 0);
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    ASSERT_EQ(answers.Seen().size(), 1u) << "no warning";
+    CedPanelData row = stored(0);
+    EXPECT_EQ(row.FORMATO, CED_FORMAT_DL);
+    for (const auto& f : kNumberFields) EXPECT_EQ(row.*f.second, dl.*f.second) << f.first;
+    EXPECT_EQ(row.QR_L_O, 50);
+    EXPECT_EQ(row.IMP_R_V, 50 + 680);
+
+    // A bill in the middle of the A4 page stays where it is on DL: stored, with the warning.
+    CedPanelData middle = standard;
+    for (long* y :
+         {&middle.QR_L_O, &middle.VER_PR_V, &middle.VER_PG_V, &middle.VER_DR_V, &middle.VER_DG_V,
+          &middle.PVR_V, &middle.PVR_RV, &middle.MOT_V, &middle.IMP_R_V, &middle.IMP_G_V})
+        *y -= 900;
+    InsertCedola(m_pSQL, L"QR centro", middle);
+    CDlgCedole again(nullptr);
+    list = Child<wxListCtrl>(&again, 5999);
+    ASSERT_EQ(list->GetItemText(0), L"QR centro");
+    Select(list, 0);
+    answers.Push([&](wxDialog* d) {
+        chooseFormat(d, 0);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6056)->GetLong(), 1020);
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&again, 6001);
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[2].caption, L"Brenvik");
+    EXPECT_EQ(
+        answers.Seen()[2].message,
+        wxString::FromUTF8("La cedola \xc3\xa8 stata memorizzata, ma non pu\xc3\xb2 stampare "
+                           "QR-fatture:\n\nLa QR-fattura della cedola non sta sul foglio di "
+                           "220 x 110 mm: sotto la linea di separazione orizzontale (a 102 mm "
+                           "dall'alto) servono 105 mm."));
+    row = stored(0);
+    EXPECT_EQ(row.FORMATO, CED_FORMAT_DL);
+    EXPECT_EQ(row.QR_L_O, 1020);
+
+    // A code of 30 mm: stored, with the warning.
+    Select(list, 0);
+    answers.Push([&](wxDialog* d) {
+        chooseFormat(d, 1);
+        Child<CNumberCtrl>(d, 6009)->SetLong(300);
+        kobtest::PressLater(d, 5100);
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&again, 6001);
+    ASSERT_EQ(answers.Seen().size(), 5u);
+    EXPECT_TRUE(answers.Seen()[4].message.Contains(
+        L"La cedola stamperebbe un codice QR di 30 mm (\"Dimensione immagine [QR]\" 300)"))
+        << answers.Seen()[4].message;
+    EXPECT_EQ(stored(0).DIST_NUM, 300);
 }
 
 TEST_F(SlipLayouts, SlipPageOffersTheLayoutMadeInTheDialog) {

@@ -27,7 +27,9 @@ wxFont LayoutFont(const wxString& description, double pointScale, bool* valid = 
     return font;
 }
 
-QrSlipLayout QrLayoutOf(const CedPanelData& l) {
+}  // namespace
+
+QrSlipLayout QrSlipLayoutOf(const CedPanelData& l) {
     QrSlipLayout q;
     q.QR_L_O = l.QR_L_O;
     q.QR_L_V = l.QR_L_V;
@@ -65,6 +67,12 @@ QrSlipLayout QrLayoutOf(const CedPanelData& l) {
     q.FT_GC = l.FT_GC;
     return q;
 }
+
+wxSize SlipPaperSize(int formato) {
+    return wxSize(int(CedPaperWidth(formato)), int(CedPaperHeight(formato)));
+}
+
+namespace {
 
 QrBillData QrDataOf(const CedPanelData& l, const SlipDocument& doc) {
     QrBillData d;
@@ -284,13 +292,24 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
     }
 }
 
-void CedPanelPrint::PaintQr(wxDC* dc, const wxRect& r, const SlipDocument& doc) {
+void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     PaintInfoBlock(dc, doc);
-    // Sized for kPrintFontPpi, which DeviceFontScale makes good on this context: the bill's text
-    // is as large on the preview as on paper, whatever the desktop's text scale.
-    m_lastBill = PaintQrBill(*dc, r, QrLayoutOf(l), QrDataOf(l, doc),
-                             QrPointScale(kPrintFontPpi) * DeviceFontScale(*dc));
+    // The information block follows the print scale of the page; the bill is millimetres of the
+    // paper whatever that scale, so that it meets the perforation and its code measures 46 mm.
+    const wxSize paper = SlipPaperSize(l.FORMATO);
+    FitThisSizeToPaper(paper);
+    // Fonts sized for kPrintFontPpi, which DeviceFontScale makes good on this context: the
+    // bill's text is as large on the preview as on paper, whatever the desktop's text scale.
+    QrBillDrawn drawn;
+    m_lastBill = PaintQrBill(*dc, wxRect(wxPoint(0, 0), paper), QrSlipLayoutOf(l), QrDataOf(l, doc),
+                             QrPointScale(kPrintFontPpi) * DeviceFontScale(*dc), &drawn);
+    for (const QrBillDrawn::Text& t : drawn.texts) {
+        const wxPoint at = dc->LogicalToDevice(t.area.GetPosition());
+        m_drawn.push_back(SlipDrawnText{t.text, t.area,
+                                        wxRect(at.x, at.y, dc->LogicalToDeviceXRel(t.area.width),
+                                               dc->LogicalToDeviceYRel(t.area.height))});
+    }
 }
 
 std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
@@ -316,16 +335,23 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
     }
     if (docs.empty()) return refused;
     RefreshPayee(typeRif);
-    const QrSlipLayout layout = QrLayoutOf(l);
+    const QrSlipLayout layout = QrSlipLayoutOf(l);
+    const wxSize paper = SlipPaperSize(l.FORMATO);
+    const wxString layoutProblem = QrLayoutProblem(layout, paper);
+    // The document's own fault first, then the layout's, then whether its texts fit the layout.
     for (const SlipDocument& doc : docs) {
-        if (l.PVR_P && l.DIST_NUM <= 0) {
-            refused.push_back({doc.number,
-                               L"La cedola non indica la dimensione del codice QR "
-                               L"(\"Dimensione immagine [QR]\" \u00e8 0)."});
+        const QrBillData data = QrDataOf(l, doc);
+        const QrBill bill = MakeQrSlipBill(layout, data);
+        if (!bill.valid) {
+            refused.push_back({doc.number, bill.error});
             continue;
         }
-        const QrBill bill = MakeQrSlipBill(layout, QrDataOf(l, doc));
-        if (!bill.valid) refused.push_back({doc.number, bill.error});
+        if (!layoutProblem.empty()) {
+            refused.push_back({doc.number, layoutProblem});
+            continue;
+        }
+        const wxString misfit = QrBillMisfit(layout, data, paper);
+        if (!misfit.empty()) refused.push_back({doc.number, misfit});
     }
     return refused;
 }

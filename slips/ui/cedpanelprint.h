@@ -18,6 +18,7 @@
 #include "docprint.h"
 #include "pvrslip.h"
 #include "qrbill.h"
+#include "qrpaint.h"
 #include "slipdoc.h"
 #include "utils_dc.h"
 
@@ -68,12 +69,14 @@ public:
 
     // Checks every QR-bill the printout would print (the editor's QR document, or each document
     // of the list under a QR layout) against the payload rules, with the payee of the document
-    // type read afresh; a QR layout that prints the code with a code size of 0 refuses every
-    // bill. Empty when all can be printed, or when nothing prints as a QR-bill.
+    // type read afresh, and against its layout: a layout whose code is not 46 mm or whose bill
+    // does not lie on the paper refuses every bill, and a bill whose names, addresses or amount
+    // do not fit the layout's blocks is refused. Empty when all can be printed, or when nothing
+    // prints as a QR-bill.
     std::vector<RefusedBill> CheckQrBills();
 
-    // The texts the last page drew (PVR slips and the information block; the QR-bill draws its
-    // own), and the QR-bill of the last QR page, whose error tells why it has no QR code.
+    // The texts the last page drew (PVR slips, the information block and the QR-bill), and the
+    // QR-bill of the last QR page, whose error tells why it has no QR code.
     const std::vector<SlipDrawnText>& GetDrawnTexts() const { return m_drawn; }
     const QrBill& GetLastBill() const { return m_lastBill; }
 
@@ -139,6 +142,12 @@ wxString SlipPrintMessage(SlipPrintProblem problem);
 // The message that names the refused bills, each with its document and reason (the first 15,
 // then how many more); empty when none is refused.
 wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused);
+
+// The fields of a layout that a QR-bill uses.
+QrSlipLayout QrSlipLayoutOf(const CedPanelData& layout);
+// The paper of a layout in 0.1 mm: the DL envelope 2200 x 1100 for FORMATO 0, A4 2100 x 2970
+// for any other value. A QR-bill is placed in millimetres of it, whatever the print scale.
+wxSize SlipPaperSize(int formato);
 
 // Sets the paper of a slip layout into the print data: DL envelope in landscape for FORMATO 0,
 // A4 in portrait for any other value.

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "cedpanelprint.h"
 #include "cedstore.h"
 #include "dlgcedolenew.h"
 #include "dlgparts.h"
@@ -27,6 +28,17 @@ wxListCtrl* List(wxWindow* dialog) { return static_cast<wxListCtrl*>(dialog->Fin
 
 long Selected(wxListCtrl* list) {
     return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+// A QR layout that cannot print a bill is stored as the user made it, and the user is told why
+// the print will refuse it.
+void WarnQrLayout(const CedPanelData& layout, wxWindow* parent) {
+    if (layout.TIPO != CED_KIND_QR) return;
+    const wxString why = QrLayoutProblem(QrSlipLayoutOf(layout), SlipPaperSize(layout.FORMATO));
+    if (why.empty()) return;
+    KobWarning(
+        L"La cedola \u00e8 stata memorizzata, ma non pu\u00f2 stampare QR-fatture:\n\n" + why,
+        parent);
 }
 
 }  // namespace
@@ -107,6 +119,7 @@ void CDlgCedole::OnNuovo(wxCommandEvent&) {
     }
     const long item = list->InsertItem(0, dlg.CEDOLA);
     list->SetItemPtrData(item, static_cast<wxUIntPtr>(rif));
+    WarnQrLayout(layout, this);
 }
 
 void CDlgCedole::OnModifica(wxCommandEvent&) {
@@ -132,6 +145,7 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
         return;
     }
     list->SetItemText(item, dlg.CEDOLA);
+    WarnQrLayout(layout, this);
 }
 
 void CDlgCedole::OnCancella(wxCommandEvent&) {

@@ -212,6 +212,7 @@ wxBEGIN_EVENT_TABLE(CDlgCedoleNew, wxDialog)
     EVT_CHECKBOX(ID_IST, CDlgCedoleNew::OnCheckI)
     EVT_BUTTON(5100, CDlgCedoleNew::OnOK)
     EVT_RADIOBUTTON(ID_QR, CDlgCedoleNew::OnRadioQr)
+    EVT_CHOICE(ID_FORMATO, CDlgCedoleNew::OnFormato)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -365,6 +366,7 @@ int CDlgCedoleNew::ShowModal() {
     static_cast<wxButton*>(FindWindow(5100))->SetDefault();
     for (const auto& group : kGroups) EnableGroup(group.first);
     UpdateData(false);
+    m_shownFormat = FORMATO;
     SetFocus();
     return wxDialog::ShowModal();
 }
@@ -470,7 +472,20 @@ void CDlgCedoleNew::OnRadioQr(wxCommandEvent&) {
     if (!CedLayoutIsBlank(layout)) return;
     SetStandardQrLayout(&layout);
     FromLayout(CEDOLA, layout);
+    m_shownFormat = FORMATO;
     for (const auto& group : kGroups) EnableGroup(group.first);
+    UpdateData(false);
+}
+
+void CDlgCedoleNew::OnFormato(wxCommandEvent&) {
+    UpdateData(true);
+    const int from = m_shownFormat;
+    m_shownFormat = FORMATO;
+    if (TIPO != CED_KIND_QR || FORMATO < 0 || from < 0) return;
+    CedPanelData layout;
+    ToLayout(&layout);
+    if (!MoveQrBillToPaper(&layout, from, FORMATO)) return;
+    FromLayout(CEDOLA, layout);
     UpdateData(false);
 }
 

@@ -59,10 +59,15 @@ private:
     void OnCheckI(wxCommandEvent& event);
     // "QR" chosen: a layout that places nothing yet takes the standard QR-bill's positions.
     void OnRadioQr(wxCommandEvent& event);
+    // Another paper chosen: a QR-bill standing at the foot of the old paper moves to the foot of
+    // the new one.
+    void OnFormato(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
 
     // Enables the fields of the group of check box id by its member.
     void EnableGroup(int checkId);
+
+    int m_shownFormat = 0;  // the paper the positions shown are made for
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,11 +1,13 @@
 #include "qrpaint.h"
 
+#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/image.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forbice.xpm"
 #include "ovqr.h"
@@ -93,28 +95,48 @@ int LineHeight(wxDC& dc, const wxFont& font) {
     return dc.GetCharHeight();
 }
 
-void Text(wxDC& dc, const wxFont& font, const wxString& text, int x, int y) {
-    if (text.empty()) return;
+// The text cut into lines no wider than width (at blanks where it can); none for an empty text.
+std::vector<wxString> WrapLines(wxDC& dc, const wxFont& font, const wxString& text, int width) {
+    std::vector<wxString> lines;
+    if (text.empty()) return lines;
     dc.SetFont(font);
-    dc.DrawText(text, x, y);
-}
-
-// Draws text from (x, y) down, cut into lines no wider than right - x (at blanks where it can),
-// one line every lineHeight; returns the number of lines drawn.
-int Wrapped(wxDC& dc, const wxFont& font, const wxString& text, int x, int y, int right,
-            int lineHeight) {
-    if (text.empty()) return 0;
-    dc.SetFont(font);
-    wxString rest = text;
-    int lines = 0;
-    while (!rest.empty()) {
-        const wxString line = right > x ? StrLength(&dc, &rest, right - x) : rest;
-        if (right <= x) rest.clear();
-        dc.DrawText(line, x, y + lines * lineHeight);
-        ++lines;
+    if (width <= 0) {
+        lines.push_back(text);
+        return lines;
     }
+    wxString rest = text;
+    while (!rest.empty()) lines.push_back(StrLength(&dc, &rest, width));
     return lines;
 }
+
+// One text block of a part: its heading, then its lines (or a blank field for the payer to fill
+// in). The layout gives where its heading stands at the earliest; a block above it in the same
+// column pushes it down.
+struct Block {
+    bool receipt = false;
+    int x = 0, y = 0, right = 0;
+    wxString heading;
+    const wxFont* head = nullptr;
+    const wxFont* text = nullptr;
+    int headPitch = 0, linePitch = 0;  // from the heading to the first line, between lines
+    std::vector<wxString> lines;       // "" keeps its line empty
+    wxSize field;                      // a blank field under the heading instead of lines
+    int Height() const {
+        if (field.x > 0) return headPitch + kFieldGap + field.y;
+        return headPitch + int(lines.size()) * linePitch;
+    }
+    wxRect Area() const { return wxRect(x, y, std::max(1, right - x), Height()); }
+};
+
+// Room between a block and the one it pushes down: 1.5 mm.
+constexpr int kBlockGap = 15;
+// The bill is 105 mm high from its top cut line. Texts keep 5 mm from its foot; the payment
+// part's information column ends 15 mm above it, where the further-information section begins.
+constexpr int kBillHeight = 1050;  // as kQrBillHeight
+constexpr int kReceiptFoot = 50;
+// The payment part is 148 mm wide from the vertical cut line.
+constexpr int kPaymentWidth = 1480;
+constexpr int kPaymentFoot = 150;
 
 // Draws the code pixel for pixel at the device position of (x, y): a bitmap stretched by the
 // device context would blur the module edges that ImgQR placed on whole pixels.
@@ -176,8 +198,29 @@ double QrPointScale(int screenPpi) {
     return screenPpi > 0 ? 254.0 / screenPpi : 254.0 / 96;
 }
 
+namespace {
+
+// Draws texts and remembers where, for the caller.
+struct Pen {
+    wxDC& dc;
+    QrBillDrawn* drawn;
+    void Text(const wxFont& font, const wxString& text, int x, int y) {
+        if (text.empty()) return;
+        dc.SetFont(font);
+        dc.DrawText(text, x, y);
+        if (drawn) drawn->texts.push_back({text, wxRect(wxPoint(x, y), dc.GetTextExtent(text))});
+    }
+};
+
+// The name of a part, for the reasons.
+wxString PartName(bool receipt) {
+    return receipt ? wxString(L"ricevuta") : wxString(L"sezione pagamento");
+}
+
+}  // namespace
+
 QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBillData& data,
-                   double pointScale) {
+                   double pointScale, QrBillDrawn* drawn, bool drawCode) {
     const QrBill bill = MakeQrSlipBill(l, data);
     const wxFont title = SlipFont(l.FT_TT, 11, true, pointScale);
     const wxFont receiptHead = SlipFont(l.FT_RE, 6, true, pointScale);
@@ -186,6 +229,11 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
     const wxFont payText = SlipFont(l.FT_GC, 10, false, pointScale);
     const int x0 = r.x, y0 = r.y;
     const bool payable = data.currency == 0 || data.currency == 1;
+    Pen pen{dc, drawn};
+    wxString misfit;
+    auto refuse = [&misfit](const wxString& why) {
+        if (misfit.empty()) misfit = why;
+    };
 
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetTextForeground(*wxBLACK);
@@ -200,95 +248,240 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
     // line and the payment part; the payment part is 148 mm wide from the vertical line, its
     // texts keep the same gap from its right edge. Longer lines wrap within them.
     const int xr = x0 + 2 * l.QR_L_V - l.PVR_O;
-    const int xg = x0 + l.QR_L_V + 1480 - (l.PVR_O - l.QR_L_V);
+    const int xg = x0 + l.QR_L_V + kPaymentWidth - (l.PVR_O - l.QR_L_V);
+    const int billFoot = y0 + l.QR_L_O + kBillHeight;
 
-    // Payer ("Pagabile da") blocks: the debtor as encoded, or a blank field for the payer to
-    // fill in when the bill carries none.
-    auto payerBlock = [&](int x, int y, const wxFont& head, const wxFont& text, int right,
-                          int fieldW, int fieldH) {
-        const int h = LineHeight(dc, head), k = LineHeight(dc, text);
-        if (!bill.debtor) {
-            Text(dc, head, L"Pagabile da (nome/indirizzo)", x, y);
-            BlankField(dc, x, y + h + kFieldGap, fieldW, fieldH);
-            return;
-        }
-        Text(dc, head, L"Pagabile da", x, y);
-        int at = y + h;
-        for (const wxString* line : {&bill.debtorName, &bill.debtorStreet, &bill.debtorPlace})
-            at += k * Wrapped(dc, text, *line, x, at, right, k);
+    // What stands where the layout puts it: the titles, the code and the amount sections. The
+    // text blocks flow around none of them; a block that reaches one does not fit.
+    struct Fixed {
+        wxRect area;
+        bool receipt;
+        wxString what;
     };
-    if (l.VER_D) {
-        payerBlock(x0 + l.VER_DG_O, y0 + l.VER_DG_V, payHead, payText, xg, 650, 250);
-        payerBlock(x0 + l.VER_DR_O, y0 + l.VER_DR_V, receiptHead, receiptText, xr, 520, 200);
+    std::vector<Fixed> fixed;
+    const int titleH = LineHeight(dc, title);
+    if (l.VER_P) {
+        dc.SetFont(title);
+        fixed.push_back({wxRect(wxPoint(x0 + l.VER_PR_O, y0 + l.VER_PR_V),
+                                wxSize(dc.GetTextExtent(L"Ricevuta").x, titleH)),
+                         true, L"Ricevuta"});
+    }
+    if (l.PVR_P && payable) {
+        dc.SetFont(title);
+        const int w = std::max<int>(dc.GetTextExtent(L"Sezione pagamento").x, int(l.DIST_NUM));
+        fixed.push_back({wxRect(x0 + l.PVR_O, y0 + l.PVR_V, w, int(l.DIST_DEC + l.DIST_NUM)), false,
+                         L"Sezione pagamento"});
     }
 
-    // Receipt title and payee ("Conto / Pagabile a") blocks.
-    auto payeeBlock = [&](int x, int y, int h, const wxFont& head, const wxFont& text, int right) {
-        const int k = LineHeight(dc, text);
-        Text(dc, head, L"Conto / Pagabile a", x, y);
-        if (l.CC) Text(dc, text, QrBillAccountText(bill), x, y + h);
-        int at = y + h + k;
-        for (const wxString* line : {&bill.creditorName, &bill.creditorStreet, &bill.creditorPlace})
-            at += k * Wrapped(dc, text, *line, x, at, right, k);
+    // Amount sections: the currency always, the amount or, without one, a blank field. A layout
+    // that prints no amount still shows the sections where it placed them.
+    const bool amountPlaced = l.IMP || l.IMP_R_O || l.IMP_R_V || l.IMP_G_O || l.IMP_G_V;
+    const wxString amount = QrBillAmountText(bill);
+    // The payment part's amount section ends where its information column begins.
+    const int xp = x0 + l.PVR_O + l.DIST_NUM + (l.PVR_O - l.QR_L_V);
+    struct AmountSection {
+        int x, y, right;
+        const wxFont* head;
+        const wxFont* text;
+        wxSize field;
+        bool receipt;
+    };
+    const AmountSection amountSections[] = {
+        {x0 + int(l.IMP_R_O), y0 + int(l.IMP_R_V), xr, &receiptHead, &receiptText, wxSize(300, 100),
+         true},
+        {x0 + int(l.IMP_G_O), y0 + int(l.IMP_G_V), xp, &payHead, &payText, wxSize(400, 150), false},
+    };
+    if (amountPlaced && payable) {
+        const wxString currency = data.currency == 0 ? L"CHF" : L"EUR";
+        for (const AmountSection& a : amountSections) {
+            const int h = LineHeight(dc, *a.head);
+            pen.Text(*a.head, L"Valuta", a.x, a.y);
+            pen.Text(*a.head, L"Importo", a.x + 4 * h, a.y);
+            pen.Text(*a.text, currency, a.x, a.y + h);
+            int bottom = a.y + h + LineHeight(dc, *a.text);
+            if (!amount.empty()) {
+                pen.Text(*a.text, amount, a.x + 4 * h, a.y + h);
+                dc.SetFont(*a.text);
+                if (a.x + 4 * h + dc.GetTextExtent(amount).x > a.right)
+                    refuse(
+                        wxString::Format(L"L'importo %s non entra nella sezione importo della %s.",
+                                         amount, PartName(a.receipt)));
+            } else {
+                const int fx = std::min(a.x + 4 * h, a.right - a.field.x);
+                BlankField(dc, fx, a.y + h + kFieldGap, a.field.x, a.field.y);
+                bottom = a.y + h + kFieldGap + a.field.y;
+            }
+            if (a.receipt) {
+                // The acceptance point under the receipt's amount, at its right edge.
+                const int acceptAt =
+                    amount.empty() ? std::max(a.y + 5 * h, bottom + 20) : a.y + 5 * h;
+                const wxString accept = L"Punto di accettazione";
+                dc.SetFont(*a.head);
+                const int w = dc.GetTextExtent(accept).x;
+                pen.Text(*a.head, accept, xr - w, acceptAt);
+                bottom = acceptAt + h;
+            }
+            fixed.push_back({wxRect(a.x, a.y, std::max(1, a.right - a.x), bottom - a.y), a.receipt,
+                             L"Importo"});
+        }
+    }
+
+    // The text blocks: payee, reference and payer, each where the layout puts its heading or,
+    // when a longer block above it in the same column reaches that far, below that block.
+    std::vector<Block> blocks;
+    auto block = [&](bool receipt, long x, long y, const wxString& heading, bool payer) {
+        Block b;
+        b.receipt = receipt;
+        b.x = x0 + int(x);
+        b.y = y0 + int(y);
+        b.right = receipt ? xr : xg;
+        b.heading = heading;
+        b.head = receipt ? &receiptHead : &payHead;
+        b.text = receipt ? &receiptText : &payText;
+        b.headPitch = LineHeight(dc, *b.head);
+        b.linePitch = LineHeight(dc, *b.text);
+        if (payer && !bill.debtor) b.field = receipt ? wxSize(520, 200) : wxSize(650, 250);
+        return b;
+    };
+    auto addLines = [&dc](Block& b, const wxString& text) {
+        for (const wxString& line : WrapLines(dc, *b.text, text, b.right - b.x))
+            b.lines.push_back(line);
     };
     if (l.VER_P) {
-        Text(dc, title, L"Ricevuta", x0 + l.VER_PR_O, y0 + l.VER_PR_V);
-        const int ph = LineHeight(dc, payHead);
-        payeeBlock(x0 + l.VER_PG_O, y0 + l.VER_PG_V, ph, payHead, payText, xg);
+        // Payee: the account line (empty when the layout prints no account), then the creditor.
         const int rh = LineHeight(dc, receiptHead);
-        payeeBlock(x0 + l.VER_PR_O, y0 + l.VER_PR_V + 3 * rh, rh, receiptHead, receiptText, xr);
+        for (bool receipt : {true, false}) {
+            Block b =
+                receipt ? block(true, l.VER_PR_O, l.VER_PR_V + 3 * rh, L"Conto / Pagabile a", false)
+                        : block(false, l.VER_PG_O, l.VER_PG_V, L"Conto / Pagabile a", false);
+            b.lines.push_back(l.CC ? QrBillAccountText(bill) : wxString());
+            for (const wxString* line :
+                 {&bill.creditorName, &bill.creditorStreet, &bill.creditorPlace})
+                addLines(b, *line);
+            blocks.push_back(b);
+        }
     }
-
-    // Payment part title and QR code.
-    if (l.PVR_P && payable) {
-        Text(dc, title, L"Sezione pagamento", x0 + l.PVR_O, y0 + l.PVR_V);
-        if (bill.valid)
-            DrawQrCode(dc, x0 + l.PVR_O, y0 + l.PVR_V + l.DIST_DEC, int(l.DIST_NUM), bill.payload);
-    }
-
-    // Reference or information blocks; the receipt shows a reference only, never the
-    // additional information.
+    // Reference or information; the receipt shows a reference only, never the additional
+    // information.
     const wxString reference = QrBillReferenceText(bill);
     if (!reference.empty()) {
         const wxString heading = QrBillReferenceHeading(bill);
-        Text(dc, payHead, heading, x0 + l.PVR_RO, y0 + l.PVR_RV);
-        Wrapped(dc, payText, reference, x0 + l.PVR_RO, y0 + l.PVR_RV + LineHeight(dc, payHead), xg,
-                LineHeight(dc, payText));
+        Block pay = block(false, l.PVR_RO, l.PVR_RV, heading, false);
+        addLines(pay, reference);
+        blocks.push_back(pay);
         if (l.MOT && bill.referenceType != "NON") {
-            Text(dc, receiptHead, heading, x0 + l.MOT_O, y0 + l.MOT_V);
-            Wrapped(dc, receiptText, reference, x0 + l.MOT_O,
-                    y0 + l.MOT_V + LineHeight(dc, receiptHead), xr, LineHeight(dc, receiptText));
+            Block rec = block(true, l.MOT_O, l.MOT_V, heading, false);
+            addLines(rec, reference);
+            blocks.push_back(rec);
+        }
+    }
+    // Payer: the debtor as encoded, or a blank field for the payer to fill in.
+    if (l.VER_D) {
+        for (bool receipt : {false, true}) {
+            const wxString heading = bill.debtor ? L"Pagabile da" : L"Pagabile da (nome/indirizzo)";
+            Block b = receipt ? block(true, l.VER_DR_O, l.VER_DR_V, heading, true)
+                              : block(false, l.VER_DG_O, l.VER_DG_V, heading, true);
+            if (bill.debtor)
+                for (const wxString* line :
+                     {&bill.debtorName, &bill.debtorStreet, &bill.debtorPlace})
+                    addLines(b, *line);
+            blocks.push_back(b);
         }
     }
 
-    // Amount blocks: the currency always, the amount or, without one, a blank field. A layout
-    // that prints no amount still shows the blocks where it placed them.
-    const bool amountPlaced = l.IMP || l.IMP_R_O || l.IMP_R_V || l.IMP_G_O || l.IMP_G_V;
-    if (amountPlaced && payable) {
-        const wxString currency = data.currency == 0 ? L"CHF" : L"EUR";
-        const wxString amount = QrBillAmountText(bill);
-        // The payment part's amount section ends where its information column begins.
-        const int xp = x0 + l.PVR_O + l.DIST_NUM + (l.PVR_O - l.QR_L_V);
-        auto amountBlock = [&](int x, int y, const wxFont& head, const wxFont& text, int right,
-                               int fieldW, int fieldH) {
-            const int h = LineHeight(dc, head);
-            Text(dc, head, L"Valuta", x, y);
-            Text(dc, head, L"Importo", x + 4 * h, y);
-            Text(dc, text, currency, x, y + h);
-            if (!amount.empty()) {
-                Text(dc, text, amount, x + 4 * h, y + h);
-                return y + 5 * h;
-            }
-            const int fx = std::min(x + 4 * h, right - fieldW);
-            BlankField(dc, fx, y + h + kFieldGap, fieldW, fieldH);
-            return std::max(y + 5 * h, y + h + kFieldGap + fieldH + 20);
-        };
-        const int acceptAt =
-            amountBlock(x0 + l.IMP_R_O, y0 + l.IMP_R_V, receiptHead, receiptText, xr, 300, 100);
-        const wxString accept = L"Punto di accettazione";
-        dc.SetFont(receiptHead);
-        dc.DrawText(accept, xr - dc.GetTextExtent(accept).x, acceptAt);
-        amountBlock(x0 + l.IMP_G_O, y0 + l.IMP_G_V, payHead, payText, xp, 400, 150);
+    // Flow, top down: a block starts below every block placed above it that shares its column.
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Block& a, const Block& b) { return a.y < b.y; });
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        Block& b = blocks[i];
+        for (size_t j = 0; j < i; ++j) {
+            const Block& above = blocks[j];
+            const bool shared = above.x < b.right && b.x < above.right;
+            if (shared) b.y = std::max(b.y, above.y + above.Height() + kBlockGap);
+        }
     }
+    for (const Block& b : blocks) {
+        pen.Text(*b.head, b.heading, b.x, b.y);
+        if (b.field.x > 0) {
+            BlankField(dc, b.x, b.y + b.headPitch + kFieldGap, b.field.x, b.field.y);
+        } else {
+            int at = b.y + b.headPitch;
+            for (const wxString& line : b.lines) {
+                pen.Text(*b.text, line, b.x, at);
+                at += b.linePitch;
+            }
+        }
+        // Nothing may overprint: a block ends above whatever the layout placed under it, and
+        // inside its part of the bill.
+        const wxRect area = b.Area();
+        const int foot = billFoot - (b.receipt ? kReceiptFoot : kPaymentFoot);
+        for (const Fixed& f : fixed)
+            if (f.area.Intersects(area))
+                refuse(wxString::Format(
+                    L"Nella %s il blocco \u00ab%s\u00bb non entra nello spazio della cedola e "
+                    L"coprirebbe \u00ab%s\u00bb: nome, via o localit\u00e0 troppo lunghi.",
+                    PartName(b.receipt), b.heading, f.what));
+        if (area.GetBottom() >= foot)
+            refuse(wxString::Format(
+                L"Nella %s il blocco \u00ab%s\u00bb non entra nello spazio della cedola e "
+                L"uscirebbe dalla QR-fattura: nome, via o localit\u00e0 troppo lunghi.",
+                PartName(b.receipt), b.heading));
+    }
+
+    // Receipt title, payment part title and QR code.
+    if (l.VER_P) pen.Text(title, L"Ricevuta", x0 + l.VER_PR_O, y0 + l.VER_PR_V);
+    if (l.PVR_P && payable) {
+        pen.Text(title, L"Sezione pagamento", x0 + l.PVR_O, y0 + l.PVR_V);
+        if (bill.valid && drawCode)
+            DrawQrCode(dc, x0 + l.PVR_O, y0 + l.PVR_V + l.DIST_DEC, int(l.DIST_NUM), bill.payload);
+    }
+    if (drawn) drawn->misfit = misfit;
     return bill;
+}
+
+namespace {
+
+// Tenths of a millimetre as millimetres: "46", "30.5".
+wxString MmText(long tenths) {
+    const wxString sign = tenths < 0 ? wxString("-") : wxString();
+    const long t = tenths < 0 ? -tenths : tenths;
+    return t % 10 ? wxString::Format("%s%ld.%ld", sign, t / 10, t % 10)
+                  : wxString::Format("%s%ld", sign, t / 10);
+}
+
+}  // namespace
+
+wxString QrLayoutProblem(const QrSlipLayout& l, const wxSize& paper) {
+    if (l.PVR_P && l.DIST_NUM <= 0)
+        return L"La cedola non indica la dimensione del codice QR "
+               L"(\"Dimensione immagine [QR]\" \u00e8 0).";
+    if (l.PVR_P && l.DIST_NUM != kQrCodeSize)
+        return wxString::Format(
+            L"La cedola stamperebbe un codice QR di %s mm (\"Dimensione immagine [QR]\" %ld): "
+            L"il codice QR della QR-fattura misura 46 mm (%ld).",
+            MmText(l.DIST_NUM), l.DIST_NUM, kQrCodeSize);
+    if (l.QR_L_O < 0 || l.QR_L_O + kBillHeight > paper.y)
+        return wxString::Format(
+            L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: sotto la linea di "
+            L"separazione orizzontale (a %s mm dall'alto) servono 105 mm.",
+            MmText(paper.x), MmText(paper.y), MmText(l.QR_L_O));
+    if (l.QR_L_V <= 0 || l.QR_L_V + kPaymentWidth > paper.x)
+        return wxString::Format(
+            L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: a destra della linea "
+            L"di separazione verticale (a %s mm da sinistra) servono 148 mm.",
+            MmText(paper.x), MmText(paper.y), MmText(l.QR_L_V));
+    return wxString();
+}
+
+wxString QrBillMisfit(const QrSlipLayout& layout, const QrBillData& data, const wxSize& paper) {
+    // Measured as a 300 dpi printout measures: a unit of 0.1 mm, the fonts at their printed size.
+    wxBitmap bmp(16, 16, 24);
+    wxMemoryDC dc(bmp);
+    const double scale = 300.0 / 254;
+    dc.SetUserScale(scale, scale);
+    QrBillDrawn drawn;
+    PaintQrBill(dc, wxRect(wxPoint(0, 0), paper), layout, data,
+                QrPointScale(kPrintFontPpi) * DeviceFontScale(dc), &drawn, false);
+    dc.SelectObject(wxNullBitmap);
+    return drawn.misfit;
 }

@@ -11,6 +11,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <vector>
+
 #include "qrbill.h"
 
 // The fields of a slip layout (Cedole row) that a QR-bill uses, named like the layout's columns.
@@ -69,20 +71,52 @@ QrBill MakeQrSlipBill(const QrSlipLayout& layout, QrBillData data);
 // smaller than the number of modules.
 wxBitmap ImgQR(int size, const wxString& text);
 
+// What PaintQrBill drew: each text with the rectangle it covers (logical units), and why the
+// bill's texts do not fit its layout (empty when everything fits).
+struct QrBillDrawn {
+    struct Text {
+        wxString text;
+        wxRect area;
+    };
+    std::vector<Text> texts;
+    wxString misfit;
+};
+
 // Draws one QR-bill on dc: separation lines with scissors, payer and payee blocks, reference or
-// information blocks, amount blocks, the payment part title and the QR code, each switched and
-// placed by the layout at (paper.x + x, paper.y + y). paper is the printout's logical paper
-// rectangle. The QR code is drawn pixel for pixel in device units, DIST_NUM logical units wide
-// (scaled down from a larger image when the device has fewer pixels than the code has modules).
+// information blocks, amount sections, the payment part title and the QR code, each switched and
+// placed by the layout at (paper.x + x, paper.y + y). paper is the logical paper rectangle, in
+// units of 0.1 mm of the paper. The QR code is drawn pixel for pixel in device units, DIST_NUM
+// logical units wide (scaled down from a larger image when the device has fewer pixels than the
+// code has modules); drawCode false leaves it out.
+// The text blocks (payee, reference, payer) flow: each heading stands where the layout puts it
+// or, when a longer block above it in the same column reaches that far, below that block. Lines
+// wrap at the right edge of their part. A block that then reaches a title, the code, an amount
+// section or the foot of its part (5 mm above the bill's foot on the receipt, 15 mm on the
+// payment part), or an amount wider than its section, makes the bill not fit: drawn->misfit
+// tells why (the bill is drawn all the same; the print command refuses it first).
 // Addresses are printed as encoded; without a debtor in the payload the payer blocks read
 // "Pagabile da (nome/indirizzo)" over a blank field with corner marks, and without an amount the
-// amount blocks show the currency over a blank field. The receipt shows a reference, never the
+// amount sections show the currency over a blank field. The receipt shows a reference, never the
 // additional information. pointScale turns printed points into the toolkit's points on dc
 // (QrPointScale). A bill that is not valid gets no QR code (the rest is drawn); US dollars or
-// other currencies get neither the payment part title nor the amount blocks. Returns the bill,
+// other currencies get neither the payment part title nor the amount sections. Returns the bill,
 // so that the caller can report why it has no code.
 QrBill PaintQrBill(wxDC& dc, const wxRect& paper, const QrSlipLayout& layout,
-                   const QrBillData& data, double pointScale);
+                   const QrBillData& data, double pointScale, QrBillDrawn* drawn = nullptr,
+                   bool drawCode = true);
+
+// The side of the QR code on paper: 46 mm.
+constexpr long kQrCodeSize = 460;
+
+// Why a QR layout cannot print a bill on paper of paperSize (0.1 mm): a code size other than
+// 46 mm (when it prints the code), or a bill that does not lie on the paper (the 105 mm under
+// its top cut line, the 148 mm of the payment part right of its vertical cut line). Empty when
+// it can.
+wxString QrLayoutProblem(const QrSlipLayout& layout, const wxSize& paperSize);
+
+// Why the texts of this bill do not fit the layout (see PaintQrBill), measured on a memory
+// context at 300 dpi with the bill's fonts at their printed sizes; empty when they fit.
+wxString QrBillMisfit(const QrSlipLayout& layout, const QrBillData& data, const wxSize& paperSize);
 
 // The toolkit's point size of one printed point on a printout whose logical unit is 0.1 mm, for
 // the screen resolution the printout reports (wxPrintout::GetPPIScreen): the toolkit sizes fonts
