@@ -1,6 +1,7 @@
 #include "filereplace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,3 +103,5 @@ bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes, wxStri
         },
         error);
 }
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }

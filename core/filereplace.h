@@ -23,3 +23,9 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
 // The same for bytes already in memory: each write and the close are checked.
 bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes,
                           wxString* error = nullptr);
+
+// Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG, so that it
+// takes the writer's own error path (old file kept, temporary file removed, message shown),
+// instead of ending the process with SIGXFSZ. Both programs call it at start-up; programs they
+// start get the default handling back.
+void IgnoreFileSizeSignal();

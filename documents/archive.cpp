@@ -34,21 +34,56 @@ bool ColumnList(void* handle, const wxString& table, std::string& list) {
     return !list.empty();
 }
 
-// Moves the rows of a table that belong to the chosen documents (or, for the documents table
-// itself, the documents) into another table in one statement, naming the source's columns.
+// The documents of one run, fixed and locked when it starts: every move picks its rows from
+// here, so a document paid by another workstation meanwhile is not taken halfway.
+const char kChosen[] = "kob_archivio";
+
+// Moves the rows of table from whose NKOB is one of the chosen documents into table to in one
+// statement, naming the source's columns. With renumber (payments, reminders, attachments, whose
+// keys nothing else refers to) a row whose key the archive already holds gets the archive's next
+// key instead, so rows written into the archive meanwhile never stop the move.
 bool MoveRows(void* handle, const wxString& from, const wxString& to, const std::string& cols,
-              const std::string& where) {
+              bool renumber) {
+    std::string values = cols;
+    if (renumber) {
+        const std::string t = Utf8(to);
+        values.clear();
+        size_t start = 0;
+        while (start <= cols.size()) {
+            size_t end = cols.find(',', start);
+            if (end == std::string::npos) end = cols.size();
+            const std::string c = cols.substr(start, end - start);
+            if (!values.empty()) values += ",";
+            if (c == "rif")
+                values += "case when exists (select 1 from " + t + " a where a.rif=moved.rif) " +
+                          "then nextval(pg_get_serial_sequence('" + Utf8(to.Lower()) +
+                          "','rif')) else moved.rif end";
+            else
+                values += c;
+            start = end + 1;
+        }
+    }
     CSqlVox q(handle);
-    return q.Query("with moved as (delete from " + Utf8(from) + " " + where + " returning " + cols +
-                   ") insert into " + Utf8(to) + " (" + cols + ") select " + cols + " from moved");
+    return q.Query("with moved as (delete from " + Utf8(from) +
+                   " where NKOB in (select NKOB from " + kChosen + ") returning " + cols +
+                   ") insert into " + Utf8(to) + " (" + cols + ") select " + values +
+                   " from moved");
 }
 
-// Moves the key sequence of table (key column key) past its largest key.
-bool AdvanceSequence(void* handle, const wxString& table, const char* key) {
-    const std::string t = Utf8(table.Lower());
+// Moves the archive table's key sequence (key column key) past its own largest key and past
+// every key the active table has given or holds, so that rows written into the archive later
+// never take a key that a later run brings over.
+bool AdvanceSequence(void* handle, const wxString& active, const wxString& archive,
+                     const char* key) {
+    const std::string a = Utf8(active.Lower()), t = Utf8(archive.Lower());
+    auto last = [&](const std::string& table) {
+        return "pg_sequence_last_value(pg_get_serial_sequence('" + table + "','" + key +
+               "')::regclass)";
+    };
     CSqlVox q(handle);
     return q.Query("select setval(pg_get_serial_sequence('" + t + "','" + key +
-                   "'), greatest((select max(" + key + ") from " + t + "), 1))");
+                   "'), greatest((select max(" + key + ") from " + t + "), (select max(" + key +
+                   ") from " + a + "), " + last(a) + ", " + last(t) + ", 1))");
 }
 
 }  // namespace
@@ -145,13 +180,16 @@ CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, con
     CSqlTransaction transaction(handle);
     if (cancelled() || !transaction.Begin()) return failed();
 
-    // The documents, locked until the end.
+    // The documents, chosen once and locked until the end.
     long total = 0;
     {
         CSqlVox q(handle);
-        if (!q.Query("with l as (select NKOB from " + Utf8(src.t[0]) + cond +
-                     " for update) select count(*) from l") ||
-            !q.StoreResult() || !q.FetchRow())
+        if (!q.Query(std::string("create temporary table ") + kChosen +
+                     " (NKOB integer primary key) on commit drop") ||
+            !q.Query(std::string("insert into ") + kChosen + " select NKOB from " + Utf8(src.t[0]) +
+                     cond + " for update") ||
+            !q.Query(std::string("select count(*) from ") + kChosen) || !q.StoreResult() ||
+            !q.FetchRow())
             return failed();
         total = q.GetRowLong(0);
     }
@@ -182,18 +220,19 @@ CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, con
     for (int i = 0; i < 4; ++i)
         if (cancelled() || !ColumnList(handle, src.t[i], cols[i])) return failed();
 
-    // What hangs on the documents first, while they still pick it out, then the documents.
-    const std::string docs = "where NKOB in (select NKOB from " + Utf8(src.t[0]) + cond + ")";
+    // The archive's keys first go past the active type's, so that a payment or reminder written
+    // into the archive meanwhile is given a key of its own and later runs can always extend it.
+    for (int i = 0; i < 4; ++i)
+        if (cancelled() || !AdvanceSequence(handle, src.t[i], dst.t[i], i == 0 ? "nkob" : "rif"))
+            return failed();
+
+    // What hangs on the documents first, then the documents.
     const int order[4] = {1, 2, 3, 0};
     for (int step = 0; step < 4; ++step) {
         const int i = order[step];
-        if (cancelled() || !MoveRows(handle, src.t[i], dst.t[i], cols[i], i == 0 ? cond : docs))
-            return failed();
+        if (cancelled() || !MoveRows(handle, src.t[i], dst.t[i], cols[i], i != 0)) return failed();
         if (progress) progress(total * (step + 1) / 4, total);
     }
-    if (cancelled() || !AdvanceSequence(handle, dst.t[0], "nkob")) return failed();
-    for (int i = 1; i < 4; ++i)
-        if (cancelled() || !AdvanceSequence(handle, dst.t[i], "rif")) return failed();
     if (cancelled() || !transaction.Commit()) return failed();
     result.outcome = ArchiveOutcome::Done;
     result.archiveRif = archiveRif;

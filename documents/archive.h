@@ -45,12 +45,16 @@ struct CArchiveResult {
 // archive type archiveRif, or into a new archive type when archiveRif is 0. A new archive type
 // copies DOCUMENTO, CALCOLA, IVAINCL, SCARICO, IVA, VALUTA, TMOV, FORMATO and NOARROTONDAFR and
 // RIFLINK from the type, is left out of the summaries (NORIEPILOGO) and gets its four tables.
-// Rows keep their keys; the archive tables' key sequences are moved past the copied keys.
-// Each table moves in one statement; progress(done, total) is called after each of them, with
-// done the documents' share of the work so far (total after the last). All or nothing: when
-// cancel (may be null) is set, the work stops before its next statement and is rolled back; a
-// statement stopped through the server (PQcancel) fails and is rolled back the same way, and the
-// outcome is then Cancelled when cancel is set.
+// The documents are chosen and locked once, at the start; every move takes exactly those, so a
+// document paid meanwhile by another connection stays where it is with everything on it.
+// Rows keep their keys, except a payment, reminder or attachment whose key the archive already
+// holds, which gets the archive's next key. The archive tables' key sequences are moved past
+// their own keys and past the active tables' keys and sequences, so an archive can always be
+// extended by later runs. Each table moves in one statement; progress(done, total) is called after
+// each of them, with done the documents' share of the work so far (total after the last). All or
+// nothing: when cancel (may be null) is set, the work stops before its next statement and is rolled
+// back; a statement stopped through the server (PQcancel) fails and is rolled back the same way,
+// and the outcome is then Cancelled when cancel is set.
 CArchiveResult ArchivePaidDocuments(void* handle, long rif, long archiveRif, const wxDateTime& from,
                                     const wxDateTime& to,
                                     const std::function<void(long, long)>& progress = {},

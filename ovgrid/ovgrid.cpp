@@ -35,6 +35,12 @@ void OVGridEditorBase::Detach() {
     w->SetSize(0, 0);
 }
 
+void OVGridEditorBase::Forget() {
+    m_editLine = -1;
+    m_editColumn = nullptr;
+    m_editModified = false;
+}
+
 OVGrid::OVGrid(wxWindow* parent, int id, long style, const wxPoint& pos, const wxSize& size)
     : wxWindow(parent, id, pos, size, style | wxVSCROLL | wxHSCROLL, wxPanelNameStr),
       m_data(wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT),
@@ -231,7 +237,13 @@ bool OVGrid::DeleteLine(int line) {
         if (ed && ed->GetEditLine() >= 0) {
             int el = ed->GetEditLine();
             bool reload = false;
-            if (el == line) {
+            if (el == line && !m_paintOn) {
+                // The edited line is gone while the owner rebuilds its list: the editor is
+                // closed without commit, or the text would land in another record's line.
+                ed->Forget();
+                m_editorDirty = true;
+                el = -1;
+            } else if (el == line) {
                 // The edited line is gone: what was typed into it is dropped, and the editor
                 // shows the cell that took its place.
                 reload = true;
@@ -242,7 +254,7 @@ bool OVGrid::DeleteLine(int line) {
                 el = last;
                 reload = true;
             }
-            ed->SetEditLine(el);
+            if (el >= 0) ed->SetEditLine(el);
             if (reload) {
                 if (m_paintOn)
                     ed->UpdateValue(false);
@@ -261,10 +273,13 @@ bool OVGrid::DeleteLine(int line) {
 
 void OVGrid::NoLinesLeft() {
     if (OVGridEditorBase* ed = CurrentEditor()) {
-        if (m_paintOn)
+        if (m_paintOn) {
             ed->Detach();
-        else
+        } else {
+            // Lines filled in before UnlockPaint must not receive what was typed.
+            ed->Forget();
             m_editorDirty = true;
+        }
     }
     m_current = nullptr;
     m_selected = -1;
@@ -451,7 +466,8 @@ void OVGrid::UnlockPaint() {
         for (int c = 0; c < m_data.ColumnCount(); ++c) {
             OVGridEditorBase* ed = m_data.Column(c)->editor;
             if (!ed) continue;
-            if (ed->GetEditColumn() && !m_data.IsLine(ed->GetEditLine())) {
+            if (!ed->GetEditColumn() ? ed->Window()->IsShown()
+                                     : !m_data.IsLine(ed->GetEditLine())) {
                 ed->Detach();
             } else if (ed->GetEditColumn() && !ed->IsCellModified() && ed->Window()->IsShown()) {
                 ed->UpdateValue(false);

@@ -105,6 +105,10 @@ public:
     void CloseEditor();
     // Line -1, no column, nothing pending, hidden and zero size.
     void Detach();
+    // Line -1, no column, nothing pending, without touching the window (for a grid whose
+    // painting is locked): what was typed is dropped, a later commit writes nothing, and the
+    // grid hides the editor when painting is unlocked.
+    void Forget();
 
 protected:
     OVGrid* m_grid;
@@ -144,6 +148,9 @@ public:
     int GetLine() const { return m_data.LineCount(); }
     // Inserts an empty line at pos (appends when pos is not a line index); -1 without columns.
     int InsertLine(int pos);
+    // Deletes a line. An edit open on it is dropped: with painting on, the editor shows the
+    // line that took its place; while painting is locked the editor is closed without commit
+    // (hidden at UnlockPaint), so what was typed never reaches another line.
     bool DeleteLine(int line);
     // Removes every line and keeps the columns, with one refresh: the state deleting line 0
     // until none is left gives (no selection, no current column, the open editor closed without
@@ -285,7 +292,7 @@ private:
     // while painting is locked, the editor brought up to date at UnlockPaint.
     void LinesAdded(int first);
     // After the last line went: no selection, no current column, the open editor closed without
-    // commit (at UnlockPaint while painting is locked).
+    // commit (while painting is locked: forgotten at once, hidden at UnlockPaint).
     void NoLinesLeft();
     // The next or previous editable cell from (col, line); false when there is none.
     // Commits the shown editor's text and gives the cell it edited; false when no editor is

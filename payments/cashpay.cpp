@@ -37,6 +37,8 @@ CashOffer PrepareCashPayment(void* handle, const KobPanelData& data, const wxStr
     return CashOffer::Offered;
 }
 
-bool CashPaymentAsksPaid(const CashPayment& cash, double amount) {
-    return Cents(amount) < Cents(cash.doc.TOTALE);
+CashPaid CashPaymentPaid(const CashPayment& cash, const PayRegistration& reg) {
+    const long long paid = reg.TMOV == cash.doc.TMOV ? Cents(reg.IMPORTO) : 0;
+    if (paid == 0) return CashPaid::Unpaid;
+    return paid >= Cents(cash.doc.TOTALE) ? CashPaid::Paid : CashPaid::Ask;
 }

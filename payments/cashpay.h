@@ -39,6 +39,12 @@ enum class CashOffer {
 CashOffer PrepareCashPayment(void* handle, const KobPanelData& data, const wxString& ownVat,
                              const wxString& presets, CashPayment* cash);
 
-// Whether the user is asked if the document counts as paid: the amount confirmed is below the
-// document's total (compared in whole cents). Otherwise paying books the document as paid.
-bool CashPaymentAsksPaid(const CashPayment& cash, double amount);
+// What the confirmed registration reg makes of the document's paid mark. Only a registration in
+// the document type's direction pays (as ACCONTO counts them); in the other direction it pays
+// nothing. Amounts are compared in whole cents.
+enum class CashPaid {
+    Paid,    // it pays the total (or more): the document is paid without a question
+    Ask,     // it pays part of the total: the user is asked whether the document counts as paid
+    Unpaid,  // it pays nothing: the document is not marked paid and nothing is asked
+};
+CashPaid CashPaymentPaid(const CashPayment& cash, const PayRegistration& reg);

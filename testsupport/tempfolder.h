@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -79,6 +81,26 @@ inline bool WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     return true;
+}
+
+// Runs body in a forked child whose file size limit is bytes, with the signal handling this
+// process has (the test does not ignore SIGXFSZ itself); the child ends with body's result as
+// its exit code. Returns the child's wait status, -1 when it could not be started.
+inline int InChildWithFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(120);
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
 }
 
 }  // namespace kobtest

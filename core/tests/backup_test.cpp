@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "filereplace.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 
 using kobtest::Exec;
@@ -311,6 +313,28 @@ TEST(Backup, FailedWriteOfCompressedOutputFails) {
 
     EXPECT_EQ(r.status, BackupResult::WriteFailed) << r.detail;
     EXPECT_TRUE(dir.Entries().empty());
+}
+
+// The same limit met by the program itself: with the start-up's signal set-up the copy fails with
+// its message, the older copy stays and no hidden temporary file is left; the process goes on.
+TEST(Backup, FileSizeLimitInTheProgramFailsTheCopyAndKeepsTheOldOne) {
+    ScratchDatabase source("kobbak_limit");
+    Exec(source.Handle(),
+         "CREATE TABLE rumore AS SELECT md5(i::text) || md5((i * 7)::text) AS t "
+         "FROM generate_series(1, 20000) i");
+    TempDir dir;
+    const std::string dest = dir.File("copia.gz");
+    std::ofstream(dest) << "older copy";
+    const BackupSource src = SourceFor(source.Name());
+    const int status = kobtest::InChildWithFileSizeLimit(4096, [&] {
+        IgnoreFileSizeSignal();
+        const BackupResult r = WriteBackup(src, dest);
+        return r.status == BackupResult::WriteFailed && !r.detail.empty() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(dest), "older copy");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"copia.gz"});
 }
 
 TEST(BackupFileName, GzIsAppendedUnlessPresent) {

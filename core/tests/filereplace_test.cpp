@@ -69,4 +69,33 @@ TEST(ReplaceFile, ACompleteFileReplacesTheOldOneWithTheUsualPermissions) {
     EXPECT_EQ(ReadFileBytes(dir.Path("nuovo.xml")), "");
 }
 
+// A program that reaches its file size limit: with the start-up's signal set-up the write fails
+// through the writer's error path, the old file stays and no temporary file is left; without
+// it the process is killed by SIGXFSZ halfway (the fault the set-up is there for).
+TEST(ReplaceFile, FileSizeLimitInTheProgramIsAnErrorNotAnEnd) {
+    for (bool startUp : {true, false}) {
+        SCOPED_TRACE(startUp);
+        kobtest::TempFolder dir;
+        const std::string old = "conto vecchio";
+        const std::string target = dir.Write("pagamenti.xml", old);
+        const int status = kobtest::InChildWithFileSizeLimit(100, [&] {
+            if (startUp) IgnoreFileSizeSignal();
+            wxString error;
+            const bool ok =
+                ReplaceFileWithBytes(wxString::FromUTF8(target), std::string(5000, 'x'), &error);
+            return ok ? 1 : error.empty() ? 2 : 0;
+        });
+        ASSERT_NE(status, -1);
+        if (startUp) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);  // failed, with the system's reason
+            EXPECT_EQ(ReadFileBytes(target), old);
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{"pagamenti.xml"});
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 
+#include "filereplace.h"
 #include "kobconfig.h"
 #include "uilocale.h"
 
@@ -19,6 +20,8 @@ void InitLanguageSupport() {
 }
 
 bool StartKobApplication(wxAppConsole& app) {
+    // A backup, bank file or export that reaches the file-size limit fails with a message.
+    IgnoreFileSizeSignal();
     InitLanguageSupport();
     // Every number the program writes or reads uses a decimal point, whatever the language.
     if (!setlocale(LC_NUMERIC, "C")) return false;

@@ -234,7 +234,7 @@ TEST_F(Archive, ACancelBetweenTheStatementsLeavesEverythingAsItWas) {
 TEST_F(Archive, ACancelThroughTheServerStopsTheRunningStatementAndRollsBack) {
     const std::string before = Snapshot(H());
     // Another session holds the attachments table: the archiving waits inside its transaction,
-    // after it has moved the payments and reminders, until the cancel stops it.
+    // with its documents locked, until the cancel stops it.
     void* other = db->Connect();
     ASSERT_NE(other, nullptr);
     kobtest::Exec(other, "begin");
@@ -258,4 +258,67 @@ TEST_F(Archive, ACancelThroughTheServerStopsTheRunningStatementAndRollsBack) {
     CSqlVox::Close(other);
     EXPECT_EQ(r.outcome, ArchiveOutcome::Cancelled);
     EXPECT_EQ(Snapshot(H()), before);
+}
+
+TEST_F(Archive, ADocumentPaidByAnotherConnectionDuringTheRunStaysWithItsPayments) {
+    // Once the payments have moved, another workstation pays document 12 of the same period
+    // and registers a payment on it: the run goes on with the documents it chose at the start.
+    void* other = db->Connect();
+    ASSERT_NE(other, nullptr);
+    int steps = 0;
+    const CArchiveResult r = ArchivePaidDocuments(
+        H(), 4, 0, Day(1, wxDateTime::Jan, 2024), Day(31, wxDateTime::Dec, 2024), [&](long, long) {
+            if (++steps != 1) return;
+            kobtest::Exec(other, "insert into CNT_004 (NKOB,IMPORTO) values (12,7)");
+            kobtest::Exec(other, "update DOC_004 set PAGATO=true where NKOB=12");
+        });
+    CSqlVox::Close(other);
+    ASSERT_EQ(r.outcome, ArchiveOutcome::Done);
+    const std::string arc = docseed::Table("DOC", r.archiveRif).substr(3);
+    EXPECT_EQ(DocNkobs("DOC" + arc), "10,11");
+    EXPECT_EQ(r.documents, 2);
+    EXPECT_EQ(DocNkobs("DOC_004"), "12,13");
+    EXPECT_EQ(Nkobs("CNT_004"), "12,12,13");
+    for (const char* t : {"CNT", "RIC", "ALL"}) EXPECT_EQ(Nkobs(t + arc), "10,11") << t;
+}
+
+TEST_F(Archive, AnArchiveThatReceivedRowsCanBeExtended) {
+    // Keys the active tables gave and then lost (deleted rows) must not come back either.
+    kobtest::Exec(H(), "insert into CNT_004 (NKOB,IMPORTO) values (12,1)");
+    kobtest::Exec(H(), "delete from CNT_004 where IMPORTO=1");
+    const CArchiveResult r = ArchivePaidDocuments(H(), 4, 0, Day(1, wxDateTime::Jan, 2024),
+                                                  Day(31, wxDateTime::Dec, 2024));
+    ASSERT_EQ(r.outcome, ArchiveOutcome::Done);
+    const std::string arc = docseed::Table("DOC", r.archiveRif).substr(3);
+    auto last = [&](const std::string& table, const char* key) {
+        return std::stol(Q("select coalesce(pg_sequence_last_value(pg_get_serial_sequence('" +
+                           table + "','" + key + "')::regclass),0)"));
+    };
+    for (const char* t : {"doc", "cnt", "ric", "all"}) {
+        const char* key = std::string(t) == "doc" ? "nkob" : "rif";
+        EXPECT_GE(last(t + arc, key), last(std::string(t) + "_004", key)) << t;
+    }
+
+    // The archive receives a payment and a reminder; the active type registers another payment
+    // on document 13, whose key may meet the archive's new one. Archiving 2023 still works.
+    kobtest::Exec(H(), "insert into CNT" + arc + " (NKOB,IMPORTO) values (10,3)");
+    kobtest::Exec(H(), "insert into RIC" + arc +
+                           " (NKOB,NUMERO,DATA,TERMINE) values "
+                           "(10,2,'2024-02-01',10)");
+    kobtest::Exec(H(), "insert into CNT_004 (NKOB,IMPORTO) values (13,4)");
+    kobtest::Exec(H(), "insert into CNT_004 (NKOB,IMPORTO) values (13,6)");
+    const CArchiveResult again = ArchivePaidDocuments(
+        H(), 4, r.archiveRif, Day(1, wxDateTime::Jan, 2023), Day(31, wxDateTime::Dec, 2023));
+    ASSERT_EQ(again.outcome, ArchiveOutcome::Done);
+    EXPECT_EQ(again.documents, 1);
+    EXPECT_EQ(Q("select string_agg(NKOB || ':' || IMPORTO::numeric(10,2), ',' order by NKOB, "
+                "IMPORTO) from CNT" +
+                arc),
+              "10:3.00,10:5.00,11:5.00,13:4.00,13:5.00,13:6.00");
+    EXPECT_EQ(Q("select count(distinct RIF) from CNT" + arc), "6");
+    EXPECT_EQ(Nkobs("RIC" + arc), "10,10,11,13");
+    EXPECT_EQ(Nkobs("CNT_004"), "12");
+    // And rows written afterwards still get keys of their own.
+    kobtest::Exec(H(), "insert into CNT" + arc + " (NKOB,IMPORTO) values (13,1)");
+    kobtest::Exec(H(), "insert into DOC" + arc + " (NCLIENTE) values (1)");
 }

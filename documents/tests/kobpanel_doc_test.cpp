@@ -4,11 +4,14 @@
 // the payment of a cash document after its save.
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/frame.h>
+#include <wx/intl.h>
 #include <wx/textctrl.h>
 
+#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -463,6 +466,15 @@ kobtest::ModalAnswers::Answer PayInCash(CashEntry* entry, long rifcnt, double am
     };
 }
 
+// The text a date field shows.
+wxString DateFieldText(wxDatePickerCtrl* picker) {
+    for (wxWindow* child : picker->GetChildren()) {
+        if (auto* combo = dynamic_cast<wxComboCtrl*>(child)) return combo->GetValue();
+    }
+    ADD_FAILURE() << "no text in the date field";
+    return wxString();
+}
+
 class KobPanelCashTest : public KobPanelDocTest {
 protected:
     void SetUp() override {
@@ -550,6 +562,59 @@ TEST_F(KobPanelCashTest, APartialPaymentCountsAsPaidOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(answer == wxID_YES, panel->m_Data.PAGATO);
         EXPECT_EQ(1000, Cents(panel->m_Data.ACCONTO));
     }
+}
+
+// A registration in the other direction (a debit on an invoice) pays nothing: it is booked, the
+// invoice stays unpaid with no deposit, and nothing is asked.
+TEST_F(KobPanelCashTest, APaymentInTheOtherDirectionNeverMarksTheDocumentPaid) {
+    NewCashInvoice();
+    kobtest::ModalAnswers answers;
+    CashEntry entry;
+    const auto pay = PayInCash(&entry, 2);
+    answers.Push([&](wxDialog* d) {
+        const int result = pay(d);
+        auto* e = static_cast<CDlgPagRegNew*>(d);
+        e->TMOV = !e->TMOV;  // "Addebito" instead of the proposed "Accredito"
+        return result;
+    });
+    ASSERT_TRUE(panel->WriteDocument());
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_FALSE(entry.tmov);
+    EXPECT_EQ("true", Scalar("select TMOV::text from CNT_001"));
+    EXPECT_EQ("0 false", Paid());
+    EXPECT_FALSE(panel->m_Data.PAGATO);
+    EXPECT_EQ(0, Cents(panel->m_Data.ACCONTO));
+}
+
+// A document dated ahead: the dialog's date field shows the document's date, which is the one
+// booked, written as the editor's own date field writes it.
+TEST_F(KobPanelCashTest, ForADocumentDatedAheadTheDateShownIsTheDateBooked) {
+    // The program's own language, as at its start.
+    wxLocale italian;
+    ASSERT_TRUE(italian.Init(wxLANGUAGE_ITALIAN_SWISS));
+    ASSERT_NE(setlocale(LC_NUMERIC, "C"), nullptr);
+    const wxDateTime ahead = wxDateTime::Today() + wxDateSpan::Days(10);
+    NewCashInvoice();
+    panel->m_Data.DATA = ahead;
+    panel->UpdateData(true);
+    kobtest::ModalAnswers answers;
+    CashEntry entry;
+    const auto pay = PayInCash(&entry, 2);
+    wxString shown;
+    wxDateTime value;
+    answers.Push([&](wxDialog* d) {
+        auto* picker = static_cast<wxDatePickerCtrl*>(d->FindWindow(5999));
+        shown = DateFieldText(picker);
+        value = picker->GetValue();
+        return pay(d);
+    });
+    ASSERT_TRUE(panel->WriteDocument());
+    ASSERT_TRUE(entry.seen);
+    EXPECT_TRUE(value.IsSameDate(ahead));
+    EXPECT_EQ(Utf8(ahead.Format(L"%d.%m.%Y")), Utf8(shown));
+    EXPECT_EQ(Utf8(DateFieldText(dynamic_cast<wxDatePickerCtrl*>(panel->FindWindow(ID_KOB_DATA)))),
+              Utf8(shown));
+    EXPECT_EQ(Utf8(ahead.Format(L"%Y-%m-%d")), Scalar("select DATA::text from CNT_001"));
 }
 
 TEST_F(KobPanelCashTest, ACancelledPaymentIsOfferedAgainAtTheNextSave) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -88,8 +89,10 @@ protected:
     // Starts the program with the language variables given (all others of the kind removed),
     // waits until one of its windows is shown, ends it and returns that window's title. The
     // program's standard error goes to m_home/stderr.
+    // running, when given, is called with the program's process id while the window is shown.
     std::string FirstWindow(const std::string& program,
-                            const std::map<std::string, std::string>& lang) {
+                            const std::map<std::string, std::string>& lang,
+                            const std::function<void(pid_t)>& running = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
@@ -114,7 +117,17 @@ protected:
         std::string path = program;
         char* argv[] = {path.data(), nullptr};
         pid_t pid = 0;
-        const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+        // The program starts with the default handling of the file size signal, whatever the
+        // test runner ignores.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, envp.data());
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             ADD_FAILURE() << "cannot start " << program;
@@ -135,6 +148,7 @@ protected:
             int status = 0;
             ended = waitpid(pid, &status, WNOHANG) == pid;
         }
+        if (!ended && !shown.empty() && running) running(pid);
         if (!ended) {
             // A moment for the window to finish its first paint before the end, so that warnings
             // of the start reach the log.
@@ -193,6 +207,32 @@ TEST_F(ProgramStart, StartWritesNoToolkitWarnings) {
         ASSERT_EQ(shown.substr(0, std::string(p.title).size()), p.title) << shown;
         EXPECT_EQ(m_stderr.find("CRITICAL"), std::string::npos) << m_stderr;
         EXPECT_EQ(m_stderr.find("WARNING"), std::string::npos) << m_stderr;
+    }
+}
+
+// Whether a running process ignores sig, read from its signal masks in /proc.
+bool Ignores(pid_t pid, int sig) {
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    }
+    ADD_FAILURE() << "no signal masks for " << pid;
+    return false;
+}
+
+// Both programs ignore SIGXFSZ, so a file that reaches the size limit is an error message and not
+// the end of the program with its unsaved work.
+TEST_F(ProgramStart, BothProgramsIgnoreTheFileSizeSignal) {
+    for (const StartCase& p : PROGRAMS) {
+        SCOPED_TRACE(p.program);
+        bool checked = false;
+        const std::string shown = FirstWindow(p.program, {{"LANG", "it_CH.UTF-8"}}, [&](pid_t pid) {
+            checked = true;
+            EXPECT_TRUE(Ignores(pid, SIGXFSZ));
+        });
+        ASSERT_EQ(shown.substr(0, std::string(p.title).size()), p.title) << shown << m_stderr;
+        EXPECT_TRUE(checked);
     }
 }
 

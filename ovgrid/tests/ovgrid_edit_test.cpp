@@ -363,6 +363,65 @@ TEST_F(GridEvents, CommitEditStoresWhatIsTypedBeforeTheOwnerReads) {
     EXPECT_EQ(owner->Count(OV_GRID_UPDATE), 1);
 }
 
+// The owner rebuilds its list while painting is locked, with a cell editor open and typed into:
+// the typed text never reaches the line that now stands where the edited one was, and the owner
+// receives no update for another record. An edit whose line survives still commits to it.
+TEST_F(GridEvents, LockedReloadNeverCommitsIntoAnotherRecord) {
+    enum Reload { ClearAndRefill, DeleteEditedLine, DeleteLineAbove };
+    for (Reload reload : {ClearAndRefill, DeleteEditedLine, DeleteLineAbove}) {
+        SCOPED_TRACE(static_cast<int>(reload));
+        g->ClearLines();
+        for (int i = 0; i < 3; ++i) {
+            const int line = g->InsertLine(-1);
+            g->SetLineParam(line, 10 + line);
+            g->SetValue(0, line, wxString::Format("old%d", line));
+        }
+        ASSERT_TRUE(g->SetActiveCell(0, 1));
+        gridtest::Type(Edit(0), "typed");
+        owner->Clear();
+
+        g->LockPaint();
+        switch (reload) {
+            case ClearAndRefill:
+                g->ClearLines();
+                for (int i = 0; i < 3; ++i) {
+                    const int line = g->InsertLine(-1);
+                    g->SetLineParam(line, 30 + line);
+                    g->SetValue(0, line, wxString::Format("new%d", line));
+                }
+                break;
+            case DeleteEditedLine:
+            case DeleteLineAbove:
+                g->DeleteLine(reload == DeleteEditedLine ? 1 : 0);
+                break;
+        }
+        g->UnlockPaint();
+        gridtest::LoseFocus(Edit(0));
+        g->CommitEdit();
+
+        if (reload == DeleteLineAbove) {
+            // The edited line moved up by one and keeps its edit.
+            ASSERT_EQ(owner->Count(OV_GRID_UPDATE), 1);
+            EXPECT_EQ(owner->events.back().param, 11);
+            EXPECT_EQ(g->GetValue(0, 0), "old1typed");
+            continue;
+        }
+        EXPECT_EQ(owner->Count(OV_GRID_UPDATE), 0);
+        EXPECT_FALSE(Edit(0)->IsShown());
+        const wxString expected[] = {reload == ClearAndRefill ? "new0" : "old0",
+                                     reload == ClearAndRefill ? "new1" : "old2"};
+        for (int line = 0; line < 2; ++line) EXPECT_EQ(g->GetValue(0, line), expected[line]);
+        // The grid edits as before afterwards.
+        ASSERT_TRUE(g->SetActiveCell(0, 1));
+        EXPECT_EQ(Edit(0)->GetValue(), expected[1]);
+        gridtest::Type(Edit(0), "x");
+        g->CommitEdit();
+        ASSERT_EQ(owner->Count(OV_GRID_UPDATE), 1);
+        EXPECT_EQ(owner->events.back().param, g->GetLineParam(1));
+        EXPECT_EQ(g->GetValue(0, 1), expected[1] + "x");
+    }
+}
+
 TEST_F(GridEvents, BadIndexesOnTheWindowAreRefused) {
     EXPECT_FALSE(g->SetActiveCell(2, 0));  // read-only
     EXPECT_FALSE(g->SetActiveCell(0, 3));

@@ -51,12 +51,17 @@ bool MoveRows(void* handle, const wxString& from, const wxString& to, const std:
            q.Query("delete from " + Utf8(from) + " where NKOB=" + nkob);
 }
 
-// Moves the key sequence of table (key column key) past its largest key.
-bool AdvanceSequence(void* handle, const wxString& table, const char* key) {
-    const std::string t = Utf8(table.Lower());
+// Moves the archive table's key sequence (key column key) past its own keys and sequence and
+// past the active table's keys and sequence.
+bool AdvanceSequence(void* handle, const wxString& active, const wxString& archive,
+                     const char* key) {
+    const std::string a = Utf8(active.Lower()), t = Utf8(archive.Lower());
+    const std::string seqA = "pg_get_serial_sequence('" + a + "','" + key + "')";
+    const std::string seqT = "pg_get_serial_sequence('" + t + "','" + key + "')";
     CSqlVox q(handle);
-    return q.Query("select setval(pg_get_serial_sequence('" + t + "','" + key +
-                   "'), greatest((select max(" + key + ") from " + t + "), 1))");
+    return q.Query("select setval(" + seqT + ", greatest((select max(" + key + ") from " + t +
+                   "), (select max(" + key + ") from " + a + "), pg_sequence_last_value(" + seqA +
+                   "::regclass), pg_sequence_last_value(" + seqT + "::regclass), 1))");
 }
 
 // The archiving as it was done document by document, each document's rows with their own
@@ -158,9 +163,8 @@ CArchiveResult ReferenceArchive(void* handle, long rif, long archiveRif, const w
         ++done;
         if (progress) progress(done, long(docs.size()));
     }
-    if (!AdvanceSequence(handle, dst.t[0], "nkob")) return result;
-    for (int i = 1; i < 4; ++i)
-        if (!AdvanceSequence(handle, dst.t[i], "rif")) return result;
+    for (int i = 0; i < 4; ++i)
+        if (!AdvanceSequence(handle, src.t[i], dst.t[i], i == 0 ? "nkob" : "rif")) return result;
     if (!transaction.Commit()) return result;
     result.outcome = ArchiveOutcome::Done;
     result.archiveRif = archiveRif;

@@ -110,14 +110,37 @@ TEST_F(CashPayTest, ACreditorDocumentProposesADebitWithTheSuppliersVatNumber) {
     EXPECT_EQ(cash.NIVADEF, "CHE987654321");
 }
 
-TEST_F(CashPayTest, OnlyAPaymentBelowTheTotalAsksWhetherTheDocumentIsPaid) {
-    CashPayment cash;
-    cash.doc.TOTALE = 100.0;
-    EXPECT_TRUE(CashPaymentAsksPaid(cash, 99.99));
-    EXPECT_TRUE(CashPaymentAsksPaid(cash, 0.01));
-    EXPECT_FALSE(CashPaymentAsksPaid(cash, 100.0));
-    EXPECT_FALSE(CashPaymentAsksPaid(cash, 100.004));  // whole cents
-    EXPECT_FALSE(CashPaymentAsksPaid(cash, 250.0));
+TEST_F(CashPayTest, OnlyAPaymentInTheTypesDirectionCountsTowardsThePaidMark) {
+    struct Case {
+        bool docTmov;
+        bool regTmov;
+        double importo;
+        CashPaid expected;
+    };
+    const Case cases[] = {
+        {false, false, 99.99, CashPaid::Ask},
+        {false, false, 0.01, CashPaid::Ask},
+        {false, false, 100.0, CashPaid::Paid},
+        {false, false, 100.004, CashPaid::Paid},  // whole cents
+        {false, false, 250.0, CashPaid::Paid},
+        {true, true, 100.0, CashPaid::Paid},
+        {true, true, 40.0, CashPaid::Ask},
+        // The other direction pays nothing, whatever the amount.
+        {false, true, 100.0, CashPaid::Unpaid},
+        {false, true, 40.0, CashPaid::Unpaid},
+        {true, false, 100.0, CashPaid::Unpaid},
+        {false, false, 0.004, CashPaid::Unpaid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.docTmov << c.regTmov << " " << c.importo);
+        CashPayment cash;
+        cash.doc.TOTALE = 100.0;
+        cash.doc.TMOV = c.docTmov;
+        PayRegistration reg;
+        reg.TMOV = c.regTmov;
+        reg.IMPORTO = c.importo;
+        EXPECT_EQ(CashPaymentPaid(cash, reg), c.expected);
+    }
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ CashResult OfferCashPayment(wxWindow* parent, void* handle, KobPanelData* data,
     if (dlg.ShowModal() != 5100) return CashResult::Cancelled;
 
     const PayRegistration reg = dlg.Registration();
-    const bool pagato = !CashPaymentAsksPaid(cash, reg.IMPORTO) ||
-                        KobAsk(L"Considerare questo documento come pagato?", parent);
+    const CashPaid paid = CashPaymentPaid(cash, reg);
+    const bool pagato =
+        paid == CashPaid::Paid ||
+        (paid == CashPaid::Ask && KobAsk(L"Considerare questo documento come pagato?", parent));
     PayChange change;
     if (!InsertPayRegistration(handle, cash.doc, reg, pagato, &change)) {
         ShowDbError(change.error, parent);

@@ -25,6 +25,8 @@ enum class CashResult {
 // company's, "/Settings/GN_IVA", for a debtor type) and accepts no date before the document's;
 // presets are the descriptions it offers ('|'-separated, placeholders filled in). An amount
 // below the total asks "Considerare questo documento come pagato?"; only Yes books it as paid.
+// A registration in the other direction pays nothing: it is booked, the document is not marked
+// paid and nothing is asked (CashPaymentPaid).
 // handle is the connection.
 CashResult OfferCashPayment(wxWindow* parent, void* handle, KobPanelData* data,
                             const wxString& presets);

@@ -160,6 +160,12 @@ void CDlgPagRegNew::UpdateData(bool save) {
         TMOV = m_addebito->GetValue();
         return;
     }
+    // A date before the earliest allowed one (today, for a document dated ahead) would be shown
+    // while the earliest is what gets booked: the field shows the earliest and DATA follows.
+    wxDateTime earliest, latest;
+    if (DATA.IsValid() && m_date->GetRange(&earliest, &latest) && earliest.IsValid() &&
+        DATA.GetDateOnly() < earliest.GetDateOnly())
+        DATA = earliest.GetDateOnly();
     if (DATA.IsValid()) m_date->SetValue(DATA);
     m_operazione->SetValue(OPERAZIONE);
     m_importo->SetDouble(IMPORTO);
