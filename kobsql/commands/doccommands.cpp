@@ -94,7 +94,7 @@ bool wxKobSQLFrame::SaveChangesFirst(int page, const wxString& question) {
                     SetTitle(m_pKobPanel->GetDocumentName());
                     return true;
                 },
-                question);
+                question, [this] { return m_pKobPanel->LastSaveError(); });
         case PAGE_FOGLIO:
             return KobSaveChangesFirst(
                 this, m_pFogPanel->m_bModified,
@@ -103,7 +103,7 @@ bool wxKobSQLFrame::SaveChangesFirst(int page, const wxString& question) {
                     SetTitle(m_pFogPanel->GetDocumentName());
                     return true;
                 },
-                question);
+                question, [this] { return m_pFogPanel->LastSaveError(); });
         default:
             return true;
     }
@@ -172,7 +172,7 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
-                KobError(KOB_SAVE_FAILED, this);
+                KobError(KobSaveFailedText(m_pKobPanel->LastSaveError()), this);
                 return;
             }
             SetTitle(m_pKobPanel->GetDocumentName());
@@ -180,7 +180,7 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_FOGLIO:
             if (!m_pFogPanel->m_bModified) return;
             if (!m_pFogPanel->WriteDocument()) {
-                KobError(KOB_SAVE_FAILED, this);
+                KobError(KobSaveFailedText(m_pFogPanel->LastSaveError()), this);
                 return;
             }
             SetTitle(m_pFogPanel->GetDocumentName());
