@@ -455,7 +455,8 @@ TEST_F(DocStoreTest, NewDocumentsStartUnpaidAndFailedSavesTellWhy) {
 
     // A connection the server ended: its own words, not an empty reason.
     void* lost = kobtest::Db().Connect();
-    Exec("select pg_terminate_backend(" + kobtest::Scalar(lost, "select pg_backend_pid()") + ")");
+    Exec("select pg_terminate_backend(" + kobtest::Scalar(lost, "select pg_backend_pid()") +
+         ",10000)");
     d.NKOB = 0;
     result = SaveDocument(lost, &d);
     EXPECT_EQ(DocSaveResult::Failed, result.status);

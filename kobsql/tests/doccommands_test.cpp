@@ -374,7 +374,7 @@ TEST_F(DocCommands, LostConnectionKeepsTheOpenDocumentAndTheSaveSaysWhy) {
     Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Non perdere");
     const wxString title = frame->GetTitle();
     kobtest::Exec(H(), "select pg_terminate_backend(" +
-                           kobtest::Scalar(own, "select pg_backend_pid()") + ")");
+                           kobtest::Scalar(own, "select pg_backend_pid()") + ",10000)");
 
     answers.Clear();
     Command(ID_FILTRO);
@@ -466,6 +466,13 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
     EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND);
     EXPECT_TRUE(Editor()->m_bModified);
     EXPECT_FALSE(Editor()->WriteDocumentPrn());
+    // Nor is their document deleted under the open one's number.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND);
+    EXPECT_EQ(Count(otherDb.Handle(), "DOC_001 where NKOB=26"), 1);
     EXPECT_EQ(
         kobtest::Scalar(otherDb.Handle(),
                         "select CLIENTE||'|'||CONCERNE||'|'||PRINTER from DOC_001 where NKOB=26"),

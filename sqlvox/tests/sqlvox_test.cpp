@@ -58,7 +58,7 @@ TEST(SqlVoxConnect, DatabaseIdTellsDatabasesApartAndOutlivesTheConnection) {
         EXPECT_FALSE(CSqlVox::DatabaseId(other.Handle()).empty());
     }
     ASSERT_TRUE(
-        Exec(b, "select pg_terminate_backend(" + Scalar(a, "select pg_backend_pid()") + ")"));
+        Exec(b, "select pg_terminate_backend(" + Scalar(a, "select pg_backend_pid()") + ",10000)"));
     {
         CSqlVox q(a);
         EXPECT_FALSE(q.Query("select 1"));
