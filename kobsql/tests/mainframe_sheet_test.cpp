@@ -170,11 +170,16 @@ TEST_F(SheetCommands, SheetDeletedMeanwhileIsNotReportedSaved) {
     EXPECT_TRUE(sheet->m_bModified);
     EXPECT_EQ("0", Scalar(m_pSQL, "select count(*) from Fogli"));
 
+    // Closing asks; Yes tries the save again, which fails the same way and keeps the window.
     answers.Clear();
-    answers.PushResult(wxID_CANCEL);
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);
     frame->Close();
-    ASSERT_EQ(1u, answers.Seen().size());
+    ASSERT_EQ(2u, answers.Seen().size());
     EXPECT_NE(wxNOT_FOUND, answers.Seen()[0].message.Find(L"\"Foglio intestato\""));
+    EXPECT_TRUE(answers.Seen()[1].message.StartsWith("Impossibile salvare il documento!\n\n"));
+    EXPECT_NE(wxNOT_FOUND, answers.Seen()[1].message.Find(L"non si trova più nel database"));
+    EXPECT_TRUE(sheet->m_bModified);
     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame.get()));
 }
 
