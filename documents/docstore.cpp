@@ -37,7 +37,8 @@ DbRead SelectRow(CSqlVox& q, const wxString& sql) {
     return q.FetchRow() ? DbRead::Found : DbRead::NotFound;
 }
 
-// The record's values in the order of the insert's column list.
+// The record's values in the order of the insert's column list. A new document has no payments
+// yet: it starts with nothing paid, whatever the record still holds.
 wxString InsertStatement(const wxString& table, const KobPanelData& d) {
     wxString sql = wxS("insert into ") + table +
                    wxS(" (NCLIENTE,IVAINCL,CALCOLA,PAGATO,PRINTER,TERMINE,CATEGORIA,VALUTA,IVA,"
@@ -45,11 +46,11 @@ wxString InsertStatement(const wxString& table, const KobPanelData& d) {
                        "CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO,COMUNICA,BIC,STATO,PAGCNT,PAGRIF,"
                        "PAGMOD,NAZIONE) values (");
     sql << d.NCLIENTE << wxS(",") << Bool(d.IVAINCL) << wxS(",") << Bool(d.CALCOLA) << wxS(",")
-        << Bool(d.PAGATO) << wxS(",") << Bool(d.PRINTER) << wxS(",") << d.TERMINE << wxS(",")
+        << Bool(false) << wxS(",") << Bool(d.PRINTER) << wxS(",") << d.TERMINE << wxS(",")
         << d.CATEGORIA << wxS(",") << d.VALUTA << wxS(",") << Amount(d.IVA) << wxS(",")
-        << Amount(d.ACCONTO) << wxS(",") << Amount(d.SCONTO) << wxS(",") << Amount(d.PORTO)
-        << wxS(",") << Amount(d.TOTALE) << wxS(",") << DateLiteral(d.DATA) << wxS(",")
-        << DateLiteral(d.DATAPRN) << wxS(",");
+        << Amount(0.0) << wxS(",") << Amount(d.SCONTO) << wxS(",") << Amount(d.PORTO) << wxS(",")
+        << Amount(d.TOTALE) << wxS(",") << DateLiteral(d.DATA) << wxS(",") << DateLiteral(d.DATAPRN)
+        << wxS(",");
     for (const wxString* text :
          {&d.NIVA, &d.INFO, &d.CONCERNE, &d.TIPOPAG, &d.DEF, &d.CLIENTE, &d.DEDICA, &d.VIA,
           &d.LOCALITA, &d.CONTENUTO, &d.COMUNICA, &d.BIC}) {
@@ -60,26 +61,70 @@ wxString InsertStatement(const wxString& table, const KobPanelData& d) {
     return sql;
 }
 
-wxString UpdateStatement(const wxString& table, const KobPanelData& d) {
+// The columns an update reads back, so that the record holds what is stored: the payments' two
+// and the document's properties, which the documents page and other workstations also change.
+const wchar_t kReadBack[] =
+    L" returning ACCONTO,PAGATO,STATO,COMUNICA,PRINTER,DATAPRN,TERMINE,TIPOPAG,PAGCNT,PAGRIF,BIC,"
+    L"PAGMOD";
+
+// The update of a saved document. The document as the editor shows and computes it (addressee,
+// texts, date, lines, discount, postage, VAT and total) is always written. Its properties (colour
+// mark, communication, print mark and date, payment term and payment data) are written only when
+// they differ from stored, the row as it was read or last saved; without stored they are all
+// written. ACCONTO and PAGATO are never written: they follow the payments.
+wxString UpdateStatement(const wxString& table, const KobPanelData& d, const KobPanelData* stored) {
     wxString sql = wxS("update ") + table + wxS(" set ");
     sql << wxS("NCLIENTE=") << d.NCLIENTE << wxS(",IVAINCL=") << Bool(d.IVAINCL) << wxS(",CALCOLA=")
-        << Bool(d.CALCOLA) << wxS(",PRINTER=") << Bool(d.PRINTER) << wxS(",TERMINE=")
-        << d.TERMINE << wxS(",CATEGORIA=") << d.CATEGORIA << wxS(",VALUTA=") << d.VALUTA
+        << Bool(d.CALCOLA) << wxS(",CATEGORIA=") << d.CATEGORIA << wxS(",VALUTA=") << d.VALUTA
         << wxS(",IVA=") << Amount(d.IVA) << wxS(",SCONTO=") << Amount(d.SCONTO) << wxS(",PORTO=")
         << Amount(d.PORTO) << wxS(",TOTALE=") << Amount(d.TOTALE) << wxS(",DATA=")
-        << DateLiteral(d.DATA) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
+        << DateLiteral(d.DATA) << wxS(",NAZIONE=") << d.NAZIONE;
     const std::pair<const wchar_t*, const wxString*> texts[] = {
-        {L"NIVA", &d.NIVA},           {L"INFO", &d.INFO},         {L"CONCERNE", &d.CONCERNE},
-        {L"TIPOPAG", &d.TIPOPAG},     {L"DEF", &d.DEF},           {L"CLIENTE", &d.CLIENTE},
-        {L"DEDICA", &d.DEDICA},       {L"VIA", &d.VIA},           {L"LOCALITA", &d.LOCALITA},
-        {L"CONTENUTO", &d.CONTENUTO}, {L"COMUNICA", &d.COMUNICA}, {L"PAGCNT", &d.PAGCNT},
-        {L"PAGRIF", &d.PAGRIF},       {L"BIC", &d.BIC},
+        {L"NIVA", &d.NIVA}, {L"INFO", &d.INFO},         {L"CONCERNE", &d.CONCERNE},
+        {L"DEF", &d.DEF},   {L"CLIENTE", &d.CLIENTE},   {L"DEDICA", &d.DEDICA},
+        {L"VIA", &d.VIA},   {L"LOCALITA", &d.LOCALITA}, {L"CONTENUTO", &d.CONTENUTO},
     };
     for (const auto& text : texts)
         sql << wxS(",") << text.first << wxS("=") << Literal(*text.second);
-    sql << wxS(",STATO=") << d.STATO << wxS(",PAGMOD=") << d.PAGMOD << wxS(",NAZIONE=") << d.NAZIONE
-        << wxS(" where NKOB=") << d.NKOB << wxS(" returning ACCONTO,PAGATO");
+
+    const KobPanelData* s = stored;
+    if (s && (s->RIF != d.RIF || s->NKOB != d.NKOB)) s = nullptr;  // another document's
+    auto changed = [s](bool differs) { return !s || differs; };
+    if (changed(s && s->STATO != d.STATO)) sql << wxS(",STATO=") << d.STATO;
+    if (changed(s && s->COMUNICA != d.COMUNICA)) sql << wxS(",COMUNICA=") << Literal(d.COMUNICA);
+    const bool printChanged =
+        s && (s->PRINTER != d.PRINTER || s->DATAPRN.IsValid() != d.DATAPRN.IsValid() ||
+              (d.DATAPRN.IsValid() && !s->DATAPRN.IsSameDate(d.DATAPRN)));
+    if (changed(printChanged)) {
+        sql << wxS(",PRINTER=") << Bool(d.PRINTER) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
+    }
+    if (changed(s && (s->TERMINE != d.TERMINE || s->TIPOPAG != d.TIPOPAG))) {
+        sql << wxS(",TERMINE=") << d.TERMINE << wxS(",TIPOPAG=") << Literal(d.TIPOPAG);
+    }
+    if (changed(s && (s->PAGMOD != d.PAGMOD || s->PAGCNT != d.PAGCNT || s->BIC != d.BIC))) {
+        sql << wxS(",PAGMOD=") << d.PAGMOD << wxS(",PAGCNT=") << Literal(d.PAGCNT) << wxS(",BIC=")
+            << Literal(d.BIC);
+    }
+    if (changed(s && s->PAGRIF != d.PAGRIF)) sql << wxS(",PAGRIF=") << Literal(d.PAGRIF);
+    sql << wxS(" where NKOB=") << d.NKOB << kReadBack;
     return sql;
+}
+
+// The columns of kReadBack from the current row into the record.
+void ReadBack(const CSqlVox& q, KobPanelData* row) {
+    row->ACCONTO = q.GetRowDouble(0);
+    row->PAGATO = q.GetRowBool(1);
+    row->STATO = q.GetRowLong(2);
+    row->COMUNICA = Text(q, 3);
+    row->PRINTER = q.GetRowBool(4);
+    row->DATAPRN = wxDateTime::Today();
+    ReadDate(Text(q, 5), &row->DATAPRN);
+    row->TERMINE = q.GetRowLong(6);
+    row->TIPOPAG = Text(q, 7);
+    row->PAGCNT = Text(q, 8);
+    row->PAGRIF = Text(q, 9);
+    row->BIC = Text(q, 10);
+    row->PAGMOD = q.GetRowLong(11);
 }
 
 // Takes the stock of the record's not yet unloaded article lines off Magazzino and marks them in
@@ -106,32 +151,47 @@ bool UnloadStock(CSqlVox& q, KobPanelData* data, int* unloaded) {
     return true;
 }
 
-// The statements of one save; false at the first failure.
+// The text of a save that found no row to update.
+const wchar_t kDocumentGone[] =
+    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
+    L"un'altra postazione.";
+
+// The statements of one save; false at the first failure, with result->error telling why.
 bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool rifgen,
-             KobPanelData* row, DocSaveResult* result) {
+             const KobPanelData* stored, KobPanelData* row, DocSaveResult* result) {
     CSqlVox q(handle);
-    if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return false;
+    auto failed = [&q, result] {
+        result->error = wxString::FromUTF8(q.GetError());
+        return false;
+    };
+    if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return failed();
     if (row->NKOB != 0) {
         // ACCONTO and PAGATO belong to the payments, which other workstations may have booked
         // since the document was opened: they are read back, never written from the record.
-        // A document deleted meanwhile updates no row and fails the save.
-        if (!q.Query(Utf8(UpdateStatement(table, *row))) || !q.StoreResult() || !q.FetchRow())
+        if (!q.Query(Utf8(UpdateStatement(table, *row, stored))) || !q.StoreResult()) {
+            return failed();
+        }
+        // A document deleted or archived meanwhile updates no row and fails the save.
+        if (!q.FetchRow()) {
+            result->error = kDocumentGone;
             return false;
-        row->ACCONTO = q.GetRowDouble(0);
-        row->PAGATO = q.GetRowBool(1);
+        }
+        ReadBack(q, row);
         return true;
     }
 
-    if (!q.Query(Utf8(InsertStatement(table, *row)))) return false;
+    if (!q.Query(Utf8(InsertStatement(table, *row)))) return failed();
     const long nkob = q.InsertID();
-    if (nkob <= 0) return false;
+    if (nkob <= 0) return failed();
     row->NKOB = nkob;
+    row->ACCONTO = 0.0;
+    row->PAGATO = false;
     wxString reference;
     result->reference = MakeDocReference(*row, codifica, rifgen, handle, &reference);
     if (result->reference != DocRefResult::Made) return true;
     if (!q.Query(Utf8(wxString::Format(wxS("update %s set PAGRIF=%s where NKOB=%ld"), table,
                                        Literal(reference), nkob)))) {
-        return false;
+        return failed();
     }
     row->PAGRIF = reference;
     return true;
@@ -384,10 +444,16 @@ long DocLineQuantity(const wxString& text) {
     return value;
 }
 
-DocSaveResult SaveDocument(void* handle, KobPanelData* data) {
+DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored) {
     DocSaveResult result;
     if (data->RIF == 0 || data->NCLIENTE == 0) return result;
     result.status = DocSaveResult::Failed;
+    PGconn* conn = CSqlVox::Native(handle);
+    // Where a statement left no text of its own, the connection's last error tells why.
+    auto connectionError = [conn, &result] {
+        if (result.error.empty() && conn) result.error = wxString::FromUTF8(PQerrorMessage(conn));
+        result.error.Trim();
+    };
 
     wxString table;
     wxString codifica;
@@ -397,6 +463,8 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data) {
         if (SelectRow(q, wxString::Format(
                              wxS("select TABELLA,CODIFICA,RIFGEN from Documenti where RIF=%ld"),
                              data->RIF)) != DbRead::Found) {
+            result.error = wxString::FromUTF8(q.GetError());
+            connectionError();
             return result;
         }
         table = Text(q, 0);
@@ -410,22 +478,23 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data) {
     row.INFO.Truncate(30);
     row.LOCALITA.Truncate(40);
 
-    PGconn* conn = CSqlVox::Native(handle);
     const PGTransactionStatusType state = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
     bool saved = false;
     if (state == PQTRANS_INTRANS) {
         // Part of the caller's transaction, which commits or rolls back the whole.
-        saved = RunSave(handle, table, codifica, rifgen, &row, &result);
+        saved = RunSave(handle, table, codifica, rifgen, stored, &row, &result);
     } else if (state == PQTRANS_IDLE) {
         CSqlTransaction tr(handle);
-        saved =
-            tr.Begin() && RunSave(handle, table, codifica, rifgen, &row, &result) && tr.Commit();
+        saved = tr.Begin() && RunSave(handle, table, codifica, rifgen, stored, &row, &result) &&
+                tr.Commit();
     }
     if (!saved) {
+        connectionError();
         result.reference = DocRefResult::None;
         result.unloaded = 0;
         return result;
     }
+    result.error.clear();
     *data = row;
     result.status = DocSaveResult::Saved;
     return result;

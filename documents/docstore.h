@@ -88,7 +88,6 @@ wxString DocumentTitle(const KobPanelData& data);
 // The document number "%2lX.%6lX" of RIFLINK and NKOB, every blank turned into "0".
 wxString DocumentNumberText(long riflink, long nkob);
 
-
 // Reads the document nkob of the type rif into *data, which is emptied first and then holds the
 // type's RIFLINK, DOCUMENTO, SCARICO, FORMATO, TMOV, NOARROTONDAFR, RIF = rif, NKOB = nkob and
 // the 32 columns of the row (so CALCOLA, IVAINCL, VALUTA, IVA and COMUNICA are the document's).
@@ -109,6 +108,7 @@ struct DocSaveResult {
     Status status = Refused;
     DocRefResult reference = DocRefResult::None;  // what the reference step did (first save)
     int unloaded = 0;                             // article lines whose stock was unloaded
+    wxString error;  // Failed: the server's text, or that the document's row is gone
 };
 
 // Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
@@ -116,16 +116,21 @@ struct DocSaveResult {
 // - when the record unloads stock (SCARICO), each line with an article (parameter not 0) not yet
 //   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
-// - a new document (NKOB 0) is inserted and takes the number the database gives it, then gets
-//   its payment reference (MakeDocReference); a saved one is updated by its number, all but its
-//   ACCONTO and PAGATO, which follow the payments and are read back into the record instead;
+// - a new document (NKOB 0) is inserted, with nothing paid (ACCONTO 0, PAGATO false), takes the
+//   number the database gives it, then gets its payment reference (MakeDocReference);
+// - a saved one is updated by its number. Addressee, texts, date, lines, discount, postage, VAT
+//   and total are written from the record; the properties STATO, COMUNICA, PRINTER and DATAPRN,
+//   TERMINE and TIPOPAG, PAGMOD, PAGCNT and BIC, and PAGRIF only where they differ from stored
+//   (the same document as it was read or last saved; null, or another document, writes them
+//   all), so what the documents page or another workstation stored meanwhile stays. ACCONTO and
+//   PAGATO are never written. The properties, ACCONTO and PAGATO are read back into the record;
 //   a saved document that no longer exists fails the save;
 // - INFO and LOCALITA are cut to their columns (30 and 40 characters).
-// On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO, and the
-// body with the new marks. Refused and Failed leave the record, and the database, as they were.
-// A reference that cannot be made leaves the document saved without one and is told in
-// result.reference.
-DocSaveResult SaveDocument(void* handle, KobPanelData* data);
+// On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO, the
+// properties, and the body with the new marks. Refused and Failed leave the record, and the
+// database, as they were; Failed tells why in result.error. A reference that cannot be made
+// leaves the document saved without one and is told in result.reference.
+DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored = nullptr);
 
 // Marks the saved document printed: PRINTER true and DATAPRN today, in the record and in the row.
 // False when the record has no type or no customer, when the type or its table name cannot be

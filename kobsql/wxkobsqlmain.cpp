@@ -507,30 +507,30 @@ void wxKobSQLFrame::OnListBookPageChanged(wxBookCtrlEvent& event) {
     }
 }
 
-bool wxKobSQLFrame::FillEditorTypes() {
+wxKobSQLFrame::TypeFill wxKobSQLFrame::FillEditorTypes() {
     KobPanelData& rec = m_pKobPanel->m_Data;
     auto* types = FindChild<wxChoice>(m_pKobPanel, ID_KOB_TIPO);
-    if (!types) return true;
-    types->Clear();
+    if (!types) return TypeFill::Filled;
 
-    CSqlVox q(m_pSQL);
     if (rec.NKOB != 0) {
         // A saved document keeps its type: the list holds only that one.
+        CSqlVox q(m_pSQL);
         if (!q.Query(wxString::Format("select DICITURA from Documenti where RIF=%ld", rec.RIF)
                          .ToStdString()) ||
             !q.StoreResult()) {
-            return true;
+            return TypeFill::Failed;
         }
-        if (!q.FetchRow()) return false;
+        types->Clear();
+        if (!q.FetchRow()) return TypeFill::Gone;
         types->Append(Text(q, 0), new KobChoiceData(rec.RIF));
-        return true;
+        return TypeFill::Filled;
     }
 
     std::vector<DocTypeRow> rows;
     if (!ListDocTypes(m_pSQL, Config()->ReadLong("/Settings/DF_FAT", 0), &rows)) {
-        KobDbError();
-        return true;
+        return TypeFill::Failed;
     }
+    types->Clear();
     for (const DocTypeRow& row : rows) {
         types->Append(row.dicitura, new KobChoiceData(row.rif));
         if (row.rif != rec.RIF) continue;
@@ -548,12 +548,19 @@ bool wxKobSQLFrame::FillEditorTypes() {
             }
         }
     }
-    return true;
+    return TypeFill::Filled;
 }
 
 void wxKobSQLFrame::UpdateListDoc() {
     bool modified = m_pKobPanel->m_bModified;
-    if (!FillEditorTypes()) {
+    const TypeFill filled = FillEditorTypes();
+    if (filled == TypeFill::Failed) {
+        // Nothing is known about the types: the open document, its number and its type stay,
+        // and the lists of the other pages are not read either (one message is enough).
+        KobDbError();
+        return;
+    }
+    if (filled == TypeFill::Gone) {
         // The saved document's type is gone, and with it the tables it could be saved into:
         // the document is dropped without a question and a new one is started.
         modified = false;

@@ -56,7 +56,8 @@ public:
     // types of the active filter (/Settings/DF_FAT) or the active types, copying the editor's
     // type fields from its row; then shows the editor's record again (keeping its modified
     // flag) and refreshes the type list of the current page. A saved document whose type no
-    // longer exists is dropped: a new document is queued.
+    // longer exists is dropped: a new document is queued. When the types cannot be read (a lost
+    // connection) the database error is shown and the editor keeps its document as it was.
     void UpdateListDoc();
 
     // The window id of the current page (1..9), 0 when there is none.
@@ -119,7 +120,12 @@ public:
     void OnArchivia(wxCommandEvent& event);
     void OnBackup(wxCommandEvent& event);
     // Closes the connection and connects again with the stored settings, asking with the
-    // connection dialog while that fails; giving up ends the program.
+    // connection dialog while that fails, and sets the database up as at the start. Giving up,
+    // or a set-up that fails, ends the program; with unsaved changes in the editor or the sheet
+    // the user is first told that they will be lost and may try again (AskRetryConnection).
+    // When another database was reached, an editor or sheet without changes starts afresh; one
+    // with changes keeps them, and its save refuses to write them over the other database's
+    // row of the same number.
     void OnRiconnetti(wxCommandEvent& event);
     void OnAvvisoSQL(wxCommandEvent& event);
     void OnPwdSQL(wxCommandEvent& event);
@@ -199,9 +205,15 @@ private:
     // Toggles bit in the font style of the editor grid's cell being edited; nothing when no cell
     // is being edited.
     void ToggleCellStyle(char bit);
-    // Fills the editor's type choice (steps of UpdateListDoc); false when a saved document's
-    // type no longer exists.
-    bool FillEditorTypes();
+    // Fills the editor's type choice (steps of UpdateListDoc): Filled, Gone when a saved
+    // document's type no longer exists, Failed when a statement failed (the choice and the
+    // record are then left as they were).
+    enum class TypeFill { Filled, Gone, Failed };
+    TypeFill FillEditorTypes();
+    // Before the program ends for want of a connection: when the editor or the sheet holds
+    // unsaved changes, says that they will be lost and asks whether to try connecting again.
+    // True to try again; false (nothing unsaved, or No) to end.
+    bool AskRetryConnection();
     // The unsaved-changes question of the editor (PAGE_EDITOR) or the sheet (PAGE_FOGLIO), with
     // the usual text or the one given, before a command replaces or closes its document: Yes
     // saves it first (and sets the title), No goes on, Cancel or a failed save (which is told)

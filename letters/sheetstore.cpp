@@ -57,7 +57,8 @@ bool SheetRead(long nkob, FogPanelData* data, void* handle) {
     return true;
 }
 
-bool SheetWrite(FogPanelData* data, void* handle) {
+bool SheetWrite(FogPanelData* data, void* handle, wxString* error) {
+    if (error) error->clear();
     if (!data || data->NCLIENTE == 0) return false;
     // Addressee lines copied from a customer may be longer than the sheet's columns: cut them
     // rather than fail the save.
@@ -71,6 +72,13 @@ bool SheetWrite(FogPanelData* data, void* handle) {
 
     const FogPanelData& d = *data;
     CSqlVox q(handle);
+    auto failed = [&q, error] {
+        if (error) {
+            *error = wxString::FromUTF8(q.GetError());
+            error->Trim();
+        }
+        return false;
+    };
     if (d.NKOB == 0) {
         const wxString sql =
             wxString::Format(wxS("insert into Fogli (NCLIENTE,DATA,INFO,NOTE,DEF,CLIENTE,DEDICA,"
@@ -80,9 +88,9 @@ bool SheetWrite(FogPanelData* data, void* handle) {
             wxS(",") + Literal(d.DEF) + wxS(",") + Literal(d.CLIENTE) + wxS(",") +
             Literal(d.DEDICA) + wxS(",") + Literal(d.VIA) + wxS(",") + Literal(d.LOCALITA) +
             wxS(",") + Literal(d.CONTENUTO) + wxS(") returning (NKOB)");
-        if (!q.Query(Utf8(sql))) return false;
+        if (!q.Query(Utf8(sql))) return failed();
         const long nkob = q.InsertID();
-        if (nkob <= 0) return false;
+        if (nkob <= 0) return failed();
         data->NKOB = nkob;
         return true;
     }
@@ -92,8 +100,18 @@ bool SheetWrite(FogPanelData* data, void* handle) {
                          Literal(d.CLIENTE) + wxS(",DEDICA=") + Literal(d.DEDICA) + wxS(",VIA=") +
                          Literal(d.VIA) + wxS(",LOCALITA=") + Literal(d.LOCALITA) +
                          wxS(",CONTENUTO=") + Literal(d.CONTENUTO) +
-                         wxString::Format(wxS(" where NKOB=%ld"), d.NKOB);
-    return q.Query(Utf8(sql));
+                         wxString::Format(wxS(" where NKOB=%ld returning NKOB"), d.NKOB);
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return failed();
+    if (!q.FetchRow()) {
+        // Deleted by another workstation since it was opened: nothing holds the text.
+        if (error) {
+            *error =
+                L"Il foglio non si trova più nel database: forse è stato cancellato da "
+                L"un'altra postazione.";
+        }
+        return false;
+    }
+    return true;
 }
 
 wxString SheetListStatement(const SheetSearch& s) {

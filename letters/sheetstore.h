@@ -44,15 +44,16 @@ enum SheetWidth {
     kSheetLocalita = 40,
 };
 
-
 // Reads the sheet nkob into *data (NKOB set to nkob). False when the statement fails or there
 // is no such row; *data is then unchanged. A date that cannot be parsed leaves DATA as it was.
 bool SheetRead(long nkob, FogPanelData* data, void* handle = m_pSQL);
 
 // Writes the sheet: an insert when NKOB is 0 (NKOB then takes the new key), else an update of
 // that row. Texts longer than their column are cut (in *data too). False when NCLIENTE is 0 (no
-// addressee: nothing is written) or the statement fails; NKOB is then unchanged.
-bool SheetWrite(FogPanelData* data, void* handle = m_pSQL);
+// addressee: nothing is written), when the statement fails, or when the update finds no row (the
+// sheet was deleted meanwhile); NKOB is then unchanged and *error (when given) tells why: the
+// server's text, or that the sheet is gone (left empty for a missing addressee).
+bool SheetWrite(FogPanelData* data, void* handle = m_pSQL, wxString* error = nullptr);
 
 // The criteria of the open-sheet dialog; each applies only when its flag is set.
 struct SheetSearch {

@@ -24,6 +24,7 @@ namespace {
 // What a handle points at: the connection and nothing else, so that the handle stays opaque.
 struct Connection {
     sqlvox_detail::ConnPtr conn;
+    std::string databaseId;
 };
 
 // A plain buffer, not a std::string: thread-local objects are destroyed before the exit
@@ -55,6 +56,37 @@ bool CheckResult(PGconn* conn, const PGresult* res, std::string& text, std::stri
     if (text.empty()) text = "no result";
     state.clear();
     return false;
+}
+
+// The first row's columns of a select as texts; empty when it fails or returns no row.
+std::vector<std::string> FirstRow(PGconn* conn, const char* sql) {
+    std::vector<std::string> row;
+    sqlvox_detail::ResultPtr res(PQexec(conn, sql));
+    if (!res || PQresultStatus(res.get()) != PGRES_TUPLES_OK || PQntuples(res.get()) < 1) {
+        return row;
+    }
+    for (int i = 0; i < PQnfields(res.get()); ++i) row.emplace_back(PQgetvalue(res.get(), 0, i));
+    return row;
+}
+
+// See CSqlVox::DatabaseId. The system identifier is asked for only where the login may read it,
+// so that a login without the right leaves no error in the server's log.
+std::string ReadDatabaseId(PGconn* conn) {
+    const std::vector<std::string> db =
+        FirstRow(conn,
+                 "select d.oid::text,has_function_privilege('pg_control_system()','execute') "
+                 "from pg_database d where d.datname=current_database()");
+    if (db.size() != 2) return std::string();
+    if (db[1] == "t") {
+        const std::vector<std::string> sys =
+            FirstRow(conn, "select system_identifier::text from pg_control_system()");
+        if (sys.size() == 1 && !sys[0].empty()) return "sys " + sys[0] + " db " + db[0];
+    }
+    const char* host = PQhost(conn);
+    const char* port = PQport(conn);
+    const char* name = PQdb(conn);
+    return std::string("host ") + (host ? host : "") + ":" + (port ? port : "") + " db " +
+           (name ? name : "") + " " + db[0];
 }
 
 bool Exec(void* handle, const char* sql) {
@@ -100,7 +132,8 @@ void* CSqlVox::Connect(const char* host, const char* user, const char* password,
         return nullptr;
     }
     SetConnectError("");
-    auto* c = new Connection{std::move(conn)};
+    std::string databaseId = ReadDatabaseId(conn.get());
+    auto* c = new Connection{std::move(conn), std::move(databaseId)};
     return c;
 }
 
@@ -124,6 +157,11 @@ bool CSqlVox::IsLost(void* handle) {
 pg_conn* CSqlVox::Native(void* handle) {
     Connection* c = AsConnection(handle);
     return c ? c->conn.get() : nullptr;
+}
+
+std::string CSqlVox::DatabaseId(void* handle) {
+    Connection* c = AsConnection(handle);
+    return c ? c->databaseId : std::string();
 }
 
 CSqlVox::CSqlVox(void* handle) : m_handle(handle) {}

@@ -49,6 +49,12 @@ public:
     static bool IsLost(void* handle);
     // The raw libpq connection behind a handle (for cancel requests and password hashing).
     static pg_conn* Native(void* handle);
+    // Which database the handle reached, read once when it connected, so that it can be told
+    // even after the connection is lost: the server's system identifier and the database's oid
+    // (where the login may not read the identifier: host, port and name, and the oid). Two
+    // handles on the same database give the same text; empty for null or when it could not be
+    // read.
+    static std::string DatabaseId(void* handle);
 
     explicit CSqlVox(void* handle);
     ~CSqlVox();

@@ -30,7 +30,8 @@ wxString ConnectFailure(const CDBLogin& login) {
 
 }  // namespace
 
-void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets) {
+void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets,
+                        const wxString& askFirst) {
     CDBLogin login = ReadDBLogin(config);
     login.password = RememberedPassword(config, secrets, login);
     dlg.m_strHost = login.host;
@@ -40,9 +41,11 @@ void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secr
     dlg.m_strPassword = login.password;
     dlg.m_bCanSavePassword = secrets && secrets->IsAvailable();
 
-    void* handle = ConnectDBLogin(login);
+    void* handle = askFirst.empty() ? ConnectDBLogin(login) : nullptr;
+    bool first = true;
     while (!handle) {
-        dlg.m_strError = ConnectFailure(login);
+        dlg.m_strError = first && !askFirst.empty() ? askFirst : ConnectFailure(login);
+        first = false;
         // The remembered password is never shown: the user types it again.
         dlg.m_strPassword.clear();
         dlg.m_bSavePassword = false;

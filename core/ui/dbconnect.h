@@ -2,6 +2,8 @@
 // settings and the remembered password, and while that fails ask with the connection dialog.
 #pragma once
 
+#include <wx/string.h>
+
 class wxConfigBase;
 class CDlgDBSql;
 class CSecretStore;
@@ -12,8 +14,11 @@ class CSecretStore;
 // "Memorizza password" unticked; each confirmation connects with the values entered and writes
 // host, port, user and database back to config whether or not they connect. The password is
 // remembered in secrets when the box was ticked and the connection was made.
-// Returns the connection, or null when the user cancelled the dialog.
-void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets);
+// Returns the connection, or null when the user cancelled the dialog. With askFirst not empty the
+// stored settings are not tried: the dialog is shown at once with askFirst as its error (for a
+// database that connected but could not be used).
+void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets,
+                        const wxString& askFirst = wxString());
 
 // What start-up and reconnection do with a new process connection m_pSQL: set the client
 // encoding from /SQL/Encoding (default "UTF8") and create or upgrade the schema (asking before an

@@ -20,9 +20,24 @@ void KobError(const wxString& text, wxWindow* parent) {
 
 void SetLostConnectionAdvice(const wxString& advice) { g_lostAdvice = advice; }
 
+namespace {
+wxString LostConnectionNote() {
+    return L"La connessione al database \u00e8 stata persa. " + g_lostAdvice;
+}
+}  // namespace
+
 wxString KobDbErrorText() {
     if (!CSqlVox::IsLost(m_pSQL)) return KOB_DB_ERROR;
-    return KOB_DB_ERROR + L"\n\nLa connessione al database \u00e8 stata persa. " + g_lostAdvice;
+    return KOB_DB_ERROR + L"\n\n" + LostConnectionNote();
+}
+
+wxString KobSaveFailedText(const wxString& why) {
+    wxString text = KOB_SAVE_FAILED;
+    wxString reason = why;
+    reason.Trim().Trim(false);
+    if (!reason.empty()) text << L"\n\n" << reason;
+    if (CSqlVox::IsLost(m_pSQL)) text << L"\n\n" << LostConnectionNote();
+    return text;
 }
 
 void KobDbError() { KobError(KobDbErrorText(), nullptr); }
@@ -44,14 +59,14 @@ int KobAskYesNoCancel(const wxString& text, wxWindow* parent) {
 }
 
 bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bool()>& save,
-                         const wxString& question) {
+                         const wxString& question, const std::function<wxString()>& why) {
     if (!modified) return true;
     switch (KobAskYesNoCancel(question, parent)) {
         case wxCANCEL:
             return false;
         case wxYES:
             if (save()) return true;
-            KobError(KOB_SAVE_FAILED, parent);
+            KobError(KobSaveFailedText(why ? why() : wxString()), parent);
             return false;
         default:
             return true;

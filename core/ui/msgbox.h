@@ -36,15 +36,20 @@ int KobAskYesNoCancel(const wxString& text, wxWindow* parent = nullptr);
 extern const wxString KOB_SAVE_QUESTION;
 // The error when such a document cannot be saved.
 extern const wxString KOB_SAVE_FAILED;
+// The whole text of that error: KOB_SAVE_FAILED, then why (the server's text or the page's own)
+// when it is known, and when the process connection has been lost, that it was, with the advice
+// set by SetLostConnectionAdvice.
+wxString KobSaveFailedText(const wxString& why = wxString());
 
 // The unsaved-changes question of both editor pages (documents and letterhead sheets), asked
 // before a command replaces or closes their document. Nothing is asked unless modified is set;
 // then question is asked (Yes/No/Cancel, parent as parent): No goes on without saving, Cancel
 // ends the command, Yes calls save, which saves the page's document and returns whether it
-// could; a failed save shows KOB_SAVE_FAILED and ends the command. True when the command may go
-// on.
+// could; a failed save shows KobSaveFailedText (with the text why returns, when given) and ends
+// the command. True when the command may go on.
 bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bool()>& save,
-                         const wxString& question = KOB_SAVE_QUESTION);
+                         const wxString& question = KOB_SAVE_QUESTION,
+                         const std::function<wxString()>& why = {});
 
 // The schema set-up's question and messages as message boxes: the upgrade question with Yes as
 // default and the question icon, a failed upgrade statement in a plain box.

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 void* h() { return kobtest::Db().Handle(); }
 
 void Exec(const std::string& sql) { kobtest::Exec(h(), sql); }
@@ -352,7 +351,8 @@ TEST_F(DocStoreTest, ASaveKeepsThePaymentsBookedSinceTheDocumentWasOpened) {
     ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
     EXPECT_EQ("100.00|paid|Changed in the editor",
               Scalar("select ACCONTO::numeric(12,2)||'|'||case when PAGATO then 'paid' else "
-                     "'open' end||'|'||CONCERNE" + where));
+                     "'open' end||'|'||CONCERNE" +
+                     where));
     EXPECT_DOUBLE_EQ(100.0, d.ACCONTO);  // the record shows what is stored
     EXPECT_TRUE(d.PAGATO);
 
@@ -360,6 +360,109 @@ TEST_F(DocStoreTest, ASaveKeepsThePaymentsBookedSinceTheDocumentWasOpened) {
     Exec("delete" + where);
     d.CONCERNE = L"Again";
     EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &d).status);
+    EXPECT_EQ(0, Rows("DOC_001"));
+}
+
+// What the documents page or another workstation stores in the properties of an open document
+// stays: the editor's save writes them only where the editor changed them, and reads the stored
+// ones back.
+TEST_F(DocStoreTest, AnUpdateWritesThePropertiesOnlyWhereTheEditorChangedThem) {
+    KobPanelData d = Invoice({Line(L"2", 0)});
+    d.SCARICO = false;
+    d.COMUNICA = L"Grazie";
+    d.TERMINE = 30;
+    d.TIPOPAG = L"30 giorni netto";
+    d.PAGCNT = L"010001234";
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    const std::string nkob = std::to_string(d.NKOB);
+    KobPanelData opened;
+    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &opened, nullptr));
+    KobPanelData editor = opened;
+
+    void* other = kobtest::Db().Connect();
+    kobtest::Exec(other,
+                  "update DOC_001 set STATO=3,COMUNICA='Sollecitato',PRINTER=true,"
+                  "DATAPRN='2026-01-05',TERMINE=60,TIPOPAG='60 giorni',PAGMOD=1,"
+                  "PAGCNT='CH9300762011623852957',BIC='POFICHBEXXX',PAGRIF='RF18539007547034',"
+                  "CONCERNE='altrove' where NKOB=" +
+                      nkob);
+    CSqlVox::Close(other);
+
+    // The editor changed only the subject and a line: every property stays as stored.
+    editor.CONCERNE = L"Dall'editor";
+    editor.CONTENUTO = EncodeDocBody({Line(L"3", 0)}, 6);
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &editor, &opened).status);
+    const std::string columns =
+        "select STATO||'|'||COMUNICA||'|'||PRINTER||'|'||DATAPRN||'|'||TERMINE||'|'||TIPOPAG||'|'"
+        "||PAGMOD||'|'||PAGCNT||'|'||BIC||'|'||PAGRIF||'|'||CONCERNE from DOC_001 where NKOB=";
+    EXPECT_EQ(
+        "3|Sollecitato|true|2026-01-05|60|60 giorni|1|CH9300762011623852957|POFICHBEXXX|"
+        "RF18539007547034|Dall'editor",
+        Scalar(columns + nkob));
+    // The record shows what is stored.
+    EXPECT_EQ(3, editor.STATO);
+    EXPECT_EQ("Sollecitato", Utf8(editor.COMUNICA));
+    EXPECT_TRUE(editor.PRINTER);
+    EXPECT_TRUE(editor.DATAPRN.IsSameDate(wxDateTime(5, wxDateTime::Jan, 2026)));
+    EXPECT_EQ(60, editor.TERMINE);
+    EXPECT_EQ(1, editor.PAGMOD);
+    EXPECT_EQ("RF18539007547034", Utf8(editor.PAGRIF));
+
+    // What the editor itself changes is written, the rest still stays.
+    KobPanelData saved = editor;
+    editor.STATO = 1;
+    editor.COMUNICA = L"Nuova";
+    Exec("update DOC_001 set TERMINE=90 where NKOB=" + nkob);
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &editor, &saved).status);
+    EXPECT_EQ("1|Nuova|90", Scalar("select STATO||'|'||COMUNICA||'|'||TERMINE from DOC_001 "
+                                   "where NKOB=" +
+                                   nkob));
+    EXPECT_EQ(90, editor.TERMINE);
+
+    // A record of another document than the stored one writes everything from the record.
+    KobPanelData stranger = Invoice();
+    stranger.NKOB = d.NKOB + 1000;
+    editor.TERMINE = 10;
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &editor, &stranger).status);
+    EXPECT_EQ("10", Scalar("select TERMINE from DOC_001 where NKOB=" + nkob));
+}
+
+// A new document never takes the payments of the record it was made from, and a failed save
+// tells why: the row is gone, or the server's own words.
+TEST_F(DocStoreTest, NewDocumentsStartUnpaidAndFailedSavesTellWhy) {
+    KobPanelData d = Invoice();
+    d.SCARICO = false;
+    d.TOTALE = 80;
+    d.ACCONTO = 80;  // left over from another document
+    d.PAGATO = true;
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    EXPECT_EQ("0.00|false", Scalar("select ACCONTO::numeric(12,2)||'|'||PAGATO from DOC_001 "
+                                   "where NKOB=" +
+                                   std::to_string(d.NKOB)));
+    EXPECT_DOUBLE_EQ(0.0, d.ACCONTO);
+    EXPECT_FALSE(d.PAGATO);
+
+    Exec("delete from DOC_001 where NKOB=" + std::to_string(d.NKOB));
+    DocSaveResult result = SaveDocument(h(), &d);
+    EXPECT_EQ(DocSaveResult::Failed, result.status);
+    EXPECT_NE(wxNOT_FOUND, result.error.Find(L"non si trova più nel database"));
+
+    Exec("alter table DOC_001 rename to DOC_901");
+    result = SaveDocument(h(), &d);
+    Exec("alter table DOC_901 rename to DOC_001");
+    EXPECT_EQ(DocSaveResult::Failed, result.status);
+    EXPECT_NE(wxNOT_FOUND, result.error.Find(L"doc_001")) << result.error;
+
+    // A connection the server ended: its own words, not an empty reason.
+    void* lost = kobtest::Db().Connect();
+    Exec("select pg_terminate_backend(" + kobtest::Scalar(lost, "select pg_backend_pid()") +
+         ",10000)");
+    d.NKOB = 0;
+    result = SaveDocument(lost, &d);
+    EXPECT_EQ(DocSaveResult::Failed, result.status);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_TRUE(CSqlVox::IsLost(lost));
+    CSqlVox::Close(lost);
     EXPECT_EQ(0, Rows("DOC_001"));
 }
 

@@ -32,6 +32,10 @@ const wchar_t kLayoutRefused[] =
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
 const wchar_t kTooLarge[] = L"Importo troppo grande: il valore non é stato accettato!";
+const wchar_t kOtherDatabase[] =
+    L"Il documento è stato aperto da un altro database: la connessione ripristinata porta a un "
+    L"database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "
+    L"ripristinate la connessione al database da cui è stato aperto.";
 
 // The value an item of a choice carries; false when it carries none.
 bool ItemValue(const wxChoice* choice, int item, long* value) {
@@ -474,11 +478,14 @@ void KobPanel::ShowTitle() {
 wxString KobPanel::GetDocumentName() const { return DocumentTitle(m_Data); }
 
 void KobPanel::NewDocument() {
-    const bool goOn = KobSaveChangesFirst(this, m_bModified, [this] {
-        if (!WriteDocument()) return false;
-        ShowTitle();
-        return true;
-    });
+    const bool goOn = KobSaveChangesFirst(
+        this, m_bModified,
+        [this] {
+            if (!WriteDocument()) return false;
+            ShowTitle();
+            return true;
+        },
+        KOB_SAVE_QUESTION, [this] { return m_strSaveError; });
     if (goOn) StartNewDocument();
 }
 
@@ -539,6 +546,8 @@ void KobPanel::StartNewDocument() {
 
     UpdateData(true);
     ShowTitle();
+    m_Stored = m_Data;
+    m_strStoredDb.clear();
     m_bModified = false;
 }
 
@@ -606,18 +615,36 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
     UpdateData(true);
     ShowTitle();
     m_pCategoria->SetFocus();
+    m_Stored = m_Data;
+    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     m_bModified = false;
     return true;
 }
 
+bool KobPanel::IsFromOtherDatabase() const {
+    return m_Data.NKOB != 0 && !m_strStoredDb.empty() &&
+           m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
+}
+
 bool KobPanel::WriteDocument() {
+    m_strSaveError.clear();
     m_pInfo->SetFocus();
     m_pGrid->CommitEdit();
     m_pGrid->EffectiveLine();
     UpdateData(false);
 
-    const DocSaveResult result = SaveDocument(m_pSQL, &m_Data);
-    if (result.status != DocSaveResult::Saved) return false;
+    // The same number in another database is another document: never written over.
+    if (IsFromOtherDatabase()) {
+        m_strSaveError = kOtherDatabase;
+        return false;
+    }
+    const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored);
+    if (result.status != DocSaveResult::Saved) {
+        m_strSaveError = result.error;
+        return false;
+    }
+    m_Stored = m_Data;
+    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     if (result.reference == DocRefResult::PvrFailed) {
         KobWarning(kDocRefPvrWarning, this);
     } else if (result.reference == DocRefResult::ScorFailed) {
@@ -640,7 +667,14 @@ void KobPanel::PagCash() {
     m_bModified = false;
 }
 
-bool KobPanel::WriteDocumentPrn() { return MarkDocumentPrinted(m_pSQL, &m_Data); }
+bool KobPanel::WriteDocumentPrn() {
+    if (IsFromOtherDatabase()) return false;
+    if (!MarkDocumentPrinted(m_pSQL, &m_Data)) return false;
+    // The mark is stored: a later save has nothing to write for it.
+    m_Stored.PRINTER = m_Data.PRINTER;
+    m_Stored.DATAPRN = m_Data.DATAPRN;
+    return true;
+}
 
 void KobPanel::OnChoiceDoc(wxCommandEvent&) {
     if (m_bShowing) return;

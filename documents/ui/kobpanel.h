@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+#include <string>
 #include <vector>
 
 #include "docbody.h"
@@ -118,11 +119,22 @@ public:
     // "Brenvik - Offerta non salvato".
     wxString GetDocumentName() const;
     // Saves the open document (insert or update, with its stock unloading and, on the first save,
-    // its payment reference, all or nothing). False, without a message, when the document has no
-    // type or no customer or a statement fails: nothing is then written and the page is as it
-    // was. A payment reference that cannot be made is warned about; the save still succeeds.
-    // After a successful save a document paid on the spot is offered its payment (PagCash).
+    // its payment reference, all or nothing). An update writes the properties (colour mark,
+    // communication, print mark, payment term and payment data) only where they were changed
+    // since the document was opened or last saved (SaveDocument). False, without a message, when
+    // the document has no type or no customer, when a statement fails or the document's row is
+    // gone, and when the saved document was read from another database than the one connected
+    // now (after a reconnection): nothing is then written, the page is as it was and
+    // LastSaveError() tells why (empty for a document without type or customer). A payment
+    // reference that cannot be made is warned about; the save still succeeds. After a
+    // successful save a document paid on the spot is offered its payment (PagCash).
     bool WriteDocument();
+    // Why the last WriteDocument failed: the server's text or the page's own; empty when it
+    // succeeded or was refused for a missing type or customer.
+    const wxString& LastSaveError() const { return m_strSaveError; }
+    // True when the open document is a saved one read from (or saved into) another database
+    // than the one the process is connected to now.
+    bool IsFromOtherDatabase() const;
     // Marks the saved document printed today; false when it has no type or customer or a
     // statement fails. The controls are not refreshed.
     bool WriteDocumentPrn();
@@ -192,6 +204,12 @@ private:
     CTextLabel* m_pDaPagare;
     // True while UpdateData(true) fills the controls: their change events are not the user's.
     bool m_bShowing;
+    // The open document as it was read or last saved, and the database it was read from
+    // (CSqlVox::DatabaseId; empty for a new document): an update writes the properties only
+    // where they differ from it, and never into another database.
+    KobPanelData m_Stored;
+    std::string m_strStoredDb;
+    wxString m_strSaveError;
 
     wxDECLARE_EVENT_TABLE();
 };

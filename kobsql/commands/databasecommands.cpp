@@ -8,8 +8,11 @@
 #include "dlgbackup.h"
 #include "dlgdbsql.h"
 #include "dlgpwdsql.h"
+#include "fogpanel.h"
 #include "framehelpers.h"
 #include "framerules.h"
+#include "kobids.h"
+#include "kobpanel.h"
 #include "msgbox.h"
 #include "secretstore.h"
 #include "sqlvox.h"
@@ -31,20 +34,54 @@ void wxKobSQLFrame::OnAvvisoSQL(wxCommandEvent&) {
     Config()->Flush();
 }
 
+bool wxKobSQLFrame::AskRetryConnection() {
+    wxString pages;
+    if (m_pKobPanel && m_pKobPanel->m_bModified) pages << L"\n- \"Editor documenti\"";
+    if (m_pFogPanel && m_pFogPanel->m_bModified) pages << L"\n- \"Foglio intestato\"";
+    if (pages.empty()) return false;
+    return KobAsk(
+        L"Attenzione! Senza connessione al database il programma termina e le modifiche "
+        L"non salvate di queste parti andranno perse:" +
+            pages + L"\n\nRiprovare la connessione?",
+        this);
+}
+
 void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
-    CDlgDBSql dlg(this);
+    const std::string before = CSqlVox::DatabaseId(m_pSQL);
     CSqlVox::Close(m_pSQL);
     m_pSQL = nullptr;  // no connection while the user is asked for one
-    m_pSQL = ConnectWithDialog(dlg, Config(), &KobSecrets());
-    if (!m_pSQL) {
-        KobError(L"Impossibile connettersi al Database!");
-        Destroy();
-        return;
+    wxString askFirst;
+    for (;;) {
+        CDlgDBSql dlg(this);
+        m_pSQL = ConnectWithDialog(dlg, Config(), &KobSecrets(), askFirst);
+        if (!m_pSQL) {
+            KobError(L"Impossibile connettersi al Database!");
+            askFirst.clear();
+        } else if (PrepareProcessDatabase(Config())) {
+            // The new database may be empty or of an older version: it got the start's set-up.
+            break;
+        } else {
+            // The stored settings reach a database that cannot be used: ask for others.
+            askFirst = L"Inizializzazione database fallita!";
+        }
+        if (!AskRetryConnection()) {
+            Destroy();
+            return;
+        }
     }
-    // The new database may be empty or of an older version: it gets the start-up's set-up.
-    if (!PrepareProcessDatabase(Config())) {
-        Destroy();
-        return;
+
+    // Another database holds other documents under the same numbers: pages without changes
+    // start afresh; pages with changes keep them, and their save refuses to write them there.
+    if (CSqlVox::DatabaseId(m_pSQL) != before) {
+        if (m_pKobPanel && !m_pKobPanel->m_bModified && m_pKobPanel->m_Data.NKOB != 0) {
+            m_pKobPanel->NewDocument();
+        }
+        if (m_pFogPanel && !m_pFogPanel->m_bModified && m_pFogPanel->m_Data.NKOB != 0) {
+            m_pFogPanel->NewDocument();
+        }
+        const int page = CurrentPageId();
+        if (page == PAGE_EDITOR) SetTitle(m_pKobPanel->GetDocumentName());
+        if (page == PAGE_FOGLIO) SetTitle(m_pFogPanel->GetDocumentName());
     }
     KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
 }

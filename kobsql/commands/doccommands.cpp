@@ -43,6 +43,11 @@ namespace {
 
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non \u00e9 possibile aprirlo!";
 const wchar_t kDeleteQuestion[] = L"Siete sicuri di voler cancellare il documento corrente?";
+// A saved document or sheet open from the database used before a reconnection: its number names
+// another document in the database connected now.
+const wchar_t kOtherDatabase[] =
+    L"Il documento è stato aperto da un altro database: in quello connesso ora lo stesso numero "
+    L"appartiene a un altro documento.";
 
 // The list grid of the documents page and the article grid of the warehouse page.
 const int kDocListGrid = 6012;
@@ -94,7 +99,7 @@ bool wxKobSQLFrame::SaveChangesFirst(int page, const wxString& question) {
                     SetTitle(m_pKobPanel->GetDocumentName());
                     return true;
                 },
-                question);
+                question, [this] { return m_pKobPanel->LastSaveError(); });
         case PAGE_FOGLIO:
             return KobSaveChangesFirst(
                 this, m_pFogPanel->m_bModified,
@@ -103,7 +108,7 @@ bool wxKobSQLFrame::SaveChangesFirst(int page, const wxString& question) {
                     SetTitle(m_pFogPanel->GetDocumentName());
                     return true;
                 },
-                question);
+                question, [this] { return m_pFogPanel->LastSaveError(); });
         default:
             return true;
     }
@@ -172,7 +177,7 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
-                KobError(KOB_SAVE_FAILED, this);
+                KobError(KobSaveFailedText(m_pKobPanel->LastSaveError()), this);
                 return;
             }
             SetTitle(m_pKobPanel->GetDocumentName());
@@ -180,7 +185,7 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_FOGLIO:
             if (!m_pFogPanel->m_bModified) return;
             if (!m_pFogPanel->WriteDocument()) {
-                KobError(KOB_SAVE_FAILED, this);
+                KobError(KobSaveFailedText(m_pFogPanel->LastSaveError()), this);
                 return;
             }
             SetTitle(m_pFogPanel->GetDocumentName());
@@ -209,7 +214,12 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
-        if (doc.NKOB == 0 || !KobAsk(kDeleteQuestion, this)) return;
+        if (doc.NKOB == 0) return;
+        if (m_pKobPanel->IsFromOtherDatabase()) {
+            KobError(kOtherDatabase, this);
+            return;
+        }
+        if (!KobAsk(kDeleteQuestion, this)) return;
         // A failed delete leaves the document, and everything attached to it, as it was.
         if (!DeleteDocument(m_pSQL, doc.RIF, doc.NKOB)) {
             KobDbError();
@@ -217,7 +227,12 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
         }
         m_pKobPanel->m_bModified = false;
     } else if (page == PAGE_FOGLIO) {
-        if (m_pFogPanel->m_Data.NKOB == 0 || !KobAsk(kDeleteQuestion, this)) return;
+        if (m_pFogPanel->m_Data.NKOB == 0) return;
+        if (m_pFogPanel->IsFromOtherDatabase()) {
+            KobError(kOtherDatabase, this);
+            return;
+        }
+        if (!KobAsk(kDeleteQuestion, this)) return;
         if (!DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB)) {
             KobDbError();
             return;
@@ -363,6 +378,10 @@ void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.RIF < 1 || doc.NKOB < 1) return;
+        if (m_pKobPanel->IsFromOtherDatabase()) {
+            KobError(kOtherDatabase, this);
+            return;
+        }
         dlg.m_nRif = doc.RIF;
         dlg.m_nDoc = doc.NKOB;
     } else if (page == PAGE_DOCUMENTI) {

@@ -36,7 +36,7 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
         if (answer == wxCANCEL) return;
         if (answer == wxYES) {
             if (!editor->WriteDocument()) {
-                KobError(L"Impossibile salvare il documento!", this);
+                KobError(KobSaveFailedText(editor->LastSaveError()), this);
                 return;
             }
             SetTitle(editor->GetDocumentName());

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/listbook.h>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "dblogin.h"
 #include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
@@ -31,8 +33,10 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "schemaprompt.h"
+#include "secretstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -320,7 +324,9 @@ TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
     Editor()->m_bModified = true;
     Command(ID_SALVA);
     ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].message, "Impossibile salvare il documento!");
+    // The usual first line, then the server's own words.
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith("Impossibile salvare il documento!\n"));
+    EXPECT_NE(answers.Seen()[0].message.Find("doc_001"), wxNOT_FOUND) << answers.Seen()[0].message;
     EXPECT_TRUE(Editor()->m_bModified);
     kobtest::Exec(H(), "alter table DOC_901 rename to DOC_001");
 
@@ -333,6 +339,147 @@ TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
     }
     EXPECT_TRUE(Editor()->m_bModified);
     EXPECT_TRUE(answers.Seen().empty());
+}
+
+// Another workstation (or the documents page) changes the properties of the document open in
+// the editor; the editor's save keeps them and writes what the editor changed.
+TEST_F(DocCommands, EditorSaveKeepsThePropertiesStoredMeanwhile) {
+    OpenByNumber("1.1A");
+    void* other = db->Connect();
+    kobtest::Exec(other,
+                  "update DOC_001 set STATO=2,COMUNICA='Da fuori',TERMINE=45,PRINTER=true,"
+                  "DATAPRN='2026-02-03',PAGCNT='010009999' where NKOB=26");
+    CSqlVox::Close(other);
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Dall'editor");
+    ASSERT_TRUE(Editor()->m_bModified);
+    answers.Clear();
+    Command(ID_SALVA);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(H(),
+                              "select STATO||'|'||COMUNICA||'|'||TERMINE||'|'||PRINTER||'|'||"
+                              "DATAPRN||'|'||PAGCNT||'|'||CONCERNE from DOC_001 where NKOB=26"),
+              "2|Da fuori|45|true|2026-02-03|010009999|Dall'editor");
+    EXPECT_EQ(Editor()->m_Data.STATO, 2);
+    EXPECT_EQ(Editor()->m_Data.TERMINE, 45);
+}
+
+// With the connection lost, the type list cannot be read: the open document keeps its number
+// and type. The save says why and how to reconnect; after reconnecting it updates the same
+// document instead of making a second one.
+TEST_F(DocCommands, LostConnectionKeepsTheOpenDocumentAndTheSaveSaysWhy) {
+    void* own = db->Connect();
+    m_pSQL = own;
+    OpenByNumber("1.1A");
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Non perdere");
+    const wxString title = frame->GetTitle();
+    kobtest::Exec(H(), "select pg_terminate_backend(" +
+                           kobtest::Scalar(own, "select pg_backend_pid()") + ",10000)");
+
+    answers.Clear();
+    Command(ID_FILTRO);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR));
+    EXPECT_NE(answers.Seen()[0].message.Find(L"Ripristina connessione SQL"), wxNOT_FOUND);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Editor()->m_Data.RIF, 1);
+    EXPECT_EQ(Find<CTextLabel>(Editor(), ID_KOB_NUMERO)->GetLabel(), "01.00001A");
+    auto* types = Find<wxChoice>(Editor(), ID_KOB_TIPO);
+    ASSERT_EQ(types->GetCount(), 1u);
+    EXPECT_EQ(types->GetString(0), "Fattura");
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_EQ(frame->GetTitle(), title);
+
+    answers.Clear();
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const wxString& message = answers.Seen()[0].message;
+    EXPECT_TRUE(message.StartsWith("Impossibile salvare il documento!\n\n")) << message;
+    // Between the first line and the advice: the reason the client library gave.
+    const int note = message.Find(L"La connessione al database");
+    EXPECT_GT(note, static_cast<int>(wxString("Impossibile salvare il documento!\n\n").length()))
+        << message;
+    EXPECT_NE(message.Find(L"Ripristina connessione SQL"), wxNOT_FOUND) << message;
+    EXPECT_TRUE(Editor()->m_bModified);
+
+    // Connected again: the same document is updated, no second one appears.
+    m_pSQL = db->Connect();
+    answers.Clear();
+    Command(ID_SALVA);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(Count(H(), "DOC_001"), 2);
+    EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"), "Non perdere");
+    CSqlVox::Close(own);
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// "Ripristina connessione SQL" reaching another database, which has its own document 01.00001A:
+// the unsaved changes of the open document stay, but are never saved onto that document; a
+// sheet without changes starts afresh.
+TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
+    kobtest::ScratchDatabase otherDb("docother");
+    {
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(otherDb.Handle(), prompt));
+    }
+    docseed::MakeType(otherDb.Handle(), 1, 1, "Fattura");
+    Doc theirs = docseed::DocNo(26);
+    theirs.cliente = "Altro SA";
+    theirs.concerne = "Loro";
+    docseed::MakeDoc(otherDb.Handle(), 1, theirs);
+
+    m_pSQL = db->Connect();  // the reconnection closes it
+    ShowPage(PAGE_FOGLIO);
+    OpenByNumber("2A");
+    ASSERT_EQ(Sheet()->m_Data.NKOB, 42);
+    ShowPage(PAGE_EDITOR);
+    OpenByNumber("1.1A");
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Nostro");
+
+    const kobtest::ServerParams& server = kobtest::Server();
+    CDBLogin login;
+    login.host = wxString::FromUTF8(server.host);
+    login.port = server.port;
+    login.user = wxString::FromUTF8(server.user);
+    login.database = wxString::FromUTF8(otherDb.Name());
+    WriteDBLogin(kobtest::Config(), login);
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(server.password)));
+    answers.Clear();
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    KobSecrets().Remove(login);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"La connessione al Database SQL é stata ripristinana con successo!");
+    ASSERT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), otherDb.Name());
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 0);
+    EXPECT_TRUE(Editor()->IsFromOtherDatabase());
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_TRUE(Editor()->m_bModified);
+
+    answers.Clear();
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith("Impossibile salvare il documento!\n\n"));
+    EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND);
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_FALSE(Editor()->WriteDocumentPrn());
+    // Nor is their document deleted under the open one's number.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND);
+    EXPECT_EQ(Count(otherDb.Handle(), "DOC_001 where NKOB=26"), 1);
+    EXPECT_EQ(
+        kobtest::Scalar(otherDb.Handle(),
+                        "select CLIENTE||'|'||CONCERNE||'|'||PRINTER from DOC_001 where NKOB=26"),
+        "Altro SA|Loro|false");
+    EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"), "");
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
 }
 
 TEST_F(DocCommands, SaveOnTheWarehousePageAsksForTheExportFile) {

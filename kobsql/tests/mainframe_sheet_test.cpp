@@ -1,6 +1,7 @@
 // The main window's document and customer commands on the letterhead sheet page, on the test
 // display against a real server.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/listbook.h>
 #include <wx/print.h>
 #include <wx/textctrl.h>
@@ -16,6 +17,7 @@
 #include "kobids.h"
 #include "printcmd.h"
 #include "schemaprompt.h"
+#include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -145,6 +147,40 @@ TEST_F(SheetCommands, SaveWithoutCustomerIsRefusedAndTheSheetStaysModified) {
     EXPECT_EQ("Impossibile salvare il documento!", answers.Seen()[0].message);
     EXPECT_TRUE(sheet->m_bModified);
     EXPECT_EQ("0", Scalar(m_pSQL, "select count(*) from Fogli"));
+}
+
+// A sheet deleted by another workstation while it is open: the save says so, the sheet stays
+// modified, and closing asks about it.
+TEST_F(SheetCommands, SheetDeletedMeanwhileIsNotReportedSaved) {
+    Exec(m_pSQL,
+         "insert into Fogli (NKOB,NCLIENTE,CLIENTE,INFO,DATA) values "
+         "(7,3,'Verdi','Lettera','2026-05-06')");
+    ASSERT_TRUE(sheet->ReadDocument(7));
+    Info()->SetValue("Lettera cambiata");
+    void* other = Db().Connect();
+    Exec(other, "delete from Fogli where NKOB=7");
+    CSqlVox::Close(other);
+
+    answers.PushResult(wxID_OK);
+    Command(ID_SALVA);
+    ASSERT_EQ(1u, answers.Seen().size());
+    const wxString& message = answers.Seen()[0].message;
+    EXPECT_TRUE(message.StartsWith("Impossibile salvare il documento!\n\n")) << message;
+    EXPECT_NE(wxNOT_FOUND, message.Find(L"non si trova più nel database")) << message;
+    EXPECT_TRUE(sheet->m_bModified);
+    EXPECT_EQ("0", Scalar(m_pSQL, "select count(*) from Fogli"));
+
+    // Closing asks; Yes tries the save again, which fails the same way and keeps the window.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);
+    frame->Close();
+    ASSERT_EQ(2u, answers.Seen().size());
+    EXPECT_NE(wxNOT_FOUND, answers.Seen()[0].message.Find(L"\"Foglio intestato\""));
+    EXPECT_TRUE(answers.Seen()[1].message.StartsWith("Impossibile salvare il documento!\n\n"));
+    EXPECT_NE(wxNOT_FOUND, answers.Seen()[1].message.Find(L"non si trova più nel database"));
+    EXPECT_TRUE(sheet->m_bModified);
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame.get()));
 }
 
 TEST_F(SheetCommands, PrintingNeedsASavedSheetPreviewDoesNot) {

@@ -26,6 +26,7 @@
 #include "dlgavviso.h"
 #include "dlgconfigprn.h"
 #include "dlgdata.h"
+#include "dlgdbsql.h"
 #include "dlgdefinizioni.h"
 #include "dlggeneralita.h"
 #include "doclayout.h"
@@ -800,17 +801,88 @@ TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
     WriteDBLogin(kobtest::Config(), login);
     m_pSQL = Db().Connect();
     Open();
-    frame->m_pKobPanel->m_bModified = true;  // not asked about: the program just ends
     kobtest::ModalAnswers answers;
     answers.PushResult(wxID_CANCEL);  // the connection dialog
     answers.PushResult(wxID_OK);
     Command(ID_RICONNETTI);
-    ASSERT_EQ(answers.Seen().size(), 2u);
+    ASSERT_EQ(answers.Seen().size(), 2u);  // nothing unsaved: nothing asked
     EXPECT_EQ(answers.Seen()[0].className, L"CDlgDBSql");
     EXPECT_EQ(answers.Seen()[1].message, L"Impossibile connettersi al Database!");
     EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
     EXPECT_EQ(m_pSQL, nullptr);
     EXPECT_TRUE(Closed());
+}
+
+// Giving up the connection with unsaved changes: the user is told they will be lost and may try
+// again; only No ends the program.
+TEST_F(MainFrame, ReconnectGivenUpWithUnsavedChangesOffersToTryAgain) {
+    CDBLogin login = TestLogin();
+    login.port = 1;
+    WriteDBLogin(kobtest::Config(), login);
+    m_pSQL = Db().Connect();
+    Open();
+    frame->m_pKobPanel->m_bModified = true;
+    frame->m_pFogPanel->m_bModified = true;
+    kobtest::ModalAnswers answers;
+    for (int answer : {wxID_CANCEL, wxID_OK, wxID_YES, wxID_CANCEL, wxID_OK, wxID_NO}) {
+        answers.PushResult(answer);
+    }
+    Command(ID_RICONNETTI);
+    ASSERT_EQ(answers.Seen().size(), 6u);
+    EXPECT_EQ(answers.Seen()[3].className, L"CDlgDBSql");  // tried again after Yes
+    for (size_t i : {2u, 5u}) {
+        const wxString& question = answers.Seen()[i].message;
+        EXPECT_NE(question.Find(L"andranno perse"), wxNOT_FOUND) << question;
+        EXPECT_NE(question.Find(L"\"Editor documenti\""), wxNOT_FOUND) << question;
+        EXPECT_NE(question.Find(L"\"Foglio intestato\""), wxNOT_FOUND) << question;
+        EXPECT_TRUE(question.EndsWith(L"Riprovare la connessione?"));
+        EXPECT_TRUE(answers.Seen()[i].style & wxYES_NO);
+    }
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(m_pSQL, nullptr);
+}
+
+// A database whose schema cannot be set up, with unsaved changes open: asked as above, Yes shows
+// the connection dialog at once (the stored settings lead to that database), and a database that
+// works lets the program go on with the changes still there.
+TEST_F(MainFrame, FailedSetUpAfterReconnectingOffersAnotherDatabase) {
+    kobtest::ScratchDatabase old("kobreconn");
+    ASSERT_TRUE(Exec(old.Handle(), "create table Indici (IDVER integer)"));
+    ASSERT_TRUE(Exec(old.Handle(), "insert into Indici (IDVER) values (68)"));
+    CDBLogin login = TestLogin();
+    login.database = wxString::FromUTF8(old.Name());
+    WriteDBLogin(kobtest::Config(), login);
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+    m_pSQL = Db().Connect();
+    Open();
+    frame->m_pKobPanel->m_bModified = true;
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);   // "Inizializzazione database fallita!"
+    answers.PushResult(wxID_YES);  // try again
+    wxString dialogError;
+    answers.Push([&dialogError](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgDBSql*>(d);
+        if (!dlg) return static_cast<int>(wxID_CANCEL);
+        dialogError = dlg->m_strError;
+        dlg->m_strDatabase = wxString::FromUTF8(Db().Name());
+        dlg->m_strPassword = wxString::FromUTF8(kobtest::Server().password);
+        return static_cast<int>(wxID_OK);
+    });
+    answers.PushResult(wxID_OK);  // connected
+    Command(ID_RICONNETTI);
+    KobSecrets().Remove(login);
+    ASSERT_EQ(answers.Seen().size(), 4u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Inizializzazione database fallita!");
+    EXPECT_NE(answers.Seen()[1].message.Find(L"\"Editor documenti\""), wxNOT_FOUND);
+    EXPECT_EQ(answers.Seen()[2].className, L"CDlgDBSql");
+    EXPECT_EQ(dialogError, L"Inizializzazione database fallita!");
+    EXPECT_EQ(answers.Seen()[3].message,
+              L"La connessione al Database SQL é stata ripristinana con successo!");
+    EXPECT_FALSE(Closed());
+    ASSERT_NE(m_pSQL, nullptr);
+    EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
+    EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
+    CSqlVox::Close(m_pSQL);
 }
 
 // Reconnecting to another database runs the start's schema set-up: an empty database gets its

@@ -124,6 +124,32 @@ TEST_F(Sheets, NoAddresseeWritesNothing) {
     EXPECT_EQ("0", Scalar(h, "select count(*) from Fogli"));
 }
 
+// A sheet deleted by another workstation is not "saved" into no row: the write fails and says
+// why; the server's own words when the statement fails.
+TEST_F(Sheets, WritingASheetThatIsGoneFailsAndSaysWhy) {
+    const long nkob = Add(5, "2026-03-01", "Rossi", "Lettera");
+    FogPanelData d;
+    ASSERT_TRUE(SheetRead(nkob, &d, h));
+    Exec(h, "delete from Fogli where NKOB=" + std::to_string(nkob));
+    d.CONTENUTO = "Testo nuovo";
+    wxString error;
+    EXPECT_FALSE(SheetWrite(&d, h, &error));
+    EXPECT_EQ(nkob, d.NKOB);
+    EXPECT_NE(wxNOT_FOUND, error.Find(L"non si trova più nel database")) << error;
+    EXPECT_EQ("0", Scalar(h, "select count(*) from Fogli"));
+
+    d.NKOB = 0;
+    Exec(h, "alter table Fogli rename to Fogli_x");
+    const bool written = SheetWrite(&d, h, &error);
+    Exec(h, "alter table Fogli_x rename to Fogli");
+    EXPECT_FALSE(written);
+    EXPECT_NE(wxNOT_FOUND, error.Find(L"fogli")) << error;
+
+    d.NCLIENTE = 0;  // refused before any statement: nothing to tell
+    EXPECT_FALSE(SheetWrite(&d, h, &error));
+    EXPECT_TRUE(error.empty());
+}
+
 TEST_F(Sheets, LongTextsAreCutToTheirColumns) {
     FogPanelData d;
     d.NCLIENTE = 1;

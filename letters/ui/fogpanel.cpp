@@ -10,6 +10,7 @@
 
 #include "dlgparts.h"
 #include "msgbox.h"
+#include "sqlvox.h"
 #include "textlabel.h"
 
 namespace {
@@ -29,6 +30,11 @@ enum {
 };
 
 wxString NumberOrEmpty(long n) { return n == 0 ? wxString() : RecordNumberText(n); }
+
+const wchar_t kOtherDatabase[] =
+    L"Il foglio è stato aperto da un altro database: la connessione ripristinata porta a un "
+    L"database diverso, dove lo stesso numero appartiene a un altro foglio.\nPer salvarlo "
+    L"ripristinate la connessione al database da cui è stato aperto.";
 
 }  // namespace
 
@@ -152,6 +158,7 @@ void FogPanel::ShowTitle() {
 
 void FogPanel::StartEmpty() {
     m_Data.Empty();
+    m_strStoredDb.clear();
     wxConfigBase* config = wxConfigBase::Get();
     const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);
     if (days != 0) {
@@ -163,11 +170,14 @@ void FogPanel::StartEmpty() {
 }
 
 void FogPanel::NewDocument() {
-    const bool goOn = KobSaveChangesFirst(this, m_bModified, [this] {
-        if (!WriteDocument()) return false;
-        ShowTitle();
-        return true;
-    });
+    const bool goOn = KobSaveChangesFirst(
+        this, m_bModified,
+        [this] {
+            if (!WriteDocument()) return false;
+            ShowTitle();
+            return true;
+        },
+        KOB_SAVE_QUESTION, [this] { return m_strSaveError; });
     if (!goOn) return;
     StartEmpty();
     ShowTitle();
@@ -175,10 +185,17 @@ void FogPanel::NewDocument() {
 }
 
 bool FogPanel::WriteDocument() {
+    m_strSaveError.clear();
     // Moving the focus hands the text of a field being edited to the record.
     m_pNCliente->SetFocus();
     UpdateData(false);
-    if (!SheetWrite(&m_Data)) return false;
+    // The same number in another database is another sheet: never written over.
+    if (IsFromOtherDatabase()) {
+        m_strSaveError = kOtherDatabase;
+        return false;
+    }
+    if (!SheetWrite(&m_Data, m_pSQL, &m_strSaveError)) return false;
+    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     UpdateData(true);
     m_bModified = false;
     return true;
@@ -192,9 +209,15 @@ bool FogPanel::ReadDocument(long nkob) {
         return false;
     }
     m_Data = data;
+    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     UpdateData(true);
     m_bModified = false;
     return true;
+}
+
+bool FogPanel::IsFromOtherDatabase() const {
+    return m_Data.NKOB != 0 && !m_strStoredDb.empty() &&
+           m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
 }
 
 wxString FogPanel::GetDocumentName() const {

@@ -9,6 +9,8 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include <string>
+
 #include "sheetstore.h"
 
 class CTextLabel;
@@ -31,9 +33,15 @@ public:
     // save that fails ("Impossibile salvare il documento!"), keeps it. Sets the window title.
     void NewDocument();
     // Saves the open sheet (the text of the field being edited included); true when it was
-    // saved (the modified flag is then clear). False without an addressee or when the statement
-    // fails: no message here, the sheet stays modified.
+    // saved (the modified flag is then clear). False without an addressee, when the statement
+    // fails or finds no row (the sheet was deleted meanwhile), and when the saved sheet was read
+    // from another database than the one connected now: no message here, the sheet stays
+    // modified and LastSaveError() tells why (empty without an addressee).
     bool WriteDocument();
+    const wxString& LastSaveError() const { return m_strSaveError; }
+    // True when the open sheet is a saved one read from (or saved into) another database than
+    // the one the process is connected to now.
+    bool IsFromOtherDatabase() const;
     // Loads the sheet nkob and clears the modified flag. When it cannot be read the page holds a
     // new, empty sheet and the result is false; the caller tells the user.
     bool ReadDocument(long nkob);
@@ -45,6 +53,11 @@ public:
     FogPanelData m_Data;       // the open sheet
 
 private:
+    // The database the open sheet was read from or saved into (CSqlVox::DatabaseId; empty for a
+    // new sheet), and why the last save failed.
+    std::string m_strStoredDb;
+    wxString m_strSaveError;
+
     void OnDateChange(wxDateEvent& event);
     void OnEditChange(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);

@@ -44,6 +44,32 @@ TEST(SqlVoxConnect, SessionIsUtf8AndIsoDates) {
     EXPECT_FALSE(CSqlVox::SetClientEncoding(nullptr, "UTF8"));
 }
 
+// Which database a handle reached is known from its connection on, also once the server has
+// ended it: two handles on one database agree, another database differs.
+TEST(SqlVoxConnect, DatabaseIdTellsDatabasesApartAndOutlivesTheConnection) {
+    void* a = Db().Connect();
+    void* b = Db().Connect();
+    const std::string id = CSqlVox::DatabaseId(a);
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(id, CSqlVox::DatabaseId(b));
+    {
+        kobtest::ScratchDatabase other("sqlvoxid");
+        EXPECT_NE(id, CSqlVox::DatabaseId(other.Handle()));
+        EXPECT_FALSE(CSqlVox::DatabaseId(other.Handle()).empty());
+    }
+    ASSERT_TRUE(
+        Exec(b, "select pg_terminate_backend(" + Scalar(a, "select pg_backend_pid()") + ",10000)"));
+    {
+        CSqlVox q(a);
+        EXPECT_FALSE(q.Query("select 1"));
+    }
+    EXPECT_TRUE(CSqlVox::IsLost(a));
+    EXPECT_EQ(id, CSqlVox::DatabaseId(a));
+    EXPECT_EQ("", CSqlVox::DatabaseId(nullptr));
+    CSqlVox::Close(a);
+    CSqlVox::Close(b);
+}
+
 TEST(SqlVoxQuery, HostileTextRoundTrips) {
     void* h = Db().Handle();
     ASSERT_TRUE(Exec(h, "CREATE TABLE texts (id serial PRIMARY KEY, t text)"));
