@@ -29,6 +29,15 @@
 #include "sqlvox.h"
 #include "utils.h"
 
+CamtText::CamtText(const wxString& text) {
+    if (!text.empty()) m_rep = new Rep{{1}, text};
+}
+
+const wxString& CamtText::Empty() {
+    static const wxString empty;
+    return empty;
+}
+
 namespace {
 
 const wchar_t* const kMsgOpen = L"Errore apertura file xml!";
@@ -273,8 +282,8 @@ CreditKey ParseCreditKey(const CamtLine& line) {
 bool DebitKey(const CamtLine& line, long* typeLink, long* nkob) {
     if (line.instructionId.length() < kMinIdLength || line.endToEndId.length() < kMinIdLength)
         return false;
-    const wxString key = line.instructionId.AfterFirst('-');
-    if (!key.IsSameAs(line.endToEndId.AfterFirst('-'), false)) return false;
+    const wxString key = line.instructionId->AfterFirst('-');
+    if (!key.IsSameAs(line.endToEndId->AfterFirst('-'), false)) return false;
     return ParseKey(key, typeLink, nkob);
 }
 
@@ -351,15 +360,15 @@ wxString NotBookableReason(const CamtLine& line, long valuta) {
     if (line.kind == CamtKind::Other)
         return L"Movimento né di accredito né di addebito: non viene registrato.";
     if (line.reversal) return L"Storno di un movimento: non viene registrato.";
-    if (!line.status.IsSameAs(wxS("BOOK"), false)) {
+    if (!line.status->IsSameAs(wxS("BOOK"), false)) {
         return wxString::Format(
             L"Movimento non contabilizzato dalla banca (stato %s): non "
             L"viene registrato.",
-            line.status.empty() ? wxString(wxS("mancante")) : line.status);
+            line.status.empty() ? wxString(wxS("mancante")) : line.status.str());
     }
     if (line.bookingDate.empty()) return L"Data di registrazione mancante.";
     if (!BankReferenceOk(line.bankReference)) return L"Riferimento bancario non valido.";
-    if (!line.currency.IsSameAs(DocumentCurrency(valuta), false))
+    if (!line.currency->IsSameAs(DocumentCurrency(valuta), false))
         return L"La valuta del movimento è diversa da quella del documento.";
     return wxString();
 }
@@ -497,6 +506,9 @@ size_t TextBoundOf(const char* localName) {
     return at != end && lower == at->name ? at->length : 0;
 }
 
+// The fewest bytes a transaction that makes a line takes: "<TxDtls><Amt>1</Amt></TxDtls>".
+constexpr size_t kMinTransactionBytes = 29;
+
 // Deeper than any notification nests (about fifteen levels): a file beyond it is refused while
 // it is read.
 constexpr size_t kMaxDepth = 64;
@@ -592,6 +604,17 @@ bool KeepsText(El el) {
     }
 }
 
+// Whether the text holds "<!doctype" (in any case).
+bool HasDoctype(const char* bytes, size_t size) {
+    static const char kDoctype[] = "<!doctype";
+    constexpr size_t n = sizeof kDoctype - 1;
+    const char* end = bytes + size;
+    for (const char* p = static_cast<const char*>(std::memchr(bytes, '<', size)); p && p + n <= end;
+         p = static_cast<const char*>(std::memchr(p + 1, '<', size_t(end - p - 1))))
+        if (strncasecmp(p, kDoctype, n) == 0) return true;
+    return false;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
@@ -604,8 +627,12 @@ class NotificationStream {
 public:
     // The parser follows the encoding the file declares (UTF-8, UTF-16, ISO-8859-1, US-ASCII)
     // and hands every text on as UTF-8.
-    NotificationStream() : m_parser(XML_ParserCreate(nullptr)) {
+    // size: the size of the file. The lines are made room for once, for as many as a file of that
+    // size can hold (memory that is only reserved is not taken until a line is written into it),
+    // so that growing never copies them.
+    explicit NotificationStream(size_t size) : m_parser(XML_ParserCreate(nullptr)) {
         m_file.status = CamtFile::Read;
+        m_lines.reserve(size / kMinTransactionBytes + 1);
         if (!m_parser) return;
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &NotificationStream::Start, &NotificationStream::End);
@@ -619,14 +646,38 @@ public:
     NotificationStream(const NotificationStream&) = delete;
     NotificationStream& operator=(const NotificationStream&) = delete;
 
-    // Hands the next piece of the text to the reader; false once the file is refused.
-    bool Feed(const char* bytes, size_t size, bool last) {
+    // Reads the whole text in one call: expat then scans every token once, however long it is
+    // (a token fed in two pieces is scanned again from its start). False once it is refused.
+    bool Parse(const char* bytes, size_t size) {
         if (!m_parser) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-        if (m_file.status != CamtFile::Read) return false;
         if (size > static_cast<size_t>(INT_MAX)) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-        if (XML_Parse(m_parser, bytes, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) ==
-            XML_STATUS_OK)
-            return m_file.status == CamtFile::Read;
+        return Done(XML_Parse(m_parser, bytes, static_cast<int>(size), XML_TRUE));
+    }
+
+    // Reads the file fd of size bytes (refused when it holds more than maxBytes) straight into
+    // the parser's own buffer, so that the text is held once.
+    bool ParseFile(int fd, size_t size, size_t maxBytes) {
+        if (!m_parser || size >= static_cast<size_t>(INT_MAX))
+            return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        // One byte more than the file had, to see whether it grew since.
+        char* buffer = static_cast<char*>(XML_GetBuffer(m_parser, static_cast<int>(size + 1)));
+        if (!buffer) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        size_t total = 0;
+        while (total <= size) {
+            const ssize_t n = ::read(fd, buffer + total, size + 1 - total);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+            if (n == 0) break;
+            total += static_cast<size_t>(n);
+        }
+        if (total > maxBytes || total > size) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
+        if (HasDoctype(buffer, total)) return Refuse(CamtFile::Doctype, kMsgDoctype);
+        return Done(XML_ParseBuffer(m_parser, static_cast<int>(total), XML_TRUE));
+    }
+
+private:
+    bool Done(XML_Status status) {
+        if (status == XML_STATUS_OK) return m_file.status == CamtFile::Read;
         if (m_file.status != CamtFile::Read) return false;  // refused by a handler
         const XML_Error error = XML_GetErrorCode(m_parser);
         if (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING) {
@@ -640,10 +691,11 @@ public:
         return Refuse(CamtFile::OpenFailed, kMsgOpen);
     }
 
-    // The outcome once the last piece was fed.
+public:
+    // The outcome once the text was read.
     CamtFile Finish() {
         if (m_file.status != CamtFile::Read) {
-            m_file.lines.clear();
+            m_lines.clear();
             return std::move(m_file);
         }
         if (!m_notifications) {
@@ -651,14 +703,14 @@ public:
             return std::move(m_file);
         }
         // An empty grid would tell the user nothing: say why there is nothing to book.
-        if (m_file.lines.empty()) {
+        if (m_lines.empty()) {
             if (m_withoutIban)
                 Refuse(CamtFile::NoIban, kMsgNoIban);
             else
                 Refuse(CamtFile::NoEntries, kMsgNoEntries);
             return std::move(m_file);
         }
-        m_file.lines.shrink_to_fit();
+        m_file.lines = std::move(m_lines);
         return std::move(m_file);
     }
 
@@ -684,8 +736,9 @@ private:
         if (m_file.status == CamtFile::Read) {
             m_file.status = status;
             m_file.message = message;
+            m_lines.clear();
+            m_lines.shrink_to_fit();
             m_file.lines.clear();
-            m_file.lines.shrink_to_fit();
         }
         if (m_parser) XML_StopParser(m_parser, XML_FALSE);
         return false;
@@ -726,13 +779,13 @@ private:
                 m_notifications = true;
                 break;
             case kNtfctn:
-                m_ntfStart = m_file.lines.size();
+                m_ntfStart = m_lines.size();
                 m_iban.clear();
                 m_hasIban = false;
                 m_ntfEnded = false;
                 break;
             case kNtry:
-                m_entryStart = m_file.lines.size();
+                m_entryStart = m_lines.size();
                 m_entry = Entry();
                 break;
             case kTx:
@@ -829,9 +882,14 @@ private:
         }
         long long cents = 0;
         if (!FileAmount(FromUtf8(m_tx.amount), &cents) || cents <= 0) return;
-        m_file.lines.emplace_back();
-        CamtLine& line = m_file.lines.back();
-        line.currency = FromUtf8(m_tx.currency);
+        m_lines.emplace_back();
+        CamtLine& line = m_lines.back();
+        // Most transactions of a file share their currency: one text for them all.
+        if (m_currency.empty() || m_tx.currency != m_currencyUtf8) {
+            m_currencyUtf8 = m_tx.currency;
+            m_currency = FromUtf8(m_tx.currency);
+        }
+        line.currency = m_currency;
         line.amount = cents;
         line.bankReference = FromUtf8(m_tx.bankReference);
         line.instructionId = FromUtf8(m_tx.instructionId);
@@ -843,7 +901,7 @@ private:
     void EndEntry() {
         // The first entry without a credit/debit indicator ends its notification.
         if (!m_entry.hasIndicator) {
-            m_file.lines.resize(m_entryStart);
+            m_lines.resize(m_entryStart);
             m_ntfEnded = true;
             return;
         }
@@ -851,15 +909,17 @@ private:
         CamtKind kind = CamtKind::Other;
         if (code.IsSameAs(wxS("DBIT"), false)) kind = CamtKind::Debit;
         if (code.IsSameAs(wxS("CRDT"), false)) kind = CamtKind::Credit;
-        wxString booking = FileDate(FromUtf8(m_entry.dt));
-        if (booking.empty()) booking = FileDate(FromUtf8(m_entry.dtTm));
-        const wxString status =
+        wxString date = FileDate(FromUtf8(m_entry.dt));
+        if (date.empty()) date = FileDate(FromUtf8(m_entry.dtTm));
+        // One text each for all the transactions of the entry.
+        const CamtText booking = date;
+        const CamtText status =
             FromUtf8(m_entry.stsCd.empty() ? m_entry.sts : m_entry.stsCd).Upper();
         const wxString reversal = FromUtf8(m_entry.reversal);
         const bool reversed = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
-        const wxString ntryRef = FromUtf8(m_entry.ntryRef);
-        for (size_t i = m_entryStart; i < m_file.lines.size(); ++i) {
-            CamtLine& line = m_file.lines[i];
+        const CamtText ntryRef = FromUtf8(m_entry.ntryRef);
+        for (size_t i = m_entryStart; i < m_lines.size(); ++i) {
+            CamtLine& line = m_lines[i];
             line.kind = kind;
             line.bookingDate = booking;
             line.status = status;
@@ -871,14 +931,14 @@ private:
     void EndNotification() {
         // The first notification whose account has no IBAN ends the walk.
         if (!m_hasIban) {
-            m_file.lines.resize(m_ntfStart);
+            m_lines.resize(m_ntfStart);
             m_withoutIban = true;
             m_walkEnded = true;
             return;
         }
-        const wxString iban = FromUtf8(m_iban);
-        for (size_t i = m_ntfStart; i < m_file.lines.size(); ++i) {
-            CamtLine& line = m_file.lines[i];
+        const CamtText iban = FromUtf8(m_iban);
+        for (size_t i = m_ntfStart; i < m_lines.size(); ++i) {
+            CamtLine& line = m_lines[i];
             line.account = iban;
             if (line.accountReference.empty()) line.accountReference = iban;
         }
@@ -974,6 +1034,7 @@ private:
 
     XML_Parser m_parser;
     CamtFile m_file;
+    std::vector<CamtLine> m_lines;  // the lines so far
     std::string m_encoding;
     Open m_top = TopOpen();
     std::vector<Open> m_open;
@@ -987,34 +1048,8 @@ private:
     size_t m_entryStart = 0;
     Entry m_entry;
     Tx m_tx;
-};
-
-// Finds "<!doctype" (in any case) in a text given in pieces.
-class DoctypeScan {
-public:
-    bool Found(const char* bytes, size_t size) {
-        static const char kDoctype[] = "<!doctype";
-        constexpr size_t n = sizeof kDoctype - 1;
-        std::string window = m_tail;
-        window.append(bytes, std::min(size, n));
-        if (Search(window.data(), window.size())) return true;
-        if (Search(bytes, size)) return true;
-        const size_t keep = std::min(size, n - 1);
-        m_tail.assign(bytes + size - keep, keep);
-        return false;
-    }
-
-private:
-    static bool Search(const char* bytes, size_t size) {
-        static const char kDoctype[] = "<!doctype";
-        constexpr size_t n = sizeof kDoctype - 1;
-        for (const char* p = static_cast<const char*>(std::memchr(bytes, '<', size));
-             p && p + n <= bytes + size;
-             p = static_cast<const char*>(std::memchr(p + 1, '<', size_t(bytes + size - p - 1))))
-            if (strncasecmp(p, kDoctype, n) == 0) return true;
-        return false;
-    }
-    std::string m_tail;
+    std::string m_currencyUtf8;
+    CamtText m_currency;
 };
 
 }  // namespace
@@ -1024,10 +1059,9 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
     // A document type declaration is the door to entity expansion and outside resources; a
     // notification never needs one. The reader refuses it in any encoding; this also catches
     // the forms that are not even well-formed.
-    DoctypeScan doctype;
-    if (doctype.Found(bytes.data(), bytes.size())) return Refuse(CamtFile::Doctype, kMsgDoctype);
-    NotificationStream stream;
-    stream.Feed(bytes.data(), bytes.size(), true);
+    if (HasDoctype(bytes.data(), bytes.size())) return Refuse(CamtFile::Doctype, kMsgDoctype);
+    NotificationStream stream(bytes.size());
+    stream.Parse(bytes.data(), bytes.size());
     return stream.Finish();
 }
 
@@ -1044,31 +1078,8 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
         ::close(fd);
         return Refuse(CamtFile::TooLarge, kMsgTooLarge);
     }
-    // The file is handed to the reader in pieces as it is read: only the lines stay.
-    NotificationStream stream;
-    DoctypeScan doctype;
-    std::vector<char> buffer(65536);
-    size_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return Refuse(CamtFile::OpenFailed, kMsgOpen);
-        }
-        total += static_cast<size_t>(n);
-        // The file may have grown since fstat.
-        if (total > maxBytes) {
-            ::close(fd);
-            return Refuse(CamtFile::TooLarge, kMsgTooLarge);
-        }
-        if (n > 0 && doctype.Found(buffer.data(), static_cast<size_t>(n))) {
-            ::close(fd);
-            return Refuse(CamtFile::Doctype, kMsgDoctype);
-        }
-        if (!stream.Feed(buffer.data(), static_cast<size_t>(n), n == 0)) break;
-        if (n == 0) break;
-    }
+    NotificationStream stream(static_cast<size_t>(st.st_size));
+    stream.ParseFile(fd, static_cast<size_t>(st.st_size), maxBytes);
     ::close(fd);
     return stream.Finish();
 }
@@ -1316,9 +1327,9 @@ void MatchCamtLine(void* handle, CamtLine* line) {
 }
 
 void MatchCamtLines(void* handle, std::vector<CamtLine>* lines) {
-    // The credits' candidate documents are read once, one statement per debtor type, and found
-    // again through a hash map; a debit names its document by its key. Whether a registration
-    // exists already is asked once per registrations table for all lines.
+    // The candidate documents are read once, one statement per document type (debtor types for
+    // the credits, the creditor types the debits' keys name), and found again through hash maps.
+    // Whether a registration exists already is asked once per registrations table for all lines.
     CreditIndex credits(handle, *lines);
     DebitIndex debits(handle, *lines);
     std::vector<Found> found(lines->size());
@@ -1429,8 +1440,8 @@ public:
             }
             if (values.empty()) {
                 const DuplicateValues v = LineValues(line.nkob, line);
-                values << wxS("(0,") << v.date << wxS("::date,") << v.cents << wxS(",") << v.debit
-                       << wxS(",") << v.bankReference << wxS(")");
+                values << wxS("(") << m_lines->size() << wxS(",") << v.date << wxS("::date,")
+                       << v.cents << wxS(",") << v.debit << wxS(",") << v.bankReference << wxS(")");
             }
             const wxString sql =
                 wxS("select v.L,count(t.NKOB) from (values ") + values +
@@ -1492,7 +1503,7 @@ CamtState BookOne(BookingPass& pass, CamtLine* line, const wxString& ownVatNumbe
     }
     void* handle = pass.Handle();
     const wxString notOwn =
-        wxString::Format(L"Il conto %s non è uno dei conti propri.", line->account);
+        wxString::Format(L"Il conto %s non è uno dei conti propri.", line->account.str());
     if (!IbanOk(line->account)) return Fail(line, notOwn);
 
     CSqlTransaction transaction(handle);
@@ -1538,7 +1549,7 @@ CamtState BookOne(BookingPass& pass, CamtLine* line, const wxString& ownVatNumbe
     const wxString docDate = Text(q, 5);
     const wxString info = Text(q, 6);
     const std::string version = q.GetRow(7);
-    if (!line->currency.IsSameAs(DocumentCurrency(valuta), false))
+    if (!line->currency->IsSameAs(DocumentCurrency(valuta), false))
         return Fail(line, L"La valuta del movimento è diversa da quella del documento.");
     if (line->bookingDate.empty() || !BankReferenceOk(line->bankReference))
         return Fail(line, L"Data di registrazione o riferimento bancario non validi.");

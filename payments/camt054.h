@@ -17,10 +17,66 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A text of a line, one pointer wide: the lines of one entry share the texts of their entry and
+// notification (account, date, status), and an empty text takes no memory, so that a file of
+// many small transactions is held in memory not much larger than the file. Read it as a
+// wxString (it converts, and -> reaches the wxString's functions); assign any text to it.
+class CamtText {
+public:
+    CamtText() = default;
+    CamtText(const wxString& text);                              // NOLINT: a text like any other
+    CamtText(const wchar_t* text) : CamtText(wxString(text)) {}  // NOLINT
+    CamtText(const char* text) : CamtText(wxString::FromUTF8(text)) {}  // NOLINT
+    CamtText(const CamtText& other) noexcept : m_rep(other.m_rep) {
+        if (m_rep) ++m_rep->refs;
+    }
+    CamtText(CamtText&& other) noexcept : m_rep(other.m_rep) { other.m_rep = nullptr; }
+    CamtText& operator=(CamtText other) noexcept {
+        std::swap(m_rep, other.m_rep);
+        return *this;
+    }
+    ~CamtText() { clear(); }
+
+    const wxString& str() const { return m_rep ? m_rep->text : Empty(); }
+    operator const wxString&() const { return str(); }  // NOLINT
+    const wxString* operator->() const { return &str(); }
+    bool empty() const { return m_rep == nullptr; }
+    size_t length() const { return str().length(); }
+    void clear() noexcept {
+        if (m_rep && --m_rep->refs == 0) delete m_rep;
+        m_rep = nullptr;
+    }
+
+private:
+    struct Rep {
+        std::atomic<long> refs{1};
+        wxString text;
+    };
+    static const wxString& Empty();
+    Rep* m_rep = nullptr;
+};
+
+inline bool operator==(const CamtText& a, const CamtText& b) { return a.str() == b.str(); }
+inline bool operator==(const CamtText& a, const wxString& b) { return a.str() == b; }
+inline bool operator==(const CamtText& a, const char* b) {
+    return a.str() == wxString::FromUTF8(b);
+}
+inline bool operator==(const CamtText& a, const wchar_t* b) { return a.str() == wxString(b); }
+template <typename T>
+bool operator!=(const CamtText& a, const T& b) {
+    return !(a == b);
+}
+inline std::ostream& operator<<(std::ostream& out, const CamtText& text) {
+    return out << text.str().utf8_string();
+}
 
 // The kind of a transaction, by the indicator of its entry; the grid's type codes "0", "1", "2".
 enum class CamtKind { Credit, Other, Debit };
@@ -37,19 +93,19 @@ enum class CamtState {
 // One transaction of the notification: one line of the dialog's grid.
 struct CamtLine {
     // --- From the file.
-    wxString account;  // IBAN of the notification's account ("Conto")
+    CamtText account;  // IBAN of the notification's account ("Conto")
     CamtKind kind = CamtKind::Credit;
-    wxString currency;           // currency of the transaction's amount, as in the file (Ccy)
+    CamtText currency;           // currency of the transaction's amount, as in the file (Ccy)
     long long amount = 0;        // the transaction's amount in cents, above 0
-    wxString bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
+    CamtText bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
                                  // none (or none that is a valid date)
-    wxString bankReference;      // the bank's reference of the transaction (AcctSvcrRef)
-    wxString accountReference;   // the entry's reference (NtryRef), else the account IBAN
-    wxString creditorReference;  // structured reference (RmtInf/Strd/CdtrRefInf/Ref)
-    wxString message;            // first unstructured message (RmtInf/Ustrd)
-    wxString instructionId;      // Refs/InstrId
-    wxString endToEndId;         // Refs/EndToEndId
-    wxString status;             // status of the entry (Sts, "BOOK", "PDNG", "INFO")
+    CamtText bankReference;      // the bank's reference of the transaction (AcctSvcrRef)
+    CamtText accountReference;   // the entry's reference (NtryRef), else the account IBAN
+    CamtText creditorReference;  // structured reference (RmtInf/Strd/CdtrRefInf/Ref)
+    CamtText message;            // first unstructured message (RmtInf/Ustrd)
+    CamtText instructionId;      // Refs/InstrId
+    CamtText endToEndId;         // Refs/EndToEndId
+    CamtText status;             // status of the entry (Sts, "BOOK", "PDNG", "INFO")
     bool reversal = false;       // the entry reverses an earlier one (RvslInd true)
 
     // --- From the matching (MatchCamtLine) and the booking.
@@ -58,7 +114,7 @@ struct CamtLine {
     long nkob = 0;            // the grid line's extra value: the document's NKOB; 0 likewise
     long docTypeRif = 0;      // the type and NKOB of the document found, also when the line
     long docNkob = 0;         // is not bookable (0 when none): equal payments are counted by it
-    wxString documentNumber;  // "N° Documento" of the document found (empty when none)
+    CamtText documentNumber;  // "N° Documento" of the document found (empty when none)
     bool hasOpenAmount = false;
     long long openAmount = 0;   // "Scoperto": TOTALE - ACCONTO of the document found, in cents
     bool settles = false;       // the amount equals what is open once the lines of the file booked
@@ -67,8 +123,8 @@ struct CamtLine {
     bool proposedPaid = false;  // the tick proposed: the document is marked paid already, or
                                 // the payments reach its total with this line
     bool paid = false;  // "Pagato": starts as proposedPaid; the user may change it before booking
-    wxString note;      // why the line is not bookable, or why its booking failed
-    wxString dbError;   // Failed: the server's message, when a statement failed
+    CamtText note;      // why the line is not bookable, or why its booking failed
+    CamtText dbError;   // Failed: the server's message, when a statement failed
 };
 
 // --- Values shown in the grid ---------------------------------------------------------------
@@ -114,9 +170,9 @@ struct CamtFile {
 // unstructured message 140, names 140, additional information 500, ...) or is not a camt.054
 // notification (root Document holding BkToCstmrDbtCdtNtfctn), and when it yields no
 // transaction: NoIban when the walk met an account not identified by an IBAN, else NoEntries.
-// Nothing is shown. The file is read in pieces by one stream that keeps only the values of the
-// lines (no tree of the document is built), in time linear in its size and memory linear in
-// the number of lines.
+// Nothing is shown. The file is read by one stream that keeps only the values of the lines (no
+// tree of the document is built), in time linear in its size and memory linear in the number of
+// lines.
 CamtFile ReadCamt054(const wxString& path, size_t maxBytes = kCamtMaxFileSize);
 // The same on the file's bytes.
 CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSize);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/xml/xml.h>
 
@@ -704,6 +705,72 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
     EXPECT_EQ(ParseCamt054(valid + std::string(kCamtMaxFileSize, ' ')).status, CamtFile::TooLarge);
 }
 
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM"); 0 when it cannot be read.
+long StatusKb(const char* name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(name) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+// Reads path in a child process and returns how much its resident memory grew at the peak, in
+// bytes (-1 when it could not be measured), and the number of lines read.
+std::pair<long long, long> PeakWhileReading(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, 0};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        long long result[2] = {-1, 0};
+        // Resets the peak to the present size, so that only the reading counts.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKb("VmRSS");
+        const CamtFile f = ReadCamt054(path);
+        const long peak = StatusKb("VmHWM");
+        if (before > 0 && peak > 0) result[0] = (peak - before) * 1024LL;
+        result[1] = static_cast<long long>(f.lines.size());
+        ssize_t done = ::write(fds[1], result, sizeof result);
+        (void)done;
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    long long result[2] = {-1, 0};
+    const ssize_t got = ::read(fds[0], result, sizeof result);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof result)) return {-1, 0};
+    return {result[0], static_cast<long>(result[1])};
+}
+
+TEST(CamtRead, AFileOfManyTinyTransactionsIsReadInMemoryAFewTimesItsSize) {
+    // As many of the smallest transactions as the size limit allows, in one entry.
+    const std::string tx = "<TxDtls><Amt Ccy=\"CHF\">1</Amt></TxDtls>\n";
+    std::string xml =
+        Camt(kNotified, {Entry{"CRDT", "<Dt>2024-03-05</Dt>", "BOOK", "", "", {Tx{}}}});
+    const size_t at = xml.find("</NtryDtls>");
+    const size_t count = (kCamtMaxFileSize - xml.size()) / tx.size();
+    std::string many;
+    many.reserve(count * tx.size());
+    for (size_t i = 0; i < count; ++i) many += tx;
+    xml.insert(at, many);
+    many = std::string();
+    ASSERT_LE(xml.size(), kCamtMaxFileSize);
+    kobtest::TempFolder dir;
+    const std::string file = dir.Write("tiny.xml", xml);
+    const size_t size = xml.size();
+    xml = std::string();
+
+    const auto [grown, lines] = PeakWhileReading(file);
+    ASSERT_GE(grown, 0) << "the peak could not be measured";
+    std::fprintf(stderr, "reading %zu bytes took %lld bytes at the peak\n", size, grown);
+    EXPECT_EQ(lines, static_cast<long>(count + 1));
+    EXPECT_LT(grown, static_cast<long long>(6 * size))
+        << grown / (1024 * 1024) << " MB for a file of " << size / (1024 * 1024) << " MB";
+}
+
 TEST(CamtRead, FilesWithoutIbanOrWithoutEntriesSaySo) {
     const std::string othr =
         "<Document><BkToCstmrDbtCdtNtfctn><Ntfctn><Acct><Id><Othr><Id>5"
@@ -936,7 +1003,7 @@ TEST_F(CamtDb, EntriesThatAreNotBookedPaymentsAreNeverBookable) {
     EXPECT_EQ(BookCamtLines(h(), &f.lines, kOwnVat).booked, 0);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
 
-    // Another kind, another currency, a bank reference too long for the registration.
+    // Another kind, another currency, no booking date.
     Doc chf;
     chf.nkob = 3;
     chf.pagmod = 3;
@@ -959,8 +1026,9 @@ TEST_F(CamtDb, EntriesThatAreNotBookedPaymentsAreNeverBookable) {
     EXPECT_EQ(euro.note, L"La valuta del movimento è diversa da quella del documento.");
 
     e.txs[0].ccy = "CHF";
+    // A bank reference longer than the registration holds is longer than the file may carry.
     e.txs[0].bankRef = std::string(51, 'R');
-    EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::NotBookable);
+    EXPECT_EQ(ParseCamt054(Camt(kNotified, {e})).status, CamtFile::TooLong);
     e.date.clear();
     e.txs[0].bankRef = "R";
     EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::NotBookable);
@@ -1094,7 +1162,7 @@ TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
     EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=2"), "1");
     EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=2"), "100");
     EXPECT_EQ(lines[2].state, CamtState::Failed);
-    EXPECT_TRUE(lines[2].note.Contains(L"non è uno dei conti propri")) << lines[2].note;
+    EXPECT_TRUE(lines[2].note->Contains(L"non è uno dei conti propri")) << lines[2].note;
     EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=3"), "0");
 
     // A failed line can be booked once its cause is gone.
