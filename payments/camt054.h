@@ -79,9 +79,9 @@ inline std::ostream& operator<<(std::ostream& out, const CamtText& text) {
 }
 
 // The kind of a transaction, by the indicator of its entry; the grid's type codes "0", "1", "2".
-enum class CamtKind { Credit, Other, Debit };
+enum class CamtKind : unsigned char { Credit, Other, Debit };
 
-enum class CamtState {
+enum class CamtState : unsigned char {
     Unmatched,     // no document found: an unmatched debit is shown grey, a credit is not
     BookedBefore,  // the same registration exists already: grey
     NotBookable,   // a document was found but the line must not be booked (note says why): grey
@@ -93,8 +93,7 @@ enum class CamtState {
 // One transaction of the notification: one line of the dialog's grid.
 struct CamtLine {
     // --- From the file.
-    CamtText account;  // IBAN of the notification's account ("Conto")
-    CamtKind kind = CamtKind::Credit;
+    CamtText account;            // IBAN of the notification's account ("Conto")
     CamtText currency;           // currency of the transaction's amount, as in the file (Ccy)
     long long amount = 0;        // the transaction's amount in cents, above 0
     CamtText bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
@@ -107,16 +106,17 @@ struct CamtLine {
     CamtText endToEndId;         // Refs/EndToEndId
     CamtText status;             // status of the entry (Sts, "BOOK", "PDNG", "INFO")
     bool reversal = false;       // the entry reverses an earlier one (RvslInd true)
+    CamtKind kind = CamtKind::Credit;
 
     // --- From the matching (MatchCamtLine) and the booking.
     CamtState state = CamtState::Unmatched;
-    long typeRif = 0;         // the grid line's parameter: Documenti.RIF; 0 unless bookable
-    long nkob = 0;            // the grid line's extra value: the document's NKOB; 0 likewise
-    long docTypeRif = 0;      // the type and NKOB of the document found, also when the line
-    long docNkob = 0;         // is not bookable (0 when none): equal payments are counted by it
-    CamtText documentNumber;  // "N° Documento" of the document found (empty when none)
+    long typeRif = 0;          // the grid line's parameter: Documenti.RIF; 0 unless bookable
+    long nkob = 0;             // the grid line's extra value: the document's NKOB; 0 likewise
+    long docTypeRif = 0;       // the type and NKOB of the document found, also when the line
+    long docNkob = 0;          // is not bookable (0 when none): equal payments are counted by it
+    CamtText documentNumber;   // "N° Documento" of the document found (empty when none)
+    long long openAmount = 0;  // "Scoperto": TOTALE - ACCONTO of the document found, in cents
     bool hasOpenAmount = false;
-    long long openAmount = 0;   // "Scoperto": TOTALE - ACCONTO of the document found, in cents
     bool settles = false;       // the amount equals what is open once the lines of the file booked
                                 // before it on the same document are paid, to the cent
     bool docPaid = false;       // the document was marked paid (PAGATO) when it was read
