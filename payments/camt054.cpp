@@ -1,15 +1,21 @@
 #include "camt054.h"
 
+#include <expat.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/datetime.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,7 +29,15 @@
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "utils.h"
-#include "xmlpick.h"
+
+CamtText::CamtText(const wxString& text) {
+    if (!text.empty()) m_rep = new Rep{{1}, text};
+}
+
+const wxString& CamtText::Empty() {
+    static const wxString empty;
+    return empty;
+}
 
 namespace {
 
@@ -57,44 +71,6 @@ int HexDigit(wxUniChar c) {
 }
 
 wxString Trimmed(wxString text) { return text.Trim(true).Trim(false); }
-
-// --- XML: the elements a notification is read from -----------------------------------------
-
-using Node = XmlPick::Ref;
-
-// Deeper than any notification nests (about fifteen levels): a file beyond it is refused while
-// it is read.
-constexpr size_t kMaxDepth = 64;
-
-// The elements the reader looks at; everything else in the file is passed over unkept.
-XmlPick NotificationReader() {
-    return XmlPick({
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Acct/Id/IBAN",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/CdtDbtInd",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/BookgDt/Dt",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/BookgDt/DtTm",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/Sts",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/Sts/Cd",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/RvslInd",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryRef",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Amt",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Refs/AcctSvcrRef",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Refs/InstrId",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/Refs/EndToEndId",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/RmtInf/Strd/CdtrRefInf/Ref",
-        "Document/BkToCstmrDbtCdtNtfctn/Ntfctn/Ntry/NtryDtls/TxDtls/RmtInf/Ustrd",
-    });
-}
-
-Node Child(const Node& parent, const char* name) { return parent.Child(name); }
-
-Node Path(Node node, std::initializer_list<const char*> names) {
-    for (const char* name : names) node = node.Child(name);
-    return node;
-}
-
-// The element's text without surrounding white space; empty for a missing element.
-wxString NodeText(const Node& node) { return node.Text(); }
 
 // --- Values of the file --------------------------------------------------------------------
 
@@ -190,45 +166,6 @@ wxString DocumentCurrency(long valuta) {
     }
 }
 
-void ReadEntry(const Node& entry, const wxString& iban, CamtKind kind,
-               std::vector<CamtLine>* lines) {
-    const Node date = Child(entry, "BookgDt");
-    wxString booking = FileDate(NodeText(Child(date, "Dt")));
-    if (booking.empty()) booking = FileDate(NodeText(Child(date, "DtTm")));
-    const Node sts = Child(entry, "Sts");
-    wxString status = NodeText(Child(sts, "Cd"));
-    if (status.empty()) status = NodeText(sts);
-    const wxString reversal = NodeText(Child(entry, "RvslInd"));
-    wxString accountReference = NodeText(Child(entry, "NtryRef"));
-    if (accountReference.empty()) accountReference = iban;
-
-    const Node details = Child(entry, "NtryDtls");
-    if (!details) return;
-    for (Node tx = Child(details, "TxDtls"); tx; tx = tx.Next()) {
-        const Node amount = Child(tx, "Amt");
-        if (!amount) break;
-        long long cents = 0;
-        if (!FileAmount(NodeText(amount), &cents) || cents <= 0) continue;
-        CamtLine line;
-        line.account = iban;
-        line.kind = kind;
-        line.currency = amount.Attribute("Ccy");
-        line.amount = cents;
-        line.bookingDate = booking;
-        line.status = status.Upper();
-        line.reversal = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
-        line.accountReference = accountReference;
-        const Node refs = Child(tx, "Refs");
-        line.bankReference = NodeText(Child(refs, "AcctSvcrRef"));
-        line.instructionId = NodeText(Child(refs, "InstrId"));
-        line.endToEndId = NodeText(Child(refs, "EndToEndId"));
-        const Node remittance = Child(tx, "RmtInf");
-        line.creditorReference = NodeText(Path(remittance, {"Strd", "CdtrRefInf", "Ref"}));
-        line.message = NodeText(Child(remittance, "Ustrd"));
-        lines->push_back(line);
-    }
-}
-
 CamtFile Refuse(CamtFile::Status status, const wchar_t* message) {
     CamtFile file;
     file.status = status;
@@ -250,6 +187,7 @@ struct Found {
     long nkob = 0;
     long long open = 0;
     long valuta = 0;
+    bool pagato = false;  // the document's PAGATO when it was read
 };
 
 // Duplicate test. Without a bank reference two equal payments of one file (same document, date,
@@ -278,33 +216,23 @@ wxString DuplicateCondition(const DuplicateValues& v) {
                             v.nkob, v.date, v.cents, v.debit, v.bankReference);
 }
 
-// The number of registrations in tabcnt that this line would write again. False when the test
-// cannot be made.
-bool CountBooked(CSqlVox& q, const wxString& tabcnt, long nkob, const CamtLine& line, long* count) {
-    const wxString sql = wxS("select count(*) from ") + tabcnt + wxS(" where ") +
-                         DuplicateCondition(LineValues(nkob, line));
-    if (!Select(q, sql) || !q.FetchRow()) return false;
-    *count = q.GetRowLong(0);
-    return true;
+// What makes two lines the same payment as far as the duplicate test can tell: the document,
+// the direction, the booking date, the amount and the bank reference. Empty for a line whose
+// document was not found.
+std::string PaymentKey(const CamtLine& line) {
+    if (line.docTypeRif == 0) return std::string();
+    std::string key = std::to_string(line.docTypeRif) + '\x1f' + std::to_string(line.docNkob) +
+                      '\x1f' + (line.kind == CamtKind::Credit ? '0' : '1') + '\x1f' +
+                      std::to_string(line.amount) + '\x1f';
+    key += Utf8(line.bookingDate);
+    key += '\x1f';
+    key += Utf8(line.bankReference);
+    return key;
 }
 
-// The same payment as far as the duplicate test can tell.
-bool SamePayment(const CamtLine& a, const CamtLine& b) {
-    return a.docTypeRif != 0 && a.docTypeRif == b.docTypeRif && a.docNkob == b.docNkob &&
-           (a.kind == CamtKind::Credit) == (b.kind == CamtKind::Credit) &&
-           a.bookingDate == b.bookingDate && a.amount == b.amount &&
-           a.bankReference == b.bankReference;
-}
-
-// How many of the lines [first, last) other than line are the same payment and booked already
-// (before this file was read, or in this pass).
-long SettledEqualLines(const CamtLine& line, const CamtLine* first, const CamtLine* last) {
-    long n = 0;
-    for (const CamtLine* l = first; l != last; ++l) {
-        if (l == &line || !SamePayment(*l, line)) continue;
-        if (l->state == CamtState::Booked || l->state == CamtState::BookedBefore) ++n;
-    }
-    return n;
+// The document of a line, as a key of the maps that count per document.
+std::string DocumentKey(long typeRif, long nkob) {
+    return std::to_string(typeRif) + '.' + std::to_string(nkob);
 }
 
 // What picks the document of a credit, always together with the account the payment reached
@@ -350,59 +278,98 @@ CreditKey ParseCreditKey(const CamtLine& line) {
     return key;
 }
 
-bool FindDebit(void* handle, const CamtLine& line, Found* found) {
+// The document key a debit names: its instruction and end-to-end identifications agree after
+// their first "-". False when they do not, or the key is malformed.
+bool DebitKey(const CamtLine& line, long* typeLink, long* nkob) {
     if (line.instructionId.length() < kMinIdLength || line.endToEndId.length() < kMinIdLength)
         return false;
-    const wxString key = line.instructionId.AfterFirst('-');
-    if (!key.IsSameAs(line.endToEndId.AfterFirst('-'), false)) return false;
-    long typeLink = 0, nkob = 0;
-    if (!ParseKey(key, &typeLink, &nkob)) return false;
-    // Only creditor types: a credit-transfer file pays nothing else.
-    CSqlVox types(handle);
-    if (!Select(types, wxString::Format(wxS("select RIF,TABELLA,TABCNT,RIFLINK from Documenti "
-                                            "where RIFLINK=%ld and TMOV=true order by RIF"),
-                                        typeLink))) {
-        return false;
+    const wxString key = line.instructionId->AfterFirst('-');
+    if (!key.IsSameAs(line.endToEndId->AfterFirst('-'), false)) return false;
+    return ParseKey(key, typeLink, nkob);
+}
+
+// The documents that the debits of a notification name, read with one statement for the types
+// and one per creditor type table; each line then finds its document as the first type by RIF
+// with that RIFLINK that holds the NKOB.
+class DebitIndex {
+public:
+    DebitIndex(void* handle, const std::vector<CamtLine>& lines) {
+        std::unordered_map<long, std::unordered_set<long>> wanted;  // RIFLINK: NKOBs
+        for (const CamtLine& line : lines) {
+            long typeLink = 0, nkob = 0;
+            if (line.kind == CamtKind::Debit && DebitKey(line, &typeLink, &nkob))
+                wanted[typeLink].insert(nkob);
+        }
+        if (wanted.empty()) return;
+        wxString links;
+        for (const auto& w : wanted)
+            links << (links.empty() ? wxS("") : wxS(",")) << wxString::Format(wxS("%ld"), w.first);
+        // Only creditor types: a credit-transfer file pays nothing else.
+        CSqlVox types(handle);
+        if (!Select(types, wxS("select RIF,TABELLA,TABCNT,RIFLINK from Documenti where RIFLINK = "
+                               "any(array[") +
+                               links + wxS("]::bigint[]) and TMOV=true order by RIF")))
+            return;
+        CSqlVox docs(handle);
+        while (types.FetchRow()) {
+            const wxString tabella = Text(types, 1);
+            const wxString tabcnt = Text(types, 2);
+            if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
+                !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt))
+                continue;
+            const long riflink = types.GetRowLong(3);
+            const auto w = wanted.find(riflink);
+            if (w == wanted.end()) continue;
+            wxString nkobs;
+            for (long n : w->second)
+                nkobs << (nkobs.empty() ? wxS("") : wxS(",")) << wxString::Format(wxS("%ld"), n);
+            if (!Select(docs, wxS("select NKOB,coalesce(TOTALE,0)-coalesce(ACCONTO,0),VALUTA,"
+                                  "PAGATO from ") +
+                                  tabella + wxS(" where NKOB = any(array[") + nkobs +
+                                  wxS("]::bigint[])")))
+                continue;
+            while (docs.FetchRow()) {
+                Found f;
+                f.typeRif = types.GetRowLong(0);
+                f.riflink = riflink;
+                f.tabcnt = tabcnt;
+                f.nkob = docs.GetRowLong(0);
+                f.open = Cents(docs.GetRowDouble(1));
+                f.valuta = docs.GetRowLong(2);
+                f.pagato = docs.GetRowBool(3);
+                // The types come by RIF: the first one holding the document stays.
+                m_found.emplace(std::to_string(riflink) + '.' + std::to_string(f.nkob), f);
+            }
+        }
     }
-    CSqlVox docs(handle);
-    while (types.FetchRow()) {
-        const wxString tabella = Text(types, 1);
-        const wxString tabcnt = Text(types, 2);
-        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
-            !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) {
-            continue;
-        }
-        if (!Select(docs, wxString::Format(wxS("select NKOB,coalesce(TOTALE,0)-"
-                                               "coalesce(ACCONTO,0),VALUTA from %s where NKOB=%ld"),
-                                           tabella, nkob)) ||
-            !docs.FetchRow()) {
-            continue;
-        }
-        found->typeRif = types.GetRowLong(0);
-        found->riflink = types.GetRowLong(3);
-        found->tabcnt = tabcnt;
-        found->nkob = docs.GetRowLong(0);
-        found->open = Cents(docs.GetRowDouble(1));
-        found->valuta = docs.GetRowLong(2);
+
+    bool Find(const CamtLine& line, Found* found) const {
+        long typeLink = 0, nkob = 0;
+        if (!DebitKey(line, &typeLink, &nkob)) return false;
+        const auto at = m_found.find(std::to_string(typeLink) + '.' + std::to_string(nkob));
+        if (at == m_found.end()) return false;
+        *found = at->second;
         return true;
     }
-    return false;
-}
+
+private:
+    std::unordered_map<std::string, Found> m_found;
+};
 
 // Why a line whose document was found cannot be booked; empty when it can.
 wxString NotBookableReason(const CamtLine& line, long valuta) {
     if (line.kind == CamtKind::Other)
         return L"Movimento né di accredito né di addebito: non viene registrato.";
     if (line.reversal) return L"Storno di un movimento: non viene registrato.";
-    if (!line.status.IsSameAs(wxS("BOOK"), false)) {
+    if (!line.status->IsSameAs(wxS("BOOK"), false)) {
         return wxString::Format(
             L"Movimento non contabilizzato dalla banca (stato %s): non "
             L"viene registrato.",
-            line.status.empty() ? wxString(wxS("mancante")) : line.status);
+            line.status.empty() ? wxString(wxS("mancante")) : line.status.str());
     }
     if (line.bookingDate.empty()) return L"Data di registrazione mancante.";
     if (!BankReferenceOk(line.bankReference)) return L"Riferimento bancario non valido.";
-    if (!line.currency.IsSameAs(DocumentCurrency(valuta), false))
+    if (!line.currency->IsSameAs(DocumentCurrency(valuta), false))
         return L"La valuta del movimento è diversa da quella del documento.";
     return wxString();
 }
@@ -418,6 +385,8 @@ void ClearMatch(CamtLine* line) {
     line->openAmount = 0;
     line->settles = false;
     line->paid = false;
+    line->proposedPaid = false;
+    line->docPaid = false;
     line->note.clear();
     line->dbError.clear();
 }
@@ -466,59 +435,635 @@ bool CamtLineGrey(const CamtLine& line) {
     }
 }
 
+namespace {
+
+// --- Reading: one pass over the file's text -------------------------------------------------
+
+// The longest text that the notification's schema allows for an element (by its name without
+// prefix, in lower case; the longest where one name has several types). A number, date or flag
+// of no stated length gets 64. Elements not listed hold other elements, not text.
+struct TextBound {
+    const char* name;
+    size_t length;
+};
+// clang-format off
+const TextBound kTextBounds[] = {
+    {"accptncdttm", 64}, {"acctownrtxid", 35}, {"acctsvcrref", 35}, {"acctsvcrtxid", 35},
+    {"actldt", 64}, {"addtlcarddata", 70}, {"addtlinf", 500}, {"addtlntfctninf", 500},
+    {"addtlntryinf", 500}, {"addtlpdctinf", 35}, {"addtlrmtinf", 140}, {"addtlsvc", 4},
+    {"addtltxinf", 500}, {"admstnzn", 35}, {"admstnzone", 35}, {"adrline", 70}, {"adrtp", 4},
+    {"amt", 64}, {"amtsdval", 64}, {"anybic", 13}, {"apprvlnb", 70}, {"attndnccntxt", 4},
+    {"attndntlang", 2}, {"attndntmsgcpbl", 64}, {"authntcnmtd", 4}, {"authntcnntty", 4},
+    {"bdryamt", 64}, {"bic", 13}, {"bicfi", 13}, {"bicorbei", 13}, {"birthdt", 64}, {"bldgnb", 16},
+    {"bldgnm", 35}, {"br", 4}, {"cardctrycd", 3}, {"carddatantrymd", 4}, {"cardpres", 64},
+    {"cardrdngcpblties", 4}, {"cardseqnb", 3}, {"ccy", 3}, {"cd", 35}, {"cdtdbtind", 4},
+    {"cdtnoteamt", 64}, {"certid", 35}, {"chanltp", 4}, {"chqnb", 35}, {"chrginclind", 64},
+    {"cityofbirth", 35}, {"clrsysref", 35}, {"comssnwvrind", 64}, {"cpydplctind", 4},
+    {"crdhldrpres", 64}, {"crdhldrvrfctncpblties", 4}, {"credttm", 64}, {"cscmgmt", 4},
+    {"cscval", 4}, {"ctgy", 35}, {"ctgydtls", 35}, {"ctrctid", 35}, {"ctry", 2},
+    {"ctryofbirth", 2}, {"ctryofres", 2}, {"ctrysubdvsn", 35}, {"dbtrsts", 35}, {"dealpric", 64},
+    {"dept", 70}, {"desc", 2048}, {"disptp", 4}, {"dscntapldamt", 64}, {"dstrctnm", 35},
+    {"dt", 64}, {"dttm", 64}, {"duepyblamt", 64}, {"elctrncadr", 2048}, {"elctrncseqnb", 64},
+    {"emailadr", 2048}, {"emailpurp", 35}, {"enddt", 64}, {"endtoendid", 35}, {"eqamt", 64},
+    {"eqseq", 35}, {"evtid", 35}, {"evttp", 35}, {"faceamt", 64}, {"faxnb", 35}, {"fcstind", 64},
+    {"fctvdt", 64}, {"fllbckind", 64}, {"flr", 70}, {"fmlymdclinsrncind", 64}, {"frdt", 64},
+    {"frdttm", 64}, {"frmscd", 35}, {"frseq", 35}, {"frsttx", 35}, {"grpid", 35}, {"iban", 34},
+    {"iccrltddata", 1025}, {"id", 2048}, {"incl", 64}, {"instrid", 35}, {"intrbksttlmdt", 64},
+    {"isin", 12}, {"issr", 35}, {"jobtitl", 35}, {"lastpgind", 64}, {"lasttx", 35}, {"lei", 20},
+    {"lglseqnb", 64}, {"linewidth", 3}, {"manfctrid", 35}, {"mdl", 35}, {"mktinfrstrctrtxid", 35},
+    {"mmbid", 35}, {"mndtid", 35}, {"mobnb", 35}, {"mplyeetermntnind", 64}, {"msgid", 35},
+    {"msgnmid", 35}, {"mtd", 35}, {"nb", 35}, {"nbofdays", 16}, {"nboflines", 3},
+    {"nbofnotes", 15}, {"nbofntries", 15}, {"nboftxs", 15}, {"neqamt", 64}, {"neqseq", 35},
+    {"nm", 140}, {"nmprfx", 4}, {"notednmtn", 64}, {"ntryref", 35}, {"onlinecntxt", 64},
+    {"onlinecpblties", 4}, {"othr", 35}, {"pan", 28}, {"pctg", 64}, {"pdctamt", 64},
+    {"pdctcd", 70}, {"pdctqty", 64}, {"pgnb", 5}, {"phnenb", 35}, {"plcandnm", 350},
+    {"pmtinfid", 35}, {"poicmpnttp", 4}, {"prcgid", 35}, {"prefrdmtd", 4}, {"pric", 64},
+    {"prtlinewidth", 3}, {"prtry", 35}, {"prvcofbirth", 35}, {"pstbx", 16}, {"pstcd", 16},
+    {"qtndt", 64}, {"qty", 35}, {"rate", 64}, {"ref", 35}, {"refnb", 140}, {"regnid", 35},
+    {"represntmntrsn", 4}, {"rltddt", 64}, {"rmtdamt", 64}, {"rmtid", 35},
+    {"rmtlctnelctrncadr", 2048}, {"rmtlctnmtd", 4}, {"room", 70}, {"rsn", 35}, {"rspnsblty", 35},
+    {"rvslind", 64}, {"salercncltnid", 35}, {"salerefnb", 35}, {"schmenm", 35}, {"seqnb", 64},
+    {"sfx", 16}, {"shrtnm", 35}, {"srcccy", 3}, {"srlnb", 35}, {"startdt", 64}, {"strtnm", 70},
+    {"sts", 4}, {"subdept", 70}, {"subfmlycd", 4}, {"sum", 64}, {"svccd", 3}, {"sysnm", 70},
+    {"taxamt", 64}, {"taxblbaseamt", 64}, {"taxid", 35}, {"taxtp", 35}, {"titl", 35}, {"todt", 64},
+    {"todttm", 64}, {"toseq", 35}, {"tp", 35}, {"tradactvtyctrctlsttlmdt", 64}, {"traddt", 64},
+    {"trcknb", 1}, {"trckval", 140}, {"trgtccy", 3}, {"ttlamt", 64}, {"ttlchrgsandtaxamt", 64},
+    {"ttlintrstandtaxamt", 64}, {"ttlnetntryamt", 64}, {"ttltaxamt", 64}, {"ttltaxblbaseamt", 64},
+    {"twnlctnnm", 35}, {"twnnm", 35}, {"txchanl", 4}, {"txctgy", 4}, {"txdttm", 64}, {"txenvt", 4},
+    {"txid", 35}, {"txref", 35}, {"uetr", 36}, {"unit", 64}, {"unitccy", 3}, {"unitofmeasr", 4},
+    {"unitpric", 64}, {"ustrd", 140}, {"valtp", 4}, {"vldtndt", 64}, {"vldtnseqnb", 35},
+    {"vrsnnb", 16}, {"xchgrate", 64}, {"xprydt", 64}, {"yldd", 64}, {"yr", 64},
+};
+// clang-format on
+
+size_t TextBoundOf(const char* localName) {
+    std::string lower(localName);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const TextBound* end = std::end(kTextBounds);
+    const TextBound* at = std::lower_bound(std::begin(kTextBounds), end, lower,
+                                           [](const TextBound& b, const std::string& name) {
+                                               return std::strcmp(b.name, name.c_str()) < 0;
+                                           });
+    return at != end && lower == at->name ? at->length : 0;
+}
+
+// The fewest bytes a transaction that makes a line takes: "<TxDtls><Amt>1</Amt></TxDtls>".
+constexpr size_t kMinTransactionBytes = 29;
+
+// Deeper than any notification nests (about fifteen levels): a file beyond it is refused while
+// it is read.
+constexpr size_t kMaxDepth = 64;
+
+// The elements the reader takes values from; everything else is passed over unkept.
+enum El : unsigned char {
+    kOther,
+    kTop,  // above the root element
+    kDocument,
+    kNotifications,  // BkToCstmrDbtCdtNtfctn
+    kNtfctn,
+    kAcct,
+    kAcctId,
+    kIban,
+    kNtry,
+    kIndicator,
+    kBookgDt,
+    kDt,
+    kDtTm,
+    kSts,
+    kStsCd,
+    kReversal,
+    kNtryRef,
+    kNtryDtls,
+    kTx,
+    kAmt,
+    kRefs,
+    kAcctSvcrRef,
+    kInstrId,
+    kEndToEndId,
+    kRmtInf,
+    kStrd,
+    kCdtrRefInf,
+    kRef,
+    kUstrd,
+};
+
+struct Step {
+    El parent;
+    const char* name;
+    El child;
+    bool repeats;  // every such element counts, not only the first one
+};
+const Step kSteps[] = {
+    {kTop, "Document", kDocument, false},
+    {kDocument, "BkToCstmrDbtCdtNtfctn", kNotifications, false},
+    {kNotifications, "Ntfctn", kNtfctn, true},
+    {kNtfctn, "Acct", kAcct, false},
+    {kAcct, "Id", kAcctId, false},
+    {kAcctId, "IBAN", kIban, false},
+    {kNtfctn, "Ntry", kNtry, true},
+    {kNtry, "CdtDbtInd", kIndicator, false},
+    {kNtry, "BookgDt", kBookgDt, false},
+    {kBookgDt, "Dt", kDt, false},
+    {kBookgDt, "DtTm", kDtTm, false},
+    {kNtry, "Sts", kSts, false},
+    {kSts, "Cd", kStsCd, false},
+    {kNtry, "RvslInd", kReversal, false},
+    {kNtry, "NtryRef", kNtryRef, false},
+    {kNtry, "NtryDtls", kNtryDtls, false},
+    {kNtryDtls, "TxDtls", kTx, true},
+    {kTx, "Amt", kAmt, false},
+    {kTx, "Refs", kRefs, false},
+    {kRefs, "AcctSvcrRef", kAcctSvcrRef, false},
+    {kRefs, "InstrId", kInstrId, false},
+    {kRefs, "EndToEndId", kEndToEndId, false},
+    {kTx, "RmtInf", kRmtInf, false},
+    {kRmtInf, "Strd", kStrd, false},
+    {kStrd, "CdtrRefInf", kCdtrRefInf, false},
+    {kCdtrRefInf, "Ref", kRef, false},
+    {kRmtInf, "Ustrd", kUstrd, false},
+};
+
+bool KeepsText(El el) {
+    switch (el) {
+        case kIban:
+        case kIndicator:
+        case kDt:
+        case kDtTm:
+        case kSts:
+        case kStsCd:
+        case kReversal:
+        case kNtryRef:
+        case kAmt:
+        case kAcctSvcrRef:
+        case kInstrId:
+        case kEndToEndId:
+        case kRef:
+        case kUstrd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the text holds "<!doctype" (in any case).
+bool HasDoctype(const char* bytes, size_t size) {
+    static const char kDoctype[] = "<!doctype";
+    constexpr size_t n = sizeof kDoctype - 1;
+    const char* end = bytes + size;
+    for (const char* p = static_cast<const char*>(std::memchr(bytes, '<', size)); p && p + n <= end;
+         p = static_cast<const char*>(std::memchr(p + 1, '<', size_t(end - p - 1))))
+        if (strncasecmp(p, kDoctype, n) == 0) return true;
+    return false;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// Reads a notification from its text, given in one or more pieces, into the lines of its
+// transactions. Only the values of the current transaction, entry and notification are held
+// besides the lines: no tree of the file is built. Every element's text is measured against
+// its bound as it comes.
+class NotificationStream {
+public:
+    // The parser follows the encoding the file declares (UTF-8, UTF-16, ISO-8859-1, US-ASCII)
+    // and hands every text on as UTF-8.
+    // size: the size of the file. The lines are made room for once, for as many as a file of that
+    // size can hold (memory that is only reserved is not taken until a line is written into it),
+    // so that growing never copies them.
+    explicit NotificationStream(size_t size) : m_parser(XML_ParserCreate(nullptr)) {
+        m_file.status = CamtFile::Read;
+        m_lines.reserve(size / kMinTransactionBytes + 1);
+        if (!m_parser) return;
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &NotificationStream::Start, &NotificationStream::End);
+        XML_SetCharacterDataHandler(m_parser, &NotificationStream::Text);
+        XML_SetStartDoctypeDeclHandler(m_parser, &NotificationStream::Doctype);
+        XML_SetXmlDeclHandler(m_parser, &NotificationStream::Declaration);
+    }
+    ~NotificationStream() {
+        if (m_parser) XML_ParserFree(m_parser);
+    }
+    NotificationStream(const NotificationStream&) = delete;
+    NotificationStream& operator=(const NotificationStream&) = delete;
+
+    // Reads the whole text in one call: expat then scans every token once, however long it is
+    // (a token fed in two pieces is scanned again from its start). False once it is refused.
+    bool Parse(const char* bytes, size_t size) {
+        if (!m_parser) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        if (size > static_cast<size_t>(INT_MAX)) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        return Done(XML_Parse(m_parser, bytes, static_cast<int>(size), XML_TRUE));
+    }
+
+    // Reads the file fd of size bytes (refused when it holds more than maxBytes) straight into
+    // the parser's own buffer, so that the text is held once.
+    bool ParseFile(int fd, size_t size, size_t maxBytes) {
+        if (!m_parser || size >= static_cast<size_t>(INT_MAX))
+            return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        // One byte more than the file had, to see whether it grew since.
+        char* buffer = static_cast<char*>(XML_GetBuffer(m_parser, static_cast<int>(size + 1)));
+        if (!buffer) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        size_t total = 0;
+        while (total <= size) {
+            const ssize_t n = ::read(fd, buffer + total, size + 1 - total);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+            if (n == 0) break;
+            total += static_cast<size_t>(n);
+        }
+        if (total > maxBytes || total > size) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
+        if (HasDoctype(buffer, total)) return Refuse(CamtFile::Doctype, kMsgDoctype);
+        return Done(XML_ParseBuffer(m_parser, static_cast<int>(total), XML_TRUE));
+    }
+
+private:
+    bool Done(XML_Status status) {
+        if (status == XML_STATUS_OK) return m_file.status == CamtFile::Read;
+        if (m_file.status != CamtFile::Read) return false;  // refused by a handler
+        const XML_Error error = XML_GetErrorCode(m_parser);
+        if (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING) {
+            const wxString name = m_encoding.empty() ? wxString(L"?") : FromUtf8(m_encoding);
+            Refuse(CamtFile::Encoding,
+                   wxString::Format(L"La codifica %s del file xml non è supportata: il file non "
+                                    L"viene elaborato!",
+                                    name));
+            return false;
+        }
+        return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    }
+
+public:
+    // The outcome once the text was read.
+    CamtFile Finish() {
+        if (m_file.status != CamtFile::Read) {
+            m_lines.clear();
+            return std::move(m_file);
+        }
+        if (!m_notifications) {
+            Refuse(CamtFile::NotNotification, kMsgNotNotification);
+            return std::move(m_file);
+        }
+        // An empty grid would tell the user nothing: say why there is nothing to book.
+        if (m_lines.empty()) {
+            if (m_withoutIban)
+                Refuse(CamtFile::NoIban, kMsgNoIban);
+            else
+                Refuse(CamtFile::NoEntries, kMsgNoEntries);
+            return std::move(m_file);
+        }
+        m_file.lines = std::move(m_lines);
+        return std::move(m_file);
+    }
+
+private:
+    struct Open {
+        El el = kOther;
+        uint64_t seen = 0;            // the kinds of kept child elements met already
+        std::string name;             // local name, for the message of a refusal
+        size_t bound = 0;             // longest text allowed, 0 for none
+        size_t chars = 0;             // characters of text so far
+        size_t firstChar = SIZE_MAX;  // first and last character that is not blank
+        size_t lastChar = 0;
+        std::string text;  // kept text, from its first character that is not blank
+    };
+
+    static Open TopOpen() {
+        Open top;
+        top.el = kTop;
+        return top;
+    }
+
+    bool Refuse(CamtFile::Status status, const wxString& message) {
+        if (m_file.status == CamtFile::Read) {
+            m_file.status = status;
+            m_file.message = message;
+            m_lines.clear();
+            m_lines.shrink_to_fit();
+            m_file.lines.clear();
+        }
+        if (m_parser) XML_StopParser(m_parser, XML_FALSE);
+        return false;
+    }
+
+    wxString PathOfOpen() const {
+        wxString path;
+        for (const Open& o : m_open)
+            path << (path.empty() ? wxS("") : wxS("/")) << FromUtf8(o.name);
+        return path;
+    }
+
+    void RefuseTooLong(size_t bound, const wxString& element) {
+        m_file.element = element;
+        Refuse(CamtFile::TooLong,
+               wxString::Format(L"Il testo dell'elemento %s supera i %zu caratteri ammessi: il "
+                                L"file non viene elaborato!",
+                                element, bound));
+    }
+
+    El ChildOf(Open& parent, const char* localName) {
+        if (parent.el == kOther) return kOther;
+        for (const Step& s : kSteps) {
+            if (s.parent != parent.el || strcasecmp(s.name, localName) != 0) continue;
+            const uint64_t bit = uint64_t(1) << s.child;
+            if (!s.repeats && (parent.seen & bit)) return kOther;  // only the first counts
+            parent.seen |= bit;
+            return s.child;
+        }
+        return kOther;
+    }
+
+    // --- What the walk does at the start and end of the elements it keeps.
+
+    void StartKept(El el, const XML_Char** attributes) {
+        switch (el) {
+            case kNotifications:
+                m_notifications = true;
+                break;
+            case kNtfctn:
+                m_ntfStart = m_lines.size();
+                m_iban.clear();
+                m_hasIban = false;
+                m_ntfEnded = false;
+                break;
+            case kNtry:
+                m_entryStart = m_lines.size();
+                m_entry = Entry();
+                break;
+            case kTx:
+                m_tx = Tx();
+                break;
+            case kAmt:
+                m_tx.hasAmount = true;
+                for (const XML_Char** a = attributes; a && a[0]; a += 2) {
+                    const char* colon = std::strrchr(a[0], ':');
+                    if (std::strcmp(colon ? colon + 1 : a[0], "Ccy") != 0) continue;
+                    std::string value(a[1]);
+                    while (!value.empty() && IsBlank(value.back())) value.pop_back();
+                    size_t skip = 0;
+                    while (skip < value.size() && IsBlank(value[skip])) ++skip;
+                    value.erase(0, skip);
+                    if (value.size() > 3) {
+                        RefuseTooLong(3, PathOfOpen() + wxS("@Ccy"));
+                        return;
+                    }
+                    m_tx.currency = value;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void EndKept(El el, std::string& text) {
+        switch (el) {
+            case kIban:
+                m_hasIban = true;
+                m_iban.swap(text);
+                break;
+            case kIndicator:
+                m_entry.hasIndicator = true;
+                m_entry.indicator.swap(text);
+                break;
+            case kDt:
+                m_entry.dt.swap(text);
+                break;
+            case kDtTm:
+                m_entry.dtTm.swap(text);
+                break;
+            case kSts:
+                m_entry.sts.swap(text);
+                break;
+            case kStsCd:
+                m_entry.stsCd.swap(text);
+                break;
+            case kReversal:
+                m_entry.reversal.swap(text);
+                break;
+            case kNtryRef:
+                m_entry.ntryRef.swap(text);
+                break;
+            case kAmt:
+                m_tx.amount.swap(text);
+                break;
+            case kAcctSvcrRef:
+                m_tx.bankReference.swap(text);
+                break;
+            case kInstrId:
+                m_tx.instructionId.swap(text);
+                break;
+            case kEndToEndId:
+                m_tx.endToEndId.swap(text);
+                break;
+            case kRef:
+                m_tx.creditorReference.swap(text);
+                break;
+            case kUstrd:
+                m_tx.message.swap(text);
+                break;
+            case kTx:
+                EndTransaction();
+                break;
+            case kNtry:
+                EndEntry();
+                break;
+            case kNtfctn:
+                EndNotification();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void EndTransaction() {
+        if (m_entry.ended) return;
+        // The first transaction without an amount ends its entry.
+        if (!m_tx.hasAmount) {
+            m_entry.ended = true;
+            return;
+        }
+        long long cents = 0;
+        if (!FileAmount(FromUtf8(m_tx.amount), &cents) || cents <= 0) return;
+        m_lines.emplace_back();
+        CamtLine& line = m_lines.back();
+        // Most transactions of a file share their currency: one text for them all.
+        if (m_currency.empty() || m_tx.currency != m_currencyUtf8) {
+            m_currencyUtf8 = m_tx.currency;
+            m_currency = FromUtf8(m_tx.currency);
+        }
+        line.currency = m_currency;
+        line.amount = cents;
+        line.bankReference = FromUtf8(m_tx.bankReference);
+        line.instructionId = FromUtf8(m_tx.instructionId);
+        line.endToEndId = FromUtf8(m_tx.endToEndId);
+        line.creditorReference = FromUtf8(m_tx.creditorReference);
+        line.message = FromUtf8(m_tx.message);
+    }
+
+    void EndEntry() {
+        // The first entry without a credit/debit indicator ends its notification.
+        if (!m_entry.hasIndicator) {
+            m_lines.resize(m_entryStart);
+            m_ntfEnded = true;
+            return;
+        }
+        const wxString code = FromUtf8(m_entry.indicator);
+        CamtKind kind = CamtKind::Other;
+        if (code.IsSameAs(wxS("DBIT"), false)) kind = CamtKind::Debit;
+        if (code.IsSameAs(wxS("CRDT"), false)) kind = CamtKind::Credit;
+        wxString date = FileDate(FromUtf8(m_entry.dt));
+        if (date.empty()) date = FileDate(FromUtf8(m_entry.dtTm));
+        // One text each for all the transactions of the entry.
+        const CamtText booking = date;
+        const CamtText status =
+            FromUtf8(m_entry.stsCd.empty() ? m_entry.sts : m_entry.stsCd).Upper();
+        const wxString reversal = FromUtf8(m_entry.reversal);
+        const bool reversed = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
+        const CamtText ntryRef = FromUtf8(m_entry.ntryRef);
+        for (size_t i = m_entryStart; i < m_lines.size(); ++i) {
+            CamtLine& line = m_lines[i];
+            line.kind = kind;
+            line.bookingDate = booking;
+            line.status = status;
+            line.reversal = reversed;
+            line.accountReference = ntryRef;
+        }
+    }
+
+    void EndNotification() {
+        // The first notification whose account has no IBAN ends the walk.
+        if (!m_hasIban) {
+            m_lines.resize(m_ntfStart);
+            m_withoutIban = true;
+            m_walkEnded = true;
+            return;
+        }
+        const CamtText iban = FromUtf8(m_iban);
+        for (size_t i = m_ntfStart; i < m_lines.size(); ++i) {
+            CamtLine& line = m_lines[i];
+            line.account = iban;
+            if (line.accountReference.empty()) line.accountReference = iban;
+        }
+    }
+
+    // --- expat's callbacks.
+
+    static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* s = static_cast<NotificationStream*>(data);
+        if (s->m_file.status != CamtFile::Read) return;
+        if (s->m_open.size() >= kMaxDepth) {
+            s->Refuse(CamtFile::TooDeep, kMsgTooDeep);
+            return;
+        }
+        const char* colon = std::strrchr(name, ':');
+        const char* local = colon ? colon + 1 : name;
+        El el =
+            s->m_open.empty() ? s->ChildOf(s->m_top, local) : s->ChildOf(s->m_open.back(), local);
+        // What the walk has ended is passed over.
+        if ((el == kNtfctn && s->m_walkEnded) || (el == kNtry && s->m_ntfEnded)) el = kOther;
+        s->m_open.emplace_back();
+        Open& o = s->m_open.back();
+        o.el = el;
+        o.name = local;
+        o.bound = TextBoundOf(local);
+        if (el != kOther) s->StartKept(el, attributes);
+    }
+
+    static void XMLCALL End(void* data, const XML_Char*) {
+        auto* s = static_cast<NotificationStream*>(data);
+        if (s->m_file.status != CamtFile::Read || s->m_open.empty()) return;
+        Open& o = s->m_open.back();
+        const size_t length = o.firstChar == SIZE_MAX ? 0 : o.lastChar - o.firstChar + 1;
+        if (o.bound > 0 && length > o.bound) {
+            s->RefuseTooLong(o.bound, s->PathOfOpen());
+            return;
+        }
+        if (o.el != kOther) {
+            // Only up to the last character that is not blank.
+            size_t keep = o.text.size();
+            while (keep > 0 && IsBlank(o.text[keep - 1])) --keep;
+            o.text.resize(keep);
+            s->EndKept(o.el, o.text);
+        }
+        s->m_open.pop_back();
+    }
+
+    static void XMLCALL Text(void* data, const XML_Char* text, int length) {
+        auto* s = static_cast<NotificationStream*>(data);
+        if (s->m_file.status != CamtFile::Read || s->m_open.empty()) return;
+        Open& o = s->m_open.back();
+        const bool keep = KeepsText(o.el);
+        // Enough bytes for the longest text allowed; what goes beyond is refused at the next
+        // character that is not blank.
+        const size_t room = o.bound > 0 ? o.bound * 4 + 8 : SIZE_MAX;
+        for (int i = 0; i < length; ++i) {
+            const char c = text[i];
+            const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+            if (!continuation) {
+                if (!IsBlank(c)) {
+                    if (o.firstChar == SIZE_MAX) o.firstChar = o.chars;
+                    o.lastChar = o.chars;
+                    if (o.bound > 0 && o.lastChar - o.firstChar + 1 > o.bound) {
+                        s->RefuseTooLong(o.bound, s->PathOfOpen());
+                        return;
+                    }
+                }
+                ++o.chars;
+            }
+            if (keep && o.firstChar != SIZE_MAX && o.text.size() < room) o.text.push_back(c);
+        }
+    }
+
+    static void XMLCALL Doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                int) {
+        static_cast<NotificationStream*>(data)->Refuse(CamtFile::Doctype, kMsgDoctype);
+    }
+
+    static void XMLCALL Declaration(void* data, const XML_Char*, const XML_Char* encoding, int) {
+        if (encoding) static_cast<NotificationStream*>(data)->m_encoding = encoding;
+    }
+
+    struct Tx {
+        bool hasAmount = false;
+        std::string amount, currency, bankReference, instructionId, endToEndId, creditorReference,
+            message;
+    };
+    struct Entry {
+        bool hasIndicator = false;
+        bool ended = false;  // a transaction without amount was met
+        std::string indicator, dt, dtTm, sts, stsCd, reversal, ntryRef;
+    };
+
+    XML_Parser m_parser;
+    CamtFile m_file;
+    std::vector<CamtLine> m_lines;  // the lines so far
+    std::string m_encoding;
+    Open m_top = TopOpen();
+    std::vector<Open> m_open;
+    bool m_notifications = false;
+    bool m_withoutIban = false;
+    bool m_walkEnded = false;
+    bool m_ntfEnded = false;
+    bool m_hasIban = false;
+    std::string m_iban;
+    size_t m_ntfStart = 0;
+    size_t m_entryStart = 0;
+    Entry m_entry;
+    Tx m_tx;
+    std::string m_currencyUtf8;
+    CamtText m_currency;
+};
+
+}  // namespace
+
 CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
     if (bytes.size() > maxBytes) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
-    // Notifications are UTF-8; a NUL byte means another encoding (UTF-16, UTF-32), in which the
-    // search for a DOCTYPE below would see nothing.
-    if (bytes.find('\0') != std::string::npos) return Refuse(CamtFile::OpenFailed, kMsgOpen);
     // A document type declaration is the door to entity expansion and outside resources; a
-    // notification never needs one.
-    static const char kDoctype[] = "<!doctype";
-    for (size_t i = 0; i + sizeof kDoctype - 1 <= bytes.size(); ++i) {
-        if (bytes[i] != '<') continue;
-        if (strncasecmp(bytes.data() + i, kDoctype, sizeof kDoctype - 1) == 0)
-            return Refuse(CamtFile::Doctype, kMsgDoctype);
-    }
-
-    XmlPick doc = NotificationReader();
-    switch (doc.Parse(bytes, kMaxDepth)) {
-        case XmlPick::Ok:
-            break;
-        case XmlPick::Doctype:
-            return Refuse(CamtFile::Doctype, kMsgDoctype);
-        case XmlPick::TooDeep:
-            return Refuse(CamtFile::TooDeep, kMsgTooDeep);
-        case XmlPick::Malformed:
-            return Refuse(CamtFile::OpenFailed, kMsgOpen);
-    }
-    const Node notification = Child(doc.Root(), "BkToCstmrDbtCdtNtfctn");
-    if (!notification) return Refuse(CamtFile::NotNotification, kMsgNotNotification);
-
-    CamtFile file;
-    file.status = CamtFile::Read;
-    bool withoutIban = false;
-    for (Node n = Child(notification, "Ntfctn"); n; n = n.Next()) {
-        const Node ibanNode = Path(n, {"Acct", "Id", "IBAN"});
-        if (!ibanNode) {
-            withoutIban = true;
-            break;
-        }
-        const wxString iban = NodeText(ibanNode);
-        for (Node e = Child(n, "Ntry"); e; e = e.Next()) {
-            const Node indicator = Child(e, "CdtDbtInd");
-            if (!indicator) break;
-            const wxString code = NodeText(indicator);
-            CamtKind kind = CamtKind::Other;
-            if (code.IsSameAs(wxS("DBIT"), false)) kind = CamtKind::Debit;
-            if (code.IsSameAs(wxS("CRDT"), false)) kind = CamtKind::Credit;
-            ReadEntry(e, iban, kind, &file.lines);
-        }
-    }
-    // An empty grid would tell the user nothing: say why there is nothing to book.
-    if (file.lines.empty())
-        return withoutIban ? Refuse(CamtFile::NoIban, kMsgNoIban)
-                           : Refuse(CamtFile::NoEntries, kMsgNoEntries);
-    return file;
+    // notification never needs one. The reader refuses it in any encoding; this also catches
+    // the forms that are not even well-formed.
+    if (HasDoctype(bytes.data(), bytes.size())) return Refuse(CamtFile::Doctype, kMsgDoctype);
+    NotificationStream stream(bytes.size());
+    stream.Parse(bytes.data(), bytes.size());
+    return stream.Finish();
 }
 
 CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
@@ -534,20 +1079,10 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
         ::close(fd);
         return Refuse(CamtFile::TooLarge, kMsgTooLarge);
     }
-    // Read at most one byte more than allowed, in case the file grew since fstat.
-    std::string bytes;
-    char buffer[65536];
-    bool ok = true;
-    while (bytes.size() <= maxBytes) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
+    NotificationStream stream(static_cast<size_t>(st.st_size));
+    stream.ParseFile(fd, static_cast<size_t>(st.st_size), maxBytes);
     ::close(fd);
-    if (!ok) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-    return ParseCamt054(bytes, maxBytes);
+    return stream.Finish();
 }
 
 namespace {
@@ -560,8 +1095,7 @@ bool ApplyMatch(CamtLine* line, const Found& found) {
     line->documentNumber = DocumentNumberText(found.riflink, found.nkob);
     line->hasOpenAmount = true;
     line->openAmount = found.open;
-    line->settles = line->amount == found.open;
-    line->paid = line->settles;
+    line->docPaid = found.pagato;
 
     const wxString reason = NotBookableReason(*line, found.valuta);
     if (!reason.empty()) {
@@ -576,14 +1110,14 @@ bool ApplyMatch(CamtLine* line, const Found& found) {
 // the test could be made: ok, else error is the server's message); earlier..line are the lines
 // of the same file before it, already decided.
 void ApplyDuplicate(CamtLine* line, const Found& found, bool ok, long booked,
-                    const std::string& error, const CamtLine* earlier) {
+                    const std::string& error, long settled) {
     if (!ok) {
         line->state = CamtState::NotBookable;
         line->note = kMsgDb;
         line->dbError = wxString::FromUTF8(error.c_str());
         return;
     }
-    if (booked > SettledEqualLines(*line, earlier ? earlier : line, line)) {
+    if (booked > settled) {
         line->state = CamtState::BookedBefore;
         line->note = L"Movimento già registrato.";
         return;
@@ -613,11 +1147,11 @@ void FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vecto
         }
         CSqlVox q(handle);
         const bool ok = Select(
-            q, wxS("select v.L,count(*) from (values ") + values +
-                   wxS(") as v(L,N,D,C,T,R) join ") + wxString::FromUTF8(table.first.c_str()) +
-                   wxS(" on ") +
-                   DuplicateCondition({wxS("v.N"), wxS("v.D"), wxS("v.C"), wxS("v.T"), wxS("v.R")}) +
-                   wxS(" group by v.L"));
+            q,
+            wxS("select v.L,count(*) from (values ") + values + wxS(") as v(L,N,D,C,T,R) join ") +
+                wxString::FromUTF8(table.first.c_str()) + wxS(" on ") +
+                DuplicateCondition({wxS("v.N"), wxS("v.D"), wxS("v.C"), wxS("v.T"), wxS("v.R")}) +
+                wxS(" group by v.L"));
         if (ok)
             while (q.FetchRow()) booked[size_t(q.GetRowLong(0))] = q.GetRowLong(1);
         for (size_t i : table.second) {
@@ -625,8 +1159,31 @@ void FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vecto
             if (!ok) error[i] = q.GetError();
         }
     }
-    for (size_t i : check)
-        ApplyDuplicate(&(*lines)[i], found[i], tested[i], booked[i], error[i], lines->data());
+    // Equal lines are counted as they come: the first ones take the registrations found.
+    std::unordered_map<std::string, long> settled;
+    for (size_t i : check) {
+        CamtLine& line = (*lines)[i];
+        const std::string key = PaymentKey(line);
+        ApplyDuplicate(&line, found[i], tested[i], booked[i], error[i], settled[key]);
+        if (line.state == CamtState::BookedBefore) ++settled[key];
+    }
+}
+
+// The "Pagato" each line proposes, and whether it settles its document: the lines of the file
+// booked before it on the same document count as paid already. A document marked paid stays so
+// unless the user clears the tick; otherwise the tick follows from whether the payments reach
+// the total.
+void ProposePaid(std::vector<CamtLine>* lines) {
+    std::unordered_map<std::string, long long> ahead;  // bookable amounts before, per document
+    for (CamtLine& line : *lines) {
+        if (!line.hasOpenAmount) continue;
+        long long& before = ahead[DocumentKey(line.docTypeRif, line.docNkob)];
+        const long long open = line.openAmount - before;
+        line.settles = line.amount == open;
+        line.proposedPaid = line.docPaid || line.amount >= open;
+        line.paid = line.proposedPaid;
+        if (line.state == CamtState::Bookable) before += line.amount;
+    }
 }
 
 // The documents that the credits of a notification may pay, read with one statement per active
@@ -686,7 +1243,7 @@ public:
             if (pick.empty()) continue;
             if (!Select(docs, wxS("select NKOB,PAGMOD,PAGCNT,PAGRIF,ltrim(PAGRIF,'0'),"
                                   "CHAR_LENGTH(PAGRIF) > 1,coalesce(TOTALE,0)-coalesce(ACCONTO,0),"
-                                  "VALUTA from ") +
+                                  "VALUTA,PAGATO from ") +
                                   tabella + wxS(" where ") + anyOf(wxS("PAGCNT"), accounts, text) +
                                   wxS(" and (") + pick + wxS(") order by NKOB")))
                 continue;
@@ -695,6 +1252,7 @@ public:
                 doc.nkob = docs.GetRowLong(0);
                 doc.open = Cents(docs.GetRowDouble(6));
                 doc.valuta = docs.GetRowLong(7);
+                doc.pagato = docs.GetRowBool(8);
                 const long pagmod = docs.GetRowLong(1);
                 const bool hasRef = docs.GetRowBool(5);
                 const std::string account = docs.GetRow(2);
@@ -734,6 +1292,7 @@ public:
             found->nkob = doc.nkob;
             found->open = doc.open;
             found->valuta = doc.valuta;
+            found->pagato = doc.pagato;
             return true;
         }
         return false;
@@ -748,6 +1307,7 @@ private:
         long nkob = 0;
         long long open = 0;
         long valuta = 0;
+        bool pagato = false;
     };
     static std::string Index(CreditKey::Kind kind, long typeRif, const std::string& account,
                              const std::string& value) {
@@ -768,20 +1328,22 @@ void MatchCamtLine(void* handle, CamtLine* line) {
 }
 
 void MatchCamtLines(void* handle, std::vector<CamtLine>* lines) {
-    // The credits' candidate documents are read once, one statement per debtor type, and found
-    // again through a hash map; a debit names its document by its key. Whether a registration
-    // exists already is asked once per registrations table for all lines.
+    // The candidate documents are read once, one statement per document type (debtor types for
+    // the credits, the creditor types the debits' keys name), and found again through hash maps.
+    // Whether a registration exists already is asked once per registrations table for all lines.
     CreditIndex credits(handle, *lines);
+    DebitIndex debits(handle, *lines);
     std::vector<Found> found(lines->size());
     std::vector<size_t> check;
     for (size_t i = 0; i < lines->size(); ++i) {
         CamtLine& line = (*lines)[i];
         ClearMatch(&line);
-        const bool matched = line.kind == CamtKind::Debit ? FindDebit(handle, line, &found[i])
+        const bool matched = line.kind == CamtKind::Debit ? debits.Find(line, &found[i])
                                                           : credits.Find(line, &found[i]);
         if (matched && ApplyMatch(&line, found[i])) check.push_back(i);
     }
     FindDuplicates(handle, lines, found, check);
+    ProposePaid(lines);
 }
 
 CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {
@@ -840,14 +1402,109 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
 
 namespace {
 
+// What a booking pass knows of one document between its lines: the row version (xmin) its last
+// booking left, and how many registrations each payment key of the pass has in the document.
+// While the row version is the one the pass left, no one else changed the document's
+// registrations (whoever does rewrites ACCONTO under the row lock), so the counts and ACCONTO
+// carry on from the pass's own bookings instead of being read again from every registration.
+struct DocumentState {
+    std::string counted;  // the row version for which booked holds
+    std::string left;     // the row version the pass's last booking left
+    std::unordered_map<std::string, long> booked;
+};
+
+class BookingPass {
+public:
+    BookingPass(void* handle, std::vector<CamtLine>* lines) : m_handle(handle), m_lines(lines) {
+        for (size_t i = 0; i < lines->size(); ++i) {
+            const CamtLine& l = (*lines)[i];
+            if (l.state == CamtState::Bookable || l.state == CamtState::Failed)
+                m_pending[DocumentKey(l.typeRif, l.nkob)].push_back(i);
+        }
+    }
+
+    // The registrations equal to line that tabcnt holds now: from the pass's counts while the
+    // document's row is as the pass left it, else read again for every pending line of the
+    // document in one statement. False when the test cannot be made.
+    bool Booked(CSqlVox& q, const wxString& tabcnt, const CamtLine& line,
+                const std::string& version, long* count) {
+        DocumentState& doc = m_docs[DocumentKey(line.typeRif, line.nkob)];
+        if (doc.counted.empty() || doc.counted != version) {
+            doc.counted.clear();
+            doc.booked.clear();
+            wxString values;
+            for (size_t i : m_pending[DocumentKey(line.typeRif, line.nkob)]) {
+                const DuplicateValues v = LineValues(line.nkob, (*m_lines)[i]);
+                values << (values.empty() ? wxS("") : wxS(",")) << wxS("(") << i << wxS(",")
+                       << v.date << wxS("::date,") << v.cents << wxS(",") << v.debit << wxS(",")
+                       << v.bankReference << wxS(")");
+            }
+            if (values.empty()) {
+                const DuplicateValues v = LineValues(line.nkob, line);
+                values << wxS("(") << m_lines->size() << wxS(",") << v.date << wxS("::date,")
+                       << v.cents << wxS(",") << v.debit << wxS(",") << v.bankReference << wxS(")");
+            }
+            const wxString sql =
+                wxS("select v.L,count(t.NKOB) from (values ") + values +
+                wxS(") as v(L,D,C,T,R) left join ") + tabcnt + wxS(" t on ") +
+                DuplicateCondition({wxString::Format(wxS("%ld"), line.nkob), wxS("v.D"), wxS("v.C"),
+                                    wxS("v.T"), wxS("v.R")}) +
+                wxS(" group by v.L");
+            if (!Select(q, sql)) return false;
+            while (q.FetchRow()) {
+                const size_t at = static_cast<size_t>(q.GetRowLong(0));
+                const CamtLine& l = at < m_lines->size() ? (*m_lines)[at] : line;
+                doc.booked[PaymentKey(l)] = q.GetRowLong(1);
+            }
+            doc.counted = version;
+        }
+        const auto at = doc.booked.find(PaymentKey(line));
+        *count = at == doc.booked.end() ? 0 : at->second;
+        return true;
+    }
+
+    // Whether the document's row is the one the pass's last booking left, so that its ACCONTO
+    // is the sum of its registrations.
+    bool Unchanged(const CamtLine& line, const std::string& version) {
+        const std::string& left = m_docs[DocumentKey(line.typeRif, line.nkob)].left;
+        return !left.empty() && left == version;
+    }
+
+    // After a commit: the document's new row version, and one more registration of the key.
+    void Record(const CamtLine& line, const std::string& version) {
+        DocumentState& doc = m_docs[DocumentKey(line.typeRif, line.nkob)];
+        doc.left = version;
+        doc.counted = version;
+        ++doc.booked[PaymentKey(line)];
+    }
+
+    // Equal lines of the file booked already (found booked before, or in this pass).
+    long& Settled(const CamtLine& line) { return m_settled[PaymentKey(line)]; }
+    void CountSettled() {
+        for (const CamtLine& l : *m_lines)
+            if (l.state == CamtState::Booked || l.state == CamtState::BookedBefore)
+                ++m_settled[PaymentKey(l)];
+    }
+
+    void* Handle() const { return m_handle; }
+
+private:
+    void* m_handle;
+    std::vector<CamtLine>* m_lines;
+    std::unordered_map<std::string, std::vector<size_t>> m_pending;
+    std::unordered_map<std::string, DocumentState> m_docs;
+    std::unordered_map<std::string, long> m_settled;
+};
+
 // Books line; settled is the number of equal lines of the same file booked already.
-CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, long settled) {
+CamtState BookOne(BookingPass& pass, CamtLine* line, const wxString& ownVatNumber, long settled) {
     if ((line->state != CamtState::Bookable && line->state != CamtState::Failed) ||
         line->typeRif <= 0 || line->nkob <= 0) {
         return line->state;
     }
+    void* handle = pass.Handle();
     const wxString notOwn =
-        wxString::Format(L"Il conto %s non è uno dei conti propri.", line->account);
+        wxString::Format(L"Il conto %s non è uno dei conti propri.", line->account.str());
     if (!IbanOk(line->account)) return Fail(line, notOwn);
 
     CSqlTransaction transaction(handle);
@@ -880,8 +1537,8 @@ CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, lo
         return Fail(line, L"Il movimento non paga questo tipo di documento.");
 
     if (!Select(q, wxString::Format(wxS("select NCLIENTE,CLIENTE,NIVA,IVA,VALUTA,"
-                                        "to_char(DATA,'DD.MM.YYYY'),INFO from %s where NKOB=%ld "
-                                        "for update"),
+                                        "to_char(DATA,'DD.MM.YYYY'),INFO,xmin::text from %s where "
+                                        "NKOB=%ld for update"),
                                     tabella, line->nkob)))
         return Fail(line, kMsgDb, &q);
     if (!q.FetchRow()) return Fail(line, L"Il documento non esiste più.");
@@ -892,15 +1549,18 @@ CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, lo
     const long valuta = q.GetRowLong(4);
     const wxString docDate = Text(q, 5);
     const wxString info = Text(q, 6);
-    if (!line->currency.IsSameAs(DocumentCurrency(valuta), false))
+    const std::string version = q.GetRow(7);
+    if (!line->currency->IsSameAs(DocumentCurrency(valuta), false))
         return Fail(line, L"La valuta del movimento è diversa da quella del documento.");
     if (line->bookingDate.empty() || !BankReferenceOk(line->bankReference))
         return Fail(line, L"Data di registrazione o riferimento bancario non validi.");
+    // Whether the document is as this pass left it, before Booked reads the counts anew.
+    const bool unchanged = pass.Unchanged(*line, version);
 
     // Under the document's lock: a registration that another workstation wrote meanwhile is
     // seen here.
     long booked = 0;
-    if (!CountBooked(q, tabcnt, line->nkob, *line, &booked)) return Fail(line, kMsgDb, &q);
+    if (!pass.Booked(q, tabcnt, *line, version, &booked)) return Fail(line, kMsgDb, &q);
     if (booked > settled) {
         line->state = CamtState::BookedBefore;
         line->note = L"Movimento già registrato.";
@@ -926,17 +1586,41 @@ CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, lo
         DocNumberText(share, 2), TextOfCents(line->amount), Bool(debit), Bool(nsiva), Literal(niva),
         Literal(line->bankReference));
     if (!q.Query(Utf8(insert))) return Fail(line, kMsgDb, &q);
-    DocumentPaid paid;
-    wxString error;
-    if (!RecomputeDocumentAcconto(handle, tabella, tabcnt, line->nkob, creditor, &paid, &error)) {
-        Fail(line, kMsgDb);
-        line->dbError = error;
-        return line->state;
+
+    // ACCONTO from the registrations: summed anew, unless the row is as this pass left it, when
+    // the sum it holds is the one of the registrations before this one.
+    wxString acconto = wxS("round(coalesce(ACCONTO,0)::numeric,2)");
+    wxString set;
+    if (!unchanged) {
+        DocumentPaid before;
+        wxString error;
+        if (!RecomputeDocumentAcconto(handle, tabella, tabcnt, line->nkob, creditor, &before,
+                                      &error)) {
+            Fail(line, kMsgDb);
+            line->dbError = error;
+            return line->state;
+        }
+    } else {
+        acconto << wxS("+") << TextOfCents(line->amount);
+        set = wxS(",ACCONTO=") + acconto;
     }
-    const wxString update = wxString::Format(wxS("update %s set PAGATO=%s where NKOB=%ld"), tabella,
-                                             Bool(line->paid), line->nkob);
-    if (!q.Query(Utf8(update))) return Fail(line, kMsgDb, &q);
+    // The paid mark: the user's own choice where the user changed the tick proposed; otherwise
+    // the mark the document holds, set once the payments reach the total (a proposal counted on
+    // lines of the file that then failed marks nothing).
+    wxString pagato;
+    if (line->paid != line->proposedPaid)
+        pagato = Bool(line->paid);
+    else
+        pagato = wxS("(coalesce(PAGATO,false) or ") + acconto +
+                 wxS(" >= round(coalesce(TOTALE,0)::numeric,2))");
+    if (!Select(q, wxString::Format(wxS("update %s set PAGATO=%s%s where NKOB=%ld returning "
+                                        "xmin::text"),
+                                    tabella, pagato, set, line->nkob)) ||
+        !q.FetchRow())
+        return Fail(line, kMsgDb, &q);
+    const std::string left = q.GetRow(0);
     if (!transaction.Commit()) return Fail(line, kMsgDb);
+    pass.Record(*line, left);
 
     line->state = CamtState::Booked;
     line->note.clear();
@@ -947,21 +1631,36 @@ CamtState BookOne(void* handle, CamtLine* line, const wxString& ownVatNumber, lo
 }  // namespace
 
 CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber) {
-    return BookOne(handle, line, ownVatNumber, 0);
+    std::vector<CamtLine> one(1, *line);
+    BookingPass pass(handle, &one);
+    BookOne(pass, &one.front(), ownVatNumber, 0);
+    *line = one.front();
+    return line->state;
 }
 
 CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
-                             const wxString& ownVatNumber) {
+                             const wxString& ownVatNumber, const CamtProgress& progress) {
     CamtBookResult result;
-    const CamtLine* first = lines->data();
-    const CamtLine* last = first + lines->size();
+    BookingPass pass(handle, lines);
+    pass.CountSettled();
+    size_t todo = 0;
+    for (const CamtLine& line : *lines)
+        todo += line.state == CamtState::Bookable || line.state == CamtState::Failed;
+    size_t done = 0;
     for (CamtLine& line : *lines) {
         if (line.state != CamtState::Bookable && line.state != CamtState::Failed) continue;
-        const long settled = SettledEqualLines(line, first, last);
-        const CamtState state = BookOne(handle, &line, ownVatNumber, settled);
+        if (progress && !progress(done, todo)) {
+            result.cancelled = true;
+            break;
+        }
+        ++done;
+        long& settled = pass.Settled(line);
+        const CamtState state = BookOne(pass, &line, ownVatNumber, settled);
+        if (state == CamtState::Booked || state == CamtState::BookedBefore) ++settled;
         if (state == CamtState::Booked) ++result.booked;
         if (state == CamtState::Failed) ++result.failed;
         if (state == CamtState::BookedBefore) ++result.bookedMeanwhile;
     }
+    if (progress && !result.cancelled) progress(done, todo);
     return result;
 }

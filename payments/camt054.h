@@ -17,14 +17,71 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The kind of a transaction, by the indicator of its entry; the grid's type codes "0", "1", "2".
-enum class CamtKind { Credit, Other, Debit };
+// A text of a line, one pointer wide: the lines of one entry share the texts of their entry and
+// notification (account, date, status), and an empty text takes no memory, so that a file of
+// many small transactions is held in memory not much larger than the file. Read it as a
+// wxString (it converts, and -> reaches the wxString's functions); assign any text to it.
+class CamtText {
+public:
+    CamtText() = default;
+    CamtText(const wxString& text);                              // NOLINT: a text like any other
+    CamtText(const wchar_t* text) : CamtText(wxString(text)) {}  // NOLINT
+    CamtText(const char* text) : CamtText(wxString::FromUTF8(text)) {}  // NOLINT
+    CamtText(const CamtText& other) noexcept : m_rep(other.m_rep) {
+        if (m_rep) ++m_rep->refs;
+    }
+    CamtText(CamtText&& other) noexcept : m_rep(other.m_rep) { other.m_rep = nullptr; }
+    CamtText& operator=(CamtText other) noexcept {
+        std::swap(m_rep, other.m_rep);
+        return *this;
+    }
+    ~CamtText() { clear(); }
 
-enum class CamtState {
+    const wxString& str() const { return m_rep ? m_rep->text : Empty(); }
+    operator const wxString&() const { return str(); }  // NOLINT
+    const wxString* operator->() const { return &str(); }
+    bool empty() const { return m_rep == nullptr; }
+    size_t length() const { return str().length(); }
+    void clear() noexcept {
+        if (m_rep && --m_rep->refs == 0) delete m_rep;
+        m_rep = nullptr;
+    }
+
+private:
+    struct Rep {
+        std::atomic<long> refs{1};
+        wxString text;
+    };
+    static const wxString& Empty();
+    Rep* m_rep = nullptr;
+};
+
+inline bool operator==(const CamtText& a, const CamtText& b) { return a.str() == b.str(); }
+inline bool operator==(const CamtText& a, const wxString& b) { return a.str() == b; }
+inline bool operator==(const CamtText& a, const char* b) {
+    return a.str() == wxString::FromUTF8(b);
+}
+inline bool operator==(const CamtText& a, const wchar_t* b) { return a.str() == wxString(b); }
+template <typename T>
+bool operator!=(const CamtText& a, const T& b) {
+    return !(a == b);
+}
+inline std::ostream& operator<<(std::ostream& out, const CamtText& text) {
+    return out << text.str().utf8_string();
+}
+
+// The kind of a transaction, by the indicator of its entry; the grid's type codes "0", "1", "2".
+enum class CamtKind : unsigned char { Credit, Other, Debit };
+
+enum class CamtState : unsigned char {
     Unmatched,     // no document found: an unmatched debit is shown grey, a credit is not
     BookedBefore,  // the same registration exists already: grey
     NotBookable,   // a document was found but the line must not be booked (note says why): grey
@@ -36,35 +93,38 @@ enum class CamtState {
 // One transaction of the notification: one line of the dialog's grid.
 struct CamtLine {
     // --- From the file.
-    wxString account;  // IBAN of the notification's account ("Conto")
-    CamtKind kind = CamtKind::Credit;
-    wxString currency;           // currency of the transaction's amount, as in the file (Ccy)
+    CamtText account;            // IBAN of the notification's account ("Conto")
+    CamtText currency;           // currency of the transaction's amount, as in the file (Ccy)
     long long amount = 0;        // the transaction's amount in cents, above 0
-    wxString bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
+    CamtText bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
                                  // none (or none that is a valid date)
-    wxString bankReference;      // the bank's reference of the transaction (AcctSvcrRef)
-    wxString accountReference;   // the entry's reference (NtryRef), else the account IBAN
-    wxString creditorReference;  // structured reference (RmtInf/Strd/CdtrRefInf/Ref)
-    wxString message;            // first unstructured message (RmtInf/Ustrd)
-    wxString instructionId;      // Refs/InstrId
-    wxString endToEndId;         // Refs/EndToEndId
-    wxString status;             // status of the entry (Sts, "BOOK", "PDNG", "INFO")
+    CamtText bankReference;      // the bank's reference of the transaction (AcctSvcrRef)
+    CamtText accountReference;   // the entry's reference (NtryRef), else the account IBAN
+    CamtText creditorReference;  // structured reference (RmtInf/Strd/CdtrRefInf/Ref)
+    CamtText message;            // first unstructured message (RmtInf/Ustrd)
+    CamtText instructionId;      // Refs/InstrId
+    CamtText endToEndId;         // Refs/EndToEndId
+    CamtText status;             // status of the entry (Sts, "BOOK", "PDNG", "INFO")
     bool reversal = false;       // the entry reverses an earlier one (RvslInd true)
+    CamtKind kind = CamtKind::Credit;
 
     // --- From the matching (MatchCamtLine) and the booking.
     CamtState state = CamtState::Unmatched;
-    long typeRif = 0;         // the grid line's parameter: Documenti.RIF; 0 unless bookable
-    long nkob = 0;            // the grid line's extra value: the document's NKOB; 0 likewise
-    long docTypeRif = 0;      // the type and NKOB of the document found, also when the line
-    long docNkob = 0;         // is not bookable (0 when none): equal payments are counted by it
-    wxString documentNumber;  // "N° Documento" of the document found (empty when none)
-    bool hasOpenAmount = false;
+    long typeRif = 0;          // the grid line's parameter: Documenti.RIF; 0 unless bookable
+    long nkob = 0;             // the grid line's extra value: the document's NKOB; 0 likewise
+    long docTypeRif = 0;       // the type and NKOB of the document found, also when the line
+    long docNkob = 0;          // is not bookable (0 when none): equal payments are counted by it
+    CamtText documentNumber;   // "N° Documento" of the document found (empty when none)
     long long openAmount = 0;  // "Scoperto": TOTALE - ACCONTO of the document found, in cents
-    bool settles = false;      // the amount equals the open amount to the cent
-    bool paid = false;         // "Pagato": starts as settles; the user may change it before
-                               // booking, and it becomes the document's PAGATO
-    wxString note;             // why the line is not bookable, or why its booking failed
-    wxString dbError;          // Failed: the server's message, when a statement failed
+    bool hasOpenAmount = false;
+    bool settles = false;       // the amount equals what is open once the lines of the file booked
+                                // before it on the same document are paid, to the cent
+    bool docPaid = false;       // the document was marked paid (PAGATO) when it was read
+    bool proposedPaid = false;  // the tick proposed: the document is marked paid already, or
+                                // the payments reach its total with this line
+    bool paid = false;  // "Pagato": starts as proposedPaid; the user may change it before booking
+    CamtText note;      // why the line is not bookable, or why its booking failed
+    CamtText dbError;   // Failed: the server's message, when a statement failed
 };
 
 // --- Values shown in the grid ---------------------------------------------------------------
@@ -93,24 +153,26 @@ struct CamtFile {
         TooDeep,          // elements nested deeper than any notification needs
         NoIban,           // no transaction, and an account is not identified by an IBAN
         NoEntries,        // a notification without any transaction to show
+        TooLong,          // a text longer than its element allows (element names it)
+        Encoding,         // declared in an encoding that cannot be read
     };
     Status status = OpenFailed;
     wxString message;  // what the user is told when the file is refused (Italian)
+    wxString element;  // TooLong: the path of the element ("Document/.../Ustrd", "...@Ccy")
     std::vector<CamtLine> lines;
 };
 
 // Reads the notification file at path. Refused (with lines empty and message set) when it is
 // larger than maxBytes, holds a DOCTYPE declaration, nests its elements deeper than any
-// notification needs, is not well-formed UTF-8 XML or is not a camt.054 notification (root
-// Document holding BkToCstmrDbtCdtNtfctn), and when it yields no transaction: NoIban when the
-// walk met an account not identified by an IBAN, else NoEntries. Nothing is shown. The file is
-// read as one stream that keeps only the elements below (no tree of the document is built), in
-// time and memory linear in its size.
-// Element names may carry a namespace prefix. Walk: for each notification (Ntfctn) with an
-// account IBAN (the first one without ends the walk), for each entry (Ntry) with a credit/debit
-// indicator (the first without ends the notification), for each transaction of the entry's
-// first NtryDtls with an amount (the first without ends the entry): a line, unless the amount
-// is not a number or 0. The booking date is BookgDt/Dt or the date part of BookgDt/DtTm.
+// notification needs, is not well-formed XML, is declared in an encoding that cannot be read
+// (Encoding; UTF-8, UTF-16, ISO-8859-1 and US-ASCII are read), holds a text longer than the
+// notification's schema allows for its element (TooLong, element naming it: references 35,
+// unstructured message 140, names 140, additional information 500, ...) or is not a camt.054
+// notification (root Document holding BkToCstmrDbtCdtNtfctn), and when it yields no
+// transaction: NoIban when the walk met an account not identified by an IBAN, else NoEntries.
+// Nothing is shown. The file is read by one stream that keeps only the values of the lines (no
+// tree of the document is built), in time linear in its size and memory linear in the number of
+// lines.
 CamtFile ReadCamt054(const wxString& path, size_t maxBytes = kCamtMaxFileSize);
 // The same on the file's bytes.
 CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSize);
@@ -159,9 +221,10 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
 // Books one Bookable line in one transaction: the own account whose IBAN is the line's account,
 // one registration in the type's CNT table (date = booking date, RIFCNT = that account, text by
 // CamtRegistrationText, VALUTA = the document's, VAT share and number as below, IMPORTO = the
-// amount, TMOV = debit, IDTRANSAZIONE = the bank reference), then the document's ACCONTO
-// recomputed from its registrations (RecomputeDocumentAcconto, under the document's row lock)
-// and its PAGATO = line->paid. VAT: with the document's rate above 0, a debit
+// amount, TMOV = debit, IDTRANSAZIONE = the bank reference), then, under the document's row lock,
+// its ACCONTO from its registrations and its PAGATO: line->paid where the user changed the tick
+// from proposedPaid; otherwise as the document holds it, and true once ACCONTO reaches TOTALE.
+// VAT: with the document's rate above 0, a debit
 // takes the document's NIVA, a credit (or a debit whose document has none) ownVatNumber; the
 // share is amount / (100 + rate) * rate, or 0 with NSIVA when the rate is 0 or there is no
 // number. Everything is undone at the first failure: the line becomes Failed with note (and
@@ -169,20 +232,26 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
 // document cannot be read, the document's currency or the type's direction no longer fit, or a
 // statement fails. A registration found already (more than the equal lines of the same file
 // booked already account for: none for BookCamtLine alone) makes it BookedBefore without
-// booking. Lines
-// that are not Bookable (or Failed, which may be tried again) are left as they are. Returns the
-// new state.
+// booking. Lines that are not Bookable (or Failed, which may be tried again) are left as they
+// are. Returns the new state.
 CamtState BookCamtLine(void* handle, CamtLine* line, const wxString& ownVatNumber);
 
 struct CamtBookResult {
     int booked = 0;
     int failed = 0;           // lines that are now Failed; their note (and dbError) tells why
     int bookedMeanwhile = 0;  // lines found booked meanwhile (now BookedBefore, with their note)
+    bool cancelled = false;   // the progress asked to stop; the lines after stay as they were
 };
-// Books every Bookable (or Failed) line, each on its own: a failing line is undone alone and the
-// pass goes on. Equal payments of the file (same document, date, amount, direction and bank
-// reference) are each booked once: a line is found booked already only when the document holds
-// more such registrations than the other equal lines of the vector booked already account for.
-// The dialog drops the Booked lines and keeps the others it tried visible with their note.
+// Told before each line to book how many of todo lines are done (and once more at the end);
+// returning false stops the pass before the next line.
+using CamtProgress = std::function<bool(size_t done, size_t todo)>;
+// Books every Bookable (or Failed) line, each in its own transaction: a failing line is undone
+// alone and the pass goes on; a line booked stays booked when the pass is stopped. Equal payments
+// of the file (same document, date, amount, direction and bank reference) are each booked once: a
+// line is found booked already only when the document holds more such registrations than the
+// other equal lines of the vector booked already account for. Time linear in the number of lines,
+// also for many lines on one document. The dialog drops the Booked lines and keeps the others
+// visible with their note.
 CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
-                             const wxString& ownVatNumber);
+                             const wxString& ownVatNumber,
+                             const CamtProgress& progress = CamtProgress());

@@ -15,9 +15,11 @@
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bankfiles_fixture.h"
 #include "dlgreadcamt.h"
@@ -379,7 +381,8 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
         EXPECT_EQ(grid->GetLineParam(0), 0);
 
         // Pending, reversed and unmatched entries are all grey and never booked.
-        dlg.ReadFile(wxString::FromUTF8(Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml")));
+        dlg.ReadFile(wxString::FromUTF8(
+            Sample("dvbern_v00104_camt_054_Beispiel_NoCrdtBookedNotReversed.xml")));
         ASSERT_EQ(grid->GetLine(), 3);
         for (int line = 0; line < 3; ++line) {
             EXPECT_TRUE(LineColoured(grid, line, 5, kGrey)) << line;
@@ -395,7 +398,8 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
 
         // A file that is no notification is refused; the grid stays as it was.
         dlg.ReadFile(wxString::FromUTF8(esrFile));
-        dlg.ReadFile(wxString::FromUTF8(Sample("dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml")));
+        dlg.ReadFile(
+            wxString::FromUTF8(Sample("dvbern_invalid_camt_054_Beispiel_NotificationMissing.xml")));
         EXPECT_EQ(answers.Seen().back().message, L"Il file xml non è una notifica camt.054!");
         EXPECT_EQ(answers.Seen().back().style & wxICON_ERROR, wxICON_ERROR);
         EXPECT_EQ(grid->GetLine(), 1);
@@ -422,6 +426,66 @@ TEST_F(BankDialogs, TheCamtDialogMatchesBooksGreysAndRefuses) {
     EXPECT_EQ(chooserMessage, "Apri file xml");
     EXPECT_EQ(answers.Pending(), 0u);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "1");
+}
+
+// A notification of credits to the account of the samples, each paying document nkob of the
+// invoices by its key at the start of the message.
+std::string KeyCredits(long nkob, const std::vector<std::string>& amounts) {
+    char key[32];
+    std::snprintf(key, sizeof key, "01.%06lX", nkob);
+    std::string entries;
+    for (size_t i = 0; i < amounts.size(); ++i)
+        entries +=
+            "<Ntry><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2024-03-05</Dt>"
+            "</BookgDt><NtryDtls><TxDtls><Refs><AcctSvcrRef>RATA-" +
+            std::to_string(nkob) + "-" + std::to_string(i + 1) +
+            "</AcctSvcrRef></Refs><Amt Ccy=\"CHF\">" + amounts[i] + "</Amt><RmtInf><Ustrd>" + key +
+            "</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Document><BkToCstmrDbtCdtNtfctn><Ntfctn>"
+           "<Acct><Id><IBAN>CH160077401231234567</IBAN></Id></Acct>" +
+           entries + "</Ntfctn></BkToCstmrDbtCdtNtfctn></Document>";
+}
+
+TEST_F(BankDialogs, TheCamtBookingKeepsThePaidMarkTrue) {
+    for (long nkob : {7, 8}) {
+        Doc d;
+        d.nkob = nkob;
+        d.pagmod = 3;
+        d.pagcnt = "CH160077401231234567";
+        d.totale = 100.0;
+        Insert(d);
+    }
+    Exec("update DOC_001 set PAGATO=true where NKOB=8");  // marked paid by hand
+    const std::string instalments = m_dir + "/rate.xml";
+    std::ofstream(instalments, std::ios::binary) << KeyCredits(7, {"60.00", "40.00"});
+    const std::string onPaid = m_dir + "/pagato.xml";
+    std::ofstream(onPaid, std::ios::binary) << KeyCredits(8, {"25.00"});
+
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    RunInside(answers, dlg, [&] {
+        // Two instalments of one invoice: the second pays what the first leaves open.
+        ASSERT_TRUE(dlg.ReadFile(wxString::FromUTF8(instalments)));
+        ASSERT_EQ(grid->GetLine(), 2);
+        EXPECT_EQ(grid->GetValue(7, 0), "");
+        EXPECT_EQ(grid->GetValue(7, 1), "1");
+        EXPECT_TRUE(LineColoured(grid, 0, 0, wxColour(255, 0, 0)));
+        EXPECT_TRUE(LineColoured(grid, 1, 0, kGreen));
+        Press(&dlg, 5100);
+        EXPECT_EQ(grid->GetLine(), 0);
+
+        // A payment onto an invoice marked paid by hand keeps the mark.
+        ASSERT_TRUE(dlg.ReadFile(wxString::FromUTF8(onPaid)));
+        ASSERT_EQ(grid->GetLine(), 1);
+        EXPECT_EQ(grid->GetValue(7, 0), "1");
+        Press(&dlg, 5100);
+        EXPECT_EQ(grid->GetLine(), 0);
+    });
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=7"), "100|true");
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=8"), "25|true");
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "3");
 }
 
 TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {

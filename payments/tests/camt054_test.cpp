@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/xml/xml.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -278,7 +281,7 @@ TEST(CamtRead, TheSampleValuesComeOutAsTheBanksWroteThem) {
     EXPECT_EQ(demo.lines[0].amount + demo.lines[1].amount, 100000);
 }
 
-TEST(CamtRead, DoctypesOversizedFilesAndOtherEncodingsAreRefused) {
+TEST(CamtRead, DoctypesAndOversizedFilesAreRefused) {
     const std::string valid =
         Camt(kNotified, {Entry{"CRDT", "<Dt>2024-03-05</Dt>", "BOOK", "", "", {Tx{}}}});
     const std::string doctype =
@@ -305,13 +308,162 @@ TEST(CamtRead, DoctypesOversizedFilesAndOtherEncodingsAreRefused) {
     EXPECT_EQ(f.message, L"Errore apertura file xml!");
     EXPECT_EQ(ReadCamt054("/tmp").status, CamtFile::OpenFailed);
     EXPECT_EQ(ParseCamt054("<Document><BkToCstmrDbtCdtNtfctn>").status, CamtFile::OpenFailed);
-    // UTF-16 would hide a DOCTYPE from the byte search.
-    std::string utf16 = "\xff\xfe";
-    for (char c : std::string("<Document/>")) {
-        utf16 += c;
-        utf16 += '\0';
+}
+
+// The characters of a UTF-8 text.
+std::vector<wchar_t> Chars(const std::string& utf8) {
+    const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
+    return std::vector<wchar_t>(text.wc_str(), text.wc_str() + text.length());
+}
+
+// The text in UTF-16, little or big endian, with its byte-order mark (characters below 65536).
+std::string Utf16(const std::string& utf8, bool big) {
+    std::string out = big ? "\xfe\xff" : "\xff\xfe";
+    for (wchar_t c : Chars(utf8)) {
+        const char hi = static_cast<char>((c >> 8) & 0xff), lo = static_cast<char>(c & 0xff);
+        out += big ? hi : lo;
+        out += big ? lo : hi;
     }
-    EXPECT_EQ(ParseCamt054(utf16).status, CamtFile::OpenFailed);
+    return out;
+}
+
+// The text in ISO-8859-1 (every character below 256).
+std::string Latin1(const std::string& utf8) {
+    std::string out;
+    for (wchar_t c : Chars(utf8)) out += static_cast<char>(c);
+    return out;
+}
+
+TEST(CamtRead, TheDeclaredEncodingIsHonoured) {
+    Entry e;
+    Tx t;
+    t.ustrd = "Müller Zürich";
+    t.bankRef = "Réf-1";
+    e.txs = {t};
+    const std::string utf8 = Camt(kNotified, {e});
+    auto declared = [&utf8](const std::string& encoding) {
+        std::string xml = utf8;
+        xml.replace(xml.find("UTF-8"), 5, encoding);
+        return xml;
+    };
+    const std::string doctype =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE Document "
+        "[<!ENTITY a \"a\">]><Document><BkToCstmrDbtCdtNtfctn/></Document>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CamtFile::Status status;
+    };
+    const std::vector<Case> cases = {
+        {"utf8.xml", utf8, CamtFile::Read},
+        {"latin1.xml", Latin1(declared("ISO-8859-1")), CamtFile::Read},
+        {"utf16le.xml", Utf16(declared("UTF-16"), false), CamtFile::Read},
+        {"utf16be.xml", Utf16(declared("UTF-16"), true), CamtFile::Read},
+        {"ascii.xml",
+         Camt(kNotified, {Entry{"CRDT", "<Dt>2024-03-05</Dt>", "BOOK", "", "", {Tx{}}}}),
+         CamtFile::Read},
+        {"doctype16.xml", Utf16(doctype, false), CamtFile::Doctype},
+        {"koi8.xml", declared("KOI8-R"), CamtFile::Encoding},
+    };
+    kobtest::TempFolder dir;
+    for (const Case& c : cases) {
+        const CamtFile f = ReadCamt054(dir.Write(c.name, c.bytes));
+        EXPECT_EQ(f.status, c.status) << c.name << ": " << f.message;
+        if (c.status != CamtFile::Read) {
+            EXPECT_TRUE(f.lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(f.lines.size(), 1u) << c.name;
+        if (std::string(c.name) == "ascii.xml") continue;
+        EXPECT_EQ(f.lines[0].message, L"Müller Zürich") << c.name;
+        EXPECT_EQ(f.lines[0].bankReference, L"Réf-1") << c.name;
+        EXPECT_EQ(f.lines[0].amount, 10000) << c.name;
+    }
+    // An encoding the reader does not know is named, never reported as a broken file.
+    const CamtFile koi8 = ParseCamt054(declared("KOI8-R"));
+    EXPECT_EQ(koi8.message,
+              L"La codifica KOI8-R del file xml non è supportata: il file non viene elaborato!");
+}
+
+// A notification whose one transaction carries text at the place of marker.
+std::string WithText(const std::string& marker, const std::string& text) {
+    Entry e;
+    e.ntryRef = "@NTRYREF@";
+    Tx t;
+    t.bankRef = "@ACCTSVCRREF@";
+    t.instrId = "@INSTRID@";
+    t.endToEndId = "@ENDTOENDID@";
+    t.ref = "@REF@";
+    t.ustrd = "@USTRD@";
+    e.txs = {t};
+    std::string xml = Camt("@IBAN@", {e});
+    xml.replace(xml.find("</Ntry>"), 7, "<AddtlNtryInf>@ADDTLNTRYINF@</AddtlNtryInf></Ntry>");
+    xml.replace(xml.find("<TxDtls>"), 8,
+                "<TxDtls><RltdPties><Dbtr><Nm>@NM@</Nm></Dbtr></RltdPties>");
+    xml.replace(xml.find("Ccy=\"CHF\""), 9, "Ccy=\"@CCY@\"");
+    const std::vector<std::pair<std::string, std::string>> defaults = {
+        {"@NTRYREF@", "010391391"},
+        {"@ACCTSVCRREF@", "BANK-1"},
+        {"@INSTRID@", "IID-1"},
+        {"@ENDTOENDID@", "EID-1"},
+        {"@REF@", "RF18539007547034"},
+        {"@USTRD@", "Grazie"},
+        {"@ADDTLNTRYINF@", "Info"},
+        {"@NM@", "Pia"},
+        {"@CCY@", "CHF"},
+        {"@IBAN@", kNotified}};
+    for (const auto& [m, value] : defaults) {
+        const size_t at = xml.find(m);
+        xml.replace(at, m.size(), m == marker ? text : value);
+    }
+    return xml;
+}
+
+std::string Repeat(const std::string& piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+TEST(CamtRead, ATextLongerThanItsElementAllowsRefusesTheFileNamingTheElement) {
+    struct Case {
+        const char* marker;
+        size_t bound;
+        const char* element;  // the end of the path the refusal names
+    };
+    const Case cases[] = {
+        {"@NTRYREF@", 35, "Ntfctn/Ntry/NtryRef"},
+        {"@ACCTSVCRREF@", 35, "TxDtls/Refs/AcctSvcrRef"},
+        {"@INSTRID@", 35, "TxDtls/Refs/InstrId"},
+        {"@ENDTOENDID@", 35, "TxDtls/Refs/EndToEndId"},
+        {"@REF@", 35, "RmtInf/Strd/CdtrRefInf/Ref"},
+        {"@USTRD@", 140, "TxDtls/RmtInf/Ustrd"},
+        {"@ADDTLNTRYINF@", 500, "Ntfctn/Ntry/AddtlNtryInf"},
+        {"@NM@", 140, "TxDtls/RltdPties/Dbtr/Nm"},
+        {"@IBAN@", 34, "Acct/Id/IBAN"},
+        {"@CCY@", 3, "TxDtls/Amt@Ccy"},
+    };
+    for (const Case& c : cases) {
+        // At the bound the file is read: in characters, not bytes, and blanks around the text
+        // do not count.
+        const std::string fits = c.bound > 3 ? Repeat("\xc3\xbc", c.bound) : "EUR";
+        const CamtFile read = ParseCamt054(WithText(c.marker, "\n   " + fits + "  \n"));
+        EXPECT_EQ(read.status, CamtFile::Read) << c.marker << ": " << read.message;
+
+        for (size_t length : {c.bound + 1, size_t(1024 * 1024)}) {
+            const CamtFile f = ParseCamt054(WithText(c.marker, std::string(length, 'A')));
+            EXPECT_EQ(f.status, CamtFile::TooLong) << c.marker << " " << length;
+            EXPECT_TRUE(f.lines.empty()) << c.marker;
+            EXPECT_TRUE(f.element.EndsWith(wxString::FromUTF8(c.element))) << f.element;
+            EXPECT_TRUE(f.message.Contains(f.element)) << f.message;
+            EXPECT_TRUE(f.message.Contains(wxString::Format("%zu caratteri", c.bound)))
+                << f.message;
+        }
+    }
+    // Elements that hold others (and unknown ones) are not bounded by a text of their own.
+    std::string xml = WithText("", "");
+    xml.replace(xml.find("<Ntry>"), 6, "<Ntry><Xyz>" + std::string(100000, 'x') + "</Xyz>");
+    EXPECT_EQ(ParseCamt054(xml).status, CamtFile::Read);
 }
 
 TEST(CamtRead, PrefixesDateTimesAndTheEndsOfTheWalk) {
@@ -516,9 +668,9 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
     const std::vector<Case> cases = {
         {"deep.xml", deep, CamtFile::TooDeep, 0},
         {"deep_entries.xml", deepKept, CamtFile::TooDeep, 0},
-        {"text_kept.xml", around("@USTRD@", bigText), CamtFile::Read, bigText.size()},
+        {"text_kept.xml", around("@USTRD@", bigText), CamtFile::TooLong, 0},
         {"text_passed.xml", around(open, open + "<AddtlNtfctnInf>" + bigText + "</AddtlNtfctnInf>"),
-         CamtFile::Read, 7},
+         CamtFile::TooLong, 0},
         {"comment.xml", around(open, open + "<!--" + std::string(19 * 1024 * 1024, 'c') + "-->"),
          CamtFile::Read, 7},
         {"many_elements.xml", around(open, open + manySmall), CamtFile::Read, 7},
@@ -538,16 +690,85 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
             ASSERT_EQ(f.lines.size(), 1u) << c.name;
             EXPECT_EQ(f.lines[0].message.length(), c.messageLength) << c.name;
             EXPECT_EQ(f.lines[0].amount, 10000) << c.name;
-        } else {
+        } else if (c.status == CamtFile::TooDeep) {
             EXPECT_TRUE(f.lines.empty()) << c.name;
             EXPECT_EQ(f.message,
                       L"Il file xml ha una struttura troppo profonda per una notifica "
                       L"camt.054 e non viene elaborato!");
+        } else {
+            EXPECT_TRUE(f.lines.empty()) << c.name;
+            EXPECT_FALSE(f.element.empty()) << c.name;
         }
     }
     // The refusals that were there stay: a DOCTYPE inside a hostile file, and the size limit.
     EXPECT_EQ(ParseCamt054("<!DOCTYPE x>" + deep).status, CamtFile::Doctype);
     EXPECT_EQ(ParseCamt054(valid + std::string(kCamtMaxFileSize, ' ')).status, CamtFile::TooLarge);
+}
+
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM"); 0 when it cannot be read.
+long StatusKb(const char* name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(name) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+// Reads path in a child process and returns how much its resident memory grew at the peak, in
+// bytes (-1 when it could not be measured), and the number of lines read.
+std::pair<long long, long> PeakWhileReading(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, 0};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        long long result[2] = {-1, 0};
+        // Resets the peak to the present size, so that only the reading counts.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKb("VmRSS");
+        const CamtFile f = ReadCamt054(path);
+        const long peak = StatusKb("VmHWM");
+        if (before > 0 && peak > 0) result[0] = (peak - before) * 1024LL;
+        result[1] = static_cast<long long>(f.lines.size());
+        ssize_t done = ::write(fds[1], result, sizeof result);
+        (void)done;
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    long long result[2] = {-1, 0};
+    const ssize_t got = ::read(fds[0], result, sizeof result);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof result)) return {-1, 0};
+    return {result[0], static_cast<long>(result[1])};
+}
+
+TEST(CamtRead, AFileOfManyTinyTransactionsIsReadInMemoryAFewTimesItsSize) {
+    // As many of the smallest transactions as the size limit allows, in one entry.
+    const std::string tx = "<TxDtls><Amt Ccy=\"CHF\">1</Amt></TxDtls>\n";
+    std::string xml =
+        Camt(kNotified, {Entry{"CRDT", "<Dt>2024-03-05</Dt>", "BOOK", "", "", {Tx{}}}});
+    const size_t at = xml.find("</NtryDtls>");
+    const size_t count = (kCamtMaxFileSize - xml.size()) / tx.size();
+    std::string many;
+    many.reserve(count * tx.size());
+    for (size_t i = 0; i < count; ++i) many += tx;
+    xml.insert(at, many);
+    many = std::string();
+    ASSERT_LE(xml.size(), kCamtMaxFileSize);
+    kobtest::TempFolder dir;
+    const std::string file = dir.Write("tiny.xml", xml);
+    const size_t size = xml.size();
+    xml = std::string();
+
+    const auto [grown, lines] = PeakWhileReading(file);
+    ASSERT_GE(grown, 0) << "the peak could not be measured";
+    std::fprintf(stderr, "reading %zu bytes took %lld bytes at the peak\n", size, grown);
+    EXPECT_EQ(lines, static_cast<long>(count + 1));
+    EXPECT_LT(grown, static_cast<long long>(6 * size))
+        << grown / (1024 * 1024) << " MB for a file of " << size / (1024 * 1024) << " MB";
 }
 
 TEST(CamtRead, FilesWithoutIbanOrWithoutEntriesSaySo) {
@@ -782,7 +1003,7 @@ TEST_F(CamtDb, EntriesThatAreNotBookedPaymentsAreNeverBookable) {
     EXPECT_EQ(BookCamtLines(h(), &f.lines, kOwnVat).booked, 0);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
 
-    // Another kind, another currency, a bank reference too long for the registration.
+    // Another kind, another currency, no booking date.
     Doc chf;
     chf.nkob = 3;
     chf.pagmod = 3;
@@ -805,8 +1026,9 @@ TEST_F(CamtDb, EntriesThatAreNotBookedPaymentsAreNeverBookable) {
     EXPECT_EQ(euro.note, L"La valuta del movimento è diversa da quella del documento.");
 
     e.txs[0].ccy = "CHF";
+    // A bank reference longer than the registration holds is longer than the file may carry.
     e.txs[0].bankRef = std::string(51, 'R');
-    EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::NotBookable);
+    EXPECT_EQ(ParseCamt054(Camt(kNotified, {e})).status, CamtFile::TooLong);
     e.date.clear();
     e.txs[0].bankRef = "R";
     EXPECT_EQ(Matched(Lines(Camt(kNotified, {e}))[0]).state, CamtState::NotBookable);
@@ -940,7 +1162,7 @@ TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
     EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=2"), "1");
     EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=2"), "100");
     EXPECT_EQ(lines[2].state, CamtState::Failed);
-    EXPECT_TRUE(lines[2].note.Contains(L"non è uno dei conti propri")) << lines[2].note;
+    EXPECT_TRUE(lines[2].note->Contains(L"non è uno dei conti propri")) << lines[2].note;
     EXPECT_EQ(Scalar("select count(*) from CNT_001 where NKOB=3"), "0");
 
     // A failed line can be booked once its cause is gone.
@@ -994,13 +1216,13 @@ TEST_F(CamtDb, TwoEqualPaymentsOfOneFileAreBothBooked) {
     EXPECT_EQ(r.booked, 2);
     EXPECT_EQ(r.failed, 0);
     EXPECT_EQ(r.bookedMeanwhile, 0);
-    EXPECT_EQ(state(), "7899.5|false|2");
+    EXPECT_EQ(state(), "7899.5|true|2");  // the second pays what the first left open
     // Read again, both are payments booked before.
     std::vector<CamtLine> again = Lines(TwoEqualPayments());
     MatchCamtLines(h(), &again);
     for (const CamtLine& l : again) EXPECT_EQ(l.state, CamtState::BookedBefore);
     EXPECT_EQ(BookCamtLines(h(), &again, kOwnVat).booked, 0);
-    EXPECT_EQ(state(), "7899.5|false|2");
+    EXPECT_EQ(state(), "7899.5|true|2");
 
     // One of them was booked earlier from another file: only the second is still to book.
     insertDocument();
@@ -1025,10 +1247,13 @@ TEST_F(CamtDb, TwoEqualPaymentsOfOneFileAreBothBooked) {
     r = BookCamtLines(h(), &lines, kOwnVat);
     EXPECT_EQ(r.booked, 1);
     EXPECT_EQ(r.failed, 1);
+    // The second line's tick counted on the first: with the first failed, nothing is paid yet.
+    EXPECT_TRUE(lines[1].proposedPaid);
+    EXPECT_EQ(state(), "3949.75|false|1");
     lines[0].account = kNotified;
     r = BookCamtLines(h(), &lines, kOwnVat);
     EXPECT_EQ(r.booked, 1);
-    EXPECT_EQ(state(), "7899.5|false|2");
+    EXPECT_EQ(state(), "7899.5|true|2");
 }
 
 // Another workstation books the same file between this one's reading and booking.
@@ -1071,6 +1296,184 @@ TEST_F(CamtDb, EqualPaymentsBookedMeanwhileElsewhereAreNotBookedTwice) {
                   "7899.5|2");
     }
     CSqlVox::Close(other);
+}
+
+// A notification of credits to the notified account, one entry each, paying document nkob of
+// type 1 by its key; each transaction with a bank reference of its own.
+std::string Credits(long nkob, const std::vector<std::string>& amounts) {
+    std::vector<Entry> entries;
+    char key[32];
+    std::snprintf(key, sizeof key, "01.%06lX", nkob);
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        Entry e;
+        Tx t;
+        t.amount = amounts[i];
+        t.ustrd = key;
+        t.bankRef = "BANK-" + std::to_string(i + 1);
+        e.txs = {t};
+        entries.push_back(e);
+    }
+    return Camt(kNotified, entries);
+}
+
+Doc KeyDocument(long nkob, double totale) {
+    Doc d;
+    d.nkob = nkob;
+    d.pagmod = 3;
+    d.pagcnt = kNotified;
+    d.totale = totale;
+    return d;
+}
+
+TEST_F(CamtDb, ThePaidTickCountsTheLinesOfTheFileBookedBeforeIt) {
+    struct Case {
+        const char* name;
+        double totale;
+        bool paidByHand;                   // PAGATO set by the user before the file is read
+        std::vector<std::string> amounts;  // the payments of the file, in order
+        int untick;                        // the line whose tick the user clears (-1 none)
+        double paidMeanwhile;              // paid from elsewhere between reading and booking
+        std::vector<bool> ticks;           // proposed "Pagato" of each line
+        std::vector<bool> settles;
+        const char* after;  // ACCONTO|PAGATO
+    };
+    const Case cases[] = {
+        {"two instalments",
+         100,
+         false,
+         {"60.00", "40.00"},
+         -1,
+         0,
+         {false, true},
+         {false, true},
+         "100|true"},
+        {"three instalments",
+         100,
+         false,
+         {"30.00", "30.00", "40.00"},
+         -1,
+         0,
+         {false, false, true},
+         {false, false, true},
+         "100|true"},
+        {"the second overpays",
+         100,
+         false,
+         {"60.00", "60.00"},
+         -1,
+         0,
+         {false, true},
+         {false, false},
+         "120|true"},
+        {"part payments only",
+         100,
+         false,
+         {"30.00", "30.00"},
+         -1,
+         0,
+         {false, false},
+         {false, false},
+         "60|false"},
+        {"onto a document paid by hand", 100, true, {"25.00"}, -1, 0, {true}, {false}, "25|true"},
+        {"the user clears the mark", 100, true, {"25.00"}, 0, 0, {true}, {false}, "25|false"},
+        {"the user clears a settling tick",
+         100,
+         false,
+         {"60.00", "40.00"},
+         1,
+         0,
+         {false, true},
+         {false, true},
+         "100|false"},
+        {"the rest paid elsewhere meanwhile",
+         100,
+         false,
+         {"30.00"},
+         -1,
+         70,
+         {false},
+         {false},
+         "100|true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        Insert(KeyDocument(9, c.totale));
+        if (c.paidByHand) Exec("update DOC_001 set PAGATO=true where NKOB=9");
+        std::vector<CamtLine> lines = Lines(Credits(9, c.amounts));
+        MatchCamtLines(h(), &lines);
+        ASSERT_EQ(lines.size(), c.ticks.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].state, CamtState::Bookable) << i << lines[i].note;
+            EXPECT_EQ(lines[i].paid, c.ticks[i]) << i;
+            EXPECT_EQ(lines[i].settles, c.settles[i]) << i;
+            EXPECT_EQ(lines[i].openAmount, llround(c.totale * 100)) << i;
+        }
+        if (c.untick >= 0) lines[c.untick].paid = false;
+        if (c.paidMeanwhile > 0) {
+            Exec(
+                "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) values "
+                "(1,9,'2024-03-01','cassa',0," +
+                std::to_string(c.paidMeanwhile) + ",false)");
+            Exec("update DOC_001 set ACCONTO=" + std::to_string(c.paidMeanwhile) + " where NKOB=9");
+        }
+        const CamtBookResult r = BookCamtLines(h(), &lines, kOwnVat);
+        EXPECT_EQ(r.booked, static_cast<int>(lines.size()));
+        EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=9"), c.after);
+    }
+}
+
+TEST_F(CamtDb, ManyLinesOnOneDocumentAreEachBookedOnceAndTheBookingCanBeStopped) {
+    constexpr size_t kLines = 1200;
+    Insert(KeyDocument(9, 100000));
+    std::vector<std::string> amounts;
+    for (size_t i = 0; i < kLines; ++i) amounts.push_back(i % 2 ? "1.10" : "0.10");
+    const std::string xml = Credits(9, amounts);
+    std::vector<CamtLine> lines = Lines(xml);
+    ASSERT_EQ(lines.size(), kLines);
+    MatchCamtLines(h(), &lines);
+    for (const CamtLine& l : lines) ASSERT_EQ(l.state, CamtState::Bookable) << l.note;
+
+    // Half way another workstation pays the document by hand (its registration and ACCONTO in
+    // one transaction); at two thirds the user stops the booking.
+    void* other = kobtest::Db().Connect();
+    ASSERT_NE(other, nullptr);
+    std::vector<size_t> told;
+    const CamtBookResult stopped =
+        BookCamtLines(h(), &lines, kOwnVat, [&](size_t done, size_t todo) {
+            told.push_back(done);
+            EXPECT_EQ(todo, kLines);
+            if (done == kLines / 2)
+                kobtest::Exec(other,
+                              "begin; insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,"
+                              "IMPORTO,TMOV) values (1,9,'2024-03-01','cassa',0,50.05,false); "
+                              "update DOC_001 set ACCONTO=(select sum(IMPORTO) from CNT_001 where "
+                              "NKOB=9) where NKOB=9; commit");
+            return done < kLines * 2 / 3;
+        });
+    CSqlVox::Close(other);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.booked, static_cast<int>(kLines * 2 / 3));
+    ASSERT_EQ(told.size(), kLines * 2 / 3 + 1);
+    EXPECT_EQ(told.front(), 0u);
+    EXPECT_EQ(told.back(), kLines * 2 / 3);
+    // 400 lines of 0.10 and 400 of 1.10, and the payment by hand.
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||(select count(*) from CNT_001) from DOC_001"),
+              "530.05|801");
+    EXPECT_EQ(lines[kLines * 2 / 3 - 1].state, CamtState::Booked);
+    EXPECT_EQ(lines[kLines * 2 / 3].state, CamtState::Bookable);
+
+    // The rest is booked later; read again, every line was booked before.
+    const CamtBookResult rest = BookCamtLines(h(), &lines, kOwnVat);
+    EXPECT_FALSE(rest.cancelled);
+    EXPECT_EQ(rest.booked, static_cast<int>(kLines / 3));
+    EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO||'|'||(select count(*) from CNT_001) from "
+                     "DOC_001"),
+              "770.05|false|1201");
+    EXPECT_EQ(Scalar("select sum(IMPORTO)::numeric(12,2) from CNT_001"), "770.05");
+    std::vector<CamtLine> again = Lines(xml);
+    MatchCamtLines(h(), &again);
+    for (const CamtLine& l : again) ASSERT_EQ(l.state, CamtState::BookedBefore);
 }
 
 TEST(CamtText, TheDescriptionShortensTheCustomerToNinetyCharacters) {

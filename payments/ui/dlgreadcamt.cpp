@@ -3,8 +3,14 @@
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
 
 #include "dlgparts.h"
 #include "listtext.h"
@@ -33,6 +39,7 @@ enum {
 
 const wchar_t* const kMsgNoLines = L"Nessuna registrazione da elaborare!";
 const wchar_t* const kMsgFailed = L"Le transazioni seguenti non sono state registrate:";
+const wchar_t* const kMsgBooking = L"Registrazione dei movimenti in corso...";
 
 const wxColour kGreen(0, 192, 0);
 const wxColour kRed(255, 0, 0);
@@ -178,9 +185,29 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
         std::vector<bool> tried;
         for (const CamtLine& l : m_lines)
             tried.push_back(l.state == CamtState::Bookable || l.state == CamtState::Failed);
-        result = BookCamtLines(m_pSQL, &m_lines, ownVat);
-        // The lines tried but not booked stay (failed, or found booked meanwhile), so the user
-        // sees each of them with its reason.
+        // A booking that takes more than a moment shows how far it is and can be stopped; the
+        // lines booked until then stay booked.
+        std::unique_ptr<wxProgressDialog> progress;
+        wxStopWatch watch;
+        long shown = 0;
+        auto report = [&](size_t done, size_t todo) {
+            if (!progress) {
+                if (watch.Time() < 500 || done >= todo) return true;
+                progress = std::make_unique<wxProgressDialog>(
+                    L"Registra elaborazioni file Camt54", kMsgBooking,
+                    static_cast<int>(std::min<size_t>(todo, INT_MAX)), this,
+                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                        wxPD_REMAINING_TIME);
+            }
+            if (done < todo && watch.Time() - shown < 100) return true;
+            shown = watch.Time();
+            return progress->Update(static_cast<int>(std::min<size_t>(done, INT_MAX)),
+                                    wxString::Format(L"%s %zu / %zu", kMsgBooking, done, todo));
+        };
+        result = BookCamtLines(m_pSQL, &m_lines, ownVat, report);
+        progress.reset();
+        // The lines tried but not booked stay (failed, found booked meanwhile, or not reached
+        // when the booking was stopped), so the user sees each of them with its reason.
         std::vector<CamtLine> kept;
         for (size_t i = 0; i < m_lines.size(); ++i)
             if (tried[i] && m_lines[i].state != CamtState::Booked)
