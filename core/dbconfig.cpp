@@ -227,7 +227,7 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
         CSqlVox q(handle);
         if (!q.Query("select IDVER from Indici")) {
             if (q.GetSqlState() != kUndefinedTable) return false;
-            return CreateFresh(handle) && EnsureIfFunction(handle);
+            return CreateFresh(handle) && EnsureIfFunction(handle) && EnsurePainFiles(handle);
         }
         if (!q.StoreResult()) return false;
         // An Indici without rows counts as current.
@@ -241,7 +241,23 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
     // Without the indexes the program still works, only slower: a database where they cannot be
     // made (another role owns the tables) is used as it is.
     EnsureNkobIndexes(handle);
+    // Without it only the credit-transfer file cannot be written, and says so.
+    EnsurePainFiles(handle);
     return EnsureIfFunction(handle);
+}
+
+bool CDBConfig::EnsurePainFiles(void* handle) {
+    auto exists = [handle] {
+        CSqlVox q(handle);
+        return q.Query("select to_regclass('filepagamenti') is not null") && q.StoreResult() &&
+               q.FetchRow() && q.GetRowBool(0);
+    };
+    if (exists()) return true;
+    // Another workstation starting at the same moment may create it first.
+    return Run(handle,
+               "create table if not exists FilePagamenti (GIORNO date not null, NUMERO integer "
+               "not null, CREATO timestamp default now(), primary key (GIORNO, NUMERO))") ||
+           exists();
 }
 
 bool CDBConfig::CreateDBInd(wxString table, void* handle) {

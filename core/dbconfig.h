@@ -39,7 +39,7 @@ public:
     // After every successful start the SQL function "if"(boolean, anyelement, anyelement) exists,
     // and the NKOB indexes of every existing registrations, reminders and attachments table are
     // there when they could be made (one transaction; only indexes are added, so older versions
-    // of the program keep working on the database).
+    // of the program keep working on the database), and so is the table FilePagamenti.
     static bool InitializeDB(CDBConfigPrompt& prompt);  // on m_pSQL
     static bool InitializeDB(void* handle, CDBConfigPrompt& prompt);
 
@@ -58,6 +58,12 @@ public:
     static bool CreateDBCnt(wxString table, void* handle = m_pSQL);     // Conti
     static bool CreateDBRic(wxString table, void* handle = m_pSQL);     // Richiami
     static bool CreateDBFil(wxString table, void* handle = m_pSQL);     // Filtri
+
+    // The table FilePagamenti in which the order numbers of each day's credit-transfer files are
+    // taken (GIORNO date, NUMERO integer, key of both; CREATO the moment), so that two
+    // workstations never write the same message id. Created when missing; a table only, so
+    // older versions of the program keep working on the database. True when it is there.
+    static bool EnsurePainFiles(void* handle = m_pSQL);
 
     // Creators of one document type's tables. The name must be a valid name of that kind
     // (IsDocTableName); false without a statement otherwise. Same results as the creators above.

@@ -5,20 +5,75 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
 
 wxString Reason(int error) { return wxString::FromUTF8(std::strerror(error != 0 ? error : EIO)); }
 
-// The process's file-creation mask (umask can only be read by setting it).
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+// The longest chain of symbolic links followed, as the system's own limit for path lookups.
+constexpr int kMaxLinks = 40;
+
+// The file a path finally names: symbolic links are followed (relative ones from the folder of
+// the link), so that the file they point to is replaced and the links stay. A path that does not
+// exist (a dangling link's target included) is returned as it is. False (errno set) for a chain
+// of links that is too long or cannot be read.
+bool FinalTarget(std::string path, std::string* out) {
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = path;
+            return true;
+        }
+        std::vector<char> link(PATH_MAX + 1);
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
+        if (n < 0) return false;
+        if (n == 0 || static_cast<size_t>(n) >= link.size() - 1) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(link.data(), static_cast<size_t>(n));
+        if (next[0] != '/') {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        }
+        path = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Creates a new empty file with a unique name beginning with prefix. Created with 0666, so the
+// system applies the process's file-creation mask; never follows a link. -1 (errno set) when
+// no name can be had.
+int CreateUnique(const std::string& prefix, std::string* name) {
+    static std::atomic<unsigned> counter{0};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter++);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = prefix;
+        for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof(kLetters) - 1)];
+        const int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Writes all of data to fd; false (errno set) on the first failed write.
@@ -56,33 +111,55 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
         if (error) *error = reason;
         return false;
     };
-    const std::string target(path.utf8_str());
-    if (target.empty() || target.back() == '/') return fail(Reason(EISDIR));
+    const std::string chosen(path.utf8_str());
+    if (chosen.empty() || chosen.back() == '/') return fail(Reason(EISDIR));
+    std::string target;
+    if (!FinalTarget(chosen, &target)) return fail(Reason(errno));
+
+    // Only a regular file is replaced: renaming over a device or a folder would put a plain
+    // file in its place (or fail half way).
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(wxString::Format(
+            wxS("%s: %s"), wxString::FromUTF8(target),
+            S_ISDIR(old.st_mode) ? Reason(EISDIR) : wxString(L"non è un file regolare")));
+
     const size_t slash = target.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     // A hidden name in the same folder: the rename stays within one file system.
-    std::string pattern = folder + "." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    std::string temp;
+    const int fd = CreateUnique(folder + "." + base + ".", &temp);
     if (fd < 0) return fail(Reason(errno));
-    const std::string temp(name.data());
-    // mkstemp makes the file private; the target gets the usual permissions.
-    if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
+    // A file that is replaced keeps its permissions (and, where allowed, its owner); a new one
+    // has 0666 less the file-creation mask from its creation.
+    bool ok = true;
+    if (exists) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only the owner's group can be kept when the process may not give the file away.
+            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        }
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    int saved = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
         ::unlink(temp.c_str());
         return fail(Reason(saved));
     }
     errno = 0;
     if (!write(wxString::FromUTF8(temp))) {
-        const int saved = errno;
+        saved = errno;
         ::unlink(temp.c_str());
         return fail(saved != 0 ? Reason(saved) : wxString());
     }
     if (!SyncFile(temp) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        const int saved = errno;
+        saved = errno;
         ::unlink(temp.c_str());
         return fail(Reason(saved));
     }

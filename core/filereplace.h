@@ -12,11 +12,14 @@
 #include <string>
 
 // Writes the file at path through write, which gets the path of the temporary file (created
-// empty, in the target's folder, 0666 less the umask) and returns true when it wrote all of it
-// and closed it. On success the temporary file is flushed to disk and renamed over path. False
-// when the temporary file cannot be created, write returns false, or the flush or the rename
-// fails: the temporary file is removed and *error (when not null) holds the system's reason
-// (empty when write itself failed without one).
+// empty in the target's folder, with the permissions of the file it replaces, or 0666 less the
+// file-creation mask for a new one) and returns true when it wrote all of it and closed it. On
+// success the temporary file is flushed to disk and renamed over the target. A path that is a
+// symbolic link (or a chain of them) is written through: the file it points to is replaced and
+// the link stays a link. False when the links cannot be followed, the target exists but is not a
+// regular file (a folder, a device), the temporary file cannot be created, write returns false,
+// or the flush or the rename fails: the temporary file is removed and *error (when not null)
+// holds the reason (empty when write itself failed without one).
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
                      wxString* error = nullptr);
 

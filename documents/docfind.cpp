@@ -99,7 +99,7 @@ DbRead ReadOpenDocType(void* handle, long rif, OpenDocType* type) {
 }
 
 bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
-                   std::vector<DocListRow>* rows) {
+                   std::vector<DocFindRow>* rows) {
     rows->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
 
@@ -127,7 +127,7 @@ bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& c
     if (!q.Query(sql) || !q.StoreResult()) return false;
     rows->reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {
-        DocListRow r;
+        DocFindRow r;
         r.nkob = q.GetRowLong(0);
         r.data = Text(q, 2);
         if (q.GetRowBool(1)) r.dataprn = Text(q, 3);

@@ -52,7 +52,7 @@ struct DocListCriteria {
 };
 
 // One listed document.
-struct DocListRow {
+struct DocFindRow {
     long nkob = 0;
     wxString cliente;
     wxString data;     // "DD.MM.YYYY"
@@ -64,7 +64,7 @@ struct DocListRow {
 // descending, within one date by NKOB descending. False, with *rows empty, when the table name is
 // not a documents table name or the statement fails.
 bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
-                   std::vector<DocListRow>* rows);
+                   std::vector<DocFindRow>* rows);
 
 // --- A document by its number
 // ---------------------------------------------------------------------

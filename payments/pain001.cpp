@@ -1,5 +1,6 @@
 #include "pain001.h"
 
+#include <wx/arrstr.h>
 #include <wx/config.h>
 
 #include <map>
@@ -39,7 +40,12 @@ const wchar_t* const kMsgOrderNumber = L"Il numero d'ordine deve essere compreso
 const wchar_t* const kMsgDate = L"La data di elaborazione non è valida!";
 const wchar_t* const kMsgNoTown =
     L"Manca la località del beneficiario del documento %s: la banca rifiuterebbe il pagamento!";
+const wchar_t* const kMsgNoOrderNumber =
+    L"Impossibile riservare un numero d'ordine per il file: riprovare!";
 const wchar_t* const kMsgNoDocument = L"Il documento %s non esiste più!";
+const wchar_t* const kPvrWithdrawn = L"Cedola arancione (PVR) ritirata: pagamento impossibile";
+
+constexpr int kMaxOrderNumberOfDay = 999;  // "MSG-2024065-999" stays within 35 characters
 
 constexpr size_t kMaxStreet = 70;
 constexpr size_t kMaxBuilding = 16;
@@ -149,6 +155,41 @@ wxString AccountText(const PainPayment& p) {
     return iban;
 }
 
+// A postcode without the letters of a country that precede it: "CH-6900" gives "6900",
+// "FL-9490" "9490"; "00-001" stays as it is.
+wxString WithoutCountryPrefix(const wxString& postcode) {
+    const int dash = postcode.Find('-');
+    if (dash < 1 || dash > 3 || static_cast<size_t>(dash + 1) >= postcode.length() ||
+        !IsDigit(postcode[dash + 1]))
+        return postcode;
+    for (int i = 0; i < dash; ++i) {
+        const wxUniChar c = postcode[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return postcode;
+    }
+    return postcode.Mid(dash + 1);
+}
+
+// Whether a part of a street text is a post box ("Postfach 123", "Casella postale 12",
+// "Case postale", "Boite postale 4"); *box gets what the post box element holds: the box's
+// number, or the words when there is none.
+bool PostBox(const wxString& part, wxString* box) {
+    static const char* const kWords[] = {"postfach",      "casella postale",      "case postale",
+                                         "boite postale", "bo\xc3\xaete postale", "p.o. box",
+                                         "po box"};
+    const wxString lower = part.Lower();
+    for (const char* w : kWords) {
+        const wxString word = wxString::FromUTF8(w);
+        if (!lower.StartsWith(word)) continue;
+        const wxString rest = part.Mid(word.length());
+        if (!rest.empty() && rest[0] != ' ' && rest[0] != '.' && !IsDigit(rest[0])) continue;
+        wxString number = wxString(rest).Trim(true).Trim(false);
+        while (number.StartsWith(wxS("."))) number = number.Mid(1).Trim(false);
+        *box = (number.empty() ? part.Left(word.length()) : number).Left(kMaxBuilding);
+        return true;
+    }
+    return false;
+}
+
 // Writes the elements of the message, one per line, indented with tabs.
 class XmlLines {
 public:
@@ -187,6 +228,7 @@ void WriteAddress(XmlLines& x, const PainAddress& a) {
     x.Open("PstlAdr");
     x.Optional("StrtNm", a.street);
     x.Optional("BldgNb", a.building);
+    x.Optional("PstBx", a.postBox);
     x.Optional("PstCd", a.postcode);
     x.Optional("TwnNm", a.town);
     x.Text("Ctry", a.country);
@@ -334,6 +376,44 @@ bool ReadCreditorAddresses(void* handle, std::vector<PainPayment>* payments, siz
     return true;
 }
 
+// Takes the order number of a file made on day for this database, so that no other file of
+// that day, from this or another workstation, has the same message id: wanted when it is free,
+// else the next free one up to 99, then the first free one below it, then (a day of more than
+// 99 files) the first free one from 100. The number is taken by inserting it under the table's
+// key, so two connections never get the same one. 0 when the statement fails or none is free.
+int ReserveOrderNumber(void* handle, const wxDateTime& day, int wanted) {
+    const wxString date = day.Format(wxS("DATE '%Y-%m-%d'"));
+    const wxString sql = wxString::Format(
+        wxS("insert into %s (GIORNO,NUMERO) select %s, n from (select n from "
+            "generate_series(1,%d) n where not exists (select 1 from %s f where f.GIORNO=%s and "
+            "f.NUMERO=n) order by n > 99, n < %d, n limit 1) c on conflict do nothing returning "
+            "NUMERO"),
+        kPainFilesTable, date, kMaxOrderNumberOfDay, kPainFilesTable, date, wanted);
+    // Another connection may take the same free number between the look and the insert: the
+    // key makes the insert give nothing, and the next free one is tried.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        CSqlVox q(handle);
+        if (!q.Query(std::string(sql.utf8_str())) || !q.StoreResult()) return 0;
+        if (q.FetchRow()) return static_cast<int>(q.GetRowLong(0));
+        CSqlVox used(handle);
+        if (!used.Query(std::string(wxString::Format(wxS("select count(*) from %s where GIORNO=%s"),
+                                                     kPainFilesTable, date)
+                                        .utf8_str())) ||
+            !used.StoreResult() || !used.FetchRow() || used.GetRowLong(0) >= kMaxOrderNumberOfDay)
+            return 0;
+    }
+    return 0;
+}
+
+// Gives a number back when its file could not be written.
+void ReleaseOrderNumber(void* handle, const wxDateTime& day, int number) {
+    CSqlVox q(handle);
+    q.Query(
+        std::string(wxString::Format(wxS("delete from %s where GIORNO=%s and NUMERO=%d"),
+                                     kPainFilesTable, day.Format(wxS("DATE '%Y-%m-%d'")), number)
+                        .utf8_str()));
+}
+
 }  // namespace
 
 PainVersion ReadPainVersion(const wxConfigBase* settings) {
@@ -362,7 +442,22 @@ PainAddress PainStructuredAddress(const wxString& street, const wxString& place,
     PainAddress a;
     a.country = country;
 
-    wxString s = clean(street);
+    // A post box ("Postfach 123", alone or as a part after a comma) is no street: the rest of
+    // the text, if any, is the street.
+    wxString s;
+    for (const wxString& part : wxSplit(clean(street), ',', '\0')) {
+        const wxString piece = wxString(part).Trim(true).Trim(false);
+        wxString box;
+        if (a.postBox.empty() && PostBox(piece, &box)) {
+            a.postBox = box;
+            continue;
+        }
+        if (!s.empty()) s += wxS(", ");
+        s += piece;
+    }
+    s.Trim(true).Trim(false);
+    while (s.EndsWith(wxS(","))) s.RemoveLast().Trim(true);
+
     const int lastBlank = s.Find(' ', true);
     const int firstBlank = s.Find(' ');
     if (lastBlank != wxNOT_FOUND && startsWithDigit(s.Mid(lastBlank + 1)) &&
@@ -383,10 +478,15 @@ PainAddress PainStructuredAddress(const wxString& street, const wxString& place,
     const wxString p = clean(place);
     const int blank = p.Find(' ');
     const wxString first = blank == wxNOT_FOUND ? p : p.Left(blank);
-    if (first.find_first_of(wxS("0123456789")) != wxString::npos &&
-        first.length() <= kMaxPostcode) {
-        a.postcode = first;
+    if (first.find_first_of(wxS("0123456789")) != wxString::npos) {
+        // "CH-6900", "F-74000": the country prefix is not part of the postcode (the country
+        // has its own element).
+        a.postcode = WithoutCountryPrefix(first);
         a.town = blank == wxNOT_FOUND ? wxString() : p.Mid(blank + 1).Trim(false);
+        if (a.postcode.length() > kMaxPostcode) {
+            a.postcode.clear();
+            a.town = p;
+        }
     } else {
         a.town = p;
     }
@@ -421,8 +521,14 @@ bool PainAmountCents(const wxString& text, long long* cents) {
     return true;
 }
 
-unsigned PainCheckPayment(const PainPayment& p) {
+wxString PainNotPayableReason(const PainPayment& p, PainVersion version) {
+    if (p.kind == PainKind::Pvr && version == PainVersion::V09) return kPvrWithdrawn;
+    return wxString();
+}
+
+unsigned PainCheckPayment(const PainPayment& p, PainVersion version) {
     unsigned faults = PainFaultNone;
+    if (p.kind == PainKind::Pvr && version == PainVersion::V09) faults |= PainFaultWithdrawn;
     long long cents = 0;
     if (!PainAmountCents(p.amount, &cents) || cents <= 0 || cents > kMaxAmountCents)
         faults |= PainFaultAmount;
@@ -556,7 +662,7 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
     };
 
     for (size_t i = 0; i < order.payments.size(); ++i) {
-        if (PainCheckPayment(order.payments[i]) != PainFaultNone) {
+        if (PainCheckPayment(order.payments[i], order.version) != PainFaultNone) {
             r.firstInvalid = i;
             return refuse(PainWriteResult::InvalidPayments, kMsgInvalid);
         }
@@ -608,17 +714,25 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
         }
     }
 
+    // The order number the user chose may already name a file of today, written here or at
+    // another workstation: the database hands out the day's numbers.
+    complete.orderNumber = ReserveOrderNumber(handle, now, order.orderNumber);
+    if (complete.orderNumber == 0) return refuse(PainWriteResult::DbFailed, kMsgNoOrderNumber);
     const std::string text = BuildPain001(debtor, complete, now);
     wxString error;
     if (!ReplaceFileWithBytes(r.path, text, &error)) {
+        ReleaseOrderNumber(handle, now, complete.orderNumber);
         return refuse(PainWriteResult::FileFailed,
                       wxString::Format(L"Impossibile scrivere il file %s (%s)!", r.path, error));
     }
+    r.orderNumber = complete.orderNumber;
 
     r.status = PainWriteResult::Written;
     r.payments = static_cast<int>(order.payments.size());
-    r.message = wxString::Format(L"File pagamenti %s creato con %d pagamenti.", r.path, r.payments);
-    r.nextOrderNumber = PainNextOrderNumber(order.orderNumber);
+    r.message = wxString::Format(r.payments == 1 ? L"File pagamenti %s creato con %d pagamento."
+                                                 : L"File pagamenti %s creato con %d pagamenti.",
+                                 r.path, r.payments);
+    r.nextOrderNumber = PainNextOrderNumber(complete.orderNumber);
     if (settings) {
         settings->Write(kPainOrderSetting, static_cast<long>(r.nextOrderNumber));
         settings->Flush();

@@ -68,17 +68,21 @@ struct PainPayment {
 struct PainAddress {
     wxString street;    // StrtNm
     wxString building;  // BldgNb
+    wxString postBox;   // PstBx: the number of a post box, or its words when it has none
     wxString postcode;  // PstCd
     wxString town;      // TwnNm
     wxString country;   // Ctry, two capitals
 };
 
-// The structured address of a stored street ("Bahnhofstrasse 12", "12, rue du Lac") and place
-// ("6900 Lugano", "CH-6900 Lugano", "Lugano"): the house number is the last word of the street
-// when that begins with a digit, else its first word when that does (a comma after it dropped);
-// the postcode is the first word of the place when it holds a digit, the rest the town. Each
-// part is mapped into the version's character set and cut to the schema's length (street 70,
-// number and postcode 16, town 35).
+// The structured address of a stored street ("Bahnhofstrasse 12", "12, rue du Lac",
+// "Postfach 123", "Via Roma 3, Casella postale 12") and place ("6900 Lugano", "CH-6900 Lugano",
+// "Lugano"): a post box (Postfach, Casella postale, Case postale, Boite postale, as the text or
+// a part of it after a comma) goes into postBox, never into street and number; the house number
+// is the last word of the rest when that begins with a digit, else its first word when that does
+// (a comma after it dropped); the postcode is the first word of the place when it holds a
+// digit, without a country prefix of letters ("CH-", "F-"), the rest the town. Each part is
+// mapped into the version's character set and cut to the schema's length (street 70, number,
+// post box and postcode 16, town 35); a part that is empty is left out of the file.
 PainAddress PainStructuredAddress(const wxString& street, const wxString& place,
                                   const wxString& country, PainVersion version);
 
@@ -95,12 +99,19 @@ enum PainFault : unsigned {
     PainFaultName = 1u << 5,       // IBAN, QR: empty or longer than 70 characters
     PainFaultCountry = 1u << 6,    // QR: a country without ISO code ("EU")
     PainFaultKey = 1u << 7,        // no document type or document number
+    PainFaultWithdrawn = 1u << 8,  // PVR in the 2019 version: the orange slip is withdrawn and
+                                   // banks no longer execute it
 };
 
-// The faults of one payment (PainFault bits); 0 when the payment would make a valid file. No
-// database is needed, so the selection can run it on every edit. Blanks in references and
-// accounts are ignored, as the writer leaves them out.
-unsigned PainCheckPayment(const PainPayment& payment);
+// The faults of one payment (PainFault bits) in a file of the version; 0 when the payment would
+// make a valid file. No database is needed, so the selection can run it on every edit. Blanks in
+// references and accounts are ignored, as the writer leaves them out.
+unsigned PainCheckPayment(const PainPayment& payment, PainVersion version);
+
+// Why a payment cannot go into a file of the version at all, whatever its values (an orange-slip
+// payment in the 2019 version), as the selection shows it in place of the reference; empty when
+// it can.
+wxString PainNotPayableReason(const PainPayment& payment, PainVersion version);
 
 // The amount of a cell in whole cents: a decimal number in the "C" format with at most two
 // decimals and no sign ("12", "12.5", "12.50"). False for anything else.
@@ -145,6 +156,10 @@ std::string BuildPain001(const PainDebitAccount& debtor, const PainOrder& order,
 // The setting that holds the next order number of the credit-transfer file.
 inline constexpr const wchar_t kPainOrderSetting[] = L"/Settings/DF_XML";
 
+// The table in which the order numbers of each day's files are taken (GIORNO, NUMERO), made by
+// the schema set-up (CDBConfig::EnsurePainFiles).
+inline constexpr const char kPainFilesTable[] = "FilePagamenti";
+
 // The order number that follows number: number + 1, after 99 again 1.
 int PainNextOrderNumber(int number);
 
@@ -167,6 +182,8 @@ struct PainWriteResult {
     size_t firstInvalid = 0;  // InvalidPayments, NoAddress: index of the first refused payment
     wxString path;            // the file (PainFilePath of the chosen path)
     wxString message;         // what the user is told (Italian), for every status
+    int orderNumber = 0;      // Written: the order number the file carries (the one chosen,
+                              // or the next free one of the day when that was taken)
     int nextOrderNumber = 0;  // the order number to offer next: advanced only after Written
 };
 
@@ -178,10 +195,13 @@ struct PainWriteResult {
 // read from the documents of the IBAN and QR payments (one statement per document type), and a
 // creditor without a town is refused (NoAddress). The file is written beside its target and
 // renamed over it only when every write and the close succeeded (0666 less the umask): on any
-// failure nothing is left and a file that was there stays as it was. Only when the file is
-// complete, the order number advances: nextOrderNumber becomes
-// PainNextOrderNumber(order.orderNumber) and, with settings not null, it is written to
-// kPainOrderSetting (and flushed), so two files never share a message id. now is the moment of
-// saving (local time). Never shows a window.
+// failure nothing is left and a file that was there stays as it was. The file's order number is
+// taken in kPainFilesTable for the day of now: order.orderNumber when no file of that day has it
+// (in this database, from any workstation), else the next free one, so two files never share a
+// message id; the number is given back when the file cannot be written (DbFailed when none can
+// be taken). Only when the file is complete, the order number advances: nextOrderNumber becomes
+// PainNextOrderNumber of the number used and, with settings not null, it is written to
+// kPainOrderSetting (and flushed). now is the moment of saving (local time). Never shows a
+// window.
 PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxString& path,
                              wxConfigBase* settings, const wxDateTime& now = wxDateTime::Now());

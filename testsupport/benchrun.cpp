@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "sqlvox.h"
 
@@ -29,14 +30,10 @@ std::string Env(const char* name, const char* def = "") {
     return (v && *v) ? v : def;
 }
 
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::_Exit(2);
-}
-
 std::string g_temp;
 bool g_guiStarted = false;
+// The copies of the filled database that exist now: a failed step drops them on its way out.
+std::vector<std::string> g_copies;
 
 void RemoveTemp() {
     if (g_temp.empty()) return;
@@ -44,7 +41,41 @@ void RemoveTemp() {
     g_temp.clear();
 }
 
+// A connection without ending the process when it fails (null then).
+void* TryConnect(const std::string& database) {
+    const std::string host = Env("KOB_TEST_HOST"), user = Env("KOB_TEST_USER");
+    if (host.empty() || user.empty()) return nullptr;
+    return CSqlVox::Connect(host.c_str(), user.c_str(), Env("KOB_TEST_PASSWORD").c_str(),
+                            database.c_str(),
+                            static_cast<unsigned>(std::atoi(Env("KOB_TEST_PORT", "0").c_str())));
+}
+
+void DropCopy(const std::string& name) {
+    void* admin = TryConnect("postgres");
+    if (!admin) return;
+    {
+        CSqlVox q(admin);
+        q.Query("drop database if exists " + name + " with (force)");
+    }
+    CSqlVox::Close(admin);
+}
+
 }  // namespace
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+    std::fflush(stderr);
+    // A failure while cleaning up must not come back here.
+    static bool dying = false;
+    if (!dying) {
+        dying = true;
+        const std::vector<std::string> copies = g_copies;
+        g_copies.clear();
+        for (const std::string& name : copies) DropCopy(name);
+        RemoveTemp();
+    }
+    std::_Exit(2);
+}
 
 const std::string& SeededDatabase() {
     static const std::string name = [] {
@@ -76,6 +107,9 @@ const std::string& TempFolder() {
         if (!mkdtemp(buf.data())) Die("cannot create a temporary folder");
         g_temp = buf.data();
         std::atexit(RemoveTemp);
+        // Whatever the widget library or a page would write into the home folder (a
+        // configuration made on demand) lands here and goes with the folder.
+        ::setenv("HOME", g_temp.c_str(), 1);
     }
     return g_temp;
 }
@@ -124,10 +158,12 @@ CopiedDatabase::CopiedDatabase(const std::string& prefix) {
         }
     }
     CSqlVox::Close(admin);
+    g_copies.push_back(m_name);
     m_handle = Connect(m_name);
 }
 
 CopiedDatabase::~CopiedDatabase() {
+    g_copies.erase(std::remove(g_copies.begin(), g_copies.end(), m_name), g_copies.end());
     CSqlVox::Close(m_handle);
     void* admin = Connect("postgres");
     {

@@ -23,11 +23,17 @@ namespace kobbench {
 // The filled database's name from KOB_BENCH_DB; without it the process ends with exit code 2.
 const std::string& SeededDatabase();
 
+// Ends the process with exit code 2 after a failed set-up step, with the reason on stderr.
+// Nothing is left behind: the copies of the filled database that still exist are dropped and
+// the program's temporary folder is removed first (exit handlers and destructors do not run).
+[[noreturn]] void Die(const std::string& what);
+
 // Connects to a database of the bench server; the process ends with exit code 2 when it cannot.
 void* Connect(const std::string& database);
 
 // Starts the widget library on the display of the run and installs a private configuration in
-// the program's temporary folder; the process ends with exit code 2 when either fails. Also
+// the program's temporary folder (which is also HOME from then on, so nothing is written into
+// the user's home folder); the process ends with exit code 2 when either fails. Also
 // checks KOB_BENCH_DB first, so a program run without it stops before opening anything.
 void StartGui(const char* argv0);
 // Removes the configuration and the temporary folder and stops the widget library.

@@ -46,6 +46,8 @@ private:
 // The fixed tables and the columns each must have, in order.
 const std::map<std::string, std::string> kFixedTables = {
     {"Indici", "IDVER integer"},
+    {"FilePagamenti",
+     "GIORNO date primary key, NUMERO integer primary key, CREATO timestamp without time zone"},
     {"Clienti",
      "NCLIENTE serial primary key, CATSCONTO smallint, CATTIPO smallint, DEF varchar(30), "
      "CLIENTE varchar(50), DEDICA varchar(50), VIA varchar(30), CAP varchar(10), "
@@ -395,19 +397,26 @@ TEST(InitializeDB, IndiciWithoutRowsCountsAsCurrent) {
     EXPECT_TRUE(Init(h, prompt));
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(Scalar(h, "select count(*) from Indici"), "0");
-    EXPECT_EQ(PublicTables(h), std::vector<std::string>{"indici"});
+    EXPECT_EQ(PublicTables(h), (std::vector<std::string>{"filepagamenti", "indici"}));
     EXPECT_TRUE(HasIfFunction(h));
 }
 
-TEST(InitializeDB, CurrentDatabaseWithoutFunctionGetsIt) {
+TEST(InitializeDB, CurrentDatabaseWithoutFunctionOrFileTableGetsThem) {
     ScratchDatabase db;
     void* h = db.Handle();
     MakeCurrent(h);
     Exec(h, "drop function \"if\"(boolean, anyelement, anyelement)");
+    Exec(h, "drop table FilePagamenti");
     RecordingPrompt prompt;
     EXPECT_TRUE(Init(h, prompt));
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_TRUE(HasIfFunction(h));
+    EXPECT_EQ(Join(CatalogueColumns(h, "FilePagamenti")), kFixedTables.at("FilePagamenti"));
+    // A file number of a day is taken once only.
+    Exec(h, "insert into FilePagamenti (GIORNO, NUMERO) values ('2024-03-05', 3)");
+    CSqlVox twice(h);
+    EXPECT_FALSE(
+        twice.Query("insert into FilePagamenti (GIORNO, NUMERO) values ('2024-03-05', 3)"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -96,6 +98,87 @@ TEST(ReplaceFile, FileSizeLimitInTheProgramIsAnErrorNotAnEnd) {
             EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
         }
     }
+}
+
+// The file-creation mask as the kernel reports it, read without setting it.
+mode_t UmaskOfProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return static_cast<mode_t>(-1);
+}
+
+TEST(ReplaceFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheMask) {
+    kobtest::TempFolder dir;
+    const mode_t mask = ::umask(027);
+    const std::string secret = dir.Write("privato.xml", "vecchio");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string shared = dir.Write("condiviso.xml", "vecchio");
+    ASSERT_EQ(::chmod(shared.c_str(), 0664), 0);
+    // The mask stays what it is while files are written; a writer sees it unchanged.
+    mode_t seenByWriter = 0;
+    EXPECT_TRUE(ReplaceFileWith(wxString::FromUTF8(secret), [&](const wxString& temp) {
+        seenByWriter = UmaskOfProcess();
+        std::ofstream(std::string(temp.utf8_str()), std::ios::binary) << "nuovo";
+        return true;
+    }));
+    EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(shared), "nuovo"));
+    EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("nuovo.xml")), "nuovo"));
+    const mode_t after = UmaskOfProcess();
+    ::umask(mask);
+    EXPECT_EQ(seenByWriter, 027u);
+    EXPECT_EQ(after, 027u);
+    const auto mode = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+    };
+    EXPECT_EQ(mode(secret), 0600u);
+    EXPECT_EQ(mode(shared), 0664u);
+    EXPECT_EQ(mode(dir.Path("nuovo.xml")), 0640u);
+    EXPECT_EQ(ReadFileBytes(secret), "nuovo");
+}
+
+TEST(ReplaceFile, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+    kobtest::TempFolder dir;
+    const std::string real = dir.Write("reale.xml", "vecchio");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    // A relative link, a link to that link, and a link whose target does not exist yet.
+    ASSERT_EQ(::symlink("reale.xml", dir.Path("link.xml").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Path("link.xml").c_str(), dir.Path("link2.xml").c_str()), 0);
+    ASSERT_EQ(::symlink("futuro.xml", dir.Path("pendente.xml").c_str()), 0);
+    ASSERT_EQ(::symlink("ciclo.xml", dir.Path("ciclo.xml").c_str()), 0);
+
+    EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("link2.xml")), "nuovo"));
+    EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("pendente.xml")), "primo"));
+    const auto isLink = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    EXPECT_TRUE(isLink(dir.Path("link.xml")));
+    EXPECT_TRUE(isLink(dir.Path("link2.xml")));
+    EXPECT_TRUE(isLink(dir.Path("pendente.xml")));
+    EXPECT_EQ(ReadFileBytes(real), "nuovo");
+    EXPECT_EQ(ReadFileBytes(dir.Path("futuro.xml")), "primo");
+    struct stat st {};
+    ASSERT_EQ(::lstat(real.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A loop of links and a link to something that is not a file are refused, nothing changes.
+    wxString error;
+    EXPECT_FALSE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("ciclo.xml")), "x", &error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_EQ(::symlink("/dev/null", dir.Path("nulla.xml").c_str()), 0);
+    error.clear();
+    EXPECT_FALSE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("nulla.xml")), "x", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(isLink(dir.Path("nulla.xml")));
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ciclo.xml", "futuro.xml", "link.xml", "link2.xml",
+                                               "nulla.xml", "pendente.xml", "reale.xml"}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Benchmark of archiving over a copy of the seeded database (KOB_BENCH_DB): the paid invoices of
 // three years move with their payments, reminders and attachments into a new archive type,
 // against the same rows moved by plain set statements in one transaction sent raw through libpq,
-// each on a fresh copy, in the same run. One result line on stdout (see testsupport/benchrun.h); the
-// copies are dropped afterwards.
+// each on a fresh copy, in the same run. One result line on stdout (see testsupport/benchrun.h);
+// the copies are dropped afterwards.
 #include <unistd.h>
 #include <wx/init.h>
 
@@ -21,10 +21,8 @@ const char* const kTo = "2019-12-31";
 
 std::string Scalar(void* h, const std::string& sql) {
     CSqlVox q(h);
-    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) {
-        std::fprintf(stderr, "%s: %s\n", sql.c_str(), q.GetError().c_str());
-        std::exit(2);
-    }
+    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow())
+        kobbench::Die(sql + ": " + q.GetError());
     return q.GetRow(0);
 }
 
@@ -33,10 +31,8 @@ long InvoiceType(void* h, std::string tables[4]) {
     CSqlVox q(h);
     if (!q.Query("select RIF,TABELLA,TABCNT,TABRIC,TABALL from Documenti where ARCHIVIO=0 and "
                  "TABELLA='DOC_001'") ||
-        !q.StoreResult() || !q.FetchRow()) {
-        std::fprintf(stderr, "no type DOC_001 in %s\n", kobbench::SeededDatabase().c_str());
-        std::exit(2);
-    }
+        !q.StoreResult() || !q.FetchRow())
+        kobbench::Die("no type DOC_001 in " + kobbench::SeededDatabase());
     for (int i = 0; i < 4; ++i) tables[i] = q.GetRow(1 + i);
     return q.GetRowLong(0);
 }
@@ -53,10 +49,7 @@ double Program(long* moved) {
     const auto t = std::chrono::steady_clock::now();
     r = ArchivePaidDocuments(h, rif, 0, from, to);
     const double ms = kobbench::Ms(t);
-    if (r.outcome != ArchiveOutcome::Done) {
-        std::fprintf(stderr, "archiving failed\n");
-        std::exit(2);
-    }
+    if (r.outcome != ArchiveOutcome::Done) kobbench::Die("archiving failed");
     *moved = r.documents;
     return ms;
 }

@@ -42,7 +42,6 @@ using docseed::MakeType;
 
 namespace {
 
-
 std::string Iso(const wxDateTime& d) { return Utf8(d.Format("%Y-%m-%d")); }
 
 template <class T>
@@ -84,7 +83,7 @@ void Inside(kobtest::ModalAnswers& answers, std::function<void(wxDialog*)> steps
 
 std::vector<long> Numbers(const CDlgApri& dlg) {
     std::vector<long> n;
-    for (const DocListRow& r : dlg.Rows()) n.push_back(r.nkob);
+    for (const DocFindRow& r : dlg.Rows()) n.push_back(r.nkob);
     return n;
 }
 

@@ -38,9 +38,9 @@ protected:
     std::unique_ptr<kobtest::ScratchDatabase> db;
 };
 
-std::vector<long> Numbers(const std::vector<DocListRow>& rows) {
+std::vector<long> Numbers(const std::vector<DocFindRow>& rows) {
     std::vector<long> n;
-    for (const DocListRow& r : rows) n.push_back(r.nkob);
+    for (const DocFindRow& r : rows) n.push_back(r.nkob);
     return n;
 }
 
@@ -112,7 +112,7 @@ TEST_F(DocFind, ListingByPeriodCustomerAndTextLatestFirst) {
     d.ncliente = 2;
     MakeDoc(H(), 7, d);
 
-    std::vector<DocListRow> rows;
+    std::vector<DocFindRow> rows;
     DocListCriteria c;
     ASSERT_TRUE(ListDocuments(H(), "DOC_007", c, &rows));
     EXPECT_EQ(Numbers(rows), (std::vector<long>{5, 4, 3, 6, 2, 1}));

@@ -47,7 +47,7 @@ wxString WidthKey(int column) { return wxString::Format("/DlgOpen/Column_%d", co
 // hundred thousand documents is shown at once.
 class CDlgApriList : public wxListCtrl {
 public:
-    CDlgApriList(wxWindow* parent, const std::vector<DocListRow>* rows, const long* riflink)
+    CDlgApriList(wxWindow* parent, const std::vector<DocFindRow>* rows, const long* riflink)
         : wxListCtrl(parent, ID_APRI_LISTA, wxDefaultPosition, wxSize(580, 260),
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_SUNKEN),
           m_rows(rows),
@@ -55,7 +55,7 @@ public:
 
     wxString OnGetItemText(long item, long column) const override {
         if (item < 0 || static_cast<size_t>(item) >= m_rows->size()) return wxString();
-        const DocListRow& row = (*m_rows)[static_cast<size_t>(item)];
+        const DocFindRow& row = (*m_rows)[static_cast<size_t>(item)];
         switch (column) {
             case 0:
                 return row.cliente;
@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    const std::vector<DocListRow>* m_rows;
+    const std::vector<DocFindRow>* m_rows;
     const long* m_riflink;
 };
 

@@ -61,7 +61,7 @@ public:
     void UpdateList();
 
     // The documents listed, in the order of the list (latest first).
-    const std::vector<DocListRow>& Rows() const { return m_rows; }
+    const std::vector<DocFindRow>& Rows() const { return m_rows; }
 
     void OnApri(wxCommandEvent& event);
     void OnSelNCli(wxCommandEvent& event);
@@ -105,7 +105,7 @@ private:
     wxListCtrl* m_pLista;
 
     std::vector<OpenDocType> m_types;  // the types of the choice, by item
-    std::vector<DocListRow> m_rows;    // the listed documents, by list item
+    std::vector<DocFindRow> m_rows;    // the listed documents, by list item
     wxDateTime m_dtDa;                 // the dates of the last refresh by a date event
     wxDateTime m_dtA;
 

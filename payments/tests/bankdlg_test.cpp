@@ -26,6 +26,7 @@
 #include "dlgwritepain.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testrun.h"
 #include "testwx.h"
 #include "textlabel.h"
@@ -48,6 +49,7 @@ protected:
     }
     void SetUp() override {
         bankfix::ClearDocuments();
+        Exec("delete from FilePagamenti");
         kobtest::ResetConfig();
         char name[] = "/tmp/bankdlgXXXXXX";
         m_dir = ::mkdtemp(name);
@@ -159,9 +161,13 @@ TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
         EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6006))->GetLabel(),
                   "Numero pagamenti [4] importo in Franchi [300.00] importo in Euro [50.00]");
 
-        // The IBAN line without BIC spoils the file until it is removed.
+        // The orange slip is withdrawn: the version banks take cannot carry it, and says so
+        // in place of its reference. The IBAN line without BIC spoils the file as well.
+        EXPECT_EQ(pvr->GetValue(1, 0), L"Cedola arancione (PVR) ritirata: pagamento impossibile");
+        const OVGridRGBA pink = OVGridPack(wxColour(255, 222, 222));
+        EXPECT_EQ(pvr->Data().Column(1)->cells[0].bgColor, pink);
         EXPECT_FALSE(dlg.m_bValid);
-        EXPECT_EQ(ibans->Data().Column(0)->cells[1].bgColor, OVGridPack(wxColour(255, 222, 222)));
+        EXPECT_EQ(ibans->Data().Column(0)->cells[1].bgColor, pink);
         Press(&dlg, 6008);
         EXPECT_EQ(answers.Seen().back().message,
                   L"Attenzione! Alcuni campi contengono degli errori.");
@@ -176,30 +182,36 @@ TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
         EXPECT_EQ(answers.Seen().back().message,
                   L"Siete sicuri di voler cancellare il pagamento selezionato?");
         EXPECT_EQ(ibans->GetLine(), 1);
-        EXPECT_TRUE(dlg.m_bValid);
+        EXPECT_FALSE(dlg.m_bValid);  // the orange slip is still there
         EXPECT_EQ(book->GetPageText(1), "Pagamenti IBAN [1]");
-        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 200.0);
+        book->SetSelection(0);
+        pvr->SelectLine(0);
+        answers.PushResult(wxID_YES);
+        Press(&dlg, 6007);
+        EXPECT_EQ(pvr->GetLine(), 0);
+        EXPECT_TRUE(dlg.m_bValid);
+        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 100.0);
         EXPECT_DOUBLE_EQ(dlg.m_dTotEUR, 50.0);
 
-        // An amount typed into the PVR list counts at once; an empty one spoils the file.
-        OVGridEvent edited(OV_GRID_UPDATE, 5999);
-        edited.column = 4;
-        edited.SetEventObject(pvr);
-        pvr->SetValue(4, 0, "150.00");
-        pvr->GetEventHandler()->ProcessEvent(edited);
-        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 250.0);
-        pvr->SetValue(4, 0, "");
-        pvr->GetEventHandler()->ProcessEvent(edited);
+        // An amount typed into the QR list counts at once; an empty one spoils the file.
+        OVGridEvent edited(OV_GRID_UPDATE, 6001);
+        edited.column = 5;
+        edited.SetEventObject(qr);
+        qr->SetValue(5, 0, "150.00");
+        qr->GetEventHandler()->ProcessEvent(edited);
+        EXPECT_DOUBLE_EQ(dlg.m_dTotCHF, 150.0);
+        qr->SetValue(5, 0, "");
+        qr->GetEventHandler()->ProcessEvent(edited);
         EXPECT_FALSE(dlg.m_bValid);
-        pvr->SetValue(4, 0, "100.00");
-        pvr->GetEventHandler()->ProcessEvent(edited);
+        qr->SetValue(5, 0, "100.00");
+        qr->GetEventHandler()->ProcessEvent(edited);
         EXPECT_TRUE(dlg.m_bValid);
 
         ChooseFile(answers, file, &chooserMessage);
         answers.PushResult(wxID_OK);
         Press(&dlg, 6008);
         EXPECT_EQ(answers.Pending(), 0u);
-        EXPECT_TRUE(answers.Seen().back().message.Contains("3 pagamenti"))
+        EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 2 pagamenti."))
             << answers.Seen().back().message;
         EXPECT_EQ(order->GetValue(), 8);
     });
@@ -212,8 +224,51 @@ TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
          kobtest::TestDataDir() + "/xsd/pain.001.001.09.ch.03.xsd", file + ".xml"});
     EXPECT_TRUE(lint.started);
     EXPECT_EQ(lint.status, 0);
-    // Writing changes nothing stored.
+    // Writing changes nothing stored but the order number it took.
     EXPECT_EQ(Scalar("select count(*) from DOC_002 where PAGATO=false"), "4");
+    EXPECT_EQ(Scalar("select string_agg(NUMERO::text, ',') from FilePagamenti"), "7");
+}
+
+// In the 2019 version an orange-slip line shows why it cannot be paid and keeps the file from
+// being written; choosing the 2009 version shows its reference again and writes it.
+TEST_F(BankDialogs, OrangeSlipsAreRefusedByThe2019VersionOnly) {
+    Insert(Bill(1, 0, "010391391", "210000000003139471430009017"));
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    const std::string file = m_dir + "/arancione.xml";
+    CDlgWritePAIN dlg(nullptr);
+    auto* version = static_cast<wxChoice*>(dlg.FindWindow(6010));
+    auto choose = [&](int item) {
+        version->SetSelection(item);
+        wxCommandEvent event(wxEVT_CHOICE, 6010);
+        event.SetInt(item);
+        event.SetEventObject(version);
+        version->GetEventHandler()->ProcessEvent(event);
+    };
+    kobtest::ModalAnswers answers;
+    wxString message;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);
+        OVGrid* pvr = dlg.Grid(PainKind::Pvr);
+        ASSERT_EQ(pvr->GetLine(), 1);
+        EXPECT_EQ(pvr->GetValue(1, 0), L"Cedola arancione (PVR) ritirata: pagamento impossibile");
+        EXPECT_FALSE(dlg.m_bValid);
+        choose(1);
+        EXPECT_EQ(pvr->GetValue(1, 0), "210000000003139471430009017");
+        EXPECT_TRUE(dlg.m_bValid);
+        choose(0);
+        EXPECT_FALSE(dlg.m_bValid);
+        choose(1);
+        ChooseFile(answers, file, &message);
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 6008);
+        EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 1 pagamento."))
+            << answers.Seen().back().message;
+    });
+    const kobtest::RunResult lint =
+        kobtest::RunProgram({"xmllint", "--noout", "--schema",
+                             kobtest::TestDataDir() + "/xsd/pain.001.001.03.ch.02.xsd", file});
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_NE(kobtest::ReadFileBytes(file).find("<Prtry>CH01</Prtry>"), std::string::npos);
 }
 
 // The 2009 version stays a choice for a bank that still takes it: chosen once, it is remembered
@@ -240,7 +295,7 @@ TEST_F(BankDialogs, TheFileVersionIsAChoiceThatIsRemembered) {
             ChooseFile(answers, file, &message);
             answers.PushResult(wxID_OK);
             Press(&dlg, 6008);
-            EXPECT_TRUE(answers.Seen().back().message.Contains("1 pagamenti"))
+            EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 1 pagamento."))
                 << answers.Seen().back().message;
         });
     }
@@ -283,7 +338,7 @@ TEST_F(BankDialogs, QrBillsWithoutReferenceAreListed) {
         ChooseFile(answers, file, &message);
         answers.PushResult(wxID_OK);
         Press(&dlg, 6008);
-        EXPECT_TRUE(answers.Seen().back().message.Contains("1 pagamenti"))
+        EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 1 pagamento."))
             << answers.Seen().back().message;
     });
     const kobtest::RunResult lint =

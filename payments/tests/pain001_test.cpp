@@ -14,7 +14,9 @@
 #include <wx/xml/xml.h>
 
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bankfiles_fixture.h"
@@ -154,6 +156,7 @@ protected:
             bankfix::Insert(d);
         }
         bankfix::Exec("update Conti set VIA='Via Nassa 3', LOCALITA='6900 Lugano' where RIF=1");
+        bankfix::Exec("delete from FilePagamenti");
     }
 
     // Writes the order and parses the file back.
@@ -272,7 +275,16 @@ TEST(PainCheck, PaymentsThatWouldMakeTheFileInvalidAreRefused) {
          with(QrRf(1), [](PainPayment& p) { p.account = L"CH4431999123000889012"; }),
          PainFaultAccount},
     };
-    for (const Case& c : cases) EXPECT_EQ(PainCheckPayment(c.payment), c.fault) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(PainCheckPayment(c.payment, PainVersion::V03), c.fault) << c.what;
+        // The 2019 version refuses the same, and every orange-slip payment besides.
+        const unsigned withdrawn = c.payment.kind == PainKind::Pvr ? PainFaultWithdrawn : 0u;
+        EXPECT_EQ(PainCheckPayment(c.payment, PainVersion::V09), c.fault | withdrawn) << c.what;
+    }
+    EXPECT_EQ(PainNotPayableReason(Pvr(1, "1"), PainVersion::V09),
+              L"Cedola arancione (PVR) ritirata: pagamento impossibile");
+    EXPECT_EQ(PainNotPayableReason(Pvr(1, "1"), PainVersion::V03), L"");
+    EXPECT_EQ(PainNotPayableReason(QrRef(1), PainVersion::V09), L"");
 }
 
 TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchemaOfBothVersions) {
@@ -294,15 +306,25 @@ TEST_F(PainTest, FilesOfEveryKindOfPaymentValidateAgainstTheSwissSchemaOfBothVer
              return p;
          }()}},
         {"all.xml", {Pvr(26, "100.00"), Pvr(31, "100.00"), Iban(27, "50.00"), QrRef(29), QrRf(30)}},
+        {"all_but_pvr.xml", {Iban(27, "50.00"), QrRef(29), QrRf(30)}},
     };
     for (PainVersion version : kVersions) {
         for (const auto& [name, payments] : orders) {
             const std::string file = m_dir.Path(PainVersionName(version).ToStdString() + name);
             const PainWriteResult r =
                 WritePain001(h(), Order(payments, 3, version), file, nullptr, kNow);
+            // The orange slip is withdrawn: the 2019 version refuses it, the 2009 one keeps it.
+            if (version == PainVersion::V09 && payments[0].kind == PainKind::Pvr) {
+                EXPECT_EQ(r.status, PainWriteResult::InvalidPayments) << name;
+                EXPECT_EQ(r.firstInvalid, 0u);
+                EXPECT_FALSE(Exists(file)) << name;
+                continue;
+            }
             ASSERT_EQ(r.status, PainWriteResult::Written) << name << ": " << r.message;
             EXPECT_EQ(r.payments, static_cast<int>(payments.size()));
-            EXPECT_TRUE(r.message.Contains(wxString::Format("%d pagamenti", r.payments)))
+            EXPECT_TRUE(r.message.EndsWith(
+                payments.size() == 1 ? wxString(" creato con 1 pagamento.")
+                                     : wxString::Format(" creato con %d pagamenti.", r.payments)))
                 << r.message;
             EXPECT_TRUE(ValidatesAgainstSchema(file, version)) << name;
             // Each file is refused by the other version's schema: the check tells them apart.
@@ -516,9 +538,13 @@ TEST_F(PainTest, The2019VersionWritesStructuredAddresses) {
     toFrance.account = L"FR1420041010050500013M02606";
     toFrance.country = 6;  // no code of its own: the IBAN's country
     PainPayment liechtenstein = QrRf(41);
-    const PainOrder order =
-        Order({Pvr(26, "100.00"), Iban(27, "50.00"), toFrance, QrRef(29), liechtenstein}, 3,
-              PainVersion::V09);
+    bankfix::Doc postBox = french;
+    postBox.nkob = 42;
+    postBox.via = "Postfach 123";
+    postBox.localita = "CH-8021 Z\u00fcrich";
+    bankfix::Insert(postBox);
+    const PainOrder order = Order(
+        {Iban(27, "50.00"), toFrance, QrRef(29), liechtenstein, QrRef(42)}, 3, PainVersion::V09);
     const std::string file = m_dir.Path("v09.xml");
     PainWriteResult r;
     auto doc = WriteAndParse(order, file, &r);
@@ -529,7 +555,7 @@ TEST_F(PainTest, The2019VersionWritesStructuredAddresses) {
     EXPECT_EQ(root->GetAttribute("xmlns"), "urn:iso:std:iso:20022:tech:xsd:pain.001.001.09");
     const wxXmlNode* head = At(root, {"CstmrCdtTrfInitn", "GrpHdr"});
     EXPECT_EQ(TextAt(head, {"MsgId"}), "MSG-2024065-03");
-    EXPECT_EQ(TextAt(head, {"CtrlSum"}), "4069.50");
+    EXPECT_EQ(TextAt(head, {"CtrlSum"}), "5919.25");
     EXPECT_EQ(TextAt(head, {"InitgPty", "CtctDtls", "Othr", "Id"}), "Brenvik/Velnora");
     const wxXmlNode* pmt = At(root, {"CstmrCdtTrfInitn", "PmtInf"});
     EXPECT_EQ(TextAt(pmt, {"ReqdExctnDt", "Dt"}), "2024-03-06");
@@ -542,25 +568,27 @@ TEST_F(PainTest, The2019VersionWritesStructuredAddresses) {
     EXPECT_EQ(TextAt(debtor, {"TwnNm"}), "Lugano");
     EXPECT_EQ(TextAt(debtor, {"Ctry"}), "CH");
 
-    const wxXmlNode* pvr = ChildNamed(pmt, "CdtTrfTxInf", 0);
-    EXPECT_EQ(TextAt(pvr, {"PmtTpInf", "LclInstrm", "Prtry"}), "CH01");
-    EXPECT_EQ(At(pvr, {"Cdtr"}), nullptr);
-    const wxXmlNode* iban = ChildNamed(pmt, "CdtTrfTxInf", 1);
+    const wxXmlNode* iban = ChildNamed(pmt, "CdtTrfTxInf", 0);
     EXPECT_EQ(TextAt(iban, {"CdtrAgt", "FinInstnId", "BICFI"}), "COBADEFFXXX");
     EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "StrtNm"}), "Bahnhofstrasse");
     EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "BldgNb"}), "12");
     EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "PstCd"}), "8001");
     EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "TwnNm"}), "Z\u00fcrich");
     EXPECT_EQ(TextAt(iban, {"Cdtr", "PstlAdr", "Ctry"}), "CH");
-    const wxXmlNode* france = ChildNamed(pmt, "CdtTrfTxInf", 2);
+    const wxXmlNode* france = ChildNamed(pmt, "CdtTrfTxInf", 1);
     EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "StrtNm"}), "rue du Lac");
     EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "BldgNb"}), "12");
-    EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "PstCd"}), "F-74000");
+    EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "PstCd"}), "74000");
     EXPECT_EQ(TextAt(france, {"Cdtr", "PstlAdr", "Ctry"}), "FR");
-    const wxXmlNode* vaduz = ChildNamed(pmt, "CdtTrfTxInf", 4);
+    const wxXmlNode* vaduz = ChildNamed(pmt, "CdtTrfTxInf", 3);
     EXPECT_EQ(ChildNames(At(vaduz, {"Cdtr", "PstlAdr"})),
               (std::vector<std::string>{"TwnNm", "Ctry"}));
     EXPECT_EQ(TextAt(vaduz, {"Cdtr", "PstlAdr", "Ctry"}), "LI");
+    // A post box is no street with a house number; the country prefix is no part of the postcode.
+    const wxXmlNode* box = At(ChildNamed(pmt, "CdtTrfTxInf", 4), {"Cdtr", "PstlAdr"});
+    EXPECT_EQ(ChildNames(box), (std::vector<std::string>{"PstBx", "PstCd", "TwnNm", "Ctry"}));
+    EXPECT_EQ(TextAt(box, {"PstBx"}), "123");
+    EXPECT_EQ(TextAt(box, {"PstCd"}), "8021");
 
     // The structure of an outside example of the version, element by element where both have it.
     wxXmlDocument sample;
@@ -575,7 +603,7 @@ TEST_F(PainTest, The2019VersionWritesStructuredAddresses) {
           {"CstmrCdtTrfInitn", "PmtInf", "DbtrAcct", "Id"}}) {
         EXPECT_EQ(ChildNames(At(root, path)), ChildNames(At(theirs, path)));
     }
-    const wxXmlNode* ourQr = ChildNamed(pmt, "CdtTrfTxInf", 3);
+    const wxXmlNode* ourQr = ChildNamed(pmt, "CdtTrfTxInf", 2);
     const wxXmlNode* theirQr = At(theirs, {"CstmrCdtTrfInitn", "PmtInf", "CdtTrfTxInf"});
     EXPECT_EQ(ChildNames(ourQr), ChildNames(theirQr));
     EXPECT_EQ(ChildNames(At(ourQr, {"Cdtr", "PstlAdr"})),
@@ -588,21 +616,31 @@ TEST(PainAddress, StreetsAndPlacesAreSplitIntoTheirParts) {
     struct Case {
         const wchar_t* street;
         const wchar_t* place;
-        const char* parts;  // street|building|postcode|town
+        const char* parts;  // street|building|post box|postcode|town
     };
     const Case cases[] = {
-        {L"Bahnhofstrasse 12", L"8001 Z\u00fcrich", "Bahnhofstrasse|12|8001|Z\u00fcrich"},
-        {L"Via Cantonale 5a", L"6900 Lugano", "Via Cantonale|5a|6900|Lugano"},
-        {L"12, rue du Lac", L"F-74000 Annecy", "rue du Lac|12|F-74000|Annecy"},
-        {L"Postfach", L"Vaduz", "Postfach|||Vaduz"},
-        {L"", L"9490", "||9490|"},
-        {L"Chemin des 3 Sapins", L"San Gallo", "Chemin des 3 Sapins|||San Gallo"},
-        {L"  Weg\t7 ", L"3000  Bern ", "Weg|7|3000|Bern"},
-        {L"\u0141\u0105kowa 1", L"00-001 Warszawa", "Lakowa|1|00-001|Warszawa"},
+        {L"Bahnhofstrasse 12", L"8001 Z\u00fcrich", "Bahnhofstrasse|12||8001|Z\u00fcrich"},
+        {L"Via Cantonale 5a", L"6900 Lugano", "Via Cantonale|5a||6900|Lugano"},
+        {L"12, rue du Lac", L"F-74000 Annecy", "rue du Lac|12||74000|Annecy"},
+        {L"Via Nassa 3", L"CH-6900 Lugano", "Via Nassa|3||6900|Lugano"},
+        {L"Landstrasse 1", L"FL-9490 Vaduz", "Landstrasse|1||9490|Vaduz"},
+        {L"Postfach", L"Vaduz", "||Postfach||Vaduz"},
+        {L"Postfach 123", L"8021 Z\u00fcrich", "||123|8021|Z\u00fcrich"},
+        {L"Casella postale 45", L"6901 Lugano", "||45|6901|Lugano"},
+        {L"Case postale 7", L"1211 Ginevra", "||7|1211|Ginevra"},
+        {L"Via Nassa 3, Casella postale 45", L"6901 Lugano", "Via Nassa|3|45|6901|Lugano"},
+        {L"Postfachstrasse 8", L"3000 Bern", "Postfachstrasse|8||3000|Bern"},
+        {L"Bahnhofstrasse", L"8001 Z\u00fcrich", "Bahnhofstrasse|||8001|Z\u00fcrich"},
+        {L"Bahnhofstrasse 12,", L"8001", "Bahnhofstrasse|12||8001|"},
+        {L"", L"9490", "|||9490|"},
+        {L"Chemin des 3 Sapins", L"San Gallo", "Chemin des 3 Sapins||||San Gallo"},
+        {L"  Weg\t7 ", L"3000  Bern ", "Weg|7||3000|Bern"},
+        {L"\u0141\u0105kowa 1", L"00-001 Warszawa", "Lakowa|1||00-001|Warszawa"},
     };
     for (const Case& c : cases) {
         const PainAddress a = PainStructuredAddress(c.street, c.place, "CH", PainVersion::V03);
-        const wxString got = a.street + "|" + a.building + "|" + a.postcode + "|" + a.town;
+        const wxString got =
+            a.street + "|" + a.building + "|" + a.postBox + "|" + a.postcode + "|" + a.town;
         EXPECT_EQ(got, wxString::FromUTF8(c.parts)) << c.parts;
         EXPECT_EQ(a.country, "CH");
     }
@@ -680,13 +718,13 @@ TEST_F(PainTest, The2019VersionRefusesACreditorWithoutTown) {
     for (const Case& c : cases) {
         const std::string file = m_dir.Path(std::to_string(c.payment.nkob) + ".xml");
         const PainWriteResult r = WritePain001(
-            h(), Order({Pvr(26, "1.00"), c.payment}, 3, PainVersion::V09), file, nullptr, kNow);
+            h(), Order({Iban(26, "1.00"), c.payment}, 3, PainVersion::V09), file, nullptr, kNow);
         EXPECT_EQ(r.status, PainWriteResult::NoAddress) << r.message;
         EXPECT_EQ(r.firstInvalid, 1u);
         EXPECT_TRUE(r.message.StartsWith(c.message)) << r.message;
         EXPECT_FALSE(Exists(file));
         // The 2009 version writes no creditor address and takes the same order.
-        EXPECT_EQ(WritePain001(h(), Order({Pvr(26, "1.00"), c.payment}, 3, PainVersion::V03), file,
+        EXPECT_EQ(WritePain001(h(), Order({Iban(26, "1.00"), c.payment}, 3, PainVersion::V03), file,
                                nullptr, kNow)
                       .status,
                   PainWriteResult::Written);
@@ -781,6 +819,79 @@ TEST_F(PainTest, TheOrderNumberAdvancesOnlyAfterACompleteFile) {
                      kNow);
     ASSERT_EQ(r.status, PainWriteResult::Written);
     EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 1);
+}
+
+// Each workstation keeps its own next order number: two of them writing on the same day with
+// the same number still make files with different message ids, as the database hands out the
+// numbers of the day. A number whose file could not be written is given back.
+TEST_F(PainTest, TwoWorkstationsWritingOnTheSameDayGetDistinctMessageIds) {
+    void* other = kobtest::Db().Connect();
+    ASSERT_NE(other, nullptr);
+    wxMemoryConfig here, there;
+    here.Write(kPainOrderSetting, 3L);
+    there.Write(kPainOrderSetting, 3L);
+    auto msgId = [](const std::string& file) {
+        const std::string bytes = ReadFileBytes(file);
+        const size_t at = bytes.find("<MsgId>");
+        return at == std::string::npos ? std::string() : bytes.substr(at + 7, 14);
+    };
+
+    PainWriteResult r =
+        WritePain001(h(), Order({Iban(27, "10.00")}, 3), m_dir.Path("a.xml"), &here, kNow);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    EXPECT_EQ(r.orderNumber, 3);
+    r = WritePain001(other, Order({Iban(28, "10.00")}, 3, PainVersion::V09), m_dir.Path("b.xml"),
+                     &there, kNow);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    EXPECT_EQ(r.orderNumber, 4);
+    EXPECT_EQ(there.ReadLong(kPainOrderSetting, 0), 5);
+    EXPECT_EQ(msgId(m_dir.Path("a.xml")), "MSG-2024065-03");
+    EXPECT_EQ(msgId(m_dir.Path("b.xml")), "MSG-2024065-04");
+    EXPECT_NE(ReadFileBytes(m_dir.Path("b.xml")).find("<PmtInfId>RIF-2024065-04</PmtInfId>"),
+              std::string::npos);
+
+    // The same workstation saving again with a number taken meanwhile: the next free one, and
+    // after 99 the free ones below.
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 4), m_dir.Path("c.xml"), &here, kNow);
+    EXPECT_EQ(r.orderNumber, 5);
+    kobtest::Exec(h(),
+                  "insert into FilePagamenti (GIORNO, NUMERO) select DATE '2024-03-05', n "
+                  "from generate_series(6, 99) n");
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 98), m_dir.Path("d.xml"), &here, kNow);
+    EXPECT_EQ(r.orderNumber, 1);
+    EXPECT_EQ(msgId(m_dir.Path("d.xml")), "MSG-2024065-01");
+
+    // A file that cannot be written gives its number back.
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 2), m_dir.Path("manca/e.xml"), &here, kNow);
+    EXPECT_EQ(r.status, PainWriteResult::FileFailed);
+    r = WritePain001(other, Order({Iban(27, "10.00")}, 2), m_dir.Path("e.xml"), &there, kNow);
+    EXPECT_EQ(r.orderNumber, 2);
+    // Another day starts again with the number chosen.
+    r = WritePain001(h(), Order({Iban(27, "10.00")}, 3), m_dir.Path("f.xml"), &here,
+                     kNow + wxDateSpan::Day());
+    EXPECT_EQ(r.orderNumber, 3);
+    EXPECT_EQ(msgId(m_dir.Path("f.xml")), "MSG-2024066-03");
+
+    // Two workstations saving at the same moment, again and again: every file its own id.
+    std::vector<std::string> ids[2];
+    auto run = [&](void* handle, int who) {
+        for (int i = 0; i < 8; ++i) {
+            const std::string file =
+                m_dir.Path("t" + std::to_string(who) + "_" + std::to_string(i) + ".xml");
+            const PainWriteResult t = WritePain001(handle, Order({Iban(27, "10.00")}, 1), file,
+                                                   nullptr, kNow + wxDateSpan::Days(2));
+            if (t.status == PainWriteResult::Written) ids[who].push_back(msgId(file));
+        }
+    };
+    std::thread first(run, h(), 0);
+    std::thread second(run, other, 1);
+    first.join();
+    second.join();
+    std::set<std::string> all(ids[0].begin(), ids[0].end());
+    all.insert(ids[1].begin(), ids[1].end());
+    EXPECT_EQ(ids[0].size() + ids[1].size(), 16u);
+    EXPECT_EQ(all.size(), 16u);
+    CSqlVox::Close(other);
 }
 
 }  // namespace

@@ -125,11 +125,13 @@ TEST_F(PainSelect, EachKindOfPaymentIsFilledInForTheFile) {
     EXPECT_EQ(p.amount, "100.50");
     EXPECT_EQ(p.info, std::string(22, 'c') + " (0123456789)");
     EXPECT_EQ(s.pvr[1].dueDate, "04.04.2024");
-    EXPECT_EQ(PainCheckPayment(p), 0u);
+    EXPECT_EQ(PainCheckPayment(p, PainVersion::V03), 0u);
+    // The 2019 version carries no orange slip.
+    EXPECT_EQ(PainCheckPayment(p, PainVersion::V09), unsigned(PainFaultWithdrawn));
     EXPECT_EQ(s.pvr[0].payment.amount, "-20.00");  // overpaid: shown, refused by the check
-    EXPECT_NE(PainCheckPayment(s.pvr[0].payment) & PainFaultAmount, 0u);
+    EXPECT_NE(PainCheckPayment(s.pvr[0].payment, PainVersion::V03) & PainFaultAmount, 0u);
     EXPECT_EQ(s.pvr[3].payment.amount, "");  // nothing left to pay
-    EXPECT_NE(PainCheckPayment(s.pvr[3].payment) & PainFaultAmount, 0u);
+    EXPECT_NE(PainCheckPayment(s.pvr[3].payment, PainVersion::V03) & PainFaultAmount, 0u);
 
     ASSERT_EQ(s.iban.size(), 1u);
     const PainPayment& i = s.iban[0].payment;
@@ -150,7 +152,7 @@ TEST_F(PainSelect, EachKindOfPaymentIsFilledInForTheFile) {
     EXPECT_EQ(s.qr[1].payment.reference, "RF18539007547034");  // never padded
     EXPECT_EQ(s.qr[1].payment.country, 5);
     EXPECT_EQ(s.qr[1].payment.name, "Bianchi SA");
-    EXPECT_EQ(PainCheckPayment(s.qr[1].payment), 0u);
+    EXPECT_EQ(PainCheckPayment(s.qr[1].payment, PainVersion::V09), 0u);
 }
 
 // QR-bills that carry no reference are never left out: one on an ordinary IBAN is proposed as
@@ -185,7 +187,8 @@ TEST_F(PainSelect, QrBillsWithoutReferenceAreListedWithTheirPaymentOrTheReason) 
     for (size_t i = 0; i < s.qr.size(); ++i) {
         const PainCandidate& c = s.qr[i];
         EXPECT_EQ(c.reason, expect[i].reason) << c.payment.nkob;
-        EXPECT_EQ(PainCheckPayment(c.payment) == 0, c.reason.empty()) << c.payment.nkob;
+        EXPECT_EQ(PainCheckPayment(c.payment, PainVersion::V09) == 0, c.reason.empty())
+            << c.payment.nkob;
     }
     EXPECT_TRUE(s.qr[0].payment.creditorReference);
     EXPECT_EQ(s.qr[0].payment.reference, "");

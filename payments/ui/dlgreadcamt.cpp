@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/stopwatch.h>
@@ -148,7 +149,8 @@ void CDlgReadCamt::OnReadFile(wxCommandEvent&) {
     wxFileDialog chooser(this, L"Apri file xml", wxEmptyString, wxEmptyString, L"*.xml", wxFD_OPEN);
     chooser.SetDirectory(config->Read(L"/PVRReadXML/DefDir", wxEmptyString));
     if (chooser.ShowModal() != wxID_OK) return;
-    if (ReadFile(chooser.GetPath())) config->Write(L"/PVRReadXML/DefDir", chooser.GetDirectory());
+    if (ReadFile(chooser.GetPath()))
+        config->Write(L"/PVRReadXML/DefDir", wxFileName(chooser.GetPath()).GetPath());
 }
 
 bool CDlgReadCamt::ReadFile(const wxString& path) {

@@ -107,6 +107,7 @@ short FaultColumn(PainKind kind, unsigned fault) {
                 case PainFaultKey:
                     return 0;
                 case PainFaultReference:
+                case PainFaultWithdrawn:
                     return 1;
                 case PainFaultAmount:
                     return 4;
@@ -341,7 +342,8 @@ void CDlgWritePAIN::Fill(PainKind kind, const std::vector<PainCandidate>& list) 
         switch (kind) {
             case PainKind::Pvr:
                 g->SetValue(0, line, p.account);
-                g->SetValue(1, line, p.reference);
+                m_pvrReferences[{p.typeRif, p.nkob}] = p.reference;
+                g->SetValue(1, line, PvrReferenceCell(p.reference, Version()));
                 g->SetValue(2, line, Num(p.currency));
                 g->SetValue(3, line, c.dueDate);
                 g->SetValue(4, line, p.amount);
@@ -387,6 +389,7 @@ void CDlgWritePAIN::OnOK(wxCommandEvent&) {
             g->LockPaint();
             g->ClearLines();
         }
+        m_pvrReferences.clear();
         selection = SelectPainPayments(m_pSQL, m_dueLimit->GetValue());
         Fill(PainKind::Pvr, selection.pvr);
         Fill(PainKind::Iban, selection.iban);
@@ -414,7 +417,7 @@ void CDlgWritePAIN::Check() {
         const PainKind kind = static_cast<PainKind>(g);
         for (int line = 0; line < grid->GetLine(); ++line) {
             grid->SetBgColorLine(line, window);
-            const unsigned faults = PainCheckPayment(PaymentOfLine(kind, grid, line));
+            const unsigned faults = PainCheckPayment(PaymentOfLine(kind, grid, line), Version());
             if (faults == PainFaultNone) continue;
             m_bValid = false;
             for (unsigned bit = 1; bit != 0 && bit <= faults; bit <<= 1) {
@@ -478,8 +481,25 @@ PainVersion CDlgWritePAIN::Version() const {
     return m_version->GetSelection() == 1 ? PainVersion::V03 : PainVersion::V09;
 }
 
+wxString CDlgWritePAIN::PvrReferenceCell(const wxString& reference, PainVersion version) {
+    PainPayment p;
+    p.kind = PainKind::Pvr;
+    const wxString reason = PainNotPayableReason(p, version);
+    return reason.empty() ? reference : reason;
+}
+
 void CDlgWritePAIN::OnChoiceVersion(wxCommandEvent&) {
-    WritePainVersion(wxConfigBase::Get(), Version());
+    const PainVersion version = Version();
+    WritePainVersion(wxConfigBase::Get(), version);
+    // The orange-slip lines show their reference or why the chosen version cannot carry them.
+    OVGrid* pvr = Grid(PainKind::Pvr);
+    for (int line = 0; line < pvr->GetLine(); ++line) {
+        const auto found = m_pvrReferences.find({pvr->GetLineParam(line), pvr->GetLineExtra(line)});
+        if (found != m_pvrReferences.end())
+            pvr->SetValue(1, line, PvrReferenceCell(found->second, version));
+    }
+    pvr->Refresh();
+    Check();
 }
 
 void CDlgWritePAIN::OnGridUpdate1(OVGridEvent& event) {
@@ -526,7 +546,9 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
     chooser.SetDirectory(config->Read(L"/PVRWriteXML/DefDir", wxEmptyString));
     if (chooser.ShowModal() != wxID_OK) return;
     const wxString chosen = chooser.GetPath();
-    config->Write(L"/PVRWriteXML/DefDir", chooser.GetDirectory());
+    // The folder of the file itself: a path typed into the chooser may name another folder
+    // than the one it shows.
+    config->Write(L"/PVRWriteXML/DefDir", wxFileName(chosen).GetPath());
 
     // The dialog asked about the chosen name only: a longer name that exists is asked about here.
     const wxString path = PainFilePath(chosen);

@@ -6,6 +6,8 @@
 
 #include <wx/dialog.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "painselect.h"
@@ -55,6 +57,9 @@ private:
     void OnGridUpdate3(OVGridEvent& event);
 
     void Fill(PainKind kind, const std::vector<PainCandidate>& list);
+    // The reference cell of an orange-slip line in the version: its reference, or why the
+    // version cannot carry it.
+    static wxString PvrReferenceCell(const wxString& reference, PainVersion version);
     int LineCount() const;
 
     OVGrid* m_grids[3] = {};
@@ -65,6 +70,9 @@ private:
     wxChoice* m_version = nullptr;
     CTextLabel* m_summary = nullptr;
     wxBitmapComboBox* m_conti = nullptr;
+    // The references of the orange-slip lines (by type and document), shown again when the
+    // version that carries them is chosen.
+    std::map<std::pair<long, long>, wxString> m_pvrReferences;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,17 +2,13 @@
 // refresh of the invoices' statistics (every body of DOC_001) with its grid, against the raw
 // libpq fetch of the same bodies in the same run. Needs a display. One result line on stdout
 // (see testsupport/benchrun.h); the page's configuration lives in a temporary folder.
-#include <unistd.h>
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "benchrun.h"
 #include "ovgrid.h"
@@ -20,33 +16,18 @@
 #include "stapanel.h"
 #include "stats.h"
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
     void* h = kobbench::Connect(kobbench::SeededDatabase());
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "no display\n");
-        return 2;
-    }
-    char folder[] = "/tmp/stapanel_bench_XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        return 2;
-    }
-    const std::string config = std::string(folder) + "/Brenvik";
-    delete wxConfigBase::Set(
-        new wxFileConfig("Brenvik", "Velnora", config, "", wxCONFIG_USE_LOCAL_FILE));
+    // The page's configuration (and anything written on demand) stays in the program's own
+    // temporary folder, removed at the end.
+    kobbench::StartGui(argv[0]);
     m_pSQL = h;
     std::vector<StatDocType> types;
     long rif = 0;
     if (ListStatDocTypes(h, 0, &types))
         for (const StatDocType& t : types)
             if (t.tabella == L"DOC_001") rif = t.rif;
-    if (rif == 0) {
-        std::fprintf(stderr, "no active type DOC_001 in %s\n", kobbench::SeededDatabase().c_str());
-        return 2;
-    }
+    if (rif == 0) kobbench::Die("no active type DOC_001 in " + kobbench::SeededDatabase());
     wxConfigBase::Get()->Write("/Settings/DF_DOC", rif);
     const std::string fetch = ProductStatsSql(L"DOC_001", ProductStatsFilter());
 
@@ -66,11 +47,9 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "%d lines on the page\n", grid->GetLine());
     kobbench::Report("product statistics page", program, floor);
-    frame->Destroy();
-    delete wxConfigBase::Set(nullptr);
-    std::remove(config.c_str());
-    rmdir(folder);
-    wxEntryCleanup();
+    // The page writes its column widths when it is destroyed: while its configuration is there.
+    delete frame;
+    kobbench::StopGui();
     CSqlVox::Close(h);
     return 0;
 }

@@ -1,0 +1,68 @@
+// A benchmark whose set-up fails ends with exit code 2 and leaves nothing behind: neither its
+// temporary folder nor a copy of the filled database, also when the failure is the copy itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tempfolder.h"
+#include "testdb.h"
+#include "testrun.h"
+
+namespace {
+
+std::string HelperPath() {
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
+    return path.substr(0, path.rfind('/') + 1) + "benchdie_helper";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+TEST(BenchSetup, AFailedStepLeavesNoFolderAndNoCopiedDatabase) {
+    kobtest::ScratchDatabase filled("kobbenchfilled");
+    struct Case {
+        const char* what;
+        std::string database;  // KOB_BENCH_DB
+        size_t lines;          // what the helper printed before failing
+    };
+    const Case cases[] = {
+        {"failure after the copy", filled.Name(), 2},
+        {"the copy itself fails", "kobbench_no_such_database", 1},
+    };
+    for (const Case& c : cases) {
+        kobtest::TempFolder tmp;
+        const kobtest::RunResult r = kobtest::RunProgram(
+            {HelperPath()}, {"KOB_BENCH_DB=" + c.database, "TMPDIR=" + tmp.Path()});
+        ASSERT_TRUE(r.started) << HelperPath();
+        EXPECT_EQ(r.status, 2) << c.what;
+        const std::vector<std::string> printed = Lines(r.out);
+        ASSERT_EQ(printed.size(), c.lines) << c.what << ": " << r.out;
+        EXPECT_EQ(printed[0].rfind(tmp.Path() + "/kobbench-", 0), 0u) << printed[0];
+        EXPECT_FALSE(Exists(printed[0])) << c.what;
+        EXPECT_TRUE(tmp.Names().empty()) << c.what;
+        // What a failing run left is not left to the next one.
+        if (Exists(printed[0])) kobtest::RunProgram({"rm", "-rf", printed[0]});
+        EXPECT_EQ(kobtest::Scalar(kobtest::Db().Handle(),
+                                  "select count(*) from pg_database where datname like "
+                                  "'kobbench_dietest%'"),
+                  "0")
+            << c.what;
+    }
+}
+
+}  // namespace
