@@ -8,6 +8,7 @@
 #include "docprint.h"
 #include "docstore.h"
 #include "listtext.h"
+#include "money.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -28,7 +29,7 @@ wxString Money(double amount, long valuta) {
 
 // TOTALE - ACCONTO in whole cents.
 double OpenAmount(double totale, double acconto) {
-    return static_cast<double>(std::llround(totale * 100) - std::llround(acconto * 100)) / 100.0;
+    return static_cast<double>(money::Cents(totale) - money::Cents(acconto)) / 100.0;
 }
 
 ReminderText TextOf(const CSqlVox& q) {
@@ -143,7 +144,7 @@ wxString OverdueDocumentLabel(const wxString& documento, long riflink, const Ove
     label.reserve(documento.length() + 64);
     label << documento << L" N\u00b0 " << DocumentNumberText(riflink, doc.NKOB)
           << L" importo scoperto "
-          << TextOfCents(std::llround(doc.TOTALE * 100) - std::llround(doc.ACCONTO * 100))
+          << TextOfCents(money::Cents(doc.TOTALE) - money::Cents(doc.ACCONTO))
           << (reminded ? L" richiamata il " : L" emessa il ")
           << (reminded ? doc.RICDATA : doc.DATA);
     return label;

@@ -89,8 +89,7 @@ bool FileAmount(const wxString& text, long long* cents) {
     }
     double value = 0.0;
     if (dots > 1 || digits == 0 || !text.ToCDouble(&value) || !std::isfinite(value)) return false;
-    *cents = std::llround(value * 100.0);
-    return true;
+    return money::ToCents(value, cents);
 }
 
 // "yyyy-mm-dd" when the text starts with a valid date of that form ("2007-10-18T13:15:00+01:00"

@@ -9,6 +9,7 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "listtext.h"
+#include "money.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 
@@ -19,7 +20,7 @@ constexpr size_t kReferenceLength = 27;
 
 // The open amount as the grids show it: two decimals with a point, empty for 0 (and NULL).
 wxString AmountText(const CSqlVox& q, int column) {
-    return TextOfCentsOrEmpty(std::llround(q.GetRowDouble(column) * 100.0));
+    return TextOfCentsOrEmpty(money::Cents(q.GetRowDouble(column)));
 }
 
 wxString PadReference(const wxString& reference) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "checkdigits.h"
+#include "money.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ wxString ZeroPadded(const wxString& digits, size_t width) {
 wxString CodingAmount(const wxString& text) {
     double value = 0;
     if (!text.Strip(wxString::both).ToCDouble(&value) || !std::isfinite(value)) return wxString();
-    const long long cents = std::llround(value * 100);
+    const long long cents = money::Cents(value);
     if (cents <= 0 || cents > 9999999999LL) return wxString();
     return ZeroPadded(wxString::Format("%lld", cents), 10);
 }

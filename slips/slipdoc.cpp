@@ -8,6 +8,7 @@
 #include "dbconfig.h"
 #include "docstore.h"
 #include "listtext.h"
+#include "money.h"
 
 std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDateTime& from,
                                const wxDateTime& to) {
@@ -31,8 +32,7 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
         UnpaidDocument d;
         d.nkob = q.GetRowLong(0);
         d.date = wxString::FromUTF8(q.GetRow(1));
-        const long long open =
-            std::llround(q.GetRowDouble(3) * 100) - std::llround(q.GetRowDouble(2) * 100);
+        const long long open = money::Cents(q.GetRowDouble(3)) - money::Cents(q.GetRowDouble(2));
         d.amount = TextOfCents(open);
         d.customer = wxString::FromUTF8(q.GetRow(4));
         d.street = wxString::FromUTF8(q.GetRow(5));

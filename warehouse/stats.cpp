@@ -14,6 +14,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "doctotals.h"
+#include "money.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ void ProductStatsTally::AddBody(const char* body, size_t size) {
         if (param == 0) continue;
         long long quantity = FieldQuantity(quantityText, quantityLength);
         if (quantity == 0) quantity = 1000000;
-        const long long cents = std::llround(FieldNumber(amountText, amountLength) * 100.0);
+        const long long cents = money::Cents(FieldNumber(amountText, amountLength));
         auto found = m_index.find(param);
         if (found == m_index.end()) {
             found = m_index.emplace(param, m_lines.size()).first;

@@ -30,6 +30,7 @@
 #include "kobpanel.h"
 #include "listtext.h"
 #include "magpanel.h"
+#include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "printcmd.h"
@@ -425,7 +426,7 @@ void wxKobSQLFrame::OnPagamento(wxCommandEvent&) {
     dlg.ShowModal();
     if (!dlg.Loaded()) return;
 
-    const long long open = std::llround(dlg.TOTALE * 100) - std::llround(dlg.ACCONTO * 100);
+    const long long open = money::Cents(dlg.TOTALE) - money::Cents(dlg.ACCONTO);
     grid->SetValue(5, line, TextOfCents(open));
     grid->SetValue(1, line, dlg.PAGATO ? "1" : "");
     wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);

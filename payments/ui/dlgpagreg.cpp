@@ -12,6 +12,7 @@
 #include "conticons.h"
 #include "dlgpagregnew.h"
 #include "doctotals.h"
+#include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 
@@ -184,7 +185,7 @@ double CDlgPagReg::Totale() const {
     const long extra = TMOV ? 1 : 0;
     for (int line = 0; line < m_grid->GetLine(); ++line)
         if (m_grid->GetLineExtra(line) == extra)
-            cents += std::llround(DocNumberValue(m_grid->GetValue(4, line)) * 100.0);
+            cents += money::Cents(DocNumberValue(m_grid->GetValue(4, line)));
     return static_cast<double>(cents) / 100.0;
 }
 
@@ -228,7 +229,7 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     CDlgPagRegNew dlg(this);
     PrepareEntry(dlg);
     dlg.OPERAZIONE = Replaced(FORMPAG);
-    const long long open = std::llround(TOTALE * 100.0) - std::llround(Totale() * 100.0);
+    const long long open = money::Cents(TOTALE) - money::Cents(Totale());
     dlg.IMPORTO = static_cast<double>(open) / 100.0;
     dlg.TMOV = open > 0 ? TMOV : !TMOV;
     dlg.NIVA = NIVA;

@@ -22,6 +22,7 @@
 #include "conticons.h"
 #include "dlgpagregniva.h"
 #include "dlgparts.h"
+#include "money.h"
 #include "numberctrl.h"
 #include "textlabel.h"
 
@@ -180,7 +181,7 @@ void CDlgPagRegNew::UpdateData(bool save) {
 void CDlgPagRegNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
     // Amounts are compared in whole cents: 0.004 would be written as 0.00.
-    if (std::llround(IMPORTO * 100.0) != 0 && RIFCNT != 0) {
+    if (money::Cents(IMPORTO) != 0 && RIFCNT != 0) {
         EndModal(5100);
         return;
     }

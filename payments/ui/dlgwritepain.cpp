@@ -20,6 +20,7 @@
 
 #include "conticons.h"
 #include "dlgparts.h"
+#include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -436,7 +437,7 @@ void CDlgWritePAIN::Riepilogo() {
         for (int line = 0; line < grid->GetLine(); ++line) {
             double amount = 0;
             if (!grid->GetValue(kGrids[g].amount, line).ToCDouble(&amount)) continue;
-            const long long cents = std::llround(amount * 100.0);
+            const long long cents = money::Cents(amount);
             if (grid->GetValue(kGrids[g].currency, line) == "1") {
                 eur += cents;
             } else {
