@@ -587,7 +587,7 @@ TEST_F(KobPanelCashTest, APaymentInTheOtherDirectionNeverMarksTheDocumentPaid) {
 }
 
 // A document dated ahead: the dialog's date field shows the document's date, which is the one
-// booked, written as the editor's own date field writes it.
+// booked, written as the program's language writes a date.
 TEST_F(KobPanelCashTest, ForADocumentDatedAheadTheDateShownIsTheDateBooked) {
     // The program's own language, as at its start.
     wxLocale italian;
@@ -612,8 +612,6 @@ TEST_F(KobPanelCashTest, ForADocumentDatedAheadTheDateShownIsTheDateBooked) {
     ASSERT_TRUE(entry.seen);
     EXPECT_TRUE(value.IsSameDate(ahead));
     EXPECT_EQ(Utf8(ahead.Format(L"%d.%m.%Y")), Utf8(shown));
-    EXPECT_EQ(Utf8(DateFieldText(dynamic_cast<wxDatePickerCtrl*>(panel->FindWindow(ID_KOB_DATA)))),
-              Utf8(shown));
     EXPECT_EQ(Utf8(ahead.Format(L"%Y-%m-%d")), Scalar("select DATA::text from CNT_001"));
 }
 
