@@ -12,6 +12,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "doctotals.h"
+#include "money.h"
 #include "seeded.h"
 #include "sqlvox.h"
 #include "stats.h"
@@ -29,8 +30,7 @@ public:
             if (line.param == 0) continue;
             long long quantity = StatQuantity(line.cells[layout->quantity].text);
             if (quantity == 0) quantity = 1000000;
-            const long long cents =
-                std::llround(DocNumberValue(line.cells[layout->amount].text) * 100.0);
+            const long long cents = money::Cents(DocNumberValue(line.cells[layout->amount].text));
             auto found = m_index.find(line.param);
             if (found == m_index.end()) {
                 found = m_index.emplace(line.param, m_lines.size()).first;
