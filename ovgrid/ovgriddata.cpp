@@ -162,18 +162,22 @@ void OVGridTextLines::AddText(const char* utf8, size_t length) {
         // Read as the string type reads it: what it refuses is empty, what it takes is kept
         // as it would give it back.
         const std::string same = OVGridUtf8(wxString::FromUTF8(utf8, length));
-        m_cells[cell] = {m_pool.size(), same.size()};
-        m_pool += same;
+        Put(cell, same.data(), same.size());
         return;
     }
-    m_cells[cell] = {m_pool.size(), length};
+    Put(cell, utf8, length);
+}
+
+void OVGridTextLines::Put(size_t cell, const char* utf8, size_t length) {
+    if (m_pool.size() + length > UINT32_MAX) throw std::length_error("OVGridTextLines: texts");
+    m_cells[cell] = {static_cast<std::uint32_t>(m_pool.size()), static_cast<std::uint32_t>(length)};
     m_pool.append(utf8, length);
 }
 
 void OVGridTextLines::AddText(const char* utf8) { AddText(utf8, utf8 ? std::strlen(utf8) : 0); }
 
 const char* OVGridTextLines::Text(size_t line, int col, size_t* length) const {
-    const std::pair<size_t, size_t>& c = m_cells[line * static_cast<size_t>(m_columns) + col];
+    const auto& c = m_cells[line * static_cast<size_t>(m_columns) + col];
     *length = c.second;
     return m_pool.data() + c.first;
 }

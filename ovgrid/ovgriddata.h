@@ -193,10 +193,13 @@ public:
     const char* Text(size_t line, int col, size_t* length) const;
 
 private:
+    void Put(size_t cell, const char* utf8, size_t length);
+
     int m_columns;
     int m_next = 0;  // column of the next AddText
     std::string m_pool;
-    std::vector<std::pair<size_t, size_t>> m_cells;  // offset and length, columns per line
+    // Offset and length in the pool, columns per line: a list's texts stay far below 4 GB.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_cells;
     std::vector<long> m_params;
     std::vector<long> m_extras;
 };
