@@ -195,40 +195,43 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
     CancelAll hook;
     hook.Register();
     std::pair<double, std::string> result;
-    if (scenario == "documents") {
+    if (scenario != "tour") {
+        // The program is up: its window is shown and painted before the user opens a list. The
+        // pages are built with the main window; showing one refreshes its types and its list.
         auto* frame =
             new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
+        wxWindow* page = nullptr;
+        if (scenario == "documents")
+            page = new DocPanel(frame, PAGE_DOCUMENTI, wxDefaultPosition, wxSize(1000, 700),
+                                wxTAB_TRAVERSAL);
+        else if (scenario == "accounts")
+            page = new CntPanel(frame, PAGE_CONTI, wxDefaultPosition, wxSize(1000, 700),
+                                wxTAB_TRAVERSAL);
+        if (page) Tick(page, kPagePeriod, false);
         frame->Show();
-        // The page is built with the main window; showing it refreshes its types and its list.
-        auto* page = new DocPanel(frame, PAGE_DOCUMENTI, wxDefaultPosition, wxSize(1000, 700),
-                                  wxTAB_TRAVERSAL);
-        Tick(page, kPagePeriod, false);
+        Yield();
         const auto t = Clock::now();
-        page->UpdateTipoDoc();
-        page->UpdateList();
-        result.first = kobbench::Ms(t);
-        auto* grid = static_cast<OVGrid*>(page->FindWindow(kDocGrid));
-        result.second = std::to_string(grid->GetLine()) + " documents";
+        if (auto* docs = dynamic_cast<DocPanel*>(page)) {
+            docs->UpdateTipoDoc();
+            docs->UpdateList();
+            Yield();  // the list painted
+            result.first = kobbench::Ms(t);
+            auto* grid = static_cast<OVGrid*>(page->FindWindow(kDocGrid));
+            result.second = std::to_string(grid->GetLine()) + " documents";
+        } else if (auto* cnt = dynamic_cast<CntPanel*>(page)) {
+            cnt->UpdateTipoCnt();
+            cnt->UpdateList();
+            Yield();
+            result.first = kobbench::Ms(t);
+            auto* grid = static_cast<OVGrid*>(page->FindWindow(kCntGrid));
+            result.second = std::to_string(grid->GetLine()) + " registrations";
+        } else {
+            const size_t listed = OpenDialogListAll(frame);
+            result.first = kobbench::Ms(t);
+            result.second = std::to_string(listed) + " documents";
+        }
         frame->Destroy();
-    } else if (scenario == "accounts") {
-        auto* frame =
-            new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
-        frame->Show();
-        auto* page =
-            new CntPanel(frame, PAGE_CONTI, wxDefaultPosition, wxSize(1000, 700), wxTAB_TRAVERSAL);
-        Tick(page, kPagePeriod, false);
-        const auto t = Clock::now();
-        page->UpdateTipoCnt();
-        page->UpdateList();
-        result.first = kobbench::Ms(t);
-        auto* grid = static_cast<OVGrid*>(page->FindWindow(kCntGrid));
-        result.second = std::to_string(grid->GetLine()) + " registrations";
-        frame->Destroy();
-    } else if (scenario == "open") {
-        const auto t = Clock::now();
-        const size_t listed = OpenDialogListAll(nullptr);
-        result.first = kobbench::Ms(t);
-        result.second = std::to_string(listed) + " documents";
+        Yield();
     } else {
         const auto t = Clock::now();
         auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
