@@ -88,7 +88,8 @@ void OVGridButton::UpdateValue(bool commit) {
         return;
     }
     if (!m_editModified) return;
-    m_editColumn->cells[m_editLine].text = m_index == 0 ? std::string() : std::to_string(m_index);
+    m_editColumn->cells.SetText(static_cast<size_t>(m_editLine),
+                                m_index == 0 ? std::string() : std::to_string(m_index));
     m_editModified = false;
     m_grid->UpdateEvent(m_editColumn);
 }

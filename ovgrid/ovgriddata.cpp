@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 OVGridRGBA OVGridPack(const wxColour& colour) {
@@ -194,20 +195,157 @@ void OVGridTextLines::AddText(const char* utf8, size_t length) {
         // Read as the string type reads it: what it refuses is empty, what it takes is kept
         // as it would give it back.
         const std::string same = OVGridUtf8(wxString::FromUTF8(utf8, length));
-        m_cells[cell] = {m_pool.size(), same.size()};
-        m_pool += same;
+        Put(cell, same.data(), same.size());
         return;
     }
-    m_cells[cell] = {m_pool.size(), length};
+    Put(cell, utf8, length);
+}
+
+void OVGridTextLines::Put(size_t cell, const char* utf8, size_t length) {
+    if (m_pool.size() + length > UINT32_MAX) throw std::length_error("OVGridTextLines: texts");
+    m_cells[cell] = {static_cast<std::uint32_t>(m_pool.size()), static_cast<std::uint32_t>(length)};
     m_pool.append(utf8, length);
 }
 
 void OVGridTextLines::AddText(const char* utf8) { AddText(utf8, utf8 ? std::strlen(utf8) : 0); }
 
 const char* OVGridTextLines::Text(size_t line, int col, size_t* length) const {
-    const std::pair<size_t, size_t>& c = m_cells[line * static_cast<size_t>(m_columns) + col];
+    const auto& c = m_cells[line * static_cast<size_t>(m_columns) + col];
     *length = c.second;
     return m_pool.data() + c.first;
+}
+
+OVGridCells::Cell OVGridCells::Blank(OVGridRGBA color, OVGridRGBA bgColor, char font) {
+    Cell c;
+    c.lengthFont = static_cast<std::uint32_t>(static_cast<unsigned char>(font)) << 24;
+    c.color = color;
+    c.bgColor = bgColor;
+    return c;
+}
+
+std::string_view OVGridCells::Text(const Cell& c) const {
+    const std::uint32_t length = c.lengthFont & kLongText;
+    if (length == 0) return std::string_view();
+    if (length < kLongText) return std::string_view(m_arena.data() + c.offset, length);
+    std::uint64_t n = 0;
+    std::memcpy(&n, m_arena.data() + c.offset, sizeof n);
+    return std::string_view(m_arena.data() + c.offset + sizeof n, static_cast<size_t>(n));
+}
+
+size_t OVGridCells::Held(const Cell& c) const {
+    const std::uint32_t length = c.lengthFont & kLongText;
+    return length < kLongText ? length : sizeof(std::uint64_t) + Text(c).size();
+}
+
+void OVGridCells::Store(Cell* c, std::string_view utf8) {
+    const std::uint32_t font = c->lengthFont & 0xFF000000u;
+    if (utf8.empty()) {
+        c->offset = 0;
+        c->lengthFont = font;
+        return;
+    }
+    const bool isLong = utf8.size() >= kLongText;
+    const size_t need = utf8.size() + (isLong ? sizeof(std::uint64_t) : 0);
+    if (m_arena.size() + need > UINT32_MAX) {
+        Compact();
+        if (m_arena.size() + need > UINT32_MAX) throw std::length_error("OVGridCells: column text");
+    }
+    c->offset = static_cast<std::uint32_t>(m_arena.size());
+    if (isLong) {
+        const std::uint64_t n = utf8.size();
+        m_arena.append(reinterpret_cast<const char*>(&n), sizeof n);
+        c->lengthFont = font | kLongText;
+    } else {
+        c->lengthFont = font | static_cast<std::uint32_t>(utf8.size());
+    }
+    m_arena.append(utf8.data(), utf8.size());
+}
+
+void OVGridCells::SetText(size_t line, std::string_view utf8) {
+    Cell& c = m_cells[line];
+    const std::uint32_t length = c.lengthFont & kLongText;
+    // A text no longer than the one it replaces is written over it.
+    if (!utf8.empty() && length < kLongText && utf8.size() <= length) {
+        std::memmove(&m_arena[c.offset], utf8.data(), utf8.size());
+        m_dead += length - utf8.size();
+        c.lengthFont = (c.lengthFont & 0xFF000000u) | static_cast<std::uint32_t>(utf8.size());
+        CompactIfWasteful();
+        return;
+    }
+    // The new text may be a view of this very buffer, which grows below.
+    const bool inside = !utf8.empty() && utf8.data() >= m_arena.data() &&
+                        utf8.data() < m_arena.data() + m_arena.size();
+    const std::string copy = inside ? std::string(utf8) : std::string();
+    Drop(c);
+    c.lengthFont &= 0xFF000000u;
+    Store(&c, inside ? std::string_view(copy) : utf8);
+    CompactIfWasteful();
+}
+
+void OVGridCells::SetFont(size_t line, char font) {
+    Cell& c = m_cells[line];
+    c.lengthFont = (c.lengthFont & kLongText) |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(font)) << 24;
+}
+
+void OVGridCells::SetColorAll(OVGridRGBA rgba) {
+    for (Cell& c : m_cells) c.color = rgba;
+}
+
+void OVGridCells::Reset(size_t line, OVGridRGBA color, OVGridRGBA bgColor, char font) {
+    Drop(m_cells[line]);
+    m_cells[line] = Blank(color, bgColor, font);
+    CompactIfWasteful();
+}
+
+void OVGridCells::Assign(size_t count, OVGridRGBA color, OVGridRGBA bgColor, char font) {
+    m_arena.clear();
+    m_dead = 0;
+    m_cells.assign(count, Blank(color, bgColor, font));
+}
+
+void OVGridCells::Insert(size_t pos, OVGridRGBA color, OVGridRGBA bgColor, char font) {
+    m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(pos), Blank(color, bgColor, font));
+}
+
+void OVGridCells::Append(std::string_view utf8, OVGridRGBA color, OVGridRGBA bgColor, char font) {
+    m_cells.push_back(Blank(color, bgColor, font));
+    Store(&m_cells.back(), utf8);
+}
+
+void OVGridCells::Erase(size_t pos) {
+    Drop(m_cells[pos]);
+    m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(pos));
+    CompactIfWasteful();
+}
+
+void OVGridCells::Clear() {
+    m_cells.clear();
+    m_arena.clear();
+    m_dead = 0;
+}
+
+void OVGridCells::Reserve(size_t lines, size_t bytes) {
+    m_cells.reserve(m_cells.size() + lines);
+    m_arena.reserve(m_arena.size() + bytes);
+}
+
+void OVGridCells::CompactIfWasteful() {
+    if (m_dead > 4096 && m_dead > m_arena.size() / 2) Compact();
+}
+
+void OVGridCells::Compact() {
+    std::string packed;
+    packed.reserve(m_arena.size() - m_dead);
+    for (Cell& c : m_cells) {
+        const size_t held = Held(c);
+        if (held == 0) continue;
+        const size_t offset = packed.size();
+        packed.append(m_arena, c.offset, held);
+        c.offset = static_cast<std::uint32_t>(offset);
+    }
+    m_arena.swap(packed);
+    m_dead = 0;
 }
 
 wxString OVGridFormatValue(long style, int precision, const wxString& value) {
@@ -246,11 +384,7 @@ OVGridColumn* OVGridData::InsertColumn(int pos, const wxString& name, long style
     if (style != 0) c->style = style;
     c->width = static_cast<short>(std::clamp(width, 12, 32767));
     c->color = m_text;
-    OVGridCell blank;
-    blank.color = c->color;
-    blank.bgColor = m_window;
-    blank.font = c->font;
-    c->cells.assign(m_lines, blank);
+    c->cells.Assign(static_cast<size_t>(m_lines), c->color, m_window, c->font);
     if (IsColumn(pos))
         m_columns.insert(m_columns.begin() + pos, c);
     else
@@ -282,13 +416,8 @@ std::vector<OVGridColumn*> OVGridData::TakeAll() {
 int OVGridData::InsertLine(int pos) {
     if (m_columns.empty()) return -1;
     if (!IsLine(pos)) pos = m_lines;
-    for (OVGridColumn* c : m_columns) {
-        OVGridCell cell;
-        cell.color = c->color;
-        cell.bgColor = m_window;
-        cell.font = c->font;
-        c->cells.insert(c->cells.begin() + pos, std::move(cell));
-    }
+    for (OVGridColumn* c : m_columns)
+        c->cells.Insert(static_cast<size_t>(pos), c->color, m_window, c->font);
     m_params.insert(m_params.begin() + pos, 0);
     m_extras.insert(m_extras.begin() + pos, 0);
     ++m_lines;
@@ -297,7 +426,7 @@ int OVGridData::InsertLine(int pos) {
 
 bool OVGridData::DeleteLine(int line) {
     if (m_columns.empty() || !IsLine(line)) return false;
-    for (OVGridColumn* c : m_columns) c->cells.erase(c->cells.begin() + line);
+    for (OVGridColumn* c : m_columns) c->cells.Erase(static_cast<size_t>(line));
     m_params.erase(m_params.begin() + line);
     m_extras.erase(m_extras.begin() + line);
     --m_lines;
@@ -306,27 +435,24 @@ bool OVGridData::DeleteLine(int line) {
 
 void OVGridData::ClearLines() {
     // The room of the lines stays: a list is cleared to be filled again.
-    for (OVGridColumn* c : m_columns) c->cells.clear();
+    for (OVGridColumn* c : m_columns) c->cells.Clear();
     m_params.clear();
     m_extras.clear();
     m_lines = 0;
 }
 
-template <class Text, class Longs>
-int OVGridData::AppendWith(size_t count, Text text, Longs longs) {
+template <class Text, class Bytes, class Longs>
+int OVGridData::AppendWith(size_t count, Text text, Bytes bytes, Longs longs) {
     if (m_columns.empty()) return -1;
     const int first = m_lines;
     const size_t total = static_cast<size_t>(m_lines) + count;
+    std::string scratch;
     for (size_t col = 0; col < m_columns.size(); ++col) {
         OVGridColumn* c = m_columns[col];
-        OVGridCell blank;
-        blank.color = c->color;
-        blank.bgColor = m_window;
-        blank.font = c->font;
-        c->cells.reserve(total);
+        c->cells.Reserve(count, bytes(col));
         for (size_t i = 0; i < count; ++i) {
-            c->cells.push_back(blank);
-            text(col, i, *c, &c->cells.back().text);
+            scratch.clear();
+            c->cells.Append(text(col, i, *c, &scratch), c->color, m_window, c->font);
         }
     }
     m_params.reserve(total);
@@ -344,13 +470,15 @@ int OVGridData::AppendLines(std::vector<OVGridLine> lines, bool preformatted) {
     return AppendWith(
         lines.size(),
         [&](size_t col, size_t i, const OVGridColumn& c, std::string* cell) {
-            if (col >= lines[i].texts.size()) return;
+            if (col >= lines[i].texts.size()) return std::string_view();
             const wxString& text = lines[i].texts[col];
             if (preformatted)
                 *cell = OVGridUtf8(text);
             else if (!text.empty())
                 *cell = OVGridUtf8(OVGridFormatValue(c.style, c.precision, text));
+            return std::string_view(*cell);
         },
+        [](size_t) { return size_t(0); },
         [&](size_t i) { return std::make_pair(lines[i].param, lines[i].extra); });
 }
 
@@ -358,27 +486,31 @@ int OVGridData::AppendLines(const OVGridTextLines& lines, bool preformatted) {
     return AppendWith(
         lines.LineCount(),
         [&](size_t col, size_t i, const OVGridColumn& c, std::string* cell) {
-            if (static_cast<int>(col) >= lines.Columns()) return;
+            if (static_cast<int>(col) >= lines.Columns()) return std::string_view();
             size_t length = 0;
             const char* text = lines.Text(i, static_cast<int>(col), &length);
-            if (length == 0) return;
-            if (preformatted)
-                cell->assign(text, length);
-            else
-                *cell = FormatUtf8(c.style, c.precision, text, length);
+            if (length == 0) return std::string_view();
+            if (preformatted) return std::string_view(text, length);
+            *cell = FormatUtf8(c.style, c.precision, text, length);
+            return std::string_view(*cell);
+        },
+        // The texts as received: what formatting adds or takes is little.
+        [&](size_t col) {
+            size_t sum = 0, length = 0;
+            if (static_cast<int>(col) >= lines.Columns()) return sum;
+            for (size_t i = 0; i < lines.LineCount(); ++i) {
+                lines.Text(i, static_cast<int>(col), &length);
+                sum += length;
+            }
+            return sum;
         },
         [&](size_t i) { return std::make_pair(lines.Param(i), lines.Extra(i)); });
 }
 
 bool OVGridData::ClearLine(int line) {
     if (m_columns.empty() || !IsLine(line)) return false;
-    for (OVGridColumn* c : m_columns) {
-        OVGridCell& cell = c->cells[line];
-        cell.text.clear();
-        cell.font = c->font;
-        cell.color = c->color;
-        cell.bgColor = m_window;
-    }
+    for (OVGridColumn* c : m_columns)
+        c->cells.Reset(static_cast<size_t>(line), c->color, m_window, c->font);
     m_params[line] = 0;
     m_extras[line] = 0;
     return true;
@@ -387,7 +519,7 @@ bool OVGridData::ClearLine(int line) {
 bool OVGridData::IsLineEmpty(int line) const {
     if (!IsLine(line)) return false;
     for (const OVGridColumn* c : m_columns)
-        if (!c->cells[line].text.empty()) return false;
+        if (!c->cells.Text(static_cast<size_t>(line)).empty()) return false;
     return true;
 }
 
@@ -404,19 +536,20 @@ int OVGridData::EffectiveLine() {
 bool OVGridData::SetValue(int col, int line, const wxString& value) {
     if (!IsColumn(col) || !IsLine(line)) return false;
     OVGridColumn* c = m_columns[col];
-    c->cells[line].text = OVGridUtf8(OVGridFormatValue(c->style, c->precision, value));
+    c->cells.SetText(static_cast<size_t>(line),
+                     OVGridUtf8(OVGridFormatValue(c->style, c->precision, value)));
     return true;
 }
 
 bool OVGridData::SetRawValue(int col, int line, const wxString& value) {
     if (!IsColumn(col) || !IsLine(line)) return false;
-    m_columns[col]->cells[line].text = OVGridUtf8(value);
+    m_columns[col]->cells.SetText(static_cast<size_t>(line), OVGridUtf8(value));
     return true;
 }
 
 wxString OVGridData::GetValue(int col, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return wxString();
-    return OVGridWide(m_columns[col]->cells[line].text);
+    return OVGridWide(m_columns[col]->cells.Text(static_cast<size_t>(line)));
 }
 
 int OVGridData::FindValue(int col, int from, const wxString& value) const {
@@ -424,7 +557,7 @@ int OVGridData::FindValue(int col, int from, const wxString& value) const {
     const auto& cells = m_columns[col]->cells;
     const std::string wanted = OVGridUtf8(value);
     for (int i = from; i < m_lines; ++i)
-        if (cells[i].text == wanted) return i;
+        if (cells.Text(static_cast<size_t>(i)) == wanted) return i;
     return -1;
 }
 
@@ -432,19 +565,19 @@ int OVGridData::GetPosOrder(int col, const wxString& value, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return -1;
     const auto& cells = m_columns[col]->cells;
     for (int i = 0; i < m_lines; ++i)
-        if (OVGridWide(cells[i].text).CmpNoCase(value) > 0) return i;
+        if (OVGridWide(cells.Text(static_cast<size_t>(i))).CmpNoCase(value) > 0) return i;
     return m_lines;
 }
 
 bool OVGridData::SetColor(int col, int line, const wxColour& colour) {
     if (!IsColumn(col) || !IsLine(line)) return false;
-    m_columns[col]->cells[line].color = OVGridPack(colour);
+    m_columns[col]->cells.SetColor(static_cast<size_t>(line), OVGridPack(colour));
     return true;
 }
 
 bool OVGridData::SetBgColor(int col, int line, const wxColour& colour) {
     if (!IsColumn(col) || !IsLine(line)) return false;
-    m_columns[col]->cells[line].bgColor = OVGridPack(colour);
+    m_columns[col]->cells.SetBgColor(static_cast<size_t>(line), OVGridPack(colour));
     return true;
 }
 
@@ -452,43 +585,43 @@ bool OVGridData::SetColorColumn(int col, const wxColour& colour) {
     if (!IsColumn(col)) return false;
     OVGridColumn* c = m_columns[col];
     c->color = OVGridPack(colour);
-    for (OVGridCell& cell : c->cells) cell.color = c->color;
+    c->cells.SetColorAll(c->color);
     return true;
 }
 
 bool OVGridData::SetColorLine(int line, const wxColour& colour) {
     if (m_columns.empty() || !IsLine(line)) return false;
     OVGridRGBA rgba = OVGridPack(colour);
-    for (OVGridColumn* c : m_columns) c->cells[line].color = rgba;
+    for (OVGridColumn* c : m_columns) c->cells.SetColor(static_cast<size_t>(line), rgba);
     return true;
 }
 
 bool OVGridData::SetBgColorLine(int line, const wxColour& colour) {
     if (m_columns.empty() || !IsLine(line)) return false;
     OVGridRGBA rgba = OVGridPack(colour);
-    for (OVGridColumn* c : m_columns) c->cells[line].bgColor = rgba;
+    for (OVGridColumn* c : m_columns) c->cells.SetBgColor(static_cast<size_t>(line), rgba);
     return true;
 }
 
 bool OVGridData::SetFontStyle(int col, int line, char style) {
     if (!IsColumn(col) || !IsLine(line)) return false;
-    m_columns[col]->cells[line].font = style;
+    m_columns[col]->cells.SetFont(static_cast<size_t>(line), style);
     return true;
 }
 
 char OVGridData::GetFontStyle(int col, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return -1;
-    return m_columns[col]->cells[line].font;
+    return m_columns[col]->cells.Font(static_cast<size_t>(line));
 }
 
 wxColour OVGridData::GetColor(int col, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return wxColour();
-    return OVGridUnpack(m_columns[col]->cells[line].color);
+    return OVGridUnpack(m_columns[col]->cells.Color(static_cast<size_t>(line)));
 }
 
 wxColour OVGridData::GetBgColor(int col, int line) const {
     if (!IsColumn(col) || !IsLine(line)) return wxColour();
-    return OVGridUnpack(m_columns[col]->cells[line].bgColor);
+    return OVGridUnpack(m_columns[col]->cells.BgColor(static_cast<size_t>(line)));
 }
 
 bool OVGridData::SetLineParam(int line, long value) {

@@ -11,7 +11,9 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,21 +52,91 @@ wxString OVGridFormatValue(long style, int precision, const wxString& value);
 // bit keeps the text as typed.
 wxString OVGridFormatTyped(long style, int precision, const wxString& typed);
 
-// A cell text as the grid keeps it (UTF-8 bytes) and back. Short texts, as most cells are,
-// live inside the string itself without a heap block of their own.
+// A cell text as the grid keeps it (UTF-8 bytes) and back.
 std::string OVGridUtf8(const wxString& text);
-inline wxString OVGridWide(const std::string& utf8) {
+inline wxString OVGridWide(std::string_view utf8) {
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
 class OVGridEditorBase;
 
-// One cell of a column.
+// One cell of a column as read: its text points into the column's storage and stays valid until
+// the column changes.
 struct OVGridCell {
-    std::string text;        // UTF-8
+    std::string_view text;   // UTF-8
     OVGridRGBA color = 0;    // text colour
     OVGridRGBA bgColor = 0;  // background colour
     char font = 0;           // font-style byte
+};
+
+// The cells of one column. The texts of all cells live one after the other in one buffer of the
+// column; a cell is 16 bytes (where its text starts, its length and font byte, its two colours),
+// so a list of many lines costs no heap block per cell. A text changed in place to a longer one
+// goes to the end of the buffer; the room left behind is given back once it is more than half
+// of the buffer.
+class OVGridCells {
+public:
+    size_t size() const { return m_cells.size(); }
+    bool empty() const { return m_cells.empty(); }
+    // Bytes held for the texts (the buffer's size, dead room included).
+    size_t TextBytes() const { return m_arena.size(); }
+
+    OVGridCell operator[](size_t line) const {
+        const Cell& c = m_cells[line];
+        return {Text(c), c.color, c.bgColor, Font(c)};
+    }
+    std::string_view Text(size_t line) const { return Text(m_cells[line]); }
+    OVGridRGBA Color(size_t line) const { return m_cells[line].color; }
+    OVGridRGBA BgColor(size_t line) const { return m_cells[line].bgColor; }
+    char Font(size_t line) const { return Font(m_cells[line]); }
+
+    void SetText(size_t line, std::string_view utf8);
+    void SetColor(size_t line, OVGridRGBA rgba) { m_cells[line].color = rgba; }
+    void SetBgColor(size_t line, OVGridRGBA rgba) { m_cells[line].bgColor = rgba; }
+    void SetFont(size_t line, char font);
+    void SetColorAll(OVGridRGBA rgba);
+    // Empties a cell's text and sets its look.
+    void Reset(size_t line, OVGridRGBA color, OVGridRGBA bgColor, char font);
+
+    // count empty cells with this look in place of all cells.
+    void Assign(size_t count, OVGridRGBA color, OVGridRGBA bgColor, char font);
+    // An empty cell with this look at pos (at the end when pos is size()).
+    void Insert(size_t pos, OVGridRGBA color, OVGridRGBA bgColor, char font);
+    // A cell with this text and look at the end.
+    void Append(std::string_view utf8, OVGridRGBA color, OVGridRGBA bgColor, char font);
+    void Erase(size_t pos);
+    // Removes every cell and keeps the room, for a list filled again.
+    void Clear();
+    // Room for this many more cells and bytes of text.
+    void Reserve(size_t lines, size_t bytes);
+
+private:
+    // Texts of 16 MB or more keep their length in the buffer, in front of their bytes.
+    static constexpr std::uint32_t kLongText = 0xFFFFFF;
+
+    struct Cell {
+        std::uint32_t offset = 0;      // start of the text in the buffer
+        std::uint32_t lengthFont = 0;  // length in the low 24 bits, font byte in the high 8
+        OVGridRGBA color = 0;
+        OVGridRGBA bgColor = 0;
+    };
+
+    std::string_view Text(const Cell& c) const;
+    static char Font(const Cell& c) { return static_cast<char>(c.lengthFont >> 24); }
+    static Cell Blank(OVGridRGBA color, OVGridRGBA bgColor, char font);
+    // Puts the text at the end of the buffer and points the cell at it (its old text is
+    // left as dead room).
+    void Store(Cell* c, std::string_view utf8);
+    // Bytes the text of a cell holds in the buffer.
+    size_t Held(const Cell& c) const;
+    void Drop(const Cell& c) { m_dead += Held(c); }
+    // Gives back the dead room when it is more than half of the buffer.
+    void CompactIfWasteful();
+    void Compact();
+
+    std::vector<Cell> m_cells;
+    std::string m_arena;
+    size_t m_dead = 0;
 };
 
 // One column: its look, its defaults for new cells, one cell per line and its in-place editor.
@@ -72,13 +144,13 @@ class OVGridColumn {
 public:
     OVGridColumn() = default;
 
-    short width = 12;               // pixels; InsertColumn and the resize drag keep at least 12
-    long style = 33;                // style bits
-    OVGridRGBA color = 0;           // default text colour of new cells
-    char font = 0;                  // default font-style byte of new cells
-    wxString name;                  // header caption
-    int precision = 2;              // decimals of a 0x10 column ("%.2lf" by default)
-    std::vector<OVGridCell> cells;  // one per line
+    short width = 12;      // pixels; InsertColumn and the resize drag keep at least 12
+    long style = 33;       // style bits
+    OVGridRGBA color = 0;  // default text colour of new cells
+    char font = 0;         // default font-style byte of new cells
+    wxString name;         // header caption
+    int precision = 2;     // decimals of a 0x10 column ("%.2lf" by default)
+    OVGridCells cells;     // one per line
     OVGridEditorBase* editor = nullptr;  // owned by the grid window, null in a bare data part
 
     // The number format of a 0x10 column, as printf text ("%.2lf").
@@ -121,10 +193,13 @@ public:
     const char* Text(size_t line, int col, size_t* length) const;
 
 private:
+    void Put(size_t cell, const char* utf8, size_t length);
+
     int m_columns;
     int m_next = 0;  // column of the next AddText
     std::string m_pool;
-    std::vector<std::pair<size_t, size_t>> m_cells;  // offset and length, columns per line
+    // Offset and length in the pool, columns per line: a list's texts stay far below 4 GB.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_cells;
     std::vector<long> m_params;
     std::vector<long> m_extras;
 };
@@ -213,10 +288,11 @@ public:
     int TotalWidth() const;  // sum of the column widths
 
 private:
-    // Appends count lines: text(column index, line, column, cell text) fills each new cell (which
-    // starts empty), longs(line) gives the line's two longs.
-    template <class Text, class Longs>
-    int AppendWith(size_t count, Text text, Longs longs);
+    // Appends count lines: text(column index, line, column, scratch string) gives each new cell's
+    // text (a view that may point into the scratch string), bytes(column index) the room to
+    // reserve for a column's new texts, longs(line) the line's two longs.
+    template <class Text, class Bytes, class Longs>
+    int AppendWith(size_t count, Text text, Bytes bytes, Longs longs);
 
     std::vector<OVGridColumn*> m_columns;
     std::vector<long> m_params;

@@ -97,8 +97,9 @@ void OVGridEdit::UpdateValue(bool commit) {
         return;
     }
     if (!m_editModified) return;
-    m_editColumn->cells[m_editLine].text =
-        OVGridUtf8(OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue()));
+    m_editColumn->cells.SetText(
+        static_cast<size_t>(m_editLine),
+        OVGridUtf8(OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue())));
     m_editModified = false;
     m_grid->UpdateEvent(m_editColumn);
 }

@@ -231,9 +231,8 @@ void CntPanel::UpdateList() {
     // The lines come with their title lines completed by their group sums and with the texts as
     // the columns show them (amounts as "%.2lf", empty for zero): they go to the grid as they are
     // read (UTF-8), and the totals are those of the amounts the texts show.
-    if (!m_rows) m_rows = std::make_unique<OVGridTextLines>(8);
-    OVGridTextLines& rows = *m_rows;
-    rows.Clear();
+    // The texts live only until the grid holds them: a long list is not kept twice.
+    OVGridTextLines rows(8);
     std::vector<size_t> titles;
     CntListTotals totals;
     const CntListEsito esito = ReadCntListRows(

@@ -15,7 +15,6 @@
 enum class TxtWrite;
 
 class OVGrid;
-class OVGridTextLines;
 class wxDateEvent;
 struct CntListLine;
 struct CntListTotals;
@@ -61,8 +60,6 @@ private:
     wxDateTime dtStart;  // the dates the pickers last reported
     wxDateTime dtEnd;
     DateRangeFilter m_dates;
-    // The lines read, kept between fills so that a refreshed list reuses their room.
-    std::unique_ptr<OVGridTextLines> m_rows;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -311,11 +311,9 @@ void DocPanel::UpdateList() {
     // The texts go to the grid as they are read (UTF-8, as the columns show them: amounts as
     // "%.2lf", empty for zero), without a string object per cell and without being formatted
     // twice; the totals are those of the amounts the texts show.
-    if (!m_rows) m_rows = std::make_unique<OVGridTextLines>(6);
-    OVGridTextLines& rows = *m_rows;
-    rows.Clear();
-    std::vector<LineLook>& looks = m_looks;
-    looks.clear();
+    // The texts live only until the grid holds them: a long list is not kept twice.
+    OVGridTextLines rows(6);
+    std::vector<LineLook> looks;
     DocListTotals totals;
     long long scoperto = 0;
     const DocListEsito esito = ReadDocListRows(

@@ -70,10 +70,6 @@ private:
 
     OVGrid* m_pGrid = nullptr;
     DateRangeFilter m_dates;
-    // The lines read and their looks, kept between fills so that a refreshed list reuses their
-    // room.
-    std::unique_ptr<OVGridTextLines> m_rows;
-    std::vector<LineLook> m_looks;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,365 @@
+// Benchmark of what the user waits for the first time, on the filled database: the first open of
+// each large list (the documents page, the accounts page and the open-document dialog, every one
+// without a period) and a tour of the main window (all nine pages with their default filters,
+// then every list without a period).
+//
+// Every scenario runs twice in a process of its own: once the program's side, once its floor (the
+// first raw fetch of the statements the lists send). No best-of-N: a first open happens once.
+// The program re-executes itself for each side ("firstopen_bench <scenario> program|floor"); a
+// side prints one line "side<TAB>ms<TAB>peak_mb<TAB>label" and this process prints the result
+// line, whose peak_mb is the program side's own: the process that ran that scenario alone.
+// Run by the bench command (scripts/bench.sh).
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/frame.h>
+#include <wx/listbook.h>
+#include <wx/modalhook.h>
+#include <wx/radiobut.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "benchrun.h"
+#include "cedpanel.h"
+#include "cntlist.h"
+#include "cntpanel.h"
+#include "doclist.h"
+#include "docpanel.h"
+#include "kobids.h"
+#include "ovgrid.h"
+#include "reminders.h"
+#include "ricpanel.h"
+#include "slipdoc.h"
+#include "sqlvox.h"
+#include "stapanel.h"
+#include "wxkobsqlmain.h"
+
+// Opens the open-document dialog, lists every document of the default type without a period
+// and returns how many it listed (firstopen_dialog.cpp).
+size_t OpenDialogListAll(wxWindow* parent);
+
+namespace {
+
+// The checkbox "period" of the documents and accounts pages, the statistics page's one.
+constexpr int kPagePeriod = 5999;
+constexpr int kStatsPeriod = 6000;
+constexpr int kDocGrid = 6012;
+constexpr int kCntGrid = 6009;
+
+const char* const kScenarios[] = {"documents", "accounts", "open", "tour"};
+
+// Answers every dialog at once with "Annulla", after its preparation has run.
+class CancelAll : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog*) override { return wxID_CANCEL; }
+    void Exit(wxDialog*) override {}
+};
+
+void Tick(wxWindow* page, int id, bool on) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(page->FindWindow(id))) box->SetValue(on);
+}
+
+void Yield() {
+    for (int i = 0; i < 50 && wxTheApp; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        if (!wxTheApp->Pending()) break;
+        wxTheApp->Dispatch();
+    }
+    wxTheApp->ProcessIdle();
+}
+
+long Count(void* handle, const std::string& sql) {
+    CSqlVox q(handle);
+    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return 0;
+    return q.GetRowLong(0);
+}
+
+struct DocType {
+    long rif = 0;
+    long riflink = 0;
+    wxString tabella, tabcnt, tabric;
+    bool summarised = false;
+};
+
+// What every side reads before its clock starts: the largest document type, the busiest own
+// account and the layout kind of the slip page with more unpaid documents.
+struct Setup {
+    std::vector<DocType> types;
+    DocType largest;
+    std::pair<long, long> account{0, 0};  // RIFCNT, VALUTA
+    long customer = 0;
+    bool qr = false;
+};
+
+Setup Read(void* handle) {
+    Setup s;
+    {
+        CSqlVox q(handle);
+        if (q.Query("select RIF,RIFLINK,TABELLA,TABCNT,TABRIC,NORIEPILOGO from Documenti order "
+                    "by RIF") &&
+            q.StoreResult())
+            while (q.FetchRow()) {
+                DocType t;
+                t.rif = q.GetRowLong(0);
+                t.riflink = q.GetRowLong(1);
+                t.tabella = wxString::FromUTF8(q.GetRow(2));
+                t.tabcnt = wxString::FromUTF8(q.GetRow(3));
+                t.tabric = wxString::FromUTF8(q.GetRow(4));
+                t.summarised = !q.GetRowBool(5);
+                s.types.push_back(t);
+            }
+    }
+    long most = -1;
+    std::map<std::pair<long, long>, long> perAccount;
+    for (const DocType& t : s.types) {
+        const long n = Count(handle, "select count(*) from " + std::string(t.tabella.utf8_str()));
+        if (n > most) {
+            most = n;
+            s.largest = t;
+        }
+        if (!t.summarised) continue;
+        CSqlVox q(handle);
+        if (q.Query(std::string(
+                ("select RIFCNT,VALUTA,count(*) from " + t.tabcnt + " group by 1,2").utf8_str())) &&
+            q.StoreResult())
+            while (q.FetchRow()) perAccount[{q.GetRowLong(0), q.GetRowLong(1)}] += q.GetRowLong(2);
+    }
+    long registrations = -1;
+    for (const auto& a : perAccount)
+        if (a.second > registrations) {
+            registrations = a.second;
+            s.account = a.first;
+        }
+    const std::string table(s.largest.tabella.utf8_str());
+    if (!table.empty()) {
+        s.qr =
+            Count(handle, "select count(*) from " + table + " where PAGATO=false and PAGMOD>1") >=
+            Count(handle, "select count(*) from " + table + " where PAGATO=false and PAGMOD=0");
+    }
+    return s;
+}
+
+std::string DocumentsSql(const Setup& s) {
+    DocListFilter filter;
+    filter.tabella = s.largest.tabella;
+    return std::string(DocListQuery(filter).utf8_str());
+}
+
+std::vector<std::string> AccountsSqls(const Setup& s) {
+    CntListFilter filter;
+    filter.rifcnt = s.account.first;
+    filter.valuta = s.account.second;
+    std::vector<std::string> sqls = {
+        "select TABCNT,RIFLINK,TABELLA from Documenti where NORIEPILOGO=false"};
+    for (const DocType& t : s.types)
+        if (t.summarised) sqls.emplace_back(CntListQuery(filter, t.tabcnt, t.tabella).utf8_str());
+    return sqls;
+}
+
+std::string OpenSql(const Setup& s) {
+    return "select NKOB,PRINTER,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY'),CLIENTE,"
+           "TOTALE from " +
+           std::string(s.largest.tabella.utf8_str()) + " order by DATA desc,NKOB desc";
+}
+
+const wxDateTime kLongAgo(1, wxDateTime::Jan, 2000);
+
+std::vector<std::string> FloorSqls(const std::string& scenario, const Setup& s) {
+    if (scenario == "documents") return {DocumentsSql(s)};
+    if (scenario == "accounts") return AccountsSqls(s);
+    if (scenario == "open") return {OpenSql(s)};
+    // The tour: the lists without a period.
+    std::vector<std::string> sqls = {DocumentsSql(s)};
+    for (const std::string& sql : AccountsSqls(s)) sqls.push_back(sql);
+    sqls.push_back(OpenSql(s));
+    sqls.push_back(UnpaidDocumentsSql(s.largest.tabella, s.qr, kLongAgo, wxDateTime::Today()));
+    sqls.push_back(OverdueDocumentsSql(s.largest.tabella, s.largest.tabric));
+    return sqls;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The program's side of a scenario: its milliseconds and what it listed.
+std::pair<double, std::string> Program(const std::string& scenario, const Setup& s) {
+    wxConfigBase::Get()->Write("/Settings/DF_DOC", s.largest.rif);
+    wxConfigBase::Get()->Write("/Settings/DF_CNT", s.account.first);
+    CancelAll hook;
+    hook.Register();
+    std::pair<double, std::string> result;
+    if (scenario != "tour") {
+        // The program is up: its window is shown and painted before the user opens a list. The
+        // pages are built with the main window; showing one refreshes its types and its list.
+        auto* frame =
+            new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
+        wxWindow* page = nullptr;
+        if (scenario == "documents")
+            page = new DocPanel(frame, PAGE_DOCUMENTI, wxDefaultPosition, wxSize(1000, 700),
+                                wxTAB_TRAVERSAL);
+        else if (scenario == "accounts")
+            page = new CntPanel(frame, PAGE_CONTI, wxDefaultPosition, wxSize(1000, 700),
+                                wxTAB_TRAVERSAL);
+        if (page) Tick(page, kPagePeriod, false);
+        frame->Show();
+        Yield();
+        const auto t = Clock::now();
+        if (auto* docs = dynamic_cast<DocPanel*>(page)) {
+            docs->UpdateTipoDoc();
+            docs->UpdateList();
+            Yield();  // the list painted
+            result.first = kobbench::Ms(t);
+            auto* grid = static_cast<OVGrid*>(page->FindWindow(kDocGrid));
+            result.second = std::to_string(grid->GetLine()) + " documents";
+        } else if (auto* cnt = dynamic_cast<CntPanel*>(page)) {
+            cnt->UpdateTipoCnt();
+            cnt->UpdateList();
+            Yield();
+            result.first = kobbench::Ms(t);
+            auto* grid = static_cast<OVGrid*>(page->FindWindow(kCntGrid));
+            result.second = std::to_string(grid->GetLine()) + " registrations";
+        } else {
+            const size_t listed = OpenDialogListAll(frame);
+            result.first = kobbench::Ms(t);
+            result.second = std::to_string(listed) + " documents";
+        }
+        frame->Destroy();
+        Yield();
+    } else {
+        const auto t = Clock::now();
+        auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        frame->Show();
+        Yield();
+        wxListbook* book = frame->m_pListBook;
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            book->SetSelection(i);
+            Yield();
+        }
+        // Every list without a period.
+        Tick(frame->m_pDocPanel, kPagePeriod, false);
+        frame->m_pDocPanel->UpdateList();
+        Tick(frame->m_pCntPanel, kPagePeriod, false);
+        frame->m_pCntPanel->UpdateList();
+        Tick(frame->m_pStaPanel, kStatsPeriod, false);
+        frame->m_pStaPanel->UpdateList();
+        CedPanel* ced = frame->m_pCedPanel;
+        if (auto* mode = dynamic_cast<wxRadioButton*>(ced->FindWindow(ID_CED_LISTMODE)))
+            mode->SetValue(true);
+        if (auto* from = dynamic_cast<wxDatePickerCtrl*>(ced->FindWindow(ID_CED_FROM)))
+            from->SetValue(kLongAgo);
+        if (auto* to = dynamic_cast<wxDatePickerCtrl*>(ced->FindWindow(ID_CED_TO)))
+            to->SetValue(wxDateTime::Today());
+        ced->UpdateList();
+        OpenDialogListAll(frame);
+        Yield();
+        result.first = kobbench::Ms(t);
+        result.second = "nine pages and every list";
+        frame->Destroy();
+        Yield();
+    }
+    hook.Unregister();
+    return result;
+}
+
+// One side in a process of its own; prints its line.
+int Side(const char* argv0, const std::string& scenario, const std::string& side) {
+    kobbench::StartGui(argv0);
+    m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
+    const Setup s = Read(m_pSQL);
+    if (s.largest.tabella.empty()) {
+        std::fprintf(stderr, "no document type\n");
+        return 2;
+    }
+    std::pair<double, std::string> result;
+    if (side == "floor") {
+        const std::vector<std::string> sqls = FloorSqls(scenario, s);
+        const auto t = Clock::now();
+        for (const std::string& sql : sqls)
+            if (kobbench::RawFetch(m_pSQL, sql) < 0) return 2;
+        result.first = kobbench::Ms(t);
+    } else {
+        result = Program(scenario, s);
+    }
+    // The peak before the widget library is stopped: what the scenario held.
+    std::printf("side\t%.1f\t%.0f\t%s\n", result.first, kobbench::PeakMb(), result.second.c_str());
+    std::fflush(stdout);
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = nullptr;
+    kobbench::StopGui();
+    return 0;
+}
+
+struct SideLine {
+    bool ok = false;
+    double ms = 0;
+    double peakMb = 0;
+    std::string label;
+};
+
+SideLine RunSide(const std::string& self, const std::string& scenario, const std::string& side) {
+    SideLine out;
+    const std::string command = "'" + self + "' " + scenario + " " + side;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        if (std::strncmp(buf, "side\t", 5) != 0) {
+            std::fputs(buf, stderr);
+            continue;
+        }
+        char* p = buf + 5;
+        out.ms = std::strtod(p, &p);
+        out.peakMb = std::strtod(p, &p);
+        out.label = p;
+        while (!out.label.empty() && (out.label[0] == '\t' || out.label[0] == ' '))
+            out.label.erase(0, 1);
+        while (!out.label.empty() && (out.label.back() == '\n' || out.label.back() == '\r'))
+            out.label.pop_back();
+        out.ok = true;
+    }
+    if (pclose(pipe) != 0) out.ok = false;
+    return out;
+}
+
+std::string Caption(const std::string& scenario) {
+    if (scenario == "documents") return "documents page, first open";
+    if (scenario == "accounts") return "accounts page, first open";
+    if (scenario == "open") return "open-document dialog, first open";
+    return "tour";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3) return Side(argv[0], argv[1], argv[2]);
+    kobbench::SeededDatabase();  // stops here without a filled database
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        std::fprintf(stderr, "cannot find the program itself\n");
+        return 2;
+    }
+    self[n] = '\0';
+    int failed = 0;
+    for (const char* scenario : kScenarios) {
+        const SideLine program = RunSide(self, scenario, "program");
+        const SideLine floor = RunSide(self, scenario, "floor");
+        if (!program.ok || !floor.ok) {
+            std::fprintf(stderr, "%s: a side failed\n", scenario);
+            failed = 1;
+            continue;
+        }
+        const double ratio = floor.ms > 0 ? program.ms / floor.ms : 0;
+        std::printf("%s, %s\t%.1f\t%.1f\t%.2f\t%.0f\n", Caption(scenario).c_str(),
+                    program.label.c_str(), program.ms, floor.ms, ratio, program.peakMb);
+        std::fflush(stdout);
+    }
+    return failed;
+}
