@@ -98,11 +98,7 @@ DbRead ReadOpenDocType(void* handle, long rif, OpenDocType* type) {
     return DbRead::Found;
 }
 
-bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
-                   std::vector<DocFindRow>* rows) {
-    rows->clear();
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
-
+std::string DocumentListSql(const wxString& table, const DocListCriteria& criteria) {
     std::vector<std::string> conditions;
     if (criteria.byCustomer) conditions.push_back("NCLIENTE=" + std::to_string(criteria.customer));
     if (criteria.byDate) {
@@ -122,18 +118,26 @@ bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& c
     }
     // Latest first, as the list shows them; the rows are taken over in this order.
     sql += " order by DATA desc,NKOB desc";
+    return sql;
+}
+
+bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
+                   std::vector<DocFindRow>* rows) {
+    rows->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    const std::string sql = DocumentListSql(table, criteria);
 
     CSqlVox q(handle);
     if (!q.Query(sql) || !q.StoreResult()) return false;
     rows->reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {
-        DocFindRow r;
+        // Texts stay UTF-8 until the list shows them: a date fits a string without a heap block.
+        DocFindRow& r = rows->emplace_back();
         r.nkob = q.GetRowLong(0);
-        r.data = Text(q, 2);
-        if (q.GetRowBool(1)) r.dataprn = Text(q, 3);
-        r.cliente = Text(q, 4);
+        r.data = q.GetRow(2);
+        if (q.GetRowBool(1)) r.dataprn = q.GetRow(3);
+        r.cliente = q.GetRow(4);
         r.totale = q.GetRowDouble(5);
-        rows->push_back(std::move(r));
     }
     return true;
 }

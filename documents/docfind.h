@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "docstore.h"
@@ -54,9 +55,9 @@ struct DocListCriteria {
 // One listed document.
 struct DocFindRow {
     long nkob = 0;
-    wxString cliente;
-    wxString data;     // "DD.MM.YYYY"
-    wxString dataprn;  // "DD.MM.YYYY" when the document was printed, else empty
+    std::string cliente;  // UTF-8, as the server sends it
+    std::string data;     // "DD.MM.YYYY"
+    std::string dataprn;  // "DD.MM.YYYY" when the document was printed, else empty
     double totale = 0.0;
 };
 
@@ -65,6 +66,9 @@ struct DocFindRow {
 // not a documents table name or the statement fails.
 bool ListDocuments(void* handle, const wxString& table, const DocListCriteria& criteria,
                    std::vector<DocFindRow>* rows);
+
+// The statement ListDocuments sends; table must be a valid documents-table name.
+std::string DocumentListSql(const wxString& table, const DocListCriteria& criteria);
 
 // --- A document by its number
 // ---------------------------------------------------------------------

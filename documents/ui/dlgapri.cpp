@@ -22,8 +22,11 @@
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "docstore.h"
+#include "listtext.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqlvox.h"
+#include "yield.h"
 
 namespace {
 
@@ -58,15 +61,15 @@ public:
         const DocFindRow& row = (*m_rows)[static_cast<size_t>(item)];
         switch (column) {
             case 0:
-                return row.cliente;
+                return wxString::FromUTF8(row.cliente.data(), row.cliente.size());
             case 1:
                 return DocumentNumberText(*m_riflink, row.nkob);
             case 2:
-                return row.data;
+                return wxString::FromUTF8(row.data.data(), row.data.size());
             case 3:
-                return row.dataprn;
+                return wxString::FromUTF8(row.dataprn.data(), row.dataprn.size());
             case 4:
-                return wxString::Format("%.2f", row.totale);
+                return TextOfCents(money::Cents(row.totale));
             default:
                 return wxString();
         }
@@ -265,7 +268,7 @@ void CDlgApri::UpdateList() {
                      : m_pContenuto->GetValue() ? DocTextField::Contenuto
                                                 : DocTextField::Info;
 
-    wxSafeYield(this, true);
+    YieldPendingEvents();
     bool failed = false;
     {
         wxBusyCursor busy;

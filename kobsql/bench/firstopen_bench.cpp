@@ -46,6 +46,8 @@
 // Opens the open-document dialog, lists every document of the default type without a period
 // and returns how many it listed (firstopen_dialog.cpp).
 size_t OpenDialogListAll(wxWindow* parent);
+// The statement the dialog sends for that list.
+std::string OpenDialogListSql(const wxString& table);
 
 namespace {
 
@@ -165,11 +167,7 @@ std::vector<std::string> AccountsSqls(const Setup& s) {
     return sqls;
 }
 
-std::string OpenSql(const Setup& s) {
-    return "select NKOB,PRINTER,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY'),CLIENTE,"
-           "TOTALE from " +
-           std::string(s.largest.tabella.utf8_str()) + " order by DATA desc,NKOB desc";
-}
+std::string OpenSql(const Setup& s) { return OpenDialogListSql(s.largest.tabella); }
 
 const wxDateTime kLongAgo(1, wxDateTime::Jan, 2000);
 

@@ -1,8 +1,11 @@
-// The open-document dialog for the first-open benchmark, in a file of its own: its header and
-// the documents page's list header each declare their own row type.
+// The open-document dialog for the first-open benchmark, in a file of its own beside the pages'
+// headers.
 #include <wx/checkbox.h>
 
+#include <string>
+
 #include "dlgapri.h"
+#include "docfind.h"
 
 size_t OpenDialogListAll(wxWindow* parent) {
     CDlgApri dlg(parent);
@@ -10,4 +13,8 @@ size_t OpenDialogListAll(wxWindow* parent) {
     static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKDATA))->SetValue(false);
     dlg.UpdateList();
     return dlg.Rows().size();
+}
+
+std::string OpenDialogListSql(const wxString& table) {
+    return DocumentListSql(table, DocListCriteria());
 }
