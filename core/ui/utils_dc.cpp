@@ -88,6 +88,10 @@ wxFont FontForDevice(const wxFont& font, const wxDC& dc) {
     return scaled;
 }
 
+wxFont PrintFontFor(const wxDC& dc, long points, bool bold, wxFontFamily family) {
+    return FontForDevice(PrintFont(points, bold, family), dc);
+}
+
 wxFont FontFromDescription(const wxString& description, const wxFont& fallback, bool* chosen) {
     bool ok = false;
     wxFont font = fallback;

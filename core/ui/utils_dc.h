@@ -39,6 +39,9 @@ constexpr int kPrintFontPpi = 96;
 double DeviceFontScale(const wxDC& dc);
 // The font with its point size multiplied by DeviceFontScale(dc).
 wxFont FontForDevice(const wxFont& font, const wxDC& dc);
+// PrintFont as large on dc as the printer prints it.
+wxFont PrintFontFor(const wxDC& dc, long points, bool bold = false,
+                    wxFontFamily family = wxFONTFAMILY_SWISS);
 
 // The font of a stored user-readable description (as the font pickers save it); fallback when the
 // description is empty or gives no usable font. chosen (may be null) tells whether the

@@ -203,6 +203,31 @@ TEST_F(SheetPrint, BodyPagination) {
     }
 }
 
+// The body text prints at its size (28 of the toolkit's points: an em of 28 * 96 / 72 units of
+// 0.1 mm) whatever the desktop's text scale: the ink of "riga 1", from the top of the 1 to the
+// foot of the g, is about 0.94 em. The same test runs under a text scale of 1.5.
+TEST_F(SheetPrint, BodyTextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
+    panel->m_Data.CONTENUTO = Body(1);
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    const SheetPrintMark* line = Find(r, "riga 1", 1);
+    ASSERT_NE(nullptr, line);
+    const wxImage& img = r.pages[0];
+    const double scale = img.GetWidth() / 2100.0;
+    int top = -1, bottom = -1;
+    for (int y = int((line->y - 20) * scale); y < int((line->y + 50) * scale); ++y) {
+        if (DarkPixels(img, wxRect(line->x, int(y / scale), 300, 1)) > 0) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    ASSERT_GE(top, 0);
+    const double em = 28 * 96 / 72.0;
+    const double ink = (bottom - top + 1) / scale;
+    EXPECT_GT(ink, 0.8 * em);
+    EXPECT_LT(ink, 1.08 * em);
+}
+
 TEST_F(SheetPrint, LongWordIsCutAndUnsavedSheetShowsZeros) {
     panel->m_Data.NKOB = 0;
     panel->m_Data.CONTENUTO = wxString('W', 400);

@@ -58,7 +58,7 @@ bool FogPanelPrint::HasPage(int page) { return page >= m_nMinPage && page <= m_n
 void FogPanelPrint::OnPreparePrinting() {
     wxDC* dc = GetDC();
     if (!dc || !m_pPanel) return;
-    dc->SetFont(PrintFont(m_nFSFIB));
+    dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
     m_arrLines.clear();
     m_arrPages.assign(1, 0);
     m_nMaxPage = 1;
@@ -99,16 +99,16 @@ void FogPanelPrint::Draw(wxDC* dc, const wxString& text, int x, int y, int page)
 }
 
 void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {
-    dc->SetFont(PrintFont(m_nFSFIA, true));
+    dc->SetFont(PrintFontFor(*dc, m_nFSFIA, true));
     Draw(dc, wxString(L"Riferimento N\u00b0 ") + RecordNumberText(m_pPanel->m_Data.NKOB), m_nX + 10,
          y, page);
-    dc->SetFont(PrintFont(m_nFSFIA));
+    dc->SetFont(PrintFontFor(*dc, m_nFSFIA));
     Draw(dc, wxString::Format(L"Pagina %d di %d", page, m_nMaxPage), m_nX + 10, y + 40, page);
 }
 
 void FogPanelPrint::DrawLetterhead(wxDC* dc) {
     const int X = m_nX, Y = m_nY;
-    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA),
+    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc),
                     [&](const wxString& s, int x, int y) { Draw(dc, s, x, y, 1); });
 
     // The sheet's own header sits between the letterhead and the addressee.
@@ -116,7 +116,7 @@ void FogPanelPrint::DrawLetterhead(wxDC* dc) {
 
     const FogPanelData& d = m_pPanel->m_Data;
     const int ax = X + m_nTBC;
-    dc->SetFont(PrintFont(m_nFSFIB));
+    dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
     Draw(dc, d.DEF, ax, Y + 400, 1);
     Draw(dc, d.CLIENTE, ax, Y + 450, 1);
     int shift = 0;
@@ -140,7 +140,7 @@ bool FogPanelPrint::OnPrintPage(int page) {
         DrawReference(dc, page, m_nY);
     }
     if (static_cast<int>(m_arrLines.size()) >= page && page < static_cast<int>(m_arrPages.size())) {
-        dc->SetFont(PrintFont(m_nFSFIB));
+        dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
         int y = m_nY + (page == 1 ? 900 : kLaterBodyY);
         for (int i = m_arrPages[page - 1]; i < m_arrPages[page]; ++i) {
             Draw(dc, m_arrLines[i], m_nX, y, page);
@@ -148,7 +148,7 @@ bool FogPanelPrint::OnPrintPage(int page) {
         }
     }
     if (page == m_nMaxPage) {
-        dc->SetFont(PrintFont(m_nFSFIC));
+        dc->SetFont(PrintFontFor(*dc, m_nFSFIC));
         Draw(dc, m_pPanel->m_Data.NOTE, m_nX + 12, m_nY + 2600, page);
     }
     return true;

@@ -72,7 +72,7 @@ void RicPanelPrint::OnPreparePrinting() {
     m_nMinPage = m_nMaxPage = 0;
     if (!dc || !m_pPanel || m_pPanel->TABELLA.empty()) return;
     MapPage();
-    dc->SetFont(PrintFont(m_nFSFIB));
+    dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
 
     wxTreeCtrl* tree = m_pPanel->GetTree();
     const wxTreeItemId root = tree->GetRootItem();
@@ -139,9 +139,9 @@ bool RicPanelPrint::OnPrintPage(int page) {
     const int X = static_cast<int>(m_set.x), Y = static_cast<int>(m_set.y);
     auto text = [dc](const wxString& s, int x, int y) { dc->DrawText(s, x, y); };
 
-    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA), text);
+    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc), text);
 
-    dc->SetFont(PrintFont(m_nFSFIB));
+    dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
     const int ax = X + m_nTBC;
     text(letter.DEF, ax, Y + 400);
     text(letter.CLIENTE, ax, Y + 450);

@@ -121,10 +121,9 @@ bool ListPanelPrint::OnPrintPage(int page) {
     const wxRect r = GetLogicalPaperRect();
     OffsetLogicalOrigin((r.width - m_w) / 2, (r.height - m_h) / 2);
 
-    const wxFont caption(17, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false);
-    const wxFont value(26, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false);
-    const wxFont row(20, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false);
-    const wxFont title(20, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false);
+    const wxFont caption = PrintFontFor(dc, 17), value = PrintFontFor(dc, 26);
+    const wxFont row = PrintFontFor(dc, 20, false, wxFONTFAMILY_MODERN),
+                 title = PrintFontFor(dc, 20, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);

@@ -97,9 +97,9 @@ void RiePanelPrint::Fit() {
 void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     wxDC& dc = *pdc;
     Fit();
-    const wxFont caption = PrintFont(17), value = PrintFont(26);
-    const wxFont row = PrintFont(22, false, wxFONTFAMILY_MODERN),
-                 title = PrintFont(22, true, wxFONTFAMILY_MODERN);
+    const wxFont caption = PrintFontFor(dc, 17), value = PrintFontFor(dc, 26);
+    const wxFont row = PrintFontFor(dc, 22, false, wxFONTFAMILY_MODERN),
+                 title = PrintFontFor(dc, 22, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);
@@ -152,9 +152,9 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
     wxDC& dc = *pdc;
     Fit();
     const bool creditors = m_pPanel->CurrentList() == 2;
-    const wxFont caption = PrintFont(17), value = PrintFont(26);
-    const wxFont row = PrintFont(20, false, wxFONTFAMILY_MODERN),
-                 title = PrintFont(20, true, wxFONTFAMILY_MODERN);
+    const wxFont caption = PrintFontFor(dc, 17), value = PrintFontFor(dc, 26);
+    const wxFont row = PrintFontFor(dc, 20, false, wxFONTFAMILY_MODERN),
+                 title = PrintFontFor(dc, 20, true, wxFONTFAMILY_MODERN);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(*wxBLACK_PEN);

@@ -70,7 +70,7 @@ void KobPanelPrint::OnPreparePrinting() {
 
 void KobPanelPrint::OnCalculatePage(wxDC* dc, const DocPageMetrics& metrics) {
     // Measured with the size the printer prints, as the painters draw.
-    wxFont font = FontForDevice(PrintFont(metrics.fontSize, true), *dc);
+    wxFont font = PrintFontFor(*dc, metrics.fontSize, true);
     dc->SetFont(font);
     const TextWidthFunc measure = [dc](const wxString& s) {
         return dc->GetTextExtent(s).GetWidth();
@@ -156,17 +156,17 @@ void KobPanelPrint::PreparePage(wxDC* dc) {
 KobPanelPrint::Fonts KobPanelPrint::MakeFonts(const wxDC& dc, long ident, long body, long label,
                                               long address) const {
     Fonts f;
-    const LetterheadFonts head = MakeLetterheadFonts(m_set, ident);
+    const LetterheadFonts head = MakeLetterheadFonts(m_set, ident, dc);
     // Every font as large as the printer prints it, on the preview too.
-    f.company = FontForDevice(head.company, dc);
+    f.company = head.company;
     f.companyOk = head.companyOk;
-    f.ident = FontForDevice(head.contact, dc);
-    f.identBold = FontForDevice(head.contactBold, dc);
-    f.label = FontForDevice(PrintFont(label), dc);
-    f.body = FontForDevice(PrintFont(body), dc);
-    f.bodyBold = FontForDevice(PrintFont(body, true), dc);
-    f.address = FontForDevice(PrintFont(address), dc);
-    f.addressBold = FontForDevice(PrintFont(address, true), dc);
+    f.ident = head.contact;
+    f.identBold = head.contactBold;
+    f.label = PrintFontFor(dc, label);
+    f.body = PrintFontFor(dc, body);
+    f.bodyBold = PrintFontFor(dc, body, true);
+    f.address = PrintFontFor(dc, address);
+    f.addressBold = PrintFontFor(dc, address, true);
     return f;
 }
 

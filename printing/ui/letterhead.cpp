@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize) {
+LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize, const wxDC& dc) {
     LetterheadFonts f;
-    f.company = FontFromDescription(set.fnt, *wxNORMAL_FONT, &f.companyOk);
-    f.contact = PrintFont(contactSize);
-    f.contactBold = PrintFont(contactSize, true);
+    f.company = FontForDevice(FontFromDescription(set.fnt, *wxNORMAL_FONT, &f.companyOk), dc);
+    f.contact = PrintFontFor(dc, contactSize);
+    f.contactBold = PrintFontFor(dc, contactSize, true);
     return f;
 }
 

@@ -23,8 +23,9 @@ struct LetterheadFonts {
 };
 
 // The company font from its description (set.fnt); companyOk false when none is set or it cannot
-// be made. The contact lines in the plain print font of contactSize points.
-LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize);
+// be made. The contact lines in the plain print font of contactSize points. Each sized for dc as
+// the printer prints it (FontForDevice), on a preview too.
+LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize, const wxDC& dc);
 
 // Draws the letterhead; text draws one text at a logical position with the font already on the
 // context (each of the six texts is handed to it, empty or not), logoPlaced (when given) is told

@@ -230,10 +230,7 @@ void CedPanelPrint::PaintInfoBlock(wxDC* dc, const SlipDocument& doc) {
     if (l.FORMATO == CED_FORMAT_DL) return;
     if (l.INF_TES) {
         // The letterhead as the documents print it; the information lines start below it.
-        LetterheadFonts fonts = MakeLetterheadFonts(m_letterhead, m_nFontSize);
-        fonts.company = FontForDevice(fonts.company, *dc);
-        fonts.contact = FontForDevice(fonts.contact, *dc);
-        fonts.contactBold = FontForDevice(fonts.contactBold, *dc);
+        const LetterheadFonts fonts = MakeLetterheadFonts(m_letterhead, m_nFontSize, *dc);
         PaintLetterhead(
             dc, m_letterhead, m_bmpLogo, fonts,
             [&](const wxString& s, int x, int y) { DrawText(dc, s, x, y); }, nullptr,

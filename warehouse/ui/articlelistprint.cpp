@@ -54,7 +54,7 @@ void ArticleListPrint::OnPreparePrinting() {
     wxDC* dc = GetDC();
     if (!dc || !m_pPageSetup) return;
     MapPage(dc);
-    dc->SetFont(PrintFont(22, false, wxFONTFAMILY_MODERN));
+    dc->SetFont(PrintFontFor(*dc, 22, false, wxFONTFAMILY_MODERN));
     std::vector<int> heights;
     if (m_pGrid) {
         heights.reserve(static_cast<size_t>(m_pGrid->GetLine()));
@@ -89,7 +89,7 @@ bool ArticleListPrint::OnPrintPage(int page) {
     const long X = m_nX;
     const long Y = m_nY;
 
-    dc->SetFont(PrintFont(17));
+    dc->SetFont(PrintFontFor(*dc, 17));
     dc->DrawRoundedRectangle(X, Y, 1825, 125, 15);
     dc->DrawLine(X, Y + 50, X + 1825, Y + 50);
     DrawTextCentred(*dc, L"Data stampa", X, X + 250, Y + 10);
@@ -105,14 +105,14 @@ bool ArticleListPrint::OnPrintPage(int page) {
     dc->DrawLine(X + 1470, Y + 145, X + 1470, Y + 195);
     dc->DrawText(m_layout.valueCaption, X + 1485, Y + 155);
 
-    dc->SetFont(PrintFont(26));
+    dc->SetFont(PrintFontFor(*dc, 26));
     DrawTextCentred(*dc, wxDateTime::Today().Format("%d.%m.%Y"), X, X + 250, Y + 65);
     dc->DrawText(Subtitle(), X + 265, Y + 65);
     DrawTextCentred(*dc, wxString::Format("%d di %d", page, m_nMaxPage), X + 1575, X + 1825,
                     Y + 65);
 
     if (!m_pGrid || page < 1 || page >= static_cast<int>(m_arrPages.size())) return true;
-    dc->SetFont(PrintFont(22, false, wxFONTFAMILY_MODERN));
+    dc->SetFont(PrintFontFor(*dc, 22, false, wxFONTFAMILY_MODERN));
     long y = Y + 225;
     const int last = std::min(m_arrPages[page], m_pGrid->GetLine());
     for (int i = m_arrPages[page - 1]; i < last; ++i) {
