@@ -107,6 +107,15 @@ protected:
         kobtest::ResetConfig();
     }
     wxString File(const wxString& name) const { return m_dir + L"/" + name; }
+    // The supplier paid by bank transfer to account, for total.
+    void BankTransfer(const wxString& account, const wxString& total) {
+        m_page->m_Data.NCLIENTE = 7;
+        m_page->m_Data.CLIENTE = L"Robert Schneider AG";
+        m_page->SetPagMod(1);
+        m_page->m_pConto->ChangeValue(account);
+        m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        m_page->m_pTotale->ChangeValue(total);
+    }
     void Press(int id) {
         wxCommandEvent ev(wxEVT_BUTTON, id);
         ev.SetEventObject(m_page->FindWindow(id));
@@ -182,12 +191,7 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     m_page->NewDocument();
     m_page->AddFile(File(L"p1.png"), L"p1");
     m_page->AddFile(File(L"p2.png"), L"p2");
-    m_page->m_Data.NCLIENTE = 7;
-    m_page->m_Data.CLIENTE = L"Robert Schneider AG";
-    m_page->SetPagMod(1);
-    m_page->m_pConto->ChangeValue(L"ch9300762011623852957");
-    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
-    m_page->m_pTotale->ChangeValue(L"120.40");
+    BankTransfer(L"ch9300762011623852957", L"120.40");
 
     // A file that went missing: nothing is written and the form stays.
     wxRenameFile(File(L"p2.png"), File(L"away.png"));
@@ -453,12 +457,7 @@ TEST_F(KobImgPage, TreeShowsFileNamesWithPictureIconsAndASaveIsConfirmed) {
                    shown.GetBlue(x, y) == missing.GetBlue(x, y);
     EXPECT_FALSE(same) << "a picture does not show the missing-image icon";
 
-    m_page->m_Data.NCLIENTE = 7;
-    m_page->m_Data.CLIENTE = L"Robert Schneider AG";
-    m_page->SetPagMod(1);
-    m_page->m_pConto->ChangeValue(L"ch9300762011623852957");
-    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
-    m_page->m_pTotale->ChangeValue(L"12.00");
+    BankTransfer(L"ch9300762011623852957", L"12.00");
     kobtest::ModalAnswers answers;
     ASSERT_TRUE(m_page->SaveFromForm());
     EXPECT_TRUE(answers.Seen().empty()) << "no box to close";
@@ -920,12 +919,7 @@ TEST_F(KobImgPage, PicturesTooLargeToShowOrStoreNeverEnterTheTree) {
     EXPECT_EQ(m_page->m_pImage->GetWidth(), 20);
 
     // The document saves with the one picture that entered.
-    m_page->m_Data.NCLIENTE = 7;
-    m_page->m_Data.CLIENTE = L"Robert Schneider AG";
-    m_page->SetPagMod(1);
-    m_page->m_pConto->ChangeValue(L"CH9300762011623852957");
-    m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
-    m_page->m_pTotale->ChangeValue(L"12.00");
+    BankTransfer(L"CH9300762011623852957", L"12.00");
     kobtest::ModalAnswers answers;
     EXPECT_TRUE(m_page->SaveFromForm());
     EXPECT_EQ(Scalar("select count(*) from ALL_004"), "1");

@@ -86,6 +86,12 @@ void RunInside(kobtest::ModalAnswers& answers, wxDialog& dlg, std::function<void
 
 // The file chooser passes the modal hook twice; it runs for real and gets path. The chooser
 // takes the file's name in the current folder, so the folder is made current first.
+// xmllint's verdict on a written file against one of the Swiss schemas.
+kobtest::RunResult Lint(const std::string& file, const std::string& xsd) {
+    return kobtest::RunProgram(
+        {"xmllint", "--noout", "--schema", kobtest::TestDataDir() + "/xsd/" + xsd, file});
+}
+
 void ChooseFile(kobtest::ModalAnswers& answers, const std::string& path, wxString* message) {
     wxSetWorkingDirectory(wxFileName(wxString::FromUTF8(path)).GetPath());
     answers.Push([](wxDialog*) { return wxID_NONE; });
@@ -98,6 +104,16 @@ void ChooseFile(kobtest::ModalAnswers& answers, const std::string& path, wxStrin
         });
         return wxID_NONE;
     });
+}
+
+// Writes the file through the dialog's save button, the chooser answered with path, and returns
+// the closing message.
+wxString WriteFile(kobtest::ModalAnswers& answers, wxWindow* dlg, const std::string& path,
+                   wxString* chooserMessage) {
+    ChooseFile(answers, path, chooserMessage);
+    answers.PushResult(wxID_OK);
+    Press(dlg, 6008);
+    return answers.Seen().empty() ? wxString() : answers.Seen().back().message;
 }
 
 bool LineColoured(const OVGrid* grid, int line, short col, const wxColour& colour) {
@@ -219,9 +235,7 @@ TEST_F(BankDialogs, TheCreditTransferDialogListsChecksAndWritesAValidFile) {
     EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_XML", 0), 8);
     EXPECT_EQ(kobtest::Config()->Read(L"/PVRWriteXML/DefDir", ""), wxString::FromUTF8(m_dir));
     // Without a choice of its own the file is of the version banks take.
-    const kobtest::RunResult lint = kobtest::RunProgram(
-        {"xmllint", "--noout", "--schema",
-         kobtest::TestDataDir() + "/xsd/pain.001.001.09.ch.03.xsd", file + ".xml"});
+    const kobtest::RunResult lint = Lint(file + ".xml", "pain.001.001.09.ch.03.xsd");
     EXPECT_TRUE(lint.started);
     EXPECT_EQ(lint.status, 0);
     // Writing changes nothing stored but the order number it took.
@@ -258,15 +272,10 @@ TEST_F(BankDialogs, OrangeSlipsAreRefusedByThe2019VersionOnly) {
         choose(0);
         EXPECT_FALSE(dlg.m_bValid);
         choose(1);
-        ChooseFile(answers, file, &message);
-        answers.PushResult(wxID_OK);
-        Press(&dlg, 6008);
-        EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 1 pagamento."))
-            << answers.Seen().back().message;
+        const wxString written = WriteFile(answers, &dlg, file, &message);
+        EXPECT_TRUE(written.EndsWith(" creato con 1 pagamento.")) << written;
     });
-    const kobtest::RunResult lint =
-        kobtest::RunProgram({"xmllint", "--noout", "--schema",
-                             kobtest::TestDataDir() + "/xsd/pain.001.001.03.ch.02.xsd", file});
+    const kobtest::RunResult lint = Lint(file, "pain.001.001.03.ch.02.xsd");
     EXPECT_EQ(lint.status, 0);
     EXPECT_NE(kobtest::ReadFileBytes(file).find("<Prtry>CH01</Prtry>"), std::string::npos);
 }
@@ -292,17 +301,12 @@ TEST_F(BankDialogs, TheFileVersionIsAChoiceThatIsRemembered) {
             choose.SetEventObject(version);
             version->GetEventHandler()->ProcessEvent(choose);
             Press(&dlg, 5100);
-            ChooseFile(answers, file, &message);
-            answers.PushResult(wxID_OK);
-            Press(&dlg, 6008);
-            EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 1 pagamento."))
-                << answers.Seen().back().message;
+            const wxString written = WriteFile(answers, &dlg, file, &message);
+            EXPECT_TRUE(written.EndsWith(" creato con 1 pagamento.")) << written;
         });
     }
     EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_PAIN", 0), 1);
-    const kobtest::RunResult lint =
-        kobtest::RunProgram({"xmllint", "--noout", "--schema",
-                             kobtest::TestDataDir() + "/xsd/pain.001.001.03.ch.02.xsd", file});
+    const kobtest::RunResult lint = Lint(file, "pain.001.001.03.ch.02.xsd");
     EXPECT_EQ(lint.status, 0);
     CDlgWritePAIN again(nullptr);
     EXPECT_EQ(static_cast<wxChoice*>(again.FindWindow(6010))->GetSelection(), 1);
@@ -335,15 +339,10 @@ TEST_F(BankDialogs, QrBillsWithoutReferenceAreListed) {
         answers.PushResult(wxID_YES);
         Press(&dlg, 6007);
         EXPECT_TRUE(dlg.m_bValid);
-        ChooseFile(answers, file, &message);
-        answers.PushResult(wxID_OK);
-        Press(&dlg, 6008);
-        EXPECT_TRUE(answers.Seen().back().message.EndsWith(" creato con 1 pagamento."))
-            << answers.Seen().back().message;
+        const wxString written = WriteFile(answers, &dlg, file, &message);
+        EXPECT_TRUE(written.EndsWith(" creato con 1 pagamento.")) << written;
     });
-    const kobtest::RunResult lint =
-        kobtest::RunProgram({"xmllint", "--noout", "--schema",
-                             kobtest::TestDataDir() + "/xsd/pain.001.001.09.ch.03.xsd", file});
+    const kobtest::RunResult lint = Lint(file, "pain.001.001.09.ch.03.xsd");
     EXPECT_EQ(lint.status, 0);
 }
 
