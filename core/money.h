@@ -184,9 +184,6 @@ inline long long Cents(double value) {
     return value < 0 ? -kMaxCents : kMaxCents;
 }
 
-// The same as Cents(double).
-inline long long CentsOf(double value) { return Cents(value); }
-
 // Whole cents rounded to 5 centimes: the last digit 0 to 2 becomes 0, 3 to 7 becomes 5, 8 and 9
 // carry to the next ten centimes; a negative amount is rounded as its magnitude and keeps its
 // sign.
