@@ -175,7 +175,8 @@ CamtFile Refuse(CamtFile::Status status, const wchar_t* message) {
 // --- Matching -------------------------------------------------------------------------------
 
 // Runs a select; false when it or its result fails.
-bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
+bool Select(CSqlVox& q, const std::string& sql) { return q.Query(sql) && q.StoreResult(); }
+bool Select(CSqlVox& q, const wxString& sql) { return Select(q, Utf8(sql)); }
 
 using money::Cents;
 
@@ -199,20 +200,29 @@ struct Found {
 // The values of a line that make a registration its own, as SQL expressions: the document,
 // the booking date, the amount in cents, the direction and the bank reference.
 struct DuplicateValues {
-    wxString nkob, date, cents, debit, bankReference;
+    std::string nkob, date, cents, debit, bankReference;
 };
 
 DuplicateValues LineValues(long nkob, const CamtLine& line) {
-    return {wxString::Format(wxS("%ld"), nkob), Literal(line.bookingDate),
-            wxString::Format(wxS("%lld"), line.amount), Bool(line.kind != CamtKind::Credit),
-            Literal(line.bankReference)};
+    return {std::to_string(nkob), Utf8Literal(line.bookingDate), std::to_string(line.amount),
+            Bool(line.kind != CamtKind::Credit), Utf8Literal(line.bankReference)};
 }
 
 // The condition on a registrations table's row that it is the registration of these values.
-wxString DuplicateCondition(const DuplicateValues& v) {
-    return wxString::Format(wxS("NKOB=%s and DATA=%s and round(IMPORTO*100)=%s and TMOV=%s and "
-                                "IDTRANSAZIONE=%s"),
-                            v.nkob, v.date, v.cents, v.debit, v.bankReference);
+std::string DuplicateCondition(const DuplicateValues& v) {
+    return "NKOB=" + v.nkob + " and DATA=" + v.date + " and round(IMPORTO*100)=" + v.cents +
+           " and TMOV=" + v.debit + " and IDTRANSAZIONE=" + v.bankReference;
+}
+
+// Adds the row "(label,[document,]date,cents,debit,bank reference)" of a line to a values list
+// whose columns are named by DuplicateCondition; the document only when withDocument.
+void AddValuesRow(std::string* values, size_t label, long nkob, const CamtLine& line,
+                  bool withDocument) {
+    const DuplicateValues v = LineValues(nkob, line);
+    *values += values->empty() ? "(" : ",(";
+    *values += std::to_string(label);
+    if (withDocument) *values += ',' + v.nkob;
+    *values += ',' + v.date + "::date," + v.cents + ',' + v.debit + ',' + v.bankReference + ')';
 }
 
 // What makes two lines the same payment as far as the duplicate test can tell: the document,
@@ -1137,20 +1147,15 @@ void FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vecto
     std::vector<bool> tested(lines->size(), false);
     std::vector<std::string> error(lines->size());
     for (const auto& table : byTable) {
-        wxString values;
-        for (size_t i : table.second) {
-            const DuplicateValues v = LineValues(found[i].nkob, (*lines)[i]);
-            values << (values.empty() ? wxS("") : wxS(",")) << wxS("(") << i << wxS(",") << v.nkob
-                   << wxS(",") << v.date << wxS("::date,") << v.cents << wxS(",") << v.debit
-                   << wxS(",") << v.bankReference << wxS(")");
-        }
+        std::string values;
+        values.reserve(table.second.size() * 64);
+        for (size_t i : table.second) AddValuesRow(&values, i, found[i].nkob, (*lines)[i], true);
+        const std::string sql = "select v.L,count(*) from (values " + values +
+                                ") as v(L,N,D,C,T,R) join " + table.first + " on " +
+                                DuplicateCondition({"v.N", "v.D", "v.C", "v.T", "v.R"}) +
+                                " group by v.L";
         CSqlVox q(handle);
-        const bool ok = Select(
-            q,
-            wxS("select v.L,count(*) from (values ") + values + wxS(") as v(L,N,D,C,T,R) join ") +
-                wxString::FromUTF8(table.first.c_str()) + wxS(" on ") +
-                DuplicateCondition({wxS("v.N"), wxS("v.D"), wxS("v.C"), wxS("v.T"), wxS("v.R")}) +
-                wxS(" group by v.L"));
+        const bool ok = Select(q, sql);
         if (ok)
             while (q.FetchRow()) booked[size_t(q.GetRowLong(0))] = q.GetRowLong(1);
         for (size_t i : table.second) {
@@ -1431,24 +1436,15 @@ public:
         if (doc.counted.empty() || doc.counted != version) {
             doc.counted.clear();
             doc.booked.clear();
-            wxString values;
-            for (size_t i : m_pending[DocumentKey(line.typeRif, line.nkob)]) {
-                const DuplicateValues v = LineValues(line.nkob, (*m_lines)[i]);
-                values << (values.empty() ? wxS("") : wxS(",")) << wxS("(") << i << wxS(",")
-                       << v.date << wxS("::date,") << v.cents << wxS(",") << v.debit << wxS(",")
-                       << v.bankReference << wxS(")");
-            }
-            if (values.empty()) {
-                const DuplicateValues v = LineValues(line.nkob, line);
-                values << wxS("(") << m_lines->size() << wxS(",") << v.date << wxS("::date,")
-                       << v.cents << wxS(",") << v.debit << wxS(",") << v.bankReference << wxS(")");
-            }
-            const wxString sql =
-                wxS("select v.L,count(t.NKOB) from (values ") + values +
-                wxS(") as v(L,D,C,T,R) left join ") + tabcnt + wxS(" t on ") +
-                DuplicateCondition({wxString::Format(wxS("%ld"), line.nkob), wxS("v.D"), wxS("v.C"),
-                                    wxS("v.T"), wxS("v.R")}) +
-                wxS(" group by v.L");
+            std::string values;
+            for (size_t i : m_pending[DocumentKey(line.typeRif, line.nkob)])
+                AddValuesRow(&values, i, line.nkob, (*m_lines)[i], false);
+            if (values.empty()) AddValuesRow(&values, m_lines->size(), line.nkob, line, false);
+            const std::string sql =
+                "select v.L,count(t.NKOB) from (values " + values + ") as v(L,D,C,T,R) left join " +
+                Utf8(tabcnt) + " t on " +
+                DuplicateCondition({std::to_string(line.nkob), "v.D", "v.C", "v.T", "v.R"}) +
+                " group by v.L";
             if (!Select(q, sql)) return false;
             while (q.FetchRow()) {
                 const size_t at = static_cast<size_t>(q.GetRowLong(0));

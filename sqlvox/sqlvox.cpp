@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 void* m_pSQL = nullptr;
 
@@ -30,6 +31,8 @@ struct Connection {
 // A plain buffer, not a std::string: thread-local objects are destroyed before the exit
 // handlers run, and an exit handler may still connect (and fail).
 thread_local char g_connectError[1024];
+
+std::function<void(const std::string&)> g_watcher;
 
 void SetConnectError(const char* text) {
     std::snprintf(g_connectError, sizeof g_connectError, "%s", text ? text : "");
@@ -92,6 +95,7 @@ std::string ReadDatabaseId(PGconn* conn) {
 bool Exec(void* handle, const char* sql) {
     Connection* c = AsConnection(handle);
     if (!c || !c->conn) return false;
+    if (g_watcher) g_watcher(sql);
     sqlvox_detail::ResultPtr res(PQexec(c->conn.get(), sql));
     std::string text, state;
     return CheckResult(c->conn.get(), res.get(), text, state);
@@ -173,6 +177,10 @@ void CSqlVox::SetError(const std::string& text, const std::string& state) {
     m_sqlState = state;
 }
 
+void CSqlVox::WatchStatements(std::function<void(const std::string&)> watcher) {
+    g_watcher = std::move(watcher);
+}
+
 pg_conn* CSqlVox::Start() {
     m_result.reset();
     m_ok = false;
@@ -185,6 +193,7 @@ pg_conn* CSqlVox::Start() {
 bool CSqlVox::Query(const std::string& sql) {
     PGconn* conn = Start();
     if (!conn) return false;
+    if (g_watcher) g_watcher(sql);
     m_result.reset(PQexec(conn, sql.c_str()));
     m_ok = CheckResult(conn, m_result.get(), m_error, m_sqlState);
     return m_ok;
@@ -193,6 +202,7 @@ bool CSqlVox::Query(const std::string& sql) {
 bool CSqlVox::QueryEachRow(const std::string& sql, const std::function<bool()>& row) {
     PGconn* conn = Start();
     if (!conn) return false;
+    if (g_watcher) g_watcher(sql);
     if (!PQsendQuery(conn, sql.c_str()) || !PQsetSingleRowMode(conn)) {
         SetError(PQerrorMessage(conn), "");
         // Whatever was sent is read to its end, so the connection stays usable.

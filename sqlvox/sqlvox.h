@@ -56,6 +56,12 @@ public:
     // read.
     static std::string DatabaseId(void* handle);
 
+    // Calls watcher with the text of every statement that a query object or a transaction
+    // sends, on any handle, before it is sent; an empty function stops it. The benchmarks use it
+    // to send the program's own statements again, raw. Set it while no other thread sends
+    // statements.
+    static void WatchStatements(std::function<void(const std::string&)> watcher);
+
     explicit CSqlVox(void* handle);
     ~CSqlVox();
     CSqlVox(const CSqlVox&) = delete;

@@ -19,6 +19,7 @@
 #include <limits>
 #include <vector>
 
+#include "memreuse.h"
 #include "sqlvox.h"
 
 namespace kobbench {
@@ -29,6 +30,9 @@ std::string Env(const char* name, const char* def = "") {
     const char* v = std::getenv(name);
     return (v && *v) ? v : def;
 }
+
+// Every benchmark program's allocator works as the programs' own.
+const bool g_memoryKept = KeepFreedMemoryForReuse();
 
 std::string g_temp;
 bool g_guiStarted = false;
@@ -195,6 +199,23 @@ double BestMs(int runs, const std::function<void()>& work) {
     return best;
 }
 
+namespace {
+
+// Where the raw fetch leaves what it read, so that the reading is not left out.
+volatile size_t g_sink = 0;
+
+// Every value of a result read once; the number of rows.
+long ReadValues(const PGresult* res) {
+    const int rows = PQntuples(res), cols = PQnfields(res);
+    size_t bytes = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) bytes += std::strlen(PQgetvalue(res, r, c));
+    g_sink = bytes;
+    return rows;
+}
+
+}  // namespace
+
 long RawFetch(void* handle, const std::string& sql) {
     PGconn* conn = CSqlVox::Native(handle);
     PGresult* res = conn ? PQexec(conn, sql.c_str()) : nullptr;
@@ -204,14 +225,52 @@ long RawFetch(void* handle, const std::string& sql) {
         PQclear(res);
         return -1;
     }
-    const int rows = PQntuples(res), cols = PQnfields(res);
-    size_t bytes = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) bytes += std::strlen(PQgetvalue(res, r, c));
-    static volatile size_t sink;
-    sink = bytes;
+    const long rows = ReadValues(res);
     PQclear(res);
     return rows;
+}
+
+StatementLog::StatementLog() {
+    CSqlVox::WatchStatements([this](const std::string& sql) { m_statements.push_back(sql); });
+}
+
+StatementLog::~StatementLog() { CSqlVox::WatchStatements({}); }
+
+void SaveStatements(const std::string& path, const std::vector<std::string>& statements) {
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& sql : statements) out << sql.size() << '\n' << sql;
+    if (!out.flush()) Die("cannot write " + path);
+}
+
+std::vector<std::string> LoadStatements(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Die("cannot read " + path);
+    std::vector<std::string> statements;
+    size_t size = 0;
+    while (in >> size && in.get() == '\n') {
+        std::string sql(size, '\0');
+        if (!in.read(&sql[0], static_cast<std::streamsize>(size))) Die("cut short: " + path);
+        statements.push_back(std::move(sql));
+    }
+    if (!in.eof()) Die("not a list of statements: " + path);
+    return statements;
+}
+
+bool Replay(void* handle, const std::vector<std::string>& statements) {
+    PGconn* conn = CSqlVox::Native(handle);
+    for (const std::string& sql : statements) {
+        PGresult* res = conn ? PQexec(conn, sql.c_str()) : nullptr;
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "statement sent again failed: %s\n%s\n",
+                         conn ? PQerrorMessage(conn) : "no connection", sql.c_str());
+            PQclear(res);
+            return false;
+        }
+        ReadValues(res);
+        PQclear(res);
+    }
+    return true;
 }
 
 double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs) {

@@ -8,8 +8,8 @@
 //     scenario  program_ms  floor_ms  ratio  peak_mb
 //
 // where the floor is the raw libpq fetch of the same rows (or the set-based statement computing
-// the same figures), measured in the same run, and peak_mb the process's peak resident size after
-// the scenario. Everything else goes to stderr. A program that changes data works on a copy of
+// the same figures), or the statements the program sent, sent again raw (StatementLog, Replay),
+// measured in the same run, and peak_mb the process's peak resident size after the scenario. Everything else goes to stderr. A program that changes data works on a copy of
 // the filled database (CopiedDatabase). Files go only into the program's own temporary folder.
 #pragma once
 
@@ -75,6 +75,32 @@ double BestMs(int runs, const std::function<void()>& work);
 long RawFetch(void* handle, const std::string& sql);
 // Milliseconds of the fastest of runs raw fetches of the statements, one after the other.
 double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs = 5);
+
+// The statements the program sends from construction to destruction (CSqlVox::WatchStatements),
+// in their order: the floor of a scenario that writes, or whose statements depend on what it
+// reads, is these statements sent again raw.
+class StatementLog {
+public:
+    StatementLog();
+    ~StatementLog();
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    const std::vector<std::string>& Statements() const { return m_statements; }
+    void Clear() { m_statements.clear(); }
+
+private:
+    std::vector<std::string> m_statements;
+};
+
+// The statements saved into a file and read back, for a floor measured in another process; the
+// process ends with exit code 2 when the file cannot be written or read.
+void SaveStatements(const std::string& path, const std::vector<std::string>& statements);
+std::vector<std::string> LoadStatements(const std::string& path);
+
+// Sends the statements raw, one after the other, every value of every result read once (as
+// RawFetch). False, with the message on stderr, when one fails.
+bool Replay(void* handle, const std::vector<std::string>& statements);
 
 // The program's work and its floor (the raw fetch of the statements on handle), run in turns
 // runs times; the fastest of each.

@@ -8,6 +8,7 @@
 
 #include "filereplace.h"
 #include "kobconfig.h"
+#include "memreuse.h"
 #include "uilocale.h"
 
 long language = wxLANGUAGE_DEFAULT;
@@ -22,6 +23,7 @@ void InitLanguageSupport() {
 bool StartKobApplication(wxAppConsole& app) {
     // A backup, bank file or export that reaches the file-size limit fails with a message.
     IgnoreFileSizeSignal();
+    KeepFreedMemoryForReuse();
     InitLanguageSupport();
     // Every number the program writes or reads uses a decimal point, whatever the language.
     if (!setlocale(LC_NUMERIC, "C")) return false;

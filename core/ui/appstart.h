@@ -13,8 +13,9 @@ extern wxLocale* locale;
 // language and locale.
 void InitLanguageSupport();
 
-// Ignores SIGXFSZ (IgnoreFileSizeSignal), InitLanguageSupport, then numbers written and read with a
-// decimal point whatever the language, every image handler, the vendor and application names of app
-// (KOB_VENDOR, KOB_APPLICATION) and the configuration store both programs share as the process's
-// store. False when the numeric format cannot be set: the program then ends without a window.
+// Ignores SIGXFSZ (IgnoreFileSizeSignal), keeps freed memory for reuse (KeepFreedMemoryForReuse),
+// InitLanguageSupport, then numbers written and read with a decimal point whatever the language,
+// every image handler, the vendor and application names of app (KOB_VENDOR, KOB_APPLICATION) and
+// the configuration store both programs share as the process's store. False when the numeric
+// format cannot be set: the program then ends without a window.
 bool StartKobApplication(wxAppConsole& app);

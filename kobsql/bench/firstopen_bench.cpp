@@ -3,11 +3,12 @@
 // without a period) and a tour of the main window (all nine pages with their default filters,
 // then every list without a period).
 //
-// Every scenario runs twice in a process of its own: once the program's side, once its floor (the
-// first raw fetch of the statements the lists send). No best-of-N: a first open happens once.
-// The program re-executes itself for each side ("firstopen_bench <scenario> program|floor"); a
-// side prints one line "side<TAB>ms<TAB>peak_mb<TAB>label" and this process prints the result
-// line, whose peak_mb is the program side's own: the process that ran that scenario alone.
+// Every scenario runs twice in a process of its own: once the program's side, which keeps the
+// statements it sent while its clock ran, once its floor (the first raw fetch of those same
+// statements). No best-of-N: a first open happens once. The program re-executes itself for each
+// side ("firstopen_bench <scenario> program|floor <statements file>"); a side prints one line
+// "side<TAB>ms<TAB>peak_mb<TAB>label" and this process prints the result line, whose peak_mb is
+// the program side's own: the process that ran that scenario alone.
 // Run by the bench command (scripts/bench.sh).
 #include <unistd.h>
 #include <wx/app.h>
@@ -30,15 +31,10 @@
 
 #include "benchrun.h"
 #include "cedpanel.h"
-#include "cntlist.h"
 #include "cntpanel.h"
-#include "doclist.h"
 #include "docpanel.h"
 #include "kobids.h"
 #include "ovgrid.h"
-#include "reminders.h"
-#include "ricpanel.h"
-#include "slipdoc.h"
 #include "sqlvox.h"
 #include "stapanel.h"
 #include "wxkobsqlmain.h"
@@ -46,8 +42,6 @@
 // Opens the open-document dialog, lists every document of the default type without a period
 // and returns how many it listed (firstopen_dialog.cpp).
 size_t OpenDialogListAll(wxWindow* parent);
-// The statement the dialog sends for that list.
-std::string OpenDialogListSql(const wxString& table);
 
 namespace {
 
@@ -87,36 +81,30 @@ long Count(void* handle, const std::string& sql) {
 
 struct DocType {
     long rif = 0;
-    long riflink = 0;
-    wxString tabella, tabcnt, tabric;
+    wxString tabella, tabcnt;
     bool summarised = false;
 };
 
-// What every side reads before its clock starts: the largest document type, the busiest own
-// account and the layout kind of the slip page with more unpaid documents.
+// What every side reads before its clock starts: the largest document type and the busiest own
+// account, which the pages open on.
 struct Setup {
     std::vector<DocType> types;
     DocType largest;
     std::pair<long, long> account{0, 0};  // RIFCNT, VALUTA
-    long customer = 0;
-    bool qr = false;
 };
 
 Setup Read(void* handle) {
     Setup s;
     {
         CSqlVox q(handle);
-        if (q.Query("select RIF,RIFLINK,TABELLA,TABCNT,TABRIC,NORIEPILOGO from Documenti order "
-                    "by RIF") &&
+        if (q.Query("select RIF,TABELLA,TABCNT,NORIEPILOGO from Documenti order by RIF") &&
             q.StoreResult())
             while (q.FetchRow()) {
                 DocType t;
                 t.rif = q.GetRowLong(0);
-                t.riflink = q.GetRowLong(1);
-                t.tabella = wxString::FromUTF8(q.GetRow(2));
-                t.tabcnt = wxString::FromUTF8(q.GetRow(3));
-                t.tabric = wxString::FromUTF8(q.GetRow(4));
-                t.summarised = !q.GetRowBool(5);
+                t.tabella = wxString::FromUTF8(q.GetRow(1));
+                t.tabcnt = wxString::FromUTF8(q.GetRow(2));
+                t.summarised = !q.GetRowBool(3);
                 s.types.push_back(t);
             }
     }
@@ -141,53 +129,17 @@ Setup Read(void* handle) {
             registrations = a.second;
             s.account = a.first;
         }
-    const std::string table(s.largest.tabella.utf8_str());
-    if (!table.empty()) {
-        s.qr =
-            Count(handle, "select count(*) from " + table + " where PAGATO=false and PAGMOD>1") >=
-            Count(handle, "select count(*) from " + table + " where PAGATO=false and PAGMOD=0");
-    }
     return s;
 }
 
-std::string DocumentsSql(const Setup& s) {
-    DocListFilter filter;
-    filter.tabella = s.largest.tabella;
-    return std::string(DocListQuery(filter).utf8_str());
-}
-
-std::vector<std::string> AccountsSqls(const Setup& s) {
-    CntListFilter filter;
-    filter.rifcnt = s.account.first;
-    filter.valuta = s.account.second;
-    std::vector<std::string> sqls = {
-        "select TABCNT,RIFLINK,TABELLA from Documenti where NORIEPILOGO=false"};
-    for (const DocType& t : s.types)
-        if (t.summarised) sqls.emplace_back(CntListQuery(filter, t.tabcnt, t.tabella).utf8_str());
-    return sqls;
-}
-
-std::string OpenSql(const Setup& s) { return OpenDialogListSql(s.largest.tabella); }
-
 const wxDateTime kLongAgo(1, wxDateTime::Jan, 2000);
-
-std::vector<std::string> FloorSqls(const std::string& scenario, const Setup& s) {
-    if (scenario == "documents") return {DocumentsSql(s)};
-    if (scenario == "accounts") return AccountsSqls(s);
-    if (scenario == "open") return {OpenSql(s)};
-    // The tour: the lists without a period.
-    std::vector<std::string> sqls = {DocumentsSql(s)};
-    for (const std::string& sql : AccountsSqls(s)) sqls.push_back(sql);
-    sqls.push_back(OpenSql(s));
-    sqls.push_back(UnpaidDocumentsSql(s.largest.tabella, s.qr, kLongAgo, wxDateTime::Today()));
-    sqls.push_back(OverdueDocumentsSql(s.largest.tabella, s.largest.tabric));
-    return sqls;
-}
 
 using Clock = std::chrono::steady_clock;
 
-// The program's side of a scenario: its milliseconds and what it listed.
-std::pair<double, std::string> Program(const std::string& scenario, const Setup& s) {
+// The program's side of a scenario: its milliseconds and what it listed; sent receives the
+// statements sent while the clock ran.
+std::pair<double, std::string> Program(const std::string& scenario, const Setup& s,
+                                       std::vector<std::string>* sent) {
     wxConfigBase::Get()->Write("/Settings/DF_DOC", s.largest.rif);
     wxConfigBase::Get()->Write("/Settings/DF_CNT", s.account.first);
     CancelAll hook;
@@ -208,6 +160,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
         if (page) Tick(page, kPagePeriod, false);
         frame->Show();
         Yield();
+        kobbench::StatementLog log;
         const auto t = Clock::now();
         if (auto* docs = dynamic_cast<DocPanel*>(page)) {
             docs->UpdateTipoDoc();
@@ -228,13 +181,17 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
             result.first = kobbench::Ms(t);
             result.second = std::to_string(listed) + " documents";
         }
+        *sent = log.Statements();
         frame->Destroy();
         Yield();
     } else {
-        const auto t = Clock::now();
+        // As for a first open, the clock starts when the main window is up, shown on its first
+        // page.
         auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
         frame->Show();
         Yield();
+        kobbench::StatementLog log;
+        const auto t = Clock::now();
         wxListbook* book = frame->m_pListBook;
         for (size_t i = 0; i < book->GetPageCount(); ++i) {
             book->SetSelection(i);
@@ -259,6 +216,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
         Yield();
         result.first = kobbench::Ms(t);
         result.second = "nine pages and every list";
+        *sent = log.Statements();
         frame->Destroy();
         Yield();
     }
@@ -266,8 +224,10 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
     return result;
 }
 
-// One side in a process of its own; prints its line.
-int Side(const char* argv0, const std::string& scenario, const std::string& side) {
+// One side in a process of its own; prints its line. The program's side saves the statements it
+// sent into the file, the floor's side sends them again.
+int Side(const char* argv0, const std::string& scenario, const std::string& side,
+         const std::string& statements) {
     kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
     const Setup s = Read(m_pSQL);
@@ -277,13 +237,15 @@ int Side(const char* argv0, const std::string& scenario, const std::string& side
     }
     std::pair<double, std::string> result;
     if (side == "floor") {
-        const std::vector<std::string> sqls = FloorSqls(scenario, s);
+        const std::vector<std::string> sqls = kobbench::LoadStatements(statements);
         const auto t = Clock::now();
-        for (const std::string& sql : sqls)
-            if (kobbench::RawFetch(m_pSQL, sql) < 0) return 2;
+        if (!kobbench::Replay(m_pSQL, sqls)) return 2;
         result.first = kobbench::Ms(t);
+        result.second = std::to_string(sqls.size()) + " statements";
     } else {
-        result = Program(scenario, s);
+        std::vector<std::string> sent;
+        result = Program(scenario, s, &sent);
+        kobbench::SaveStatements(statements, sent);
     }
     // The peak before the widget library is stopped: what the scenario held.
     std::printf("side\t%.1f\t%.0f\t%s\n", result.first, kobbench::PeakMb(), result.second.c_str());
@@ -301,9 +263,10 @@ struct SideLine {
     std::string label;
 };
 
-SideLine RunSide(const std::string& self, const std::string& scenario, const std::string& side) {
+SideLine RunSide(const std::string& self, const std::string& scenario, const std::string& side,
+                 const std::string& statements) {
     SideLine out;
-    const std::string command = "'" + self + "' " + scenario + " " + side;
+    const std::string command = "'" + self + "' " + scenario + " " + side + " '" + statements + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     char buf[512];
@@ -336,7 +299,7 @@ std::string Caption(const std::string& scenario) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3) return Side(argv[0], argv[1], argv[2]);
+    if (argc == 4) return Side(argv[0], argv[1], argv[2], argv[3]);
     kobbench::SeededDatabase();  // stops here without a filled database
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -347,8 +310,10 @@ int main(int argc, char** argv) {
     self[n] = '\0';
     int failed = 0;
     for (const char* scenario : kScenarios) {
-        const SideLine program = RunSide(self, scenario, "program");
-        const SideLine floor = RunSide(self, scenario, "floor");
+        const std::string statements = kobbench::TempFolder() + "/" + scenario + ".sql";
+        const SideLine program = RunSide(self, scenario, "program", statements);
+        const SideLine floor = RunSide(self, scenario, "floor", statements);
+        std::fprintf(stderr, "%s: %s sent again\n", scenario, floor.label.c_str());
         if (!program.ok || !floor.ok) {
             std::fprintf(stderr, "%s: a side failed\n", scenario);
             failed = 1;

@@ -2,8 +2,6 @@
 // headers.
 #include <wx/checkbox.h>
 
-#include <string>
-
 #include "dlgapri.h"
 #include "docfind.h"
 
@@ -13,8 +11,4 @@ size_t OpenDialogListAll(wxWindow* parent) {
     static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKDATA))->SetValue(false);
     dlg.UpdateList();
     return dlg.Rows().size();
-}
-
-std::string OpenDialogListSql(const wxString& table) {
-    return DocumentListSql(table, DocListCriteria());
 }

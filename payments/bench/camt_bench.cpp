@@ -1,11 +1,14 @@
-// Benchmark of reading a camt.054 notification of 500 credits and matching them with their
-// documents over the seeded database (KOB_BENCH_DB). The file is written into a temporary folder
-// of its own from 500 invoices with QR references (their open amounts, one notification per
-// account), and removed afterwards. Against the raw fetch of the rows the matching reads: the
-// documents of the debtor types with those references and the invoices' registrations, sent
-// through libpq in the same run.
-// One result line on stdout (see testsupport/benchrun.h).
-#include <unistd.h>
+// Benchmark of camt.054 notifications on the seeded database (KOB_BENCH_DB):
+//   - 500 credits, one per invoice with a QR reference (its open amount, one notification per
+//     account), read and matched with their documents;
+//   - 100,000 credits that all pay one invoice (one entry, one transaction each with a bank
+//     reference of its own), read and matched, then every line booked, on a copy of the database.
+// The files are written into the program's own temporary folder. The floor of reading and
+// matching is the same file read by the streaming XML parser alone (expat, no handlers) and the
+// statements the matching sent, sent again raw; the floor of booking is the statements the
+// booking sent, sent again raw on another copy of the database as it was before.
+// Result lines on stdout (see testsupport/benchrun.h).
+#include <expat.h>
 #include <wx/init.h>
 
 #include <cstdio>
@@ -21,77 +24,127 @@
 
 namespace {
 
+constexpr size_t kInvoices = 500;
+constexpr int kLinesOnOne = 100000;
+
 struct Invoice {
     std::string nkob, account, reference, amount;
 };
 
-std::vector<Invoice> Invoices(void* h) {
+// Invoices with a QR reference to an own account (so that their lines can be booked), the
+// latest first.
+std::vector<Invoice> Invoices(void* h, size_t count) {
     std::vector<Invoice> invoices;
     CSqlVox q(h);
     if (!q.Query("select NKOB,PAGCNT,PAGRIF,to_char(greatest(TOTALE-ACCONTO,1),'FM999999990.00') "
-                 "from DOC_001 where PAGMOD=2 and CHAR_LENGTH(PAGRIF) > 1 and VALUTA=0 order by "
-                 "NKOB desc limit 500") ||
-        !q.StoreResult()) {
-        std::fprintf(stderr, "%s\n", q.GetError().c_str());
-        std::exit(2);
-    }
+                 "from DOC_001 where PAGMOD=2 and CHAR_LENGTH(PAGRIF) > 1 and VALUTA=0 and "
+                 "PAGCNT in (select IBAN from Conti) order by NKOB desc limit " +
+                 std::to_string(count)) ||
+        !q.StoreResult())
+        kobbench::Die(q.GetError());
     while (q.FetchRow()) invoices.push_back({q.GetRow(0), q.GetRow(1), q.GetRow(2), q.GetRow(3)});
-    if (invoices.size() < 500) {
-        std::fprintf(stderr, "fewer than 500 invoices with QR references\n");
-        std::exit(2);
-    }
+    if (invoices.size() < count)
+        kobbench::Die("fewer than " + std::to_string(count) +
+                      " invoices with a QR reference to an own account");
     return invoices;
 }
 
-std::string Notification(const std::vector<Invoice>& invoices) {
+const char kHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
+    "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.04\"><BkToCstmrDbtCdtNtfctn>"
+    "<GrpHdr><MsgId>BENCH</MsgId><CreDtTm>2026-11-30T18:00:00</CreDtTm></GrpHdr>\n";
+const char kTail[] = "</BkToCstmrDbtCdtNtfctn></Document>\n";
+
+std::string Transaction(const std::string& bankReference, const std::string& amount,
+                        const std::string& reference) {
+    return "<TxDtls><Refs><AcctSvcrRef>" + bankReference +
+           "</AcctSvcrRef></Refs><Amt Ccy=\"CHF\">" + amount +
+           "</Amt><RmtInf><Strd><CdtrRefInf><Ref>" + reference +
+           "</Ref></CdtrRefInf></Strd></RmtInf></TxDtls>\n";
+}
+
+std::string EntryHead(const std::string& amount) {
+    return "<Ntry><Amt Ccy=\"CHF\">" + amount +
+           "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-11-30</Dt>"
+           "</BookgDt><NtryDtls>";
+}
+
+std::string NotificationHead(int id, const std::string& account) {
+    return "<Ntfctn><Id>N" + std::to_string(id) + "</Id><Acct><Id><IBAN>" + account +
+           "</IBAN></Id></Acct>\n";
+}
+
+// One credit per invoice, one notification per account.
+std::string Credits(const std::vector<Invoice>& invoices) {
     std::map<std::string, std::vector<const Invoice*>> byAccount;
     for (const Invoice& i : invoices) byAccount[i.account].push_back(&i);
-    std::string x =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
-        "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.04\"><BkToCstmrDbtCdtNtfctn>"
-        "<GrpHdr><MsgId>BENCH</MsgId><CreDtTm>2026-11-30T18:00:00</CreDtTm></GrpHdr>\n";
+    std::string x = kHead;
     int n = 0;
     for (const auto& account : byAccount) {
-        x += "<Ntfctn><Id>N" + std::to_string(n) + "</Id><Acct><Id><IBAN>" + account.first +
-             "</IBAN></Id></Acct>\n";
+        x += NotificationHead(n, account.first);
         for (const Invoice* i : account.second) {
             ++n;
-            x += "<Ntry><Amt Ccy=\"CHF\">" + i->amount +
-                 "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-11-30</Dt>"
-                 "</BookgDt><NtryDtls><TxDtls><Refs><AcctSvcrRef>BENCH-" +
-                 std::to_string(n) + "</AcctSvcrRef></Refs><Amt Ccy=\"CHF\">" + i->amount +
-                 "</Amt><RmtInf><Strd><CdtrRefInf><Ref>" + i->reference +
-                 "</Ref></CdtrRefInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>\n";
+            x += EntryHead(i->amount) +
+                 Transaction("BENCH-" + std::to_string(n), i->amount, i->reference) +
+                 "</NtryDtls></Ntry>\n";
         }
         x += "</Ntfctn>\n";
     }
-    return x + "</BkToCstmrDbtCdtNtfctn></Document>\n";
+    return x + kTail;
 }
 
-void Floor(void* h, const std::vector<Invoice>& invoices) {
-    std::string accounts, references, nkobs;
-    for (const Invoice& i : invoices) {
-        accounts += (accounts.empty() ? "'" : ",'") + i.account + "'";
-        references += (references.empty() ? "'" : ",'") + i.reference + "'";
-        nkobs += (nkobs.empty() ? "" : ",") + i.nkob;
+// Many credits of one centime on one invoice.
+std::string CreditsOnOne(const Invoice& invoice) {
+    std::string x = kHead + NotificationHead(1, invoice.account) + EntryHead("1000.00") + "\n";
+    for (int n = 1; n <= kLinesOnOne; ++n)
+        x += Transaction("B-" + std::to_string(n), "0.01", invoice.reference);
+    return x + "</NtryDtls></Ntry></Ntfctn>" + kTail;
+}
+
+std::string Written(const std::string& name, const std::string& content) {
+    const std::string path = kobbench::TempFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out.flush()) kobbench::Die("cannot write " + path);
+    return path;
+}
+
+// The file read and parsed by expat alone, in the same pieces the reader uses.
+void ParseOnly(const std::string& path) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!parser || !f) kobbench::Die("cannot parse " + path);
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+        if (XML_Parse(parser, buffer.data(), static_cast<int>(n), n == 0) != XML_STATUS_OK)
+            kobbench::Die(std::string("expat: ") + XML_ErrorString(XML_GetErrorCode(parser)));
+        if (n == 0) break;
     }
-    // The documents of every active debtor type that carry those references, as the matching
-    // looks for them, and the registrations of the invoices found.
-    std::vector<std::string> tables;
-    {
-        CSqlVox q(h);
-        if (q.Query("select TABELLA from Documenti where ARCHIVIO=0 and TMOV=false order by RIF") &&
-            q.StoreResult())
-            while (q.FetchRow()) tables.push_back(q.GetRow(0));
-    }
-    for (const std::string& table : tables)
-        kobbench::RawFetch(h, "select NKOB,PAGMOD,PAGCNT,PAGRIF,TOTALE-ACCONTO,VALUTA from " +
-                                  table + " where PAGCNT = any(array[" + accounts +
-                                  "]) and PAGRIF = any(array[" + references + "]) order by NKOB");
-    kobbench::RawFetch(h,
-                       "select NKOB,DATA,IMPORTO,TMOV,IDTRANSAZIONE from CNT_001 where NKOB = "
-                       "any(array[" +
-                           nkobs + "])");
+    std::fclose(f);
+    XML_ParserFree(parser);
+}
+
+// Reads and matches the file runs times (the fastest counts), then its floor as many times;
+// lines receives the lines as matched.
+void ReadAndMatch(void* h, const std::string& path, int runs, const std::string& scenario,
+                  std::vector<CamtLine>* lines) {
+    std::vector<std::string> sent;
+    const double program = kobbench::BestMs(runs, [&] {
+        kobbench::StatementLog log;
+        CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str()));
+        MatchCamtLines(h, &file.lines);
+        lines->swap(file.lines);
+        sent = log.Statements();
+    });
+    const double floor = kobbench::BestMs(runs, [&] {
+        ParseOnly(path);
+        if (!kobbench::Replay(h, sent)) kobbench::Die("the matching's statements failed");
+    });
+    int bookable = 0;
+    for (const CamtLine& l : *lines) bookable += l.state == CamtState::Bookable;
+    std::fprintf(stderr, "%zu lines read, %d bookable\n", lines->size(), bookable);
+    kobbench::Report(scenario, program, floor);
 }
 
 }  // namespace
@@ -99,45 +152,32 @@ void Floor(void* h, const std::vector<Invoice>& invoices) {
 int main() {
     wxInitializer init;
     void* h = kobbench::Connect(kobbench::SeededDatabase());
-    const std::vector<Invoice> invoices = Invoices(h);
-    char folder[] = "/tmp/camt_bench_XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        return 2;
-    }
-    const std::string path = std::string(folder) + "/notification.xml";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << Notification(invoices);
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 2;
-        }
-    }
     std::vector<CamtLine> lines;
-    auto program = [&] {
-        CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str()));
-        MatchCamtLines(h, &file.lines);
-        lines.swap(file.lines);
-    };
-    program();
-    Floor(h, invoices);
-    double best = -1, floor = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double f = kobbench::BestMs(1, [&] { Floor(h, invoices); });
-        const double p = kobbench::BestMs(1, program);
-        if (floor < 0 || f < floor) floor = f;
-        if (best < 0 || p < best) best = p;
-    }
-    const double reading =
-        kobbench::BestMs(3, [&] { CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str())); });
-    std::fprintf(stderr, "of which reading the file: %.1f ms\n", reading);
-    int bookable = 0;
-    for (const CamtLine& l : lines) bookable += l.state == CamtState::Bookable;
-    std::fprintf(stderr, "%zu credits read, %d bookable\n", lines.size(), bookable);
-    std::remove(path.c_str());
-    rmdir(folder);
-    kobbench::Report("camt.054 500 credits read and matched", best, floor);
+    const std::vector<Invoice> invoices = Invoices(h, kInvoices);
+    ReadAndMatch(h, Written("credits.xml", Credits(invoices)), 5,
+                 "camt.054 500 credits read and matched", &lines);
+    if (lines.size() != kInvoices) return 1;
     CSqlVox::Close(h);
-    return lines.size() == 500 ? 0 : 1;
+
+    kobbench::CopiedDatabase db("camtonedoc");
+    kobbench::CopiedDatabase before("camtonedocfloor");
+    const std::string path = Written("onedoc.xml", CreditsOnOne(Invoices(db.Handle(), 1).front()));
+    ReadAndMatch(db.Handle(), path, 3, "camt.054 100,000 lines on one document read and matched",
+                 &lines);
+
+    CamtBookResult result;
+    std::vector<std::string> sent;
+    const double booking = kobbench::BestMs(1, [&] {
+        kobbench::StatementLog log;
+        result = BookCamtLines(db.Handle(), &lines, L"");
+        sent = log.Statements();
+    });
+    std::fprintf(stderr, "%d booked, %d failed, %d booked before\n", result.booked, result.failed,
+                 result.bookedMeanwhile);
+    const double floor = kobbench::BestMs(1, [&] {
+        if (!kobbench::Replay(before.Handle(), sent))
+            kobbench::Die("the booking's statements failed");
+    });
+    kobbench::Report("camt.054 100,000 lines on one document booked", booking, floor);
+    return result.booked == kLinesOnOne ? 0 : 1;
 }

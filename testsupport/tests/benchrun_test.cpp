@@ -1,5 +1,9 @@
 // A benchmark whose set-up fails ends with exit code 2 and leaves nothing behind: neither its
 // temporary folder nor a copy of the filled database, also when the failure is the copy itself.
+// A floor made of the program's own statements holds every one of them, in their order, and
+// sends them again with the same effect.
+#include "benchrun.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sqlvox.h"
 #include "tempfolder.h"
 #include "testdb.h"
 #include "testrun.h"
@@ -63,6 +68,41 @@ TEST(BenchSetup, AFailedStepLeavesNoFolderAndNoCopiedDatabase) {
                   "0")
             << c.what;
     }
+}
+
+TEST(BenchFloor, TheStatementsSentAreKeptInOrderAndSentAgainWithTheSameEffect) {
+    kobtest::ScratchDatabase first("kobbenchlog"), second("kobbenchlog");
+    for (void* h : {first.Handle(), second.Handle()})
+        ASSERT_TRUE(kobtest::Exec(h, "create table T (N int, S text)"));
+    std::vector<std::string> sent;
+    {
+        kobbench::StatementLog log;
+        void* h = first.Handle();
+        CSqlTransaction transaction(h);
+        ASSERT_TRUE(transaction.Begin());
+        CSqlVox q(h);
+        ASSERT_TRUE(q.Query("insert into T\nvalues (1, E'two\\nlines; 12\\n')"));
+        ASSERT_TRUE(q.QueryEachRow("select N from T", [] { return true; }));
+        ASSERT_TRUE(transaction.Commit());
+        sent = log.Statements();
+    }
+    // Nothing is kept once the log is gone.
+    CSqlVox after(first.Handle());
+    ASSERT_TRUE(after.Query("select 1"));
+    const std::vector<std::string> expected = {
+        "BEGIN", "insert into T\nvalues (1, E'two\\nlines; 12\\n')", "select N from T", "COMMIT"};
+    EXPECT_EQ(sent, expected);
+
+    kobtest::TempFolder tmp;
+    const std::string path = tmp.Path() + "/sent.sql";
+    kobbench::SaveStatements(path, sent);
+    const std::vector<std::string> loaded = kobbench::LoadStatements(path);
+    EXPECT_EQ(loaded, sent);
+
+    ASSERT_TRUE(kobbench::Replay(second.Handle(), loaded));
+    EXPECT_EQ(kobtest::Scalar(second.Handle(), "select N || '|' || S from T"),
+              "1|two\nlines; 12\n");
+    EXPECT_FALSE(kobbench::Replay(second.Handle(), {"select * from NoSuchTable"}));
 }
 
 }  // namespace
