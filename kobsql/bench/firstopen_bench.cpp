@@ -3,10 +3,11 @@
 // without a period) and a tour of the main window (all nine pages with their default filters,
 // then every list without a period).
 //
-// Every scenario runs twice in a process of its own: once the program's side, which keeps the
-// statements it sent while its clock ran, once its floor (the first raw fetch of those same
-// statements). No best-of-N: a first open happens once. The program re-executes itself for each
-// side ("firstopen_bench <scenario> program|floor <statements file>"); a side prints one line
+// Every side of a scenario runs in a process of its own: the program's side, which keeps the
+// statements it sent while its clock ran, and its floor (the first raw fetch of those same
+// statements). No best-of-N: a first open happens once; the pair of processes runs three times
+// and the median of each side counts. The program re-executes itself for each side
+// ("firstopen_bench <scenario> program|floor <statements file>"); a side prints one line
 // "side<TAB>ms<TAB>peak_mb<TAB>label" and this process prints the result line, whose peak_mb is
 // the program side's own: the process that ran that scenario alone.
 // Run by the bench command (scripts/bench.sh).
@@ -20,6 +21,7 @@
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,7 @@ constexpr int kDocGrid = 6012;
 constexpr int kCntGrid = 6009;
 
 const char* const kScenarios[] = {"documents", "accounts", "open", "tour"};
+constexpr int kPairs = 3;
 
 // Answers every dialog at once with "Annulla", after its preparation has run.
 class CancelAll : public wxModalDialogHook {
@@ -289,6 +292,11 @@ SideLine RunSide(const std::string& self, const std::string& scenario, const std
     return out;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 std::string Caption(const std::string& scenario) {
     if (scenario == "documents") return "documents page, first open";
     if (scenario == "accounts") return "accounts page, first open";
@@ -311,17 +319,26 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const char* scenario : kScenarios) {
         const std::string statements = kobbench::TempFolder() + "/" + scenario + ".sql";
-        const SideLine program = RunSide(self, scenario, "program", statements);
-        const SideLine floor = RunSide(self, scenario, "floor", statements);
-        std::fprintf(stderr, "%s: %s sent again\n", scenario, floor.label.c_str());
+        // Each pair of sides is a first open; of kPairs pairs the median of each side counts,
+        // so that one disturbed process does not decide the line.
+        std::vector<double> programMs, floorMs;
+        SideLine program, floor;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            program = RunSide(self, scenario, "program", statements);
+            floor = RunSide(self, scenario, "floor", statements);
+            if (!program.ok || !floor.ok) break;
+            programMs.push_back(program.ms);
+            floorMs.push_back(floor.ms);
+        }
         if (!program.ok || !floor.ok) {
             std::fprintf(stderr, "%s: a side failed\n", scenario);
             failed = 1;
             continue;
         }
-        const double ratio = floor.ms > 0 ? program.ms / floor.ms : 0;
+        std::fprintf(stderr, "%s: %s sent again\n", scenario, floor.label.c_str());
+        const double p = Median(programMs), f = Median(floorMs);
         std::printf("%s, %s\t%.1f\t%.1f\t%.2f\t%.0f\n", Caption(scenario).c_str(),
-                    program.label.c_str(), program.ms, floor.ms, ratio, program.peakMb);
+                    program.label.c_str(), p, f, f > 0 ? p / f : 0, program.peakMb);
         std::fflush(stdout);
     }
     return failed;
