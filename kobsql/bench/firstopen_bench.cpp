@@ -5,10 +5,11 @@
 //
 // Every scenario runs twice in a process of its own: once the program's side, which keeps the
 // statements it sent while its clock ran, once its floor (the first raw fetch of those same
-// statements). No best-of-N: a first open happens once. The program re-executes itself for each
-// side ("firstopen_bench <scenario> program|floor <statements file>"); a side prints one line
-// "side<TAB>ms<TAB>peak_mb<TAB>label" and this process prints the result line, whose peak_mb is
-// the program side's own: the process that ran that scenario alone.
+// statements). No best-of-N: a first open happens once. Each scenario runs in a process of its
+// own (see testsupport/benchrun.h), which re-executes the program for each side
+// ("firstopen_bench <scenario> program|floor <statements file>"); a side prints one line
+// "side<TAB>ms<TAB>peak_mb<TAB>label" and the scenario's process prints the result line, whose
+// peak_mb is the program side's own: the process that ran that scenario's program alone.
 // Run by the bench command (scripts/bench.sh).
 #include <unistd.h>
 #include <wx/app.h>
@@ -296,11 +297,8 @@ std::string Caption(const std::string& scenario) {
     return "tour";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 4) return Side(argv[0], argv[1], argv[2], argv[3]);
-    kobbench::SeededDatabase();  // stops here without a filled database
+// One scenario: its two sides, each in a process of its own, and its result line.
+int Scenario(const std::string& scenario) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
@@ -308,21 +306,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     self[n] = '\0';
-    int failed = 0;
-    for (const char* scenario : kScenarios) {
-        const std::string statements = kobbench::TempFolder() + "/" + scenario + ".sql";
-        const SideLine program = RunSide(self, scenario, "program", statements);
-        const SideLine floor = RunSide(self, scenario, "floor", statements);
-        std::fprintf(stderr, "%s: %s sent again\n", scenario, floor.label.c_str());
-        if (!program.ok || !floor.ok) {
-            std::fprintf(stderr, "%s: a side failed\n", scenario);
-            failed = 1;
-            continue;
-        }
-        const double ratio = floor.ms > 0 ? program.ms / floor.ms : 0;
-        std::printf("%s, %s\t%.1f\t%.1f\t%.2f\t%.0f\n", Caption(scenario).c_str(),
-                    program.label.c_str(), program.ms, floor.ms, ratio, program.peakMb);
-        std::fflush(stdout);
+    const std::string statements = kobbench::TempFolder() + "/" + scenario + ".sql";
+    const SideLine program = RunSide(self, scenario, "program", statements);
+    const SideLine floor = RunSide(self, scenario, "floor", statements);
+    std::fprintf(stderr, "%s: %s sent again\n", scenario.c_str(), floor.label.c_str());
+    if (!program.ok || !floor.ok) {
+        std::fprintf(stderr, "%s: a side failed\n", scenario.c_str());
+        return 1;
     }
-    return failed;
+    const double ratio = floor.ms > 0 ? program.ms / floor.ms : 0;
+    std::printf("%s, %s\t%.1f\t%.1f\t%.2f\t%.0f\n", Caption(scenario).c_str(),
+                program.label.c_str(), program.ms, floor.ms, ratio, program.peakMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4) return Side(argv[0], argv[1], argv[2], argv[3]);
+    std::vector<kobbench::Scenario> scenarios;
+    for (const char* scenario : kScenarios)
+        scenarios.push_back({scenario, [scenario] { return Scenario(scenario); }});
+    return kobbench::RunScenarios(argc, argv, scenarios);
 }
