@@ -1,6 +1,8 @@
 #include "benchrun.h"
 
 #include <libpq-fe.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/config.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,8 @@
 
 #include "memreuse.h"
 #include "sqlvox.h"
+
+extern char** environ;
 
 namespace kobbench {
 
@@ -282,12 +287,10 @@ double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs) {
 Timing Compare(int runs, const std::function<void()>& program, void* handle,
                const std::vector<std::string>& floorSqls) {
     Timing t;
-    for (int run = 0; run < std::max(runs, 1); ++run) {
-        const double p = BestMs(1, program);
-        const double f = FloorMs(handle, floorSqls, 1);
-        if (run == 0 || p < t.programMs) t.programMs = p;
-        if (run == 0 || f < t.floorMs) t.floorMs = f;
-    }
+    // All the program's runs first: the floor's results must not count in the program's peak.
+    t.programMs = BestMs(runs, program);
+    NoteProgramPeak();
+    t.floorMs = FloorMs(handle, floorSqls, std::max(runs, 1));
     return t;
 }
 
@@ -300,11 +303,75 @@ double PeakMb() {
     return 0;
 }
 
+namespace {
+
+// The peak noted after the program's runs; negative when none is noted.
+double g_programPeakMb = -1;
+
+}  // namespace
+
+void NoteProgramPeak() { g_programPeakMb = PeakMb(); }
+
 void Report(const std::string& scenario, double programMs, double floorMs) {
     const double ratio = floorMs > 0 ? programMs / floorMs : 0;
-    std::printf("%s\t%.1f\t%.1f\t%.2f\t%.0f\n", scenario.c_str(), programMs, floorMs, ratio,
-                PeakMb());
+    const double peak = g_programPeakMb >= 0 ? g_programPeakMb : PeakMb();
+    g_programPeakMb = -1;
+    std::printf("%s\t%.1f\t%.1f\t%.2f\t%.0f\n", scenario.c_str(), programMs, floorMs, ratio, peak);
     std::fflush(stdout);
+}
+
+namespace {
+
+// Runs the program itself again with the key as its only argument and waits for it; the exit
+// code, or -1 when it could not be started or ended on a signal (said on stderr).
+int RunAgain(const char* argv0, const std::string& key) {
+    // Whatever this process printed comes out before the child's lines.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    char* const args[] = {const_cast<char*>(argv0), const_cast<char*>(key.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, environ);
+    if (rc != 0) {
+        std::fprintf(stderr, "cannot start scenario %s: %s\n", key.c_str(), std::strerror(rc));
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            std::fprintf(stderr, "lost scenario %s: %s\n", key.c_str(), std::strerror(errno));
+            return -1;
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "scenario %s ended on signal %d\n", key.c_str(), WTERMSIG(status));
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int RunScenarios(int argc, char** argv, const std::vector<Scenario>& scenarios) {
+    if (argc == 2) {
+        for (const Scenario& s : scenarios)
+            if (s.key == argv[1]) return s.run();
+    }
+    if (argc >= 2) {
+        std::string keys;
+        for (const Scenario& s : scenarios) keys += " " + s.key;
+        std::fprintf(stderr, "usage: %s [scenario]; the scenarios:%s\n", argv[0], keys.c_str());
+        return 2;
+    }
+    SeededDatabase();  // stops here, once, without a filled database
+    int failed = 0;
+    for (const Scenario& s : scenarios) {
+        const int code = RunAgain(argv[0], s.key);
+        if (code != 0) {
+            std::fprintf(stderr, "scenario %s failed (exit code %d)\n", s.key.c_str(), code);
+            failed = 1;
+        }
+    }
+    return failed;
 }
 
 }  // namespace kobbench

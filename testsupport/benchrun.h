@@ -1,16 +1,19 @@
 // Benchmark support: what every benchmark program (an executable named *_bench) shares.
 //
 // The bench command (scripts/bench.sh) starts a throwaway server and display, fills one database
-// with the ten-year data set and runs every *_bench program in the build's bin folder. A program
-// reads the server from KOB_TEST_HOST, KOB_TEST_PORT, KOB_TEST_USER and KOB_TEST_PASSWORD and the
-// filled database's name from KOB_BENCH_DB; it prints only result lines on stdout, tab-separated:
+// with the data set and runs every *_bench program in the build's bin folder. A program reads the
+// server from KOB_TEST_HOST, KOB_TEST_PORT, KOB_TEST_USER and KOB_TEST_PASSWORD and the filled
+// database's name from KOB_BENCH_DB; it prints only result lines on stdout, tab-separated:
 //
 //     scenario  program_ms  floor_ms  ratio  peak_mb
 //
 // where the floor is the raw libpq fetch of the same rows (or the set-based statement computing
 // the same figures), or the statements the program sent, sent again raw (StatementLog, Replay),
-// measured in the same run, and peak_mb the process's peak resident size after the scenario. Everything else goes to stderr. A program that changes data works on a copy of
-// the filled database (CopiedDatabase). Files go only into the program's own temporary folder.
+// measured in the same run. Every scenario runs in a process of its own (RunScenarios), and
+// peak_mb is that process's peak resident size once the program's runs are done and before its
+// floor runs (Compare, NoteProgramPeak): the memory of that scenario alone, set-up included.
+// Everything else goes to stderr. A program that changes data works on a copy of the filled
+// database (CopiedDatabase). Files go only into the program's own temporary folder.
 #pragma once
 
 #include <chrono>
@@ -102,8 +105,8 @@ std::vector<std::string> LoadStatements(const std::string& path);
 // RawFetch). False, with the message on stderr, when one fails.
 bool Replay(void* handle, const std::vector<std::string>& statements);
 
-// The program's work and its floor (the raw fetch of the statements on handle), run in turns
-// runs times; the fastest of each.
+// The program's work run runs times, then its floor (the raw fetch of the statements on handle)
+// as many times; the fastest of each. The peak is noted between the two (NoteProgramPeak).
 struct Timing {
     double programMs = 0;
     double floorMs = 0;
@@ -114,10 +117,34 @@ Timing Compare(int runs, const std::function<void()>& program, void* handle,
 // The process's peak resident size in MB (VmHWM), 0 when it cannot be read.
 double PeakMb();
 
-// Prints one result line on stdout.
+// Notes the peak resident size now, once the program's runs are done and before its floor runs:
+// the next result line reports it in place of the peak at the time it is printed. A program that
+// times with BestMs calls it between its own runs and the floor's.
+void NoteProgramPeak();
+
+// Prints one result line on stdout; its peak is the one noted last (and clears it), or the
+// peak now when none was noted since the previous line.
 void Report(const std::string& scenario, double programMs, double floorMs);
 inline void Report(const std::string& scenario, const Timing& t) {
     Report(scenario, t.programMs, t.floorMs);
 }
+
+// One scenario of a program: the word that selects it and what runs it, its set-up included
+// (and any step its work needs first). run prints the scenario's result line(s) and returns the
+// process's exit code.
+struct Scenario {
+    std::string key;
+    std::function<int()> run;
+};
+
+// A program's main. Without arguments (as the bench command starts it), runs the program itself
+// again once per scenario, in their order, with the scenario's key as its only argument, and
+// waits for each: every scenario runs in a fresh process, which inherits the environment, the
+// standard output and the standard error, so the result lines come out in order. A scenario
+// that fails (exit code other than 0, or a signal) does not stop the ones after it; the return
+// value is then 1 (with the scenario's key on stderr), else 0. Without KOB_BENCH_DB the process
+// ends with exit code 2 before starting any. With a key, runs that scenario alone in this
+// process and returns what it returns; 2 for an unknown key or more arguments.
+int RunScenarios(int argc, char** argv, const std::vector<Scenario>& scenarios);
 
 }  // namespace kobbench

@@ -1,7 +1,7 @@
 // Benchmark of the table control with every document of the filled database (100,000 lines by
 // default): the rows read, appended to a shown grid in one call and the grid cleared in one call,
-// as the list pages and dialogs do, against the raw fetch of the same rows.
-// Run by the bench command (scripts/bench.sh).
+// as the list pages and dialogs do, against the raw fetch of the same rows. One scenario, run in a
+// process of its own (see testsupport/benchrun.h). Run by the bench command (scripts/bench.sh).
 #include <wx/frame.h>
 
 #include <cstdio>
@@ -13,8 +13,10 @@
 #include "ovgrid.h"
 #include "sqlvox.h"
 
-int main(int, char** argv) {
-    kobbench::StartGui(argv[0]);
+namespace {
+
+int FillAndClear(const char* argv0) {
+    kobbench::StartGui(argv0);
     void* handle = kobbench::Connect(kobbench::SeededDatabase());
     std::string sql;
     {
@@ -65,4 +67,10 @@ int main(int, char** argv) {
     CSqlVox::Close(handle);
     kobbench::StopGui();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv, {{"grid", [&] { return FillAndClear(argv[0]); }}});
 }

@@ -1,6 +1,7 @@
 // Benchmark of the open-document dialog on the filled database: once opened, its list of every
-// document of the largest type (no period), then of one customer's documents, each against the
-// raw fetch of the listing statement. Run by the bench command (scripts/bench.sh).
+// document of the largest type (no period), and of one customer's documents, each against the
+// raw fetch of the listing statement, each scenario in a process of its own (see
+// testsupport/benchrun.h). Run by the bench command (scripts/bench.sh).
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/modalhook.h>
@@ -24,10 +25,9 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-}  // namespace
-
-int main(int, char** argv) {
-    kobbench::StartGui(argv[0]);
+// The dialog's list of every document of the largest type, or of one customer's documents.
+int ListDocuments(const char* argv0, bool oneCustomer) {
+    kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
     long rif = 0, customer = 0;
     std::string table;
@@ -61,24 +61,36 @@ int main(int, char** argv) {
         CDlgApri dlg(nullptr);
         dlg.ShowModal();  // prepares the dialog as the user opens it (this month listed)
         static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKDATA))->SetValue(false);
-        const kobbench::Timing all = kobbench::Compare(kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
-                                                       {columns + " order by DATA desc,NKOB desc"});
-        kobbench::Report(
-            "open-document dialog, all " + std::to_string(dlg.Rows().size()) + " documents", all);
-
-        dlg.m_nCliente = customer;
-        static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKCLI))->SetValue(true);
-        const kobbench::Timing one =
-            kobbench::Compare(kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
-                              {columns + " where NCLIENTE=" + std::to_string(customer) +
-                               " order by DATA desc,NKOB desc"});
-        kobbench::Report("open-document dialog, one customer's " +
-                             std::to_string(dlg.Rows().size()) + " documents",
-                         one);
+        if (!oneCustomer) {
+            const kobbench::Timing all =
+                kobbench::Compare(kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
+                                  {columns + " order by DATA desc,NKOB desc"});
+            kobbench::Report(
+                "open-document dialog, all " + std::to_string(dlg.Rows().size()) + " documents",
+                all);
+        } else {
+            dlg.m_nCliente = customer;
+            static_cast<wxCheckBox*>(dlg.FindWindow(ID_APRI_CHKCLI))->SetValue(true);
+            const kobbench::Timing one =
+                kobbench::Compare(kRuns, [&] { dlg.UpdateList(); }, m_pSQL,
+                                  {columns + " where NCLIENTE=" + std::to_string(customer) +
+                                   " order by DATA desc,NKOB desc"});
+            kobbench::Report("open-document dialog, one customer's " +
+                                 std::to_string(dlg.Rows().size()) + " documents",
+                             one);
+        }
     }
     hook.Unregister();
     CSqlVox::Close(m_pSQL);
     m_pSQL = nullptr;
     kobbench::StopGui();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv,
+                                  {{"all", [&] { return ListDocuments(argv[0], false); }},
+                                   {"customer", [&] { return ListDocuments(argv[0], true); }}});
 }

@@ -1,8 +1,9 @@
 // Benchmark of archiving over a copy of the seeded database (KOB_BENCH_DB): the paid invoices of
 // three years move with their payments, reminders and attachments into a new archive type,
 // against the same rows moved by plain set statements in one transaction sent raw through libpq,
-// each on a fresh copy, in the same run. One result line on stdout (see testsupport/benchrun.h);
-// the copies are dropped afterwards.
+// each on a fresh copy, in the same run: the program twice, then the floor twice. One scenario, in
+// a process of its own, one result line on stdout (see testsupport/benchrun.h); the copies are
+// dropped afterwards.
 #include <unistd.h>
 #include <wx/init.h>
 
@@ -76,21 +77,28 @@ double Floor(long* moved) {
     return ms;
 }
 
-}  // namespace
-
-int main() {
+int Archive() {
     wxInitializer init;
     kobbench::SeededDatabase();
     double program = -1, floor = -1;
     long moved = 0, floorMoved = 0;
     for (int i = 0; i < 2; ++i) {
-        const double f = Floor(&floorMoved);
         const double p = Program(&moved);
-        if (floor < 0 || f < floor) floor = f;
         if (program < 0 || p < program) program = p;
+    }
+    kobbench::NoteProgramPeak();
+    for (int i = 0; i < 2; ++i) {
+        const double f = Floor(&floorMoved);
+        if (floor < 0 || f < floor) floor = f;
     }
     std::fprintf(stderr, "%ld paid invoices of %s .. %s archived (raw statements: %ld)\n", moved,
                  kFrom, kTo, floorMoved);
     kobbench::Report("archiving three years", program, floor);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv, {{"archive", Archive}});
 }

@@ -6,10 +6,11 @@
 // Every side of a scenario runs in a process of its own: the program's side, which keeps the
 // statements it sent while its clock ran, and its floor (the first raw fetch of those same
 // statements). No best-of-N: a first open happens once; the pair of processes runs three times
-// and the median of each side counts. The program re-executes itself for each side
+// and the median of each side counts. Each scenario runs in a process of its own (see
+// testsupport/benchrun.h), which re-executes the program for each side
 // ("firstopen_bench <scenario> program|floor <statements file>"); a side prints one line
-// "side<TAB>ms<TAB>peak_mb<TAB>label" and this process prints the result line, whose peak_mb is
-// the program side's own: the process that ran that scenario alone.
+// "side<TAB>ms<TAB>peak_mb<TAB>label" and the scenario's process prints the result line, whose
+// peak_mb is the program side's own: the process that ran that scenario's program alone.
 // Run by the bench command (scripts/bench.sh).
 #include <unistd.h>
 #include <wx/app.h>
@@ -304,11 +305,8 @@ std::string Caption(const std::string& scenario) {
     return "tour";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 4) return Side(argv[0], argv[1], argv[2], argv[3]);
-    kobbench::SeededDatabase();  // stops here without a filled database
+// One scenario: its two sides, each in a process of its own, and its result line.
+int Scenario(const std::string& scenario) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
@@ -316,30 +314,35 @@ int main(int argc, char** argv) {
         return 2;
     }
     self[n] = '\0';
-    int failed = 0;
-    for (const char* scenario : kScenarios) {
-        const std::string statements = kobbench::TempFolder() + "/" + scenario + ".sql";
-        // Each pair of sides is a first open; of kPairs pairs the median of each side counts,
-        // so that one disturbed process does not decide the line.
-        std::vector<double> programMs, floorMs;
-        SideLine program, floor;
-        for (int pair = 0; pair < kPairs; ++pair) {
-            program = RunSide(self, scenario, "program", statements);
-            floor = RunSide(self, scenario, "floor", statements);
-            if (!program.ok || !floor.ok) break;
-            programMs.push_back(program.ms);
-            floorMs.push_back(floor.ms);
-        }
+    const std::string statements = kobbench::TempFolder() + "/" + scenario + ".sql";
+    // Each pair of sides is a first open; of kPairs pairs the median of each side counts, so
+    // that one disturbed process does not decide the line.
+    std::vector<double> programMs, floorMs;
+    SideLine program, floor;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        program = RunSide(self, scenario, "program", statements);
+        floor = RunSide(self, scenario, "floor", statements);
         if (!program.ok || !floor.ok) {
-            std::fprintf(stderr, "%s: a side failed\n", scenario);
-            failed = 1;
-            continue;
+            std::fprintf(stderr, "%s: a side failed\n", scenario.c_str());
+            return 1;
         }
-        std::fprintf(stderr, "%s: %s sent again\n", scenario, floor.label.c_str());
-        const double p = Median(programMs), f = Median(floorMs);
-        std::printf("%s, %s\t%.1f\t%.1f\t%.2f\t%.0f\n", Caption(scenario).c_str(),
-                    program.label.c_str(), p, f, f > 0 ? p / f : 0, program.peakMb);
-        std::fflush(stdout);
+        programMs.push_back(program.ms);
+        floorMs.push_back(floor.ms);
     }
-    return failed;
+    std::fprintf(stderr, "%s: %s sent again\n", scenario.c_str(), floor.label.c_str());
+    const double p = Median(programMs), f = Median(floorMs);
+    std::printf("%s, %s\t%.1f\t%.1f\t%.2f\t%.0f\n", Caption(scenario).c_str(),
+                program.label.c_str(), p, f, f > 0 ? p / f : 0, program.peakMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4) return Side(argv[0], argv[1], argv[2], argv[3]);
+    std::vector<kobbench::Scenario> scenarios;
+    for (const char* scenario : kScenarios)
+        scenarios.push_back({scenario, [scenario] { return Scenario(scenario); }});
+    return kobbench::RunScenarios(argc, argv, scenarios);
 }

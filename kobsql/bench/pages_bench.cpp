@@ -1,7 +1,8 @@
 // Benchmark of the slip page and the reminders page on the filled database: the slip page's list
 // of every unpaid document of the largest type over the ten years, and the reminders page's tree
 // of every overdue document with its latest reminder, each against the raw fetch of the
-// statement the page sends. Run by the bench command (scripts/bench.sh).
+// statement the page sends, each page in a process of its own (see testsupport/benchrun.h).
+// Run by the bench command (scripts/bench.sh).
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/frame.h>
@@ -31,10 +32,9 @@ long Long(void* handle, const std::string& sql) {
     return q.GetRowLong(0);
 }
 
-}  // namespace
-
-int main(int, char** argv) {
-    kobbench::StartGui(argv[0]);
+// The slip page's list or the reminders page's tree.
+int ListPage(const char* argv0, bool slips) {
+    kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
     long rif = 0, riflink = 0;
     std::string table, tabric;
@@ -56,8 +56,8 @@ int main(int, char** argv) {
     wxConfigBase::Get()->Write("/Settings/DF_DOC", rif);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
 
-    // The slip page: the layout kind with more unpaid documents, the whole ten years.
-    {
+    if (slips) {
+        // The layout kind with more unpaid documents, the whole ten years.
         const bool qr =
             Long(m_pSQL, "select count(*) from " + table + " where PAGATO=false and PAGMOD>1") >=
             Long(m_pSQL, "select count(*) from " + table + " where PAGATO=false and PAGMOD=0");
@@ -81,11 +81,9 @@ int main(int, char** argv) {
             "slip page, " + std::to_string(page->GetList()->GetItemCount()) + " unpaid documents",
             t);
         page->Destroy();
-    }
-
-    // The reminders page.
-    {
+    } else {
         auto* page = new RicPanel(frame, 7, wxDefaultPosition, wxSize(1000, 700), 0);
+        frame->Show();
         page->UpdateTipoDoc();
         const std::string sql =
             OverdueDocumentsSql(wxString::FromUTF8(table), wxString::FromUTF8(tabric));
@@ -100,4 +98,12 @@ int main(int, char** argv) {
     m_pSQL = nullptr;
     kobbench::StopGui();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv,
+                                  {{"slips", [&] { return ListPage(argv[0], true); }},
+                                   {"reminders", [&] { return ListPage(argv[0], false); }}});
 }

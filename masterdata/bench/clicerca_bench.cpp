@@ -1,6 +1,7 @@
 // Benchmark of the customer search on the filled database: the dialog's search with an empty
-// text, which lists every customer and supplier, against the raw fetch of its statement.
-// Run by the bench command (scripts/bench.sh).
+// text, which lists every customer and supplier, against the raw fetch of its statement. One
+// scenario, in a process of its own (see testsupport/benchrun.h). Run by the bench command
+// (scripts/bench.sh).
 #include <wx/button.h>
 
 #include <string>
@@ -9,8 +10,10 @@
 #include "dlgclicerca.h"
 #include "sqlvox.h"
 
-int main(int, char** argv) {
-    kobbench::StartGui(argv[0]);
+namespace {
+
+int SearchAll(const char* argv0) {
+    kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
     {
         CDlgCliCerca dlg(nullptr);
@@ -30,4 +33,10 @@ int main(int, char** argv) {
     m_pSQL = nullptr;
     kobbench::StopGui();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv, {{"search", [&] { return SearchAll(argv[0]); }}});
 }

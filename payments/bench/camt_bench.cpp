@@ -7,7 +7,8 @@
 // matching is the same file read by the streaming XML parser alone (expat, no handlers) and the
 // statements the matching sent, sent again raw; the floor of booking is the statements the
 // booking sent, sent again raw on another copy of the database as it was before.
-// Result lines on stdout (see testsupport/benchrun.h).
+// Each of the three scenarios runs in a process of its own (see testsupport/benchrun.h): the
+// booking reads and matches its lines first, untimed. Result lines on stdout.
 #include <expat.h>
 #include <wx/init.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchrun.h"
@@ -125,6 +127,19 @@ void ParseOnly(const std::string& path) {
     XML_ParserFree(parser);
 }
 
+// Reads and matches the file once; the lines as matched.
+std::vector<CamtLine> Matched(void* h, const std::string& path) {
+    CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str()));
+    MatchCamtLines(h, &file.lines);
+    return std::move(file.lines);
+}
+
+void SayBookable(const std::vector<CamtLine>& lines) {
+    int bookable = 0;
+    for (const CamtLine& l : lines) bookable += l.state == CamtState::Bookable;
+    std::fprintf(stderr, "%zu lines read, %d bookable\n", lines.size(), bookable);
+}
+
 // Reads and matches the file runs times (the fastest counts), then its floor as many times;
 // lines receives the lines as matched.
 void ReadAndMatch(void* h, const std::string& path, int runs, const std::string& scenario,
@@ -132,38 +147,47 @@ void ReadAndMatch(void* h, const std::string& path, int runs, const std::string&
     std::vector<std::string> sent;
     const double program = kobbench::BestMs(runs, [&] {
         kobbench::StatementLog log;
-        CamtFile file = ReadCamt054(wxString::FromUTF8(path.c_str()));
-        MatchCamtLines(h, &file.lines);
-        lines->swap(file.lines);
+        *lines = Matched(h, path);
         sent = log.Statements();
     });
+    kobbench::NoteProgramPeak();
     const double floor = kobbench::BestMs(runs, [&] {
         ParseOnly(path);
         if (!kobbench::Replay(h, sent)) kobbench::Die("the matching's statements failed");
     });
-    int bookable = 0;
-    for (const CamtLine& l : *lines) bookable += l.state == CamtState::Bookable;
-    std::fprintf(stderr, "%zu lines read, %d bookable\n", lines->size(), bookable);
+    SayBookable(*lines);
     kobbench::Report(scenario, program, floor);
 }
 
-}  // namespace
-
-int main() {
+int MatchCredits() {
     wxInitializer init;
     void* h = kobbench::Connect(kobbench::SeededDatabase());
     std::vector<CamtLine> lines;
     const std::vector<Invoice> invoices = Invoices(h, kInvoices);
     ReadAndMatch(h, Written("credits.xml", Credits(invoices)), 5,
                  "camt.054 500 credits read and matched", &lines);
-    if (lines.size() != kInvoices) return 1;
     CSqlVox::Close(h);
+    return lines.size() == kInvoices ? 0 : 1;
+}
 
+int MatchOnOne() {
+    wxInitializer init;
+    kobbench::CopiedDatabase db("camtonedoc");
+    const std::string path = Written("onedoc.xml", CreditsOnOne(Invoices(db.Handle(), 1).front()));
+    std::vector<CamtLine> lines;
+    ReadAndMatch(db.Handle(), path, 3, "camt.054 100,000 lines on one document read and matched",
+                 &lines);
+    return lines.size() == kLinesOnOne ? 0 : 1;
+}
+
+// The lines are read and matched first (not timed), as the user does before booking them.
+int BookOnOne() {
+    wxInitializer init;
     kobbench::CopiedDatabase db("camtonedoc");
     kobbench::CopiedDatabase before("camtonedocfloor");
     const std::string path = Written("onedoc.xml", CreditsOnOne(Invoices(db.Handle(), 1).front()));
-    ReadAndMatch(db.Handle(), path, 3, "camt.054 100,000 lines on one document read and matched",
-                 &lines);
+    std::vector<CamtLine> lines = Matched(db.Handle(), path);
+    SayBookable(lines);
 
     CamtBookResult result;
     std::vector<std::string> sent;
@@ -172,6 +196,7 @@ int main() {
         result = BookCamtLines(db.Handle(), &lines, L"");
         sent = log.Statements();
     });
+    kobbench::NoteProgramPeak();
     std::fprintf(stderr, "%d booked, %d failed, %d booked before\n", result.booked, result.failed,
                  result.bookedMeanwhile);
     const double floor = kobbench::BestMs(1, [&] {
@@ -180,4 +205,11 @@ int main() {
     });
     kobbench::Report("camt.054 100,000 lines on one document booked", booking, floor);
     return result.booked == kLinesOnOne ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(
+        argc, argv, {{"credits", MatchCredits}, {"onedoc", MatchOnOne}, {"booking", BookOnOne}});
 }

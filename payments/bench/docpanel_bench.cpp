@@ -1,8 +1,9 @@
 // Benchmark of the documents page and the accounts page on the filled database: the documents
 // page with every document of the largest type (flat and grouped by payment term) and the
 // accounts page with every registration of the busiest own account (flat and by VAT rate), each
-// against the raw fetch of its statements. The documents page comes first, so the peak resident
-// size of its first line is the page's own. Run by the bench command (scripts/bench.sh).
+// against the raw fetch of its statements. Each of the four lists is a scenario in a process of
+// its own, with only its page (see testsupport/benchrun.h). Run by the bench command
+// (scripts/bench.sh).
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -58,10 +59,10 @@ long Count(void* handle, const wxString& sql) {
     return q.GetRowLong(0);
 }
 
-}  // namespace
-
-int main(int, char** argv) {
-    kobbench::StartGui(argv[0]);
+// The documents page's list (flat or grouped by payment term) or the accounts page's (flat or by
+// VAT rate).
+int ListPage(const char* argv0, bool documents, bool grouped) {
+    kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
     const std::vector<DocType> types = Types(m_pSQL);
     DocType largest;
@@ -91,12 +92,12 @@ int main(int, char** argv) {
     wxConfigBase::Get()->Write("/Settings/DF_CNT", account.first);
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxDefaultPosition, wxSize(1000, 700));
-    auto* page = new DocPanel(frame, 2, wxDefaultPosition, wxSize(1000, 700), wxTAB_TRAVERSAL);
-    frame->Show();
-    auto* grid = static_cast<OVGrid*>(page->FindWindow(6012));
-    Tick(page, 5999, false);  // the whole period
-    page->UpdateTipoDoc();
-    for (bool grouped : {false, true}) {
+    if (documents) {
+        auto* page = new DocPanel(frame, 2, wxDefaultPosition, wxSize(1000, 700), wxTAB_TRAVERSAL);
+        frame->Show();
+        auto* grid = static_cast<OVGrid*>(page->FindWindow(6012));
+        Tick(page, 5999, false);  // the whole period
+        page->UpdateTipoDoc();
         Tick(page, 6007, grouped);
         DocListFilter filter;
         filter.tabella = largest.tabella;
@@ -107,16 +108,13 @@ int main(int, char** argv) {
         kobbench::Report(std::string("documents page, ") + std::to_string(grid->GetLine()) +
                              (grouped ? " lines grouped by payment term" : " documents"),
                          t);
-    }
-
-    // The program shows one page at a time (a list book): the documents page goes away, or both
-    // grids would be painted on every repaint of the accounts page.
-    page->Hide();
-    auto* cnt = new CntPanel(frame, 3, wxDefaultPosition, wxSize(1000, 700), wxTAB_TRAVERSAL);
-    auto* cntGrid = static_cast<OVGrid*>(cnt->FindWindow(6009));
-    Tick(cnt, 5999, false);
-    cnt->UpdateTipoCnt();
-    for (bool vat : {false, true}) {
+    } else {
+        auto* cnt = new CntPanel(frame, 3, wxDefaultPosition, wxSize(1000, 700), wxTAB_TRAVERSAL);
+        frame->Show();
+        auto* cntGrid = static_cast<OVGrid*>(cnt->FindWindow(6009));
+        Tick(cnt, 5999, false);
+        cnt->UpdateTipoCnt();
+        const bool vat = grouped;
         Tick(cnt, 6004, vat);
         CntListFilter filter;
         filter.rifcnt = account.first;
@@ -139,4 +137,14 @@ int main(int, char** argv) {
     m_pSQL = nullptr;
     kobbench::StopGui();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv,
+                                  {{"documents", [&] { return ListPage(argv[0], true, false); }},
+                                   {"grouped", [&] { return ListPage(argv[0], true, true); }},
+                                   {"accounts", [&] { return ListPage(argv[0], false, false); }},
+                                   {"vat", [&] { return ListPage(argv[0], false, true); }}});
 }

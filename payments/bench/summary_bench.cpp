@@ -1,7 +1,7 @@
 // Benchmark of the payments summary over the seeded database (KOB_BENCH_DB): the summary of the
 // last year of the data in francs, against a raw fetch through libpq of the statements the
-// summary sends, in the same run. One result line on stdout (see
-// testsupport/benchrun.h).
+// summary sends, in the same run. One scenario, in a process of its own, one result line on
+// stdout (see testsupport/benchrun.h).
 #include <wx/init.h>
 
 #include <cstdio>
@@ -20,9 +20,7 @@ void Floor(void* h, const std::vector<std::string>& statements) {
     for (const std::string& sql : statements) kobbench::RawFetch(h, sql);
 }
 
-}  // namespace
-
-int main() {
+int Summary() {
     wxInitializer init;
     void* h = kobbench::Connect(kobbench::SeededDatabase());
     // The last year of the data: up to the latest registration of an active type.
@@ -58,19 +56,22 @@ int main() {
 
     const std::vector<std::string> statements = RiepilogoStatements(h, in);
     RieResult r;
-    // Warm both once, then the best of three runs each, interleaved.
-    Floor(h, statements);
+    // Each warmed once, then the best of three runs: the summary's first, so that its peak is
+    // noted before the floor's results are fetched.
     r = ComputeRiepilogo(h, in);
-    double program = -1, floor = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double f = kobbench::BestMs(1, [&] { Floor(h, statements); });
-        const double p = kobbench::BestMs(1, [&] { r = ComputeRiepilogo(h, in); });
-        if (floor < 0 || f < floor) floor = f;
-        if (program < 0 || p < program) program = p;
-    }
+    const double program = kobbench::BestMs(3, [&] { r = ComputeRiepilogo(h, in); });
+    kobbench::NoteProgramPeak();
+    Floor(h, statements);
+    const double floor = kobbench::BestMs(3, [&] { Floor(h, statements); });
     std::fprintf(stderr, "%zu global lines, %zu creditor lines, %zu debtor lines\n", r.glo.size(),
                  r.cre.size(), r.deb.size());
     kobbench::Report("payments summary one year", program, floor);
     CSqlVox::Close(h);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv, {{"summary", Summary}});
 }

@@ -1,7 +1,8 @@
 // A benchmark whose set-up fails ends with exit code 2 and leaves nothing behind: neither its
 // temporary folder nor a copy of the filled database, also when the failure is the copy itself.
 // A floor made of the program's own statements holds every one of them, in their order, and
-// sends them again with the same effect.
+// sends them again with the same effect. A program's scenarios run one after the other, each in a
+// process of its own, and a scenario's peak is the program's before its floor ran.
 #include "benchrun.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,12 @@
 
 namespace {
 
-std::string HelperPath() {
+// A helper program built beside this one.
+std::string HelperPath(const std::string& name = "benchdie_helper") {
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "benchdie_helper";
+    return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -103,6 +105,84 @@ TEST(BenchFloor, TheStatementsSentAreKeptInOrderAndSentAgainWithTheSameEffect) {
     EXPECT_EQ(kobtest::Scalar(second.Handle(), "select N || '|' || S from T"),
               "1|two\nlines; 12\n");
     EXPECT_FALSE(kobbench::Replay(second.Handle(), {"select * from NoSuchTable"}));
+}
+
+// A result line of benchscenarios_helper: its scenario "name pid", floor_ms and peak_mb.
+struct ResultLine {
+    std::string name;
+    std::string pid;
+    double floorMs = 0;
+    double peakMb = 0;
+};
+
+// Runs benchscenarios_helper with the arguments; its result lines, each checked for its five
+// fields.
+std::vector<ResultLine> RunHelper(const std::vector<std::string>& args, int* status) {
+    std::vector<std::string> command = {HelperPath("benchscenarios_helper")};
+    command.insert(command.end(), args.begin(), args.end());
+    const kobtest::RunResult r =
+        kobtest::RunProgram(command, {"KOB_BENCH_DB=" + kobtest::Db().Name()});
+    EXPECT_TRUE(r.started) << command[0];
+    *status = r.status;
+    std::vector<ResultLine> lines;
+    for (const std::string& line : Lines(r.out)) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+        if (fields.size() != 5) {
+            ADD_FAILURE() << "not a result line: " << line;
+            continue;
+        }
+        ResultLine l;
+        l.name = fields[0].substr(0, fields[0].find(' '));
+        l.pid = fields[0].substr(fields[0].find(' ') + 1);
+        l.floorMs = std::stod(fields[2]);
+        l.peakMb = std::stod(fields[4]);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+TEST(BenchScenarios, AllRunInTheirOrderAndAFailedOneFailsTheRunWithoutStoppingTheOthers) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> names;  // of the result lines, in their order
+    };
+    const Case cases[] = {
+        {{}, 1, {"block", "small", "floor", "after"}},
+        {{"small"}, 0, {"small"}},
+        {{"fails"}, 2, {}},
+        {{"nosuch"}, 2, {}},
+        {{"small", "floor"}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args);
+        int status = -1;
+        std::vector<std::string> names;
+        for (const ResultLine& l : RunHelper(c.args, &status)) names.push_back(l.name);
+        EXPECT_EQ(status, c.status) << what;
+        EXPECT_EQ(names, c.names) << what;
+    }
+}
+
+TEST(BenchScenarios, EachRunsInAProcessOfItsOwnWithThePeakTakenBeforeTheFloor) {
+    int status = -1;
+    const std::vector<ResultLine> lines = RunHelper({}, &status);
+    ASSERT_EQ(lines.size(), 4u);
+    const ResultLine &block = lines[0], &small = lines[1], &floor = lines[2], &after = lines[3];
+    EXPECT_NE(block.pid, small.pid);
+    EXPECT_NE(small.pid, floor.pid);
+    EXPECT_NE(block.pid, floor.pid);
+    EXPECT_EQ(floor.pid, after.pid);
+    // The block of 128 MB counts in its own scenario and in no later one.
+    EXPECT_GE(block.peakMb, 128);
+    EXPECT_LT(small.peakMb, 64);
+    // The floor fetched 128 MB, after the peak of its line was taken; the line after it, with
+    // no peak noted, has the peak of then.
+    EXPECT_GT(floor.floorMs, 0);
+    EXPECT_LT(floor.peakMb, 64);
+    EXPECT_GE(after.peakMb, 128);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Benchmark of the product statistics page over the seeded database (KOB_BENCH_DB): the page's
 // refresh of the invoices' statistics (every body of DOC_001) with its grid, against the raw
-// libpq fetch of the same bodies in the same run. Needs a display. One result line on stdout
-// (see testsupport/benchrun.h); the page's configuration lives in a temporary folder.
+// libpq fetch of the same bodies in the same run, the page's runs first. Needs a display. One
+// scenario, in a process of its own, one result line on stdout (see testsupport/benchrun.h); the
+// page's configuration lives in a temporary folder.
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -16,11 +17,13 @@
 #include "stapanel.h"
 #include "stats.h"
 
-int main(int, char** argv) {
+namespace {
+
+int StatisticsPage(const char* argv0) {
     void* h = kobbench::Connect(kobbench::SeededDatabase());
     // The page's configuration (and anything written on demand) stays in the program's own
     // temporary folder, removed at the end.
-    kobbench::StartGui(argv[0]);
+    kobbench::StartGui(argv0);
     m_pSQL = h;
     std::vector<StatDocType> types;
     long rif = 0;
@@ -38,13 +41,9 @@ int main(int, char** argv) {
     page->UpdateTipoDoc();
     static_cast<wxCheckBox*>(page->FindWindow(6000))->SetValue(false);
     page->UpdateList();
-    double program = -1, floor = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double f = kobbench::BestMs(1, [&] { kobbench::RawFetch(h, fetch); });
-        const double p = kobbench::BestMs(1, [&] { page->UpdateList(); });
-        if (floor < 0 || f < floor) floor = f;
-        if (program < 0 || p < program) program = p;
-    }
+    const double program = kobbench::BestMs(3, [&] { page->UpdateList(); });
+    kobbench::NoteProgramPeak();
+    const double floor = kobbench::BestMs(3, [&] { kobbench::RawFetch(h, fetch); });
     std::fprintf(stderr, "%d lines on the page\n", grid->GetLine());
     kobbench::Report("product statistics page", program, floor);
     // The page writes its column widths when it is destroyed: while its configuration is there.
@@ -52,4 +51,10 @@ int main(int, char** argv) {
     kobbench::StopGui();
     CSqlVox::Close(h);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv, {{"page", [&] { return StatisticsPage(argv[0]); }}});
 }

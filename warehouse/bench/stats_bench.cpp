@@ -1,7 +1,7 @@
 // Benchmark of the product statistics over the seeded database (KOB_BENCH_DB): the statistics of
 // the invoices (every body of DOC_001) as the statistics page computes them, against the raw
-// libpq fetch of the same bodies in the same run. One result line on stdout (see
-// testsupport/benchrun.h).
+// libpq fetch of the same bodies in the same run, the statistics' runs first. One scenario, in a
+// process of its own, one result line on stdout (see testsupport/benchrun.h).
 #include <wx/init.h>
 
 #include <cstdio>
@@ -12,7 +12,9 @@
 #include "sqlvox.h"
 #include "stats.h"
 
-int main() {
+namespace {
+
+int Statistics() {
     wxInitializer init;
     void* h = kobbench::Connect(kobbench::SeededDatabase());
     StatDocType type;
@@ -36,18 +38,21 @@ int main() {
     };
     long rows = 0;
     auto floor = [&] { rows = kobbench::RawFetch(h, fetch); };
+    // Each warmed once, then the best of three runs, the statistics' first.
     program();
+    const double p = kobbench::BestMs(3, program);
+    kobbench::NoteProgramPeak();
     floor();
-    double p = -1, f = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double fi = kobbench::BestMs(1, floor);
-        const double pi = kobbench::BestMs(1, program);
-        if (f < 0 || fi < f) f = fi;
-        if (p < 0 || pi < p) p = pi;
-    }
+    const double f = kobbench::BestMs(3, floor);
     std::fprintf(stderr, "%ld bodies of %s, %zu articles\n", rows,
                  static_cast<const char*>(type.tabella.utf8_str()), lines.size());
     kobbench::Report("product statistics", p, f);
     CSqlVox::Close(h);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::RunScenarios(argc, argv, {{"statistics", Statistics}});
 }
