@@ -235,16 +235,41 @@ long RawFetch(void* handle, const std::string& sql) {
     return rows;
 }
 
-StatementLog::StatementLog() {
-    CSqlVox::WatchStatements([this](const std::string& sql) { m_statements.push_back(sql); });
+StatementLog::StatementLog(const std::string& path) : m_path(path) {
+    if (m_path.empty()) {
+        static int counter = 0;
+        m_path = TempFolder() + "/statements-" + std::to_string(++counter) + ".sql";
+        m_own = true;
+    }
+    Restart();
 }
 
-StatementLog::~StatementLog() { CSqlVox::WatchStatements({}); }
+StatementLog::~StatementLog() {
+    Stop();
+    if (m_own) std::remove(m_path.c_str());
+}
 
-void SaveStatements(const std::string& path, const std::vector<std::string>& statements) {
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& sql : statements) out << sql.size() << '\n' << sql;
-    if (!out.flush()) Die("cannot write " + path);
+void StatementLog::Restart() {
+    Stop();
+    m_file = std::fopen(m_path.c_str(), "wb");
+    if (!m_file) Die("cannot write " + m_path);
+    CSqlVox::WatchStatements([this](const std::string& sql) {
+        std::fprintf(m_file, "%zu\n", sql.size());
+        std::fwrite(sql.data(), 1, sql.size(), m_file);
+    });
+}
+
+void StatementLog::Stop() {
+    if (!m_file) return;
+    CSqlVox::WatchStatements({});
+    const bool written = !std::ferror(m_file);
+    if (std::fclose(m_file) != 0 || !written) Die("cannot write " + m_path);
+    m_file = nullptr;
+}
+
+std::vector<std::string> StatementLog::Statements() {
+    Stop();
+    return LoadStatements(m_path);
 }
 
 std::vector<std::string> LoadStatements(const std::string& path) {

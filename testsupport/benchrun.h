@@ -17,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,26 +80,34 @@ long RawFetch(void* handle, const std::string& sql);
 // Milliseconds of the fastest of runs raw fetches of the statements, one after the other.
 double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs = 5);
 
-// The statements the program sends from construction to destruction (CSqlVox::WatchStatements),
-// in their order: the floor of a scenario that writes, or whose statements depend on what it
-// reads, is these statements sent again raw.
+// The statements the program sends while the log watches (CSqlVox::WatchStatements), in their
+// order: the floor of a scenario that writes, or whose statements depend on what it reads, is
+// these statements sent again raw. They go into a file as they are sent, so that keeping them
+// takes none of the scenario's memory; the process ends with exit code 2 when the file cannot be
+// written or read.
 class StatementLog {
 public:
-    StatementLog();
+    // Watches from construction, into path, or into a file of its own in the temporary folder
+    // (removed with the log) when path is empty.
+    explicit StatementLog(const std::string& path = std::string());
     ~StatementLog();
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
 
-    const std::vector<std::string>& Statements() const { return m_statements; }
-    void Clear() { m_statements.clear(); }
+    // Forgets what was kept and watches again (for a scenario run several times).
+    void Restart();
+    // Stops watching; what was kept stays in the file.
+    void Stop();
+    // Stops watching and reads the statements back.
+    std::vector<std::string> Statements();
 
 private:
-    std::vector<std::string> m_statements;
+    std::string m_path;
+    bool m_own = false;
+    std::FILE* m_file = nullptr;
 };
 
-// The statements saved into a file and read back, for a floor measured in another process; the
-// process ends with exit code 2 when the file cannot be written or read.
-void SaveStatements(const std::string& path, const std::vector<std::string>& statements);
+// The statements of a log's file.
 std::vector<std::string> LoadStatements(const std::string& path);
 
 // Sends the statements raw, one after the other, every value of every result read once (as

@@ -140,10 +140,10 @@ const wxDateTime kLongAgo(1, wxDateTime::Jan, 2000);
 
 using Clock = std::chrono::steady_clock;
 
-// The program's side of a scenario: its milliseconds and what it listed; sent receives the
-// statements sent while the clock ran.
+// The program's side of a scenario: its milliseconds and what it listed; the statements sent
+// while the clock ran go into the file statements.
 std::pair<double, std::string> Program(const std::string& scenario, const Setup& s,
-                                       std::vector<std::string>* sent) {
+                                       const std::string& statements) {
     wxConfigBase::Get()->Write("/Settings/DF_DOC", s.largest.rif);
     wxConfigBase::Get()->Write("/Settings/DF_CNT", s.account.first);
     CancelAll hook;
@@ -164,7 +164,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
         if (page) Tick(page, kPagePeriod, false);
         frame->Show();
         Yield();
-        kobbench::StatementLog log;
+        kobbench::StatementLog log(statements);
         const auto t = Clock::now();
         if (auto* docs = dynamic_cast<DocPanel*>(page)) {
             docs->UpdateTipoDoc();
@@ -185,7 +185,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
             result.first = kobbench::Ms(t);
             result.second = std::to_string(listed) + " documents";
         }
-        *sent = log.Statements();
+        log.Stop();
         frame->Destroy();
         Yield();
     } else {
@@ -194,7 +194,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
         auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
         frame->Show();
         Yield();
-        kobbench::StatementLog log;
+        kobbench::StatementLog log(statements);
         const auto t = Clock::now();
         wxListbook* book = frame->m_pListBook;
         for (size_t i = 0; i < book->GetPageCount(); ++i) {
@@ -220,7 +220,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
         Yield();
         result.first = kobbench::Ms(t);
         result.second = "nine pages and every list";
-        *sent = log.Statements();
+        log.Stop();
         frame->Destroy();
         Yield();
     }
@@ -228,8 +228,8 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
     return result;
 }
 
-// One side in a process of its own; prints its line. The program's side saves the statements it
-// sent into the file, the floor's side sends them again.
+// One side in a process of its own; prints its line. The program's side keeps the statements it
+// sent in the file, the floor's side sends them again.
 int Side(const char* argv0, const std::string& scenario, const std::string& side,
          const std::string& statements) {
     kobbench::StartGui(argv0);
@@ -247,9 +247,7 @@ int Side(const char* argv0, const std::string& scenario, const std::string& side
         result.first = kobbench::Ms(t);
         result.second = std::to_string(sqls.size()) + " statements";
     } else {
-        std::vector<std::string> sent;
-        result = Program(scenario, s, &sent);
-        kobbench::SaveStatements(statements, sent);
+        result = Program(scenario, s, statements);
     }
     // The peak before the widget library is stopped: what the scenario held.
     std::printf("side\t%.1f\t%.0f\t%s\n", result.first, kobbench::PeakMb(), result.second.c_str());

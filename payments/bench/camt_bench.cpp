@@ -144,13 +144,14 @@ void SayBookable(const std::vector<CamtLine>& lines) {
 // lines receives the lines as matched.
 void ReadAndMatch(void* h, const std::string& path, int runs, const std::string& scenario,
                   std::vector<CamtLine>* lines) {
-    std::vector<std::string> sent;
+    kobbench::StatementLog log;
     const double program = kobbench::BestMs(runs, [&] {
-        kobbench::StatementLog log;
+        log.Restart();
         *lines = Matched(h, path);
-        sent = log.Statements();
+        log.Stop();
     });
     kobbench::NoteProgramPeak();
+    const std::vector<std::string> sent = log.Statements();
     const double floor = kobbench::BestMs(runs, [&] {
         ParseOnly(path);
         if (!kobbench::Replay(h, sent)) kobbench::Die("the matching's statements failed");
@@ -190,13 +191,14 @@ int BookOnOne() {
     SayBookable(lines);
 
     CamtBookResult result;
-    std::vector<std::string> sent;
+    kobbench::StatementLog log;
     const double booking = kobbench::BestMs(1, [&] {
-        kobbench::StatementLog log;
+        log.Restart();
         result = BookCamtLines(db.Handle(), &lines, L"");
-        sent = log.Statements();
+        log.Stop();
     });
     kobbench::NoteProgramPeak();
+    const std::vector<std::string> sent = log.Statements();
     std::fprintf(stderr, "%d booked, %d failed, %d booked before\n", result.booked, result.failed,
                  result.bookedMeanwhile);
     const double floor = kobbench::BestMs(1, [&] {

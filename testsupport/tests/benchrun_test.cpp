@@ -76,32 +76,37 @@ TEST(BenchFloor, TheStatementsSentAreKeptInOrderAndSentAgainWithTheSameEffect) {
     kobtest::ScratchDatabase first("kobbenchlog"), second("kobbenchlog");
     for (void* h : {first.Handle(), second.Handle()})
         ASSERT_TRUE(kobtest::Exec(h, "create table T (N int, S text)"));
+    void* h = first.Handle();
+    kobtest::TempFolder tmp;
+    const std::string path = tmp.Path() + "/sent.sql";
     std::vector<std::string> sent;
     {
-        kobbench::StatementLog log;
-        void* h = first.Handle();
+        kobbench::StatementLog log(path);
         CSqlTransaction transaction(h);
         ASSERT_TRUE(transaction.Begin());
         CSqlVox q(h);
         ASSERT_TRUE(q.Query("insert into T\nvalues (1, E'two\\nlines; 12\\n')"));
         ASSERT_TRUE(q.QueryEachRow("select N from T", [] { return true; }));
         ASSERT_TRUE(transaction.Commit());
+        log.Stop();
+        ASSERT_TRUE(q.Query("select 'after the stop'"));
         sent = log.Statements();
     }
-    // Nothing is kept once the log is gone.
-    CSqlVox after(first.Handle());
-    ASSERT_TRUE(after.Query("select 1"));
     const std::vector<std::string> expected = {
         "BEGIN", "insert into T\nvalues (1, E'two\\nlines; 12\\n')", "select N from T", "COMMIT"};
     EXPECT_EQ(sent, expected);
+    // A log given a file leaves it, for a floor in another process.
+    EXPECT_EQ(kobbench::LoadStatements(path), expected);
+    {
+        kobbench::StatementLog log;
+        CSqlVox q(h);
+        ASSERT_TRUE(q.Query("select 'first run'"));
+        log.Restart();
+        ASSERT_TRUE(q.Query("select 'last run'"));
+        EXPECT_EQ(log.Statements(), std::vector<std::string>{"select 'last run'"});
+    }
 
-    kobtest::TempFolder tmp;
-    const std::string path = tmp.Path() + "/sent.sql";
-    kobbench::SaveStatements(path, sent);
-    const std::vector<std::string> loaded = kobbench::LoadStatements(path);
-    EXPECT_EQ(loaded, sent);
-
-    ASSERT_TRUE(kobbench::Replay(second.Handle(), loaded));
+    ASSERT_TRUE(kobbench::Replay(second.Handle(), sent));
     EXPECT_EQ(kobtest::Scalar(second.Handle(), "select N || '|' || S from T"),
               "1|two\nlines; 12\n");
     EXPECT_FALSE(kobbench::Replay(second.Handle(), {"select * from NoSuchTable"}));
