@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "memreuse.h"
@@ -307,6 +308,38 @@ double FloorMs(void* handle, const std::vector<std::string>& sqls, int runs) {
     return BestMs(runs, [&] {
         for (const std::string& sql : sqls) RawFetch(handle, sql);
     });
+}
+
+ListSetup ReadListSetup(void* handle) {
+    ListSetup s;
+    {
+        CSqlVox q(handle);
+        if (q.Query("select RIF,TABELLA,TABCNT,NORIEPILOGO from Documenti order by RIF") &&
+            q.StoreResult())
+            while (q.FetchRow())
+                s.types.push_back({q.GetRowLong(0), q.GetRow(1), q.GetRow(2), !q.GetRowBool(3)});
+    }
+    long most = -1;
+    std::map<std::pair<long, long>, long> perAccount;  // (RIFCNT, VALUTA): registrations
+    for (const ListSetup::Type& t : s.types) {
+        CSqlVox q(handle);
+        if (q.Query("select count(*) from " + t.tabella) && q.StoreResult() && q.FetchRow() &&
+            q.GetRowLong(0) > most) {
+            most = q.GetRowLong(0);
+            s.largest = t;
+        }
+        if (!t.summarised) continue;
+        if (q.Query("select RIFCNT,VALUTA,count(*) from " + t.tabcnt + " group by 1,2") &&
+            q.StoreResult())
+            while (q.FetchRow()) perAccount[{q.GetRowLong(0), q.GetRowLong(1)}] += q.GetRowLong(2);
+    }
+    long registrations = -1;
+    for (const auto& a : perAccount)
+        if (a.second > registrations) {
+            registrations = a.second;
+            s.account = a.first;
+        }
+    return s;
 }
 
 Timing Compare(int runs, const std::function<void()>& program, void* handle,

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kobbench {
@@ -113,6 +114,21 @@ std::vector<std::string> LoadStatements(const std::string& path);
 // Sends the statements raw, one after the other, every value of every result read once (as
 // RawFetch). False, with the message on stderr, when one fails.
 bool Replay(void* handle, const std::vector<std::string>& statements);
+
+// The document types of the filled database, and what the list benchmarks open their pages
+// on: the type with the most documents and the own account (RIFCNT, VALUTA) with the most
+// registrations in the types that are summarised.
+struct ListSetup {
+    struct Type {
+        long rif = 0;
+        std::string tabella, tabcnt;
+        bool summarised = false;  // NORIEPILOGO false: its registrations are listed
+    };
+    std::vector<Type> types;
+    Type largest;
+    std::pair<long, long> account{0, 0};
+};
+ListSetup ReadListSetup(void* handle);
 
 // The program's work run runs times, then its floor (the raw fetch of the statements on handle)
 // as many times; the fastest of each. The peak is noted between the two (NoteProgramPeak).

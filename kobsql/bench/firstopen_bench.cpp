@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,64 +76,9 @@ void Yield() {
     wxTheApp->ProcessIdle();
 }
 
-long Count(void* handle, const std::string& sql) {
-    CSqlVox q(handle);
-    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return 0;
-    return q.GetRowLong(0);
-}
-
-struct DocType {
-    long rif = 0;
-    wxString tabella, tabcnt;
-    bool summarised = false;
-};
-
 // What every side reads before its clock starts: the largest document type and the busiest own
 // account, which the pages open on.
-struct Setup {
-    std::vector<DocType> types;
-    DocType largest;
-    std::pair<long, long> account{0, 0};  // RIFCNT, VALUTA
-};
-
-Setup Read(void* handle) {
-    Setup s;
-    {
-        CSqlVox q(handle);
-        if (q.Query("select RIF,TABELLA,TABCNT,NORIEPILOGO from Documenti order by RIF") &&
-            q.StoreResult())
-            while (q.FetchRow()) {
-                DocType t;
-                t.rif = q.GetRowLong(0);
-                t.tabella = wxString::FromUTF8(q.GetRow(1));
-                t.tabcnt = wxString::FromUTF8(q.GetRow(2));
-                t.summarised = !q.GetRowBool(3);
-                s.types.push_back(t);
-            }
-    }
-    long most = -1;
-    std::map<std::pair<long, long>, long> perAccount;
-    for (const DocType& t : s.types) {
-        const long n = Count(handle, "select count(*) from " + std::string(t.tabella.utf8_str()));
-        if (n > most) {
-            most = n;
-            s.largest = t;
-        }
-        if (!t.summarised) continue;
-        CSqlVox q(handle);
-        if (q.Query(std::string(
-                ("select RIFCNT,VALUTA,count(*) from " + t.tabcnt + " group by 1,2").utf8_str())) &&
-            q.StoreResult())
-            while (q.FetchRow()) perAccount[{q.GetRowLong(0), q.GetRowLong(1)}] += q.GetRowLong(2);
-    }
-    long registrations = -1;
-    for (const auto& a : perAccount)
-        if (a.second > registrations) {
-            registrations = a.second;
-            s.account = a.first;
-        }
-    return s;
-}
+using Setup = kobbench::ListSetup;
 
 const wxDateTime kLongAgo(1, wxDateTime::Jan, 2000);
 
@@ -234,7 +178,7 @@ int Side(const char* argv0, const std::string& scenario, const std::string& side
          const std::string& statements) {
     kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
-    const Setup s = Read(m_pSQL);
+    const Setup s = kobbench::ReadListSetup(m_pSQL);
     if (s.largest.tabella.empty()) {
         std::fprintf(stderr, "no document type\n");
         return 2;

@@ -9,7 +9,6 @@
 #include <wx/frame.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,64 +29,14 @@ void Tick(wxWindow* page, int id, bool on) {
     static_cast<wxCheckBox*>(page->FindWindow(id))->SetValue(on);
 }
 
-struct DocType {
-    long rif = 0;
-    wxString tabella, tabcnt;
-    bool summarised = false;
-};
-
-std::vector<DocType> Types(void* handle) {
-    std::vector<DocType> types;
-    CSqlVox q(handle);
-    if (!q.Query("select RIF,TABELLA,TABCNT,NORIEPILOGO from Documenti order by RIF") ||
-        !q.StoreResult())
-        return types;
-    while (q.FetchRow()) {
-        DocType t;
-        t.rif = q.GetRowLong(0);
-        t.tabella = wxString::FromUTF8(q.GetRow(1));
-        t.tabcnt = wxString::FromUTF8(q.GetRow(2));
-        t.summarised = !q.GetRowBool(3);
-        types.push_back(t);
-    }
-    return types;
-}
-
-long Count(void* handle, const wxString& sql) {
-    CSqlVox q(handle);
-    if (!q.Query(std::string(sql.utf8_str())) || !q.StoreResult() || !q.FetchRow()) return 0;
-    return q.GetRowLong(0);
-}
-
 // The documents page's list (flat or grouped by payment term) or the accounts page's (flat or by
 // VAT rate).
 int ListPage(const char* argv0, bool documents, bool grouped) {
     kobbench::StartGui(argv0);
     m_pSQL = kobbench::Connect(kobbench::SeededDatabase());
-    const std::vector<DocType> types = Types(m_pSQL);
-    DocType largest;
-    long most = -1;
-    std::map<std::pair<long, long>, long> perAccount;  // (RIFCNT, VALUTA) -> registrations
-    for (const DocType& t : types) {
-        const long n = Count(m_pSQL, "select count(*) from " + t.tabella);
-        if (n > most) {
-            most = n;
-            largest = t;
-        }
-        if (!t.summarised) continue;
-        CSqlVox q(m_pSQL);
-        if (q.Query(std::string(
-                ("select RIFCNT,VALUTA,count(*) from " + t.tabcnt + " group by 1,2").utf8_str())) &&
-            q.StoreResult())
-            while (q.FetchRow()) perAccount[{q.GetRowLong(0), q.GetRowLong(1)}] += q.GetRowLong(2);
-    }
-    std::pair<long, long> account{0, 0};
-    long registrations = -1;
-    for (const auto& a : perAccount)
-        if (a.second > registrations) {
-            registrations = a.second;
-            account = a.first;
-        }
+    const kobbench::ListSetup setup = kobbench::ReadListSetup(m_pSQL);
+    const kobbench::ListSetup::Type& largest = setup.largest;
+    const std::pair<long, long>& account = setup.account;
     wxConfigBase::Get()->Write("/Settings/DF_DOC", largest.rif);
     wxConfigBase::Get()->Write("/Settings/DF_CNT", account.first);
 
@@ -100,7 +49,7 @@ int ListPage(const char* argv0, bool documents, bool grouped) {
         page->UpdateTipoDoc();
         Tick(page, 6007, grouped);
         DocListFilter filter;
-        filter.tabella = largest.tabella;
+        filter.tabella = wxString::FromUTF8(largest.tabella);
         filter.grouped = grouped;
         const std::string sql(DocListQuery(filter).utf8_str());
         const kobbench::Timing t =
@@ -122,9 +71,11 @@ int ListPage(const char* argv0, bool documents, bool grouped) {
         filter.vat = vat;
         std::vector<std::string> sqls = {
             "select TABCNT,RIFLINK,TABELLA from Documenti where NORIEPILOGO=false"};
-        for (const DocType& t : types)
+        for (const kobbench::ListSetup::Type& t : setup.types)
             if (t.summarised)
-                sqls.emplace_back(CntListQuery(filter, t.tabcnt, t.tabella).utf8_str());
+                sqls.emplace_back(CntListQuery(filter, wxString::FromUTF8(t.tabcnt),
+                                               wxString::FromUTF8(t.tabella))
+                                      .utf8_str());
         const kobbench::Timing t = kobbench::Compare(
             kRuns, [&] { cnt->UpdateList(); }, m_pSQL, sqls);
         kobbench::Report(std::string("accounts page, ") + std::to_string(cntGrid->GetLine()) +
