@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -180,6 +181,35 @@ bool Select(CSqlVox& q, const wxString& sql) { return Select(q, Utf8(sql)); }
 
 using money::Cents;
 
+// Tells a progress how far a piece of work of todo steps is, every so many steps, and whether
+// to go on.
+class Steps {
+public:
+    Steps(const CamtProgress& progress, size_t todo) : m_progress(progress), m_todo(todo) {}
+    // One step more; false once the progress asked to stop.
+    bool Step() {
+        ++m_done;
+        return m_done % kEvery != 0 || Tell();
+    }
+    // Tells where the work is; false once the progress asked to stop.
+    bool Tell() {
+        if (m_progress && !m_stopped) m_stopped = !m_progress(std::min(m_done, m_todo), m_todo);
+        return !m_stopped;
+    }
+    // The work is done: tells so.
+    bool Finish() {
+        m_done = m_todo;
+        return Tell();
+    }
+
+private:
+    static constexpr size_t kEvery = 256;
+    const CamtProgress& m_progress;
+    size_t m_todo;
+    size_t m_done = 0;
+    bool m_stopped = false;
+};
+
 struct Found {
     long typeRif = 0;
     long riflink = 0;
@@ -197,46 +227,58 @@ struct Found {
 // booked before or booked in this pass): the first equal line takes the first registration, the
 // second the second, and so on.
 
-// The values of a line that make a registration its own, as SQL expressions: the document,
-// the booking date, the amount in cents, the direction and the bank reference.
-struct DuplicateValues {
-    std::string nkob, date, cents, debit, bankReference;
-};
-
-DuplicateValues LineValues(long nkob, const CamtLine& line) {
-    return {std::to_string(nkob), Utf8Literal(line.bookingDate), std::to_string(line.amount),
-            Bool(line.kind != CamtKind::Credit), Utf8Literal(line.bankReference)};
+// What makes a registration of a document the same payment as a line, within one registrations
+// table: the document, the direction, the booking date ("yyyy-mm-dd"), the amount in cents as
+// the server compares it (a double) and the bank reference.
+std::string RegistrationKey(long nkob, bool debit, double cents, const std::string& date,
+                            const std::string& bankReference) {
+    char amount[400];
+    std::snprintf(amount, sizeof amount, "%.0f", cents);
+    std::string key = std::to_string(nkob) + '\x1f' + (debit ? '1' : '0') + '\x1f' + amount;
+    key += '\x1f';
+    key += date;
+    key += '\x1f';
+    key += bankReference;
+    return key;
 }
 
-// The condition on a registrations table's row that it is the registration of these values.
-std::string DuplicateCondition(const DuplicateValues& v) {
-    return "NKOB=" + v.nkob + " and DATA=" + v.date + " and round(IMPORTO*100)=" + v.cents +
-           " and TMOV=" + v.debit + " and IDTRANSAZIONE=" + v.bankReference;
+// The registration key of a line as a payment of the document nkob.
+std::string RegistrationKey(long nkob, const CamtLine& line) {
+    return RegistrationKey(nkob, line.kind != CamtKind::Credit, static_cast<double>(line.amount),
+                           Utf8(line.bookingDate), Utf8(line.bankReference));
 }
 
-// Adds the row "(label,[document,]date,cents,debit,bank reference)" of a line to a values list
-// whose columns are named by DuplicateCondition; the document only when withDocument.
-void AddValuesRow(std::string* values, size_t label, long nkob, const CamtLine& line,
-                  bool withDocument) {
-    const DuplicateValues v = LineValues(nkob, line);
-    *values += values->empty() ? "(" : ",(";
-    *values += std::to_string(label);
-    if (withDocument) *values += ',' + v.nkob;
-    *values += ',' + v.date + "::date," + v.cents + ',' + v.debit + ',' + v.bankReference + ')';
-}
-
-// What makes two lines the same payment as far as the duplicate test can tell: the document,
-// the direction, the booking date, the amount and the bank reference. Empty for a line whose
-// document was not found.
+// What makes two lines the same payment as far as the duplicate test can tell: the type of the
+// document and the registration key. Empty for a line whose document was not found.
 std::string PaymentKey(const CamtLine& line) {
     if (line.docTypeRif == 0) return std::string();
-    std::string key = std::to_string(line.docTypeRif) + '\x1f' + std::to_string(line.docNkob) +
-                      '\x1f' + (line.kind == CamtKind::Credit ? '0' : '1') + '\x1f' +
-                      std::to_string(line.amount) + '\x1f';
-    key += Utf8(line.bookingDate);
-    key += '\x1f';
-    key += Utf8(line.bankReference);
-    return key;
+    return std::to_string(line.docTypeRif) + '\x1f' + RegistrationKey(line.docNkob, line);
+}
+
+// Adds to counts how many registrations of the documents nkobs the registrations table tabcnt
+// holds of each payment (by RegistrationKey): one statement, whose rows are those documents'
+// registrations grouped by payment, so that each payment is counted once however many equal
+// lines a file holds. A registration without date, amount, direction or bank reference is the
+// payment of no file. False when the statement fails (q tells why).
+bool CountRegistrations(CSqlVox& q, const std::string& tabcnt, const std::vector<long>& nkobs,
+                        std::unordered_map<std::string, long>* counts) {
+    std::string list;
+    for (long n : nkobs) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(n);
+    }
+    // to_char writes a year before Christ with the digits of one after it; no file has those.
+    const std::string sql =
+        "select NKOB,to_char(DATA,'YYYY-MM-DD'),round(IMPORTO*100),TMOV,IDTRANSAZIONE,count(*) "
+        "from " +
+        tabcnt + " where NKOB = any(array[" + list +
+        "]::bigint[]) and DATA >= date '0001-01-01' and IMPORTO is not null and TMOV is not null "
+        "and IDTRANSAZIONE is not null group by 1,2,3,4,5";
+    if (!Select(q, sql)) return false;
+    while (q.FetchRow())
+        (*counts)[RegistrationKey(q.GetRowLong(0), q.GetRowBool(3), q.GetRowDouble(2), q.GetRow(1),
+                                  q.GetRow(4))] += q.GetRowLong(5);
+    return true;
 }
 
 // The document of a line, as a key of the maps that count per document.
@@ -450,7 +492,8 @@ namespace {
 
 // The longest text that the notification's schema allows for an element (by its name without
 // prefix, in lower case; the longest where one name has several types). A number, date or flag
-// of no stated length gets 64. Elements not listed hold other elements, not text.
+// of no stated length gets 64. Elements not listed hold other elements, not text. None of these
+// bounds applies inside the envelope of supplementary data, whose content is the bank's own.
 struct TextBound {
     const char* name;
     size_t length;
@@ -682,8 +725,13 @@ public:
         }
         if (total > maxBytes || total > size) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
         if (HasDoctype(buffer, total)) return Refuse(CamtFile::Doctype, kMsgDoctype);
-        return Done(XML_ParseBuffer(m_parser, static_cast<int>(total), XML_TRUE));
+        m_size = total;
+        if (!Tell(0)) return false;
+        return Done(XML_ParseBuffer(m_parser, static_cast<int>(total), XML_TRUE)) && Tell(total);
     }
+
+    // Tells progress how far the reading is, in bytes of the file, every so many elements.
+    void Watch(const CamtProgress* progress) { m_progress = progress; }
 
 private:
     bool Done(XML_Status status) {
@@ -730,6 +778,7 @@ private:
         uint64_t seen = 0;            // the kinds of kept child elements met already
         std::string name;             // local name, for the message of a refusal
         size_t bound = 0;             // longest text allowed, 0 for none
+        bool free = false;            // inside an envelope of supplementary data
         size_t chars = 0;             // characters of text so far
         size_t firstChar = SIZE_MAX;  // first and last character that is not blank
         size_t lastChar = 0;
@@ -752,6 +801,24 @@ private:
         }
         if (m_parser) XML_StopParser(m_parser, XML_FALSE);
         return false;
+    }
+
+    // False, and the reading refused as cancelled, when the progress asks to stop.
+    bool Tell(size_t done) {
+        if (!m_progress || !*m_progress || (*m_progress)(std::min(done, m_size), m_size))
+            return true;
+        return Refuse(CamtFile::Cancelled, wxString());
+    }
+
+    // Whether an element starting now lies inside the envelope of supplementary data
+    // (SplmtryData/Envlp), which may hold any XML of the bank's own: there an element's name says
+    // nothing of its text, which is bounded only by the size of the file.
+    bool InEnvelope() const {
+        const size_t n = m_open.size();
+        if (n == 0) return false;
+        if (m_open[n - 1].free) return true;
+        return n >= 2 && strcasecmp(m_open[n - 1].name.c_str(), "Envlp") == 0 &&
+               strcasecmp(m_open[n - 2].name.c_str(), "SplmtryData") == 0;
     }
 
     wxString PathOfOpen() const {
@@ -963,17 +1030,23 @@ private:
             s->Refuse(CamtFile::TooDeep, kMsgTooDeep);
             return;
         }
+        if (s->m_progress && ++s->m_elements % kTellEvery == 0 &&
+            !s->Tell(
+                static_cast<size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(s->m_parser)))))
+            return;
         const char* colon = std::strrchr(name, ':');
         const char* local = colon ? colon + 1 : name;
         El el =
             s->m_open.empty() ? s->ChildOf(s->m_top, local) : s->ChildOf(s->m_open.back(), local);
         // What the walk has ended is passed over.
         if ((el == kNtfctn && s->m_walkEnded) || (el == kNtry && s->m_ntfEnded)) el = kOther;
+        const bool free = s->InEnvelope();
         s->m_open.emplace_back();
         Open& o = s->m_open.back();
         o.el = el;
         o.name = local;
-        o.bound = TextBoundOf(local);
+        o.free = free;
+        o.bound = free ? 0 : TextBoundOf(local);
         if (el != kOther) s->StartKept(el, attributes);
     }
 
@@ -1042,7 +1115,13 @@ private:
         std::string indicator, dt, dtTm, sts, stsCd, reversal, ntryRef;
     };
 
+    // How many elements are read between two reports of the progress.
+    static constexpr size_t kTellEvery = 1024;
+
     XML_Parser m_parser;
+    const CamtProgress* m_progress = nullptr;
+    size_t m_size = 0;      // bytes of the file
+    size_t m_elements = 0;  // elements started so far
     CamtFile m_file;
     std::vector<CamtLine> m_lines;  // the lines so far
     std::string m_encoding;
@@ -1075,7 +1154,7 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
     return stream.Finish();
 }
 
-CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
+CamtFile ReadCamt054(const wxString& path, size_t maxBytes, const CamtProgress& progress) {
     const std::string name(path.utf8_str());
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Refuse(CamtFile::OpenFailed, kMsgOpen);
@@ -1089,6 +1168,7 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes) {
         return Refuse(CamtFile::TooLarge, kMsgTooLarge);
     }
     NotificationStream stream(static_cast<size_t>(st.st_size));
+    stream.Watch(&progress);
     stream.ParseFile(fd, static_cast<size_t>(st.st_size), maxBytes);
     ::close(fd);
     return stream.Finish();
@@ -1136,41 +1216,45 @@ void ApplyDuplicate(CamtLine* line, const Found& found, bool ok, long booked,
     line->nkob = found.nkob;
 }
 
-// How many registrations exist already for each line, for many lines at once: one statement per
-// registrations table, joining the lines' values with the table under the duplicate condition.
-// The lines are then decided in their order in the file, so that equal lines are counted.
-void FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vector<Found>& found,
-                    const std::vector<size_t>& check) {
-    std::unordered_map<std::string, std::vector<size_t>> byTable;
-    for (size_t i : check) byTable[Utf8(found[i].tabcnt)].push_back(i);
-    std::vector<long> booked(lines->size(), 0);
-    std::vector<bool> tested(lines->size(), false);
-    std::vector<std::string> error(lines->size());
-    for (const auto& table : byTable) {
-        std::string values;
-        values.reserve(table.second.size() * 64);
-        for (size_t i : table.second) AddValuesRow(&values, i, found[i].nkob, (*lines)[i], true);
-        const std::string sql = "select v.L,count(*) from (values " + values +
-                                ") as v(L,N,D,C,T,R) join " + table.first + " on " +
-                                DuplicateCondition({"v.N", "v.D", "v.C", "v.T", "v.R"}) +
-                                " group by v.L";
-        CSqlVox q(handle);
-        const bool ok = Select(q, sql);
-        if (ok)
-            while (q.FetchRow()) booked[size_t(q.GetRowLong(0))] = q.GetRowLong(1);
-        for (size_t i : table.second) {
-            tested[i] = ok;
-            if (!ok) error[i] = q.GetError();
-        }
+// How many registrations exist already for each line: one statement per registrations table for
+// the documents found in it. The lines are then decided in their order in the file, so that
+// equal lines are counted: of n equal lines and m equal registrations the first m are payments
+// booked before. False when steps asked to stop.
+bool FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vector<Found>& found,
+                    const std::vector<size_t>& check, Steps& steps) {
+    struct Table {
+        std::unordered_set<long> nkobs;
+        std::unordered_map<std::string, long> counts;
+        bool ok = false;
+        std::string error;
+    };
+    std::unordered_map<std::string, Table> tables;  // by registrations table
+    std::vector<Table*> tableOf(lines->size(), nullptr);
+    for (size_t i : check) {
+        Table& table = tables[Utf8(found[i].tabcnt)];
+        table.nkobs.insert(found[i].nkob);
+        tableOf[i] = &table;
     }
-    // Equal lines are counted as they come: the first ones take the registrations found.
+    for (auto& t : tables) {
+        Table& table = t.second;
+        CSqlVox q(handle);
+        table.ok =
+            CountRegistrations(q, t.first, {table.nkobs.begin(), table.nkobs.end()}, &table.counts);
+        if (!table.ok) table.error = q.GetError();
+    }
+    if (!steps.Tell()) return false;
     std::unordered_map<std::string, long> settled;
     for (size_t i : check) {
+        if (!steps.Step()) return false;
         CamtLine& line = (*lines)[i];
+        const Table& table = *tableOf[i];
+        const auto at = table.counts.find(RegistrationKey(found[i].nkob, line));
+        const long booked = at == table.counts.end() ? 0 : at->second;
         const std::string key = PaymentKey(line);
-        ApplyDuplicate(&line, found[i], tested[i], booked[i], error[i], settled[key]);
+        ApplyDuplicate(&line, found[i], table.ok, booked, table.error, settled[key]);
         if (line.state == CamtState::BookedBefore) ++settled[key];
     }
+    return true;
 }
 
 // The "Pagato" each line proposes, and whether it settles its document: the lines of the file
@@ -1331,23 +1415,28 @@ void MatchCamtLine(void* handle, CamtLine* line) {
     *line = one.front();
 }
 
-void MatchCamtLines(void* handle, std::vector<CamtLine>* lines) {
+bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines, const CamtProgress& progress) {
     // The candidate documents are read once, one statement per document type (debtor types for
     // the credits, the creditor types the debits' keys name), and found again through hash maps.
     // Whether a registration exists already is asked once per registrations table for all lines.
+    Steps steps(progress, 2 * lines->size());
+    if (!steps.Tell()) return false;
     CreditIndex credits(handle, *lines);
     DebitIndex debits(handle, *lines);
+    if (!steps.Tell()) return false;
     std::vector<Found> found(lines->size());
     std::vector<size_t> check;
     for (size_t i = 0; i < lines->size(); ++i) {
+        if (!steps.Step()) return false;
         CamtLine& line = (*lines)[i];
         ClearMatch(&line);
         const bool matched = line.kind == CamtKind::Debit ? debits.Find(line, &found[i])
                                                           : credits.Find(line, &found[i]);
         if (matched && ApplyMatch(&line, found[i])) check.push_back(i);
     }
-    FindDuplicates(handle, lines, found, check);
+    if (!FindDuplicates(handle, lines, found, check, steps)) return false;
     ProposePaid(lines);
+    return steps.Finish();
 }
 
 CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {
@@ -1407,7 +1496,7 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
 namespace {
 
 // What a booking pass knows of one document between its lines: the row version (xmin) its last
-// booking left, and how many registrations each payment key of the pass has in the document.
+// booking left, and how many registrations of each payment (RegistrationKey) the document has.
 // While the row version is the one the pass left, no one else changed the document's
 // registrations (whoever does rewrites ACCONTO under the row lock), so the counts and ACCONTO
 // carry on from the pass's own bookings instead of being read again from every registration.
@@ -1419,41 +1508,21 @@ struct DocumentState {
 
 class BookingPass {
 public:
-    BookingPass(void* handle, std::vector<CamtLine>* lines) : m_handle(handle), m_lines(lines) {
-        for (size_t i = 0; i < lines->size(); ++i) {
-            const CamtLine& l = (*lines)[i];
-            if (l.state == CamtState::Bookable || l.state == CamtState::Failed)
-                m_pending[DocumentKey(l.typeRif, l.nkob)].push_back(i);
-        }
-    }
+    BookingPass(void* handle, std::vector<CamtLine>* lines) : m_handle(handle), m_lines(lines) {}
 
     // The registrations equal to line that tabcnt holds now: from the pass's counts while the
-    // document's row is as the pass left it, else read again for every pending line of the
-    // document in one statement. False when the test cannot be made.
+    // document's row is as the pass left it, else read again for every payment of the document
+    // in one statement. False when the test cannot be made.
     bool Booked(CSqlVox& q, const wxString& tabcnt, const CamtLine& line,
                 const std::string& version, long* count) {
         DocumentState& doc = m_docs[DocumentKey(line.typeRif, line.nkob)];
         if (doc.counted.empty() || doc.counted != version) {
             doc.counted.clear();
             doc.booked.clear();
-            std::string values;
-            for (size_t i : m_pending[DocumentKey(line.typeRif, line.nkob)])
-                AddValuesRow(&values, i, line.nkob, (*m_lines)[i], false);
-            if (values.empty()) AddValuesRow(&values, m_lines->size(), line.nkob, line, false);
-            const std::string sql =
-                "select v.L,count(t.NKOB) from (values " + values + ") as v(L,D,C,T,R) left join " +
-                Utf8(tabcnt) + " t on " +
-                DuplicateCondition({std::to_string(line.nkob), "v.D", "v.C", "v.T", "v.R"}) +
-                " group by v.L";
-            if (!Select(q, sql)) return false;
-            while (q.FetchRow()) {
-                const size_t at = static_cast<size_t>(q.GetRowLong(0));
-                const CamtLine& l = at < m_lines->size() ? (*m_lines)[at] : line;
-                doc.booked[PaymentKey(l)] = q.GetRowLong(1);
-            }
+            if (!CountRegistrations(q, Utf8(tabcnt), {line.nkob}, &doc.booked)) return false;
             doc.counted = version;
         }
-        const auto at = doc.booked.find(PaymentKey(line));
+        const auto at = doc.booked.find(RegistrationKey(line.nkob, line));
         *count = at == doc.booked.end() ? 0 : at->second;
         return true;
     }
@@ -1470,7 +1539,7 @@ public:
         DocumentState& doc = m_docs[DocumentKey(line.typeRif, line.nkob)];
         doc.left = version;
         doc.counted = version;
-        ++doc.booked[PaymentKey(line)];
+        ++doc.booked[RegistrationKey(line.nkob, line)];
     }
 
     // Equal lines of the file booked already (found booked before, or in this pass).
@@ -1486,7 +1555,6 @@ public:
 private:
     void* m_handle;
     std::vector<CamtLine>* m_lines;
-    std::unordered_map<std::string, std::vector<size_t>> m_pending;
     std::unordered_map<std::string, DocumentState> m_docs;
     std::unordered_map<std::string, long> m_settled;
 };

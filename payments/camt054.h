@@ -138,6 +138,10 @@ wxString CamtDisplayDate(const wxString& isoDate);
 // True for the lines the dialog shows grey: booked before, not bookable, unmatched debits.
 bool CamtLineGrey(const CamtLine& line);
 
+// Told how far a long piece of work is, done of todo (and once more at the end); returning false
+// stops the work at the next check.
+using CamtProgress = std::function<bool(size_t done, size_t todo)>;
+
 // --- Reading --------------------------------------------------------------------------------
 
 // Files larger than this are refused without being read.
@@ -155,6 +159,7 @@ struct CamtFile {
         NoEntries,        // a notification without any transaction to show
         TooLong,          // a text longer than its element allows (element names it)
         Encoding,         // declared in an encoding that cannot be read
+        Cancelled,        // the progress asked to stop (message empty)
     };
     Status status = OpenFailed;
     wxString message;  // what the user is told when the file is refused (Italian)
@@ -172,8 +177,11 @@ struct CamtFile {
 // transaction: NoIban when the walk met an account not identified by an IBAN, else NoEntries.
 // Nothing is shown. The file is read by one stream that keeps only the values of the lines (no
 // tree of the document is built), in time linear in its size and memory linear in the number of
-// lines.
-CamtFile ReadCamt054(const wxString& path, size_t maxBytes = kCamtMaxFileSize);
+// lines. Inside the envelope of supplementary data (SplmtryData/Envlp), which may hold any XML,
+// texts are bounded by the size of the file alone. progress is told the bytes read of the file's
+// size every so many elements; when it returns false the reading stops as Cancelled.
+CamtFile ReadCamt054(const wxString& path, size_t maxBytes = kCamtMaxFileSize,
+                     const CamtProgress& progress = CamtProgress());
 // The same on the file's bytes.
 CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSize);
 
@@ -191,7 +199,13 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes = kCamtMaxFileSi
 // malformed matches nothing and never reaches SQL. Database failures show nothing: the line stays
 // Unmatched (or NotBookable when the duplicate test fails).
 void MatchCamtLine(void* handle, CamtLine* line);
-void MatchCamtLines(void* handle, std::vector<CamtLine>* lines);
+// The same for every line of a file: the documents are read once per document type and the
+// registrations once per registrations table (those of the documents found, each payment counted
+// once), in time linear in the lines however many of them are equal. progress is told every so
+// many lines; when it returns false the matching stops and returns false, leaving the lines
+// half matched (to be dropped).
+bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines,
+                    const CamtProgress& progress = CamtProgress());
 
 // Totals of the read lines: EUR and CHF credits and debits in cents. A line of another currency
 // or of kind Other counts in no sum.
@@ -242,16 +256,14 @@ struct CamtBookResult {
     int bookedMeanwhile = 0;  // lines found booked meanwhile (now BookedBefore, with their note)
     bool cancelled = false;   // the progress asked to stop; the lines after stay as they were
 };
-// Told before each line to book how many of todo lines are done (and once more at the end);
-// returning false stops the pass before the next line.
-using CamtProgress = std::function<bool(size_t done, size_t todo)>;
 // Books every Bookable (or Failed) line, each in its own transaction: a failing line is undone
 // alone and the pass goes on; a line booked stays booked when the pass is stopped. Equal payments
 // of the file (same document, date, amount, direction and bank reference) are each booked once: a
 // line is found booked already only when the document holds more such registrations than the
 // other equal lines of the vector booked already account for. Time linear in the number of lines,
-// also for many lines on one document. The dialog drops the Booked lines and keeps the others
-// visible with their note.
+// also for many lines on one document. progress is told before each line to book how many of
+// the lines to book are done; false stops the pass before the next line. The dialog drops the
+// Booked lines and keeps the others visible with their note.
 CamtBookResult BookCamtLines(void* handle, std::vector<CamtLine>* lines,
                              const wxString& ownVatNumber,
                              const CamtProgress& progress = CamtProgress());

@@ -8,17 +8,23 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <wx/bmpcbox.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/notebook.h>
+#include <wx/progdlg.h>
 #include <wx/spinctrl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bankfiles_fixture.h"
@@ -540,6 +546,101 @@ TEST_F(BankDialogs, TheCamtBookingKeepsThePaidMarkTrue) {
     EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=7"), "100|true");
     EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=8"), "25|true");
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "3");
+}
+
+// Presses "Annulla" of the first progress dialog that handles an event.
+class CancelProgress : public wxEventFilter {
+public:
+    CancelProgress() { wxEvtHandler::AddFilter(this); }
+    ~CancelProgress() override { wxEvtHandler::RemoveFilter(this); }
+    bool Pressed() const { return m_pressed; }
+
+    int FilterEvent(wxEvent& event) override {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* progress =
+            window ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
+        auto* cancel =
+            progress ? dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL)) : nullptr;
+        if (!m_pressed && cancel) {
+            m_pressed = true;
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(cancel);
+            cancel->GetEventHandler()->ProcessEvent(click);
+        }
+        return Event_Skip;
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+// Another workstation holds the document types locked: a statement of this one that reads them
+// waits, and goes on a second after it began to wait.
+class LockedDocumentTypes {
+public:
+    LockedDocumentTypes() : m_holder(kobtest::Db().Connect()), m_watcher(kobtest::Db().Connect()) {
+        kobtest::Exec(m_holder, "begin; lock table Documenti in access exclusive mode");
+        m_thread = std::thread([this] {
+            while (!m_done && kobtest::Scalar(m_watcher,
+                                              "select count(*) from pg_locks where not granted "
+                                              "and relation='documenti'::regclass") == "0")
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            kobtest::Exec(m_holder, "commit");
+        });
+    }
+    ~LockedDocumentTypes() {
+        m_done = true;
+        m_thread.join();
+        CSqlVox::Close(m_watcher);
+        CSqlVox::Close(m_holder);
+    }
+
+private:
+    void* m_holder;
+    void* m_watcher;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST_F(BankDialogs, AReadingStoppedInItsProgressLeavesTheDialogEmpty) {
+    Doc d;
+    d.nkob = 7;
+    d.pagmod = 3;
+    d.pagcnt = "CH160077401231234567";
+    d.totale = 100.0;
+    Insert(d);
+    const std::string instalments = m_dir + "/rate.xml";
+    std::ofstream(instalments, std::ios::binary) << KeyCredits(7, {"60.00", "40.00"});
+
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    CancelProgress cancel;
+    RunInside(answers, dlg, [&] {
+        ASSERT_TRUE(dlg.ReadFile(wxString::FromUTF8(instalments)));
+        ASSERT_EQ(grid->GetLine(), 2);
+        EXPECT_FALSE(cancel.Pressed());  // done in a moment: no progress to show
+
+        // The matching waits long past the moment: its progress shows, and "Annulla" stops it.
+        const size_t seen = answers.Seen().size();
+        {
+            LockedDocumentTypes locked;
+            EXPECT_FALSE(dlg.ReadFile(wxString::FromUTF8(instalments)));
+        }
+        EXPECT_TRUE(cancel.Pressed());
+        EXPECT_EQ(answers.Seen().size(), seen);  // stopped by the user: nothing to tell
+        EXPECT_EQ(grid->GetLine(), 0);
+        EXPECT_TRUE(dlg.Lines().empty());
+        EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6000))->GetLabel(), "");
+        EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6003))->GetLabel(), "");
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 5100);
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen().back().message, L"Nessuna registrazione da elaborare!");
+    });
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+    EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=7"), "0");
 }
 
 TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {

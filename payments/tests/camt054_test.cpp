@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/xml/xml.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bankfiles_fixture.h"
@@ -622,6 +624,44 @@ TEST(CamtRead, NotificationsOfBothVersionsAreRead) {
     EXPECT_EQ(n.currency + n.status + n.endToEndId, o.currency + o.status + o.endToEndId);
     EXPECT_EQ(n.bookingDate, "2026-11-30");
     EXPECT_EQ(n.bankReference, "261130CH0001TX");
+}
+
+// The envelope of supplementary data may hold any XML of the bank's own: its texts are bounded by
+// the size of the file, not by the bounds of their namesakes in the notification, which still
+// hold everywhere else.
+TEST(CamtRead, TextsInTheEnvelopeOfSupplementaryDataAreBoundedByTheFileAlone) {
+    std::ifstream in(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"), std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    auto inserted = [&sample](const std::string& before, const std::string& text) {
+        std::string xml = sample;
+        xml.insert(xml.find(before), text);
+        return xml;
+    };
+    const std::string code(100, 'C');
+    kobtest::TempFolder dir;
+    const std::string envelope =
+        dir.Write("envelope.xml",
+                  inserted("</TxDtls>", "<SplmtryData><PlcAndNm>Bank</PlcAndNm><Envlp><Dtls><Cd>" +
+                                            code + "</Cd><Ref>" + std::string(1000, 'R') +
+                                            "</Ref><Ustrd>" + std::string(100000, 'u') +
+                                            "</Ustrd></Dtls></Envlp>"
+                                            "</SplmtryData>"));
+    ASSERT_TRUE(ValidatesAgainst(envelope, "camt.054.001.04.xsd"));
+    const CamtFile read = ReadCamt054(envelope);
+    ASSERT_EQ(read.status, CamtFile::Read) << read.message;
+    ASSERT_EQ(read.lines.size(), 1u);
+    // The values come from the transaction, never from the envelope's namesakes.
+    EXPECT_EQ(read.lines[0].amount, 394975);
+    EXPECT_EQ(read.lines[0].creditorReference, "210000000003139471430009017");
+    EXPECT_TRUE(read.lines[0].message.empty());
+
+    // The same code outside the envelope is refused by its element's bound.
+    std::string outside = sample;
+    outside.replace(outside.find("<Cd>PMNT</Cd>"), 13, "<Cd>" + code + "</Cd>");
+    const CamtFile refused = ParseCamt054(outside);
+    EXPECT_EQ(refused.status, CamtFile::TooLong);
+    EXPECT_TRUE(refused.element.EndsWith(L"BkTxCd/Domn/Cd")) << refused.element;
 }
 
 // Files made to hurt the reader: each is refused or read within a loose bound (the reader is
@@ -1474,6 +1514,122 @@ TEST_F(CamtDb, ManyLinesOnOneDocumentAreEachBookedOnceAndTheBookingCanBeStopped)
     std::vector<CamtLine> again = Lines(xml);
     MatchCamtLines(h(), &again);
     for (const CamtLine& l : again) ASSERT_EQ(l.state, CamtState::BookedBefore);
+}
+
+// A file of many equal payments of one document (without a bank reference, as in the bank's own
+// samples), all but the last three booked, read again: the first lines are found booked in the
+// order of the file, and what is sent to the server does not grow with the lines, so that the
+// second reading costs what the first one costs.
+TEST_F(CamtDb, ReadingAFileOfEqualPaymentsAgainSendsTheSameStatementsForAnyNumberOfLines) {
+    struct Sent {
+        size_t statements = 0;
+        size_t bytes = 0;
+    };
+    std::vector<Sent> sent;
+    for (size_t n : {size_t(5000), size_t(20000)}) {
+        SCOPED_TRACE(n);
+        bankfix::ClearDocuments();
+        Insert(KeyDocument(9, 1000000));
+        Entry e;
+        Tx t;
+        t.amount = "1.00";
+        t.ustrd = "01.000009";
+        e.txs.assign(n, t);
+        std::vector<CamtLine> lines = Lines(Camt(kNotified, {e}));
+        ASSERT_EQ(lines.size(), n);
+        const std::string registration =
+            "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV,IDTRANSAZIONE) "
+            "select 1,9,";
+        Exec(registration + "'2024-03-05','camt',0,1.00,false,'' from generate_series(1," +
+             std::to_string(n - 3) + ")");
+        // Payments of the same document that differ in one thing each count for none of the lines.
+        Exec(registration + "'2024-03-06','camt',0,1.00,false,''");
+        Exec(registration + "'2024-03-05','camt',0,1.01,false,''");
+        Exec(registration + "'2024-03-05','camt',0,1.00,true,''");
+        Exec(registration + "'2024-03-05','camt',0,1.00,false,'X'");
+        Exec(registration + "'2024-03-05','cassa',0,1.00,false,null");
+
+        Sent s;
+        CSqlVox::WatchStatements([&s](const std::string& sql) {
+            ++s.statements;
+            s.bytes += sql.size();
+        });
+        EXPECT_TRUE(MatchCamtLines(h(), &lines));
+        CSqlVox::WatchStatements({});
+        sent.push_back(s);
+        size_t before = 0, bookable = 0, wrong = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const CamtState expected = i < n - 3 ? CamtState::BookedBefore : CamtState::Bookable;
+            wrong += lines[i].state != expected;
+            before += lines[i].state == CamtState::BookedBefore;
+            bookable += lines[i].state == CamtState::Bookable;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(before, n - 3);
+        EXPECT_EQ(bookable, 3u);
+    }
+    EXPECT_EQ(sent[0].statements, sent[1].statements);
+    EXPECT_EQ(sent[0].bytes, sent[1].bytes);
+}
+
+// Reading and matching tell how far they are, and stop when asked: a stopped reading holds no
+// line, and a matching stopped before its first statement sends none.
+TEST_F(CamtDb, ReadingAndMatchingTellTheirProgressAndStopWhenAsked) {
+    constexpr size_t kLines = 3000;
+    Insert(KeyDocument(9, 100000));
+    const TempFile file(Credits(9, std::vector<std::string>(kLines, "1.00")));
+    const wxString path = wxString::FromUTF8(file.Path().c_str());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.Path().c_str(), &st), 0);
+    const size_t size = static_cast<size_t>(st.st_size);
+
+    // Told to the end, never going back; the reading in bytes of the file.
+    auto checkTold = [](const std::vector<std::pair<size_t, size_t>>& told, size_t todo) {
+        ASSERT_GT(told.size(), 3u);
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].second, todo) << i;
+            if (i > 0) {
+                EXPECT_LE(told[i - 1].first, told[i].first) << i;
+            }
+        }
+        EXPECT_EQ(told.back().first, todo);
+    };
+    std::vector<std::pair<size_t, size_t>> told;
+    auto record = [&told](size_t done, size_t todo) {
+        told.emplace_back(done, todo);
+        return true;
+    };
+    CamtFile read = ReadCamt054(path, kCamtMaxFileSize, record);
+    ASSERT_EQ(read.status, CamtFile::Read) << read.message;
+    ASSERT_EQ(read.lines.size(), kLines);
+    checkTold(told, size);
+    told.clear();
+    EXPECT_TRUE(MatchCamtLines(h(), &read.lines, record));
+    ASSERT_FALSE(told.empty());
+    checkTold(told, told.front().second);
+    for (const CamtLine& l : read.lines) ASSERT_EQ(l.state, CamtState::Bookable) << l.note;
+
+    // Stopped at once, or later on.
+    for (size_t stopAt : {size_t(0), size_t(2)}) {
+        SCOPED_TRACE(stopAt);
+        size_t calls = 0;
+        auto stop = [&calls, stopAt](size_t, size_t) { return calls++ < stopAt; };
+        const CamtFile stopped = ReadCamt054(path, kCamtMaxFileSize, stop);
+        EXPECT_EQ(stopped.status, CamtFile::Cancelled);
+        EXPECT_TRUE(stopped.lines.empty());
+        EXPECT_TRUE(stopped.message.empty());
+
+        calls = 0;
+        size_t statements = 0;
+        CSqlVox::WatchStatements([&statements](const std::string&) { ++statements; });
+        std::vector<CamtLine> lines = read.lines;
+        EXPECT_FALSE(MatchCamtLines(h(), &lines, stop));
+        CSqlVox::WatchStatements({});
+        EXPECT_EQ(calls, stopAt + 1);
+        if (stopAt == 0) {
+            EXPECT_EQ(statements, 0u);
+        }
+    }
 }
 
 TEST(CamtText, TheDescriptionShortensTheCustomerToNinetyCharacters) {

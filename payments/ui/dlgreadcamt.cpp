@@ -10,7 +10,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 #include "dlgparts.h"
@@ -41,6 +40,8 @@ enum {
 const wchar_t* const kMsgNoLines = L"Nessuna registrazione da elaborare!";
 const wchar_t* const kMsgFailed = L"Le transazioni seguenti non sono state registrate:";
 const wchar_t* const kMsgBooking = L"Registrazione dei movimenti in corso...";
+const wchar_t* const kMsgReading = L"Lettura del file in corso...";
+const wchar_t* const kMsgMatching = L"Ricerca dei documenti in corso...";
 
 const wxColour kGreen(0, 192, 0);
 const wxColour kRed(255, 0, 0);
@@ -59,6 +60,59 @@ const Column kColumns[] = {
 };
 
 wxString WidthKey(int column) { return wxString::Format("/PVRReadXML/Column_%d", column); }
+
+// Long work of the dialog: the busy cursor, and once the work has run half a second a progress
+// dialog whose "Annulla" stops it. One progress dialog serves every step of the work (reading,
+// then matching), each shown with its own message.
+class CamtWait {
+public:
+    CamtWait(wxWindow* parent, long style) : m_parent(parent), m_style(style) {
+        wxBeginBusyCursor();
+        wxSafeYield(parent, false);
+    }
+    ~CamtWait() {
+        m_dialog.reset();
+        if (m_busy) wxEndBusyCursor();
+    }
+    CamtWait(const CamtWait&) = delete;
+    CamtWait& operator=(const CamtWait&) = delete;
+
+    // The progress of one step, shown with message (and done / todo when counted).
+    CamtProgress Step(const wxString& message, bool counted) {
+        return [this, message, counted](size_t done, size_t todo) {
+            return Report(
+                counted ? wxString::Format(L"%s %zu / %zu", message, done, todo) : message, done,
+                todo);
+        };
+    }
+
+private:
+    static constexpr int kRange = 1000;
+
+    bool Report(const wxString& text, size_t done, size_t todo) {
+        if (!m_dialog) {
+            if (m_watch.Time() < 500 || done >= todo) return true;
+            wxEndBusyCursor();  // "Annulla" must look clickable
+            m_busy = false;
+            m_dialog = std::make_unique<wxProgressDialog>(
+                L"Registra elaborazioni file Camt54", text, kRange, m_parent,
+                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | m_style);
+        } else if (done < todo && m_watch.Time() - m_shown < 100) {
+            return true;
+        }
+        m_shown = m_watch.Time();
+        // Below the end of the range: a progress dialog at its end waits to be closed.
+        const double part = todo > 0 ? static_cast<double>(done) / static_cast<double>(todo) : 0;
+        return m_dialog->Update(std::min(kRange - 1, static_cast<int>(part * kRange)), text);
+    }
+
+    wxWindow* m_parent;
+    long m_style;
+    wxStopWatch m_watch;
+    long m_shown = 0;
+    bool m_busy = true;
+    std::unique_ptr<wxProgressDialog> m_dialog;
+};
 
 }  // namespace
 
@@ -156,18 +210,24 @@ void CDlgReadCamt::OnReadFile(wxCommandEvent&) {
 bool CDlgReadCamt::ReadFile(const wxString& path) {
     CamtFile file;
     {
-        wxBusyCursor busy;
-        wxSafeYield(this, false);
-        file = ReadCamt054(path);
-        if (file.status == CamtFile::Read) {
-            m_path->SetLabel(path);
-            MatchCamtLines(m_pSQL, &file.lines);
-            m_lines = std::move(file.lines);
-            ShowLines();
+        CamtWait wait(this, 0);
+        file = ReadCamt054(path, kCamtMaxFileSize, wait.Step(kMsgReading, false));
+        if (file.status == CamtFile::Read &&
+            !MatchCamtLines(m_pSQL, &file.lines, wait.Step(kMsgMatching, false))) {
+            file.status = CamtFile::Cancelled;
         }
     }
-    if (file.status != CamtFile::Read) KobError(file.message, this);
-    return file.status == CamtFile::Read;
+    if (file.status != CamtFile::Read && file.status != CamtFile::Cancelled) {
+        KobError(file.message, this);
+        return false;
+    }
+    // A stopped reading shows nothing, so that nothing half matched can be booked.
+    const bool read = file.status == CamtFile::Read;
+    wxBusyCursor busy;
+    m_path->SetLabel(read ? path : wxString());
+    m_lines = read ? std::move(file.lines) : std::vector<CamtLine>();
+    ShowLines();
+    return read;
 }
 
 void CDlgReadCamt::OnOK(wxCommandEvent&) {
@@ -181,33 +241,16 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
 
     CamtBookResult result;
     {
-        wxBusyCursor busy;
-        wxSafeYield(this, false);
         const wxString ownVat = wxConfigBase::Get()->Read(L"/Settings/GN_IVA", wxEmptyString);
         std::vector<bool> tried;
         for (const CamtLine& l : m_lines)
             tried.push_back(l.state == CamtState::Bookable || l.state == CamtState::Failed);
-        // A booking that takes more than a moment shows how far it is and can be stopped; the
-        // lines booked until then stay booked.
-        std::unique_ptr<wxProgressDialog> progress;
-        wxStopWatch watch;
-        long shown = 0;
-        auto report = [&](size_t done, size_t todo) {
-            if (!progress) {
-                if (watch.Time() < 500 || done >= todo) return true;
-                progress = std::make_unique<wxProgressDialog>(
-                    L"Registra elaborazioni file Camt54", kMsgBooking,
-                    static_cast<int>(std::min<size_t>(todo, INT_MAX)), this,
-                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
-                        wxPD_REMAINING_TIME);
-            }
-            if (done < todo && watch.Time() - shown < 100) return true;
-            shown = watch.Time();
-            return progress->Update(static_cast<int>(std::min<size_t>(done, INT_MAX)),
-                                    wxString::Format(L"%s %zu / %zu", kMsgBooking, done, todo));
-        };
-        result = BookCamtLines(m_pSQL, &m_lines, ownVat, report);
-        progress.reset();
+        // The lines booked until the booking is stopped stay booked.
+        {
+            CamtWait wait(this, wxPD_REMAINING_TIME);
+            result = BookCamtLines(m_pSQL, &m_lines, ownVat, wait.Step(kMsgBooking, true));
+        }
+        wxBusyCursor busy;
         // The lines tried but not booked stay (failed, found booked meanwhile, or not reached
         // when the booking was stopped), so the user sees each of them with its reason.
         std::vector<CamtLine> kept;

@@ -24,7 +24,9 @@ public:
     // The transactions shown, one per grid line in the same order.
     const std::vector<CamtLine>& Lines() const { return m_lines; }
     // Reads, matches and shows a notification file (what "Leggi file" does after its file
-    // choice); a refused file shows its message and leaves the grid as it was.
+    // choice); a refused file shows its message and leaves the grid as it was. Work that takes
+    // more than a moment shows its progress; stopped there, it leaves the dialog empty. True when
+    // the file was read.
     bool ReadFile(const wxString& path);
 
 private:
