@@ -8,15 +8,17 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -76,20 +78,23 @@ wxString Trimmed(wxString text) { return text.Trim(true).Trim(false); }
 // --- Values of the file --------------------------------------------------------------------
 
 // An amount of the file ("400", "3949.75") in cents; false when it is not a decimal number.
-bool FileAmount(const wxString& text, long long* cents) {
+bool FileAmount(const std::string& text, long long* cents) {
     if (text.empty() || text.length() > 24) return false;
     size_t dots = 0, digits = 0;
-    for (wxUniChar c : text) {
+    for (char c : text) {
         if (c == '.') {
             ++dots;
-        } else if (IsDigit(c)) {
+        } else if (c >= '0' && c <= '9') {
             ++digits;
         } else {
             return false;
         }
     }
     double value = 0.0;
-    if (dots > 1 || digits == 0 || !text.ToCDouble(&value) || !std::isfinite(value)) return false;
+    if (dots > 1 || digits == 0) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
     return money::ToCents(value, cents);
 }
 
@@ -213,7 +218,7 @@ private:
 struct Found {
     long typeRif = 0;
     long riflink = 0;
-    wxString tabcnt;
+    const std::string* tabcnt = nullptr;  // the type's registrations table, held by its index
     long nkob = 0;
     long long open = 0;
     long valuta = 0;
@@ -227,64 +232,132 @@ struct Found {
 // booked before or booked in this pass): the first equal line takes the first registration, the
 // second the second, and so on.
 
-// What makes a registration of a document the same payment as a line, within one registrations
-// table: the document, the direction, the booking date ("yyyy-mm-dd"), the amount in cents as
-// the server compares it (a double) and the bank reference.
-std::string RegistrationKey(long nkob, bool debit, double cents, const std::string& date,
-                            const std::string& bankReference) {
-    char amount[400];
-    std::snprintf(amount, sizeof amount, "%.0f", cents);
-    std::string key = std::to_string(nkob) + '\x1f' + (debit ? '1' : '0') + '\x1f' + amount;
-    key += '\x1f';
-    key += date;
-    key += '\x1f';
-    key += bankReference;
-    return key;
-}
+// A text of a payment: a view of a text held by a line or by PaymentCounts.
+using PaymentText = std::basic_string_view<wxStringCharType>;
+PaymentText ViewOf(const wxString& text) { return PaymentText(text.wx_str()); }
 
-// The registration key of a line as a payment of the document nkob.
-std::string RegistrationKey(long nkob, const CamtLine& line) {
-    return RegistrationKey(nkob, line.kind != CamtKind::Credit, static_cast<double>(line.amount),
-                           Utf8(line.bookingDate), Utf8(line.bankReference));
-}
+// A payment as the duplicate test tells payments apart: the document (its type, 0 within one
+// registrations table, and its NKOB), the direction, the amount in cents as the server compares
+// it (a double), the booking date ("yyyy-mm-dd") and the bank reference.
+struct Payment {
+    long typeRif = 0;
+    long nkob = 0;
+    bool debit = false;
+    double cents = 0;
+    PaymentText date, reference;
 
-// What makes two lines the same payment as far as the duplicate test can tell: the type of the
-// document and the registration key. Empty for a line whose document was not found.
-std::string PaymentKey(const CamtLine& line) {
-    if (line.docTypeRif == 0) return std::string();
-    return std::to_string(line.docTypeRif) + '\x1f' + RegistrationKey(line.docNkob, line);
-}
-
-// Adds to counts how many registrations of the documents nkobs the registrations table tabcnt
-// holds of each payment (by RegistrationKey): one statement, whose rows are those documents'
-// registrations grouped by payment, so that each payment is counted once however many equal
-// lines a file holds. A registration without date, amount, direction or bank reference is the
-// payment of no file. False when the statement fails (q tells why).
-bool CountRegistrations(CSqlVox& q, const std::string& tabcnt, const std::vector<long>& nkobs,
-                        std::unordered_map<std::string, long>* counts) {
-    std::string list;
-    for (long n : nkobs) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(n);
+    bool operator==(const Payment& o) const {
+        return typeRif == o.typeRif && nkob == o.nkob && debit == o.debit && cents == o.cents &&
+               date == o.date && reference == o.reference;
     }
-    // to_char writes a year before Christ with the digits of one after it; no file has those.
-    const std::string sql =
-        "select NKOB,to_char(DATA,'YYYY-MM-DD'),round(IMPORTO*100),TMOV,IDTRANSAZIONE,count(*) "
-        "from " +
-        tabcnt + " where NKOB = any(array[" + list +
-        "]::bigint[]) and DATA >= date '0001-01-01' and IMPORTO is not null and TMOV is not null "
-        "and IDTRANSAZIONE is not null group by 1,2,3,4,5";
-    if (!Select(q, sql)) return false;
-    while (q.FetchRow())
-        (*counts)[RegistrationKey(q.GetRowLong(0), q.GetRowBool(3), q.GetRowDouble(2), q.GetRow(1),
-                                  q.GetRow(4))] += q.GetRowLong(5);
-    return true;
+};
+
+struct PaymentHash {
+    size_t operator()(const Payment& p) const noexcept {
+        size_t h = std::hash<long>()(p.typeRif);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<long>()(p.nkob));
+        mix(p.debit);
+        mix(std::hash<double>()(p.cents));
+        mix(std::hash<PaymentText>()(p.date));
+        mix(std::hash<PaymentText>()(p.reference));
+        return h;
+    }
+};
+
+template <typename T>
+using PaymentMap = std::unordered_map<Payment, T, PaymentHash>;
+
+// A line as a payment of the document typeRif/nkob; the texts are the line's.
+Payment PaymentOf(const CamtLine& line, long typeRif, long nkob) {
+    return {typeRif,
+            nkob,
+            line.kind != CamtKind::Credit,
+            static_cast<double>(line.amount),
+            ViewOf(line.bookingDate),
+            ViewOf(line.bankReference)};
 }
 
-// The document of a line, as a key of the maps that count per document.
-std::string DocumentKey(long typeRif, long nkob) {
-    return std::to_string(typeRif) + '.' + std::to_string(nkob);
-}
+// A line as a payment of the document it found: equal lines of a file are counted by it.
+Payment PaymentOf(const CamtLine& line) { return PaymentOf(line, line.docTypeRif, line.docNkob); }
+
+// How many registrations of each payment a registrations table holds (typeRif 0).
+class PaymentCounts {
+public:
+    // Adds the registrations of the documents nkobs that tabcnt holds: one statement, whose rows
+    // are those registrations grouped by payment, so that each payment is counted once however
+    // many equal lines a file holds. A registration without date, amount, direction or bank
+    // reference is the payment of no file. False when the statement fails (q tells why).
+    bool Read(CSqlVox& q, const std::string& tabcnt, const std::vector<long>& nkobs) {
+        std::string list;
+        for (long n : nkobs) {
+            if (!list.empty()) list += ',';
+            list += std::to_string(n);
+        }
+        // to_char writes a year before Christ with the digits of one after it; no file has those.
+        // The dates are written once per payment, after grouping.
+        const std::string sql =
+            "select NKOB,to_char(DATA,'YYYY-MM-DD'),C,TMOV,IDTRANSAZIONE,N from (select NKOB,DATA,"
+            "round(IMPORTO*100) as C,TMOV,IDTRANSAZIONE,count(*) as N from " +
+            tabcnt + " where NKOB = any(array[" + list +
+            "]::bigint[]) and DATA >= date '0001-01-01' and IMPORTO is not null and TMOV is not "
+            "null and IDTRANSAZIONE is not null group by 1,2,3,4,5) as P";
+        if (!Select(q, sql)) return false;
+        while (q.FetchRow()) {
+            m_texts.push_back(wxString::FromUTF8(q.GetRow(1)));
+            const PaymentText date = ViewOf(m_texts.back());
+            m_texts.push_back(wxString::FromUTF8(q.GetRow(4)));
+            const PaymentText reference = ViewOf(m_texts.back());
+            m_counts[{0, q.GetRowLong(0), q.GetRowBool(3), q.GetRowDouble(2), date, reference}] +=
+                q.GetRowLong(5);
+        }
+        return true;
+    }
+
+    // The registrations of line as a payment of the document nkob.
+    long Of(const CamtLine& line, long nkob) const {
+        const auto at = m_counts.find(PaymentOf(line, 0, nkob));
+        return at == m_counts.end() ? 0 : at->second;
+    }
+
+    // Whether a registration of line as a payment of the document nkob is left that no line
+    // before took; takes it.
+    bool Take(const CamtLine& line, long nkob) {
+        const auto at = m_counts.find(PaymentOf(line, 0, nkob));
+        if (at == m_counts.end() || at->second <= 0) return false;
+        --at->second;
+        return true;
+    }
+
+    // One registration more of line as a payment of the document nkob.
+    void Add(const CamtLine& line, long nkob) {
+        Payment payment = PaymentOf(line, 0, nkob);
+        m_texts.push_back(line.bookingDate);
+        payment.date = ViewOf(m_texts.back());
+        m_texts.push_back(line.bankReference);
+        payment.reference = ViewOf(m_texts.back());
+        ++m_counts[payment];
+    }
+
+    void Clear() {
+        m_counts.clear();
+        m_texts.clear();
+    }
+
+private:
+    std::deque<wxString> m_texts;  // the texts the payments' views show
+    PaymentMap<long> m_counts;
+};
+
+// A document: its type (RIF) and NKOB.
+using DocumentId = std::pair<long, long>;
+struct DocumentIdHash {
+    size_t operator()(const DocumentId& d) const noexcept {
+        return std::hash<long>()(d.first) * 31 + std::hash<long>()(d.second);
+    }
+};
+template <typename T>
+using DocumentMap = std::unordered_map<DocumentId, T, DocumentIdHash>;
 
 // What picks the document of a credit, always together with the account the payment reached
 // (PAGCNT): the document key at the start of the message (a creditor-reference document of
@@ -339,6 +412,45 @@ bool DebitKey(const CamtLine& line, long* typeLink, long* nkob) {
     return ParseKey(key, typeLink, nkob);
 }
 
+// The texts of a line that decide which document it pays.
+using TextFields = std::vector<CamtText CamtLine::*>;
+
+// Whether two lines hold the very same texts (not only equal ones) in these fields. The lines of
+// a file that repeat the texts of the line before share them (see SharedText): such lines find
+// the same document.
+bool SameTexts(const CamtLine& a, const CamtLine& b, const TextFields& fields) {
+    for (CamtText CamtLine::*field : fields)
+        if (&(a.*field).str() != &(b.*field).str()) return false;
+    return true;
+}
+
+// The document that the last line looked for found, handed on to the lines after it that hold
+// the same texts in the fields that decide it, so that many payments of one document are looked
+// for once.
+class LastFound {
+public:
+    explicit LastFound(TextFields fields) : m_fields(std::move(fields)) {}
+    const TextFields& Fields() const { return m_fields; }
+
+    // What find(line, found) tells, asked only when the line's texts are not the last line's.
+    template <typename Search>
+    bool Find(const CamtLine& line, Found* found, const Search& find) {
+        if (!m_line || !SameTexts(*m_line, line, m_fields)) {
+            m_line = &line;
+            m_found = Found();
+            m_ok = find(line, &m_found);
+        }
+        if (m_ok) *found = m_found;
+        return m_ok;
+    }
+
+private:
+    TextFields m_fields;
+    const CamtLine* m_line = nullptr;
+    Found m_found;
+    bool m_ok = false;
+};
+
 // The documents that the debits of a notification name, read with one statement for the types
 // and one per creditor type table; each line then finds its document as the first type by RIF
 // with that RIFLINK that holds the NKOB.
@@ -346,10 +458,13 @@ class DebitIndex {
 public:
     DebitIndex(void* handle, const std::vector<CamtLine>& lines) {
         std::unordered_map<long, std::unordered_set<long>> wanted;  // RIFLINK: NKOBs
+        const CamtLine* last = nullptr;
         for (const CamtLine& line : lines) {
             long typeLink = 0, nkob = 0;
-            if (line.kind == CamtKind::Debit && DebitKey(line, &typeLink, &nkob))
-                wanted[typeLink].insert(nkob);
+            if (line.kind != CamtKind::Debit || (last && SameTexts(*last, line, m_last.Fields())))
+                continue;
+            last = &line;
+            if (DebitKey(line, &typeLink, &nkob)) wanted[typeLink].insert(nkob);
         }
         if (wanted.empty()) return;
         wxString links;
@@ -379,32 +494,37 @@ public:
                                   tabella + wxS(" where NKOB = any(array[") + nkobs +
                                   wxS("]::bigint[])")))
                 continue;
+            m_tables.push_back(Utf8(tabcnt));
             while (docs.FetchRow()) {
                 Found f;
                 f.typeRif = types.GetRowLong(0);
                 f.riflink = riflink;
-                f.tabcnt = tabcnt;
+                f.tabcnt = &m_tables.back();
                 f.nkob = docs.GetRowLong(0);
                 f.open = Cents(docs.GetRowDouble(1));
                 f.valuta = docs.GetRowLong(2);
                 f.pagato = docs.GetRowBool(3);
                 // The types come by RIF: the first one holding the document stays.
-                m_found.emplace(std::to_string(riflink) + '.' + std::to_string(f.nkob), f);
+                m_found.emplace(DocumentId(riflink, f.nkob), f);
             }
         }
     }
 
-    bool Find(const CamtLine& line, Found* found) const {
-        long typeLink = 0, nkob = 0;
-        if (!DebitKey(line, &typeLink, &nkob)) return false;
-        const auto at = m_found.find(std::to_string(typeLink) + '.' + std::to_string(nkob));
-        if (at == m_found.end()) return false;
-        *found = at->second;
-        return true;
+    bool Find(const CamtLine& line, Found* found) {
+        return m_last.Find(line, found, [this](const CamtLine& l, Found* f) {
+            long typeLink = 0, nkob = 0;
+            if (!DebitKey(l, &typeLink, &nkob)) return false;
+            const auto at = m_found.find({typeLink, nkob});
+            if (at == m_found.end()) return false;
+            *f = at->second;
+            return true;
+        });
     }
 
 private:
-    std::unordered_map<std::string, Found> m_found;
+    std::deque<std::string> m_tables;  // the registrations tables of the types
+    DocumentMap<Found> m_found;        // by RIFLINK and NKOB
+    LastFound m_last{{&CamtLine::instructionId, &CamtLine::endToEndId}};
 };
 
 // Why a line whose document was found cannot be booked; empty when it can.
@@ -412,7 +532,8 @@ wxString NotBookableReason(const CamtLine& line, long valuta) {
     if (line.kind == CamtKind::Other)
         return L"Movimento né di accredito né di addebito: non viene registrato.";
     if (line.reversal) return L"Storno di un movimento: non viene registrato.";
-    if (!line.status->IsSameAs(wxS("BOOK"), false)) {
+    static const wxString booked(wxS("BOOK"));
+    if (!line.status->IsSameAs(booked, false)) {
         return wxString::Format(
             L"Movimento non contabilizzato dalla banca (stato %s): non "
             L"viene registrato.",
@@ -549,14 +670,12 @@ const TextBound kTextBounds[] = {
 // clang-format on
 
 size_t TextBoundOf(const char* localName) {
-    std::string lower(localName);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The table is in lower case: strcasecmp orders as it does.
     const TextBound* end = std::end(kTextBounds);
-    const TextBound* at = std::lower_bound(std::begin(kTextBounds), end, lower,
-                                           [](const TextBound& b, const std::string& name) {
-                                               return std::strcmp(b.name, name.c_str()) < 0;
-                                           });
-    return at != end && lower == at->name ? at->length : 0;
+    const TextBound* at = std::lower_bound(
+        std::begin(kTextBounds), end, localName,
+        [](const TextBound& b, const char* name) { return strcasecmp(b.name, name) < 0; });
+    return at != end && strcasecmp(at->name, localName) == 0 ? at->length : 0;
 }
 
 // The fewest bytes a transaction that makes a line takes: "<TxDtls><Amt>1</Amt></TxDtls>".
@@ -664,13 +783,29 @@ bool HasDoctype(const char* bytes, size_t size) {
     const char* end = bytes + size;
     for (const char* p = static_cast<const char*>(std::memchr(bytes, '<', size)); p && p + n <= end;
          p = static_cast<const char*>(std::memchr(p + 1, '<', size_t(end - p - 1))))
-        if (strncasecmp(p, kDoctype, n) == 0) return true;
+        if (p[1] == '!' && strncasecmp(p, kDoctype, n) == 0) return true;
     return false;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// A text of the file as the lines hold it: the one made last when the bytes are the same.
+class SharedText {
+public:
+    const CamtText& Of(const std::string& utf8) {
+        if (utf8 != m_utf8) {
+            m_utf8 = utf8;
+            m_text = FromUtf8(utf8);
+        }
+        return m_text;
+    }
+
+private:
+    std::string m_utf8;
+    CamtText m_text;
+};
 
 // Reads a notification from its text, given in one or more pieces, into the lines of its
 // transactions. Only the values of the current transaction, entry and notification are held
@@ -773,14 +908,16 @@ public:
     }
 
 private:
+    static constexpr size_t kBoundUnknown = SIZE_MAX;
+
     struct Open {
         El el = kOther;
-        uint64_t seen = 0;            // the kinds of kept child elements met already
-        std::string name;             // local name, for the message of a refusal
-        size_t bound = 0;             // longest text allowed, 0 for none
-        bool free = false;            // inside an envelope of supplementary data
-        size_t chars = 0;             // characters of text so far
-        size_t firstChar = SIZE_MAX;  // first and last character that is not blank
+        uint64_t seen = 0;             // the kinds of kept child elements met already
+        std::string name;              // local name, for the message of a refusal
+        size_t bound = kBoundUnknown;  // longest text allowed, 0 for none; known once it has text
+        bool free = false;             // inside an envelope of supplementary data
+        size_t chars = 0;              // characters of text so far
+        size_t firstChar = SIZE_MAX;   // first and last character that is not blank
         size_t lastChar = 0;
         std::string text;  // kept text, from its first character that is not blank
     };
@@ -819,6 +956,19 @@ private:
         if (m_open[n - 1].free) return true;
         return n >= 2 && strcasecmp(m_open[n - 1].name.c_str(), "Envlp") == 0 &&
                strcasecmp(m_open[n - 2].name.c_str(), "SplmtryData") == 0;
+    }
+
+    // TextBoundOf the element at the depth of the last one opened, remembered for each depth:
+    // the elements of a file come in the same order again and again.
+    size_t BoundOf(const std::string& name) {
+        const size_t depth = m_open.size();
+        if (m_bounds.size() < depth) m_bounds.resize(depth);
+        auto& [last, bound] = m_bounds[depth - 1];
+        if (last != name) {
+            last = name;
+            bound = TextBoundOf(name.c_str());
+        }
+        return bound;
     }
 
     wxString PathOfOpen() const {
@@ -958,21 +1108,16 @@ private:
             return;
         }
         long long cents = 0;
-        if (!FileAmount(FromUtf8(m_tx.amount), &cents) || cents <= 0) return;
+        if (!FileAmount(m_tx.amount, &cents) || cents <= 0) return;
         m_lines.emplace_back();
         CamtLine& line = m_lines.back();
-        // Most transactions of a file share their currency: one text for them all.
-        if (m_currency.empty() || m_tx.currency != m_currencyUtf8) {
-            m_currencyUtf8 = m_tx.currency;
-            m_currency = FromUtf8(m_tx.currency);
-        }
-        line.currency = m_currency;
+        line.currency = m_currency.Of(m_tx.currency);
         line.amount = cents;
-        line.bankReference = FromUtf8(m_tx.bankReference);
-        line.instructionId = FromUtf8(m_tx.instructionId);
-        line.endToEndId = FromUtf8(m_tx.endToEndId);
-        line.creditorReference = FromUtf8(m_tx.creditorReference);
-        line.message = FromUtf8(m_tx.message);
+        line.bankReference = m_bankReference.Of(m_tx.bankReference);
+        line.instructionId = m_instructionId.Of(m_tx.instructionId);
+        line.endToEndId = m_endToEndId.Of(m_tx.endToEndId);
+        line.creditorReference = m_creditorReference.Of(m_tx.creditorReference);
+        line.message = m_message.Of(m_tx.message);
     }
 
     void EndEntry() {
@@ -1046,7 +1191,6 @@ private:
         o.el = el;
         o.name = local;
         o.free = free;
-        o.bound = free ? 0 : TextBoundOf(local);
         if (el != kOther) s->StartKept(el, attributes);
     }
 
@@ -1055,7 +1199,7 @@ private:
         if (s->m_file.status != CamtFile::Read || s->m_open.empty()) return;
         Open& o = s->m_open.back();
         const size_t length = o.firstChar == SIZE_MAX ? 0 : o.lastChar - o.firstChar + 1;
-        if (o.bound > 0 && length > o.bound) {
+        if (length > 0 && o.bound > 0 && length > o.bound) {
             s->RefuseTooLong(o.bound, s->PathOfOpen());
             return;
         }
@@ -1074,15 +1218,17 @@ private:
         if (s->m_file.status != CamtFile::Read || s->m_open.empty()) return;
         Open& o = s->m_open.back();
         const bool keep = KeepsText(o.el);
-        // Enough bytes for the longest text allowed; what goes beyond is refused at the next
-        // character that is not blank.
-        const size_t room = o.bound > 0 ? o.bound * 4 + 8 : SIZE_MAX;
         for (int i = 0; i < length; ++i) {
             const char c = text[i];
             const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
             if (!continuation) {
                 if (!IsBlank(c)) {
-                    if (o.firstChar == SIZE_MAX) o.firstChar = o.chars;
+                    // Most elements hold other elements and blanks only: their bound is not
+                    // looked up.
+                    if (o.firstChar == SIZE_MAX) {
+                        o.firstChar = o.chars;
+                        o.bound = o.free ? 0 : s->BoundOf(o.name);
+                    }
                     o.lastChar = o.chars;
                     if (o.bound > 0 && o.lastChar - o.firstChar + 1 > o.bound) {
                         s->RefuseTooLong(o.bound, s->PathOfOpen());
@@ -1091,7 +1237,11 @@ private:
                 }
                 ++o.chars;
             }
-            if (keep && o.firstChar != SIZE_MAX && o.text.size() < room) o.text.push_back(c);
+            // Enough bytes for the longest text allowed; what goes beyond is refused at the next
+            // character that is not blank.
+            if (keep && o.firstChar != SIZE_MAX &&
+                (o.bound == 0 || o.text.size() < o.bound * 4 + 8))
+                o.text.push_back(c);
         }
     }
 
@@ -1127,6 +1277,7 @@ private:
     std::string m_encoding;
     Open m_top = TopOpen();
     std::vector<Open> m_open;
+    std::vector<std::pair<std::string, size_t>> m_bounds;  // by depth: the last name and its bound
     bool m_notifications = false;
     bool m_withoutIban = false;
     bool m_walkEnded = false;
@@ -1137,8 +1288,10 @@ private:
     size_t m_entryStart = 0;
     Entry m_entry;
     Tx m_tx;
-    std::string m_currencyUtf8;
-    CamtText m_currency;
+    // Transactions of a file often repeat the texts of the one before (its currency, the
+    // reference of the invoice paid in instalments): one text for them all.
+    SharedText m_currency, m_bankReference, m_instructionId, m_endToEndId, m_creditorReference,
+        m_message;
 };
 
 }  // namespace
@@ -1177,11 +1330,15 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes, const CamtProgress& 
 namespace {
 
 // Fills in the document found for a line; true when the line may be booked unless its
-// registration exists already.
-bool ApplyMatch(CamtLine* line, const Found& found) {
+// registration exists already. before: the line before that found a document, or null.
+bool ApplyMatch(CamtLine* line, const Found& found, const CamtLine* before) {
     line->docTypeRif = found.typeRif;
     line->docNkob = found.nkob;
-    line->documentNumber = DocumentNumberText(found.riflink, found.nkob);
+    // Many payments of one document share the text of its number.
+    line->documentNumber =
+        before && before->docTypeRif == found.typeRif && before->docNkob == found.nkob
+            ? before->documentNumber
+            : CamtText(DocumentNumberText(found.riflink, found.nkob));
     line->hasOpenAmount = true;
     line->openAmount = found.open;
     line->docPaid = found.pagato;
@@ -1195,20 +1352,20 @@ bool ApplyMatch(CamtLine* line, const Found& found) {
     return true;
 }
 
-// Decides a line whose document was found by how many of its registrations exist already (when
-// the test could be made: ok, else error is the server's message); earlier..line are the lines
-// of the same file before it, already decided.
-void ApplyDuplicate(CamtLine* line, const Found& found, bool ok, long booked,
-                    const std::string& error, long settled) {
+// Decides a line whose document was found by whether it is a payment booked before (when the
+// test could be made: ok, else error is the server's message).
+void ApplyDuplicate(CamtLine* line, const Found& found, bool ok, bool bookedBefore,
+                    const std::string& error) {
     if (!ok) {
         line->state = CamtState::NotBookable;
         line->note = kMsgDb;
         line->dbError = wxString::FromUTF8(error.c_str());
         return;
     }
-    if (booked > settled) {
+    if (bookedBefore) {
+        static const CamtText note(L"Movimento già registrato.");
         line->state = CamtState::BookedBefore;
-        line->note = L"Movimento già registrato.";
+        line->note = note;
         return;
     }
     line->state = CamtState::Bookable;
@@ -1224,35 +1381,36 @@ bool FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vecto
                     const std::vector<size_t>& check, Steps& steps) {
     struct Table {
         std::unordered_set<long> nkobs;
-        std::unordered_map<std::string, long> counts;
+        PaymentCounts counts;
         bool ok = false;
         std::string error;
     };
     std::unordered_map<std::string, Table> tables;  // by registrations table
     std::vector<Table*> tableOf(lines->size(), nullptr);
+    const Found* last = nullptr;
     for (size_t i : check) {
-        Table& table = tables[Utf8(found[i].tabcnt)];
+        // Many lines of a file pay one document.
+        if (last && last->tabcnt == found[i].tabcnt && last->nkob == found[i].nkob) {
+            tableOf[i] = tableOf[size_t(last - found.data())];
+            continue;
+        }
+        last = &found[i];
+        Table& table = tables[*found[i].tabcnt];
         table.nkobs.insert(found[i].nkob);
         tableOf[i] = &table;
     }
     for (auto& t : tables) {
         Table& table = t.second;
         CSqlVox q(handle);
-        table.ok =
-            CountRegistrations(q, t.first, {table.nkobs.begin(), table.nkobs.end()}, &table.counts);
+        table.ok = table.counts.Read(q, t.first, {table.nkobs.begin(), table.nkobs.end()});
         if (!table.ok) table.error = q.GetError();
     }
     if (!steps.Tell()) return false;
-    std::unordered_map<std::string, long> settled;
     for (size_t i : check) {
         if (!steps.Step()) return false;
-        CamtLine& line = (*lines)[i];
-        const Table& table = *tableOf[i];
-        const auto at = table.counts.find(RegistrationKey(found[i].nkob, line));
-        const long booked = at == table.counts.end() ? 0 : at->second;
-        const std::string key = PaymentKey(line);
-        ApplyDuplicate(&line, found[i], table.ok, booked, table.error, settled[key]);
-        if (line.state == CamtState::BookedBefore) ++settled[key];
+        Table& table = *tableOf[i];
+        ApplyDuplicate(&(*lines)[i], found[i], table.ok,
+                       table.ok && table.counts.Take((*lines)[i], found[i].nkob), table.error);
     }
     return true;
 }
@@ -1262,10 +1420,10 @@ bool FindDuplicates(void* handle, std::vector<CamtLine>* lines, const std::vecto
 // unless the user clears the tick; otherwise the tick follows from whether the payments reach
 // the total.
 void ProposePaid(std::vector<CamtLine>* lines) {
-    std::unordered_map<std::string, long long> ahead;  // bookable amounts before, per document
+    DocumentMap<long long> ahead;  // bookable amounts before, per document
     for (CamtLine& line : *lines) {
         if (!line.hasOpenAmount) continue;
-        long long& before = ahead[DocumentKey(line.docTypeRif, line.docNkob)];
+        long long& before = ahead[{line.docTypeRif, line.docNkob}];
         const long long open = line.openAmount - before;
         line.settles = line.amount == open;
         line.proposedPaid = line.docPaid || line.amount >= open;
@@ -1282,8 +1440,11 @@ public:
     CreditIndex(void* handle, const std::vector<CamtLine>& lines) {
         std::unordered_set<std::string> accounts, creditors, digits;
         std::unordered_map<long, std::unordered_set<long>> keys;  // RIFLINK: NKOBs
+        const CamtLine* last = nullptr;
         for (const CamtLine& line : lines) {
-            if (line.kind == CamtKind::Debit) continue;
+            if (line.kind == CamtKind::Debit || (last && SameTexts(*last, line, m_last.Fields())))
+                continue;
+            last = &line;
             const CreditKey key = ParseCreditKey(line);
             if (key.kind == CreditKey::None) continue;
             accounts.insert(Utf8(line.accountReference));
@@ -1302,10 +1463,11 @@ public:
             Type type;
             type.riflink = types.GetRowLong(0);
             const wxString tabella = Text(types, 1);
-            type.tabcnt = Text(types, 2);
+            const wxString tabcnt = Text(types, 2);
+            type.tabcnt = Utf8(tabcnt);
             type.rif = types.GetRowLong(3);
             if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
-                !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, type.tabcnt))
+                !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt))
                 continue;
             wxString pick;
             auto anyOf = [](const wxString& column, const auto& values, auto literal) {
@@ -1363,7 +1525,13 @@ public:
         }
     }
 
-    bool Find(const CamtLine& line, Found* found) const {
+    bool Find(const CamtLine& line, Found* found) {
+        return m_last.Find(line, found,
+                           [this](const CamtLine& l, Found* f) { return Search(l, f); });
+    }
+
+private:
+    bool Search(const CamtLine& line, Found* found) const {
         const CreditKey key = ParseCreditKey(line);
         if (key.kind == CreditKey::None) return false;
         const std::string account = Utf8(line.accountReference);
@@ -1375,7 +1543,7 @@ public:
             if (at == m_index.end()) continue;
             const Doc& doc = m_docs[at->second];
             found->riflink = type.riflink;
-            found->tabcnt = type.tabcnt;
+            found->tabcnt = &type.tabcnt;
             found->typeRif = type.rif;
             found->nkob = doc.nkob;
             found->open = doc.open;
@@ -1386,10 +1554,9 @@ public:
         return false;
     }
 
-private:
     struct Type {
         long rif = 0, riflink = 0;
-        wxString tabcnt;
+        std::string tabcnt;
     };
     struct Doc {
         long nkob = 0;
@@ -1405,6 +1572,8 @@ private:
     std::vector<Type> m_types;
     std::vector<Doc> m_docs;
     std::unordered_map<std::string, size_t> m_index;
+    LastFound m_last{
+        {&CamtLine::accountReference, &CamtLine::creditorReference, &CamtLine::message}};
 };
 
 }  // namespace
@@ -1426,13 +1595,16 @@ bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines, const CamtProgre
     if (!steps.Tell()) return false;
     std::vector<Found> found(lines->size());
     std::vector<size_t> check;
+    const CamtLine* before = nullptr;  // the last line that found a document
     for (size_t i = 0; i < lines->size(); ++i) {
         if (!steps.Step()) return false;
         CamtLine& line = (*lines)[i];
         ClearMatch(&line);
         const bool matched = line.kind == CamtKind::Debit ? debits.Find(line, &found[i])
                                                           : credits.Find(line, &found[i]);
-        if (matched && ApplyMatch(&line, found[i])) check.push_back(i);
+        if (!matched) continue;
+        if (ApplyMatch(&line, found[i], before)) check.push_back(i);
+        before = &line;
     }
     if (!FindDuplicates(handle, lines, found, check, steps)) return false;
     ProposePaid(lines);
@@ -1496,14 +1668,14 @@ wxString CamtRegistrationText(const wxString& formpag, const wxString& documento
 namespace {
 
 // What a booking pass knows of one document between its lines: the row version (xmin) its last
-// booking left, and how many registrations of each payment (RegistrationKey) the document has.
+// booking left, and how many registrations of each payment the document has.
 // While the row version is the one the pass left, no one else changed the document's
 // registrations (whoever does rewrites ACCONTO under the row lock), so the counts and ACCONTO
 // carry on from the pass's own bookings instead of being read again from every registration.
 struct DocumentState {
     std::string counted;  // the row version for which booked holds
     std::string left;     // the row version the pass's last booking left
-    std::unordered_map<std::string, long> booked;
+    PaymentCounts booked;
 };
 
 class BookingPass {
@@ -1515,39 +1687,38 @@ public:
     // in one statement. False when the test cannot be made.
     bool Booked(CSqlVox& q, const wxString& tabcnt, const CamtLine& line,
                 const std::string& version, long* count) {
-        DocumentState& doc = m_docs[DocumentKey(line.typeRif, line.nkob)];
+        DocumentState& doc = m_docs[{line.typeRif, line.nkob}];
         if (doc.counted.empty() || doc.counted != version) {
             doc.counted.clear();
-            doc.booked.clear();
-            if (!CountRegistrations(q, Utf8(tabcnt), {line.nkob}, &doc.booked)) return false;
+            doc.booked.Clear();
+            if (!doc.booked.Read(q, Utf8(tabcnt), {line.nkob})) return false;
             doc.counted = version;
         }
-        const auto at = doc.booked.find(RegistrationKey(line.nkob, line));
-        *count = at == doc.booked.end() ? 0 : at->second;
+        *count = doc.booked.Of(line, line.nkob);
         return true;
     }
 
     // Whether the document's row is the one the pass's last booking left, so that its ACCONTO
     // is the sum of its registrations.
     bool Unchanged(const CamtLine& line, const std::string& version) {
-        const std::string& left = m_docs[DocumentKey(line.typeRif, line.nkob)].left;
+        const std::string& left = m_docs[{line.typeRif, line.nkob}].left;
         return !left.empty() && left == version;
     }
 
     // After a commit: the document's new row version, and one more registration of the key.
     void Record(const CamtLine& line, const std::string& version) {
-        DocumentState& doc = m_docs[DocumentKey(line.typeRif, line.nkob)];
+        DocumentState& doc = m_docs[{line.typeRif, line.nkob}];
         doc.left = version;
         doc.counted = version;
-        ++doc.booked[RegistrationKey(line.nkob, line)];
+        doc.booked.Add(line, line.nkob);
     }
 
     // Equal lines of the file booked already (found booked before, or in this pass).
-    long& Settled(const CamtLine& line) { return m_settled[PaymentKey(line)]; }
+    long& Settled(const CamtLine& line) { return m_settled[PaymentOf(line)]; }
     void CountSettled() {
         for (const CamtLine& l : *m_lines)
             if (l.state == CamtState::Booked || l.state == CamtState::BookedBefore)
-                ++m_settled[PaymentKey(l)];
+                ++m_settled[PaymentOf(l)];
     }
 
     void* Handle() const { return m_handle; }
@@ -1555,8 +1726,8 @@ public:
 private:
     void* m_handle;
     std::vector<CamtLine>* m_lines;
-    std::unordered_map<std::string, DocumentState> m_docs;
-    std::unordered_map<std::string, long> m_settled;
+    DocumentMap<DocumentState> m_docs;
+    PaymentMap<long> m_settled;
 };
 
 // Books line; settled is the number of equal lines of the same file booked already.

@@ -2,13 +2,16 @@
 //   - 500 credits, one per invoice with a QR reference (its open amount, one notification per
 //     account), read and matched with their documents;
 //   - 100,000 credits that all pay one invoice (one entry, one transaction each with a bank
-//     reference of its own), read and matched, then every line booked, on a copy of the database.
+//     reference of its own), read and matched, then every line booked, on a copy of the database;
+//   - 100,000 equal credits of one invoice (one entry, no bank reference), booked and then read
+//     and matched again, on a copy of the database.
 // The files are written into the program's own temporary folder. The floor of reading and
 // matching is the same file read by the streaming XML parser alone (expat, no handlers) and the
 // statements the matching sent, sent again raw; the floor of booking is the statements the
 // booking sent, sent again raw on another copy of the database as it was before.
-// Each of the three scenarios runs in a process of its own (see testsupport/benchrun.h): the
-// booking reads and matches its lines first, untimed. Result lines on stdout.
+// Each of the four scenarios runs in a process of its own (see testsupport/benchrun.h): the
+// booking reads and matches its lines first, untimed, and the second reading books its file
+// first, untimed. Result lines on stdout.
 #include <expat.h>
 #include <wx/init.h>
 
@@ -57,10 +60,13 @@ const char kHead[] =
     "<GrpHdr><MsgId>BENCH</MsgId><CreDtTm>2026-11-30T18:00:00</CreDtTm></GrpHdr>\n";
 const char kTail[] = "</BkToCstmrDbtCdtNtfctn></Document>\n";
 
+// A transaction; without a bank reference when it is empty.
 std::string Transaction(const std::string& bankReference, const std::string& amount,
                         const std::string& reference) {
-    return "<TxDtls><Refs><AcctSvcrRef>" + bankReference +
-           "</AcctSvcrRef></Refs><Amt Ccy=\"CHF\">" + amount +
+    const std::string refs = bankReference.empty()
+                                 ? ""
+                                 : "<Refs><AcctSvcrRef>" + bankReference + "</AcctSvcrRef></Refs>";
+    return "<TxDtls>" + refs + "<Amt Ccy=\"CHF\">" + amount +
            "</Amt><RmtInf><Strd><CdtrRefInf><Ref>" + reference +
            "</Ref></CdtrRefInf></Strd></RmtInf></TxDtls>\n";
 }
@@ -95,11 +101,12 @@ std::string Credits(const std::vector<Invoice>& invoices) {
     return x + kTail;
 }
 
-// Many credits of one centime on one invoice.
-std::string CreditsOnOne(const Invoice& invoice) {
+// Many credits of one centime on one invoice, each with a bank reference of its own, or all
+// equal (without one).
+std::string CreditsOnOne(const Invoice& invoice, bool equal = false) {
     std::string x = kHead + NotificationHead(1, invoice.account) + EntryHead("1000.00") + "\n";
     for (int n = 1; n <= kLinesOnOne; ++n)
-        x += Transaction("B-" + std::to_string(n), "0.01", invoice.reference);
+        x += Transaction(equal ? "" : "B-" + std::to_string(n), "0.01", invoice.reference);
     return x + "</NtryDtls></Ntry></Ntfctn>" + kTail;
 }
 
@@ -209,9 +216,29 @@ int BookOnOne() {
     return result.booked == kLinesOnOne ? 0 : 1;
 }
 
+// The equal lines are booked first (not timed); read again, every line is found booked before.
+int RereadBooked() {
+    wxInitializer init;
+    kobbench::CopiedDatabase db("camtreread");
+    const std::string path =
+        Written("equal.xml", CreditsOnOne(Invoices(db.Handle(), 1).front(), true));
+    std::vector<CamtLine> lines = Matched(db.Handle(), path);
+    const CamtBookResult booked = BookCamtLines(db.Handle(), &lines, L"");
+    std::fprintf(stderr, "%d booked first\n", booked.booked);
+    ReadAndMatch(db.Handle(), path, 3,
+                 "camt.054 100,000 equal lines on one document booked, read and matched again",
+                 &lines);
+    int before = 0;
+    for (const CamtLine& l : lines) before += l.state == CamtState::BookedBefore;
+    return booked.booked == kLinesOnOne && before == kLinesOnOne ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kobbench::RunScenarios(
-        argc, argv, {{"credits", MatchCredits}, {"onedoc", MatchOnOne}, {"booking", BookOnOne}});
+    return kobbench::RunScenarios(argc, argv,
+                                  {{"credits", MatchCredits},
+                                   {"onedoc", MatchOnOne},
+                                   {"booking", BookOnOne},
+                                   {"reread", RereadBooked}});
 }

@@ -77,32 +77,34 @@ public:
     CamtWait(const CamtWait&) = delete;
     CamtWait& operator=(const CamtWait&) = delete;
 
-    // The progress of one step, shown with message (and done / todo when counted).
-    CamtProgress Step(const wxString& message, bool counted) {
-        return [this, message, counted](size_t done, size_t todo) {
-            return Report(
-                counted ? wxString::Format(L"%s %zu / %zu", message, done, todo) : message, done,
-                todo);
+    // The progress of one step, shown with message (and done / todo when counted), which fills
+    // the bar from the part from to the part to of its length.
+    CamtProgress Step(const wxString& message, bool counted, double from = 0, double to = 1) {
+        return [this, message, counted, from, to](size_t done, size_t todo) {
+            const bool going = done < todo;
+            if (!m_dialog ? m_watch.Time() < 500 || !going
+                          : going && m_watch.Time() - m_shown < 100)
+                return true;
+            const double part =
+                todo > 0 ? static_cast<double>(done) / static_cast<double>(todo) : 0;
+            return Show(counted ? wxString::Format(L"%s %zu / %zu", message, done, todo) : message,
+                        from + (to - from) * part);
         };
     }
 
 private:
     static constexpr int kRange = 1000;
 
-    bool Report(const wxString& text, size_t done, size_t todo) {
+    bool Show(const wxString& text, double part) {
         if (!m_dialog) {
-            if (m_watch.Time() < 500 || done >= todo) return true;
             wxEndBusyCursor();  // "Annulla" must look clickable
             m_busy = false;
             m_dialog = std::make_unique<wxProgressDialog>(
                 L"Registra elaborazioni file Camt54", text, kRange, m_parent,
                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | m_style);
-        } else if (done < todo && m_watch.Time() - m_shown < 100) {
-            return true;
         }
         m_shown = m_watch.Time();
         // Below the end of the range: a progress dialog at its end waits to be closed.
-        const double part = todo > 0 ? static_cast<double>(done) / static_cast<double>(todo) : 0;
         return m_dialog->Update(std::min(kRange - 1, static_cast<int>(part * kRange)), text);
     }
 
@@ -211,9 +213,10 @@ bool CDlgReadCamt::ReadFile(const wxString& path) {
     CamtFile file;
     {
         CamtWait wait(this, 0);
-        file = ReadCamt054(path, kCamtMaxFileSize, wait.Step(kMsgReading, false));
+        // Reading takes about as long as matching.
+        file = ReadCamt054(path, kCamtMaxFileSize, wait.Step(kMsgReading, false, 0, 0.5));
         if (file.status == CamtFile::Read &&
-            !MatchCamtLines(m_pSQL, &file.lines, wait.Step(kMsgMatching, false))) {
+            !MatchCamtLines(m_pSQL, &file.lines, wait.Step(kMsgMatching, false, 0.5, 1))) {
             file.status = CamtFile::Cancelled;
         }
     }
