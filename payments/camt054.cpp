@@ -8,12 +8,12 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
@@ -716,6 +716,7 @@ enum El : unsigned char {
     kCdtrRefInf,
     kRef,
     kUstrd,
+    kElements,  // the number of the above
 };
 
 struct Step {
@@ -781,9 +782,11 @@ bool HasDoctype(const char* bytes, size_t size) {
     static const char kDoctype[] = "<!doctype";
     constexpr size_t n = sizeof kDoctype - 1;
     const char* end = bytes + size;
-    for (const char* p = static_cast<const char*>(std::memchr(bytes, '<', size)); p && p + n <= end;
-         p = static_cast<const char*>(std::memchr(p + 1, '<', size_t(end - p - 1))))
-        if (p[1] == '!' && strncasecmp(p, kDoctype, n) == 0) return true;
+    // A "!" is rare in a notification: the search goes from one to the next.
+    for (const char* p = static_cast<const char*>(std::memchr(bytes, '!', size)); p;
+         p = static_cast<const char*>(std::memchr(p + 1, '!', size_t(end - p - 1)))) {
+        if (p > bytes && p - 1 + n <= end && strncasecmp(p - 1, kDoctype, n) == 0) return true;
+    }
     return false;
 }
 
@@ -915,9 +918,14 @@ private:
         uint64_t seen = 0;             // the kinds of kept child elements met already
         std::string name;              // local name, for the message of a refusal
         size_t bound = kBoundUnknown;  // longest text allowed, 0 for none; known once it has text
-        bool free = false;             // inside an envelope of supplementary data
-        size_t chars = 0;              // characters of text so far
-        size_t firstChar = SIZE_MAX;   // first and last character that is not blank
+        // Supplementary data (SplmtryData) holds an envelope (Envlp) of any XML of the bank's
+        // own: there an element's name says nothing of its text, which is bounded only by the
+        // size of the file.
+        bool supplementary = false;   // SplmtryData
+        bool envelope = false;        // its Envlp
+        bool free = false;            // inside the envelope
+        size_t chars = 0;             // characters of text so far
+        size_t firstChar = SIZE_MAX;  // first and last character that is not blank
         size_t lastChar = 0;
         std::string text;  // kept text, from its first character that is not blank
     };
@@ -945,17 +953,6 @@ private:
         if (!m_progress || !*m_progress || (*m_progress)(std::min(done, m_size), m_size))
             return true;
         return Refuse(CamtFile::Cancelled, wxString());
-    }
-
-    // Whether an element starting now lies inside the envelope of supplementary data
-    // (SplmtryData/Envlp), which may hold any XML of the bank's own: there an element's name says
-    // nothing of its text, which is bounded only by the size of the file.
-    bool InEnvelope() const {
-        const size_t n = m_open.size();
-        if (n == 0) return false;
-        if (m_open[n - 1].free) return true;
-        return n >= 2 && strcasecmp(m_open[n - 1].name.c_str(), "Envlp") == 0 &&
-               strcasecmp(m_open[n - 2].name.c_str(), "SplmtryData") == 0;
     }
 
     // TextBoundOf the element at the depth of the last one opened, remembered for each depth:
@@ -988,8 +985,16 @@ private:
 
     El ChildOf(Open& parent, const char* localName) {
         if (parent.el == kOther) return kOther;
-        for (const Step& s : kSteps) {
-            if (s.parent != parent.el || strcasecmp(s.name, localName) != 0) continue;
+        // The steps from each element, found once.
+        static const auto kFrom = [] {
+            std::array<std::vector<const Step*>, kElements> from;
+            for (const Step& s : kSteps) from[s.parent].push_back(&s);
+            return from;
+        }();
+        for (const Step* step : kFrom[parent.el]) {
+            const Step& s = *step;
+            if ((s.name[0] | 0x20) != (localName[0] | 0x20) || strcasecmp(s.name, localName) != 0)
+                continue;
             const uint64_t bit = uint64_t(1) << s.child;
             if (!s.repeats && (parent.seen & bit)) return kOther;  // only the first counts
             parent.seen |= bit;
@@ -1185,11 +1190,17 @@ private:
             s->m_open.empty() ? s->ChildOf(s->m_top, local) : s->ChildOf(s->m_open.back(), local);
         // What the walk has ended is passed over.
         if ((el == kNtfctn && s->m_walkEnded) || (el == kNtry && s->m_ntfEnded)) el = kOther;
-        const bool free = s->InEnvelope();
+        const Open* parent = s->m_open.empty() ? nullptr : &s->m_open.back();
+        const bool free = parent && (parent->free || parent->envelope);
+        const bool envelope = parent && parent->supplementary && strcasecmp(local, "Envlp") == 0;
+        const bool supplementary =
+            !free && (local[0] | 0x20) == 's' && strcasecmp(local, "SplmtryData") == 0;
         s->m_open.emplace_back();
         Open& o = s->m_open.back();
         o.el = el;
         o.name = local;
+        o.supplementary = supplementary;
+        o.envelope = envelope;
         o.free = free;
         if (el != kOther) s->StartKept(el, attributes);
     }
