@@ -171,7 +171,9 @@ TEST(StrLength, CutsWholeWordsAndBreaksOverlongOnes) {
     const Case cases[] = {
         {"ciao mondo  ", 1000, "ciao mondo", ""},
         {"abcde fgh", 50, "abcde", "fgh"},     // first word exactly as wide as the line
-        {"abcdefghij", 35, "abcd", "efghij"},  // shortest front part reaching the width
+        {"abcdefghij", 35, "abc", "defghij"},  // longest front part within the width
+        {"abcdefghij", 40, "abcd", "efghij"},  // ... which may end on the width
+        {"abcdefghij", 5, "a", "bcdefghij"},   // at least one character
         {"", 100, "", ""},
         {"uno due tre quattro", 100, "uno due", "tre quattro"},
         {"uno  due", 1000, "uno  due", ""},       // runs of blanks are copied

@@ -4,6 +4,7 @@
 #include <wx/print.h>
 
 #include <memory>
+#include <vector>
 
 #include "cedpanel.h"
 #include "cedpanelprint.h"
@@ -24,6 +25,7 @@
 #include "riepanelprint.h"
 #include "stapanel.h"
 #include "stapanelprint.h"
+#include "workprogress.h"
 
 namespace {
 
@@ -183,11 +185,24 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
 }
 
 // The slip printout checks its QR-bills before anything is printed or shown: a refused bill
-// would otherwise come out without its code and nobody would know why.
-bool CheckJob(wxWindow* frame, const PageJob& job) {
+// would otherwise come out without its code and nobody would know why. A long list is checked
+// under the busy cursor and, after a moment, a progress dialog whose "Annulla" stops the check;
+// then nothing is printed (the print says so, as when its dialog is cancelled).
+bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
     auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
     if (!slips) return true;
-    const wxString why = RefusedBillsMessage(slips->CheckQrBills());
+    bool stopped = false;
+    std::vector<RefusedBill> refused;
+    {
+        CWorkProgress progress(frame, L"Cedole di versamento",
+                               L"Controllo delle QR-fatture in corso...");
+        refused = slips->CheckQrBills(progress.Callback(), &stopped);
+    }
+    if (stopped) {
+        if (print) KobInfo(L"Operazione di stampa annullata.");
+        return false;
+    }
+    const wxString why = RefusedBillsMessage(refused);
     if (why.empty()) return true;
     KobError(why, frame);
     return false;
@@ -247,12 +262,18 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
     if (!CheckPage(frame, page, true)) return false;
     PageJob job = MakeJob(page, pageSetup);
     if (!job.printout) return false;
-    if (!CheckJob(frame, job)) return false;
+    if (!CheckJob(frame, job, true)) return false;
     SetPaper(job.paper, printData, pageSetup);
+    // The slip printout stops the job itself when the paper chosen in the printer dialog cannot
+    // take its bills.
+    auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
+    if (slips) slips->SetPrintJob(*printData);
 
     const PrintResult result = runner(frame, job.printout.get(), *printData);
     if (!result.ok) {
-        if (result.printerError) {
+        if (slips && !slips->GetPaperRefusal().empty()) {
+            KobError(RefusedPaperMessage(slips->GetPaperRefusal(), slips->m_nMaxPage), frame);
+        } else if (result.printerError) {
             KobInfo(
                 L"Si é verificato un problema con la stampa.\n"
                 L"Le impostazioni della stampante sono cottette?");
@@ -277,7 +298,7 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
     if (!CheckPage(frame, page, false)) return nullptr;
     PageJob job = MakeJob(page, pageSetup);
     if (!job.printout) return nullptr;
-    if (!CheckJob(frame, job)) return nullptr;
+    if (!CheckJob(frame, job, false)) return nullptr;
     SetPaper(job.paper, printData, pageSetup);
 
     wxPrintDialogData dialogData(*printData);

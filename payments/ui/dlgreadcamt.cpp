@@ -4,14 +4,10 @@
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <climits>
-#include <memory>
 
 #include "dlgparts.h"
 #include "listtext.h"
@@ -19,6 +15,7 @@
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
+#include "workprogress.h"
 #include "xpm_trpvr.xpm"
 #include "xpm_valpvr.xpm"
 
@@ -189,25 +186,10 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
             tried.push_back(l.state == CamtState::Bookable || l.state == CamtState::Failed);
         // A booking that takes more than a moment shows how far it is and can be stopped; the
         // lines booked until then stay booked.
-        std::unique_ptr<wxProgressDialog> progress;
-        wxStopWatch watch;
-        long shown = 0;
-        auto report = [&](size_t done, size_t todo) {
-            if (!progress) {
-                if (watch.Time() < 500 || done >= todo) return true;
-                progress = std::make_unique<wxProgressDialog>(
-                    L"Registra elaborazioni file Camt54", kMsgBooking,
-                    static_cast<int>(std::min<size_t>(todo, INT_MAX)), this,
-                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
-                        wxPD_REMAINING_TIME);
-            }
-            if (done < todo && watch.Time() - shown < 100) return true;
-            shown = watch.Time();
-            return progress->Update(static_cast<int>(std::min<size_t>(done, INT_MAX)),
-                                    wxString::Format(L"%s %zu / %zu", kMsgBooking, done, todo));
-        };
-        result = BookCamtLines(m_pSQL, &m_lines, ownVat, report);
-        progress.reset();
+        {
+            CWorkProgress progress(this, L"Registra elaborazioni file Camt54", kMsgBooking);
+            result = BookCamtLines(m_pSQL, &m_lines, ownVat, progress.Callback());
+        }
         // The lines tried but not booked stay (failed, found booked meanwhile, or not reached
         // when the booking was stopped), so the user sees each of them with its reason.
         std::vector<CamtLine> kept;

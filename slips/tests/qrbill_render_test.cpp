@@ -29,12 +29,14 @@
 #include "cedstore.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "gtkprint.h"
 #include "printcmd.h"
 #include "qrbill.h"
 #include "qrpaint.h"
 #include "schemaprompt.h"
 #include "slipprint.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testrun.h"
 #include "testwx.h"
@@ -974,4 +976,307 @@ TEST_F(QrBillRender, LongNamesFlowWithoutOverprintOrAreRefused) {
     }
     ASSERT_TRUE(kobtest::Exec(
         h, "update Conti set TITOLARE=E'Brenvik Sagl',VIA=E'Via Nassa 5',LOCALITA=E'6900 Lugano'"));
+}
+
+namespace {
+
+// How a page reaches paper: the printout driven onto a 300 dpi bitmap, the print preview, or the
+// platform's print job with its dialog, into a PDF read back at 300 dpi.
+enum class PrintPath { Bitmap, Preview, PdfJob };
+
+const char* PathName(PrintPath path) {
+    switch (path) {
+        case PrintPath::Bitmap:
+            return "bitmap";
+        case PrintPath::Preview:
+            return "preview";
+        case PrintPath::PdfJob:
+            return "pdf";
+    }
+    return "";
+}
+
+// A paper the printer is given, whatever the layout asked for.
+struct GivenPaper {
+    const char* name;
+    wxPaperSize id;
+    wxPrintOrientation orientation;
+    double mmW, mmH;
+    int PxW() const { return int(std::lround(mmW * kDpi / 25.4)); }
+    int PxH() const { return int(std::lround(mmH * kDpi / 25.4)); }
+};
+
+// What came out: the first page at 300 dpi (none when nothing was printed), saved as PNG for the
+// decoder; why it was refused (the printout's reason, or the message the print command showed).
+struct Output {
+    wxImage image;
+    std::string png;
+    wxString refusal;
+    bool printed = false;
+};
+
+// The preview's own page renderer, as the preview window uses it.
+class PagePreview : public wxGtkPrintPreview {
+public:
+    using wxGtkPrintPreview::RenderPageIntoBitmap;
+    using wxGtkPrintPreview::wxGtkPrintPreview;
+};
+
+}  // namespace
+
+// The slip page's list printed on paper as the given paper, through one path.
+Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper& paper,
+               const kobtest::TempFolder& folder, const std::string& name) {
+    Output out;
+    out.png = folder.Path(name + ".png");
+    switch (path) {
+        case PrintPath::Bitmap: {
+            const Paper onPaper{int(std::lround(paper.mmW)), int(std::lround(paper.mmH)), kDpi};
+            const std::vector<slipprint::Page> pages = slipprint::Render(page, onPaper);
+            if (pages.empty()) break;
+            out.image = pages[0].image;
+            out.refusal = pages[0].paperRefusal;
+            out.printed = true;
+            break;
+        }
+        case PrintPath::Preview: {
+            wxPrintData data;
+            data.SetPaperId(paper.id);
+            data.SetOrientation(paper.orientation);
+            wxPageSetupDialogData setup;
+            auto* printout = new CedPanelPrint(L"Cedole di versamento", page, nullptr, &setup);
+            PagePreview preview(printout, nullptr, &data);
+            // The page as the preview lays it out, at 300 dpi.
+            int pageW = 0, pageH = 0, ppiX = 0, ppiY = 0;
+            printout->GetPageSizePixels(&pageW, &pageH);
+            printout->GetPPIPrinter(&ppiX, &ppiY);
+            EXPECT_GT(ppiX, 0);
+            wxBitmap bmp(int(std::lround(double(pageW) * kDpi / ppiX)),
+                         int(std::lround(double(pageH) * kDpi / ppiY)), 24);
+            out.printed = preview.RenderPageIntoBitmap(bmp, 1);
+            out.image = bmp.ConvertToImage();
+            out.refusal = printout->GetPaperRefusal();
+            break;
+        }
+        case PrintPath::PdfJob: {
+            EXPECT_TRUE(gtkprint::UseFilePrinterOnly());
+            wxPrintData printData;
+            EXPECT_TRUE(gtkprint::PrintToPdf(&printData, folder.Path(), name));
+            wxPageSetupDialogData setup;
+            // The print dialog runs for real; a message box after it is answered.
+            kobtest::ModalAnswers answers;
+            for (int i = 0; i < 2; ++i)
+                answers.Push([](wxDialog* d) {
+                    return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK;
+                });
+            gtkprint::DialogPresser presser;
+            out.printed = PrintCurrentPage(
+                frame, page, &printData, &setup,
+                [&paper](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
+                    // The user takes the given paper in the printer dialog.
+                    wxPrintData chosen(data);
+                    chosen.SetPaperId(paper.id);
+                    chosen.SetOrientation(paper.orientation);
+                    return RunPlatformPrinter(parent, printout, chosen);
+                });
+            EXPECT_GE(presser.Presses(), 1);
+            for (const kobtest::SeenDialog& seen : answers.Seen())
+                if (seen.className == "wxMessageDialog") out.refusal = seen.message;
+            const std::string pdf = folder.Path(name + ".pdf");
+            EXPECT_EQ(wxFileExists(pdf), out.printed) << pdf;
+            if (!out.printed) break;
+            const kobtest::RunResult r =
+                kobtest::RunProgram({"pdftoppm", "-r", std::to_string(kDpi), "-png", "-f", "1",
+                                     "-l", "1", "-singlefile", pdf, folder.Path(name + "-pdf")});
+            EXPECT_TRUE(r.started && r.status == 0) << "pdftoppm is not installed or failed";
+            out.image.LoadFile(folder.Path(name + "-pdf.png"), wxBITMAP_TYPE_PNG);
+            break;
+        }
+    }
+    if (out.image.IsOk()) {
+        out.image.SaveFile(out.png, wxBITMAP_TYPE_PNG);
+        SavePng(out.image, name);
+    }
+    return out;
+}
+
+// A bill is printed at its own size on every paper it fits, wherever the layout places it, and
+// never shrunk: the code measures 46 mm and decodes on the bitmap, in the preview and through the
+// print job. On a paper it does not fit the print is refused with its reason and nothing comes
+// out.
+TEST_F(QrBillRender, BillPrintsAtItsOwnSizeOnAnyPaperItFitsOrIsRefused) {
+    const GivenPaper a4{"a4", wxPAPER_A4, wxPORTRAIT, 210, 297};
+    const GivenPaper a4Landscape{"a4-landscape", wxPAPER_A4, wxLANDSCAPE, 297, 210};
+    const GivenPaper letter{"letter", wxPAPER_LETTER, wxPORTRAIT, 215.9, 279.4};
+    const GivenPaper dl{"dl", wxPAPER_ENV_DL, wxLANDSCAPE, 220, 110};
+    struct Case {
+        const char* layout;
+        GivenPaper paper;
+        double codeTop;  // mm from the paper's top; 0: refused
+    };
+    const Case cases[] = {
+        {"QR DL riferimento", a4, 22},  // the envelope's bill at the top of A4
+        {"QR DL riferimento", dl, 22},         {"QR A4 riferimento", a4, 209},
+        {"QR A4 riferimento", letter, 0},       // 279.4 mm: the bill needs 297
+        {"QR A4 riferimento", a4Landscape, 0},  // 210 mm high
+    };
+    kobtest::TempFolder folder;
+    for (const Case& c : cases) {
+        List(c.layout, "2024-05-01", "2024-05-01");
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+        // The payload the bill carries, as printed on the layout's own paper.
+        const bool dlLayout = m_page->m_Data.FORMATO == CED_FORMAT_DL;
+        const std::vector<slipprint::Page> own = Print(m_page, dlLayout ? kDL : kA4);
+        ASSERT_EQ(own.size(), 1u);
+        ASSERT_TRUE(own[0].bill.valid);
+        for (PrintPath path : {PrintPath::Bitmap, PrintPath::Preview, PrintPath::PdfJob}) {
+            const std::string name = std::string("paper-") + (dlLayout ? "dl" : "a4") + "-on-" +
+                                     c.paper.name + "-" + PathName(path);
+            SCOPED_TRACE(name);
+            const Output out = PrintOn(m_frame, m_page, path, c.paper, folder, name);
+            if (c.codeTop == 0) {
+                EXPECT_TRUE(out.refusal.Contains(
+                    W("La QR-fattura della cedola non sta sul foglio scelto per la stampa")))
+                    << Utf8(out.refusal);
+                EXPECT_TRUE(out.refusal.Contains(W("servono 105 mm"))) << Utf8(out.refusal);
+                if (path == PrintPath::PdfJob) {
+                    EXPECT_FALSE(out.printed);
+                    EXPECT_TRUE(out.refusal.StartsWith(W("La QR-fattura non può essere stampata")));
+                } else {
+                    ASSERT_TRUE(out.image.IsOk());
+                    EXPECT_TRUE(DarkBox(out.image,
+                                        wxRect(0, 0, out.image.GetWidth(), out.image.GetHeight()))
+                                    .IsEmpty())
+                        << "a refused page stays blank";
+                }
+                continue;
+            }
+            EXPECT_TRUE(out.refusal.empty()) << Utf8(out.refusal);
+            ASSERT_TRUE(out.printed);
+            ASSERT_TRUE(out.image.IsOk());
+            EXPECT_NEAR(out.image.GetWidth(), c.paper.PxW(), 2);
+            // The code 46 mm square (543 pixels at 300 dpi), 67 mm from the paper's left edge.
+            const double px = kDpi / 25.4;
+            const wxRect code = DarkBox(out.image, wxRect(int(64 * px), int((c.codeTop - 3) * px),
+                                                          int(52 * px), int(52 * px)));
+            EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
+            EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
+            EXPECT_NEAR(Mm(code.x), 67.0, 0.2);
+            EXPECT_NEAR(Mm(code.y), c.codeTop, 0.2);
+            const kobtest::RunResult z =
+                kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", out.png});
+            ASSERT_TRUE(z.started) << "ZXingReader is not installed";
+            EXPECT_EQ(z.out, Utf8(own[0].bill.payload));
+            EXPECT_EQ(PayloadFault(z.out), "");
+        }
+    }
+}
+
+// A word too long for its column is broken inside it: the receipt's payer block ends at the
+// receipt's 57 mm edge on the bitmap and through the print job, the check lets the bill through,
+// and the code decodes.
+TEST_F(QrBillRender, OverlongWordStaysInsideItsColumn) {
+    void* h = kobtest::Db().Handle();
+    const wxString name = W("Elektrizitätswerkgenossenschaftsverwaltung AG");
+    ASSERT_TRUE(kobtest::Exec(
+        h,
+        "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+        "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) values (300,E'" +
+            Utf8(SQLString(name)) +
+            "',E'Bahnhofstrasse 1',E'8001 Zürich',0,'2024-09-01',30,false,2,1949.75,0,0,"
+            "'CH44 3199 9123 0008 8901 2','210000000003139471430009017')"));
+    List("QR A4 riferimento", "2024-09-01", "2024-09-01");
+    ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+    {
+        CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+        const std::vector<RefusedBill> refused = check.CheckQrBills();
+        EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
+    }
+    const GivenPaper a4{"a4", wxPAPER_A4, wxPORTRAIT, 210, 297};
+    kobtest::TempFolder folder;
+    for (PrintPath path : {PrintPath::Bitmap, PrintPath::PdfJob}) {
+        const std::string file = std::string("overlong-word-") + PathName(path);
+        SCOPED_TRACE(file);
+        const Output out = PrintOn(m_frame, m_page, path, a4, folder, file);
+        ASSERT_TRUE(out.printed);
+        ASSERT_TRUE(out.image.IsOk());
+        // Between the receipt's edge at 57 mm and the scissors on the cut line at 62 mm there
+        // is only paper, from the bill's top to its foot.
+        const double px = kDpi / 25.4;
+        const int top = int(std::lround(192 * px));
+        const wxRect margin(int(std::ceil(57.0 * px)) + 1, top + 5, int(3.4 * px),
+                            out.image.GetHeight() - top - 10);
+        EXPECT_TRUE(DarkBox(out.image, margin).IsEmpty())
+            << "ink at " << Mm(DarkBox(out.image, margin).GetRight() + 1) << " mm";
+        const kobtest::RunResult z =
+            kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", out.png});
+        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
+        EXPECT_TRUE(W(z.out.c_str()).Contains(name));
+        EXPECT_EQ(PayloadFault(z.out), "");
+    }
+    // As the printout reports them, the payer's lines on the receipt end inside it.
+    const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+    ASSERT_EQ(pages.size(), 1u);
+    int nameLines = 0;
+    for (const SlipDrawnText& t : pages[0].texts) {
+        if (t.logical.x >= 620) continue;
+        EXPECT_LE(t.logical.GetRight() + 1, 570) << Utf8(t.text);
+        if (name.StartsWith(t.text) || t.text == "AG" || name.EndsWith(t.text)) ++nameLines;
+    }
+    EXPECT_GE(nameLines, 2) << "the name takes two lines on the receipt";
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB=300"));
+}
+
+// The check of a long list before it prints reads the listed documents in one statement, not one
+// per document, and stops where it is told to: then it reports that it stopped.
+TEST_F(QrBillRender, CheckOfAListReadsItInOneStatementAndCanBeStopped) {
+    void* h = kobtest::Db().Handle();
+    ASSERT_TRUE(kobtest::Exec(
+        h,
+        "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+        "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) select 1000 + n, 'Cliente ' || n, "
+        "'Via Lago ' || n, '6900 Lugano', 0, '2024-10-01', 30, false, 3, 10 + n, 0, 0, "
+        "'CH93 0076 2011 6238 5295 7', '' from generate_series(1, 60) n"));
+    List("QR A4 numero", "2024-10-01", "2024-10-01");
+    ASSERT_EQ(m_page->GetList()->GetItemCount(), 60);
+    std::vector<std::string> sent;
+    CSqlVox::WatchStatements([&sent](const std::string& sql) { sent.push_back(sql); });
+    std::vector<std::pair<size_t, size_t>> reported;
+    bool stopped = true;
+    std::vector<RefusedBill> refused;
+    {
+        CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+        refused = check.CheckQrBills(
+            [&reported](size_t done, size_t todo) {
+                reported.push_back({done, todo});
+                return true;
+            },
+            &stopped);
+    }
+    CSqlVox::WatchStatements(nullptr);
+    EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
+    EXPECT_FALSE(stopped);
+    int documentReads = 0;
+    for (const std::string& sql : sent)
+        if (sql.find("DOC_041") != std::string::npos) ++documentReads;
+    EXPECT_EQ(documentReads, 1);
+    EXPECT_LE(sent.size(), 3u) << "the type's account, its holder and the documents";
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), std::make_pair(size_t(60), size_t(60)));
+
+    // Told to stop at the eleventh bill, the check stops there.
+    reported.clear();
+    {
+        CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+        check.CheckQrBills(
+            [&reported](size_t done, size_t todo) {
+                reported.push_back({done, todo});
+                return done < 10;
+            },
+            &stopped);
+    }
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(reported.size(), 11u);
+    EXPECT_EQ(reported.back(), std::make_pair(size_t(10), size_t(60)));
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB > 1000"));
 }

@@ -2,15 +2,18 @@
 
 #include <wx/dcmemory.h>
 #include <wx/font.h>
+#include <wx/hashmap.h>
 #include <wx/image.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "forbice.xpm"
 #include "ovqr.h"
+#include "utils.h"
 #include "utils_dc.h"
 
 namespace {
@@ -71,12 +74,69 @@ wxFont SlipFont(const wxString& description, double points, bool bold, double sc
     return font;
 }
 
+// The texts of a bill by their role, each with its font.
+enum FontRole { kTitle, kReceiptHead, kReceiptText, kPayHead, kPayText, kFontRoles };
+
+struct BillFonts {
+    wxFont font[kFontRoles];
+    BillFonts(const QrSlipLayout& l, double pointScale) {
+        font[kTitle] = SlipFont(l.FT_TT, 11, true, pointScale);
+        font[kReceiptHead] = SlipFont(l.FT_RE, 6, true, pointScale);
+        font[kReceiptText] = SlipFont(l.FT_RC, 8, false, pointScale);
+        font[kPayHead] = SlipFont(l.FT_GE, 8, true, pointScale);
+        font[kPayText] = SlipFont(l.FT_GC, 10, false, pointScale);
+    }
+};
+
+// How the bill's texts measure, in the context's logical units.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual wxSize Extent(FontRole font, const wxString& text) = 0;
+    // Height of one line of text in the font.
+    virtual int LineHeight(FontRole font) = 0;
+    int Width(FontRole font, const wxString& text) { return Extent(font, text).x; }
+};
+
+// Measured on the context the bill is drawn on.
+class DcMeasure : public TextMeasure {
+public:
+    DcMeasure(wxDC& dc, const BillFonts& fonts) : m_dc(dc), m_fonts(fonts) {}
+    wxSize Extent(FontRole font, const wxString& text) override {
+        m_dc.SetFont(m_fonts.font[font]);
+        return m_dc.GetTextExtent(text);
+    }
+    int LineHeight(FontRole font) override {
+        m_dc.SetFont(m_fonts.font[font]);
+        return m_dc.GetCharHeight();
+    }
+
+private:
+    wxDC& m_dc;
+    const BillFonts& m_fonts;
+};
+
+// The text cut into lines no wider than width (at blanks where it can); none for an empty text.
+std::vector<wxString> WrapLines(TextMeasure& m, FontRole font, const wxString& text, int width) {
+    std::vector<wxString> lines;
+    if (text.empty()) return lines;
+    if (width <= 0) {
+        lines.push_back(text);
+        return lines;
+    }
+    const TextWidthFunc measure = [&m, font](const wxString& s) { return m.Width(font, s); };
+    wxString rest = text;
+    while (!rest.empty()) lines.push_back(StrLength(measure, &rest, width));
+    return lines;
+}
+
 // Room between a heading and the blank field under it: 1 mm.
 constexpr int kFieldGap = 10;
 
 // A blank field with corner marks 3 mm long: where the payer writes what the bill leaves out.
-void BlankField(wxDC& dc, int x, int y, int w, int h) {
+void BlankField(wxDC& dc, const wxRect& f) {
     constexpr int kMark = 30;
+    const int x = f.x, y = f.y, w = f.width, h = f.height;
     dc.SetPen(wxPen(*wxBLACK, 3));
     dc.DrawLine(x, y, x + kMark, y);
     dc.DrawLine(x, y, x, y + kMark);
@@ -89,26 +149,6 @@ void BlankField(wxDC& dc, int x, int y, int w, int h) {
     dc.SetPen(*wxBLACK_PEN);
 }
 
-// Height of one line of text in the font.
-int LineHeight(wxDC& dc, const wxFont& font) {
-    dc.SetFont(font);
-    return dc.GetCharHeight();
-}
-
-// The text cut into lines no wider than width (at blanks where it can); none for an empty text.
-std::vector<wxString> WrapLines(wxDC& dc, const wxFont& font, const wxString& text, int width) {
-    std::vector<wxString> lines;
-    if (text.empty()) return lines;
-    dc.SetFont(font);
-    if (width <= 0) {
-        lines.push_back(text);
-        return lines;
-    }
-    wxString rest = text;
-    while (!rest.empty()) lines.push_back(StrLength(&dc, &rest, width));
-    return lines;
-}
-
 // One text block of a part: its heading, then its lines (or a blank field for the payer to fill
 // in). The layout gives where its heading stands at the earliest; a block above it in the same
 // column pushes it down.
@@ -116,16 +156,18 @@ struct Block {
     bool receipt = false;
     int x = 0, y = 0, right = 0;
     wxString heading;
-    const wxFont* head = nullptr;
-    const wxFont* text = nullptr;
+    FontRole head = kReceiptHead;
+    FontRole text = kReceiptText;
     int headPitch = 0, linePitch = 0;  // from the heading to the first line, between lines
     std::vector<wxString> lines;       // "" keeps its line empty
     wxSize field;                      // a blank field under the heading instead of lines
+    int widest = 0;                    // the widest of what it draws
     int Height() const {
         if (field.x > 0) return headPitch + kFieldGap + field.y;
         return headPitch + int(lines.size()) * linePitch;
     }
-    wxRect Area() const { return wxRect(x, y, std::max(1, right - x), Height()); }
+    // Its column, or what it draws when that is wider.
+    wxRect Area() const { return wxRect(x, y, std::max({1, right - x, widest}), Height()); }
 };
 
 // Room between a block and the one it pushes down: 1.5 mm.
@@ -167,82 +209,38 @@ void DrawScissors(wxDC& dc, const wxRect& r, const QrSlipLayout& l) {
     dc.DrawBitmap(down, r.x + l.QR_L_V - down.GetWidth() / 2, r.y + l.PVR_V, true);
 }
 
-}  // namespace
-
-QrBill MakeQrSlipBill(const QrSlipLayout& layout, QrBillData data) {
-    data.withAmount = layout.IMP;
-    data.description = layout.MOT_PRN;
-    return MakeQrBill(data);
-}
-
-wxBitmap ImgQR(int size, const wxString& text) {
-    COvQr qr;
-    if (!qr.EncodeText(std::string(text.utf8_str()), COvQr::EccM)) return wxBitmap();
-    const int n = qr.GetSize();
-    if (n <= 0 || size < n) return wxBitmap();
-    wxImage img(size, size, false);
-    FillRect(img, 0, 0, size, size, 255);
-    for (int row = 0; row < n; ++row) {
-        const int y0 = Edge(row, size, n), y1 = Edge(row + 1, size, n);
-        for (int col = 0; col < n; ++col)
-            if (qr.GetModule(col, row))
-                FillRect(img, Edge(col, size, n), y0, Edge(col + 1, size, n), y1, 0);
-    }
-    DrawSwissCross(img, size);
-    return wxBitmap(img);
-}
-
-double QrPointScale(int screenPpi) {
-    // The toolkit sizes a font of p points as p * ppi / 72 logical units; a printed point is
-    // 254 / 72 units of 0.1 mm.
-    return screenPpi > 0 ? 254.0 / screenPpi : 254.0 / 96;
-}
-
-namespace {
-
-// Draws texts and remembers where, for the caller.
-struct Pen {
-    wxDC& dc;
-    QrBillDrawn* drawn;
-    void Text(const wxFont& font, const wxString& text, int x, int y) {
-        if (text.empty()) return;
-        dc.SetFont(font);
-        dc.DrawText(text, x, y);
-        if (drawn) drawn->texts.push_back({text, wxRect(wxPoint(x, y), dc.GetTextExtent(text))});
-    }
-};
-
 // The name of a part, for the reasons.
 wxString PartName(bool receipt) {
     return receipt ? wxString(L"ricevuta") : wxString(L"sezione pagamento");
 }
 
-}  // namespace
+// What a bill puts on the paper besides its lines, scissors and code: each text with its font and
+// the rectangle it covers, the blank fields, and why the texts do not fit the layout.
+struct BillPlan {
+    struct Text {
+        FontRole font;
+        wxString text;
+        wxRect area;
+    };
+    std::vector<Text> texts;
+    std::vector<wxRect> fields;
+    wxString misfit;
+};
 
-QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBillData& data,
-                   double pointScale, QrBillDrawn* drawn, bool drawCode) {
-    const QrBill bill = MakeQrSlipBill(l, data);
-    const wxFont title = SlipFont(l.FT_TT, 11, true, pointScale);
-    const wxFont receiptHead = SlipFont(l.FT_RE, 6, true, pointScale);
-    const wxFont receiptText = SlipFont(l.FT_RC, 8, false, pointScale);
-    const wxFont payHead = SlipFont(l.FT_GE, 8, true, pointScale);
-    const wxFont payText = SlipFont(l.FT_GC, 10, false, pointScale);
+// Places the bill's texts by the layout (see PaintQrBill) as m measures them. The painter draws
+// exactly this plan, and the check before printing judges it, so both see the same lines.
+BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const QrBillData& data,
+                  const QrBill& bill) {
+    BillPlan plan;
     const int x0 = r.x, y0 = r.y;
     const bool payable = data.currency == 0 || data.currency == 1;
-    Pen pen{dc, drawn};
-    wxString misfit;
-    auto refuse = [&misfit](const wxString& why) {
-        if (misfit.empty()) misfit = why;
+    auto text = [&plan, &m](FontRole font, const wxString& s, int x, int y) {
+        if (s.empty()) return;
+        plan.texts.push_back({font, s, wxRect(wxPoint(x, y), m.Extent(font, s))});
     };
-
-    dc.SetBackgroundMode(wxTRANSPARENT);
-    dc.SetTextForeground(*wxBLACK);
-    dc.SetPen(*wxBLACK_PEN);
-
-    // Separation lines and scissors.
-    dc.DrawLine(x0, y0 + l.QR_L_O, r.x + r.width, y0 + l.QR_L_O);
-    dc.DrawLine(x0 + l.QR_L_V, y0 + l.QR_L_O, x0 + l.QR_L_V, r.y + r.height);
-    DrawScissors(dc, r, l);
+    auto refuse = [&plan](const wxString& why) {
+        if (plan.misfit.empty()) plan.misfit = why;
+    };
 
     // Right edges of the two parts' texts: the receipt's mirrors the gap between the vertical
     // line and the payment part; the payment part is 148 mm wide from the vertical line, its
@@ -259,16 +257,14 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
         wxString what;
     };
     std::vector<Fixed> fixed;
-    const int titleH = LineHeight(dc, title);
+    const int titleH = m.LineHeight(kTitle);
     if (l.VER_P) {
-        dc.SetFont(title);
         fixed.push_back({wxRect(wxPoint(x0 + l.VER_PR_O, y0 + l.VER_PR_V),
-                                wxSize(dc.GetTextExtent(L"Ricevuta").x, titleH)),
+                                wxSize(m.Width(kTitle, L"Ricevuta"), titleH)),
                          true, L"Ricevuta"});
     }
     if (l.PVR_P && payable) {
-        dc.SetFont(title);
-        const int w = std::max<int>(dc.GetTextExtent(L"Sezione pagamento").x, int(l.DIST_NUM));
+        const int w = std::max<int>(m.Width(kTitle, L"Sezione pagamento"), int(l.DIST_NUM));
         fixed.push_back({wxRect(x0 + l.PVR_O, y0 + l.PVR_V, w, int(l.DIST_DEC + l.DIST_NUM)), false,
                          L"Sezione pagamento"});
     }
@@ -281,34 +277,32 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
     const int xp = x0 + l.PVR_O + l.DIST_NUM + (l.PVR_O - l.QR_L_V);
     struct AmountSection {
         int x, y, right;
-        const wxFont* head;
-        const wxFont* text;
+        FontRole head, text;
         wxSize field;
         bool receipt;
     };
     const AmountSection amountSections[] = {
-        {x0 + int(l.IMP_R_O), y0 + int(l.IMP_R_V), xr, &receiptHead, &receiptText, wxSize(300, 100),
+        {x0 + int(l.IMP_R_O), y0 + int(l.IMP_R_V), xr, kReceiptHead, kReceiptText, wxSize(300, 100),
          true},
-        {x0 + int(l.IMP_G_O), y0 + int(l.IMP_G_V), xp, &payHead, &payText, wxSize(400, 150), false},
+        {x0 + int(l.IMP_G_O), y0 + int(l.IMP_G_V), xp, kPayHead, kPayText, wxSize(400, 150), false},
     };
     if (amountPlaced && payable) {
         const wxString currency = data.currency == 0 ? L"CHF" : L"EUR";
         for (const AmountSection& a : amountSections) {
-            const int h = LineHeight(dc, *a.head);
-            pen.Text(*a.head, L"Valuta", a.x, a.y);
-            pen.Text(*a.head, L"Importo", a.x + 4 * h, a.y);
-            pen.Text(*a.text, currency, a.x, a.y + h);
-            int bottom = a.y + h + LineHeight(dc, *a.text);
+            const int h = m.LineHeight(a.head);
+            text(a.head, L"Valuta", a.x, a.y);
+            text(a.head, L"Importo", a.x + 4 * h, a.y);
+            text(a.text, currency, a.x, a.y + h);
+            int bottom = a.y + h + m.LineHeight(a.text);
             if (!amount.empty()) {
-                pen.Text(*a.text, amount, a.x + 4 * h, a.y + h);
-                dc.SetFont(*a.text);
-                if (a.x + 4 * h + dc.GetTextExtent(amount).x > a.right)
+                text(a.text, amount, a.x + 4 * h, a.y + h);
+                if (a.x + 4 * h + m.Width(a.text, amount) > a.right)
                     refuse(
                         wxString::Format(L"L'importo %s non entra nella sezione importo della %s.",
                                          amount, PartName(a.receipt)));
             } else {
                 const int fx = std::min(a.x + 4 * h, a.right - a.field.x);
-                BlankField(dc, fx, a.y + h + kFieldGap, a.field.x, a.field.y);
+                plan.fields.push_back(wxRect(fx, a.y + h + kFieldGap, a.field.x, a.field.y));
                 bottom = a.y + h + kFieldGap + a.field.y;
             }
             if (a.receipt) {
@@ -316,9 +310,7 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
                 const int acceptAt =
                     amount.empty() ? std::max(a.y + 5 * h, bottom + 20) : a.y + 5 * h;
                 const wxString accept = L"Punto di accettazione";
-                dc.SetFont(*a.head);
-                const int w = dc.GetTextExtent(accept).x;
-                pen.Text(*a.head, accept, xr - w, acceptAt);
+                text(a.head, accept, xr - m.Width(a.head, accept), acceptAt);
                 bottom = acceptAt + h;
             }
             fixed.push_back({wxRect(a.x, a.y, std::max(1, a.right - a.x), bottom - a.y), a.receipt,
@@ -336,20 +328,20 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
         b.y = y0 + int(y);
         b.right = receipt ? xr : xg;
         b.heading = heading;
-        b.head = receipt ? &receiptHead : &payHead;
-        b.text = receipt ? &receiptText : &payText;
-        b.headPitch = LineHeight(dc, *b.head);
-        b.linePitch = LineHeight(dc, *b.text);
+        b.head = receipt ? kReceiptHead : kPayHead;
+        b.text = receipt ? kReceiptText : kPayText;
+        b.headPitch = m.LineHeight(b.head);
+        b.linePitch = m.LineHeight(b.text);
         if (payer && !bill.debtor) b.field = receipt ? wxSize(520, 200) : wxSize(650, 250);
         return b;
     };
-    auto addLines = [&dc](Block& b, const wxString& text) {
-        for (const wxString& line : WrapLines(dc, *b.text, text, b.right - b.x))
+    auto addLines = [&m](Block& b, const wxString& text) {
+        for (const wxString& line : WrapLines(m, b.text, text, b.right - b.x))
             b.lines.push_back(line);
     };
     if (l.VER_P) {
         // Payee: the account line (empty when the layout prints no account), then the creditor.
-        const int rh = LineHeight(dc, receiptHead);
+        const int rh = m.LineHeight(kReceiptHead);
         for (bool receipt : {true, false}) {
             Block b =
                 receipt ? block(true, l.VER_PR_O, l.VER_PR_V + 3 * rh, L"Conto / Pagabile a", false)
@@ -400,16 +392,29 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
             if (shared) b.y = std::max(b.y, above.y + above.Height() + kBlockGap);
         }
     }
-    for (const Block& b : blocks) {
-        pen.Text(*b.head, b.heading, b.x, b.y);
+    for (Block& b : blocks) {
+        // The block as it is drawn: a text that passes the part's right edge does not fit, and
+        // whatever it covers counts for the other tests.
+        const size_t first = plan.texts.size();
+        text(b.head, b.heading, b.x, b.y);
         if (b.field.x > 0) {
-            BlankField(dc, b.x, b.y + b.headPitch + kFieldGap, b.field.x, b.field.y);
+            plan.fields.push_back(wxRect(b.x, b.y + b.headPitch + kFieldGap, b.field.x, b.field.y));
+            b.widest = b.field.x;
         } else {
             int at = b.y + b.headPitch;
             for (const wxString& line : b.lines) {
-                pen.Text(*b.text, line, b.x, at);
+                text(b.text, line, b.x, at);
                 at += b.linePitch;
             }
+        }
+        for (size_t i = first; i < plan.texts.size(); ++i) {
+            const BillPlan::Text& t = plan.texts[i];
+            b.widest = std::max(b.widest, t.area.GetRight() + 1 - b.x);
+            if (t.area.GetRight() + 1 > b.right)
+                refuse(wxString::Format(
+                    L"Nella %s il blocco \u00ab%s\u00bb non entra nello spazio della cedola: "
+                    L"\u00ab%s\u00bb supererebbe il bordo destro della %s.",
+                    PartName(b.receipt), b.heading, t.text, PartName(b.receipt)));
         }
         // Nothing may overprint: a block ends above whatever the layout placed under it, and
         // inside its part of the bill.
@@ -428,15 +433,116 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
                 PartName(b.receipt), b.heading));
     }
 
-    // Receipt title, payment part title and QR code.
-    if (l.VER_P) pen.Text(title, L"Ricevuta", x0 + l.VER_PR_O, y0 + l.VER_PR_V);
-    if (l.PVR_P && payable) {
-        pen.Text(title, L"Sezione pagamento", x0 + l.PVR_O, y0 + l.PVR_V);
-        if (bill.valid && drawCode)
-            DrawQrCode(dc, x0 + l.PVR_O, y0 + l.PVR_V + l.DIST_DEC, int(l.DIST_NUM), bill.payload);
+    // Receipt title and payment part title.
+    if (l.VER_P) text(kTitle, L"Ricevuta", x0 + l.VER_PR_O, y0 + l.VER_PR_V);
+    if (l.PVR_P && payable) text(kTitle, L"Sezione pagamento", x0 + l.PVR_O, y0 + l.PVR_V);
+    return plan;
+}
+
+}  // namespace
+
+QrBill MakeQrSlipBill(const QrSlipLayout& layout, QrBillData data) {
+    data.withAmount = layout.IMP;
+    data.description = layout.MOT_PRN;
+    return MakeQrBill(data);
+}
+
+wxBitmap ImgQR(int size, const wxString& text) {
+    COvQr qr;
+    if (!qr.EncodeText(std::string(text.utf8_str()), COvQr::EccM)) return wxBitmap();
+    const int n = qr.GetSize();
+    if (n <= 0 || size < n) return wxBitmap();
+    wxImage img(size, size, false);
+    FillRect(img, 0, 0, size, size, 255);
+    for (int row = 0; row < n; ++row) {
+        const int y0 = Edge(row, size, n), y1 = Edge(row + 1, size, n);
+        for (int col = 0; col < n; ++col)
+            if (qr.GetModule(col, row))
+                FillRect(img, Edge(col, size, n), y0, Edge(col + 1, size, n), y1, 0);
     }
-    if (drawn) drawn->misfit = misfit;
+    DrawSwissCross(img, size);
+    return wxBitmap(img);
+}
+
+double QrPointScale(int screenPpi) {
+    // The toolkit sizes a font of p points as p * ppi / 72 logical units; a printed point is
+    // 254 / 72 units of 0.1 mm.
+    return screenPpi > 0 ? 254.0 / screenPpi : 254.0 / 96;
+}
+
+QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBillData& data,
+                   double pointScale, QrBillDrawn* drawn, bool drawCode) {
+    const QrBill bill = MakeQrSlipBill(l, data);
+    const BillFonts fonts(l, pointScale);
+    DcMeasure measure(dc, fonts);
+    const BillPlan plan = PlanBill(measure, r, l, data, bill);
+
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetPen(*wxBLACK_PEN);
+
+    // Separation lines and scissors.
+    dc.DrawLine(r.x, r.y + l.QR_L_O, r.x + r.width, r.y + l.QR_L_O);
+    dc.DrawLine(r.x + l.QR_L_V, r.y + l.QR_L_O, r.x + l.QR_L_V, r.y + r.height);
+    DrawScissors(dc, r, l);
+
+    for (const wxRect& f : plan.fields) BlankField(dc, f);
+    for (const BillPlan::Text& t : plan.texts) {
+        dc.SetFont(fonts.font[t.font]);
+        dc.DrawText(t.text, t.area.GetPosition());
+        if (drawn) drawn->texts.push_back({t.text, t.area});
+    }
+    const bool payable = data.currency == 0 || data.currency == 1;
+    if (l.PVR_P && payable && bill.valid && drawCode)
+        DrawQrCode(dc, r.x + l.PVR_O, r.y + l.PVR_V + l.DIST_DEC, int(l.DIST_NUM), bill.payload);
+    if (drawn) drawn->misfit = plan.misfit;
     return bill;
+}
+
+struct QrBillFitCheck::Measure : TextMeasure {
+    // Measured as a 300 dpi printout measures: a unit of 0.1 mm, the fonts at their printed size.
+    Measure(const QrSlipLayout& l) : bitmap(16, 16, 24), dc(bitmap), fonts(l, Scale(dc)) {}
+    static double Scale(wxMemoryDC& dc) {
+        const double scale = 300.0 / 254;
+        dc.SetUserScale(scale, scale);
+        return QrPointScale(kPrintFontPpi) * DeviceFontScale(dc);
+    }
+    wxSize Extent(FontRole font, const wxString& text) override {
+        auto found = known[font].find(text);
+        if (found != known[font].end()) return found->second;
+        Use(font);
+        const wxSize size = dc.GetTextExtent(text);
+        known[font].emplace(text, size);
+        return size;
+    }
+    int LineHeight(FontRole font) override {
+        if (heights[font] < 0) {
+            Use(font);
+            heights[font] = dc.GetCharHeight();
+        }
+        return heights[font];
+    }
+    void Use(FontRole font) {
+        if (current == font) return;
+        dc.SetFont(fonts.font[font]);
+        current = font;
+    }
+
+    wxBitmap bitmap;
+    wxMemoryDC dc;
+    BillFonts fonts;
+    int current = -1;
+    int heights[kFontRoles] = {-1, -1, -1, -1, -1};
+    std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> known[kFontRoles];
+};
+
+QrBillFitCheck::QrBillFitCheck(const QrSlipLayout& layout, const wxSize& paperSize)
+    : m_layout(layout), m_paper(paperSize), m_measure(std::make_unique<Measure>(layout)) {}
+
+QrBillFitCheck::~QrBillFitCheck() = default;
+
+wxString QrBillFitCheck::Misfit(const QrBill& bill, const QrBillData& data) {
+    return PlanBill(*m_measure, wxRect(wxPoint(0, 0), m_paper), m_layout, data, bill).misfit;
 }
 
 namespace {
@@ -451,6 +557,26 @@ wxString MmText(long tenths) {
 
 }  // namespace
 
+namespace {
+
+// Why the bill of the layout does not lie on a sheet of paper (0.1 mm), which the reason names as
+// sheet; slack is how far the bill may pass the sheet's edges (a paper reported in whole points).
+wxString OffPaper(const QrSlipLayout& l, const wxSize& paper, long slack, const wxString& sheet) {
+    if (l.QR_L_O < 0 || l.QR_L_O + kBillHeight > paper.y + slack)
+        return wxString::Format(
+            L"La QR-fattura della cedola non sta %s: sotto la linea di separazione orizzontale (a "
+            L"%s mm dall'alto) servono 105 mm.",
+            sheet, MmText(l.QR_L_O));
+    if (l.QR_L_V <= 0 || l.QR_L_V + kPaymentWidth > paper.x + slack)
+        return wxString::Format(
+            L"La QR-fattura della cedola non sta %s: a destra della linea di separazione "
+            L"verticale (a %s mm da sinistra) servono 148 mm.",
+            sheet, MmText(l.QR_L_V));
+    return wxString();
+}
+
+}  // namespace
+
 wxString QrLayoutProblem(const QrSlipLayout& l, const wxSize& paper) {
     if (l.PVR_P && l.DIST_NUM <= 0)
         return L"La cedola non indica la dimensione del codice QR "
@@ -460,28 +586,20 @@ wxString QrLayoutProblem(const QrSlipLayout& l, const wxSize& paper) {
             L"La cedola stamperebbe un codice QR di %s mm (\"Dimensione immagine [QR]\" %ld): "
             L"il codice QR della QR-fattura misura 46 mm (%ld).",
             MmText(l.DIST_NUM), l.DIST_NUM, kQrCodeSize);
-    if (l.QR_L_O < 0 || l.QR_L_O + kBillHeight > paper.y)
-        return wxString::Format(
-            L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: sotto la linea di "
-            L"separazione orizzontale (a %s mm dall'alto) servono 105 mm.",
-            MmText(paper.x), MmText(paper.y), MmText(l.QR_L_O));
-    if (l.QR_L_V <= 0 || l.QR_L_V + kPaymentWidth > paper.x)
-        return wxString::Format(
-            L"La QR-fattura della cedola non sta sul foglio di %s x %s mm: a destra della linea "
-            L"di separazione verticale (a %s mm da sinistra) servono 148 mm.",
-            MmText(paper.x), MmText(paper.y), MmText(l.QR_L_V));
-    return wxString();
+    return OffPaper(
+        l, paper, 0,
+        wxString::Format(L"sul foglio di %s x %s mm", MmText(paper.x), MmText(paper.y)));
 }
 
-wxString QrBillMisfit(const QrSlipLayout& layout, const QrBillData& data, const wxSize& paper) {
-    // Measured as a 300 dpi printout measures: a unit of 0.1 mm, the fonts at their printed size.
-    wxBitmap bmp(16, 16, 24);
-    wxMemoryDC dc(bmp);
-    const double scale = 300.0 / 254;
-    dc.SetUserScale(scale, scale);
-    QrBillDrawn drawn;
-    PaintQrBill(dc, wxRect(wxPoint(0, 0), paper), layout, data,
-                QrPointScale(kPrintFontPpi) * DeviceFontScale(dc), &drawn, false);
-    dc.SelectObject(wxNullBitmap);
-    return drawn.misfit;
+wxString QrPaperProblem(const QrSlipLayout& l, const wxSize& paper) {
+    // A paper reported in whole points or pixels may come out a little smaller than it is.
+    constexpr long kSlack = 10;
+    const wxString why =
+        OffPaper(l, paper, kSlack,
+                 wxString::Format(L"sul foglio scelto per la stampa, di %s x %s mm",
+                                  MmText(paper.x), MmText(paper.y)));
+    if (why.empty()) return why;
+    return why +
+           L" La QR-fattura si stampa nelle sue misure, senza riduzioni: scegliere un foglio "
+           L"su cui sta.";
 }
