@@ -36,6 +36,10 @@ bool DocLineAmount(double quantity, double price, double discount, bool roundFra
     Exact q, p, d;
     if (!FromDouble(quantity, &q) || !FromDouble(price, &p) || !FromDouble(discount, &d))
         return false;
+    // A price or quantity beyond the bound is not held to the centime by the body and the
+    // columns: it is refused even when the amount it makes lies within.
+    long long typed = 0;
+    if (!ToCents(q, &typed) || !ToCents(p, &typed)) return false;
     const Exact net = Sub(p, Percent(p, d));
     const Exact amount = q.units != 0 ? Mul(q, net) : net;
     long long c = 0;

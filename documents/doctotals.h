@@ -40,8 +40,8 @@ bool DocRoundsFrancs(const KobPanelData& data);
 
 // The amount of one line in whole cents: quantity x (price - price / 100 x discount), or the
 // discounted price alone when the quantity is 0; rounded half away from zero to cents and, when
-// roundFrancs, to 5 centimes. False (*cents untouched) when a value or the amount is beyond the
-// bound of whole cents (money::kMaxCents).
+// roundFrancs, to 5 centimes. False (*cents untouched) when the quantity, the price or the amount
+// is beyond the bound of amounts (money::kMaxCents).
 bool DocLineAmount(double quantity, double price, double discount, bool roundFrancs,
                    long long* cents);
 // DocLineAmount; an amount beyond the bound gives +-money::kMaxCents.

@@ -5,6 +5,7 @@
 #include "sqlvox.h"
 
 const wxString KOB_DB_ERROR = L"Impossibile eseguire l'operazione sul database!";
+const wchar_t KOB_TOO_LARGE[] = L"Importo troppo grande: il valore non é stato accettato!";
 const wxString KOB_SAVE_QUESTION =
     L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
 const wxString KOB_SAVE_FAILED = L"Impossibile salvare il documento!";

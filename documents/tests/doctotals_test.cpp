@@ -415,7 +415,10 @@ TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
         {"a price of 10^17", {T1(L"1", L"100000000000000000")}},
         {"a price no amount can be", {T1(L"1", L"1e30")}},
         {"two lines whose sum passes the bound",
-         {T1(L"1", L"90000000000000000"), T1(L"1", L"5000000000000000")}},
+         {T1(L"1", L"9000000000000"), T1(L"1", L"1000000000000")}},
+        {"a price a double does not hold to the centime, on a small quantity",
+         {T1(L"0.01", L"99999999999999.99")}},
+        {"a quantity beyond the bound", {T1(L"10000000000000", L"0.01")}},
     };
     for (const Refused& r : refused) {
         const DocTotals t = ComputeDocTotals(data, r.lines, false);
@@ -424,13 +427,13 @@ TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
     }
 
     // Large but within the bound: counted, to the cent.
-    const DocTotals big = ComputeDocTotals(data, {T1(L"1", L"1000000000000000")}, true);
+    const DocTotals big = ComputeDocTotals(data, {T1(L"1", L"9999999999999.95")}, true);
     EXPECT_FALSE(big.tooLarge);
-    EXPECT_EQ("1000000000000000.00", Utf8(big.totaleText));
+    EXPECT_EQ("9999999999999.95", Utf8(big.totaleText));
     const DocTotals bigger =
-        ComputeDocTotals(data, {T1(L"1", L"90000000000000000"), T1(L"1", L"0.05")}, false);
+        ComputeDocTotals(data, {T1(L"1", L"9000000000000"), T1(L"1", L"999999999999.99")}, false);
     EXPECT_FALSE(bigger.tooLarge);
-    EXPECT_EQ("90000000000000000.05", Utf8(bigger.totaleText));
+    EXPECT_EQ("9999999999999.99", Utf8(bigger.totaleText));
 
     // The line amount of a letter's merge field never wraps either.
     EXPECT_EQ(money::kMaxCents, DocLineAmountCents(999999, 99999999999999, 0, false));

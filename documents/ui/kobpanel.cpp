@@ -31,7 +31,7 @@ const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
-const wchar_t kTooLarge[] = L"Importo troppo grande: il valore non é stato accettato!";
+const wchar_t* const kTooLarge = KOB_TOO_LARGE;
 const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: la connessione ripristinata porta a un "
     L"database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "

@@ -275,9 +275,9 @@ void CntPanel::Totali() {
 }
 
 void CntPanel::ShowTotals(const CntListTotals& t) {
-    const long long values[] = {t.ivaDare, t.ivaAvere, t.IvaSaldo(), t.dare, t.avere, t.Saldo()};
+    const money::Total values[] = {t.ivaDare, t.ivaAvere, t.IvaSaldo(), t.dare, t.avere, t.Saldo()};
     for (int i = 0; i < 6; ++i)
-        Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(TextOfCents(values[i]) + " ");
+        Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(TextOfTotal(values[i]) + " ");
 }
 
 void CntPanel::WriteTXT() {
