@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "archive.h"
 #include "dbconfig.h"
 #include "dblogin.h"
 #include "dlgallegati.h"
@@ -27,6 +28,7 @@
 #include "dlgapririf.h"
 #include "dlgdettagli.h"
 #include "dlgprop.h"
+#include "docdelete.h"
 #include "docpanel.h"
 #include "docseed.h"
 #include "fogpanel.h"
@@ -37,6 +39,7 @@
 #include "ovgrid.h"
 #include "schemaprompt.h"
 #include "secretstore.h"
+#include "sheetstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -544,6 +547,40 @@ TEST_F(DocCommands, FailedDeleteRemovesNothingAndKeepsTheDocumentOpen) {
     EXPECT_EQ(Count(H(), "RIC_001"), 1);
     EXPECT_EQ(Editor()->m_Data.NKOB, 26);
     EXPECT_TRUE(Editor()->m_bModified);
+}
+
+TEST_F(DocCommands, DeleteOfADocumentOrSheetGoneMeanwhileIsToldNotDone) {
+    void* other = db->Connect();  // another workstation
+    OpenByNumber("1.1A");
+    // It archives the document, paid meanwhile, while the editor shows it.
+    kobtest::Exec(other, "update DOC_001 set PAGATO=true where NKOB=26");
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    const CArchiveResult archived = ArchivePaidDocuments(
+        other, 1, 0, wxDateTime(1, wxDateTime::Jan, 2024), wxDateTime(31, wxDateTime::Dec, 2024));
+    ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    kobtest::Yield();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, kDocumentGone);
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where NKOB=26"), 1);
+    EXPECT_EQ(Count(H(), docseed::Table("CNT", archived.archiveRif)), 1);
+
+    // It deletes the sheet the sheet page shows.
+    ShowPage(PAGE_FOGLIO);
+    OpenByNumber("2A");
+    ASSERT_EQ(DeleteSheet(other, 42), DbWrite::Done);
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_CANCELLA);
+    kobtest::Yield();
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, kSheetGone);
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 42);
+    CSqlVox::Close(other);
 }
 
 TEST_F(DocCommands, SheetDeleteRemovesItsRow) {
