@@ -501,6 +501,13 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
                         "select CLIENTE||'|'||CONCERNE||'|'||PRINTER from DOC_001 where NKOB=26"),
         "Altro SA|Loro|false");
     EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"), "");
+    // Nor are their reminders or attachments shown for it.
+    for (int command : {ID_PROPRIETA, ID_ALLEGATI}) {
+        answers.Clear();
+        Command(command);
+        ASSERT_EQ(answers.Seen().size(), 1u) << command;
+        EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND) << command;
+    }
     CSqlVox::Close(m_pSQL);
     m_pSQL = H();
 }
