@@ -729,13 +729,17 @@ TEST_F(DocCommands, DeleteOfADocumentOrSheetGoneMeanwhileIsToldNotDone) {
     const CArchiveResult archived = ArchivePaidDocuments(
         other, 1, 0, wxDateTime(1, wxDateTime::Jan, 2024), wxDateTime(31, wxDateTime::Dec, 2024));
     ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
-    answers.Clear();
-    answers.PushResult(wxID_YES);
-    Command(ID_CANCELLA);
-    kobtest::Yield();
-    ASSERT_EQ(answers.Seen().size(), 2u);
-    EXPECT_EQ(answers.Seen()[1].message, kDocumentGone);
-    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    // The delete, confirmed, tells the user the text gone.
+    auto deleteTells = [this](const wxString& gone) {
+        answers.Clear();
+        answers.PushResult(wxID_YES);
+        Command(ID_CANCELLA);
+        kobtest::Yield();
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, gone);
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    };
+    deleteTells(kDocumentGone);
     EXPECT_EQ(Editor()->m_Data.NKOB, 26);
     EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where NKOB=26"), 1);
     EXPECT_EQ(Count(H(), docseed::Table("CNT", archived.archiveRif)), 1);
@@ -744,12 +748,7 @@ TEST_F(DocCommands, DeleteOfADocumentOrSheetGoneMeanwhileIsToldNotDone) {
     ShowPage(PAGE_FOGLIO);
     OpenByNumber("2A");
     ASSERT_EQ(DeleteSheet(other, 42), DbWrite::Done);
-    answers.Clear();
-    answers.PushResult(wxID_YES);
-    Command(ID_CANCELLA);
-    kobtest::Yield();
-    ASSERT_EQ(answers.Seen().size(), 2u);
-    EXPECT_EQ(answers.Seen()[1].message, kSheetGone);
+    deleteTells(kSheetGone);
     EXPECT_EQ(Sheet()->m_Data.NKOB, 42);
     CSqlVox::Close(other);
 }
