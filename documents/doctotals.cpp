@@ -49,13 +49,16 @@ struct StoredFigures {
     bool sumKnown = false;  // false when a stored amount is beyond the bound
 };
 
+// True when stored is data as it was read or last saved.
+bool IsStoredForm(const KobPanelData& data, const KobPanelData* stored) {
+    return stored && stored->NKOB != 0 && stored->NKOB == data.NKOB && stored->RIF == data.RIF &&
+           stored->FORMATO == data.FORMATO;
+}
+
 // The stored figures of data, or false when stored is not data's own stored form.
 bool ReadStoredFigures(const KobPanelData& data, const KobPanelData* stored,
                        const DocLayout* layout, bool roundFrancs, StoredFigures* figures) {
-    if (!stored || !layout || stored->NKOB == 0 || stored->NKOB != data.NKOB ||
-        stored->RIF != data.RIF || stored->FORMATO != data.FORMATO) {
-        return false;
-    }
+    if (!layout || !IsStoredForm(data, stored)) return false;
     money::Exact sum;
     bool known = true;
     for (const DocBodyLine& line : DecodeDocBody(stored->CONTENUTO, layout->columns)) {
@@ -142,7 +145,11 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
                            bool roundFrancs, const KobPanelData* stored) {
     using namespace money;
     DocTotals totals;
-    if (!data.CALCOLA) return totals;
+    if (!data.CALCOLA) {
+        // Nothing is computed, and a stored document keeps the total it was stored with.
+        if (IsStoredForm(data, stored)) totals.totale = stored->TOTALE;
+        return totals;
+    }
     totals.computed = true;
     auto refuse = [] {
         DocTotals refused;

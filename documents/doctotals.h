@@ -18,7 +18,8 @@
 
 struct DocTotals {
     // false when the document does not compute (CALCOLA off): the amount cells stay as typed,
-    // the four texts are empty and SOMMA and TOTALE are 0.
+    // the four texts are empty and SOMMA is 0, and TOTALE too unless the document was stored
+    // with a total (ComputeDocTotals).
     bool computed = false;
     // The amount of each line, in line order, to be written into the layout's amount column;
     // empty when not computed or when FORMATO has no layout.
@@ -74,7 +75,9 @@ bool DocTypedAmount(double typed, double* rounded);
 // line serves one line, in order; an empty or unreadable amount cell stores nothing), and while
 // the sum of the line amounts, the document discount, the VAT rate and its inclusion and the
 // postage are those stored, the total is the stored TOTALE and the amount due follows from it.
-// Every other line is computed, and the total follows from the amounts shown.
+// Every other line is computed, and the total follows from the amounts shown. A stored document
+// that does not compute keeps its stored TOTALE (written by the program that reads scanned slips,
+// for one).
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
                            bool roundFrancs, const KobPanelData* stored = nullptr);
 

@@ -501,6 +501,17 @@ TEST(DocTotals, DocumentsThatDoNotComputeShowNothing) {
     EXPECT_EQ(0.0, t.somma);
     EXPECT_EQ(0.0, t.totale);
     EXPECT_TRUE(t.netto.empty() && t.iva.empty() && t.totaleText.empty() && t.daPagare.empty());
+
+    // Saved with a total, as a scanned bill is: the total stays, and nothing is shown either.
+    data.RIF = 5;
+    data.NKOB = 3;
+    data.TOTALE = 250.4;
+    const KobPanelData stored = data;
+    const DocTotals kept = ComputeDocTotals(data, {T1(L"1", L"10", L"")}, true, &stored);
+    EXPECT_FALSE(kept.computed);
+    EXPECT_EQ(25040, Cents(kept.totale));
+    EXPECT_EQ(0.0, kept.somma);
+    EXPECT_TRUE(kept.totaleText.empty() && kept.daPagare.empty());
 }
 
 TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {

@@ -413,6 +413,21 @@ TEST_F(KobPanelDocTest, AStoredDocumentShowsAndKeepsTheFiguresItWasStoredWith) {
     EXPECT_TRUE(answers.Seen().empty());
 }
 
+// A bill of a type that does not compute its totals, saved with its total as a scanned bill is:
+// opened and saved again from the editor, it keeps that total.
+TEST_F(KobPanelDocTest, ADocumentThatDoesNotComputeKeepsItsStoredTotal) {
+    Exec(
+        "insert into DOC_005 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,IVA,VALUTA,"
+        "TERMINE,CONTENUTO) values (3,2,'Idraulica Sud SA','2024-02-01',250.4,0,false,false,0,0,"
+        "30,E'0\\n0\\n0\\n\\n0\\n\\n0\\n\\n0\\n250.40\\n0\\n\\n0\\n\\n')");
+    ASSERT_TRUE(panel->ReadDocument(5, 3));
+    EXPECT_EQ(25040, money::Cents(panel->m_Data.TOTALE));
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_INFO))->SetValue(L"Fattura 7781");
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ("250.40 Fattura 7781",
+              Scalar("select to_char(TOTALE,'FM9990.00')||' '||INFO from DOC_005 where NKOB=3"));
+}
+
 TEST_F(KobPanelDocTest, ADocumentThatCannotBeOpenedLeavesACleanNewDocument) {
     panel->NewDocument();
     Customer(1, L"Rossi");
