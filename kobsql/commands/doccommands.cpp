@@ -50,6 +50,10 @@ const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: in quello connesso ora lo stesso numero "
     L"appartiene a un altro documento.";
 
+// Asked after a save that another workstation's changes refused.
+const wchar_t kReloadQuestion[] =
+    L"\n\nRicaricare il documento così com'è salvato ora? Le modifiche fatte qui andranno perse.";
+
 // The list grid of the documents page and the article grid of the warehouse page.
 const int kDocListGrid = 6012;
 const int kArticleGrid = 5999;
@@ -178,8 +182,17 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
-                KobError(KobSaveFailedText(m_pKobPanel->LastSaveError()), this);
-                return;
+                const wxString text = KobSaveFailedText(m_pKobPanel->LastSaveError());
+                if (!m_pKobPanel->LastSaveConflict()) {
+                    KobError(text, this);
+                    return;
+                }
+                // Changed on another workstation: the user keeps the changes made here, or
+                // takes the document as it is stored now.
+                if (!KobAsk(text + kReloadQuestion, this)) return;
+                const long rif = m_pKobPanel->m_Data.RIF;
+                const long nkob = m_pKobPanel->m_Data.NKOB;
+                m_pKobPanel->ReadDocument(rif, nkob);
             }
             SetTitle(m_pKobPanel->GetDocumentName());
             break;
@@ -338,7 +351,9 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
-        // The articles of the editor's lines, in line order and with repeats.
+        // The articles of the editor's lines, in line order and with repeats; a code still being
+        // typed counts.
+        m_pKobPanel->TakeInput();
         CDlgDettagli dlg(this);
         OVGrid* grid = m_pKobPanel->Grid();
         for (int i = 0; grid && i < grid->GetLine(); ++i) {
@@ -500,6 +515,17 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
+    // The preview shows what the user typed up to now.
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR:
+            m_pKobPanel->TakeInput();
+            break;
+        case PAGE_FOGLIO:
+            m_pFogPanel->TakeInput();
+            break;
+        default:
+            break;
+    }
     PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
 }
 

@@ -533,14 +533,31 @@ TEST_F(MainFrame, SavedDocumentListsOnlyItsTypeOrIsReplacedWhenTheTypeIsGone) {
     EXPECT_TRUE(editor->m_bModified);
     EXPECT_EQ(newDocuments, 0);
 
+    // Its type gone: a new document is queued. A modified document keeps its type and number
+    // until the user, asked about its changes, lets it go.
     Exec(m_pSQL, "delete from Documenti where RIF=14");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    frame->UpdateListDoc();
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Vecchie"}));
+    EXPECT_EQ(editor->m_Data.RIF, 14);
+    EXPECT_EQ(editor->m_Data.NKOB, 3);
+    kobtest::Yield();
+    EXPECT_EQ(newDocuments, 1);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_QUESTION);
+    EXPECT_EQ(editor->m_Data.NKOB, 3);
+    EXPECT_TRUE(editor->m_bModified);
+
+    // Without changes it is dropped.
+    editor->m_bModified = false;
     frame->UpdateListDoc();
     EXPECT_EQ(EditorTypes()->GetCount(), 0u);
     EXPECT_EQ(editor->m_Data.RIF, 0);
     EXPECT_EQ(editor->m_Data.NKOB, 0);
-    EXPECT_FALSE(editor->m_bModified);
     kobtest::Yield();
-    EXPECT_EQ(newDocuments, 1);
+    EXPECT_EQ(newDocuments, 2);
+    EXPECT_EQ(answers.Seen().size(), 1u);
 }
 
 TEST_F(MainFrame, BarcodeSettingIsReadAtStartAndWrittenAtTheEnd) {
