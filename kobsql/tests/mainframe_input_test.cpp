@@ -270,7 +270,8 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
         EXPECT_EQ(Stored("CONCERNE"), subject);
         EXPECT_FALSE(editor->m_bModified);
     }
-    EXPECT_EQ(Stored("SCONTO::numeric(5,2)||'|'||TOTALE::numeric(12,2)"), "0.00|9999990.00");
+    // Neither refused value reached the row: no discount, the unit price as before.
+    EXPECT_EQ(Stored("SCONTO::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)"), "0.00|10.00");
 }
 
 }  // namespace
