@@ -101,6 +101,13 @@ protected:
         d.CONTENUTO = EncodeDocBody(lines, 6);
         return d;
     }
+    // Saves d and returns the document as an editor reads it back.
+    static KobPanelData SavedAndOpened(KobPanelData* d) {
+        EXPECT_EQ(DocSaveResult::Saved, SaveDocument(h(), d).status);
+        KobPanelData opened;
+        EXPECT_TRUE(LoadDocument(h(), 1, d->NKOB, &opened, nullptr));
+        return opened;
+    }
     // A T1 line: quantity text, article (0 none), unloaded mark.
     static DocBodyLine Line(const wchar_t* quantity, long article, long extra = 0) {
         DocBodyLine line;
@@ -374,10 +381,8 @@ TEST_F(DocStoreTest, AnUpdateWritesThePropertiesOnlyWhereTheEditorChangedThem) {
     d.TERMINE = 30;
     d.TIPOPAG = L"30 giorni netto";
     d.PAGCNT = L"010001234";
-    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    const KobPanelData opened = SavedAndOpened(&d);
     const std::string nkob = std::to_string(d.NKOB);
-    KobPanelData opened;
-    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &opened, nullptr));
     KobPanelData editor = opened;
 
     void* other = kobtest::Db().Connect();
@@ -508,10 +513,8 @@ TEST_F(DocStoreTest, ASaveWritesOnlyWhatTheEditorChangedAndNeverOverAnotherWorks
         d.TIPOPAG = L"30 giorni netto";
         d.VIA = L"Via Lago 1";
         d.TOTALE = 100;
-        ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+        const KobPanelData opened = SavedAndOpened(&d);
         const std::string nkob = std::to_string(d.NKOB);
-        KobPanelData opened;
-        ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &opened, nullptr));
         KobPanelData editor = opened;
 
         void* other = kobtest::Db().Connect();
@@ -541,11 +544,9 @@ TEST_F(DocStoreTest, ASaveWritesOnlyWhatTheEditorChangedAndNeverOverAnotherWorks
 // what others changed since.
 TEST_F(DocStoreTest, ARefusedSaveUnloadsNothingAndTheEditorsOwnSaveIsNoConflict) {
     KobPanelData d = Invoice({Line(L"3", 42)});
-    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    KobPanelData opened = SavedAndOpened(&d);
     EXPECT_EQ(7, Stock(42));
     const std::string where = " from DOC_001 where NKOB=" + std::to_string(d.NKOB);
-    KobPanelData opened;
-    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &opened, nullptr));
 
     KobPanelData editor = opened;
     std::vector<DocBodyLine> lines = DecodeDocBody(editor.CONTENUTO, 6);
