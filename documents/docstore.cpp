@@ -241,10 +241,6 @@ bool UnloadStock(CSqlVox& q, KobPanelData* data, int* unloaded) {
     return true;
 }
 
-// The text of a save that found no row to update.
-const wchar_t kDocumentGone[] =
-    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
-    L"un'altra postazione.";
 // The text of a save refused because another workstation changed the same data; the captions of
 // the groups follow.
 const wchar_t kDocumentChanged[] =
@@ -361,6 +357,10 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 }
 
 }  // namespace
+
+const wchar_t kDocumentGone[] =
+    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
+    L"un'altra postazione.";
 
 bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows) {
     rows->clear();
