@@ -17,9 +17,7 @@
 #include <wx/radiobut.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "cedstore.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "fontmetrics.h"
 #include "printcmd.h"
 #include "qrbill.h"
 #include "qrpaint.h"
@@ -85,26 +84,6 @@ wxRect FirstGlyph(const wxImage& img, const wxRect& line) {
     }
     return DarkBox(img, wxRect(line.x, line.y, x - line.x, line.height));
 }
-
-// Cap height over em of a TrueType font, read from its OS/2 and head tables.
-double CapHeightPerEm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&f](size_t at) { return (unsigned(uint8_t(f[at])) << 8) | uint8_t(f[at + 1]); };
-    auto u32 = [&](size_t at) { return (u16(at) << 16) | u16(at + 2); };
-    if (f.size() < 12) return 0;
-    size_t head = 0, os2 = 0;
-    for (unsigned i = 0, n = u16(4); i < n; ++i) {
-        const size_t rec = 12 + 16 * i;
-        const std::string tag = f.substr(rec, 4);
-        if (tag == "head") head = u32(rec + 8);
-        if (tag == "OS/2") os2 = u32(rec + 8);
-    }
-    if (!head || !os2 || u16(os2) < 2) return 0;
-    return double(int16_t(u16(os2 + 88))) / u16(head + 18);
-}
-
-const char* const kFontDir = "/usr/share/fonts/truetype/liberation2/";
 
 // The rules a decoded QR-bill payload must pass; empty when it passes, else the first fault.
 std::string PayloadFault(const std::string& utf8) {
@@ -336,8 +315,7 @@ std::vector<std::pair<std::string, Measured>> g_measured;
 
 // The expected cap height in pixels of a text of points in Liberation Sans (regular or bold).
 double CapPixels(double points, bool bold) {
-    const double ratio = CapHeightPerEm(
-        std::string(kFontDir) + (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+    const double ratio = kobtest::LiberationCapPerEm(bold);
     EXPECT_GT(ratio, 0.6) << "Liberation Sans is not installed";
     return points * ratio * kDpi / 72.0;
 }
@@ -510,9 +488,7 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
     printf("\n%-32s %6s %6s %6s %6s %6s %6s | cap height px (pt): 11b 6b 8 8b 10\n", "bill", "code",
            "cross", "black", "payW", "payH", "rcpt");
     auto pt = [](double pixels, bool bold) {
-        return pixels * 72.0 / kDpi /
-               CapHeightPerEm(std::string(kFontDir) +
-                              (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+        return pixels * 72.0 / kDpi / kobtest::LiberationCapPerEm(bold);
     };
     for (const auto& [name, m] : g_measured)
         printf(

@@ -1,0 +1,42 @@
+// Test support: printouts printed the way the program's print command prints them, through the
+// toolkit's GTK printing (its printer device context on the print job's cairo surface), with the
+// job exported to a PDF file instead of sent to a printer: wxPrinter::Print would look for
+// printers and wait for them. The PDF is read back with poppler's pdftoppm and pdftotext.
+#pragma once
+
+#include <wx/cmndata.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class wxPrintout;
+
+namespace kobtest {
+
+// Prints every page of printout into the PDF file pdfPath on the paper, orientation and quality
+// of data, driving the printout as the toolkit's printer does (screen and printer resolutions,
+// page sizes, preparation, pages, end). Empty when it printed; else what failed.
+std::string PrintThroughGtk(wxPrintout& printout, const wxPrintData& data,
+                            const std::string& pdfPath);
+
+// Page `page` (from 1) of the PDF drawn at dpi pixels per inch; not valid when it cannot be.
+wxImage PdfPageImage(const std::string& pdfPath, int page, int dpi);
+
+// A word of a PDF as pdftotext finds it: its page (from 1) and its box in millimetres from the
+// top left corner of the paper (the box of the font's ascent and descent, not of the ink).
+struct PdfWord {
+    int page = 0;
+    wxString text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double Width() const { return right - left; }
+    double Height() const { return bottom - top; }
+};
+std::vector<PdfWord> PdfWords(const std::string& pdfPath);
+
+// The words of a phrase as one box: the first run of consecutive words on one page and line
+// that spell it (blanks between words ignored); a box with page 0 when it is not there.
+PdfWord PdfPhrase(const std::vector<PdfWord>& words, const wxString& phrase);
+
+}  // namespace kobtest
