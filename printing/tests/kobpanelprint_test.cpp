@@ -860,27 +860,27 @@ TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
         }
         EXPECT_TRUE(img.SaveFile(path, wxBITMAP_TYPE_PNG));
     };
-    // The logo at X + 100, Y + 50: the letterhead's area reaches to the right margin (as wide as
-    // the left one, X = 125) and down to the table (Y + 900).
+    // The logo at X + 100, Y + 50: its room ends where the customer's address begins (X + 1125,
+    // Y + 400) and where the document's own lines begin (Y + 705).
     const int X = 125, Y = 185;
-    const int roomW = 2100 - X - (X + 100), roomH = 900 - 50;
+    const int toAddress = 400 - 50, toData = 705 - 50;
     struct Case {
         const char* what;
         std::string file;
         double w, h;  // expected size in 0.1 mm
     };
     const Case cases[] = {
-        {"600 px at 72 dpi: wider than the page, scaled down", tmp.File("l72.png"), roomW,
-         roomW / 3.0},
-        {"600 px at 96 dpi in a BMP, read exactly", tmp.File("l96.bmp"), 600 * 254 / 96.0,
-         200 * 254 / 96.0},
+        {"600 px at 72 dpi: scaled down to end above the address", tmp.File("l72.png"),
+         toAddress * 3.0, toAddress},
+        {"300 px at 96 dpi in a BMP, read exactly", tmp.File("l96.bmp"), 300 * 254 / 96.0,
+         100 * 254 / 96.0},
         {"600 px at 300 dpi", tmp.File("l300.png"), 600 * 254 / 300.0, 200 * 254 / 300.0},
         {"no resolution: one pixel per 0.1 mm", tmp.File("lnone.png"), 600, 200},
-        {"tall, no resolution: as high as the area", tmp.File("tall.png"), 300.0 * roomH / 1500,
-         roomH},
+        {"tall, no resolution: as high as the room above the document's lines",
+         tmp.File("tall.png"), 300.0 * toData / 1500, toData},
     };
     pngAt(cases[0].file, 600, 200, 72);
-    bmpAt(cases[1].file, 600, 200, 3780);
+    bmpAt(cases[1].file, 300, 100, 3780);
     pngAt(cases[2].file, 600, 200, 300);
     pngAt(cases[3].file, 600, 200, 0);
     pngAt(cases[4].file, 300, 1500, 0);
@@ -916,6 +916,93 @@ TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
         EXPECT_NEAR((X + 100 + k.w) * px, right + 1, 3);
         EXPECT_NEAR((Y + 50 + k.h) * px, bottom + 1, 3);
         EXPECT_LT(right, img.GetWidth() - 1);
+    }
+}
+
+// The customer's address and the document's own lines as drawn (their marks), and how many
+// pixels of the logo's blue lie on them; the address's lines read back by OCR.
+struct ClearOfTheLogo {
+    int logoPixelsOnText = 0;
+    std::string address;
+};
+
+bool LogoBlue(const wxImage& img, int x, int y) {
+    return img.GetBlue(x, y) > 100 && img.GetRed(x, y) < 60 && img.GetGreen(x, y) < 60;
+}
+
+ClearOfTheLogo LookUnderTheLogo(const wxImage& image, double scale,
+                                const std::vector<DocPrintMark>& marks,
+                                const std::string& ocrPath) {
+    ClearOfTheLogo out;
+    static const wchar_t* const lines[] = {
+        L"Spettabile",    L"Rossi Costruzioni SA", L"Ufficio tecnico",     L"Via Lago 1",
+        L"6600 Locarno",  L"Ordine 4471",          L"CHE-123.456.789 IVA", L"Fattura N° 01.00001A",
+        L"Pagina 1 di 1", L"Data: 15.03.2025"};
+    wxRect address;
+    for (const DocPrintMark& m : marks) {
+        if (m.kind != DocPrintMark::TEXT || m.page != 1) continue;
+        const auto line = std::find(std::begin(lines), std::end(lines), m.text);
+        if (line == std::end(lines)) continue;
+        const wxRect r =
+            wxRect(int(m.rect.x * scale), int(m.rect.y * scale),
+                   int(std::ceil(m.rect.width * scale)), int(std::ceil(m.rect.height * scale)))
+                .Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) out.logoPixelsOnText += LogoBlue(image, x, y);
+        // The first five lines are the address.
+        if (line - std::begin(lines) < 5) address = address.IsEmpty() ? r : address.Union(r);
+    }
+    EXPECT_FALSE(address.IsEmpty()) << "the address was not drawn";
+    if (address.IsEmpty()) return out;
+    const wxImage part = image.GetSubImage(
+        address.Inflate(15, 2).Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight())));
+    EXPECT_TRUE(part.SaveFile(ocrPath, wxBITMAP_TYPE_PNG));
+    out.address = Squeezed(kobtest::RunProgram({"tesseract", ocrPath, "-", "--psm", "6"}).out);
+    return out;
+}
+
+const char* const kAddressRead = "SpettabileRossiCostruzioniSAUfficiotecnicoViaLago16600Locarno";
+
+// A web logo (600 x 200 pixels at 72 dpi: 212 mm wide at its own size) keeps to its room: it
+// ends where the address and the document's own lines begin, scaled down in its proportions.
+TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
+    TempDir tmp;
+    const std::string logo = tmp.File("web.png");
+    wxImage web(600, 200);
+    web.SetRGB(wxRect(0, 0, 600, 200), 0, 0, 160);
+    web.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+    web.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 72);
+    web.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 72);
+    ASSERT_TRUE(web.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(logo));
+    const int X = 125, Y = 185;  // the default origin; the address at X + 1125, Y + 400
+    struct Case {
+        const char* what;
+        long plo, plv;
+        wxSize size;  // expected, in 0.1 mm
+    };
+    const Case cases[] = {
+        {"at the origin: it ends above the address", 0, 0, wxSize(1200, 400)},
+        {"beside the address: it ends above the title and data", 0, 450, wxSize(765, 255)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->Write(L"/Settings/TA_PLO", k.plo);
+        c->Write(L"/Settings/TA_PLV", k.plv);
+        Open(0, SampleLines(0));
+        const Rendered r = RenderDoc(300);
+        std::vector<wxRect> logos;
+        for (const DocPrintMark& m : r.marks)
+            if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+        ASSERT_EQ(1u, logos.size());
+        EXPECT_EQ(wxPoint(X + k.plo, Y + k.plv), logos[0].GetPosition());
+        EXPECT_NEAR(k.size.x, logos[0].width, 1.5);
+        EXPECT_NEAR(k.size.y, logos[0].height, 1.5);
+        const ClearOfTheLogo seen =
+            LookUnderTheLogo(r.pages[0].image, r.pages[0].scale, r.marks, tmp.File("address.png"));
+        EXPECT_EQ(0, seen.logoPixelsOnText);
+        EXPECT_EQ(kAddressRead, seen.address);
     }
 }
 
