@@ -276,6 +276,40 @@ TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
     EXPECT_TRUE(answers.Seen().empty());
 }
 
+// A web logo (600 x 200 pixels at 72 dpi, 212 mm wide at its own size) at the origin is printed
+// smaller, in its proportions, and ends where the addressee's window begins.
+TEST_F(SheetPrint, LogoEndsWhereTheAddressBegins) {
+    const wxString logo = wxFileName::CreateTempFileName("koblogo") + ".png";
+    wxImage web(600, 200);
+    web.SetRGB(wxRect(0, 0, 600, 200), 0, 0, 160);
+    web.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+    web.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 72);
+    web.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 72);
+    ASSERT_TRUE(web.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    wxConfigBase::Get()->Write("/Settings/TA_BMP", logo);
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    wxRemoveFile(logo);
+    const wxImage& page = r.pages[0];
+    const double scale = page.GetWidth() / 2100.0;
+    wxRect blue;
+    for (int y = 0; y < page.GetHeight() / 2; ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            if (page.GetBlue(x, y) > 100 && page.GetRed(x, y) < 60)
+                blue = blue.IsEmpty() ? wxRect(x, y, 1, 1) : blue.Union(wxRect(x, y, 1, 1));
+    ASSERT_FALSE(blue.IsEmpty());
+    // From the origin (125, 185) down to the address at Y + 400: 400 high, 1200 wide.
+    EXPECT_NEAR(125 * scale, blue.x, 2);
+    EXPECT_NEAR(185 * scale, blue.y, 2);
+    EXPECT_NEAR((185 + 400) * scale, blue.GetBottom() + 1, 2);
+    EXPECT_NEAR(1200 * scale, blue.width, 3);
+    // The address is printed beside it, on white paper.
+    const SheetPrintMark* customer = Find(r, "Ditta Rossi SA", 1);
+    ASSERT_NE(nullptr, customer);
+    EXPECT_GT(DarkPixels(page, wxRect(customer->x, customer->y, 200, 30)), 50);
+    EXPECT_GT(customer->y * scale, blue.GetBottom());
+}
+
 TEST_F(SheetPrint, WithoutPageSetupThereAreNoPages) {
     FogPanelPrint printout(L"t", panel, nullptr);
     int a, b, c, d;

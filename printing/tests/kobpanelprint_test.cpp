@@ -29,6 +29,8 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "docpanel.h"
+#include "gtkprint.h"
+#include "inkbox.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
@@ -943,10 +945,11 @@ ClearOfTheLogo LookUnderTheLogo(const wxImage& image, double scale,
         if (m.kind != DocPrintMark::TEXT || m.page != 1) continue;
         const auto line = std::find(std::begin(lines), std::end(lines), m.text);
         if (line == std::end(lines)) continue;
-        const wxRect r =
-            wxRect(int(m.rect.x * scale), int(m.rect.y * scale),
-                   int(std::ceil(m.rect.width * scale)), int(std::ceil(m.rect.height * scale)))
-                .Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+        // The pixels wholly inside the text's box.
+        const int left = int(std::ceil(m.rect.x * scale)), top = int(std::ceil(m.rect.y * scale));
+        const wxRect r = wxRect(left, top, int((m.rect.x + m.rect.width) * scale) - left,
+                                int((m.rect.y + m.rect.height) * scale) - top)
+                             .Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) out.logoPixelsOnText += LogoBlue(image, x, y);
         // The first five lines are the address.
@@ -963,19 +966,40 @@ ClearOfTheLogo LookUnderTheLogo(const wxImage& image, double scale,
 
 const char* const kAddressRead = "SpettabileRossiCostruzioniSAUfficiotecnicoViaLago16600Locarno";
 
-// A web logo (600 x 200 pixels at 72 dpi: 212 mm wide at its own size) keeps to its room: it
-// ends where the address and the document's own lines begin, scaled down in its proportions.
-TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
-    TempDir tmp;
-    const std::string logo = tmp.File("web.png");
+// A logo as a web page has it: 600 x 200 pixels at 72 dpi, all blue; its path.
+wxString WebLogo(const std::string& path) {
     wxImage web(600, 200);
     web.SetRGB(wxRect(0, 0, 600, 200), 0, 0, 160);
     web.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
     web.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 72);
     web.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 72);
-    ASSERT_TRUE(web.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(web.SaveFile(path, wxBITMAP_TYPE_PNG));
+    return wxString::FromUTF8(path);
+}
+
+// The ink of a text drawn at a logical rectangle, on a page drawn at scale pixels per unit.
+wxRect InkOf(const wxImage& image, const wxRect& logical, double scale) {
+    return ink::DarkBox(image,
+                        wxRect(int(logical.x * scale) - 2, int(logical.y * scale) - 2,
+                               int(logical.width * scale) + 4, int(logical.height * scale) + 4));
+}
+
+// The title's capitals, in the bold identification font of 23 of the toolkit's points: an em of
+// 23 * 96 / 72 units of 0.1 mm, of which capitals (no descenders in it) are 0.69 to 0.73.
+void ExpectTitleAtItsSize(const wxRect& ink, double scale) {
+    ASSERT_FALSE(ink.IsEmpty());
+    const double em = 23 * 96 / 72.0;
+    const double cap = ink.height / scale;
+    EXPECT_GT(cap, 0.66 * em);
+    EXPECT_LT(cap, 0.76 * em);
+}
+
+// A web logo (600 x 200 pixels at 72 dpi: 212 mm wide at its own size) keeps to its room: it
+// ends where the address and the document's own lines begin, scaled down in its proportions.
+TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
+    TempDir tmp;
     wxConfigBase* c = wxConfigBase::Get();
-    c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(logo));
+    c->Write(L"/Settings/TA_BMP", WebLogo(tmp.File("web.png")));
     const int X = 125, Y = 185;  // the default origin; the address at X + 1125, Y + 400
     struct Case {
         const char* what;
@@ -1011,25 +1035,9 @@ TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
 TEST_F(PrintTest, TextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
     Open(0, SampleLines(0));
     const Rendered r = RenderDoc(300);
-    // The title in the bold identification font, 23 of the toolkit's points: an em of
-    // 23 * 96 / 72 units of 0.1 mm; its capitals (no descenders in it) are about 0.69 to 0.73 em.
-    const wxRect title = TextAt(r, L"Fattura N° 01.00001A");
-    const double px = 300 / 254.0;
-    const wxRect area(int(title.x * px) - 2, int(title.y * px) - 2, int(title.width * px) + 4,
-                      int(title.height * px) + 4);
-    int top = -1, bottom = -1;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            if (Dark(r.pages[0].image, x, y)) {
-                if (top < 0) top = y;
-                bottom = y;
-                break;
-            }
-    ASSERT_GE(top, 0);
-    const double em = 23 * 96 / 72.0;
-    const double cap = (bottom - top + 1) / px;
-    EXPECT_GT(cap, 0.66 * em);
-    EXPECT_LT(cap, 0.76 * em);
+    ExpectTitleAtItsSize(
+        InkOf(r.pages[0].image, TextAt(r, L"Fattura N° 01.00001A"), r.pages[0].scale),
+        r.pages[0].scale);
     // The line height the painters measure with: about 1.15 em of the body size (28).
     const wxRect customer = TextAt(r, L"Rossi Costruzioni SA");
     EXPECT_NEAR(customer.height, 1.15 * 28 * 96 / 72.0, 3.0);
@@ -1296,6 +1304,66 @@ TEST(PaperOfPage, PaperAndOrientationOfEachPage) {
         EXPECT_EQ(c.paper, p.paper) << c.page << "/" << c.variant;
         EXPECT_EQ(c.orientation, p.orientation) << c.page << "/" << c.variant;
     }
+}
+
+// The print command through the toolkit's GTK printing, the job exported to PDF and drawn again
+// at 300 dpi: the invoice on paper is the one of the 300 dpi memory context (which the tests
+// above pin to the text sizes), its logo clear of the address. This test also runs on a screen
+// scaled to 200 % and under a desktop text scale (the ctest entries kobpanelprint_hidpi_tests and
+// kobpanelprint_textscale_tests).
+TEST_F(PrintCommandTest, TheGtkPrinterPrintsTheInvoiceOfTheMemoryContext) {
+    TempDir tmp;
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_BMP", WebLogo(tmp.File("web.png")));
+    c->Write(L"/Settings/TA_PIO", 1300L);  // the company block beside the logo
+    Open(0, SampleLines(0));
+    const Rendered memory = RenderDoc(300);
+
+    std::vector<DocPrintMark> marks;
+    std::string error;
+    const std::string pdf = tmp.File("invoice.pdf");
+    const PrintRunner gtk = [&](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+        auto* doc = dynamic_cast<KobPanelPrint*>(printout);
+        if (doc) doc->SetTrace(&marks);
+        error = kobtest::PrintThroughGtk(*printout, data, pdf);
+        if (doc) doc->SetTrace(nullptr);
+        PrintResult result;
+        result.ok = error.empty();
+        result.printData = data;
+        return result;
+    };
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(PrintCurrentPage(frame, panel, &printData, &setup, gtk));
+    ASSERT_EQ("", error);
+    EXPECT_TRUE(answers.Seen().empty());
+    const wxImage paper = kobtest::PdfPageImage(pdf, 1, 300);
+    ASSERT_TRUE(paper.IsOk());
+    EXPECT_TRUE(paper.SaveFile(kOutputDir + "/invoice-gtk.png", wxBITMAP_TYPE_PNG));
+    const double scale = 300 / 254.0;  // A4 without margins: one unit is 0.1 mm
+
+    auto drawn = [&marks](const wchar_t* text) {
+        for (const DocPrintMark& m : marks)
+            if (m.kind == DocPrintMark::TEXT && m.page == 1 && m.text == text) return m.rect;
+        ADD_FAILURE() << Utf8(text) << " was not printed";
+        return wxRect();
+    };
+    ExpectTitleAtItsSize(InkOf(paper, drawn(L"Fattura N° 01.00001A"), scale), scale);
+    // The company's name in its own font, the address, a line and the amount due as high and as
+    // wide as on the memory context.
+    const wxString due = Label(ID_KOB_DAPAGARE);
+    for (const wxString& text : {wxString(L"Elettro Ticino SA"), wxString(L"Rossi Costruzioni SA"),
+                                 wxString(L"Cavo elettrico tripolare"), due}) {
+        SCOPED_TRACE(Utf8(text));
+        const wxRect onPaper = InkOf(paper, drawn(text.wc_str()), scale);
+        const wxRect onMemory =
+            InkOf(memory.pages[0].image, TextAt(memory, text), memory.pages[0].scale);
+        ASSERT_FALSE(onMemory.IsEmpty());
+        EXPECT_NEAR(onPaper.height, onMemory.height, 2);
+        EXPECT_NEAR(onPaper.width, onMemory.width, 0.03 * onMemory.width);
+    }
+    const ClearOfTheLogo seen = LookUnderTheLogo(paper, scale, marks, tmp.File("address.png"));
+    EXPECT_EQ(0, seen.logoPixelsOnText);
+    EXPECT_EQ(kAddressRead, seen.address);
 }
 
 TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {
