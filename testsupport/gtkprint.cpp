@@ -257,7 +257,8 @@ std::vector<PdfWord> PdfWords(const std::string& pdfPath) {
     return words;
 }
 
-PdfWord PdfPhrase(const std::vector<PdfWord>& words, const wxString& phrase) {
+std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxString& phrase) {
+    std::vector<PdfWord> found;
     wxString wanted = phrase;
     wanted.Replace(" ", "");
     for (size_t i = 0; i < words.size(); ++i) {
@@ -276,11 +277,12 @@ PdfWord PdfPhrase(const std::vector<PdfWord>& words, const wxString& phrase) {
             box.bottom = std::max(box.bottom, w.bottom);
             if (spelt == wanted) {
                 box.text = phrase;
-                return box;
+                found.push_back(box);
+                break;
             }
         }
     }
-    return PdfWord();
+    return found;
 }
 
 }  // namespace kobtest

@@ -35,8 +35,8 @@ struct PdfWord {
 };
 std::vector<PdfWord> PdfWords(const std::string& pdfPath);
 
-// The words of a phrase as one box: the first run of consecutive words on one page and line
-// that spell it (blanks between words ignored); a box with page 0 when it is not there.
-PdfWord PdfPhrase(const std::vector<PdfWord>& words, const wxString& phrase);
+// Each place a phrase is printed, as one box: the runs of consecutive words on one page and line
+// that spell it (blanks between words ignored), in the order pdftotext reads them.
+std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxString& phrase);
 
 }  // namespace kobtest

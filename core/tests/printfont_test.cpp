@@ -92,10 +92,11 @@ TEST_F(PrintFont, PrintsAtItsSizeThroughTheGtkPrinter) {
         const wxImage image = kobtest::PdfPageImage(pdf, 1, 300);
         ASSERT_TRUE(image.IsOk()) << "pdftoppm";
         EXPECT_NEAR(CapHeightMm(image, 300 / 25.4), ExpectedCapMm(), 0.1);
-        // The words where they were put, as wide as their font.
-        const kobtest::PdfWord word = kobtest::PdfPhrase(kobtest::PdfWords(pdf), kProbe);
-        ASSERT_EQ(1, word.page);
-        EXPECT_NEAR(word.left, kAt.x / 10.0, 0.2);
+        // The words where they were put.
+        const auto found = kobtest::PdfPhrases(kobtest::PdfWords(pdf), kProbe);
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(1, found[0].page);
+        EXPECT_NEAR(found[0].left, kAt.x / 10.0, 0.2);
     }
 }
 
