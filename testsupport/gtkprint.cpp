@@ -285,4 +285,11 @@ std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxStrin
     return found;
 }
 
+double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, double points,
+                  double mmPerUnit) {
+    const std::vector<PdfWord> found = PdfPhrases(words, text);
+    if (found.empty() || points <= 0) return 0;
+    return found[0].Height() / (points * 96 / 72.0 * mmPerUnit);
+}
+
 }  // namespace kobtest

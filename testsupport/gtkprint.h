@@ -39,4 +39,11 @@ std::vector<PdfWord> PdfWords(const std::string& pdfPath);
 // that spell it (blanks between words ignored), in the order pdftotext reads them.
 std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxString& phrase);
 
+// The height of the first place text is printed, in ems of a font of `points` of the toolkit's
+// points on a page whose logical unit is mmPerUnit millimetres (such a font has an em of
+// points * 96 / 72 units); 0 when the text is not printed. A word's box is its font's line, 1.1
+// to 1.2 em for the fonts of the printouts.
+double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, double points,
+                  double mmPerUnit = 0.1);
+
 }  // namespace kobtest

@@ -1160,9 +1160,8 @@ TEST_F(MainFrame, BarcodeKeyPreparesTheEditorLineOnlyInBarcodeMode) {
 
 // Every list the main window prints goes through the toolkit's GTK printing (the job exported to
 // PDF) with its text at its size: the header's "Pagina" in the caption font (17 of the toolkit's
-// points) and the print date in the value font (26). A font of p points has an em of p * 96 / 72
-// tenths of a millimetre on these pages; a word's box in the PDF is the font's line, 1.1 to 1.2
-// em. This test also runs on a screen scaled to 200 % (mainframe_hidpi_tests).
+// points) and the print date in the value font (26), on pages of 0.1 mm units. This test also
+// runs on a screen scaled to 200 % (mainframe_hidpi_tests).
 TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     Open();
     kobtest::TempFolder tmp;
@@ -1191,11 +1190,9 @@ TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
         const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
         for (const auto& [text, points] : {std::pair<wxString, int>(L"Pagina", 17), {today, 26}}) {
             SCOPED_TRACE(Utf8(text));
-            const std::vector<kobtest::PdfWord> found = kobtest::PdfPhrases(words, text);
-            ASSERT_FALSE(found.empty());
-            const double em = points * 96 / 72.0 / 10.0;
-            EXPECT_GT(found[0].Height(), 1.05 * em);
-            EXPECT_LT(found[0].Height(), 1.3 * em);
+            const double ems = kobtest::PdfTextEms(words, text, points);
+            EXPECT_GT(ems, 1.05);
+            EXPECT_LT(ems, 1.3);
         }
     }
 }

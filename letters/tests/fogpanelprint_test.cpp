@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "fogpanel.h"
+#include "gtkprint.h"
+#include "tempfolder.h"
 #include "testwx.h"
 
 namespace {
@@ -238,6 +240,29 @@ TEST_F(SheetPrint, LongWordIsCutAndUnsavedSheetShowsZeros) {
     for (const wxString& l : printout.Lines()) joined += l;
     EXPECT_EQ(panel->m_Data.CONTENUTO, joined);
     EXPECT_NE(nullptr, Find(r, wxString(L"Riferimento N\u00b0 000000"), 1));
+}
+
+// The sheet printed through the toolkit's GTK printing (the job exported to PDF): addressee and
+// body at 28 of the toolkit's points, its header at 23 and the note at 17, on a page of 0.1 mm
+// units. This test also runs on a screen scaled to 200 % (kobsql_sheets_hidpi_tests).
+TEST_F(SheetPrint, TextPrintsAtItsSizeThroughTheGtkPrinter) {
+    panel->m_Data.CONTENUTO = "Gentile cliente,\n\nla ringraziamo.";
+    FogPanelPrint printout(L"t", panel, &setup);
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("sheet.pdf");
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    for (const auto& [text, points] : {std::pair<wxString, int>(L"Ditta Rossi SA", 28),
+                                       {L"la ringraziamo.", 28},
+                                       {L"Riferimento", 23},
+                                       {L"Cordiali saluti", 17}}) {
+        SCOPED_TRACE(text.utf8_string());
+        const double ems = kobtest::PdfTextEms(words, text, points);
+        EXPECT_GT(ems, 1.05);
+        EXPECT_LT(ems, 1.3);
+    }
 }
 
 TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
