@@ -223,7 +223,7 @@ void KobPanelPrint::Mark(DocPrintMark::Kind kind, const wxString& text, const wx
     mark.text = text;
     mark.rect = rect;
     if (kind == DocPrintMark::TEXT) {
-        // The size as set, before the preview's adjustment to the desktop's text scale.
+        // The size as set, before its adjustment to the device (DeviceFontScale).
         mark.pointSize = static_cast<int>(
             std::lround(dc->GetFont().GetFractionalPointSize() / DeviceFontScale(*dc)));
         mark.bold = dc->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD;
