@@ -456,7 +456,10 @@ void wxKobSQLFrame::OnListBookPageChanged(wxBookCtrlEvent& event) {
         if (left && left->GetId() == PAGE_MAGAZZINO) Focus(m_pMagPanel->FindWindow(6000));
     }
 
-    const int page = CurrentPageId();
+    ShowPageContents(CurrentPageId());
+}
+
+void wxKobSQLFrame::ShowPageContents(int page) {
     switch (page) {
         case PAGE_EDITOR:
             SetTitle(m_pKobPanel->GetDocumentName());

@@ -123,9 +123,11 @@ public:
     // connection dialog while that fails, and sets the database up as at the start. Giving up,
     // or a set-up that fails, ends the program; with unsaved changes in the editor or the sheet
     // the user is first told that they will be lost and may try again (AskRetryConnection).
-    // When another database was reached, an editor or sheet without changes starts afresh; one
-    // with changes keeps them, and its save refuses to write them over the other database's
-    // row of the same number.
+    // A payments summary being computed is stopped first. When another database was reached
+    // (DatabaseChanged), no page keeps a line of the old one: the list pages are emptied and the
+    // page on show is filled again; an editor or sheet without changes starts afresh; one with
+    // changes keeps them, and its save refuses to write them over the other database's row of
+    // the same number.
     void OnRiconnetti(wxCommandEvent& event);
     void OnAvvisoSQL(wxCommandEvent& event);
     void OnPwdSQL(wxCommandEvent& event);
@@ -220,6 +222,15 @@ private:
     // ends the command. True when the command may go on.
     bool SaveChangesFirst(int page);
     bool SaveChangesFirst(int page, const wxString& question);
+    // What showing the page with window id page does: its title, its lists read again (the
+    // payments summary only on its own button) and the focus.
+    void ShowPageContents(int page);
+    // After a reconnection that reached another database, whose rows carry the same numbers as
+    // other rows of the old one: every list page drops its lines and what was chosen from them
+    // (a running payments summary is stopped), the filter selector is read again, an editor or
+    // sheet without changes starts afresh, and the page on show is filled from the new
+    // database; the others fill when they are shown.
+    void DatabaseChanged();
 
     bool m_bBuilt;  // construction is over: page changes from now on are the user's
     // The toolbar's tools and their images in full size, and the size they are shown at.

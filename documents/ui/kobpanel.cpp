@@ -444,7 +444,8 @@ void KobPanel::CalcolaVideoFr() { Calcola(true); }
 void KobPanel::CalcolaVideoEu() { Calcola(false); }
 
 bool KobPanel::Calcola(bool roundFrancs) {
-    const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs);
+    // A stored document keeps the amounts and the total it was stored with (m_Stored).
+    const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs, &m_Stored);
     if (totals.tooLarge) return false;
     if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
         for (size_t i = 0; i < totals.amounts.size(); ++i) {
@@ -603,6 +604,8 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
 
     const long oldFormato = m_Data.FORMATO;
     m_Data = doc;
+    // Shown with the figures it was stored with.
+    m_Stored = doc;
     m_pTipo->Clear();
     m_pTipo->Append(dicitura, new KobChoiceData(rif));
     m_pTipo->Enable(false);

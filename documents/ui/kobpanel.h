@@ -93,7 +93,9 @@ public:
     void SaveProfile(short layout);
 
     // The totals of the grid lines into the amount cells, SOMMA, TOTALE and the labels 6016,
-    // 6020, 6021, 6022: with 5-centime rounding (francs) or without.
+    // 6020, 6021, 6022: with 5-centime rounding (francs) or without. A saved document keeps the
+    // line amounts and the total it was stored with; lines changed since are computed and the
+    // total follows from the amounts shown (ComputeDocTotals).
     void CalcolaVideoFr();
     void CalcolaVideoEu();
 
@@ -206,7 +208,8 @@ private:
     bool m_bShowing;
     // The open document as it was read or last saved, and the database it was read from
     // (CSqlVox::DatabaseId; empty for a new document): an update writes the properties only
-    // where they differ from it, and never into another database.
+    // where they differ from it, and never into another database; its lines and total are the
+    // figures the totals keep.
     KobPanelData m_Stored;
     std::string m_strStoredDb;
     wxString m_strSaveError;

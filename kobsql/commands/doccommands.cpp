@@ -50,6 +50,13 @@ const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: in quello connesso ora lo stesso numero "
     L"appartiene a un altro documento.";
 
+// True, after saying why, when the page's document was read from the database used before a
+// reconnection: a command must not act on the other document that has its number here.
+bool FromOtherDatabase(wxWindow* frame, bool other) {
+    if (other) KobError(kOtherDatabase, frame);
+    return other;
+}
+
 // The list grid of the documents page and the article grid of the warehouse page.
 const int kDocListGrid = 6012;
 const int kArticleGrid = 5999;
@@ -216,10 +223,7 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.NKOB == 0) return;
-        if (m_pKobPanel->IsFromOtherDatabase()) {
-            KobError(kOtherDatabase, this);
-            return;
-        }
+        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
         // A failed delete leaves the document, and everything attached to it, as it was.
         if (!DeleteDocument(m_pSQL, doc.RIF, doc.NKOB)) {
@@ -229,10 +233,7 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
         m_pKobPanel->m_bModified = false;
     } else if (page == PAGE_FOGLIO) {
         if (m_pFogPanel->m_Data.NKOB == 0) return;
-        if (m_pFogPanel->IsFromOtherDatabase()) {
-            KobError(kOtherDatabase, this);
-            return;
-        }
+        if (FromOtherDatabase(this, m_pFogPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
         if (!DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB)) {
             KobDbError();
@@ -252,6 +253,8 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     CDlgProprieta dlg(this);
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
+        // The dialog reads and writes the reminders stored under the document's number.
+        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         KobPanelData& doc = m_pKobPanel->m_Data;
         dlg.m_nDoc = doc.NKOB;
         dlg.m_nRif = doc.RIF;
@@ -379,10 +382,7 @@ void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.RIF < 1 || doc.NKOB < 1) return;
-        if (m_pKobPanel->IsFromOtherDatabase()) {
-            KobError(kOtherDatabase, this);
-            return;
-        }
+        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         dlg.m_nRif = doc.RIF;
         dlg.m_nDoc = doc.NKOB;
     } else if (page == PAGE_DOCUMENTI) {

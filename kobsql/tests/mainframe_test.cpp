@@ -784,7 +784,7 @@ TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
     ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
     m_pSQL = Db().Connect();
     Open();
-    void* before = m_pSQL;
+    const std::string before = kobtest::Scalar(m_pSQL, "select pg_backend_pid()");
     kobtest::ModalAnswers answers;
     answers.PushResult(wxID_OK);
     Command(ID_RICONNETTI);
@@ -793,9 +793,46 @@ TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
     EXPECT_EQ(answers.Seen()[0].message,
               L"La connessione al Database SQL é stata ripristinana con successo!");
     ASSERT_NE(m_pSQL, nullptr);
-    EXPECT_NE(m_pSQL, before);
+    // A new session on the server, not the old one kept.
+    EXPECT_NE(kobtest::Scalar(m_pSQL, "select pg_backend_pid()"), before);
     EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
     EXPECT_FALSE(Closed());
+    CSqlVox::Close(m_pSQL);
+}
+
+// A payments summary still being computed when the connection is replaced is stopped on the
+// server and leaves its lists empty, without a message of its own.
+TEST_F(MainFrame, ReconnectStopsThePaymentsSummaryBeingComputed) {
+    const CDBLogin login = TestLogin();
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+    m_pSQL = Db().Connect();
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+    static const char kSleep[] = "select pg_sleep(600)";
+    summary->m_beforeCompute = [](void* conn) { CSqlVox(conn).Query(kSleep); };
+    auto sleeping = [] {
+        return kobtest::Scalar(Db().Handle(),
+                               std::string("select count(*) from pg_stat_activity where query='") +
+                                   kSleep +
+                                   "' and state='active' and datname=current_database()") != "0";
+    };
+    wxCommandEvent click(wxEVT_BUTTON, 6004);  // "Aggiorna"
+    click.SetEventObject(summary->FindWindow(6004));
+    summary->GetEventHandler()->ProcessEvent(click);
+    while (!sleeping()) kobtest::Yield();
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    KobSecrets().Remove(login);
+    EXPECT_FALSE(summary->IsComputing());
+    EXPECT_FALSE(sleeping());
+    kobtest::Yield();  // the worker's end, if it was queued, finds nothing to fill
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(summary->Grid(list)->GetLine(), 0) << list;
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"La connessione al Database SQL é stata ripristinana con successo!");
     CSqlVox::Close(m_pSQL);
 }
 

@@ -186,6 +186,14 @@ CntPanel::~CntPanel() {
 
 void CntPanel::SetRadios() { kCurrencies.Show(this, VALUTA); }
 
+void CntPanel::DatabaseChanged() {
+    RIFCNT = 0;
+    Child<wxBitmapComboBox>(this, ID_CONTO)->Clear();
+    ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
+    m_pGrid->ClearLines();
+    ShowTotals(CntListTotals());
+}
+
 void CntPanel::UpdateTipoCnt() {
     std::unique_ptr<wxImageList> icons(NewContiImageList());
     auto* combo = Child<wxBitmapComboBox>(this, ID_CONTO);

@@ -205,6 +205,14 @@ void DocPanel::ClearType() {
     TABELLA.clear();
 }
 
+void DocPanel::DatabaseChanged() {
+    ClearType();
+    Child<wxChoice>(this, ID_TIPODOC)->Clear();
+    ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
+    m_pGrid->ClearLines();
+    ShowTotals(DocListTotals());
+}
+
 void DocPanel::UpdateTipoDoc() {
     auto* choice = Child<wxChoice>(this, ID_TIPODOC);
     choice->Clear();

@@ -29,6 +29,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "docpanel.h"
+#include "docseed.h"
 #include "gtkprint.h"
 #include "inkbox.h"
 #include "kobpanel.h"
@@ -765,6 +766,22 @@ TEST_F(PrintTest, TypedValuesGiveOneTotalOnScreenInTheDatabaseAndOnPaper) {
     EXPECT_EQ(1u, Texts(r, L"0.13").size());
     EXPECT_EQ(1u, Texts(r, L"Sconto del 2.13%").size());
     kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=" + key);
+}
+
+// An invoice saved by an older version, whose amounts were rounded through binary doubles, is
+// printed again with the amounts and the total the customer received.
+TEST_F(PrintTest, AStoredDocumentPrintsTheFiguresItWasStoredWith) {
+    kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=6");
+    docseed::MakeOldRoundedInvoice(m_pSQL, 1, 6);
+    ASSERT_TRUE(panel->ReadDocument(1, 6));
+    const Rendered r = RenderDoc();
+    kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=6");
+    // Lines, sum without VAT, VAT and the total in the amount-due box.
+    for (const wchar_t* figure : {L"859.25", L"89.70", L"975.00", L"78.98", L"1053.95"})
+        EXPECT_EQ(1u, Texts(r, figure).size()) << Utf8(figure);
+    EXPECT_EQ(r.set.y + 2540, TextAt(r, L"1053.95").y);
+    for (const wchar_t* figure : {L"859.30", L"89.75", L"975.10", L"1054.10", L"1054.00"})
+        EXPECT_TRUE(Texts(r, figure).empty()) << Utf8(figure);
 }
 
 TEST_F(PrintTest, AmountsStayApartFromTheirLabelsInEveryLayout) {

@@ -218,6 +218,11 @@ bool MagPanel::UpdateGrp() {
     return true;
 }
 
+void MagPanel::DatabaseChanged() {
+    m_pGrid->ClearLines();
+    UpdateGrp();
+}
+
 void MagPanel::OnCheckMinima(wxCommandEvent&) { UpdateList(); }
 
 void MagPanel::OnCheckNascosti(wxCommandEvent&) {
