@@ -1,10 +1,7 @@
 #include "gtkprint.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
-#include <unistd.h>
 #include <wx/dcprint.h>
-#include <wx/filename.h>
 #include <wx/gtk/print.h>
 #include <wx/log.h>
 #include <wx/print.h>
@@ -17,6 +14,7 @@
 #include <regex>
 #include <type_traits>
 
+#include "tempfolder.h"
 #include "testrun.h"
 
 namespace kobtest {
@@ -141,22 +139,6 @@ void DrawPage(void*, void*, int index, void* user) {
 
 void EndPrint(void*, void*, void* user) { static_cast<Job*>(user)->printout->OnEndPrinting(); }
 
-// A private folder for the files of one conversion, removed with them.
-class Scratch {
-public:
-    Scratch() {
-        char name[] = "/tmp/kobpdfXXXXXX";
-        m_path = mkdtemp(name) ? name : "";
-    }
-    ~Scratch() {
-        if (!m_path.empty()) wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
 wxString XmlText(std::string s) {
     static const std::pair<const char*, const char*> entities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
@@ -214,8 +196,8 @@ std::string PrintThroughGtk(wxPrintout& printout, const wxPrintData& data,
 }
 
 wxImage PdfPageImage(const std::string& pdfPath, int page, int dpi) {
-    Scratch scratch;
-    const std::string prefix = scratch.File("page");
+    TempFolder scratch;
+    const std::string prefix = scratch.Path("page");
     const RunResult r =
         RunProgram({"pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
                     std::to_string(page), "-singlefile", "-png", pdfPath, prefix});

@@ -14,6 +14,7 @@
 #include "fontmetrics.h"
 #include "gtkprint.h"
 #include "inkbox.h"
+#include "printpage.h"
 #include "tempfolder.h"
 #include "utils_dc.h"
 
@@ -101,19 +102,13 @@ TEST_F(PrintFont, PrintsAtItsSizeThroughTheGtkPrinter) {
 }
 
 TEST_F(PrintFont, PrintsAtItsSizeOnTheMemoryContextAt300Dpi) {
-    const int w = int(210 / 25.4 * 300 + 0.5), h = int(297 / 25.4 * 300 + 0.5);
-    wxBitmap bitmap(w, h, 24);
+    wxBitmap bitmap(kobtest::PaperPixels(210, 297, 300), 24);
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         ProbePage page;
-        page.SetDC(&dc);
-        page.SetPPIScreen(96, 96);
-        page.SetPPIPrinter(300, 300);
-        page.SetPageSizePixels(w, h);
-        page.SetPageSizeMM(210, 297);
-        page.SetPaperRectPixels(wxRect(0, 0, w, h));
+        kobtest::GivePaper(page, dc, 210, 297, 300);
         page.OnPreparePrinting();
         ASSERT_TRUE(page.OnPrintPage(1));
         page.SetDC(nullptr);

@@ -17,6 +17,7 @@
 
 #include "fogpanel.h"
 #include "gtkprint.h"
+#include "printpage.h"
 #include "tempfolder.h"
 #include "testwx.h"
 
@@ -304,17 +305,12 @@ TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
 // A web logo (600 x 200 pixels at 72 dpi, 212 mm wide at its own size) at the origin is printed
 // smaller, in its proportions, and ends where the addressee's window begins.
 TEST_F(SheetPrint, LogoEndsWhereTheAddressBegins) {
-    const wxString logo = wxFileName::CreateTempFileName("koblogo") + ".png";
-    wxImage web(600, 200);
-    web.SetRGB(wxRect(0, 0, 600, 200), 0, 0, 160);
-    web.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
-    web.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 72);
-    web.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 72);
-    ASSERT_TRUE(web.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    kobtest::TempFolder tmp;
+    const wxString logo = kobtest::WriteWebLogo(tmp.Path("web.png"));
+    ASSERT_FALSE(logo.empty());
     wxConfigBase::Get()->Write("/Settings/TA_BMP", logo);
     FogPanelPrint printout(L"t", panel, &setup);
     const Rendered r = Render(printout);
-    wxRemoveFile(logo);
     const wxImage& page = r.pages[0];
     const double scale = page.GetWidth() / 2100.0;
     wxRect blue;

@@ -35,6 +35,7 @@
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "printpage.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -165,6 +166,14 @@ wxRect TextAt(const Rendered& r, const wxString& text, int page = 1) {
     const auto found = Texts(r, text, page);
     EXPECT_EQ(1u, found.size()) << Utf8(text) << " on page " << page;
     return found.empty() ? wxRect() : found.front()->rect;
+}
+
+// Where the logos of a rendering went.
+std::vector<wxRect> LogosDrawn(const Rendered& r) {
+    std::vector<wxRect> logos;
+    for (const DocPrintMark& m : r.marks)
+        if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+    return logos;
 }
 
 // --- The sample invoice ---------------------------------------------------------------------
@@ -413,9 +422,7 @@ TEST_F(PrintTest, LetterheadSettingsPlaceLogoCompanyAndOrigin) {
     kobtest::ModalAnswers answers;
     Rendered r = RenderDoc();
     const int X = 150, Y = 200;
-    std::vector<wxRect> logos;
-    for (const DocPrintMark& m : r.marks)
-        if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+    const std::vector<wxRect> logos = LogosDrawn(r);
     ASSERT_EQ(1u, logos.size());
     EXPECT_EQ(wxRect(X - 50, Y + 20, 200, 100), logos[0]);
     const RenderedPage& page = r.pages[0];
@@ -912,9 +919,7 @@ TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
         c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(k.file));
         Open(0, SampleLines(0));
         const Rendered r = RenderDoc(300);
-        std::vector<wxRect> logos;
-        for (const DocPrintMark& m : r.marks)
-            if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+        const std::vector<wxRect> logos = LogosDrawn(r);
         ASSERT_EQ(1u, logos.size());
         EXPECT_EQ(wxPoint(X + 100, Y + 50), logos[0].GetPosition());
         EXPECT_NEAR(k.w, logos[0].width, 1.0);
@@ -983,17 +988,6 @@ ClearOfTheLogo LookUnderTheLogo(const wxImage& image, double scale,
 
 const char* const kAddressRead = "SpettabileRossiCostruzioniSAUfficiotecnicoViaLago16600Locarno";
 
-// A logo as a web page has it: 600 x 200 pixels at 72 dpi, all blue; its path.
-wxString WebLogo(const std::string& path) {
-    wxImage web(600, 200);
-    web.SetRGB(wxRect(0, 0, 600, 200), 0, 0, 160);
-    web.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
-    web.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 72);
-    web.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 72);
-    EXPECT_TRUE(web.SaveFile(path, wxBITMAP_TYPE_PNG));
-    return wxString::FromUTF8(path);
-}
-
 // The ink of a text drawn at a logical rectangle, on a page drawn at scale pixels per unit.
 wxRect InkOf(const wxImage& image, const wxRect& logical, double scale) {
     return ink::DarkBox(image,
@@ -1016,7 +1010,7 @@ void ExpectTitleAtItsSize(const wxRect& ink, double scale) {
 TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
     TempDir tmp;
     wxConfigBase* c = wxConfigBase::Get();
-    c->Write(L"/Settings/TA_BMP", WebLogo(tmp.File("web.png")));
+    c->Write(L"/Settings/TA_BMP", kobtest::WriteWebLogo(tmp.File("web.png")));
     const int X = 125, Y = 185;  // the default origin; the address at X + 1125, Y + 400
     struct Case {
         const char* what;
@@ -1033,9 +1027,7 @@ TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
         c->Write(L"/Settings/TA_PLV", k.plv);
         Open(0, SampleLines(0));
         const Rendered r = RenderDoc(300);
-        std::vector<wxRect> logos;
-        for (const DocPrintMark& m : r.marks)
-            if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+        const std::vector<wxRect> logos = LogosDrawn(r);
         ASSERT_EQ(1u, logos.size());
         EXPECT_EQ(wxPoint(X + k.plo, Y + k.plv), logos[0].GetPosition());
         EXPECT_NEAR(k.size.x, logos[0].width, 1.5);
@@ -1331,7 +1323,7 @@ TEST(PaperOfPage, PaperAndOrientationOfEachPage) {
 TEST_F(PrintCommandTest, TheGtkPrinterPrintsTheInvoiceOfTheMemoryContext) {
     TempDir tmp;
     wxConfigBase* c = wxConfigBase::Get();
-    c->Write(L"/Settings/TA_BMP", WebLogo(tmp.File("web.png")));
+    c->Write(L"/Settings/TA_BMP", kobtest::WriteWebLogo(tmp.File("web.png")));
     c->Write(L"/Settings/TA_PIO", 1300L);  // the company block beside the logo
     Open(0, SampleLines(0));
     const Rendered memory = RenderDoc(300);
