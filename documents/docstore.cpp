@@ -151,11 +151,6 @@ bool UnloadStock(CSqlVox& q, KobPanelData* data, int* unloaded) {
     return true;
 }
 
-// The text of a save that found no row to update.
-const wchar_t kDocumentGone[] =
-    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
-    L"un'altra postazione.";
-
 // The statements of one save; false at the first failure, with result->error telling why.
 bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool rifgen,
              const KobPanelData* stored, KobPanelData* row, DocSaveResult* result) {
@@ -220,6 +215,10 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 }
 
 }  // namespace
+
+const wchar_t kDocumentGone[] =
+    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
+    L"un'altra postazione.";
 
 bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows) {
     rows->clear();

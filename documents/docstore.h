@@ -99,6 +99,10 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
 // minus sign; 1 for anything else (empty, decimals, words, out of range).
 long DocLineQuantity(const wxString& text);
 
+// The text of a change to a document that is no longer in the database: another workstation
+// deleted or archived it meanwhile.
+extern const wchar_t kDocumentGone[];
+
 struct DocSaveResult {
     enum Status {
         Refused,  // no type (RIF 0) or no customer (NCLIENTE 0): nothing was run

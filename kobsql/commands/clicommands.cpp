@@ -103,6 +103,7 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
             KobDbError();
             return;
         default:
+            KobError(KOB_ROW_GONE, parent);  // deleted by another workstation
             return;
     }
     CDlgCli dlg(parent);
@@ -128,10 +129,7 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
         KobError(kEsiste);
         return;
     }
-    if (!ClienteAggiorna(cli)) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(ClienteAggiorna(cli), parent)) return;
     ClienteInDocumento(cli, CliCopia::Modifica, doc);
     Changed(editor);
 }
@@ -145,6 +143,9 @@ void CancellaClientePage(wxWindow* parent, Page* editor) {
     switch (ClienteElimina(key)) {
         case CliElimina::ClienteFallito:
             KobDbError();
+            return;
+        case CliElimina::NonTrovato:
+            KobError(KOB_ROW_GONE, parent);
             return;
         case CliElimina::GruppiFalliti:
             KobDbError();  // the customer is gone all the same

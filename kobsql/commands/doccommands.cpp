@@ -35,6 +35,7 @@
 #include "ovgrid.h"
 #include "printcmd.h"
 #include "riepanel.h"
+#include "sheetstore.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
 #include "stapanel.h"
@@ -226,19 +227,13 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
         if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
         // A failed delete leaves the document, and everything attached to it, as it was.
-        if (!DeleteDocument(m_pSQL, doc.RIF, doc.NKOB)) {
-            KobDbError();
-            return;
-        }
+        if (!KobWriteDone(DeleteDocument(m_pSQL, doc.RIF, doc.NKOB), this, kDocumentGone)) return;
         m_pKobPanel->m_bModified = false;
     } else if (page == PAGE_FOGLIO) {
         if (m_pFogPanel->m_Data.NKOB == 0) return;
         if (FromOtherDatabase(this, m_pFogPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
-        if (!DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB)) {
-            KobDbError();
-            return;
-        }
+        if (!KobWriteDone(DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB), this, kSheetGone)) return;
         m_pFogPanel->m_bModified = false;
     } else {
         return;

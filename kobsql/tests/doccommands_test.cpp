@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive.h"
 #include "cedpanel.h"
 #include "cntpanel.h"
 #include "dbconfig.h"
@@ -35,6 +36,7 @@
 #include "dlgapririf.h"
 #include "dlgdettagli.h"
 #include "dlgprop.h"
+#include "docdelete.h"
 #include "docpanel.h"
 #include "docseed.h"
 #include "fogpanel.h"
@@ -47,6 +49,7 @@
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "secretstore.h"
+#include "sheetstore.h"
 #include "sqlvox.h"
 #include "stapanel.h"
 #include "testdb.h"
@@ -715,6 +718,39 @@ TEST_F(DocCommands, FailedDeleteRemovesNothingAndKeepsTheDocumentOpen) {
     EXPECT_EQ(Count(H(), "RIC_001"), 1);
     EXPECT_EQ(Editor()->m_Data.NKOB, 26);
     EXPECT_TRUE(Editor()->m_bModified);
+}
+
+TEST_F(DocCommands, DeleteOfADocumentOrSheetGoneMeanwhileIsToldNotDone) {
+    void* other = db->Connect();  // another workstation
+    OpenByNumber("1.1A");
+    // It archives the document, paid meanwhile, while the editor shows it.
+    kobtest::Exec(other, "update DOC_001 set PAGATO=true where NKOB=26");
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    const CArchiveResult archived = ArchivePaidDocuments(
+        other, 1, 0, wxDateTime(1, wxDateTime::Jan, 2024), wxDateTime(31, wxDateTime::Dec, 2024));
+    ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
+    // The delete, confirmed, tells the user the text gone.
+    auto deleteTells = [this](const wxString& gone) {
+        answers.Clear();
+        answers.PushResult(wxID_YES);
+        Command(ID_CANCELLA);
+        kobtest::Yield();
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, gone);
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    };
+    deleteTells(kDocumentGone);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where NKOB=26"), 1);
+    EXPECT_EQ(Count(H(), docseed::Table("CNT", archived.archiveRif)), 1);
+
+    // It deletes the sheet the sheet page shows.
+    ShowPage(PAGE_FOGLIO);
+    OpenByNumber("2A");
+    ASSERT_EQ(DeleteSheet(other, 42), DbWrite::Done);
+    deleteTells(kSheetGone);
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 42);
+    CSqlVox::Close(other);
 }
 
 TEST_F(DocCommands, SheetDeleteRemovesItsRow) {
