@@ -52,11 +52,12 @@ public:
     void InitToolbar();
     void InitListBook();
 
-    // Refills the editor's document-type choice: only the type of a saved document, else the
-    // types of the active filter (/Settings/DF_FAT) or the active types, copying the editor's
-    // type fields from its row; then shows the editor's record again (keeping its modified
-    // flag) and refreshes the type list of the current page. A saved document whose type no
-    // longer exists is dropped: a new document is queued. When the types cannot be read (a lost
+    // Takes what was typed into the editor, then refills the editor's document-type choice: only
+    // the type of a saved document, else the types of the active filter (/Settings/DF_FAT) or
+    // the active types, copying the editor's type fields from its row; then shows the editor's
+    // record again (keeping its modified flag) and refreshes the type list of the current page.
+    // A saved document whose type no longer exists is replaced by a new document, queued, which
+    // asks first about the changes of a modified one. When the types cannot be read (a lost
     // connection) the database error is shown and the editor keeps its document as it was.
     void UpdateListDoc();
 
@@ -208,8 +209,8 @@ private:
     // is being edited.
     void ToggleCellStyle(char bit);
     // Fills the editor's type choice (steps of UpdateListDoc): Filled, Gone when a saved
-    // document's type no longer exists, Failed when a statement failed (the choice and the
-    // record are then left as they were).
+    // document's type no longer exists (the choice is emptied unless the document is modified),
+    // Failed when a statement failed (the choice and the record are then left as they were).
     enum class TypeFill { Filled, Gone, Failed };
     TypeFill FillEditorTypes();
     // Before the program ends for want of a connection: when the editor or the sheet holds

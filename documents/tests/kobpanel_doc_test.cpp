@@ -475,6 +475,33 @@ TEST_F(KobPanelDocTest, AFailedSaveKeepsTheLinesToUnloadAndTheStock) {
     EXPECT_EQ(7, Stock());
 }
 
+// A discount typed out of range and saved without leaving its field: the save takes the field,
+// refuses the value and stops; nothing is stored and the page tells no more (the caller does).
+// The field shows the value put back, and the next save stores the document as shown.
+TEST_F(KobPanelDocTest, ARefusedValueStopsTheSave) {
+    panel->NewDocument();
+    Customer(1, L"Rossi");
+    auto* sconto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_SCONTO));
+    sconto->SetValue(L"10");
+    ASSERT_TRUE(panel->WriteDocument());
+    ASSERT_EQ("10.00", Scalar("select SCONTO::numeric(5,2) from DOC_001"));
+
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_CONCERNE))->SetValue(L"Dopo");
+    sconto->SetValue(L"150");
+    kobtest::ModalAnswers answers;
+    EXPECT_FALSE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("Lo sconto deve essere compreso tra 0 e 100%!", Utf8(panel->LastSaveError()));
+    EXPECT_FALSE(panel->LastSaveConflict());
+    EXPECT_EQ("10.00", Utf8(sconto->GetValue()));
+    EXPECT_TRUE(panel->m_bModified);
+    EXPECT_EQ("|10.00", Scalar("select CONCERNE||'|'||SCONTO::numeric(5,2) from DOC_001"));
+
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("Dopo|10.00", Scalar("select CONCERNE||'|'||SCONTO::numeric(5,2) from DOC_001"));
+}
+
 TEST_F(KobPanelDocTest, ReferencesThatCannotBeMadeAreWarnedAbout) {
     struct Case {
         long doc;

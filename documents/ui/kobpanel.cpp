@@ -76,7 +76,9 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr),
       m_bCodeBar(false),
       m_bModified(false),
-      m_bShowing(false) {
+      m_bShowing(false),
+      m_bSaveConflict(false),
+      m_bHoldRefusal(false) {
     const int rightLabel = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     auto label = [this](const wxString& text, int labelId = wxID_ANY) {
         return new wxStaticText(this, labelId, text);
@@ -384,10 +386,13 @@ void KobPanel::TakeRecord() {
     m_Data.CONTENUTO = EncodeDocBody(ReadLines(), m_pGrid->GetColumn());
     m_pGrid->UnlockPaint();
 
-    if (!refused.empty()) {
-        KobWarning(refused, this);
-        if (refusedField) CallAfter([refusedField] { refusedField->SetFocus(); });
-    }
+    if (!refused.empty()) Refuse(refused, refusedField);
+}
+
+void KobPanel::Refuse(const wxString& text, wxWindow* field) {
+    m_strRefused = text;
+    if (!m_bHoldRefusal) KobWarning(text, this);
+    if (field) CallAfter([field] { field->SetFocus(); });
 }
 
 void KobPanel::RestoreLines() {
@@ -618,7 +623,6 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
     UpdateData(true);
     ShowTitle();
     m_pCategoria->SetFocus();
-    m_Stored = m_Data;
     m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     m_bModified = false;
     return true;
@@ -629,12 +633,28 @@ bool KobPanel::IsFromOtherDatabase() const {
            m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
 }
 
+void KobPanel::TakeInput() {
+    if (!m_bModified) return;
+    m_pGrid->CommitEdit();
+    UpdateData(false);
+}
+
 bool KobPanel::WriteDocument() {
     m_strSaveError.clear();
+    m_bSaveConflict = false;
+    // A value refused while the input is taken (here, or as the focus leaves its field) has been
+    // put back: the save stops, so that the user sees what would be stored and saves again.
+    m_strRefused.clear();
+    m_bHoldRefusal = true;
     m_pInfo->SetFocus();
     m_pGrid->CommitEdit();
     m_pGrid->EffectiveLine();
     UpdateData(false);
+    m_bHoldRefusal = false;
+    if (!m_strRefused.empty()) {
+        m_strSaveError = m_strRefused;
+        return false;
+    }
 
     // The same number in another database is another document: never written over.
     if (IsFromOtherDatabase()) {
@@ -644,6 +664,7 @@ bool KobPanel::WriteDocument() {
     const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored);
     if (result.status != DocSaveResult::Saved) {
         m_strSaveError = result.error;
+        m_bSaveConflict = result.status == DocSaveResult::Conflict;
         return false;
     }
     m_Stored = m_Data;
@@ -740,7 +761,7 @@ void KobPanel::PriceLine(int line) {
         case ArticleLookup::NotFound:
             return;
         case ArticleLookup::TooLarge:
-            KobWarning(kTooLarge, this);
+            Refuse(kTooLarge, nullptr);
             return;
         case ArticleLookup::Found:
             break;

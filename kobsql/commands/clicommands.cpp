@@ -1,5 +1,4 @@
 #include "clicommands.h"
-#include "txtexport.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -12,6 +11,7 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
+#include "txtexport.h"
 #include "wxkobsqlmain.h"
 
 namespace kobcli {
@@ -204,9 +204,12 @@ namespace {
 // (the editor page when it is the current page, null on any other page).
 template <typename Command>
 void OnCustomerPage(int page, FogPanel* sheet, KobPanel* editor, Command command) {
+    // What the user typed goes into the record before the command shows the record again.
     if (page == PAGE_FOGLIO) {
+        sheet->TakeInput();
         command(sheet);
     } else {
+        if (editor) editor->TakeInput();
         command(editor);
     }
 }

@@ -51,6 +51,10 @@ const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: in quello connesso ora lo stesso numero "
     L"appartiene a un altro documento.";
 
+// Asked after a save that another workstation's changes refused.
+const wchar_t kReloadQuestion[] =
+    L"\n\nRicaricare il documento così com'è salvato ora? Le modifiche fatte qui andranno perse.";
+
 // True, after saying why, when the page's document was read from the database used before a
 // reconnection: a command must not act on the other document that has its number here.
 bool FromOtherDatabase(wxWindow* frame, bool other) {
@@ -186,8 +190,17 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
-                KobError(KobSaveFailedText(m_pKobPanel->LastSaveError()), this);
-                return;
+                const wxString text = KobSaveFailedText(m_pKobPanel->LastSaveError());
+                if (!m_pKobPanel->LastSaveConflict()) {
+                    KobError(text, this);
+                    return;
+                }
+                // Changed on another workstation: the user keeps the changes made here, or
+                // takes the document as it is stored now.
+                if (!KobAsk(text + kReloadQuestion, this)) return;
+                const long rif = m_pKobPanel->m_Data.RIF;
+                const long nkob = m_pKobPanel->m_Data.NKOB;
+                m_pKobPanel->ReadDocument(rif, nkob);
             }
             SetTitle(m_pKobPanel->GetDocumentName());
             break;
@@ -336,7 +349,9 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
-        // The articles of the editor's lines, in line order and with repeats.
+        // The articles of the editor's lines, in line order and with repeats; a code still being
+        // typed counts.
+        m_pKobPanel->TakeInput();
         CDlgDettagli dlg(this);
         OVGrid* grid = m_pKobPanel->Grid();
         for (int i = 0; grid && i < grid->GetLine(); ++i) {
@@ -495,6 +510,17 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
+    // The preview shows what the user typed up to now.
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR:
+            m_pKobPanel->TakeInput();
+            break;
+        case PAGE_FOGLIO:
+            m_pFogPanel->TakeInput();
+            break;
+        default:
+            break;
+    }
     PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
 }
 

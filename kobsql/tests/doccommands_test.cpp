@@ -13,6 +13,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -34,6 +35,7 @@
 #include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
+#include "dlgclicerca.h"
 #include "dlgdettagli.h"
 #include "dlgprop.h"
 #include "docdelete.h"
@@ -353,11 +355,11 @@ TEST_F(DocCommands, OpenByReferenceOfSeveralDocumentsOffersTheChoice) {
 
 TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
     OpenByNumber("1.1A");
-    kobtest::Exec(H(), "update DOC_001 set COMUNICA='da fuori' where NKOB=26");
+    kobtest::Exec(H(), "update DOC_001 set STATO=3 where NKOB=26");
     frame->SetTitle("x");
     answers.Clear();
     Command(ID_SALVA);
-    EXPECT_EQ(kobtest::Scalar(H(), "select COMUNICA from DOC_001 where NKOB=26"), "da fuori");
+    EXPECT_EQ(kobtest::Scalar(H(), "select STATO from DOC_001 where NKOB=26"), "3");
     EXPECT_EQ(frame->GetTitle(), "x");
     EXPECT_TRUE(answers.Seen().empty());
 
@@ -652,6 +654,160 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseEmptiesThePagesNotOnShow) {
     }
     EXPECT_NE(labels.Find("Altro SA"), wxNOT_FOUND) << labels;
     EXPECT_EQ(labels.Find("Rossi SA"), wxNOT_FOUND) << labels;
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// Another workstation changes the texts of the open invoice; the editor changes only its payment
+// term and colour mark and saves: the texts stay. Where both changed the same text, nothing is
+// saved: the user is told, keeps the changes made here and may take the stored document instead.
+// The editor's own saves never count as another workstation's.
+TEST_F(DocCommands, EditorSavesOnlyItsOwnChangesAndNeverOverAnotherWorkstation) {
+    OpenByNumber("1.1A");
+    void* other = db->Connect();
+    kobtest::Exec(other, "update DOC_001 set INFO='Da B',CONCERNE='Oggetto B' where NKOB=26");
+    answers.Clear();
+    Inside(answers, [](wxDialog* d) {
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(60);
+        Find<wxBitmapComboBox>(d, ID_PROP_STATO)->SetSelection(2);
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    ASSERT_TRUE(Editor()->m_bModified);
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);  // the properties only
+    EXPECT_FALSE(Editor()->m_bModified);
+    const std::string row =
+        "select INFO||'|'||CONCERNE||'|'||TERMINE||'|'||STATO from DOC_001 "
+        "where NKOB=26";
+    EXPECT_EQ(kobtest::Scalar(H(), row), "Da B|Oggetto B|60|2");
+    // The editor shows the document as stored.
+    auto* concerne = Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE);
+    EXPECT_EQ(concerne->GetValue(), "Oggetto B");
+    EXPECT_EQ(Find<wxTextCtrl>(Editor(), ID_KOB_INFO)->GetValue(), "Da B");
+
+    // Both change the subject.
+    concerne->SetValue("Nostro");
+    kobtest::Exec(other, "update DOC_001 set CONCERNE='Loro' where NKOB=26");
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const kobtest::SeenDialog& told = answers.Seen()[0];
+    EXPECT_TRUE(told.message.StartsWith("Impossibile salvare il documento!\n\n")) << told.message;
+    EXPECT_NE(told.message.Find(L"un'altra postazione"), wxNOT_FOUND) << told.message;
+    EXPECT_NE(told.message.Find(L"Concerne"), wxNOT_FOUND) << told.message;
+    EXPECT_NE(told.message.Find(L"Ricaricare il documento"), wxNOT_FOUND) << told.message;
+    EXPECT_EQ(told.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+    EXPECT_EQ(kobtest::Scalar(H(), row), "Da B|Loro|60|2");
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_EQ(concerne->GetValue(), "Nostro");
+    EXPECT_EQ(Editor()->m_Data.CONCERNE, "Nostro");
+
+    // Saved again and reloaded: the stored document, unmodified.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(concerne->GetValue(), "Loro");
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+
+    // Two saves in a row of this editor: the second finds its own first one, no conflict.
+    answers.Clear();
+    for (const char* text : {"Primo", "Secondo"}) {
+        concerne->SetValue(text);
+        Command(ID_SALVA);
+        EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"), text);
+    }
+    EXPECT_TRUE(answers.Seen().empty());
+    CSqlVox::Close(other);
+}
+
+// Typing into the subject and then giving a command that shows the editor's record again or reads
+// it: what was typed is taken first, stays in the field and is saved by the next save.
+TEST_F(DocCommands, CommandsTakeWhatWasTypedBeforeShowingTheDocumentAgain) {
+    const std::string customer = kobtest::Scalar(
+        H(), "insert into Clienti (CLIENTE) values ('Verdi SA') returning NCLIENTE");
+    OpenByNumber("1.1A");
+    auto* concerne = Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE);
+    struct Case {
+        int command;
+        std::function<void()> answer;  // the dialogs of the command
+    };
+    const Case cases[] = {
+        {ID_FILTRO, [] {}},
+        {ID_TIPO_DOCUMENTI, [this] { answers.PushResult(wxID_CANCEL); }},
+        {ID_TIPO_PAGAMENTI, [this] { answers.PushResult(wxID_CANCEL); }},
+        {ID_CERCA_CLIENTE,
+         [this, customer] {
+             answers.Push([customer](wxDialog* d) {
+                 auto* search = dynamic_cast<CDlgCliCerca*>(d);
+                 if (!search) return int(wxID_CANCEL);
+                 search->NCLIENTE = std::stol(customer);
+                 return 5100;
+             });
+         }},
+        {ID_DETTAGLI, [this] { answers.PushResult(wxID_CANCEL); }},
+        {ID_ANTEPRIMA, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const wxString typed = wxString::Format("Scritto prima di %d", c.command);
+        concerne->SetValue(typed);
+        answers.Clear();
+        c.answer();
+        Command(c.command);
+        kobtest::Yield();
+        EXPECT_EQ(concerne->GetValue(), typed);
+        EXPECT_EQ(Editor()->m_Data.CONCERNE, typed);
+        EXPECT_TRUE(Editor()->m_bModified);
+        for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+            if (wxDynamicCast(node->GetData(), wxPreviewFrame)) node->GetData()->Destroy();
+        }
+        Command(ID_SALVA);
+        EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"),
+                  std::string(typed.utf8_str()));
+    }
+    EXPECT_EQ(kobtest::Scalar(H(), "select CLIENTE from DOC_001 where NKOB=26"), "Verdi SA");
+}
+
+// After reconnecting to a database without the open document's type, the document-types command
+// refreshes the editor: a modified document is not dropped without the unsaved-changes question,
+// and keeps its type and number while the user keeps it.
+TEST_F(DocCommands, AModifiedDocumentWhoseTypeIsGoneIsReplacedOnlyAfterTheQuestion) {
+    kobtest::ScratchDatabase otherDb("docnotype");
+    {
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(otherDb.Handle(), prompt));
+    }
+    m_pSQL = db->Connect();  // the reconnection closes it
+    OpenByNumber("1.1A");
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Non perdere");
+    ReconnectTo(otherDb);
+    ASSERT_TRUE(Editor()->m_bModified);
+
+    for (int answer : {wxID_CANCEL, wxID_NO}) {
+        SCOPED_TRACE(answer);
+        answers.Clear();
+        answers.PushResult(wxID_CANCEL);  // "Tipo documenti"
+        answers.PushResult(answer);
+        Command(ID_TIPO_DOCUMENTI);
+        kobtest::Yield();
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, kSaveQuestion);
+        if (answer == wxID_CANCEL) {
+            EXPECT_TRUE(Editor()->m_bModified);
+            EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+            EXPECT_EQ(Editor()->m_Data.RIF, 1);
+            EXPECT_EQ(Editor()->m_Data.CONCERNE, "Non perdere");
+            EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetStringSelection(), "Fattura");
+        } else {
+            EXPECT_FALSE(Editor()->m_bModified);
+            EXPECT_EQ(Editor()->m_Data.NKOB, 0);
+            EXPECT_EQ(Editor()->m_Data.CONCERNE, "");
+        }
+    }
     CSqlVox::Close(m_pSQL);
     m_pSQL = H();
 }
