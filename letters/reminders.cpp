@@ -183,18 +183,18 @@ long InsertReminderText(void* handle, const ReminderText& text) {
     return q.InsertID();
 }
 
-bool UpdateReminderText(void* handle, const ReminderText& text) {
-    if (!handle) return false;
+DbWrite UpdateReminderText(void* handle, const ReminderText& text) {
+    if (!handle) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("update Richiami set NRIC=" + std::to_string(text.NRIC) +
-                   ",TERMINE=" + std::to_string(text.TERMINE) +
-                   ",TESTO=" + Utf8Literal(text.TESTO) + " where RIF=" + std::to_string(text.RIF));
+    return WriteRows(q, "update Richiami set NRIC=" + std::to_string(text.NRIC) + ",TERMINE=" +
+                            std::to_string(text.TERMINE) + ",TESTO=" + Utf8Literal(text.TESTO) +
+                            " where RIF=" + std::to_string(text.RIF));
 }
 
-bool DeleteReminderText(void* handle, long rif) {
-    if (!handle) return false;
+DbWrite DeleteReminderText(void* handle, long rif) {
+    if (!handle) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("delete from Richiami where RIF=" + std::to_string(rif));
+    return WriteRows(q, "delete from Richiami where RIF=" + std::to_string(rif));
 }
 
 // --- Reminder letters -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "docstore.h"
+#include "sqlvox.h"
 
 // --- Document type ----------------------------------------------------------------------------
 
@@ -86,9 +87,10 @@ DbRead ReadReminderTextByRif(void* handle, long rif, ReminderText* text);
 
 // Stores a new text; its RIF, or 0 when the statement fails.
 long InsertReminderText(void* handle, const ReminderText& text);
-// Changes the row text.RIF; false when the statement fails.
-bool UpdateReminderText(void* handle, const ReminderText& text);
-bool DeleteReminderText(void* handle, long rif);
+// Changes the row text.RIF / deletes the row rif. Gone when the row is no longer there, Failed
+// when the statement fails.
+DbWrite UpdateReminderText(void* handle, const ReminderText& text);
+DbWrite DeleteReminderText(void* handle, long rif);
 
 // --- Reminder letters -------------------------------------------------------------------------
 

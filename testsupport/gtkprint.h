@@ -1,85 +1,74 @@
-// Test support: the platform's own print path (the toolkit's print dialog and print job) run
-// into a PDF file. Only the toolkit's file printer is offered, so no printer is searched for; the
-// print settings send the job to a file as PDF; and while a DialogPresser lives, every print
-// dialog that shows is answered "Stampa" as soon as it can be. The toolkit's functions are looked
-// up at run time, as the programs link the toolkit, not its headers.
+// Test support: printouts printed the way the program's print command prints them, through the
+// toolkit's GTK printing (its printer device context on the print job's cairo surface), with the
+// job exported to a PDF file instead of sent to a printer: wxPrinter::Print would look for
+// printers and wait for them. The PDF is read back with poppler's pdftoppm and pdftotext.
+//
+// The print command itself (wxPrinter::Print, its printer dialog and the job the toolkit runs)
+// can print into a PDF file too: when only the toolkit's file printer is offered, nothing waits
+// for printers, and a PrintDialogPresser answers the dialog.
 #pragma once
 
-#include <dlfcn.h>
 #include <wx/cmndata.h>
-#include <wx/gtk/print.h>
+#include <wx/image.h>
+#include <wx/string.h>
 #include <wx/timer.h>
 
 #include <string>
+#include <vector>
 
-namespace gtkprint {
+class wxPrintout;
 
-template <class Func>
-Func Toolkit(const char* name) {
-    return reinterpret_cast<Func>(dlsym(RTLD_DEFAULT, name));
-}
+namespace kobtest {
 
-// Offers only the file printer in the print dialogs from now on. False when the toolkit's
-// settings cannot be reached.
-inline bool UseFilePrinterOnly() {
-    const auto settings = Toolkit<void* (*)()>("gtk_settings_get_default");
-    const auto set = Toolkit<void (*)(void*, const char*, ...)>("g_object_set");
-    if (!settings || !set || !settings()) return false;
-    set(settings(), "gtk-print-backends", "file", nullptr);
-    return true;
-}
+// Prints every page of printout into the PDF file pdfPath on the paper, orientation and quality
+// of data, driving the printout as the toolkit's printer does (screen and printer resolutions,
+// page sizes, preparation, pages, end). Empty when it printed; else what failed.
+std::string PrintThroughGtk(wxPrintout& printout, const wxPrintData& data,
+                            const std::string& pdfPath);
 
-// Print settings that send the job to the file printer, as PDF into folder/name.pdf.
-inline bool PrintToPdf(wxPrintData* data, const std::string& folder, const std::string& name) {
-    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data->GetNativeData());
-    const auto set =
-        Toolkit<void (*)(GtkPrintSettings*, const char*, const char*)>("gtk_print_settings_set");
-    if (!native || !set) return false;
-    data->SetPrinterName("Print to File");
-    GtkPrintSettings* settings = native->GetPrintConfig();
-    set(settings, "output-uri", ("file://" + folder + "/" + name + ".pdf").c_str());
-    set(settings, "output-dir", ("file://" + folder).c_str());
-    set(settings, "output-basename", name.c_str());
-    set(settings, "output-file-format", "pdf");
-    return true;
-}
+// Page `page` (from 1) of the PDF drawn at dpi pixels per inch; not valid when it cannot be.
+wxImage PdfPageImage(const std::string& pdfPath, int page, int dpi);
 
-// Presses the print button of every print dialog of the toolkit that shows while it lives (the
-// dialog keeps the press back until it has its printer, so it is pressed again until it goes).
-class DialogPresser : public wxTimer {
+// A word of a PDF as pdftotext finds it: its page (from 1) and its box in millimetres from the
+// top left corner of the paper (the box of the font's ascent and descent, not of the ink).
+struct PdfWord {
+    int page = 0;
+    wxString text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double Width() const { return right - left; }
+    double Height() const { return bottom - top; }
+};
+std::vector<PdfWord> PdfWords(const std::string& pdfPath);
+
+// Each place a phrase is printed, as one box: the runs of consecutive words on one page and line
+// that spell it (blanks between words ignored), in the order pdftotext reads them.
+std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxString& phrase);
+
+// The height of the first place text is printed, in ems of a font of `points` of the toolkit's
+// points on a page whose logical unit is mmPerUnit millimetres (such a font has an em of
+// points * 96 / 72 units); 0 when the text is not printed. A word's box is its font's line, 1.1
+// to 1.2 em for the fonts of the printouts.
+double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, double points,
+                  double mmPerUnit = 0.1);
+
+// From now on the printer dialogs offer only the toolkit's file printer. False when the
+// toolkit's settings cannot be reached.
+bool OfferOnlyTheFilePrinter();
+
+// Print settings that send the job to the toolkit's file printer, as PDF into folder/name.pdf.
+bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::string& name);
+
+// While it lives, presses the print button of every printer dialog of the toolkit that shows
+// (the dialog holds a press back until it has its printer, so it is pressed again until it goes).
+class PrintDialogPresser : public wxTimer {
 public:
-    DialogPresser() { Start(100); }
-    ~DialogPresser() override { Stop(); }
+    PrintDialogPresser() { Start(100); }
+    ~PrintDialogPresser() override { Stop(); }
     int Presses() const { return m_presses; }
-
-    void Notify() override {
-        struct List {
-            void* data;
-            List* next;
-            List* prev;
-        };
-        static const auto toplevels = Toolkit<List* (*)()>("gtk_window_list_toplevels");
-        static const auto dialogType =
-            Toolkit<unsigned long (*)()>("gtk_print_unix_dialog_get_type");
-        static const auto isA =
-            Toolkit<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-        static const auto visible = Toolkit<int (*)(void*)>("gtk_widget_get_visible");
-        static const auto respond = Toolkit<void (*)(void*, int)>("gtk_dialog_response");
-        static const auto free = Toolkit<void (*)(List*)>("g_list_free");
-        if (!toplevels || !dialogType || !isA || !visible || !respond || !free) return;
-        constexpr int kResponseOk = -5;  // GTK_RESPONSE_OK
-        List* all = toplevels();
-        for (List* l = all; l; l = l->next) {
-            if (isA(l->data, dialogType()) && visible(l->data)) {
-                ++m_presses;
-                respond(l->data, kResponseOk);
-            }
-        }
-        free(all);
-    }
+    void Notify() override;
 
 private:
     int m_presses = 0;
 };
 
-}  // namespace gtkprint
+}  // namespace kobtest

@@ -20,11 +20,13 @@
 #include "dlgrichiami.h"
 #include "dlgrichiaminew.h"
 #include "docseed.h"
+#include "gtkprint.h"
 #include "kobids.h"
 #include "printcmd.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "schemaprompt.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -239,6 +241,34 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
         L"1\u00b0 Richiamo", L"  Rossi SA N\u00b0 000001",
         L"    Fattura N\u00b0 01.000001 importo scoperto 1234.50 emessa il " + DateText(20)};
     EXPECT_EQ(Tree(), expected);
+}
+
+// A reminder letter printed through the toolkit's GTK printing (the job exported to PDF): the
+// addressee and the text at 28 of the toolkit's points, the letterhead at 23, on a page of 0.1 mm
+// units. This test also runs on a screen scaled to 200 % (kobsql_reminders_hidpi_tests).
+TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
+    Doc(1, 20, 1, "Rossi SA");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
+    wxConfigBase::Get()->Write(L"/Settings/GN_VIA", L"Via Nassa 5");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("letter.pdf");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_NO);  // not recorded
+    RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    for (const auto& [text, points] :
+         {std::pair<wxString, int>(L"Rossi SA", 28), {L"Sollecito", 28}, {L"Via Nassa 5", 23}}) {
+        SCOPED_TRACE(text.utf8_string());
+        const double ems = kobtest::PdfTextEms(words, text, points);
+        EXPECT_GT(ems, 1.05);
+        EXPECT_LT(ems, 1.3);
+    }
 }
 
 TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {

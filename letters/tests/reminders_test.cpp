@@ -131,13 +131,16 @@ TEST_F(Reminders, TextsRoundTripAndListByLevel) {
     EXPECT_EQ(two.TESTO, L"Livello 2: l'importo \\n resta");
     two.TESTO = L"Nuovo";
     two.TERMINE = 999;
-    ASSERT_TRUE(UpdateReminderText(H(), two));
+    ASSERT_EQ(UpdateReminderText(H(), two), DbWrite::Done);
     ReminderText back;
     ASSERT_EQ(ReadReminderTextByRif(H(), two.RIF, &back), DbRead::Found);
     EXPECT_EQ(back.TESTO, L"Nuovo");
     EXPECT_EQ(back.TERMINE, 999);
-    ASSERT_TRUE(DeleteReminderText(H(), two.RIF));
+    ASSERT_EQ(DeleteReminderText(H(), two.RIF), DbWrite::Done);
     EXPECT_EQ(ReadReminderTextOfLevel(H(), 2, &back), DbRead::NotFound);
+    // Deleted meanwhile: neither changed nor deleted again.
+    EXPECT_EQ(UpdateReminderText(H(), two), DbWrite::Gone);
+    EXPECT_EQ(DeleteReminderText(H(), two.RIF), DbWrite::Gone);
     EXPECT_EQ(ReminderTextLine(2), L"2\u00b0 richiamo");
 }
 

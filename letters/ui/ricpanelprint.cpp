@@ -139,10 +139,12 @@ bool RicPanelPrint::OnPrintPage(int page) {
     const int X = static_cast<int>(m_set.x), Y = static_cast<int>(m_set.y);
     auto text = [dc](const wxString& s, int x, int y) { dc->DrawText(s, x, y); };
 
-    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc), text);
+    const int ax = X + m_nTBC;
+    // The logo ends where the addressee's window and the date begin.
+    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc), text, nullptr,
+                    Y + 825, LetterheadAddressWindow(m_set, wxPoint(ax, Y + 400)));
 
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
-    const int ax = X + m_nTBC;
     text(letter.DEF, ax, Y + 400);
     text(letter.CLIENTE, ax, Y + 450);
     int d = 0;

@@ -139,12 +139,7 @@ RiePanel::RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 RiePanel::~RiePanel() {
     // Another shutdown path than the window's own commands may come while the worker runs: it is
     // stopped through the server and waited for before the grids go.
-    m_Timer.Stop();
-    m_pWorker.reset();
-    if (m_pProgress) {
-        m_pProgress->Destroy();
-        m_pProgress = nullptr;
-    }
+    StopComputing();
     wxConfigBase* config = wxConfigBase::Get();
     for (int p = 0; p < 3; ++p) {
         OVGrid* grid = Grid(p + 1);
@@ -165,6 +160,23 @@ int RiePanel::CurrentList() const {
     auto* book = static_cast<wxNotebook*>(FindWindow(ID_NOTEBOOK));
     wxWindow* page = book ? book->GetCurrentPage() : nullptr;
     return page ? page->GetId() : 1;
+}
+
+void RiePanel::StopComputing() {
+    if (!m_pWorker && !m_pProgress) return;
+    m_Timer.Stop();
+    m_pWorker.reset();  // cancels through the server and joins
+    if (m_pProgress) {
+        m_pProgress->Destroy();
+        m_pProgress = nullptr;
+    }
+    m_bCancel = false;
+    UnlockGrids();
+}
+
+void RiePanel::DatabaseChanged() {
+    StopComputing();
+    ClearGrids();
 }
 
 void RiePanel::ClearGrids() {

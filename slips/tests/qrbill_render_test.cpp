@@ -12,14 +12,14 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/gtk/print.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "cedstore.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "fontmetrics.h"
 #include "gtkprint.h"
 #include "printcmd.h"
 #include "qrbill.h"
@@ -87,26 +88,6 @@ wxRect FirstGlyph(const wxImage& img, const wxRect& line) {
     }
     return DarkBox(img, wxRect(line.x, line.y, x - line.x, line.height));
 }
-
-// Cap height over em of a TrueType font, read from its OS/2 and head tables.
-double CapHeightPerEm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&f](size_t at) { return (unsigned(uint8_t(f[at])) << 8) | uint8_t(f[at + 1]); };
-    auto u32 = [&](size_t at) { return (u16(at) << 16) | u16(at + 2); };
-    if (f.size() < 12) return 0;
-    size_t head = 0, os2 = 0;
-    for (unsigned i = 0, n = u16(4); i < n; ++i) {
-        const size_t rec = 12 + 16 * i;
-        const std::string tag = f.substr(rec, 4);
-        if (tag == "head") head = u32(rec + 8);
-        if (tag == "OS/2") os2 = u32(rec + 8);
-    }
-    if (!head || !os2 || u16(os2) < 2) return 0;
-    return double(int16_t(u16(os2 + 88))) / u16(head + 18);
-}
-
-const char* const kFontDir = "/usr/share/fonts/truetype/liberation2/";
 
 // The rules a decoded QR-bill payload must pass; empty when it passes, else the first fault.
 std::string PayloadFault(const std::string& utf8) {
@@ -338,10 +319,122 @@ std::vector<std::pair<std::string, Measured>> g_measured;
 
 // The expected cap height in pixels of a text of points in Liberation Sans (regular or bold).
 double CapPixels(double points, bool bold) {
-    const double ratio = CapHeightPerEm(
-        std::string(kFontDir) + (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+    const double ratio = kobtest::LiberationCapPerEm(bold);
     EXPECT_GT(ratio, 0.6) << "Liberation Sans is not installed";
     return points * ratio * kDpi / 72.0;
+}
+
+// The QR code of a printed bill decoded from its PNG file (ZXingReader), checked against the
+// payload the printout built and the rules of the QR-bill; the elements of the decoded payload,
+// none when it does not decode.
+wxArrayString DecodePrintedBill(const std::string& png, const wxString& payload) {
+    const kobtest::RunResult z =
+        kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", png});
+    EXPECT_TRUE(z.started) << "ZXingReader is not installed";
+    EXPECT_EQ(z.out, Utf8(payload));
+    EXPECT_EQ(PayloadFault(z.out), "");
+    wxArrayString e = wxSplit(W(z.out.c_str()), '\n', '\0');
+    for (wxString& s : e)
+        if (s.EndsWith("\r")) s.RemoveLast();
+    EXPECT_EQ(e.size(), 31u);
+    if (e.size() != 31u) return wxArrayString();
+    EXPECT_EQ(Utf8(e[5]), "Brenvik Sagl");
+    return e;
+}
+
+// A bill printed at the foot of the page image (paper, dl: the DL envelope) measured against the
+// style guide: cut lines, receipt and payment part, code, cross and the cap heights of its texts.
+void MeasureBill(const wxImage& image, const Paper& paper, bool dl, Measured* m) {
+    // Lines: the horizontal cut line across the page, the vertical one between receipt and
+    // payment part. The bill ends at the foot of the paper.
+    const double px = paper.dpi / 254.0;  // pixels per 0.1 mm
+    const int lineY = int(std::lround((dl ? 50 : 1920) * px));
+    const wxRect horizontal = DarkBox(image, wxRect(0, lineY - 6, 40, 13));
+    const wxRect vertical =
+        DarkBox(image, wxRect(int(600 * px), image.GetHeight() - 40, int(40 * px), 30));
+    ASSERT_FALSE(horizontal.IsEmpty());
+    ASSERT_FALSE(vertical.IsEmpty());
+    m->payH = Mm(image.GetHeight() - horizontal.y);
+    m->receipt = Mm(vertical.x);
+    m->payW = Mm(std::lround(2100 * px) - vertical.x);
+    EXPECT_NEAR(m->payH, 105.0, 0.2);
+    EXPECT_NEAR(m->receipt, 62.0, 0.2);
+    EXPECT_NEAR(m->payW, 148.0, 0.2);
+
+    // The code: 46 mm square at 67 mm from the left, 17 mm below the bill's top.
+    const int top = horizontal.y;
+    const wxRect code =
+        DarkBox(image, wxRect(int(640 * px), top + int(140 * px), int(520 * px), int(520 * px)));
+    m->code = Mm(code.width);
+    EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
+    EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
+    EXPECT_NEAR(Mm(code.x), 67.0, 0.15);
+    EXPECT_NEAR(Mm(code.y - top), 17.0, 0.15);
+    // The cross: a black square of 6 mm in a white border of 0.5 mm, 7 mm in all. From the
+    // centre along the diagonal: the white cross, then the black square, then its border.
+    const int cx = code.x + code.width / 2, cy = code.y + code.height / 2;
+    int first = -1, last = -1;
+    for (int i = 0; i < code.width / 2 && last < 0; ++i) {
+        const bool dark = Dark(image, cx - i, cy - i);
+        if (dark && first < 0) first = i;
+        if (!dark && first >= 0) last = i - 1;
+    }
+    ASSERT_GT(first, 0) << "the middle of the cross is white";
+    // A pixel or two more on each side: the edge of the square may fall inside a pixel.
+    const wxRect square =
+        DarkBox(image, wxRect(cx - last - 2, cy - last - 2, 2 * last + 5, 2 * last + 5));
+    m->crossBlack = Mm(square.width);
+    EXPECT_NEAR(Mm(square.width), 6.0, 0.2);
+    EXPECT_NEAR(Mm(square.height), 6.0, 0.2);
+    // Around it a border of paper, 0.5 mm on every side (as far as the modules beyond are
+    // light it looks wider: the narrowest side counts), so the cross is 7 mm in all.
+    const int cap = int(std::lround(1.5 * kDpi / 25.4));
+    auto clear = [&](int dx, int dy) {
+        int n = 0;
+        for (; n < cap; ++n) {
+            const int step = n + 1;
+            const wxRect strip =
+                dx != 0 ? wxRect(dx < 0 ? square.x - step : square.GetRight() + step, square.y, 1,
+                                 square.height)
+                        : wxRect(square.x, dy < 0 ? square.y - step : square.GetBottom() + step,
+                                 square.width, 1);
+            if (!DarkBox(image, strip).IsEmpty()) break;
+        }
+        return n;
+    };
+    const int ring = std::min({clear(-1, 0), clear(1, 0), clear(0, -1), clear(0, 1)});
+    EXPECT_GE(Mm(ring), 0.45);
+    m->crossWhite = m->crossBlack + 2 * Mm(ring);
+
+    // Texts: the cap height of the first glyph of known lines, against Liberation Sans at
+    // the style guide's sizes (titles 11 pt bold, receipt 6 pt bold and 8 pt, payment part
+    // 8 pt bold and 10 pt).
+    const wxRect receiptColumn(int(50 * px), top + int(40 * px), int(520 * px), int(90 * px));
+    const std::vector<wxRect> titleLines = Lines(image, receiptColumn);
+    ASSERT_FALSE(titleLines.empty());
+    m->title = FirstGlyph(image, titleLines[0]).height;  // "Ricevuta": R
+    const wxRect receiptAmount(int(45 * px), top + int(670 * px), int(85 * px), int(100 * px));
+    const std::vector<wxRect> ra = Lines(image, receiptAmount);
+    ASSERT_GE(ra.size(), 2u);
+    m->receiptHead = FirstGlyph(image, ra[0]).height;  // "Valuta": V
+    const wxRect payAmount(int(665 * px), top + int(670 * px), int(105 * px), int(120 * px));
+    const std::vector<wxRect> pa = Lines(image, payAmount);
+    ASSERT_GE(pa.size(), 2u);
+    m->payHead = FirstGlyph(image, pa[0]).height;  // "Valuta": V
+    // The creditor's name: "Brenvik Sagl", B, the third line of both payee blocks.
+    const std::vector<wxRect> payee =
+        Lines(image, wxRect(int(1175 * px), top + int(40 * px), int(900 * px), int(230 * px)));
+    ASSERT_GE(payee.size(), 3u);
+    m->payText = FirstGlyph(image, payee[2]).height;
+    const std::vector<wxRect> receiptPayee =
+        Lines(image, wxRect(int(45 * px), top + int(110 * px), int(520 * px), int(170 * px)));
+    ASSERT_GE(receiptPayee.size(), 3u);
+    m->receiptText = FirstGlyph(image, receiptPayee[2]).height;
+    EXPECT_NEAR(m->title, CapPixels(11, true), 1.5);
+    EXPECT_NEAR(m->receiptHead, CapPixels(6, true), 1.5);
+    EXPECT_NEAR(m->receiptText, CapPixels(8, false), 1.5);
+    EXPECT_NEAR(m->payHead, CapPixels(8, true), 1.5);
+    EXPECT_NEAR(m->payText, CapPixels(10, false), 1.5);
 }
 
 }  // namespace
@@ -399,112 +492,15 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
         const std::string png = kOutputDir + "/" + c.name + ".png";
 
         // Decoded from the printed page, the code is the payload built, byte for byte.
-        const kobtest::RunResult z =
-            kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", png});
-        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
-        const std::string payload = Utf8(p.bill.payload);
-        EXPECT_EQ(z.out, payload);
-        EXPECT_EQ(PayloadFault(z.out), "");
-        wxArrayString e = wxSplit(W(z.out.c_str()), '\n', '\0');
-        for (wxString& s : e)
-            if (s.EndsWith("\r")) s.RemoveLast();
+        const wxArrayString e = DecodePrintedBill(png, p.bill.payload);
         ASSERT_EQ(e.size(), 31u);
-        EXPECT_EQ(Utf8(e[5]), "Brenvik Sagl");
         EXPECT_EQ(Utf8(e[27]), c.type);
         EXPECT_EQ(Utf8(e[21]), c.debtor);
         EXPECT_EQ(Utf8(e[18]), c.amount);
         EXPECT_EQ(Utf8(e[29]), c.message);
 
-        // Lines: the horizontal cut line across the page, the vertical one between receipt and
-        // payment part. The bill ends at the foot of the paper.
         Measured m;
-        const double px = paper.dpi / 254.0;  // pixels per 0.1 mm
-        const int lineY = int(std::lround((dl ? 50 : 1920) * px));
-        const wxRect horizontal = DarkBox(p.image, wxRect(0, lineY - 6, 40, 13));
-        const wxRect vertical =
-            DarkBox(p.image, wxRect(int(600 * px), p.image.GetHeight() - 40, int(40 * px), 30));
-        ASSERT_FALSE(horizontal.IsEmpty());
-        ASSERT_FALSE(vertical.IsEmpty());
-        m.payH = Mm(p.image.GetHeight() - horizontal.y);
-        m.receipt = Mm(vertical.x);
-        m.payW = Mm(std::lround(2100 * px) - vertical.x);
-        EXPECT_NEAR(m.payH, 105.0, 0.2);
-        EXPECT_NEAR(m.receipt, 62.0, 0.2);
-        EXPECT_NEAR(m.payW, 148.0, 0.2);
-
-        // The code: 46 mm square at 67 mm from the left, 17 mm below the bill's top.
-        const int top = horizontal.y;
-        const wxRect code = DarkBox(
-            p.image, wxRect(int(640 * px), top + int(140 * px), int(520 * px), int(520 * px)));
-        m.code = Mm(code.width);
-        EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
-        EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
-        EXPECT_NEAR(Mm(code.x), 67.0, 0.15);
-        EXPECT_NEAR(Mm(code.y - top), 17.0, 0.15);
-        // The cross: a black square of 6 mm in a white border of 0.5 mm, 7 mm in all. From the
-        // centre along the diagonal: the white cross, then the black square, then its border.
-        const int cx = code.x + code.width / 2, cy = code.y + code.height / 2;
-        int first = -1, last = -1;
-        for (int i = 0; i < code.width / 2 && last < 0; ++i) {
-            const bool dark = Dark(p.image, cx - i, cy - i);
-            if (dark && first < 0) first = i;
-            if (!dark && first >= 0) last = i - 1;
-        }
-        ASSERT_GT(first, 0) << "the middle of the cross is white";
-        const wxRect square =
-            DarkBox(p.image, wxRect(cx - last, cy - last, 2 * last + 1, 2 * last + 1));
-        m.crossBlack = Mm(square.width);
-        EXPECT_NEAR(Mm(square.width), 6.0, 0.2);
-        EXPECT_NEAR(Mm(square.height), 6.0, 0.2);
-        // Around it a border of paper, 0.5 mm on every side (as far as the modules beyond are
-        // light it looks wider: the narrowest side counts), so the cross is 7 mm in all.
-        const int cap = int(std::lround(1.5 * kDpi / 25.4));
-        auto clear = [&](int dx, int dy) {
-            int n = 0;
-            for (; n < cap; ++n) {
-                const int step = n + 1;
-                const wxRect strip =
-                    dx != 0 ? wxRect(dx < 0 ? square.x - step : square.GetRight() + step, square.y,
-                                     1, square.height)
-                            : wxRect(square.x, dy < 0 ? square.y - step : square.GetBottom() + step,
-                                     square.width, 1);
-                if (!DarkBox(p.image, strip).IsEmpty()) break;
-            }
-            return n;
-        };
-        const int ring = std::min({clear(-1, 0), clear(1, 0), clear(0, -1), clear(0, 1)});
-        EXPECT_GE(Mm(ring), 0.45);
-        m.crossWhite = m.crossBlack + 2 * Mm(ring);
-
-        // Texts: the cap height of the first glyph of known lines, against Liberation Sans at
-        // the style guide's sizes (titles 11 pt bold, receipt 6 pt bold and 8 pt, payment part
-        // 8 pt bold and 10 pt).
-        const wxRect receiptColumn(int(50 * px), top + int(40 * px), int(520 * px), int(90 * px));
-        const std::vector<wxRect> titleLines = Lines(p.image, receiptColumn);
-        ASSERT_FALSE(titleLines.empty());
-        m.title = FirstGlyph(p.image, titleLines[0]).height;  // "Ricevuta": R
-        const wxRect receiptAmount(int(45 * px), top + int(670 * px), int(85 * px), int(100 * px));
-        const std::vector<wxRect> ra = Lines(p.image, receiptAmount);
-        ASSERT_GE(ra.size(), 2u);
-        m.receiptHead = FirstGlyph(p.image, ra[0]).height;  // "Valuta": V
-        const wxRect payAmount(int(665 * px), top + int(670 * px), int(105 * px), int(120 * px));
-        const std::vector<wxRect> pa = Lines(p.image, payAmount);
-        ASSERT_GE(pa.size(), 2u);
-        m.payHead = FirstGlyph(p.image, pa[0]).height;  // "Valuta": V
-        // The creditor's name: "Brenvik Sagl", B, the third line of both payee blocks.
-        const std::vector<wxRect> payee = Lines(
-            p.image, wxRect(int(1175 * px), top + int(40 * px), int(900 * px), int(230 * px)));
-        ASSERT_GE(payee.size(), 3u);
-        m.payText = FirstGlyph(p.image, payee[2]).height;
-        const std::vector<wxRect> receiptPayee =
-            Lines(p.image, wxRect(int(45 * px), top + int(110 * px), int(520 * px), int(170 * px)));
-        ASSERT_GE(receiptPayee.size(), 3u);
-        m.receiptText = FirstGlyph(p.image, receiptPayee[2]).height;
-        EXPECT_NEAR(m.title, CapPixels(11, true), 1.5);
-        EXPECT_NEAR(m.receiptHead, CapPixels(6, true), 1.5);
-        EXPECT_NEAR(m.receiptText, CapPixels(8, false), 1.5);
-        EXPECT_NEAR(m.payHead, CapPixels(8, true), 1.5);
-        EXPECT_NEAR(m.payText, CapPixels(10, false), 1.5);
+        MeasureBill(p.image, paper, dl, &m);
         g_measured.push_back({c.name, m});
     }
 
@@ -512,9 +508,7 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
     printf("\n%-32s %6s %6s %6s %6s %6s %6s | cap height px (pt): 11b 6b 8 8b 10\n", "bill", "code",
            "cross", "black", "payW", "payH", "rcpt");
     auto pt = [](double pixels, bool bold) {
-        return pixels * 72.0 / kDpi /
-               CapHeightPerEm(std::string(kFontDir) +
-                              (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+        return pixels * 72.0 / kDpi / kobtest::LiberationCapPerEm(bold);
     };
     for (const auto& [name, m] : g_measured)
         printf(
@@ -524,6 +518,75 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
             pt(m.title, true), m.receiptHead, pt(m.receiptHead, true), m.receiptText,
             pt(m.receiptText, false), m.payHead, pt(m.payHead, true), m.payText,
             pt(m.payText, false));
+}
+
+// Bills printed through the toolkit's GTK printing, the job exported to PDF and drawn again at
+// 300 dpi (kept beside the others): decoded, checked and measured as the bills of the memory
+// context, their headings set as wide as there. This test also runs on a screen scaled to 200 %
+// and under a desktop text scale (qrbill_render_hidpi_tests, qrbill_render_textscale_tests).
+TEST_F(QrBillRender, BillsPrintedThroughTheGtkPrinterDecodeAndMeasureAsTheStyleGuide) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"gtk-qriban-qrr-chf", "QR A4 riferimento", "2024-05-01"},
+        {"gtk-dl-iban-non-geneve", "QR DL riferimento", "2024-05-03"},
+    };
+    kobtest::TempFolder tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List(c.layout, c.date, c.date);
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+        const bool dl = std::string(c.layout).find("DL") != std::string::npos;
+        const Paper paper = dl ? kDL : kA4;
+        const std::vector<slipprint::Page> memory = Print(m_page, paper);
+        ASSERT_EQ(memory.size(), 1u);
+
+        // The paper the print command gives the slip page, without margins.
+        wxPrintData data;
+        data.SetPaperId(dl ? wxPAPER_ENV_DL : wxPAPER_A4);
+        data.SetOrientation(dl ? wxLANDSCAPE : wxPORTRAIT);
+        wxPageSetupDialogData setup;
+        setup.SetMarginTopLeft(wxPoint(0, 0));
+        setup.SetMarginBottomRight(wxPoint(0, 0));
+        CedPanelPrint printout(L"Cedole di versamento", m_page, nullptr, &setup);
+        const std::string pdf = tmp.Path(std::string(c.name) + ".pdf");
+        ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+        ASSERT_TRUE(printout.GetLastBill().valid);
+        const wxImage image = kobtest::PdfPageImage(pdf, 1, kDpi);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_NEAR(image.GetWidth(), paper.PxW(), 1);
+        EXPECT_NEAR(image.GetHeight(), paper.PxH(), 1);
+        SavePng(image, c.name);
+        EXPECT_EQ(31u, DecodePrintedBill(kOutputDir + "/" + c.name + ".png",
+                                         printout.GetLastBill().payload)
+                           .size());
+        Measured m;
+        MeasureBill(image, paper, dl, &m);
+
+        // The words of the headings as wide as the memory context draws them, left to right.
+        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+        for (const wxString heading :
+             {L"Ricevuta", L"Sezione pagamento", L"Conto / Pagabile a", L"Punto di accettazione"}) {
+            SCOPED_TRACE(Utf8(heading));
+            std::vector<wxRect> drawn;
+            for (const SlipDrawnText& t : memory[0].texts)
+                if (t.text == heading) drawn.push_back(t.device);
+            std::sort(drawn.begin(), drawn.end(),
+                      [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
+            std::vector<kobtest::PdfWord> printed = kobtest::PdfPhrases(words, heading);
+            std::sort(printed.begin(), printed.end(),
+                      [](const kobtest::PdfWord& a, const kobtest::PdfWord& b) {
+                          return a.left < b.left;
+                      });
+            ASSERT_EQ(drawn.size(), printed.size());
+            ASSERT_FALSE(drawn.empty());
+            for (size_t i = 0; i < drawn.size(); ++i)
+                EXPECT_NEAR(printed[i].Width(), Mm(drawn[i].width), 0.02 * Mm(drawn[i].width));
+        }
+    }
 }
 
 // Typographic quotes and dashes reach the code as plain ones, and the printed debtor is the
@@ -1006,8 +1069,9 @@ struct GivenPaper {
     int PxH() const { return int(std::lround(mmH * kDpi / 25.4)); }
 };
 
-// What came out: the first page at 300 dpi (none when nothing was printed), saved as PNG for the
-// decoder; why it was refused (the printout's reason, or the message the print command showed).
+// What came out: the first page at 300 dpi (none when nothing was printed), kept as PNG beside
+// the other bills; why it was refused (the printout's reason, or the message the print command
+// showed).
 struct Output {
     wxImage image;
     std::string png;
@@ -1028,7 +1092,7 @@ public:
 Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper& paper,
                const kobtest::TempFolder& folder, const std::string& name) {
     Output out;
-    out.png = folder.Path(name + ".png");
+    out.png = kOutputDir + "/" + name + ".png";
     switch (path) {
         case PrintPath::Bitmap: {
             const Paper onPaper{int(std::lround(paper.mmW)), int(std::lround(paper.mmH)), kDpi};
@@ -1059,9 +1123,9 @@ Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper&
             break;
         }
         case PrintPath::PdfJob: {
-            EXPECT_TRUE(gtkprint::UseFilePrinterOnly());
+            EXPECT_TRUE(kobtest::OfferOnlyTheFilePrinter());
             wxPrintData printData;
-            EXPECT_TRUE(gtkprint::PrintToPdf(&printData, folder.Path(), name));
+            EXPECT_TRUE(kobtest::SendToPdfFile(&printData, folder.Path(), name));
             wxPageSetupDialogData setup;
             // The print dialog runs for real; a message box after it is answered.
             kobtest::ModalAnswers answers;
@@ -1069,7 +1133,7 @@ Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper&
                 answers.Push([](wxDialog* d) {
                     return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK;
                 });
-            gtkprint::DialogPresser presser;
+            kobtest::PrintDialogPresser presser;
             out.printed = PrintCurrentPage(
                 frame, page, &printData, &setup,
                 [&paper](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
@@ -1085,18 +1149,11 @@ Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper&
             const std::string pdf = folder.Path(name + ".pdf");
             EXPECT_EQ(wxFileExists(pdf), out.printed) << pdf;
             if (!out.printed) break;
-            const kobtest::RunResult r =
-                kobtest::RunProgram({"pdftoppm", "-r", std::to_string(kDpi), "-png", "-f", "1",
-                                     "-l", "1", "-singlefile", pdf, folder.Path(name + "-pdf")});
-            EXPECT_TRUE(r.started && r.status == 0) << "pdftoppm is not installed or failed";
-            out.image.LoadFile(folder.Path(name + "-pdf.png"), wxBITMAP_TYPE_PNG);
+            out.image = kobtest::PdfPageImage(pdf, 1, kDpi);
             break;
         }
     }
-    if (out.image.IsOk()) {
-        out.image.SaveFile(out.png, wxBITMAP_TYPE_PNG);
-        SavePng(out.image, name);
-    }
+    if (out.image.IsOk()) SavePng(out.image, name);
     return out;
 }
 
@@ -1163,11 +1220,7 @@ TEST_F(QrBillRender, BillPrintsAtItsOwnSizeOnAnyPaperItFitsOrIsRefused) {
             EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
             EXPECT_NEAR(Mm(code.x), 67.0, 0.2);
             EXPECT_NEAR(Mm(code.y), c.codeTop, 0.2);
-            const kobtest::RunResult z =
-                kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", out.png});
-            ASSERT_TRUE(z.started) << "ZXingReader is not installed";
-            EXPECT_EQ(z.out, Utf8(own[0].bill.payload));
-            EXPECT_EQ(PayloadFault(z.out), "");
+            EXPECT_EQ(DecodePrintedBill(out.png, own[0].bill.payload).size(), 31u);
         }
     }
 }
@@ -1192,6 +1245,8 @@ TEST_F(QrBillRender, OverlongWordStaysInsideItsColumn) {
         const std::vector<RefusedBill> refused = check.CheckQrBills();
         EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
     }
+    const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+    ASSERT_EQ(pages.size(), 1u);
     const GivenPaper a4{"a4", wxPAPER_A4, wxPORTRAIT, 210, 297};
     kobtest::TempFolder folder;
     for (PrintPath path : {PrintPath::Bitmap, PrintPath::PdfJob}) {
@@ -1208,15 +1263,11 @@ TEST_F(QrBillRender, OverlongWordStaysInsideItsColumn) {
                             out.image.GetHeight() - top - 10);
         EXPECT_TRUE(DarkBox(out.image, margin).IsEmpty())
             << "ink at " << Mm(DarkBox(out.image, margin).GetRight() + 1) << " mm";
-        const kobtest::RunResult z =
-            kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", out.png});
-        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
-        EXPECT_TRUE(W(z.out.c_str()).Contains(name));
-        EXPECT_EQ(PayloadFault(z.out), "");
+        const wxArrayString e = DecodePrintedBill(out.png, pages[0].bill.payload);
+        ASSERT_EQ(e.size(), 31u);
+        EXPECT_EQ(e[21], name);
     }
     // As the printout reports them, the payer's lines on the receipt end inside it.
-    const std::vector<slipprint::Page> pages = Print(m_page, kA4);
-    ASSERT_EQ(pages.size(), 1u);
     int nameLines = 0;
     for (const SlipDrawnText& t : pages[0].texts) {
         if (t.logical.x >= 620) continue;
