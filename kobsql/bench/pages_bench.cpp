@@ -2,10 +2,14 @@
 // of every unpaid document of the largest type over the ten years, the check of every QR-bill of
 // that list before it prints (under the standard QR layout), and the reminders page's tree of
 // every overdue document with its latest reminder, each against the raw fetch of the statements
-// the page sends, each in a process of its own (see testsupport/benchrun.h). Run by the bench
-// command (scripts/bench.sh).
+// the page sends, each in a process of its own (see testsupport/benchrun.h). The floor of the
+// check is the statements it sent, sent again raw, and the texts it measured, each measured
+// again alone in its font on a context like the check's. Run by the bench command
+// (scripts/bench.sh).
+#include <wx/bitmap.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/treectrl.h>
@@ -18,6 +22,7 @@
 #include "cedpanel.h"
 #include "cedpaneldata.h"
 #include "cedpanelprint.h"
+#include "qrpaint.h"
 #include "reminders.h"
 #include "ricpanel.h"
 #include "slipdoc.h"
@@ -37,6 +42,46 @@ long Long(void* handle, const std::string& sql) {
 }
 
 enum class Page { Slips, SlipCheck, Reminders };
+
+// The texts the check of the bills measured, by font, in the order it measured them.
+class MeasureLog {
+public:
+    MeasureLog() {
+        QrBillFitCheck::WatchMeasures([this](const wxFont& font, const wxString& text) {
+            size_t i = 0;
+            while (i < m_fonts.size() && m_fonts[i].GetRefData() != font.GetRefData()) ++i;
+            if (i == m_fonts.size()) {
+                m_fonts.push_back(font);
+                m_texts.emplace_back();
+            }
+            m_texts[i].push_back(text);
+        });
+    }
+    ~MeasureLog() { Stop(); }
+    void Stop() { QrBillFitCheck::WatchMeasures({}); }
+
+    size_t Count() const {
+        size_t n = 0;
+        for (const std::vector<wxString>& texts : m_texts) n += texts.size();
+        return n;
+    }
+
+    // Every text measured again, alone: one extent each, in its font, on a 300 dpi context
+    // whose unit is 0.1 mm, as the check measures.
+    void MeasureAgain() const {
+        wxBitmap bitmap(16, 16, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetUserScale(300.0 / 254, 300.0 / 254);
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            dc.SetFont(m_fonts[i]);
+            for (const wxString& text : m_texts[i]) dc.GetTextExtent(text);
+        }
+    }
+
+private:
+    std::vector<wxFont> m_fonts;
+    std::vector<std::vector<wxString>> m_texts;
+};
 
 // The slip page's list, the check of its QR-bills, or the reminders page's tree.
 int ListPage(const char* argv0, Page which) {
@@ -92,7 +137,7 @@ int ListPage(const char* argv0, Page which) {
                              t);
         } else {
             // Every bill checked as the print command checks it; the floor is the statements
-            // the check sent, sent again raw.
+            // the check sent, sent again raw, and the texts it measured, measured again alone.
             page->UpdateList();
             std::vector<RefusedBill> refused;
             auto check = [&] {
@@ -100,13 +145,21 @@ int ListPage(const char* argv0, Page which) {
                 refused = printout.CheckQrBills();
             };
             kobbench::StatementLog log;
+            MeasureLog measured;
             check();
+            measured.Stop();
             const std::vector<std::string> sent = log.Statements();
-            const kobbench::Timing t = kobbench::Compare(kRuns, check, m_pSQL, sent);
-            std::fprintf(stderr, "%zu of the bills refused\n", refused.size());
+            const double program = kobbench::BestMs(kRuns, check);
+            kobbench::NoteProgramPeak();
+            const double floor = kobbench::BestMs(kRuns, [&] {
+                if (!kobbench::Replay(m_pSQL, sent)) kobbench::Die("the check's statements failed");
+                measured.MeasureAgain();
+            });
+            std::fprintf(stderr, "%zu of the bills refused, %zu texts measured\n", refused.size(),
+                         measured.Count());
             kobbench::Report("QR-bill check before print, " +
                                  std::to_string(page->GetList()->GetItemCount()) + " bills",
-                             t);
+                             program, floor);
         }
         page->Destroy();
     } else {

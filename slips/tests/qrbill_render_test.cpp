@@ -1279,7 +1279,9 @@ TEST_F(QrBillRender, OverlongWordStaysInsideItsColumn) {
 }
 
 // The check of a long list before it prints reads the listed documents in one statement, not one
-// per document, and stops where it is told to: then it reports that it stopped.
+// per document, measures each text of a font once (what every bill shows, like the titles and the
+// creditor, once for the whole list) and stops where it is told to: then it reports that it
+// stopped.
 TEST_F(QrBillRender, CheckOfAListReadsItInOneStatementAndCanBeStopped) {
     void* h = kobtest::Db().Handle();
     ASSERT_TRUE(kobtest::Exec(
@@ -1292,6 +1294,10 @@ TEST_F(QrBillRender, CheckOfAListReadsItInOneStatementAndCanBeStopped) {
     ASSERT_EQ(m_page->GetList()->GetItemCount(), 60);
     std::vector<std::string> sent;
     CSqlVox::WatchStatements([&sent](const std::string& sql) { sent.push_back(sql); });
+    std::map<std::pair<wxString, wxString>, int> measured;  // (font, text): times measured
+    QrBillFitCheck::WatchMeasures([&measured](const wxFont& font, const wxString& text) {
+        ++measured[{font.GetNativeFontInfoDesc(), text}];
+    });
     std::vector<std::pair<size_t, size_t>> reported;
     bool stopped = true;
     std::vector<RefusedBill> refused;
@@ -1304,7 +1310,18 @@ TEST_F(QrBillRender, CheckOfAListReadsItInOneStatementAndCanBeStopped) {
             },
             &stopped);
     }
+    QrBillFitCheck::WatchMeasures(nullptr);
     CSqlVox::WatchStatements(nullptr);
+    std::map<wxString, int> fontsOf;  // text: the fonts it was measured in
+    for (const auto& [key, times] : measured) {
+        EXPECT_EQ(times, 1) << Utf8(key.second) << " in " << Utf8(key.first);
+        ++fontsOf[key.second];
+    }
+    // Each payer on the receipt and on the payment part; the titles once.
+    for (const wchar_t* text : {L"Cliente 1", L"Cliente 37", L"Via Lago 60"})
+        EXPECT_EQ(fontsOf[text], 2) << Utf8(text);
+    EXPECT_EQ(fontsOf[L"Ricevuta"], 1);
+    EXPECT_EQ(fontsOf[L"Sezione pagamento"], 1);
     EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
     EXPECT_FALSE(stopped);
     int documentReads = 0;

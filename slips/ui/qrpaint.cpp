@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "forbice.xpm"
@@ -232,6 +234,7 @@ struct BillPlan {
 BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const QrBillData& data,
                   const QrBill& bill) {
     BillPlan plan;
+    plan.texts.reserve(32);
     const int x0 = r.x, y0 = r.y;
     const bool payable = data.currency == 0 || data.currency == 1;
     auto text = [&plan, &m](FontRole font, const wxString& s, int x, int y) {
@@ -257,6 +260,7 @@ BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const 
         wxString what;
     };
     std::vector<Fixed> fixed;
+    fixed.reserve(4);
     const int titleH = m.LineHeight(kTitle);
     if (l.VER_P) {
         fixed.push_back({wxRect(wxPoint(x0 + l.VER_PR_O, y0 + l.VER_PR_V),
@@ -321,6 +325,7 @@ BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const 
     // The text blocks: payee, reference and payer, each where the layout puts its heading or,
     // when a longer block above it in the same column reaches that far, below that block.
     std::vector<Block> blocks;
+    blocks.reserve(6);
     auto block = [&](bool receipt, long x, long y, const wxString& heading, bool payer) {
         Block b;
         b.receipt = receipt;
@@ -350,7 +355,7 @@ BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const 
             for (const wxString* line :
                  {&bill.creditorName, &bill.creditorStreet, &bill.creditorPlace})
                 addLines(b, *line);
-            blocks.push_back(b);
+            blocks.push_back(std::move(b));
         }
     }
     // Reference or information; the receipt shows a reference only, never the additional
@@ -360,11 +365,11 @@ BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const 
         const wxString heading = QrBillReferenceHeading(bill);
         Block pay = block(false, l.PVR_RO, l.PVR_RV, heading, false);
         addLines(pay, reference);
-        blocks.push_back(pay);
-        if (l.MOT && bill.referenceType != "NON") {
+        blocks.push_back(std::move(pay));
+        if (l.MOT && bill.referenceType != L"NON") {
             Block rec = block(true, l.MOT_O, l.MOT_V, heading, false);
             addLines(rec, reference);
-            blocks.push_back(rec);
+            blocks.push_back(std::move(rec));
         }
     }
     // Payer: the debtor as encoded, or a blank field for the payer to fill in.
@@ -377,7 +382,7 @@ BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const 
                 for (const wxString* line :
                      {&bill.debtorName, &bill.debtorStreet, &bill.debtorPlace})
                     addLines(b, *line);
-            blocks.push_back(b);
+            blocks.push_back(std::move(b));
         }
     }
 
@@ -499,41 +504,52 @@ QrBill PaintQrBill(wxDC& dc, const wxRect& r, const QrSlipLayout& l, const QrBil
     return bill;
 }
 
+namespace {
+
+std::function<void(const wxFont&, const wxString&)> g_measureWatcher;
+
+// Texts looked up by the characters they hold (the library's own hash is slow on long lists).
+struct TextHash {
+    size_t operator()(const wxString& s) const {
+        return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
+    }
+};
+
+// A context as a 300 dpi printout: a unit of 0.1 mm.
+struct PrintContext300 {
+    PrintContext300() : bitmap(16, 16, 24), dc(bitmap) {
+        dc.SetUserScale(300.0 / 254, 300.0 / 254);
+    }
+    wxBitmap bitmap;
+    wxMemoryDC dc;
+};
+
+}  // namespace
+
 struct QrBillFitCheck::Measure : TextMeasure {
-    // Measured as a 300 dpi printout measures: a unit of 0.1 mm, the fonts at their printed size.
-    Measure(const QrSlipLayout& l) : bitmap(16, 16, 24), dc(bitmap), fonts(l, Scale(dc)) {}
-    static double Scale(wxMemoryDC& dc) {
-        const double scale = 300.0 / 254;
-        dc.SetUserScale(scale, scale);
-        return QrPointScale(kPrintFontPpi) * DeviceFontScale(dc);
+    // Measured as a 300 dpi printout measures, the fonts at their printed size. Each font has a
+    // context of its own, so that measuring never waits for a change of font.
+    explicit Measure(const QrSlipLayout& l)
+        : fonts(l, QrPointScale(kPrintFontPpi) * DeviceFontScale(context[0].dc)) {
+        for (int f = 0; f < kFontRoles; ++f) context[f].dc.SetFont(fonts.font[f]);
     }
     wxSize Extent(FontRole font, const wxString& text) override {
         auto found = known[font].find(text);
         if (found != known[font].end()) return found->second;
-        Use(font);
-        const wxSize size = dc.GetTextExtent(text);
+        if (g_measureWatcher) g_measureWatcher(fonts.font[font], text);
+        const wxSize size = context[font].dc.GetTextExtent(text);
         known[font].emplace(text, size);
         return size;
     }
     int LineHeight(FontRole font) override {
-        if (heights[font] < 0) {
-            Use(font);
-            heights[font] = dc.GetCharHeight();
-        }
+        if (heights[font] < 0) heights[font] = context[font].dc.GetCharHeight();
         return heights[font];
     }
-    void Use(FontRole font) {
-        if (current == font) return;
-        dc.SetFont(fonts.font[font]);
-        current = font;
-    }
 
-    wxBitmap bitmap;
-    wxMemoryDC dc;
+    PrintContext300 context[kFontRoles];
     BillFonts fonts;
-    int current = -1;
     int heights[kFontRoles] = {-1, -1, -1, -1, -1};
-    std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> known[kFontRoles];
+    std::unordered_map<wxString, wxSize, TextHash, wxStringEqual> known[kFontRoles];
 };
 
 QrBillFitCheck::QrBillFitCheck(const QrSlipLayout& layout, const wxSize& paperSize)
@@ -543,6 +559,10 @@ QrBillFitCheck::~QrBillFitCheck() = default;
 
 wxString QrBillFitCheck::Misfit(const QrBill& bill, const QrBillData& data) {
     return PlanBill(*m_measure, wxRect(wxPoint(0, 0), m_paper), m_layout, data, bill).misfit;
+}
+
+void QrBillFitCheck::WatchMeasures(std::function<void(const wxFont&, const wxString&)> watcher) {
+    g_measureWatcher = std::move(watcher);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,12 @@ public:
     // Why the texts of bill (MakeQrSlipBill of the layout and data) do not fit; empty when they
     // fit.
     wxString Misfit(const QrBill& bill, const QrBillData& data);
+
+    // Calls watcher with each text a check measures on its context, with the font it is measured
+    // in, when it measures it (a check measures a text once); an empty function stops it. The
+    // benchmarks use it to measure the same texts again, alone. Set it while no other thread
+    // checks bills.
+    static void WatchMeasures(std::function<void(const wxFont&, const wxString&)> watcher);
 
 private:
     struct Measure;
