@@ -1,4 +1,5 @@
-// The platform's print job seen from a printout that is drawing in it.
+// The platform's print job seen from a printout that is drawing in it, and from the command that
+// runs it.
 #pragma once
 
 class wxPrintData;
@@ -8,3 +9,24 @@ class wxPrintData;
 // job as cancelled. A printout calls it from OnPreparePrinting, once it knows the paper it was
 // given. False when no job of these settings is running.
 bool CancelPrintJob(const wxPrintData& job);
+
+// While it lives, the pages of the toolkit's print jobs are drawn from the top left corner of the
+// paper as it lies in the job's orientation, as the printouts expect and as the preview draws
+// them. GTK moves a page's origin into its margins after turning it (on a landscape page by the
+// paper's bottom and left margins), and the toolkit's printer context moves it back by the
+// paper's left and top margins: where these differ (A4 has 14.2 mm at the bottom and 6.4 mm on
+// the other sides) everything came out shifted, 7.9 mm to the right on A4 landscape. The job's
+// pages are given no margins, so that neither moves the origin; nothing else in the job depends
+// on them (the printer still prints what it can reach). The print command holds one while the
+// printer runs.
+class PaperCornerOrigin {
+public:
+    PaperCornerOrigin();
+    ~PaperCornerOrigin();
+    PaperCornerOrigin(const PaperCornerOrigin&) = delete;
+    PaperCornerOrigin& operator=(const PaperCornerOrigin&) = delete;
+
+private:
+    unsigned m_signal = 0;
+    unsigned long m_hook = 0;
+};

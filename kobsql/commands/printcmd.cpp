@@ -19,6 +19,7 @@
 #include "magpanelprint.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printjob.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "riepanel.h"
@@ -250,7 +251,11 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
     wxPrintDialogData dialogData(printData);
     wxPrinter printer(&dialogData);
     PrintResult result;
-    result.ok = printer.Print(parent, printout, true);
+    {
+        // Every page from the paper's corner, in either orientation.
+        const PaperCornerOrigin origin;
+        result.ok = printer.Print(parent, printout, true);
+    }
     result.printerError = !result.ok && wxPrinter::GetLastError() == wxPRINTER_ERROR;
     result.printData = printer.GetPrintDialogData().GetPrintData();
     return result;

@@ -7,6 +7,8 @@
 #include <wx/choice.h>
 #include <wx/cmndata.h>
 #include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/gtk/print.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -35,12 +37,16 @@
 #include "fogpanel.h"
 #include "framerules.h"
 #include "gtkprint.h"
+#include "inkbox.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "listpanelprint.h"
 #include "magpanel.h"
+#include "magpanelprint.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "printpage.h"
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "secretstore.h"
@@ -1248,5 +1254,75 @@ TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
             EXPECT_GT(ems, 1.05);
             EXPECT_LT(ems, 1.3);
         }
+    }
+}
+
+// The print command puts a list where its page puts it on paper of either orientation: through
+// the printer dialog and the toolkit's print job into a PDF file, the header box of the documents
+// list (A4 landscape) and of the price list (A4 portrait) starts within half a millimetre of where
+// the same printout draws it on a bitmap of the same paper.
+TEST_F(MainFrame, ListsPrintWhereTheirPageIsOnPaperOfEitherOrientation) {
+    Open();
+    kobtest::TempFolder tmp;
+    ASSERT_TRUE(kobtest::OfferOnlyTheFilePrinter());
+    constexpr int kDpi = 150;
+    const double mmPerPx = 25.4 / kDpi;
+    struct Case {
+        int page;
+        const char* name;
+        int mmW, mmH;
+    };
+    for (const Case& c : {Case{PAGE_DOCUMENTI, "documents", 297, 210},
+                          Case{PAGE_MAGAZZINO, "warehouse", 210, 297}}) {
+        SCOPED_TRACE(c.name);
+        wxWindow* page = nullptr;
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i)
+            if (frame->m_pListBook->GetPage(i)->GetId() == c.page)
+                page = frame->m_pListBook->GetPage(i);
+        ASSERT_NE(nullptr, page);
+
+        // Where the printout draws on a bitmap of the paper.
+        std::unique_ptr<wxPrintout> printout;
+        if (c.page == PAGE_DOCUMENTI)
+            printout = std::make_unique<DocPanelPrint>(
+                L"Gestione documenti", static_cast<DocPanel*>(page), frame->m_pPageSetupData);
+        else
+            printout = std::make_unique<MagPanelPrint>(
+                L"Gestione magazzino", static_cast<MagPanel*>(page), frame->m_pPageSetupData);
+        const wxSize px = kobtest::PaperPixels(c.mmW, c.mmH, kDpi);
+        wxBitmap bitmap(px, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            kobtest::GivePaper(*printout, dc, c.mmW, c.mmH, kDpi);
+            printout->OnPreparePrinting();
+            printout->OnBeginPrinting();
+            ASSERT_TRUE(printout->OnBeginDocument(1, 1));
+            ASSERT_TRUE(printout->OnPrintPage(1));
+            printout->OnEndDocument();
+            printout->OnEndPrinting();
+            printout->SetDC(nullptr);
+        }
+        const wxImage drawn = bitmap.ConvertToImage();
+        const wxRect expected = ink::DarkBox(drawn, wxRect(drawn.GetSize()));
+        ASSERT_FALSE(expected.IsEmpty());
+
+        // Printed by the print command: its printer dialog answered, the job into a PDF file.
+        wxPrintData data;
+        ASSERT_TRUE(kobtest::SendToPdfFile(&data, tmp.Path(), c.name));
+        kobtest::ModalAnswers answers;
+        answers.Push(
+            [](wxDialog* d) { return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK; });
+        kobtest::PrintDialogPresser presser;
+        ASSERT_TRUE(PrintCurrentPage(frame.get(), page, &data, frame->m_pPageSetupData));
+        const wxImage printed =
+            kobtest::PdfPageImage(tmp.Path(std::string(c.name) + ".pdf"), 1, kDpi);
+        ASSERT_TRUE(printed.IsOk());
+        EXPECT_EQ(printed.GetWidth() > printed.GetHeight(), c.mmW > c.mmH) << "orientation";
+        const wxRect got = ink::DarkBox(printed, wxRect(printed.GetSize()));
+        ASSERT_FALSE(got.IsEmpty());
+        EXPECT_NEAR(got.x * mmPerPx, expected.x * mmPerPx, 0.5) << "left edge, mm";
+        EXPECT_NEAR(got.y * mmPerPx, expected.y * mmPerPx, 0.5) << "top edge, mm";
     }
 }
