@@ -16,9 +16,10 @@ bool CancelPrintJob(const wxPrintData& job);
 // paper's bottom and left margins), and the toolkit's printer context moves it back by the
 // paper's left and top margins: where these differ (A4 has 14.2 mm at the bottom and 6.4 mm on
 // the other sides) everything came out shifted, 7.9 mm to the right on A4 landscape. The job's
-// pages are given no margins, so that neither moves the origin; nothing else in the job depends
-// on them (the printer still prints what it can reach). The print command holds one while the
-// printer runs.
+// pages are given no margins, so that neither moves the origin. The margins serve nothing else
+// but to frame the pages when several are printed on one sheet: these then share the whole sheet
+// (the printer still prints what it can reach). The print command holds one while the printer
+// runs.
 class PaperCornerOrigin {
 public:
     PaperCornerOrigin();
