@@ -267,7 +267,6 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
         return wxID_YES;
     });
     answers.PushResult(wxID_OK);
-    answers.PushResult(wxID_OK);
     RicPanelPrint printout(L"Richiami documenti", page, &setup);
     Run(printout, {1, 2, 3});
     ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
@@ -276,13 +275,12 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
     EXPECT_EQ(kobtest::Scalar(m_pSQL,
                               "select count(*) from " + docseed::Table("RIC", archived.archiveRif)),
               "0");
-    ASSERT_EQ(answers.Seen().size(), 3u);
-    for (size_t i = 1; i < 3; ++i) {
-        const wxString number = i == 1 ? L"01.000003" : L"01.000002";
-        EXPECT_EQ(answers.Seen()[i].message,
-                  L"Fattura N\u00b0 " + number + L": richiamo non registrato.\n" + kDocumentGone);
-        EXPECT_TRUE(answers.Seen()[i].style & wxICON_ERROR);
-    }
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Fattura N\u00b0 01.000003: richiamo non registrato.\n"
+              L"Fattura N\u00b0 01.000002: richiamo non registrato.\n" +
+                  wxString(kDocumentGone));
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
     CSqlVox::Close(other);
 }
 

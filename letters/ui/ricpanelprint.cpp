@@ -182,9 +182,13 @@ void RicPanelPrint::OnEndPrinting() {
         RecordReminders(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, records, m_dtRichiamo);
     for (const wxString& statement : recorded.failed)
         wxMessageBox(statement, L"Brenvik", wxOK | wxCENTRE);
-    // The letter went out, but its document was deleted or archived meanwhile.
-    for (long nkob : recorded.gone)
-        KobWriteDone(DbWrite::Gone, nullptr,
-                     m_pPanel->DOCUMENTO + L" N° " + DocumentNumberText(m_pPanel->RIFLINK, nkob) +
-                         L": richiamo non registrato.\n" + kDocumentGone);
+    // The letters went out, but their documents were deleted or archived meanwhile: one box
+    // names them all, however many there are.
+    if (!recorded.gone.empty()) {
+        wxString text;
+        for (long nkob : recorded.gone)
+            text << m_pPanel->DOCUMENTO << L" N° " << DocumentNumberText(m_pPanel->RIFLINK, nkob)
+                 << L": richiamo non registrato.\n";
+        KobWriteDone(DbWrite::Gone, nullptr, text + kDocumentGone);
+    }
 }
