@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace money {
 
@@ -232,6 +233,21 @@ public:
         return static_cast<long long>(m_cents);
     }
     bool operator==(const Total& other) const { return m_cents == other.m_cents; }
+
+    // A whole number of cents as the server writes a sum of whole cents (an optional minus sign
+    // and digits, as many as it takes), read exactly: never cut to 64 bits. False, with *total
+    // untouched, for any other text (also the empty text of NULL).
+    static bool OfDigits(std::string_view text, Total* total) {
+        size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+        if (i == text.size()) return false;
+        Wide cents = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            cents = detail::Clamp(cents * 10 + (text[i] - '0'));
+        }
+        total->m_cents = text[0] == '-' ? -cents : cents;
+        return true;
+    }
 
 private:
     Wide m_cents = 0;

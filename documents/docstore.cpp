@@ -606,22 +606,22 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
     return result;
 }
 
-bool MarkDocumentPrinted(void* handle, KobPanelData* data) {
-    if (data->RIF == 0 || data->NCLIENTE == 0) return false;
+DbWrite MarkDocumentPrinted(void* handle, KobPanelData* data) {
+    if (data->RIF == 0 || data->NCLIENTE == 0) return DbWrite::Failed;
     wxString table;
     {
         CSqlVox q(handle);
         if (SelectRow(q, wxString::Format(wxS("select TABELLA from Documenti where RIF=%ld"),
                                           data->RIF)) != DbRead::Found) {
-            return false;
+            return DbWrite::Failed;
         }
         table = Text(q, 0);
     }
-    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbWrite::Failed;
     data->PRINTER = true;
     data->DATAPRN = wxDateTime::Today();
     CSqlVox q(handle);
-    return q.Query(
-        Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"), table,
-                              DateLiteral(data->DATAPRN), data->NKOB)));
+    return WriteRows(
+        q, Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"), table,
+                                 DateLiteral(data->DATAPRN), data->NKOB)));
 }

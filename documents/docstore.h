@@ -14,6 +14,7 @@
 
 #include "docref.h"
 #include "kobpaneldata.h"
+#include "sqlvox.h"
 #include "utils.h"
 
 class wxConfigBase;
@@ -145,6 +146,7 @@ struct DocSaveResult {
 DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored = nullptr);
 
 // Marks the saved document printed: PRINTER true and DATAPRN today, in the record and in the row.
-// False when the record has no type or no customer, when the type or its table name cannot be
-// read (the record is then unchanged) or when the update fails (the record keeps the marks).
-bool MarkDocumentPrinted(void* handle, KobPanelData* data);
+// Failed when the record has no type or no customer, when the type or its table name cannot be
+// read (the record is then unchanged) or when the update fails; Gone when the row is no longer
+// there (deleted or archived by another workstation). In both the record keeps the marks.
+DbWrite MarkDocumentPrinted(void* handle, KobPanelData* data);

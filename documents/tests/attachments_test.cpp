@@ -6,14 +6,12 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "archive.h"
+#include "archivehold.h"
 #include "dbconfig.h"
 #include "docprops.h"
 #include "docseed.h"
@@ -198,34 +196,11 @@ TEST_F(Attachments, AttachmentsAndRemindersOnlyForADocumentThatIsThere) {
 
         // The archiving run stops once the attachments are moved, before the documents are; the
         // write comes in then.
-        std::promise<void> moved, resume;
-        std::future<void> resumed = resume.get_future();
-        int steps = 0;
-        auto progress = [&](long, long) {
-            if (++steps == 3) {
-                moved.set_value();
-                resumed.wait();
-            }
-        };
-        std::future<CArchiveResult> run = std::async(std::launch::async, [&] {
-            return ArchivePaidDocuments(other, 4, 0, wxDateTime(1, wxDateTime::Jan, 2024),
-                                        wxDateTime(31, wxDateTime::Dec, 2024), progress);
-        });
-        moved.get_future().wait();
-        std::future<DbWrite> written =
-            std::async(std::launch::async, [&] { return w.write(H(), archived); });
-        // Either the write waits for the run's lock, or (without one) it is already done.
-        auto waiting = [&] {
-            return kobtest::Scalar(watcher, "select count(*) from pg_stat_activity where pid=" +
-                                                pid + " and wait_event_type='Lock'") == "1";
-        };
-        while (written.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-               !waiting())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        resume.set_value();
-        const CArchiveResult result = run.get();
+        const auto [result, written] = kobtest::WriteWhileArchiving(
+            other, watcher, pid, 4, wxDateTime(1, wxDateTime::Jan, 2024),
+            wxDateTime(31, wxDateTime::Dec, 2024), [&] { return w.write(H(), archived); });
         ASSERT_EQ(result.outcome, ArchiveOutcome::Done);
-        EXPECT_EQ(written.get(), DbWrite::Gone);
+        EXPECT_EQ(written, DbWrite::Gone);
         EXPECT_EQ(rows(w.kind, 4, archived), "0");
         EXPECT_EQ(rows(w.kind, result.archiveRif, archived), "0");
         EXPECT_EQ(rows("DOC", result.archiveRif, archived), "1");

@@ -790,7 +790,7 @@ TEST_F(DocStoreTest, TableNamesThatAreNotDocumentTablesNeverReachTheServer) {
     d.RIF = 6;
     EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &d).status);
     d.NKOB = saved.NKOB;
-    EXPECT_FALSE(MarkDocumentPrinted(h(), &d));
+    EXPECT_EQ(MarkDocumentPrinted(h(), &d), DbWrite::Failed);
     EXPECT_FALSE(d.PRINTER);
     KobPanelData back;
     back.CLIENTE = L"Aperto";
@@ -831,7 +831,7 @@ TEST_F(DocStoreTest, PrintingMarksOnlyThePrintedColumns) {
     const std::string before =
         Scalar("select row(NCLIENTE,CONCERNE,TOTALE,PAGRIF,CONTENUTO)::text" + where);
 
-    ASSERT_TRUE(MarkDocumentPrinted(h(), &d));
+    ASSERT_EQ(MarkDocumentPrinted(h(), &d), DbWrite::Done);
     EXPECT_TRUE(d.PRINTER);
     EXPECT_EQ(wxDateTime::Today(), d.DATAPRN);
     EXPECT_EQ("t", Scalar("select PRINTER" + where));
@@ -842,7 +842,7 @@ TEST_F(DocStoreTest, PrintingMarksOnlyThePrintedColumns) {
     KobPanelData noCustomer = d;
     noCustomer.NCLIENTE = 0;
     noCustomer.PRINTER = false;
-    EXPECT_FALSE(MarkDocumentPrinted(h(), &noCustomer));
+    EXPECT_EQ(MarkDocumentPrinted(h(), &noCustomer), DbWrite::Failed);
     EXPECT_FALSE(noCustomer.PRINTER);
 }
 

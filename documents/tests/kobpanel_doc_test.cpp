@@ -357,7 +357,7 @@ TEST_F(KobPanelDocTest, AnInvoiceIsTypedSavedReopenedChangedAndSavedAgain) {
     EXPECT_EQ(Utf8(pagrif), Scalar("select PAGRIF from DOC_001"));
     EXPECT_EQ(7, Stock());
 
-    ASSERT_TRUE(panel->WriteDocumentPrn());
+    ASSERT_EQ(panel->WriteDocumentPrn(), DbWrite::Done);
     EXPECT_EQ("t", Scalar("select PRINTER and DATAPRN=current_date from DOC_001"));
     EXPECT_TRUE(answers.Seen().empty());
 }

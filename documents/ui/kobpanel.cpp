@@ -691,13 +691,14 @@ void KobPanel::PagCash() {
     m_bModified = false;
 }
 
-bool KobPanel::WriteDocumentPrn() {
-    if (IsFromOtherDatabase()) return false;
-    if (!MarkDocumentPrinted(m_pSQL, &m_Data)) return false;
+DbWrite KobPanel::WriteDocumentPrn() {
+    if (IsFromOtherDatabase()) return DbWrite::Failed;
+    const DbWrite written = MarkDocumentPrinted(m_pSQL, &m_Data);
+    if (written != DbWrite::Done) return written;
     // The mark is stored: a later save has nothing to write for it.
     m_Stored.PRINTER = m_Data.PRINTER;
     m_Stored.DATAPRN = m_Data.DATAPRN;
-    return true;
+    return written;
 }
 
 void KobPanel::OnChoiceDoc(wxCommandEvent&) {

@@ -20,6 +20,7 @@
 
 #include "docbody.h"
 #include "kobpaneldata.h"
+#include "sqlvox.h"
 
 class OVGrid;
 class OVGridEvent;
@@ -148,9 +149,10 @@ public:
     // True when the open document is a saved one read from (or saved into) another database
     // than the one the process is connected to now.
     bool IsFromOtherDatabase() const;
-    // Marks the saved document printed today; false when it has no type or customer or a
-    // statement fails. The controls are not refreshed.
-    bool WriteDocumentPrn();
+    // Marks the saved document printed today: Failed when it has no type or customer, comes
+    // from another database or a statement fails; Gone when its row is no longer there (another
+    // workstation deleted or archived it). The controls are not refreshed.
+    DbWrite WriteDocumentPrn();
 
     // --- public members ---------------------------------------------------------------------
     bool m_bCodeBar;      // a barcode entry is pending; cleared by the next committed cell

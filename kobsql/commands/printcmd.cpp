@@ -10,6 +10,7 @@
 #include "cedpanelprint.h"
 #include "cntpanel.h"
 #include "docpanel.h"
+#include "docstore.h"
 #include "fogpanel.h"
 #include "fogpanelprint.h"
 #include "kobpanel.h"
@@ -289,7 +290,7 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
     }
     if (page->GetId() == PAGE_EDITOR && !job.printout->IsPreview()) {
         // The document went out on paper: a mark that cannot be stored must not pass unseen.
-        if (!static_cast<KobPanel*>(page)->WriteDocumentPrn()) KobDbError();
+        KobWriteDone(static_cast<KobPanel*>(page)->WriteDocumentPrn(), frame, kDocumentGone);
     }
     // Recorded reminders move their documents to the next level or out of the list.
     if (auto* reminders = dynamic_cast<RicPanel*>(page)) reminders->UpdateList();
@@ -357,7 +358,7 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
             if (!printout.IsPreview()) {
                 // The document went out on paper: a mark that cannot be stored must not pass
                 // unseen.
-                if (!editor->WriteDocumentPrn()) KobDbError();
+                KobWriteDone(editor->WriteDocumentPrn(), frame, kDocumentGone);
             }
             *printData = result.printData;
             ++printed;

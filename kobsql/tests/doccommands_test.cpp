@@ -47,6 +47,7 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printcmd.h"
 #include "ricpanel.h"
 #include "riepanel.h"
 #include "schemaprompt.h"
@@ -493,7 +494,7 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
     EXPECT_TRUE(answers.Seen()[0].message.StartsWith("Impossibile salvare il documento!\n\n"));
     EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND);
     EXPECT_TRUE(Editor()->m_bModified);
-    EXPECT_FALSE(Editor()->WriteDocumentPrn());
+    EXPECT_EQ(Editor()->WriteDocumentPrn(), DbWrite::Failed);
     // Nor is their document deleted under the open one's number.
     answers.Clear();
     answers.PushResult(wxID_YES);
@@ -906,6 +907,55 @@ TEST_F(DocCommands, DeleteOfADocumentOrSheetGoneMeanwhileIsToldNotDone) {
     ASSERT_EQ(DeleteSheet(other, 42), DbWrite::Done);
     deleteTells(kSheetGone);
     EXPECT_EQ(Sheet()->m_Data.NKOB, 42);
+    CSqlVox::Close(other);
+}
+
+// The document another workstation deletes or archives while it is being printed: the print has
+// happened, but no mark is stored anywhere and the user is told the document is gone.
+TEST_F(DocCommands, ADocumentGoneWhileItPrintsIsToldNotMarked) {
+    void* other = db->Connect();  // another workstation
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    CArchiveResult archived;
+    struct Case {
+        const char* name;
+        const char* number;
+        long nkob;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"deleted", "1.1B", 27, [&] { EXPECT_EQ(DeleteDocument(other, 1, 27), DbWrite::Done); }},
+        {"archived", "1.1A", 26,
+         [&] {
+             kobtest::Exec(other, "update DOC_001 set PAGATO=true where NKOB=26");
+             archived = ArchivePaidDocuments(other, 1, 0, wxDateTime(1, wxDateTime::Jan, 2024),
+                                             wxDateTime(31, wxDateTime::Dec, 2024));
+             EXPECT_EQ(archived.outcome, ArchiveOutcome::Done);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenByNumber(c.number);
+        ASSERT_EQ(Editor()->m_Data.NKOB, c.nkob);
+        answers.Clear();
+        wxPrintData printData;
+        wxPageSetupDialogData setup;
+        int printed = 0;
+        EXPECT_TRUE(PrintCurrentPage(frame, Editor(), &printData, &setup,
+                                     [&](wxWindow*, wxPrintout*, const wxPrintData&) {
+                                         c.meanwhile();
+                                         ++printed;
+                                         PrintResult result;
+                                         result.ok = true;
+                                         return result;
+                                     }));
+        EXPECT_EQ(printed, 1);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, kDocumentGone);
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(Count(H(), "DOC_001 where NKOB=" + std::to_string(c.nkob)), 0);
+    }
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where NKOB=26"), 1);
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where PRINTER"), 0);
     CSqlVox::Close(other);
 }
 

@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "archive.h"
 #include "dbconfig.h"
 #include "dlgrichiami.h"
 #include "dlgrichiaminew.h"
+#include "docdelete.h"
 #include "docseed.h"
+#include "docstore.h"
 #include "gtkprint.h"
 #include "kobids.h"
 #include "printcmd.h"
@@ -241,6 +244,44 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
         L"1\u00b0 Richiamo", L"  Rossi SA N\u00b0 000001",
         L"    Fattura N\u00b0 01.000001 importo scoperto 1234.50 emessa il " + DateText(20)};
     EXPECT_EQ(Tree(), expected);
+}
+
+// Letters printed for documents another workstation deletes or archives while the question is
+// up: only the letter whose document is still there is recorded, and the user learns which
+// printed reminders were not.
+TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsTold) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    Doc(3, 30, 1, "Rossi SA");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    void* other = kobtest::Db().Connect();
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    CArchiveResult archived;
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog*) {
+        EXPECT_EQ(DeleteDocument(other, 3, 2), DbWrite::Done);
+        kobtest::Exec(other, "update DOC_003 set PAGATO=true where NKOB=3");
+        archived = ArchivePaidDocuments(other, 3, 0, wxDateTime::Today() - wxDateSpan::Days(60),
+                                        wxDateTime::Today());
+        return wxID_YES;
+    });
+    answers.PushResult(wxID_OK);
+    RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    Run(printout, {1, 2, 3});
+    ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
+    EXPECT_EQ(Count("true"), 1);
+    EXPECT_EQ(Count("NKOB=1"), 1);
+    EXPECT_EQ(kobtest::Scalar(m_pSQL,
+                              "select count(*) from " + docseed::Table("RIC", archived.archiveRif)),
+              "0");
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Fattura N\u00b0 01.000003: richiamo non registrato.\n"
+              L"Fattura N\u00b0 01.000002: richiamo non registrato.\n" +
+                  wxString(kDocumentGone));
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    CSqlVox::Close(other);
 }
 
 // A reminder letter printed through the toolkit's GTK printing (the job exported to PDF): the

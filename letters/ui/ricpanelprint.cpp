@@ -7,6 +7,7 @@
 
 #include "dbconfig.h"
 #include "letterhead.h"
+#include "msgbox.h"
 #include "reminders.h"
 #include "ricpanel.h"
 #include "utils.h"
@@ -177,7 +178,17 @@ void RicPanelPrint::OnEndPrinting() {
     if (wxMessageBox(L"I richiami sono stati salvati in modo corretto?", L"Brenvik",
                      wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION) != wxYES)
         return;
-    for (const wxString& statement :
-         RecordReminders(m_pSQL, m_pPanel->TABRIC, records, m_dtRichiamo))
+    const ReminderRecordResult recorded =
+        RecordReminders(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, records, m_dtRichiamo);
+    for (const wxString& statement : recorded.failed)
         wxMessageBox(statement, L"Brenvik", wxOK | wxCENTRE);
+    // The letters went out, but their documents were deleted or archived meanwhile: one box
+    // names them all, however many there are.
+    if (!recorded.gone.empty()) {
+        wxString text;
+        for (long nkob : recorded.gone)
+            text << m_pPanel->DOCUMENTO << L" N° " << DocumentNumberText(m_pPanel->RIFLINK, nkob)
+                 << L": richiamo non registrato.\n";
+        KobWriteDone(DbWrite::Gone, nullptr, text + kDocumentGone);
+    }
 }
