@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The object system under the toolkit's GTK: the print command watches the GTK print job's signals.
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
 find_package(ZLIB REQUIRED)
 # The streaming XML parser of the bank-file reader (the same library the toolkit's XML uses).
 find_package(EXPAT REQUIRED)

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -181,16 +182,84 @@ void EndKeeper(pid_t keeper, pid_t program) {
     }
 }
 
+// The pid of the parent of process pid (its /proc/<pid>/stat), 0 when it is gone or a zombie.
+// System calls only, on the stack: the keeper runs it between fork and exec.
+pid_t ParentOf(pid_t pid) {
+    char path[32] = "/proc/";
+    char digits[16];
+    int n = 0;
+    for (unsigned long v = static_cast<unsigned long>(pid); n == 0 || v != 0; v /= 10)
+        digits[n++] = static_cast<char>('0' + v % 10);
+    char* p = path + 6;
+    while (n > 0) *p++ = digits[--n];
+    memcpy(p, "/stat", 6);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[512];
+    const ssize_t got = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (got <= 0) return 0;
+    buf[got] = '\0';
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const char* close = nullptr;
+    for (const char* c = buf; *c; ++c)
+        if (*c == ')') close = c;
+    if (!close || close[1] != ' ' || !close[2] || close[2] == 'Z' || close[3] != ' ') return 0;
+    pid_t parent = 0;
+    for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
+    return parent;
+}
+
+// Sends SIGKILL to every child of this process, found in /proc; system calls only.
+void KillOwnChildren() {
+    const int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    const pid_t self = getpid();
+    alignas(8) char buf[8192];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, dir, buf, sizeof buf);
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            unsigned short length = 0;
+            memcpy(&length, buf + at + 16, sizeof length);
+            const char* name = buf + at + 19;
+            at += length;
+            pid_t pid = 0;
+            const char* c = name;
+            for (; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
+            if (*c != '\0' || pid <= 0 || pid == self) continue;
+            if (ParentOf(pid) == self) kill(pid, SIGKILL);
+        }
+    }
+    close(dir);
+}
+
+// Signals that stop nothing: a keeper that receives one goes on.
+bool Harmless(int sig) {
+    return sig == SIGWINCH || sig == SIGURG || sig == SIGCONT || sig == SIGTSTP || sig == SIGTTIN ||
+           sig == SIGTTOU;
+}
+
 // The child side of RunExternalProgram, between fork and exec: system calls only (the parent may
-// have other threads). It becomes the keeper: a subreaper that starts the program in a group of
-// its own, tells the parent the program's pid and then its wait status through statusFd, and
-// reaps whatever is
-// left below it until nothing is. Never returns.
+// have other threads). It becomes the keeper: a subreaper in a process group of its own that
+// starts the program in a group of its own, tells the parent the program's pid and then its wait
+// status through statusFd, and reaps whatever is left below it until nothing is. It waits for its
+// signals instead of dying of them: when the parent ends (however it was ended: it is told by a
+// signal of the kernel, and looks once a second besides) or when anything asks it to end, it
+// kills the program's group and then, round by round, every process below it (a killed process
+// hands its children to the keeper), and goes only when nothing is left. The program itself is
+// killed by the kernel when the keeper is killed outright. Never returns.
 [[noreturn]] void RunKeeper(pid_t parent, char** argv, const char* dir, int outFd, int errFd,
                             int statusFd, int execFd, const int* closeFds, int closeCount) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Every signal stays blocked (as the parent blocked them before the fork) and is taken by
+    // sigtimedwait below, so none ends the keeper before it has ended what it started.
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
     if (getppid() != parent) _exit(127);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // A group of its own: a signal to the whole group of the program that started it (a
+    // terminal's, or kill -9 of that group) ends that program, and the keeper then ends the rest.
+    setpgid(0, 0);
     for (int sig = 1; sig < NSIG; ++sig) {
         if (sig == SIGKILL || sig == SIGSTOP) continue;
         struct sigaction dfl;
@@ -199,8 +268,12 @@ void EndKeeper(pid_t keeper, pid_t program) {
         sigaction(sig, &dfl, nullptr);
     }
     for (int i = 0; i < closeCount; ++i) close(closeFds[i]);
+    const pid_t keeper = getpid();
     const pid_t program = fork();
     if (program == 0) {
+        // Killed by the kernel when the keeper goes, even by SIGKILL.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != keeper) _exit(127);
         setpgid(0, 0);
         sigset_t none;
         sigemptyset(&none);
@@ -232,16 +305,45 @@ void EndKeeper(pid_t keeper, pid_t program) {
     if (outFd >= 0) close(outFd);
     close(errFd);
     WriteAll(statusFd, &program, sizeof program);
-    for (;;) {
-        int wstatus = 0;
-        const pid_t w = waitpid(-1, &wstatus, 0);
-        if (w == program) {
-            WriteAll(statusFd, &wstatus, sizeof wstatus);
-            close(statusFd);
-        } else if (w < 0 && errno != EINTR) {
-            _exit(0);
+
+    // Reaps what has ended: true while something is left below the keeper.
+    auto reap = [&]() {
+        for (;;) {
+            int wstatus = 0;
+            const pid_t w = waitpid(-1, &wstatus, WNOHANG);
+            if (w == program) {
+                WriteAll(statusFd, &wstatus, sizeof wstatus);
+                close(statusFd);
+                statusFd = -1;
+            } else if (w == 0) {
+                return true;
+            } else if (w < 0 && errno != EINTR) {
+                return false;
+            }
         }
+    };
+    sigset_t all;
+    sigfillset(&all);
+    bool ending = false;
+    for (int round = 0; reap(); ++round) {
+        if (ending) {
+            // Everything below is killed, round by round: a killed process hands its children to
+            // the keeper. A process that cannot die (stuck in the kernel) is given ten seconds.
+            if (round > 2000) break;
+            kill(-program, SIGKILL);
+            KillOwnChildren();
+            const timespec step{0, 5 * 1000 * 1000};
+            nanosleep(&step, nullptr);
+            continue;
+        }
+        const timespec second{1, 0};
+        const int sig = sigtimedwait(&all, nullptr, &second);
+        if (sig == SIGCHLD || (sig > 0 && Harmless(sig))) continue;
+        if (sig < 0 && getppid() == parent) continue;  // a second passed, the parent is there
+        ending = true;
+        round = 0;
     }
+    _exit(0);
 }
 
 }  // namespace

@@ -54,7 +54,11 @@ struct CExtProgResult {
 // Runs argv[0] (a path, or a name looked up in PATH) with the other words as its arguments,
 // without a shell, in its own process group, with standard input empty. A small keeper process
 // between this process and the program adopts every orphan below it, so whatever the program
-// starts, also a child that leaves its group and session (setsid), is ended with the run. Its
+// starts, also a child that leaves its group and session (setsid), is ended with the run. The
+// keeper also ends it all when this process ends mid-run, however it ends (killed with SIGKILL
+// included), and when the keeper itself is asked to end by any signal; killed outright, the
+// keeper takes the program with it (the program's own children are then ended by this process,
+// when it is still there, through the program's group). Its
 // standard error is collected (at most 64 KB, the rest dropped) so a failure can be told in the
 // program's own words. With captureOutput its standard output is collected (at most 16 MB; the rest
 // is read and dropped), else discarded. workDir, when not empty, is the program's working folder.

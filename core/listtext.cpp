@@ -50,16 +50,17 @@ std::string_view WriteCents(long long cents, char* buf, size_t size) {
     return std::string_view(buf, static_cast<size_t>(p - buf));
 }
 
-// The amount of a list amount ("-1234.50"), read digit by digit (at: the character i): with two
-// decimals and at most 13 digits before the point this is exactly what reading the number and
-// rounding gives. False for any other form.
+// The amount of a list amount ("-1234.50"), read digit by digit (at: the character i), exactly:
+// two decimals and at most 16 digits before the point, so also an amount beyond the bound (which
+// a double no longer holds to the centime) keeps its last cent. Within the bound this is what
+// reading the number and rounding gives. False for any other form.
 template <class At>
 bool ListAmountCents(size_t n, At at, long long* result) {
-    if (n < 4 || n > 17 || at(n - 3) != '.') return false;
+    if (n < 4 || n > 20 || at(n - 3) != '.') return false;
     const bool negative = at(0) == '-';
     const size_t first = negative ? 1 : 0;
     const size_t whole = n - 3 - first;  // digits before the point
-    if (whole < 1 || whole > 13) return false;
+    if (whole < 1 || whole > 16) return false;
     long long cents = 0;
     for (size_t i = first; i < n; ++i) {
         if (i == n - 3) continue;
@@ -176,6 +177,12 @@ wxString TextOfCents(long long cents) {
 }
 
 wxString TextOfCentsOrEmpty(long long cents) { return cents ? TextOfCents(cents) : wxString(); }
+
+const wchar_t* const kTotalTooLarge = L"Troppo grande";
+
+wxString TextOfTotal(const money::Total& total) {
+    return total.TooLarge() ? wxString(kTotalTooLarge) : TextOfCents(total.Cents());
+}
 
 std::string ExportFieldText(std::string value) {
     for (char& c : value)

@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
-// The amount of a cell text in whole cents: 0 for an empty text or one that is not a number.
+#include "money.h"
+
+// The amount of a cell text in whole cents: 0 for an empty text or one that is not a number. A
+// text with two decimals ("1234.50") is read digit by digit, exactly, also beyond the bound.
 long long CentsOfText(const wxString& text);
 // CentsOfText of a UTF-8 text.
 long long CentsOfUtf8(const char* text, size_t length);
@@ -52,6 +55,11 @@ private:
 wxString TextOfCents(long long cents);
 // TextOfCents as a list cell shows it: empty for zero.
 wxString TextOfCentsOrEmpty(long long cents);
+// What a total shows in place of its amount when it is beyond the bound of amounts.
+extern const wchar_t* const kTotalTooLarge;
+// A total of a list or summary as its label shows it: TextOfCents, or kTotalTooLarge for a total
+// beyond the bound, never a wrapped or cut amount.
+wxString TextOfTotal(const money::Total& total);
 
 // A field of a tab-separated export line: tabs and line breaks of the value, which would break the
 // record apart, become blanks.

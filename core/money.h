@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace money {
 
@@ -19,9 +20,16 @@ using Wide = __int128;
 
 inline constexpr Wide kScale = 1000000000;  // units per 1
 
-// The largest amount, in whole cents, that a signed 64-bit number holds. A quantity, price or
-// total beyond it is refused: it is never wrapped nor counted as 0.
-inline constexpr long long kMaxCents = std::numeric_limits<long long>::max();
+// The bound of an amount in whole cents: 9999999999999.99. An amount within it has at most 15
+// significant digits, which a double holds exactly: written with "%.2lf" into a double column,
+// read back as a double and turned into cents (Cents, or llround(x * 100)), it is the same amount
+// to the centime. A quantity, price or total beyond it is refused (ToCents): it is never changed,
+// wrapped nor counted as 0.
+inline constexpr long long kMaxCents = 999999999999999LL;
+
+// The whole cents a signed 64-bit number holds. An amount beyond the bound that was stored anyway
+// reads as what it is (Cents) up to this limit and stays at it beyond.
+inline constexpr long long kCentsRange = std::numeric_limits<long long>::max();
 
 // Magnitudes of 10^20 and more are no amounts: FromDouble refuses them.
 inline constexpr double kMaxValue = 1e20;
@@ -140,27 +148,17 @@ inline Exact Percent(Exact a, Exact percent) {
     return Exact{detail::DivRound(Mul(a, percent).units, 100)};
 }
 
-// The value in whole cents, rounded half away from zero; false (*cents untouched) when its
-// magnitude is beyond kMaxCents.
-inline bool ToCents(Exact a, long long* cents) {
-    const Wide c = detail::DivRound(a.units, kScale / 100);
-    if (c > kMaxCents || c < -kMaxCents) return false;
+namespace detail {
+
+// Whole cents within +-limit: false when beyond.
+inline bool CentsWithin(Exact a, long long limit, long long* cents) {
+    const Wide c = DivRound(a.units, kScale / 100);
+    if (c > limit || c < -limit) return false;
     *cents = static_cast<long long>(c);
     return true;
 }
 
-// The value in whole cents, rounded half away from zero; beyond the bound it stays at
-// +-kMaxCents (use ToCents where such a value must be refused).
-inline long long Cents(Exact a) {
-    long long cents = 0;
-    if (ToCents(a, &cents)) return cents;
-    return a.units < 0 ? -kMaxCents : kMaxCents;
-}
-
-// An amount given as a double in whole cents: its decimal value (as typed, see FromDouble)
-// rounded half away from zero. False (*cents untouched) for a value that is not finite or
-// whose cents are beyond kMaxCents.
-inline bool ToCents(double value, long long* cents) {
+inline bool CentsWithin(double value, long long limit, long long* cents) {
     // Amounts as stored ("%.2lf") lie within a hair of a whole cent: no decimal form needed.
     if (std::fabs(value) < 1e11) {
         const double scaled = value * 100.0;
@@ -172,17 +170,88 @@ inline bool ToCents(double value, long long* cents) {
     }
     Exact e;
     if (!FromDouble(value, &e)) return false;
-    return ToCents(e, cents);
+    return CentsWithin(e, limit, cents);
 }
 
-// The one conversion of a double amount to whole cents, as ToCents. A value that is not a number
-// gives 0; one beyond the bound (infinities included) gives +-kMaxCents, never a wrapped number.
+}  // namespace detail
+
+// The value in whole cents, rounded half away from zero; false (*cents untouched) when its
+// magnitude is beyond kMaxCents.
+inline bool ToCents(Exact a, long long* cents) { return detail::CentsWithin(a, kMaxCents, cents); }
+
+// The value in whole cents, rounded half away from zero, also beyond the bound; beyond what 64
+// bits hold it stays at +-kCentsRange (use ToCents where a value beyond the bound must be
+// refused).
+inline long long Cents(Exact a) {
+    long long cents = 0;
+    if (detail::CentsWithin(a, kCentsRange, &cents)) return cents;
+    return a.units < 0 ? -kCentsRange : kCentsRange;
+}
+
+// An amount given as a double in whole cents: its decimal value (as typed, see FromDouble)
+// rounded half away from zero. False (*cents untouched) for a value that is not finite or
+// whose cents are beyond kMaxCents: what is typed beyond the bound is refused.
+inline bool ToCents(double value, long long* cents) {
+    return detail::CentsWithin(value, kMaxCents, cents);
+}
+
+// The one conversion of a double amount to whole cents, as ToCents, but an amount beyond the
+// bound that was stored anyway reads as what it is: it is never shown as another amount, and the
+// totals it enters are too large (Total). A value that is not a number gives 0; one beyond what
+// 64 bits hold (infinities included) gives +-kCentsRange, never a wrapped number.
 inline long long Cents(double value) {
     long long cents = 0;
-    if (ToCents(value, &cents)) return cents;
+    if (detail::CentsWithin(value, kCentsRange, &cents)) return cents;
     if (std::isnan(value)) return 0;
-    return value < 0 ? -kMaxCents : kMaxCents;
+    return value < 0 ? -kCentsRange : kCentsRange;
 }
+
+// A total of amounts in whole cents, exact however many amounts it adds (128 bits inside), so it
+// never wraps. Beyond the bound it is too large to be shown, stored or paid as an amount.
+class Total {
+public:
+    Total() = default;
+    Total(long long cents) : m_cents(cents) {}  // NOLINT: a total of one amount
+
+    Total& operator+=(const Total& other) {
+        m_cents = detail::Clamp(m_cents + other.m_cents);
+        return *this;
+    }
+    Total& operator-=(const Total& other) {
+        m_cents = detail::Clamp(m_cents - other.m_cents);
+        return *this;
+    }
+    friend Total operator+(Total a, const Total& b) { return a += b; }
+    friend Total operator-(Total a, const Total& b) { return a -= b; }
+
+    // Beyond kMaxCents either way.
+    bool TooLarge() const { return m_cents > kMaxCents || m_cents < -kMaxCents; }
+    // The total in whole cents; beyond what 64 bits hold it stays at +-kCentsRange.
+    long long Cents() const {
+        if (m_cents > kCentsRange) return kCentsRange;
+        if (m_cents < -kCentsRange) return -kCentsRange;
+        return static_cast<long long>(m_cents);
+    }
+    bool operator==(const Total& other) const { return m_cents == other.m_cents; }
+
+    // A whole number of cents as the server writes a sum of whole cents (an optional minus sign
+    // and digits, as many as it takes), read exactly: never cut to 64 bits. False, with *total
+    // untouched, for any other text (also the empty text of NULL).
+    static bool OfDigits(std::string_view text, Total* total) {
+        size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+        if (i == text.size()) return false;
+        Wide cents = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            cents = detail::Clamp(cents * 10 + (text[i] - '0'));
+        }
+        total->m_cents = text[0] == '-' ? -cents : cents;
+        return true;
+    }
+
+private:
+    Wide m_cents = 0;
+};
 
 // Whole cents rounded to 5 centimes: the last digit 0 to 2 becomes 0, 3 to 7 becomes 5, 8 and 9
 // carry to the next ten centimes; a negative amount is rounded as its magnitude and keeps its

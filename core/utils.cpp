@@ -1,11 +1,11 @@
 #include "utils.h"
 
-#include "money.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "money.h"
 
 double CorrectMoney(double amount) {
     long long cents = 0;
@@ -21,6 +21,12 @@ wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
         return line.Trim(true);
     }
     const size_t before = text->length();
+    // A text that fits is the line itself: one measure instead of one per word.
+    if (!text->empty() && textWidth(*text) < width) {
+        wxString line = *text;
+        text->clear();
+        return line.Trim(true);
+    }
     wxString line;
     wxString word = text->BeforeFirst(' ');
     while (!word.empty() || !text->empty()) {
@@ -36,11 +42,13 @@ wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
         word = text->BeforeFirst(' ');
     }
     line.Trim(true);
-    // A first word that alone does not fit is broken by force. The second test keeps the
-    // callers' loop finite even with a measure that is not monotonic.
+    // A first word that alone does not fit is broken by force: the line is its longest front part
+    // that still ends within the width, so that nothing is printed past the column's edge (at
+    // least one character, so that the callers' loop ends). The second test keeps the loop finite
+    // even with a measure that is not monotonic.
     if (line.empty() && !text->empty() && (textWidth(*text) >= width || text->length() == before)) {
         size_t n = 1;
-        while (n < text->length() && textWidth(text->Left(n)) < width) ++n;
+        while (n < text->length() && textWidth(text->Left(n + 1)) <= width) ++n;
         line = text->Left(n);
         text->erase(0, n);
     }

@@ -25,9 +25,10 @@ using TextWidthFunc = std::function<int(const wxString&)>;
 // Cuts the next print line from the front of *text and returns it; callers loop until *text is
 // empty. Words are separated by blanks only; the line takes whole words while it stays narrower
 // than width, without trailing white space. A first word that alone does not fit is broken: the
-// line is its shortest front part that reaches the width. Each call with a non-empty text
-// consumes at least one character. A null text gives ""; without a measure the whole text is
-// one line.
+// line is its longest front part that is no wider than width (its first character when even that
+// one is wider), so a printed line never passes the edge it was cut for. Each call with a
+// non-empty text consumes at least one character. A null text gives ""; without a measure the
+// whole text is one line.
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width);
 
 // Appends the fields of a text separated by separator to *array (which is not cleared) and

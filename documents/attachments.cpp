@@ -43,13 +43,16 @@ std::vector<wxString> PageFiles(const wxString& base) {
 bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type) {
     type = CAttachmentType();
     CSqlVox q(handle);
-    if (!q.Query("select TABALL,ARCHIVIO from Documenti where RIF=" + std::to_string(rif)) ||
+    if (!q.Query("select TABALL,ARCHIVIO,TABELLA from Documenti where RIF=" +
+                 std::to_string(rif)) ||
         !q.StoreResult())
         return false;
     if (!q.FetchRow()) return true;
     type.archive = q.GetRowLong(1) == 2;
     const wxString table = wxString::FromUTF8(q.GetRow(0));
     if (ValidTable(table)) type.table = table;
+    const wxString documents = wxString::FromUTF8(q.GetRow(2));
+    if (CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, documents)) type.documents = documents;
     return true;
 }
 
@@ -71,19 +74,27 @@ bool ListAttachments(void* handle, const wxString& table, long nkob,
     return true;
 }
 
-long AddAttachment(void* handle, const wxString& table, long nkob, const std::string& bytes,
-                   short tipo) {
-    if (!ValidTable(table) || bytes.empty()) return 0;
+DbWrite AddAttachment(void* handle, const CAttachmentType& type, long nkob,
+                      const std::string& bytes, short tipo, long* rif) {
+    *rif = 0;
+    if (!ValidTable(type.table) ||
+        !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, type.documents) || bytes.empty())
+        return DbWrite::Failed;
     CSqlVox q(handle);
     const long n =
         q.EscapeBytea(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    if (n < 1) return 0;
+    if (n < 1) return DbWrite::Failed;
     const std::string escaped(reinterpret_cast<const char*>(q.GetData()), size_t(n));
-    if (!q.Query("insert into " + Utf8(table) + " (NKOB,ALLEGATO,TIPO) values (" +
-                 std::to_string(nkob) + ",'" + escaped + "'," + std::to_string(tipo) +
-                 ") returning (RIF)"))
-        return 0;
-    return q.InsertID() > 0 ? q.InsertID() : 0;
+    // The row is taken from the document's own, locked "for key share": a document deleted or
+    // archived meanwhile gives no row, and one being deleted or archived is waited for. Edits of
+    // the document are not held up by the lock.
+    const DbWrite written = WriteRows(
+        q, "insert into " + Utf8(type.table) + " (NKOB,ALLEGATO,TIPO) select NKOB,'" + escaped +
+               "'::bytea," + std::to_string(tipo) + " from " + Utf8(type.documents) +
+               " where NKOB=" + std::to_string(nkob) + " for key share returning (RIF)");
+    if (written != DbWrite::Done) return written;
+    *rif = q.InsertID();
+    return *rif > 0 ? DbWrite::Done : DbWrite::Failed;
 }
 
 bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& bytes) {
@@ -99,10 +110,10 @@ bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& 
     return true;
 }
 
-bool DeleteAttachment(void* handle, const wxString& table, long rif) {
-    if (!ValidTable(table)) return false;
+DbWrite DeleteAttachment(void* handle, const wxString& table, long rif) {
+    if (!ValidTable(table)) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
+    return WriteRows(q, "delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
 }
 
 bool ReadFileBytes(const wxString& path, std::string& bytes) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extprog.h"
+#include "sqlvox.h"
 
 // Kinds stored in TIPO.
 constexpr short ATTACH_IMAGE = 0;
@@ -20,11 +21,13 @@ constexpr short ATTACH_PDF = 1;
 
 struct CAttachmentType {
     wxString table;        // TABALL; empty when the type has none or the name is not valid
+    wxString documents;    // TABELLA, the documents the attachments belong to; the same
     bool archive = false;  // ARCHIVIO 2: the attachments can be looked at, not changed
 };
 
-// Reads TABALL and ARCHIVIO of the document type rif. False when the statement fails; true with
-// an empty table when the row is missing or its TABALL is empty or not a valid ALL_nnn name.
+// Reads TABALL, TABELLA and ARCHIVIO of the document type rif. False when the statement fails;
+// true with an empty table when the row is missing or its TABALL is empty or not a valid ALL_nnn
+// name (and an empty documents when TABELLA is not a valid DOC_nnn name).
 bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type);
 
 struct CAttachmentRow {
@@ -37,17 +40,22 @@ struct CAttachmentRow {
 bool ListAttachments(void* handle, const wxString& table, long nkob,
                      std::vector<CAttachmentRow>& rows);
 
-// Stores bytes (at least one) as a new attachment of nkob of kind tipo; returns its RIF, or 0
-// when the table name is not valid, there are no bytes or the insert fails.
-long AddAttachment(void* handle, const wxString& table, long nkob, const std::string& bytes,
-                   short tipo);
+// Stores bytes (at least one) as a new attachment of the document nkob of type, of kind tipo,
+// and puts its RIF into *rif. The document's row is locked against deleting and archiving for
+// the insert, so an attachment is stored only while its document is there: Gone, with nothing
+// stored, when it is not (deleted or archived by another workstation). Failed when a table name
+// is not valid, there are no bytes or the insert fails. Works inside the caller's transaction,
+// also on a document inserted in it.
+DbWrite AddAttachment(void* handle, const CAttachmentType& type, long nkob,
+                      const std::string& bytes, short tipo, long* rif);
 
 // The stored bytes of attachment rif. False when the statement fails, the row is missing or holds
 // no bytes.
 bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& bytes);
 
-// Deletes attachment rif. False when the table name is not valid or the statement fails.
-bool DeleteAttachment(void* handle, const wxString& table, long rif);
+// Deletes attachment rif: Gone when it is no longer there, Failed when the table name is not
+// valid or the statement fails.
+DbWrite DeleteAttachment(void* handle, const wxString& table, long rif);
 
 // Whole files as bytes. False when the file cannot be opened, read or written; WriteFileBytes
 // replaces an existing file and removes a partial one.

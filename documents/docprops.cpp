@@ -124,15 +124,22 @@ bool WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
            q.StoreResult() && q.FetchRow();
 }
 
-DbRead ReadReminderTable(void* handle, long rif, wxString* table) {
+DbRead ReadReminderTable(void* handle, long rif, wxString* table, wxString* documents) {
     table->clear();
+    if (documents) documents->clear();
     CSqlVox q(handle);
-    if (!handle || !q.Query("select TABRIC from Documenti where RIF=" + std::to_string(rif)) ||
+    if (!handle ||
+        !q.Query("select TABRIC,TABELLA from Documenti where RIF=" + std::to_string(rif)) ||
         !q.StoreResult())
         return DbRead::Failed;
     if (!q.FetchRow()) return DbRead::NotFound;
     const wxString name = Text(q, 0);
     if (!ValidReminderTable(name)) return DbRead::Failed;
+    if (documents) {
+        const wxString docs = Text(q, 1);
+        if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, docs)) return DbRead::Failed;
+        *documents = docs;
+    }
     *table = name;
     return DbRead::Found;
 }
@@ -156,15 +163,23 @@ bool ListReminders(void* handle, const wxString& table, long nkob, std::vector<R
     return true;
 }
 
-long InsertReminder(void* handle, const wxString& table, long nkob, long numero,
-                    const wxDateTime& data, long termine) {
-    if (!handle || !ValidReminderTable(table) || !data.IsValid()) return 0;
+DbWrite InsertReminder(void* handle, const wxString& documents, const wxString& table, long nkob,
+                       long numero, const wxDateTime& data, long termine, long* rif) {
+    *rif = 0;
+    if (!handle || !ValidReminderTable(table) ||
+        !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, documents) || !data.IsValid())
+        return DbWrite::Failed;
     CSqlVox q(handle);
-    if (!q.Query("insert into " + Utf8(table) + " (NKOB,NUMERO,DATA,TERMINE) values (" +
-                 std::to_string(nkob) + "," + std::to_string(numero) + ",'" + IsoDate(data) + "'," +
-                 std::to_string(termine) + ") returning (RIF)"))
-        return 0;
-    return q.InsertID();
+    // From the document's row, locked "for key share": a document deleted or archived meanwhile
+    // gives no row, one being deleted or archived is waited for.
+    const DbWrite written =
+        WriteRows(q, "insert into " + Utf8(table) + " (NKOB,NUMERO,DATA,TERMINE) select NKOB," +
+                         std::to_string(numero) + ",'" + IsoDate(data) + "'," +
+                         std::to_string(termine) + " from " + Utf8(documents) +
+                         " where NKOB=" + std::to_string(nkob) + " for key share returning (RIF)");
+    if (written != DbWrite::Done) return written;
+    *rif = q.InsertID();
+    return *rif > 0 ? DbWrite::Done : DbWrite::Failed;
 }
 
 DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
@@ -182,19 +197,19 @@ DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero,
     return DbRead::Found;
 }
 
-bool UpdateReminder(void* handle, const wxString& table, long rif, long numero,
-                    const wxDateTime& data, long termine) {
-    if (!handle || !ValidReminderTable(table) || !data.IsValid()) return false;
+DbWrite UpdateReminder(void* handle, const wxString& table, long rif, long numero,
+                       const wxDateTime& data, long termine) {
+    if (!handle || !ValidReminderTable(table) || !data.IsValid()) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("update " + Utf8(table) + " set NUMERO=" + std::to_string(numero) + ",DATA='" +
-                   IsoDate(data) + "',TERMINE=" + std::to_string(termine) +
-                   " where RIF=" + std::to_string(rif));
+    return WriteRows(q, "update " + Utf8(table) + " set NUMERO=" + std::to_string(numero) +
+                            ",DATA='" + IsoDate(data) + "',TERMINE=" + std::to_string(termine) +
+                            " where RIF=" + std::to_string(rif));
 }
 
-bool DeleteReminder(void* handle, const wxString& table, long rif) {
-    if (!handle || !ValidReminderTable(table)) return false;
+DbWrite DeleteReminder(void* handle, const wxString& table, long rif) {
+    if (!handle || !ValidReminderTable(table)) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
+    return WriteRows(q, "delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
 }
 
 wxString ReminderLevelText(long numero) { return wxString::Format(L"%ld\u00b0 Richiamo", numero); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "docstore.h"
+#include "sqlvox.h"
 
 // --- Properties of a listed document ----------------------------------------------------------
 
@@ -72,29 +73,34 @@ struct ReminderRow {
     long TERMINE = 0;  // days granted
 };
 
-// The reminders table (TABRIC) of the type rif into *table (emptied first); Failed also when the
-// name held is not a reminders table name.
-DbRead ReadReminderTable(void* handle, long rif, wxString* table);
+// The reminders table (TABRIC) of the type rif into *table and, when documents is given, its
+// documents table (TABELLA) into *documents (both emptied first); Failed also when a name held is
+// not a table name of its kind.
+DbRead ReadReminderTable(void* handle, long rif, wxString* table, wxString* documents = nullptr);
 
 // The reminders of the document nkob, latest DATA first. False, with *rows empty, when the name
 // is not valid or the statement fails.
 bool ListReminders(void* handle, const wxString& table, long nkob, std::vector<ReminderRow>* rows);
 
-// Records a reminder of the document nkob; its new key, or 0 when the name is not valid or the
-// statement fails.
-long InsertReminder(void* handle, const wxString& table, long nkob, long numero,
-                    const wxDateTime& data, long termine);
+// Records a reminder of the document nkob of the documents table `documents` in its reminders
+// table `table` and puts its new key into *rif. The document's row is locked against deleting and
+// archiving for the insert: Gone, with nothing recorded, when the document is no longer there.
+// Failed when a name is not valid or the statement fails.
+DbWrite InsertReminder(void* handle, const wxString& documents, const wxString& table, long nkob,
+                       long numero, const wxDateTime& data, long termine, long* rif);
 
 // Reads the reminder rif; Failed also when the table name is not valid.
 DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
                     long* termine);
 
-// Changes the reminder rif. False when the name is not valid or the statement fails.
-bool UpdateReminder(void* handle, const wxString& table, long rif, long numero,
-                    const wxDateTime& data, long termine);
+// Changes the reminder rif. Gone when it is no longer there; Failed when the name is not valid
+// or the statement fails.
+DbWrite UpdateReminder(void* handle, const wxString& table, long rif, long numero,
+                       const wxDateTime& data, long termine);
 
-// Deletes the reminder rif. False when the name is not valid or the statement fails.
-bool DeleteReminder(void* handle, const wxString& table, long rif);
+// Deletes the reminder rif. Gone when it is no longer there; Failed when the name is not valid
+// or the statement fails.
+DbWrite DeleteReminder(void* handle, const wxString& table, long rif);
 
 // The text of a reminder's level in the list: "2° Richiamo".
 wxString ReminderLevelText(long numero);

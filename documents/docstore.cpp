@@ -12,6 +12,7 @@
 #include "doclayout.h"
 #include "doctotals.h"
 #include "listtext.h"
+#include "money.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -61,71 +62,160 @@ wxString InsertStatement(const wxString& table, const KobPanelData& d) {
     return sql;
 }
 
-// The columns an update reads back, so that the record holds what is stored: the payments' two
-// and the document's properties, which the documents page and other workstations also change.
-const wchar_t kReadBack[] =
-    L" returning ACCONTO,PAGATO,STATO,COMUNICA,PRINTER,DATAPRN,TERMINE,TIPOPAG,PAGCNT,PAGRIF,BIC,"
-    L"PAGMOD";
+// The 32 stored columns of a document, in the order ReadDocumentRow reads them.
+const char kDocumentColumns[] =
+    "NCLIENTE,IVAINCL,CALCOLA,PAGATO,PRINTER,TERMINE,CATEGORIA,VALUTA,IVA,ACCONTO,SCONTO,PORTO,"
+    "TOTALE,DATA,DATAPRN,NIVA,INFO,CONCERNE,TIPOPAG,DEF,CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO,"
+    "COMUNICA,PAGCNT,PAGRIF,BIC,PAGMOD,STATO,NAZIONE";
 
-// The update of a saved document. The document as the editor shows and computes it (addressee,
-// texts, date, lines, discount, postage, VAT and total) is always written. Its properties (colour
-// mark, communication, print mark and date, payment term and payment data) are written only when
-// they differ from stored, the row as it was read or last saved; without stored they are all
-// written. ACCONTO and PAGATO are never written: they follow the payments.
-wxString UpdateStatement(const wxString& table, const KobPanelData& d, const KobPanelData* stored) {
-    wxString sql = wxS("update ") + table + wxS(" set ");
-    sql << wxS("NCLIENTE=") << d.NCLIENTE << wxS(",IVAINCL=") << Bool(d.IVAINCL) << wxS(",CALCOLA=")
-        << Bool(d.CALCOLA) << wxS(",CATEGORIA=") << d.CATEGORIA << wxS(",VALUTA=") << d.VALUTA
-        << wxS(",IVA=") << Amount(d.IVA) << wxS(",SCONTO=") << Amount(d.SCONTO) << wxS(",PORTO=")
-        << Amount(d.PORTO) << wxS(",TOTALE=") << Amount(d.TOTALE) << wxS(",DATA=")
-        << DateLiteral(d.DATA) << wxS(",NAZIONE=") << d.NAZIONE;
-    const std::pair<const wchar_t*, const wxString*> texts[] = {
-        {L"NIVA", &d.NIVA}, {L"INFO", &d.INFO},         {L"CONCERNE", &d.CONCERNE},
-        {L"DEF", &d.DEF},   {L"CLIENTE", &d.CLIENTE},   {L"DEDICA", &d.DEDICA},
-        {L"VIA", &d.VIA},   {L"LOCALITA", &d.LOCALITA}, {L"CONTENUTO", &d.CONTENUTO},
-    };
-    for (const auto& text : texts)
-        sql << wxS(",") << text.first << wxS("=") << Literal(*text.second);
-
-    const KobPanelData* s = stored;
-    if (s && (s->RIF != d.RIF || s->NKOB != d.NKOB)) s = nullptr;  // another document's
-    auto changed = [s](bool differs) { return !s || differs; };
-    if (changed(s && s->STATO != d.STATO)) sql << wxS(",STATO=") << d.STATO;
-    if (changed(s && s->COMUNICA != d.COMUNICA)) sql << wxS(",COMUNICA=") << Literal(d.COMUNICA);
-    const bool printChanged =
-        s && (s->PRINTER != d.PRINTER || s->DATAPRN.IsValid() != d.DATAPRN.IsValid() ||
-              (d.DATAPRN.IsValid() && !s->DATAPRN.IsSameDate(d.DATAPRN)));
-    if (changed(printChanged)) {
-        sql << wxS(",PRINTER=") << Bool(d.PRINTER) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
-    }
-    if (changed(s && (s->TERMINE != d.TERMINE || s->TIPOPAG != d.TIPOPAG))) {
-        sql << wxS(",TERMINE=") << d.TERMINE << wxS(",TIPOPAG=") << Literal(d.TIPOPAG);
-    }
-    if (changed(s && (s->PAGMOD != d.PAGMOD || s->PAGCNT != d.PAGCNT || s->BIC != d.BIC))) {
-        sql << wxS(",PAGMOD=") << d.PAGMOD << wxS(",PAGCNT=") << Literal(d.PAGCNT) << wxS(",BIC=")
-            << Literal(d.BIC);
-    }
-    if (changed(s && s->PAGRIF != d.PAGRIF)) sql << wxS(",PAGRIF=") << Literal(d.PAGRIF);
-    sql << wxS(" where NKOB=") << d.NKOB << kReadBack;
-    return sql;
+// The kDocumentColumns of the current row into the record; its type's fields stay. A date that
+// is null or does not parse reads as today.
+void ReadDocumentRow(const CSqlVox& q, KobPanelData* doc) {
+    doc->NCLIENTE = q.GetRowLong(0);
+    doc->IVAINCL = q.GetRowBool(1);
+    doc->CALCOLA = q.GetRowBool(2);
+    doc->PAGATO = q.GetRowBool(3);
+    doc->PRINTER = q.GetRowBool(4);
+    doc->TERMINE = q.GetRowLong(5);
+    doc->CATEGORIA = q.GetRowLong(6);
+    doc->VALUTA = q.GetRowLong(7);
+    doc->IVA = q.GetRowDouble(8);
+    doc->ACCONTO = q.GetRowDouble(9);
+    doc->SCONTO = q.GetRowDouble(10);
+    doc->PORTO = q.GetRowDouble(11);
+    doc->TOTALE = q.GetRowDouble(12);
+    doc->DATA = wxDateTime::Today();
+    ReadDate(Text(q, 13), &doc->DATA);
+    doc->DATAPRN = wxDateTime::Today();
+    ReadDate(Text(q, 14), &doc->DATAPRN);
+    doc->NIVA = Text(q, 15);
+    doc->INFO = Text(q, 16);
+    doc->CONCERNE = Text(q, 17);
+    doc->TIPOPAG = Text(q, 18);
+    doc->DEF = Text(q, 19);
+    doc->CLIENTE = Text(q, 20);
+    doc->DEDICA = Text(q, 21);
+    doc->VIA = Text(q, 22);
+    doc->LOCALITA = Text(q, 23);
+    doc->CONTENUTO = Text(q, 24);
+    doc->COMUNICA = Text(q, 25);
+    doc->PAGCNT = Text(q, 26);
+    doc->PAGRIF = Text(q, 27);
+    doc->BIC = Text(q, 28);
+    doc->PAGMOD = q.GetRowLong(29);
+    doc->STATO = q.GetRowLong(30);
+    doc->NAZIONE = q.GetRowLong(31);
 }
 
-// The columns of kReadBack from the current row into the record.
-void ReadBack(const CSqlVox& q, KobPanelData* row) {
-    row->ACCONTO = q.GetRowDouble(0);
-    row->PAGATO = q.GetRowBool(1);
-    row->STATO = q.GetRowLong(2);
-    row->COMUNICA = Text(q, 3);
-    row->PRINTER = q.GetRowBool(4);
-    row->DATAPRN = wxDateTime::Today();
-    ReadDate(Text(q, 5), &row->DATAPRN);
-    row->TERMINE = q.GetRowLong(6);
-    row->TIPOPAG = Text(q, 7);
-    row->PAGCNT = Text(q, 8);
-    row->PAGRIF = Text(q, 9);
-    row->BIC = Text(q, 10);
-    row->PAGMOD = q.GetRowLong(11);
+bool SameCents(double a, double b) { return money::Cents(a) == money::Cents(b); }
+
+bool SameDate(const wxDateTime& a, const wxDateTime& b) {
+    if (a.IsValid() != b.IsValid()) return false;
+    return !a.IsValid() || a.IsSameDate(b);
 }
+
+// Columns of a saved document that belong together. An update writes a group whole or leaves it
+// as stored, so that a row never mixes two versions of the addressee, of the lines with their
+// figures, or of the payment data.
+struct ColumnGroup {
+    const wchar_t* caption;  // how the user knows it
+    // Whether the group's columns of a and b differ. The total follows from the lines, discount,
+    // postage and VAT: it counts only with derived, since an editor recomputes it while showing.
+    bool (*differs)(const KobPanelData& a, const KobPanelData& b, bool derived);
+    // Appends the group's assignments "COL=value,..." from the record.
+    void (*assign)(const KobPanelData& d, wxString* sql);
+};
+
+// Appends "COL=E'...'" for each text, comma-separated from what sql already holds.
+void AssignTexts(std::initializer_list<std::pair<const wchar_t*, const wxString*>> texts,
+                 wxString* sql) {
+    for (const auto& text : texts) {
+        if (!sql->empty()) *sql << wxS(",");
+        *sql << text.first << wxS("=") << Literal(*text.second);
+    }
+}
+
+const ColumnGroup kColumnGroups[] = {
+    {L"Cliente",
+     [](const KobPanelData& a, const KobPanelData& b, bool) {
+         return a.NCLIENTE != b.NCLIENTE || a.NAZIONE != b.NAZIONE || a.DEF != b.DEF ||
+                a.CLIENTE != b.CLIENTE || a.DEDICA != b.DEDICA || a.VIA != b.VIA ||
+                a.LOCALITA != b.LOCALITA || a.NIVA != b.NIVA;
+     },
+     [](const KobPanelData& d, wxString* sql) {
+         *sql << wxS("NCLIENTE=") << d.NCLIENTE << wxS(",NAZIONE=") << d.NAZIONE;
+         AssignTexts({{L"DEF", &d.DEF},
+                      {L"CLIENTE", &d.CLIENTE},
+                      {L"DEDICA", &d.DEDICA},
+                      {L"VIA", &d.VIA},
+                      {L"LOCALITA", &d.LOCALITA},
+                      {L"NIVA", &d.NIVA}},
+                     sql);
+     }},
+    {L"Info", [](const KobPanelData& a, const KobPanelData& b, bool) { return a.INFO != b.INFO; },
+     [](const KobPanelData& d, wxString* sql) {
+         AssignTexts({{L"INFO", &d.INFO}}, sql);
+     }},
+    {L"Concerne",
+     [](const KobPanelData& a, const KobPanelData& b, bool) { return a.CONCERNE != b.CONCERNE; },
+     [](const KobPanelData& d, wxString* sql) {
+         AssignTexts({{L"CONCERNE", &d.CONCERNE}}, sql);
+     }},
+    {L"Data",
+     [](const KobPanelData& a, const KobPanelData& b, bool) { return !SameDate(a.DATA, b.DATA); },
+     [](const KobPanelData& d, wxString* sql) { *sql << wxS("DATA=") << DateLiteral(d.DATA); }},
+    {L"Righe e importi",
+     [](const KobPanelData& a, const KobPanelData& b, bool derived) {
+         return a.CONTENUTO != b.CONTENUTO || a.IVAINCL != b.IVAINCL || a.CALCOLA != b.CALCOLA ||
+                a.CATEGORIA != b.CATEGORIA || a.VALUTA != b.VALUTA || !SameCents(a.IVA, b.IVA) ||
+                !SameCents(a.SCONTO, b.SCONTO) || !SameCents(a.PORTO, b.PORTO) ||
+                (derived && !SameCents(a.TOTALE, b.TOTALE));
+     },
+     [](const KobPanelData& d, wxString* sql) {
+         *sql << wxS("IVAINCL=") << Bool(d.IVAINCL) << wxS(",CALCOLA=") << Bool(d.CALCOLA)
+              << wxS(",CATEGORIA=") << d.CATEGORIA << wxS(",VALUTA=") << d.VALUTA << wxS(",IVA=")
+              << Amount(d.IVA) << wxS(",SCONTO=") << Amount(d.SCONTO) << wxS(",PORTO=")
+              << Amount(d.PORTO) << wxS(",TOTALE=") << Amount(d.TOTALE);
+         AssignTexts({{L"CONTENUTO", &d.CONTENUTO}}, sql);
+     }},
+    {L"Evidenzia",
+     [](const KobPanelData& a, const KobPanelData& b, bool) { return a.STATO != b.STATO; },
+     [](const KobPanelData& d, wxString* sql) { *sql << wxS("STATO=") << d.STATO; }},
+    {L"Comunicazione",
+     [](const KobPanelData& a, const KobPanelData& b, bool) { return a.COMUNICA != b.COMUNICA; },
+     [](const KobPanelData& d, wxString* sql) {
+         AssignTexts({{L"COMUNICA", &d.COMUNICA}}, sql);
+     }},
+    // The print date means something only while the document counts as printed.
+    {L"Stampato il",
+     [](const KobPanelData& a, const KobPanelData& b, bool) {
+         return a.PRINTER != b.PRINTER || (a.PRINTER && !SameDate(a.DATAPRN, b.DATAPRN));
+     },
+     [](const KobPanelData& d, wxString* sql) {
+         *sql << wxS("PRINTER=") << Bool(d.PRINTER) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
+     }},
+    {L"Modalità di pagamento",
+     [](const KobPanelData& a, const KobPanelData& b, bool) {
+         return a.TERMINE != b.TERMINE || a.TIPOPAG != b.TIPOPAG;
+     },
+     [](const KobPanelData& d, wxString* sql) {
+         *sql << wxS("TERMINE=") << d.TERMINE;
+         AssignTexts({{L"TIPOPAG", &d.TIPOPAG}}, sql);
+     }},
+    {L"Numero di conto",
+     [](const KobPanelData& a, const KobPanelData& b, bool) {
+         return a.PAGMOD != b.PAGMOD || a.PAGCNT != b.PAGCNT || a.BIC != b.BIC;
+     },
+     [](const KobPanelData& d, wxString* sql) {
+         *sql << wxS("PAGMOD=") << d.PAGMOD;
+         AssignTexts({{L"PAGCNT", &d.PAGCNT}, {L"BIC", &d.BIC}}, sql);
+     }},
+    {L"Riferimento",
+     [](const KobPanelData& a, const KobPanelData& b, bool) { return a.PAGRIF != b.PAGRIF; },
+     [](const KobPanelData& d, wxString* sql) {
+         AssignTexts({{L"PAGRIF", &d.PAGRIF}}, sql);
+     }},
+};
 
 // Takes the stock of the record's not yet unloaded article lines off Magazzino and marks them in
 // its body. False at the first failed statement.
@@ -151,10 +241,70 @@ bool UnloadStock(CSqlVox& q, KobPanelData* data, int* unloaded) {
     return true;
 }
 
-// The text of a save that found no row to update.
-const wchar_t kDocumentGone[] =
-    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
-    L"un'altra postazione.";
+// The text of a save refused because another workstation changed the same data; the captions of
+// the groups follow.
+const wchar_t kDocumentChanged[] =
+    L"Il documento è stato modificato su un'altra postazione dopo che è stato aperto qui: per "
+    L"non scrivere sopra quelle modifiche, le vostre non sono state salvate.\nModificati su "
+    L"entrambe le postazioni: ";
+
+// The update of a saved document, on its row locked for the rest of the transaction. A group of
+// columns is written only where the record differs from stored (the row as this editor read or
+// last saved it; without stored, every group is written). Where the row differs from stored as
+// well, another workstation changed the same data meanwhile: nothing is written and the save is
+// refused as Conflict. What the editor did not change keeps the row's values. ACCONTO and PAGATO
+// are never written: they follow the payments. The record then holds the whole stored row.
+bool UpdateSaved(CSqlVox& q, const wxString& table, const KobPanelData* stored, KobPanelData* row,
+                 DocSaveResult* result) {
+    const wxString where = wxString::Format(wxS(" where NKOB=%ld"), row->NKOB);
+    KobPanelData current = *row;
+    switch (SelectRow(q, wxString(wxS("select ")) + kDocumentColumns + wxS(" from ") + table +
+                             where + wxS(" for update"))) {
+        case DbRead::Failed:
+            result->error = wxString::FromUTF8(q.GetError());
+            return false;
+        case DbRead::NotFound:
+            // Deleted or archived meanwhile: the save must not pass as done.
+            result->error = kDocumentGone;
+            return false;
+        case DbRead::Found:
+            ReadDocumentRow(q, &current);
+            break;
+    }
+    if (stored && (stored->RIF != row->RIF || stored->NKOB != row->NKOB)) stored = nullptr;
+
+    wxString set;
+    wxString clashes;
+    for (const ColumnGroup& group : kColumnGroups) {
+        if (stored && !group.differs(*stored, *row, false)) continue;
+        if (stored && group.differs(*stored, current, true) && group.differs(current, *row, true)) {
+            if (!clashes.empty()) clashes << wxS(", ");
+            clashes << group.caption;
+            continue;
+        }
+        wxString assignments;
+        group.assign(*row, &assignments);
+        if (!set.empty()) set << wxS(",");
+        set << assignments;
+    }
+    if (!clashes.empty()) {
+        result->status = DocSaveResult::Conflict;
+        result->error = kDocumentChanged + clashes + wxS(".");
+        return false;
+    }
+    if (set.empty()) {
+        *row = current;
+        return true;
+    }
+    if (!q.Query(Utf8(wxS("update ") + table + wxS(" set ") + set + where + wxS(" returning ") +
+                      kDocumentColumns)) ||
+        !q.StoreResult() || !q.FetchRow()) {
+        result->error = wxString::FromUTF8(q.GetError());
+        return false;
+    }
+    ReadDocumentRow(q, row);
+    return true;
+}
 
 // The statements of one save; false at the first failure, with result->error telling why.
 bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool rifgen,
@@ -165,20 +315,7 @@ bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool
         return false;
     };
     if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return failed();
-    if (row->NKOB != 0) {
-        // ACCONTO and PAGATO belong to the payments, which other workstations may have booked
-        // since the document was opened: they are read back, never written from the record.
-        if (!q.Query(Utf8(UpdateStatement(table, *row, stored))) || !q.StoreResult()) {
-            return failed();
-        }
-        // A document deleted or archived meanwhile updates no row and fails the save.
-        if (!q.FetchRow()) {
-            result->error = kDocumentGone;
-            return false;
-        }
-        ReadBack(q, row);
-        return true;
-    }
+    if (row->NKOB != 0) return UpdateSaved(q, table, stored, row, result);
 
     if (!q.Query(Utf8(InsertStatement(table, *row)))) return failed();
     const long nkob = q.InsertID();
@@ -220,6 +357,10 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 }
 
 }  // namespace
+
+const wchar_t kDocumentGone[] =
+    L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
+    L"un'altra postazione.";
 
 bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows) {
     rows->clear();
@@ -387,47 +528,12 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
 
     CSqlVox q(handle);
-    if (SelectRow(q, wxString::Format(
-                         wxS("select NCLIENTE,IVAINCL,CALCOLA,PAGATO,PRINTER,TERMINE,CATEGORIA,"
-                             "VALUTA,IVA,ACCONTO,SCONTO,PORTO,TOTALE,DATA,DATAPRN,NIVA,INFO,"
-                             "CONCERNE,TIPOPAG,DEF,CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO,COMUNICA,"
-                             "PAGCNT,PAGRIF,BIC,PAGMOD,STATO,NAZIONE from %s where NKOB=%ld"),
-                         table, nkob)) != DbRead::Found) {
+    if (SelectRow(q, wxString(wxS("select ")) + kDocumentColumns + wxS(" from ") + table +
+                         wxString::Format(wxS(" where NKOB=%ld"), nkob)) != DbRead::Found) {
         return false;
     }
     doc.NKOB = nkob;
-    doc.NCLIENTE = q.GetRowLong(0);
-    doc.IVAINCL = q.GetRowBool(1);
-    doc.CALCOLA = q.GetRowBool(2);
-    doc.PAGATO = q.GetRowBool(3);
-    doc.PRINTER = q.GetRowBool(4);
-    doc.TERMINE = q.GetRowLong(5);
-    doc.CATEGORIA = q.GetRowLong(6);
-    doc.VALUTA = q.GetRowLong(7);
-    doc.IVA = q.GetRowDouble(8);
-    doc.ACCONTO = q.GetRowDouble(9);
-    doc.SCONTO = q.GetRowDouble(10);
-    doc.PORTO = q.GetRowDouble(11);
-    doc.TOTALE = q.GetRowDouble(12);
-    ReadDate(Text(q, 13), &doc.DATA);
-    ReadDate(Text(q, 14), &doc.DATAPRN);
-    doc.NIVA = Text(q, 15);
-    doc.INFO = Text(q, 16);
-    doc.CONCERNE = Text(q, 17);
-    doc.TIPOPAG = Text(q, 18);
-    doc.DEF = Text(q, 19);
-    doc.CLIENTE = Text(q, 20);
-    doc.DEDICA = Text(q, 21);
-    doc.VIA = Text(q, 22);
-    doc.LOCALITA = Text(q, 23);
-    doc.CONTENUTO = Text(q, 24);
-    doc.COMUNICA = Text(q, 25);
-    doc.PAGCNT = Text(q, 26);
-    doc.PAGRIF = Text(q, 27);
-    doc.BIC = Text(q, 28);
-    doc.PAGMOD = q.GetRowLong(29);
-    doc.STATO = q.GetRowLong(30);
-    doc.NAZIONE = q.GetRowLong(31);
+    ReadDocumentRow(q, &doc);
     *data = doc;
     if (dicitura) *dicitura = name;
     return true;
@@ -500,22 +606,22 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
     return result;
 }
 
-bool MarkDocumentPrinted(void* handle, KobPanelData* data) {
-    if (data->RIF == 0 || data->NCLIENTE == 0) return false;
+DbWrite MarkDocumentPrinted(void* handle, KobPanelData* data) {
+    if (data->RIF == 0 || data->NCLIENTE == 0) return DbWrite::Failed;
     wxString table;
     {
         CSqlVox q(handle);
         if (SelectRow(q, wxString::Format(wxS("select TABELLA from Documenti where RIF=%ld"),
                                           data->RIF)) != DbRead::Found) {
-            return false;
+            return DbWrite::Failed;
         }
         table = Text(q, 0);
     }
-    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbWrite::Failed;
     data->PRINTER = true;
     data->DATAPRN = wxDateTime::Today();
     CSqlVox q(handle);
-    return q.Query(
-        Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"), table,
-                              DateLiteral(data->DATAPRN), data->NKOB)));
+    return WriteRows(
+        q, Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"), table,
+                                 DateLiteral(data->DATAPRN), data->NKOB)));
 }

@@ -14,6 +14,7 @@
 
 #include "docref.h"
 #include "kobpaneldata.h"
+#include "sqlvox.h"
 #include "utils.h"
 
 class wxConfigBase;
@@ -99,16 +100,23 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
 // minus sign; 1 for anything else (empty, decimals, words, out of range).
 long DocLineQuantity(const wxString& text);
 
+// The text of a change to a document that is no longer in the database: another workstation
+// deleted or archived it meanwhile.
+extern const wchar_t kDocumentGone[];
+
 struct DocSaveResult {
     enum Status {
-        Refused,  // no type (RIF 0) or no customer (NCLIENTE 0): nothing was run
-        Failed,   // a statement failed: everything was undone
+        Refused,   // no type (RIF 0) or no customer (NCLIENTE 0): nothing was run
+        Failed,    // a statement failed: everything was undone
+        Conflict,  // another workstation changed what this save would write: nothing was written
         Saved,
     };
     Status status = Refused;
     DocRefResult reference = DocRefResult::None;  // what the reference step did (first save)
     int unloaded = 0;                             // article lines whose stock was unloaded
-    wxString error;  // Failed: the server's text, or that the document's row is gone
+    // Failed: the server's text, or that the document's row is gone; Conflict: what was changed
+    // on both sides.
+    wxString error;
 };
 
 // Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
@@ -118,21 +126,27 @@ struct DocSaveResult {
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
 // - a new document (NKOB 0) is inserted, with nothing paid (ACCONTO 0, PAGATO false), takes the
 //   number the database gives it, then gets its payment reference (MakeDocReference);
-// - a saved one is updated by its number. Addressee, texts, date, lines, discount, postage, VAT
-//   and total are written from the record; the properties STATO, COMUNICA, PRINTER and DATAPRN,
-//   TERMINE and TIPOPAG, PAGMOD, PAGCNT and BIC, and PAGRIF only where they differ from stored
-//   (the same document as it was read or last saved; null, or another document, writes them
-//   all), so what the documents page or another workstation stored meanwhile stays. ACCONTO and
-//   PAGATO are never written. The properties, ACCONTO and PAGATO are read back into the record;
-//   a saved document that no longer exists fails the save;
+// - a saved one is updated by its number, on its row locked until the end. It writes only what
+//   the record changed against stored (the same document as this editor read or last saved it;
+//   null, or another document, writes everything), by groups of columns that belong together:
+//   the addressee (NCLIENTE, DEF, CLIENTE, DEDICA, VIA, LOCALITA, NIVA, NAZIONE); INFO;
+//   CONCERNE; DATA; the lines with their figures (CONTENUTO, SCONTO, PORTO, IVA, IVAINCL,
+//   CALCOLA, CATEGORIA, VALUTA and TOTALE, whose change alone is no change of the editor's);
+//   STATO; COMUNICA; PRINTER with DATAPRN; TERMINE with TIPOPAG; PAGMOD, PAGCNT and BIC; PAGRIF.
+//   What another workstation stored meanwhile in the other groups stays. When it changed a
+//   group the record changed too (to other values), nothing at all is written and the result is
+//   Conflict. ACCONTO and PAGATO are never written. A saved document that no longer exists
+//   fails the save;
 // - INFO and LOCALITA are cut to their columns (30 and 40 characters).
-// On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO, the
-// properties, and the body with the new marks. Refused and Failed leave the record, and the
-// database, as they were; Failed tells why in result.error. A reference that cannot be made
-// leaves the document saved without one and is told in result.reference.
+// On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO (and after
+// an update the whole stored row), and the body with the new marks. Refused, Failed and Conflict
+// leave the record, and the database, as they were (inside the caller's transaction, the caller
+// rolls back); result.error tells why. A reference that cannot be made leaves the document saved
+// without one and is told in result.reference.
 DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored = nullptr);
 
 // Marks the saved document printed: PRINTER true and DATAPRN today, in the record and in the row.
-// False when the record has no type or no customer, when the type or its table name cannot be
-// read (the record is then unchanged) or when the update fails (the record keeps the marks).
-bool MarkDocumentPrinted(void* handle, KobPanelData* data);
+// Failed when the record has no type or no customer, when the type or its table name cannot be
+// read (the record is then unchanged) or when the update fails; Gone when the row is no longer
+// there (deleted or archived by another workstation). In both the record keeps the marks.
+DbWrite MarkDocumentPrinted(void* handle, KobPanelData* data);

@@ -1,6 +1,9 @@
 #include "doctotals.h"
 
 #include <cmath>
+#include <deque>
+#include <map>
+#include <tuple>
 
 #include "doclayout.h"
 #include "listtext.h"
@@ -9,9 +12,80 @@
 
 namespace {
 
+// A cell text read as a number in the "C" format; false when it is empty or not a number.
+bool ReadNumber(const wxString& text, double* value) {
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    double read = 0.0;
+    if (trimmed.empty() || !trimmed.ToCDouble(&read) || !std::isfinite(read)) return false;
+    *value = read;
+    return true;
+}
+
 double CellValue(const DocBodyLine& line, short column) {
     if (column < 0 || static_cast<size_t>(column) >= line.cells.size()) return 0.0;
     return DocNumberValue(line.cells[column].text);
+}
+
+// What a line amount is computed from: quantity, unit price and line discount (all 0 without a
+// layout).
+using LineInputs = std::tuple<double, double, double>;
+
+LineInputs InputsOf(const DocLayout* layout, const DocBodyLine& line) {
+    if (!layout) return {0.0, 0.0, 0.0};
+    return {CellValue(line, layout->quantity), CellValue(line, layout->price),
+            CellValue(line, layout->discount)};
+}
+
+bool ComputeLine(const LineInputs& in, bool roundFrancs, long long* cents) {
+    return DocLineAmount(std::get<0>(in), std::get<1>(in), std::get<2>(in), roundFrancs, cents);
+}
+
+// The figures of the document as stored: the amount stored with each line, by the line's inputs
+// in the order of the lines, and the sum of the lines as stored.
+struct StoredFigures {
+    std::map<LineInputs, std::deque<long long>> amounts;
+    long long sum = 0;
+    bool sumKnown = false;  // false when a stored amount is beyond the bound
+};
+
+// True when stored is data as it was read or last saved.
+bool IsStoredForm(const KobPanelData& data, const KobPanelData* stored) {
+    return stored && stored->NKOB != 0 && stored->NKOB == data.NKOB && stored->RIF == data.RIF &&
+           stored->FORMATO == data.FORMATO;
+}
+
+// The stored figures of data, or false when stored is not data's own stored form.
+bool ReadStoredFigures(const KobPanelData& data, const KobPanelData* stored,
+                       const DocLayout* layout, bool roundFrancs, StoredFigures* figures) {
+    if (!layout || !IsStoredForm(data, stored)) return false;
+    money::Exact sum;
+    bool known = true;
+    for (const DocBodyLine& line : DecodeDocBody(stored->CONTENUTO, layout->columns)) {
+        const LineInputs in = InputsOf(layout, line);
+        long long amount = 0;
+        double value = 0.0;
+        if (ReadNumber(line.cells[layout->amount].text, &value)) {
+            if (!money::ToCents(value, &amount)) {
+                known = false;
+                continue;
+            }
+            figures->amounts[in].push_back(amount);
+        } else if (!ComputeLine(in, roundFrancs, &amount)) {
+            known = false;
+            continue;
+        }
+        sum = money::Add(sum, money::OfCents(amount));
+    }
+    figures->sumKnown = known && money::ToCents(sum, &figures->sum);
+    return true;
+}
+
+// True when the figures the total is computed from, besides the line sum, are those stored.
+bool SameTotalInputs(const KobPanelData& data, const KobPanelData& stored) {
+    using money::Cents;
+    return Cents(data.SCONTO) == Cents(stored.SCONTO) && Cents(data.PORTO) == Cents(stored.PORTO) &&
+           Cents(data.IVA) == Cents(stored.IVA) && data.IVAINCL == stored.IVAINCL;
 }
 
 }  // namespace
@@ -22,10 +96,7 @@ wxString DocNumberText(double value, int decimals) {
 
 double DocNumberValue(const wxString& text) {
     double value = 0.0;
-    wxString trimmed = text;
-    trimmed.Trim(true).Trim(false);
-    if (trimmed.empty() || !trimmed.ToCDouble(&value) || !std::isfinite(value)) return 0.0;
-    return value;
+    return ReadNumber(text, &value) ? value : 0.0;
 }
 
 bool DocRoundsFrancs(const KobPanelData& data) { return data.VALUTA == 0 && !data.NOARROTONDAFR; }
@@ -36,6 +107,10 @@ bool DocLineAmount(double quantity, double price, double discount, bool roundFra
     Exact q, p, d;
     if (!FromDouble(quantity, &q) || !FromDouble(price, &p) || !FromDouble(discount, &d))
         return false;
+    // A price or quantity beyond the bound is not held to the centime by the body and the
+    // columns: it is refused even when the amount it makes lies within.
+    long long typed = 0;
+    if (!ToCents(q, &typed) || !ToCents(p, &typed)) return false;
     const Exact net = Sub(p, Percent(p, d));
     const Exact amount = q.units != 0 ? Mul(q, net) : net;
     long long c = 0;
@@ -71,10 +146,14 @@ bool DocTypedAmount(double typed, double* rounded) {
 }
 
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
-                           bool roundFrancs) {
+                           bool roundFrancs, const KobPanelData* stored) {
     using namespace money;
     DocTotals totals;
-    if (!data.CALCOLA) return totals;
+    if (!data.CALCOLA) {
+        // Nothing is computed, and a stored document keeps the total it was stored with.
+        if (IsStoredForm(data, stored)) totals.totale = stored->TOTALE;
+        return totals;
+    }
     totals.computed = true;
     auto refuse = [] {
         DocTotals refused;
@@ -84,22 +163,26 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
     };
 
     const DocLayout* layout = GetDocLayout(data.FORMATO);
+    StoredFigures kept;
+    const bool isStored = ReadStoredFigures(data, stored, layout, roundFrancs, &kept);
     Exact sumExact;
     for (const DocBodyLine& line : lines) {
-        double q = 0.0, p = 0.0, d = 0.0;
-        if (layout) {
-            q = CellValue(line, layout->quantity);
-            p = CellValue(line, layout->price);
-            d = CellValue(line, layout->discount);
-        }
+        const LineInputs in = InputsOf(layout, line);
         long long amount = 0;
-        if (!DocLineAmount(q, p, d, roundFrancs, &amount)) return refuse();
+        auto storedAmount = kept.amounts.find(in);
+        if (storedAmount != kept.amounts.end() && !storedAmount->second.empty()) {
+            amount = storedAmount->second.front();
+            storedAmount->second.pop_front();
+        } else if (!ComputeLine(in, roundFrancs, &amount)) {
+            return refuse();
+        }
         if (layout) totals.amounts.push_back(AmountOfCents(amount));
         sumExact = Add(sumExact, OfCents(amount));
     }
     long long sum = 0;
     if (!ToCents(sumExact, &sum)) return refuse();
     if (sum == 0) return totals;
+    const long long lineSum = sum;
 
     Exact porto, acconto;
     if (!FromDouble(data.PORTO, &porto) || !FromDouble(data.ACCONTO, &acconto)) return refuse();
@@ -132,8 +215,14 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
     }
 
     long long totalCents = 0, due = 0;
-    if (!ToCents(Add(total, OfCents(Cents(porto))), &totalCents)) return refuse();
-    if (roundFrancs) totalCents = FiveCentimes(totalCents);
+    if (isStored && kept.sumKnown && kept.sum == lineSum && SameTotalInputs(data, *stored)) {
+        // The lines add up to what was stored: the total is the one the document was stored
+        // with, however an older version rounded it.
+        if (!ToCents(stored->TOTALE, &totalCents)) return refuse();
+    } else {
+        if (!ToCents(Add(total, OfCents(Cents(porto))), &totalCents)) return refuse();
+        if (roundFrancs) totalCents = FiveCentimes(totalCents);
+    }
     if (!ToCents(Sub(OfCents(totalCents), OfCents(Cents(acconto))), &due)) return refuse();
     totals.totale = AmountOfCents(totalCents);
     totals.totaleText = TextOfCents(totalCents);

@@ -4,8 +4,9 @@
 // (documents in francs whose type does not switch rounding off), and without. Every amount is
 // computed exactly from the decimal values typed and rounded to whole cents half away from zero:
 // each line amount, the sum after the document discount, the VAT (which enters the total as
-// shown). The document discount and the VAT are never rounded to 5 centimes. Numbers are read and
-// written in the "C" format.
+// shown). The document discount and the VAT are never rounded to 5 centimes. A saved document
+// keeps the line amounts and the total it was stored with (ComputeDocTotals). Numbers are read
+// and written in the "C" format.
 #pragma once
 
 #include <wx/string.h>
@@ -17,7 +18,8 @@
 
 struct DocTotals {
     // false when the document does not compute (CALCOLA off): the amount cells stay as typed,
-    // the four texts are empty and SOMMA and TOTALE are 0.
+    // the four texts are empty and SOMMA is 0, and TOTALE too unless the document was stored
+    // with a total (ComputeDocTotals).
     bool computed = false;
     // The amount of each line, in line order, to be written into the layout's amount column;
     // empty when not computed or when FORMATO has no layout.
@@ -40,8 +42,8 @@ bool DocRoundsFrancs(const KobPanelData& data);
 
 // The amount of one line in whole cents: quantity x (price - price / 100 x discount), or the
 // discounted price alone when the quantity is 0; rounded half away from zero to cents and, when
-// roundFrancs, to 5 centimes. False (*cents untouched) when a value or the amount is beyond the
-// bound of whole cents (money::kMaxCents).
+// roundFrancs, to 5 centimes. False (*cents untouched) when the quantity, the price or the amount
+// is beyond the bound of amounts (money::kMaxCents).
 bool DocLineAmount(double quantity, double price, double discount, bool roundFrancs,
                    long long* cents);
 // DocLineAmount; an amount beyond the bound gives +-money::kMaxCents.
@@ -65,8 +67,19 @@ bool DocTypedAmount(double typed, double* rounded);
 // a quantity counts once. When the sum of the line amounts is 0 nothing is shown and SOMMA and
 // TOTALE are 0, whatever the postage and deposit. An amount beyond the bound sets tooLarge and
 // computes nothing else.
+//
+// stored is the same document as it was read or last saved (null for none; a record of another
+// document, or of a document never saved, is not used). A stored document keeps its figures,
+// which older versions computed differently: a line whose quantity, unit price and line discount
+// are those of a stored line keeps the amount stored in that line's amount cell (each stored
+// line serves one line, in order; an empty or unreadable amount cell stores nothing), and while
+// the sum of the line amounts, the document discount, the VAT rate and its inclusion and the
+// postage are those stored, the total is the stored TOTALE and the amount due follows from it.
+// Every other line is computed, and the total follows from the amounts shown. A stored document
+// that does not compute keeps its stored TOTALE (written by the program that reads scanned slips,
+// for one).
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
-                           bool roundFrancs);
+                           bool roundFrancs, const KobPanelData* stored = nullptr);
 
 // A number as text in the "C" format with the given decimals ("%.2lf", "%lf").
 wxString DocNumberText(double value, int decimals);

@@ -130,8 +130,9 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
         return result;
     }
     for (size_t i = 0; i < attachments.size(); ++i) {
-        if (AddAttachment(handle, type.table, data.NKOB, contents[i],
-                          attachments[i].pdf ? ATTACH_PDF : ATTACH_IMAGE) == 0) {
+        long rif = 0;
+        if (AddAttachment(handle, type, data.NKOB, contents[i],
+                          attachments[i].pdf ? ATTACH_PDF : ATTACH_IMAGE, &rif) != DbWrite::Done) {
             result.error = attachments[i].path;
             data = before;
             return result;

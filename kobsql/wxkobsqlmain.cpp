@@ -456,7 +456,10 @@ void wxKobSQLFrame::OnListBookPageChanged(wxBookCtrlEvent& event) {
         if (left && left->GetId() == PAGE_MAGAZZINO) Focus(m_pMagPanel->FindWindow(6000));
     }
 
-    const int page = CurrentPageId();
+    ShowPageContents(CurrentPageId());
+}
+
+void wxKobSQLFrame::ShowPageContents(int page) {
     switch (page) {
         case PAGE_EDITOR:
             SetTitle(m_pKobPanel->GetDocumentName());
@@ -520,8 +523,13 @@ wxKobSQLFrame::TypeFill wxKobSQLFrame::FillEditorTypes() {
             !q.StoreResult()) {
             return TypeFill::Failed;
         }
+        if (!q.FetchRow()) {
+            // A modified document keeps its type, and with it its number, until the user has
+            // been asked about its changes.
+            if (!m_pKobPanel->m_bModified) types->Clear();
+            return TypeFill::Gone;
+        }
         types->Clear();
-        if (!q.FetchRow()) return TypeFill::Gone;
         types->Append(Text(q, 0), new KobChoiceData(rec.RIF));
         return TypeFill::Filled;
     }
@@ -552,7 +560,9 @@ wxKobSQLFrame::TypeFill wxKobSQLFrame::FillEditorTypes() {
 }
 
 void wxKobSQLFrame::UpdateListDoc() {
-    bool modified = m_pKobPanel->m_bModified;
+    // What the user typed into the editor goes into its record before the record is shown again.
+    m_pKobPanel->TakeInput();
+    const bool modified = m_pKobPanel->m_bModified;
     const TypeFill filled = FillEditorTypes();
     if (filled == TypeFill::Failed) {
         // Nothing is known about the types: the open document, its number and its type stay,
@@ -561,9 +571,8 @@ void wxKobSQLFrame::UpdateListDoc() {
         return;
     }
     if (filled == TypeFill::Gone) {
-        // The saved document's type is gone, and with it the tables it could be saved into:
-        // the document is dropped without a question and a new one is started.
-        modified = false;
+        // The saved document's type is gone, and with it the tables it could be saved into: a
+        // new document is started, which asks first about the changes of a modified one.
         wxCommandEvent start(wxEVT_MENU, ID_NUOVO);
         start.SetEventObject(this);
         GetEventHandler()->AddPendingEvent(start);

@@ -52,11 +52,12 @@ public:
     void InitToolbar();
     void InitListBook();
 
-    // Refills the editor's document-type choice: only the type of a saved document, else the
-    // types of the active filter (/Settings/DF_FAT) or the active types, copying the editor's
-    // type fields from its row; then shows the editor's record again (keeping its modified
-    // flag) and refreshes the type list of the current page. A saved document whose type no
-    // longer exists is dropped: a new document is queued. When the types cannot be read (a lost
+    // Takes what was typed into the editor, then refills the editor's document-type choice: only
+    // the type of a saved document, else the types of the active filter (/Settings/DF_FAT) or
+    // the active types, copying the editor's type fields from its row; then shows the editor's
+    // record again (keeping its modified flag) and refreshes the type list of the current page.
+    // A saved document whose type no longer exists is replaced by a new document, queued, which
+    // asks first about the changes of a modified one. When the types cannot be read (a lost
     // connection) the database error is shown and the editor keeps its document as it was.
     void UpdateListDoc();
 
@@ -123,9 +124,11 @@ public:
     // connection dialog while that fails, and sets the database up as at the start. Giving up,
     // or a set-up that fails, ends the program; with unsaved changes in the editor or the sheet
     // the user is first told that they will be lost and may try again (AskRetryConnection).
-    // When another database was reached, an editor or sheet without changes starts afresh; one
-    // with changes keeps them, and its save refuses to write them over the other database's
-    // row of the same number.
+    // A payments summary being computed is stopped first. When another database was reached
+    // (DatabaseChanged), no page keeps a line of the old one: the list pages are emptied and the
+    // page on show is filled again; an editor or sheet without changes starts afresh; one with
+    // changes keeps them, and its save refuses to write them over the other database's row of
+    // the same number.
     void OnRiconnetti(wxCommandEvent& event);
     void OnAvvisoSQL(wxCommandEvent& event);
     void OnPwdSQL(wxCommandEvent& event);
@@ -206,8 +209,8 @@ private:
     // is being edited.
     void ToggleCellStyle(char bit);
     // Fills the editor's type choice (steps of UpdateListDoc): Filled, Gone when a saved
-    // document's type no longer exists, Failed when a statement failed (the choice and the
-    // record are then left as they were).
+    // document's type no longer exists (the choice is emptied unless the document is modified),
+    // Failed when a statement failed (the choice and the record are then left as they were).
     enum class TypeFill { Filled, Gone, Failed };
     TypeFill FillEditorTypes();
     // Before the program ends for want of a connection: when the editor or the sheet holds
@@ -220,6 +223,15 @@ private:
     // ends the command. True when the command may go on.
     bool SaveChangesFirst(int page);
     bool SaveChangesFirst(int page, const wxString& question);
+    // What showing the page with window id page does: its title, its lists read again (the
+    // payments summary only on its own button) and the focus.
+    void ShowPageContents(int page);
+    // After a reconnection that reached another database, whose rows carry the same numbers as
+    // other rows of the old one: every list page drops its lines and what was chosen from them
+    // (a running payments summary is stopped), the filter selector is read again, an editor or
+    // sheet without changes starts afresh, and the page on show is filled from the new
+    // database; the others fill when they are shown.
+    void DatabaseChanged();
 
     bool m_bBuilt;  // construction is over: page changes from now on are the user's
     // The toolbar's tools and their images in full size, and the size they are shown at.

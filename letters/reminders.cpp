@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "dbconfig.h"
 #include "dbtext.h"
@@ -183,18 +184,18 @@ long InsertReminderText(void* handle, const ReminderText& text) {
     return q.InsertID();
 }
 
-bool UpdateReminderText(void* handle, const ReminderText& text) {
-    if (!handle) return false;
+DbWrite UpdateReminderText(void* handle, const ReminderText& text) {
+    if (!handle) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("update Richiami set NRIC=" + std::to_string(text.NRIC) +
-                   ",TERMINE=" + std::to_string(text.TERMINE) +
-                   ",TESTO=" + Utf8Literal(text.TESTO) + " where RIF=" + std::to_string(text.RIF));
+    return WriteRows(q, "update Richiami set NRIC=" + std::to_string(text.NRIC) + ",TERMINE=" +
+                            std::to_string(text.TERMINE) + ",TESTO=" + Utf8Literal(text.TESTO) +
+                            " where RIF=" + std::to_string(text.RIF));
 }
 
-bool DeleteReminderText(void* handle, long rif) {
-    if (!handle) return false;
+DbWrite DeleteReminderText(void* handle, long rif) {
+    if (!handle) return DbWrite::Failed;
     CSqlVox q(handle);
-    return q.Query("delete from Richiami where RIF=" + std::to_string(rif));
+    return WriteRows(q, "delete from Richiami where RIF=" + std::to_string(rif));
 }
 
 // --- Reminder letters -------------------------------------------------------------------------
@@ -254,24 +255,38 @@ wxString FillReminderText(const wxString& text, long riflink, long nkob, const w
 
 // --- Record -----------------------------------------------------------------------------------
 
-std::vector<wxString> RecordReminders(void* handle, const wxString& tabric,
-                                      const std::vector<ReminderRecord>& records,
-                                      const wxDateTime& data) {
-    std::vector<wxString> failed;
-    const bool valid =
-        handle && CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric) && data.IsValid();
+ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, const wxString& tabric,
+                                     const std::vector<ReminderRecord>& records,
+                                     const wxDateTime& data) {
+    ReminderRecordResult result;
+    if (records.empty()) return result;
+    std::string values;
     for (const ReminderRecord& r : records) {
-        const std::string sql = "insert into " + Utf8(tabric) +
-                                " (NKOB,NUMERO,DATA,TERMINE) values(" + std::to_string(r.NKOB) +
-                                "," + std::to_string(r.NUMERO) + ",E'" +
-                                Utf8(data.IsValid() ? data.Format(L"%Y-%m-%d") : wxString()) +
-                                "'," + std::to_string(r.TERMINE) + ")";
-        if (!valid) {
-            failed.push_back(wxString::FromUTF8(sql));
-            continue;
-        }
-        CSqlVox q(handle);
-        if (!q.Query(sql)) failed.push_back(wxString::FromUTF8(sql));
+        values += values.empty() ? "(" : ",(";
+        values += std::to_string(r.NKOB) + "," + std::to_string(r.NUMERO) + "," +
+                  std::to_string(r.TERMINE) + ")";
     }
-    return failed;
+    const std::string sql =
+        "insert into " + Utf8(tabric) + " (NKOB,NUMERO,DATA,TERMINE) select d.NKOB,v.NUMERO,E'" +
+        Utf8(data.IsValid() ? data.Format(L"%Y-%m-%d") : wxString()) + "',v.TERMINE from " +
+        Utf8(tabella) + " d join (values " + values +
+        ") as v(NKOB,NUMERO,TERMINE) on v.NKOB=d.NKOB for key share of d returning NKOB";
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric) ||
+        !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) || !data.IsValid()) {
+        result.failed.push_back(wxString::FromUTF8(sql));
+        return result;
+    }
+    CSqlVox q(handle);
+    const DbWrite written = WriteRows(q, sql);
+    if (written == DbWrite::Failed) {
+        result.failed.push_back(wxString::FromUTF8(sql));
+        return result;
+    }
+    std::unordered_set<long> recorded;
+    if (written == DbWrite::Done && q.StoreResult())
+        while (q.FetchRow()) recorded.insert(q.GetRowLong(0));
+    // Each document without a record, once.
+    for (const ReminderRecord& r : records)
+        if (recorded.insert(r.NKOB).second) result.gone.push_back(r.NKOB);
+    return result;
 }

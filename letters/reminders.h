@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "docstore.h"
+#include "sqlvox.h"
 
 // --- Document type ----------------------------------------------------------------------------
 
@@ -86,9 +87,10 @@ DbRead ReadReminderTextByRif(void* handle, long rif, ReminderText* text);
 
 // Stores a new text; its RIF, or 0 when the statement fails.
 long InsertReminderText(void* handle, const ReminderText& text);
-// Changes the row text.RIF; false when the statement fails.
-bool UpdateReminderText(void* handle, const ReminderText& text);
-bool DeleteReminderText(void* handle, long rif);
+// Changes the row text.RIF / deletes the row rif. Gone when the row is no longer there, Failed
+// when the statement fails.
+DbWrite UpdateReminderText(void* handle, const ReminderText& text);
+DbWrite DeleteReminderText(void* handle, long rif);
 
 // --- Reminder letters -------------------------------------------------------------------------
 
@@ -129,8 +131,17 @@ struct ReminderRecord {
     long TERMINE = 0;
 };
 
-// Records each reminder in `tabric` with the date `data`, one insert after another without a
-// transaction. Returns the statements that failed (all of them when the name is not valid).
-std::vector<wxString> RecordReminders(void* handle, const wxString& tabric,
-                                      const std::vector<ReminderRecord>& records,
-                                      const wxDateTime& data);
+// How recording reminders ended.
+struct ReminderRecordResult {
+    std::vector<wxString> failed;  // the statement that failed: nothing was recorded
+    std::vector<long> gone;        // documents no longer there: nothing was recorded for them
+};
+
+// Records each reminder in `tabric` with the date `data`, all in one statement, each taken from
+// its document's row in `tabella` locked "for key share": a document deleted or archived by
+// another workstation, also while an archiving run is going on, gets no record and comes back in
+// gone. When the statement fails (also for a table name or a date that is not valid) nothing is
+// recorded and its text comes back in failed.
+ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, const wxString& tabric,
+                                     const std::vector<ReminderRecord>& records,
+                                     const wxDateTime& data);

@@ -19,6 +19,9 @@ void Cut(wxString* text, size_t width) {
 
 }  // namespace
 
+const wchar_t kSheetGone[] =
+    L"Il foglio non si trova più nel database: forse è stato cancellato da un'altra postazione.";
+
 void FogPanelData::Empty() {
     NKOB = 0;
     NCLIENTE = 0;
@@ -104,11 +107,7 @@ bool SheetWrite(FogPanelData* data, void* handle, wxString* error) {
     if (!q.Query(Utf8(sql)) || !q.StoreResult()) return failed();
     if (!q.FetchRow()) {
         // Deleted by another workstation since it was opened: nothing holds the text.
-        if (error) {
-            *error =
-                L"Il foglio non si trova più nel database: forse è stato cancellato da "
-                L"un'altra postazione.";
-        }
+        if (error) *error = kSheetGone;
         return false;
     }
     return true;

@@ -48,6 +48,9 @@ enum SheetWidth {
 // is no such row; *data is then unchanged. A date that cannot be parsed leaves DATA as it was.
 bool SheetRead(long nkob, FogPanelData* data, void* handle = m_pSQL);
 
+// The text of a change to a sheet that is no longer in the database.
+extern const wchar_t kSheetGone[];
+
 // Writes the sheet: an insert when NKOB is 0 (NKOB then takes the new key), else an update of
 // that row. Texts longer than their column are cut (in *data too). False when NCLIENTE is 0 (no
 // addressee: nothing is written), when the statement fails, or when the update finds no row (the

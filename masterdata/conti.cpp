@@ -103,7 +103,7 @@ long InsertConto(const ContoData& d, void* handle) {
     return q.InsertID();
 }
 
-bool UpdateConto(long rif, const ContoData& d, void* handle) {
+DbWrite UpdateConto(long rif, const ContoData& d, void* handle) {
     wxString sql =
         wxString::Format("update %s set CONTO=", kTable) + Literal(d.CONTO) +
         wxString::Format(",NBMP=%ld,NSTD=", d.NBMP) + Literal(d.NSTD) + ",IBAN=" + Literal(d.IBAN) +
@@ -112,7 +112,7 @@ bool UpdateConto(long rif, const ContoData& d, void* handle) {
         ",TITOLARE=" + Literal(d.TITOLARE) + ",VIA=" + Literal(d.VIA) +
         ",LOCALITA=" + Literal(d.LOCALITA) + wxString::Format(" where RIF=%ld", rif);
     CSqlVox q(handle);
-    return q.Query(Utf8(sql));
+    return WriteRows(q, Utf8(sql));
 }
 
 ContoUso UsoConto(long rif, void* handle) {
@@ -132,11 +132,17 @@ ContoUso DeleteConto(long rif, void* handle) {
         "delete from %s where RIF=%ld and not exists (select 1 from Documenti where RIFCNT=%ld) "
         "returning RIF",
         kTable, rif, rif);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return ContoUso::Ignoto;
-    if (q.NumRows() > 0) return ContoUso::Libero;
+    switch (WriteRows(q, Utf8(sql))) {
+        case DbWrite::Done:
+            return ContoUso::Libero;
+        case DbWrite::Failed:
+            return ContoUso::Ignoto;
+        case DbWrite::Gone:
+            break;
+    }
     // Nothing deleted: either a type took the account meanwhile or the account is gone.
     uso = UsoConto(rif, handle);
-    return uso == ContoUso::Usato ? ContoUso::Usato : ContoUso::Libero;
+    return uso == ContoUso::Libero ? ContoUso::Sparito : uso;
 }
 
 ContoCheck CheckConto(ContoData& data, void* handle) {

@@ -65,21 +65,24 @@ bool ReadConto(long rif, ContoData& data, void* handle = m_pSQL);
 // Writes a new account; returns its key, 0 when the insert fails.
 long InsertConto(const ContoData& data, void* handle = m_pSQL);
 
-// Rewrites every column of the account rif; false when the statement fails.
-bool UpdateConto(long rif, const ContoData& data, void* handle = m_pSQL);
+// Rewrites every column of the account rif; Gone when it is no longer there, Failed when the
+// statement fails.
+DbWrite UpdateConto(long rif, const ContoData& data, void* handle = m_pSQL);
 
 enum class ContoUso {
-    Libero,  // no document type names the account
-    Usato,   // at least one document type names it as its own account
-    Ignoto,  // the check failed: the use is unknown
+    Libero,   // no document type names the account
+    Usato,    // at least one document type names it as its own account
+    Ignoto,   // the check failed: the use is unknown
+    Sparito,  // (DeleteConto) the account is no longer there
 };
 
 // Whether a document type names the account rif (Documenti.RIFCNT).
 ContoUso UsoConto(long rif, void* handle = m_pSQL);
 
 // Deletes the account rif unless it is in use. Returns Libero when it was deleted; Usato when a
-// document type names it (nothing deleted); Ignoto when the check or the delete failed (nothing
-// deleted by this call).
+// document type names it (nothing deleted); Sparito when there was no account rif left to delete
+// (another workstation deleted it); Ignoto when the check or the delete failed (nothing deleted
+// by this call).
 ContoUso DeleteConto(long rif, void* handle = m_pSQL);
 
 // The checks an account must pass before it is stored, in this order; the first failure wins.

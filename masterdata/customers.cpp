@@ -19,6 +19,11 @@ bool Run(void* handle, const wxString& sql) {
     return q.Query(Utf8(sql));
 }
 
+DbWrite Write(void* handle, const wxString& sql) {
+    CSqlVox q(handle);
+    return WriteRows(q, Utf8(sql));
+}
+
 }  // namespace
 
 bool ClienteData::operator==(const ClienteData& o) const {
@@ -95,7 +100,7 @@ long ClienteInserisci(const ClienteData& c, void* handle) {
     return q.InsertID();
 }
 
-bool ClienteAggiorna(const ClienteData& c, void* handle) {
+DbWrite ClienteAggiorna(const ClienteData& c, void* handle) {
     wxString sql =
         "update Clienti set DEF=" + Literal(c.DEF) + ",CLIENTE=" + Literal(c.CLIENTE) +
         ",DEDICA=" + Literal(c.DEDICA) + ",VIA=" + Literal(c.VIA) + ",CAP=" + Literal(c.CAP) +
@@ -107,12 +112,18 @@ bool ClienteAggiorna(const ClienteData& c, void* handle) {
         ",CATSCONTO=" + Num(c.CATSCONTO) + ",CATTIPO=" + Num(c.CATTIPO) +
         ",ALTRO=" + Literal(c.ALTRO) + ",PAGMOD=" + Num(c.PAGMOD) + ",NAZIONE=" + Num(c.NAZIONE) +
         " where NCLIENTE=" + Num(c.NCLIENTE);
-    return Run(handle, sql);
+    return Write(handle, sql);
 }
 
 CliElimina ClienteElimina(long ncliente, void* handle) {
-    if (!Run(handle, "delete from Clienti where NCLIENTE=" + Num(ncliente)))
-        return CliElimina::ClienteFallito;
+    switch (Write(handle, "delete from Clienti where NCLIENTE=" + Num(ncliente))) {
+        case DbWrite::Failed:
+            return CliElimina::ClienteFallito;
+        case DbWrite::Gone:
+            return CliElimina::NonTrovato;
+        case DbWrite::Done:
+            break;
+    }
     if (!Run(handle, "delete from CliGrp where NCLIENTE=" + Num(ncliente)))
         return CliElimina::GruppiFalliti;
     return CliElimina::Ok;
@@ -180,23 +191,29 @@ bool CliGruppiLeggi(long ncliente, std::vector<CliGruppo>& rows, void* handle) {
     return true;
 }
 
-long CliGruppoInserisci(long ncliente, const CliGruppo& g, void* handle) {
-    wxString sql = "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) values (" +
-                   Num(ncliente) + "," + Num(g.NGRUPPO) + "," + Num(g.SELCAL) + "," +
-                   Num(g.CALCOLO) + "," + Money(g.MARGINE) + ") returning (RIF)";
+DbWrite CliGruppoInserisci(long ncliente, const CliGruppo& g, long* rif, void* handle) {
+    *rif = 0;
+    // From the customer's row, locked "for key share": a customer deleted meanwhile gives no
+    // row, one being deleted is waited for.
+    wxString sql = "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) select NCLIENTE," +
+                   Num(g.NGRUPPO) + "," + Num(g.SELCAL) + "," + Num(g.CALCOLO) + "," +
+                   Money(g.MARGINE) + " from Clienti where NCLIENTE=" + Num(ncliente) +
+                   " for key share returning (RIF)";
     CSqlVox q(handle);
-    if (!q.Query(Utf8(sql))) return 0;
-    return q.InsertID();
+    const DbWrite written = WriteRows(q, Utf8(sql));
+    if (written != DbWrite::Done) return written;
+    *rif = q.InsertID();
+    return *rif > 0 ? DbWrite::Done : DbWrite::Failed;
 }
 
-bool CliGruppoAggiorna(const CliGruppo& g, void* handle) {
-    return Run(handle, "update CliGrp set NGRUPPO=" + Num(g.NGRUPPO) + ",SELCAL=" + Num(g.SELCAL) +
-                           ",CALCOLO=" + Num(g.CALCOLO) + ",MARGINE=" + Money(g.MARGINE) +
-                           " where RIF=" + Num(g.RIF));
+DbWrite CliGruppoAggiorna(const CliGruppo& g, void* handle) {
+    return Write(handle, "update CliGrp set NGRUPPO=" + Num(g.NGRUPPO) +
+                             ",SELCAL=" + Num(g.SELCAL) + ",CALCOLO=" + Num(g.CALCOLO) +
+                             ",MARGINE=" + Money(g.MARGINE) + " where RIF=" + Num(g.RIF));
 }
 
-bool CliGruppoElimina(long rif, void* handle) {
-    return Run(handle, "delete from CliGrp where RIF=" + Num(rif));
+DbWrite CliGruppoElimina(long rif, void* handle) {
+    return Write(handle, "delete from CliGrp where RIF=" + Num(rif));
 }
 
 bool CliGruppiInserisci(long ncliente, const std::vector<CliGruppo>& groups, void* handle) {

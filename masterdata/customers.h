@@ -65,12 +65,14 @@ CliEsito ClienteDoppio(const wxString& cliente, const wxString& niva, long esclu
 // Inserts the customer (its NCLIENTE is not used) and returns the new key; 0 when it fails.
 long ClienteInserisci(const ClienteData& cli, void* handle = m_pSQL);
 
-// Writes every column of the customer cli.NCLIENTE. False when the statement fails.
-bool ClienteAggiorna(const ClienteData& cli, void* handle = m_pSQL);
+// Writes every column of the customer cli.NCLIENTE. Gone when the customer is no longer there
+// (deleted by another workstation), Failed when the statement fails.
+DbWrite ClienteAggiorna(const ClienteData& cli, void* handle = m_pSQL);
 
 // Deletes the customer and then its margin groups, each by its own statement (no transaction:
-// a failed group delete leaves the groups behind, the customer stays deleted).
-enum class CliElimina { Ok, ClienteFallito, GruppiFalliti };
+// a failed group delete leaves the groups behind, the customer stays deleted). A customer that
+// is no longer there deletes nothing and gives NonTrovato.
+enum class CliElimina { Ok, NonTrovato, ClienteFallito, GruppiFalliti };
 CliElimina ClienteElimina(long ncliente, void* handle = m_pSQL);
 
 // --- search --------------------------------------------------------------------------------
@@ -111,14 +113,18 @@ struct CliGruppo {
 // the server's order. False (rows empty) when the statement fails.
 bool CliGruppiLeggi(long ncliente, std::vector<CliGruppo>& rows, void* handle = m_pSQL);
 
-// Inserts one group of the customer and returns the new RIF; 0 when it fails.
-long CliGruppoInserisci(long ncliente, const CliGruppo& g, void* handle = m_pSQL);
+// Inserts one group of the stored customer ncliente and puts the new RIF into *rif. The
+// customer's row is locked against deleting for the insert: Gone, with nothing stored, when the
+// customer is no longer there; Failed when the statement fails.
+DbWrite CliGruppoInserisci(long ncliente, const CliGruppo& g, long* rif, void* handle = m_pSQL);
 
-// Rewrites the group row g.RIF. False when the statement fails.
-bool CliGruppoAggiorna(const CliGruppo& g, void* handle = m_pSQL);
+// Rewrites the group row g.RIF. Gone when the row is no longer there, Failed when the statement
+// fails.
+DbWrite CliGruppoAggiorna(const CliGruppo& g, void* handle = m_pSQL);
 
-// Deletes the group row rif. False when the statement fails.
-bool CliGruppoElimina(long rif, void* handle = m_pSQL);
+// Deletes the group row rif. Gone when the row is no longer there, Failed when the statement
+// fails.
+DbWrite CliGruppoElimina(long rif, void* handle = m_pSQL);
 
 // Inserts all groups of a new customer in one statement; nothing runs (true) for no groups.
 // False when the statement fails (then none is stored).

@@ -14,6 +14,16 @@ bool Run(void* handle, const std::string& sql) {
     return q.Query(sql);
 }
 
+DbWrite Write(void* handle, const std::string& sql) {
+    CSqlVox q(handle);
+    return WriteRows(q, sql);
+}
+
+// The failed step of a write of the filter's own row.
+DocFilterStep RowStep(DbWrite written) {
+    return written == DbWrite::Gone ? DocFilterStep::Gone : DocFilterStep::Row;
+}
+
 }  // namespace
 
 bool LoadDocFilters(std::vector<DocFilterRow>& rows, void* handle) {
@@ -73,9 +83,9 @@ long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
     return q.InsertID();
 }
 
-bool UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle) {
-    return Run(handle, "update Filtri set NOME=" + Utf8Literal(nome) + ",RIFDEF=" + Num(rifdef) +
-                           " where RIF=" + Num(rif));
+DbWrite UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle) {
+    return Write(handle, "update Filtri set NOME=" + Utf8Literal(nome) + ",RIFDEF=" + Num(rifdef) +
+                             " where RIF=" + Num(rif));
 }
 
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle) {
@@ -87,15 +97,16 @@ bool ClearDocFilterMembers(long rif, void* handle) {
     return Run(handle, "update Documenti set FILTRO=0 where FILTRO=" + Num(rif));
 }
 
-bool DeleteDocFilter(long rif, void* handle) {
-    return Run(handle, "delete from Filtri where RIF=" + Num(rif));
+DbWrite DeleteDocFilter(long rif, void* handle) {
+    return Write(handle, "delete from Filtri where RIF=" + Num(rif));
 }
 
 DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,
                               const wxArrayLong& rifdoc, void* handle) {
     CSqlTransaction transaction(handle);
-    if (!transaction.Begin() || !UpdateDocFilter(rif, nome, rifdef, handle))
-        return DocFilterStep::Row;
+    if (!transaction.Begin()) return DocFilterStep::Row;
+    const DbWrite row = UpdateDocFilter(rif, nome, rifdef, handle);
+    if (row != DbWrite::Done) return RowStep(row);
     if (!ClearDocFilterMembers(rif, handle)) return DocFilterStep::Clear;
     if (!SetDocFilterMembers(rif, rifdoc, handle) || !transaction.Commit())
         return DocFilterStep::Set;
@@ -112,7 +123,9 @@ long CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdo
 
 DocFilterStep RemoveDocFilter(long rif, void* handle) {
     CSqlTransaction transaction(handle);
-    if (!transaction.Begin() || !DeleteDocFilter(rif, handle)) return DocFilterStep::Row;
+    if (!transaction.Begin()) return DocFilterStep::Row;
+    const DbWrite row = DeleteDocFilter(rif, handle);
+    if (row != DbWrite::Done) return RowStep(row);
     if (!ClearDocFilterMembers(rif, handle) || !transaction.Commit()) return DocFilterStep::Clear;
     return DocFilterStep::None;
 }

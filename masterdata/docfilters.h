@@ -42,8 +42,9 @@ wxString DocFilterMembershipSQL(long rif, const wxArrayLong& rifdoc);
 // Inserts a filter; returns its key, 0 when the statement fails.
 long InsertDocFilter(const wxString& nome, long rifdef, void* handle = m_pSQL);
 
-// Writes the name and default type of the filter rif. False when the statement fails.
-bool UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle = m_pSQL);
+// Writes the name and default type of the filter rif. Gone when the filter is no longer there,
+// Failed when the statement fails.
+DbWrite UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle = m_pSQL);
 
 // Moves the types rifdoc into the filter rif (true, with nothing run, when rifdoc is empty).
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle = m_pSQL);
@@ -52,16 +53,18 @@ bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle = m_p
 bool ClearDocFilterMembers(long rif, void* handle = m_pSQL);
 
 // Deletes the row of the filter rif (its types keep their FILTRO: see ClearDocFilterMembers).
-bool DeleteDocFilter(long rif, void* handle = m_pSQL);
+// Gone when the filter is no longer there, Failed when the statement fails.
+DbWrite DeleteDocFilter(long rif, void* handle = m_pSQL);
 
 // --- Changes in one transaction: all or nothing ----------------------------------------------
 
-// The step of a filter change that failed.
-enum class DocFilterStep { None, Row, Clear, Set };
+// The step of a filter change that failed; Gone: the filter itself is no longer there.
+enum class DocFilterStep { None, Row, Clear, Set, Gone };
 
 // Changes the filter rif in one transaction: its name and default type, then its membership
 // cleared (every type, archived ones included) and set to the types rifdoc. At the first failure
-// everything is rolled back and the failed step comes back; None when all was written.
+// everything is rolled back and the failed step comes back; None when all was written, Gone
+// (nothing written) when the filter is no longer there.
 DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,
                               const wxArrayLong& rifdoc, void* handle = m_pSQL);
 
@@ -71,5 +74,6 @@ long CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdo
                      void* handle = m_pSQL);
 
 // Deletes the filter rif and takes every type out of it, in one transaction; at the first
-// failure nothing is changed and the failed step (Row or Clear) comes back.
+// failure nothing is changed and the failed step (Row or Clear) comes back; Gone, with nothing
+// changed, when the filter is no longer there.
 DocFilterStep RemoveDocFilter(long rif, void* handle = m_pSQL);

@@ -100,7 +100,7 @@ long CreateDocType(const DocTypeData& d, void* handle) {
     return rif;
 }
 
-bool UpdateDocType(long rif, const DocTypeData& d, void* handle) {
+DbWrite UpdateDocType(long rif, const DocTypeData& d, void* handle) {
     std::string sql =
         "update Documenti set DICITURA=" + Utf8Literal(d.DICITURA) +
         ",DOCUMENTO=" + Utf8Literal(d.DOCUMENTO) + ",COMUNICA=" + Utf8Literal(d.COMUNICA) +
@@ -112,7 +112,7 @@ bool UpdateDocType(long rif, const DocTypeData& d, void* handle) {
         ",CODIFICA=" + Utf8Literal(d.CODIFICA) + ",RIFTIP=" + Num(d.RIFTIP) +
         ",RIFGEN=" + Bool(d.RIFGEN) + " where RIF=" + Num(rif);
     CSqlVox q(handle);
-    return q.Query(sql);
+    return WriteRows(q, sql);
 }
 
 DocTypeDelete DeleteDocType(long rif, void* handle) {

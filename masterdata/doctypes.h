@@ -57,8 +57,9 @@ bool ReadDocType(long rif, DocTypeData& data, void* handle = m_pSQL);
 long CreateDocType(const DocTypeData& data, void* handle = m_pSQL);
 
 // Writes the edited values of the type rif, ARCHIVIO included. FORMATO, RIFLINK, the table
-// names and FILTRO are never changed. False when the statement fails.
-bool UpdateDocType(long rif, const DocTypeData& data, void* handle = m_pSQL);
+// names and FILTRO are never changed. Gone when the type is no longer there, Failed when the
+// statement fails.
+DbWrite UpdateDocType(long rif, const DocTypeData& data, void* handle = m_pSQL);
 
 enum class DocTypeDelete {
     Deleted,   // the four tables and the row are gone

@@ -26,14 +26,14 @@ long InsertTipoPag(const wxString& dicitura, long termine, void* handle) {
     return q.InsertID();
 }
 
-bool UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle) {
+DbWrite UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle) {
     wxString sql = wxString::Format("update %s set DICITURA=E'", kTable) + SQLString(dicitura) +
                    wxString::Format("', TERMINE=%ld where RIF=%ld", termine, rif);
     CSqlVox q(handle);
-    return q.Query(Utf8(sql));
+    return WriteRows(q, Utf8(sql));
 }
 
-bool DeleteTipoPag(long rif, void* handle) {
+DbWrite DeleteTipoPag(long rif, void* handle) {
     CSqlVox q(handle);
-    return q.Query(Utf8(wxString::Format("delete from %s where RIF=%ld", kTable, rif)));
+    return WriteRows(q, Utf8(wxString::Format("delete from %s where RIF=%ld", kTable, rif)));
 }

@@ -16,9 +16,9 @@ bool ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle = m_p
 // Writes a new term; returns its key, 0 when the insert fails.
 long InsertTipoPag(const wxString& dicitura, long termine, void* handle = m_pSQL);
 
-// Rewrites the term rif; false when the statement fails.
-bool UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle = m_pSQL);
+// Rewrites the term rif; Gone when it is no longer there, Failed when the statement fails.
+DbWrite UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle = m_pSQL);
 
-// Deletes the term rif; false when the statement fails. Documents keep their own copy of text
-// and days, so nothing else changes.
-bool DeleteTipoPag(long rif, void* handle = m_pSQL);
+// Deletes the term rif; Gone when it is no longer there, Failed when the statement fails.
+// Documents keep their own copy of text and days, so nothing else changes.
+DbWrite DeleteTipoPag(long rif, void* handle = m_pSQL);

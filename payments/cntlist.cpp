@@ -156,7 +156,7 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
     struct Group {
         std::string title;
         std::vector<Registration> lines;
-        long long dare = 0, avere = 0;
+        money::Total dare, avere;
     };
     std::vector<Group> groups;
     std::map<std::string, size_t> groupIndex;
@@ -184,7 +184,7 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
                 auto it = groupIndex.find(key);
                 if (it == groupIndex.end()) {
                     it = groupIndex.emplace(key, groups.size()).first;
-                    groups.push_back({key, {}, 0, 0});
+                    groups.push_back({key, {}, {}, {}});
                 }
                 Group& g = groups[it->second];
                 g.lines.push_back(r);
@@ -219,8 +219,8 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
     for (Group& g : groups) {
         CntListRow title;
         title.title = true;
-        const std::string text((wxString::FromUTF8(g.title) + kSommaDare + TextOfCents(g.dare) +
-                                wxS("] Somma Avere [") + TextOfCents(g.avere) + wxS("]"))
+        const std::string text((wxString::FromUTF8(g.title) + kSommaDare + TextOfTotal(g.dare) +
+                                wxS("] Somma Avere [") + TextOfTotal(g.avere) + wxS("]"))
                                    .utf8_str());
         title.texts[0] = text;
         take(title);
@@ -254,15 +254,15 @@ wxString CntTitleBase(const wxString& title) {
 
 CntListTotals CntListTotali(std::vector<CntListLine>& lines) {
     CntListTotals t;
-    long long groupDare = 0, groupAvere = 0;
+    money::Total groupDare, groupAvere;
     CntListLine* lastTitle = nullptr;
     auto close = [&]() {
         if (lastTitle) {
             lastTitle->cells[0] = CntTitleBase(lastTitle->cells[0]) + kSommaDare +
-                                  TextOfCents(groupDare) + wxS("] Somma Avere [") +
-                                  TextOfCents(groupAvere) + wxS("]");
+                                  TextOfTotal(groupDare) + wxS("] Somma Avere [") +
+                                  TextOfTotal(groupAvere) + wxS("]");
         }
-        groupDare = groupAvere = 0;
+        groupDare = groupAvere = money::Total();
     };
     for (CntListLine& line : lines) {
         if (line.title) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "money.h"
 #include "sqlvox.h"
 
 // What the registrations list shows.
@@ -70,14 +71,16 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
 CntListEsito ReadCntList(const CntListFilter& filter, std::vector<CntListLine>& lines,
                          void* handle = m_pSQL, CntListTotals* totals = nullptr);
 
-// The six totals in cents.
+// The six totals in cents: exact however long the list, too large beyond the bound of amounts
+// (shown with TextOfTotal), never wrapped.
 struct CntListTotals {
-    long long ivaDare = 0, ivaAvere = 0, dare = 0, avere = 0;
-    long long IvaSaldo() const { return ivaAvere - ivaDare; }
-    long long Saldo() const { return avere - dare; }
+    money::Total ivaDare, ivaAvere, dare, avere;
+    money::Total IvaSaldo() const { return ivaAvere - ivaDare; }
+    money::Total Saldo() const { return avere - dare; }
 };
 // Sums the detail lines and completes each title line's text with its group sums
-// ("<title> Somma Dare [d] Somma Avere [a]"), taken from the title's own base text.
+// ("<title> Somma Dare [d] Somma Avere [a]", a sum beyond the bound as kTotalTooLarge), taken
+// from the title's own base text.
 CntListTotals CntListTotali(std::vector<CntListLine>& lines);
 // The base text of a title line ("Documenti IVA 8.10 %"), its group sums removed.
 wxString CntTitleBase(const wxString& title);

@@ -91,7 +91,7 @@ DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wx
         if (filter.grouped) numbers.insert(nkob);
         line.texts[2] = std::string_view(q.GetRow(5), q.GetRowLength(5));
         line.totale = Cents(q.GetRowDouble(1));
-        line.scoperto = line.totale - Cents(q.GetRowDouble(2));
+        line.scoperto = (money::Total(line.totale) - Cents(q.GetRowDouble(2))).Cents();
         line.texts[4] = ListCentsText(line.totale, total, sizeof total);
         line.texts[5] = ListCentsText(line.scoperto, open, sizeof open);
         // A date that cannot be read leaves the date cell empty and the number uncoloured.
@@ -141,7 +141,7 @@ DocListEsito ReadDocList(const DocListFilter& filter, long riflink, const wxDate
 
 DocListTotals DocListTotali(const std::vector<DocListLine>& lines) {
     DocListTotals t;
-    long long scoperto = 0;
+    money::Total scoperto;
     for (const DocListLine& line : lines) {
         t.totale += CentsOfText(line.cells[4]);
         scoperto += CentsOfText(line.cells[5]);

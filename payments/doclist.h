@@ -65,7 +65,7 @@ struct DocListRow {
     long stato = 0;
     int numberColour = 0;
     long long totale = 0;    // the "Totale" amount (0 on a title line)
-    long long scoperto = 0;  // the open amount (0 on a title line)
+    long long scoperto = 0;  // the open amount (0 on a title line): totale less ACCONTO
     std::string_view texts[6];
 };
 
@@ -77,10 +77,11 @@ DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wx
                              void* handle = m_pSQL);
 
 // Totals of the list in cents: the sum of the "Totale" column and the amount paid (totals minus
-// open amounts), over the texts of every line.
+// open amounts), over the texts of every line; exact however long the list, too large beyond the
+// bound of amounts (shown with TextOfTotal), never wrapped.
 struct DocListTotals {
-    long long totale = 0;
-    long long pagato = 0;
+    money::Total totale;
+    money::Total pagato;
 };
 DocListTotals DocListTotali(const std::vector<DocListLine>& lines);
 

@@ -40,6 +40,8 @@ const wchar_t* const kMsgOrderNumber = L"Il numero d'ordine deve essere compreso
 const wchar_t* const kMsgDate = L"La data di elaborazione non è valida!";
 const wchar_t* const kMsgNoTown =
     L"Manca la località del beneficiario del documento %s: la banca rifiuterebbe il pagamento!";
+const wchar_t* const kMsgNoDebtorTown =
+    L"Manca la località del titolare del conto di addebito: la banca rifiuterebbe i pagamenti!";
 const wchar_t* const kMsgNoOrderNumber =
     L"Impossibile riservare un numero d'ordine per il file: riprovare!";
 const wchar_t* const kMsgNoDocument = L"Il documento %s non esiste più!";
@@ -694,7 +696,11 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
 
     PainOrder complete = order;
     if (order.version == PainVersion::V09) {
-        // The bank refuses a creditor without a structured address: town and country at least.
+        // The bank refuses a debtor or a creditor without a structured address: town and country
+        // at least.
+        if (PainStructuredAddress(debtor.street, debtor.place, debtor.iban.Left(2), order.version)
+                .town.empty())
+            return refuse(PainWriteResult::NoDebtorAddress, kMsgNoDebtorTown);
         bool anyMissing = false;
         if (!ReadCreditorAddresses(handle, &complete.payments, &r.firstInvalid, &anyMissing))
             return refuse(PainWriteResult::DbFailed, kMsgDb);

@@ -173,6 +173,7 @@ struct PainWriteResult {
         DbFailed,         // the account could not be read
         AccountMissing,   // the account does not exist
         AccountInvalid,   // the account has no valid IBAN, BIC or holder
+        NoDebtorAddress,  // 2019 version: the debit account has no town (LOCALITA)
         NoAddress,        // 2019 version: the creditor of a payment (firstInvalid) has no town,
                           // or its document cannot be found
         FileFailed,       // the file could not be created, written or closed; nothing is left
@@ -191,9 +192,10 @@ struct PainWriteResult {
 // the order is refused without touching anything when a payment, the order number or the
 // execution date is invalid, no account is chosen or there is no payment; the account is read on
 // handle (IBAN, BIC, TITOLARE, VIA, LOCALITA of Conti) and its IBAN (check digits on the server),
-// BIC and holder are checked; for the 2019 version the creditors' addresses (VIA, LOCALITA) are
-// read from the documents of the IBAN and QR payments (one statement per document type), and a
-// creditor without a town is refused (NoAddress). The file is written beside its target and
+// BIC and holder are checked; for the 2019 version a debit account without a town is refused
+// (NoDebtorAddress), the creditors' addresses (VIA, LOCALITA) are read from the documents of the
+// IBAN and QR payments (one statement per document type), and a creditor without a town is
+// refused (NoAddress). The file is written beside its target and
 // renamed over it only when every write and the close succeeded (0666 less the umask): on any
 // failure nothing is left and a file that was there stays as it was. The file's order number is
 // taken in kPainFilesTable for the day of now: order.orderNumber when no file of that day has it

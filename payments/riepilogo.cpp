@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -53,16 +53,26 @@ bool ReadTypes(void* handle, std::vector<RieType>& types) {
 }
 
 // x * 100 rounded half away from zero as a bigint, exactly as llround does it on the client:
-// the whole part of |x * 100|, plus one when the rest is at least a half.
+// the whole part of |x * 100|, plus one when the rest is at least a half. An amount beyond what
+// a bigint of cents holds stays at 9.2e18 cents, far beyond the bound of amounts (the client
+// likewise keeps it at the edge of 64 bits), instead of failing the whole statement. Sums of
+// these bigints are numeric on the server: exact, never wrapped, read with Total::OfDigits.
 std::string CentsSql(const std::string& x) {
-    const std::string p = "abs((" + x + ")*100::float8)";
+    const std::string p = "least(abs((" + x + ")*100::float8),9.2e18::float8)";
     return "(sign(" + x + ")*(floor(" + p + ")+(" + p + "-floor(" + p + ")>=0.5)::int))::bigint";
+}
+
+// A sum of whole cents the server sent; a missing sum (NULL) counts as 0.
+money::Total SumOf(const CSqlVox& q, int col) {
+    money::Total sum;
+    money::Total::OfDigits(std::string_view(q.GetRow(col), q.GetRowLength(col)), &sum);
+    return sum;
 }
 
 // The registrations of one table in the period: Dare and Avere over all of them and per account.
 struct TableTotals {
-    long long dare = 0, avere = 0;
-    std::unordered_map<long, std::pair<long long, long long>> byAccount;  // RIFCNT: dare, avere
+    money::Total dare, avere;
+    std::unordered_map<long, std::pair<money::Total, money::Total>> byAccount;  // RIFCNT: d, a
 };
 
 // Sum of the registrations of one table in the period per account and direction, in cents.
@@ -78,7 +88,7 @@ std::unique_ptr<TableTotals> ReadTableTotals(void* handle, const std::string& ta
     if (!q.Query(TableTotalsSql(tabcnt, valuta, period)) || !q.StoreResult()) return totals;
     while (q.FetchRow()) {
         const bool debit = q.GetRowBool(1);
-        const long long cents = std::strtoll(q.GetRow(2), nullptr, 10);
+        const money::Total cents = SumOf(q, 2);
         (debit ? totals->dare : totals->avere) += cents;
         if (q.IsNull(0)) continue;
         auto& account = totals->byAccount[q.GetRowLong(0)];
@@ -91,15 +101,17 @@ std::unique_ptr<TableTotals> ReadTableTotals(void* handle, const std::string& ta
 // with its open amount (kind 0), and one closing row (kind 1) with the sum of the deductions:
 // what is left unpaid on documents marked paid whose last payment falls on or after the start.
 // Payments are the type's registrations in its own direction up to the end, whatever their
-// currency. Columns: kind, NKOB, date as shown, day number, NIVA, CLIENTE, amount in cents.
+// currency, summed in whole cents. Columns: kind, NKOB, date as shown, day number, NIVA, CLIENTE,
+// amount in cents (numeric: exact however large).
 std::string OpenDocumentsSql(const RieType& t, long valuta, const std::string& from,
                              const std::string& to) {
-    return "with p as (select NKOB,max(DATA) as LAST,sum(IMPORTO) as PAID from " + Utf8(t.tabcnt) +
-           " where TMOV=" + (t.creditor ? "true" : "false") + " and DATA <= " + to +
+    return "with p as (select NKOB,max(DATA) as LAST,sum(" + CentsSql("IMPORTO") +
+           ") as PAID from " + Utf8(t.tabcnt) + " where TMOV=" + (t.creditor ? "true" : "false") +
+           " and DATA <= " + to +
            " group by NKOB), "
            "d as (select x.NKOB,x.DATA,x.NIVA,x.CLIENTE,coalesce(x.PAGATO,false) as PAGATO," +
            CentsSql("coalesce(x.ACCONTO,0)") + " as ACC," + CentsSql("coalesce(x.TOTALE,0)") +
-           " as TOT," + CentsSql("coalesce(p.PAID,0)") + " as PAID,coalesce(p.LAST >= " + from +
+           " as TOT,coalesce(p.PAID,0) as PAID,coalesce(p.LAST >= " + from +
            ",false) as RECENT from " + Utf8(t.tabella) +
            " x left join p on p.NKOB=x.NKOB where x.VALUTA=" + std::to_string(valuta) +
            " and x.DATA <= " + to +
@@ -204,7 +216,7 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
                     if (const TableTotals* tt = totalsOf(t.tabcnt)) active.push_back(tt);
             while (q.FetchRow()) {
                 const long account = q.GetRowLong(0);
-                long long dare = 0, avere = 0;
+                money::Total dare, avere;
                 for (const TableTotals* tt : active) {
                     auto a = tt->byAccount.find(account);
                     if (a == tt->byAccount.end()) continue;
@@ -212,8 +224,9 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
                     avere += a->second.second;
                 }
                 RieGloLine line{0, Text(q, 1)};
-                if (avere > dare)
-                    line.avere = avere - dare;
+                const money::Total net = avere - dare;
+                if (net.Cents() > 0)
+                    line.avere = net;
                 else
                     line.dare = dare - avere;
                 r.glo.push_back(std::move(line));
@@ -223,7 +236,7 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
     r.glo.push_back({-1, L"DEDUZIONI - SCOPERTI"});
 
     // Deductions and open amounts of the listed types, their documents up to the end.
-    long long creOpen = 0, debOpen = 0, creDed = 0, debDed = 0;
+    money::Total creOpen, debOpen, creDed, debDed;
     const wxString ownNiva = RieVatNumber(in.ownNiva);
     std::vector<std::pair<long, RieDocLine>> debtors;  // day number and line, in walk order
     size_t start = 0;
@@ -246,7 +259,7 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
         } else {
             start = 0;
         }
-        long long open = 0, deductions = 0;
+        money::Total open, deductions;
         CSqlVox q(handle);
         if (CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.tabella) &&
             CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt) &&
@@ -256,7 +269,7 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
                     r.cancelled = true;
                     return r;
                 }
-                const long long amount = std::strtoll(q.GetRow(6), nullptr, 10);
+                const money::Total amount = SumOf(q, 6);
                 if (q.GetRowLong(0) == 1) {
                     deductions += amount;
                     continue;

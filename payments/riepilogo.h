@@ -4,8 +4,9 @@
 // connection of its own, away from the GUI thread, and can be cancelled through the server.
 //
 // A registration with TMOV true is a debit ("Dare"), false a credit ("Avere"); a type with TMOV
-// true is a creditor type. Amounts are summed in whole cents. No window code here: failures of
-// single statements leave out what depends on them and are not reported.
+// true is a creditor type. Amounts are summed in whole cents, exactly however large the sums
+// grow (a sum beyond the bound of amounts is too large, never wrapped). No window code here:
+// failures of single statements leave out what depends on them and are not reported.
 #pragma once
 
 #include <wx/datetime.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "dbjob.h"
+#include "money.h"
 
 // What the summary is computed for.
 struct RieInput {
@@ -29,7 +31,7 @@ struct RieInput {
 struct RieGloLine {
     long param = 0;  // the type's RIF (type lines), 0 (accounts, closing lines), -1 (titles)
     wxString text;   // description, account, closing line's name or title
-    long long dare = 0, avere = 0;  // cents
+    money::Total dare, avere;  // cents
 };
 
 // One line of the creditors or debtors list.
@@ -39,7 +41,7 @@ struct RieDocLine {
     wxString numero;     // document number
     wxString niva;       // VAT number as shown
     wxString cliente;
-    long long importo = 0;  // open amount in cents
+    money::Total importo;  // open amount in cents
 };
 
 struct RieResult {

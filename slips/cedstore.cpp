@@ -113,19 +113,17 @@ long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout
     return q.InsertID();
 }
 
-bool UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout) {
+DbWrite UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout) {
     std::string set;
     for (const auto& c : Columns(name, layout)) {
         if (!set.empty()) set += ',';
         set += std::string(c.first) + "=" + c.second;
     }
     CSqlVox q(handle);
-    if (!q.Query("update Cedole set " + set + " where RIF=" + Num(rif) + " returning RIF"))
-        return false;
-    return q.StoreResult() && q.FetchRow();
+    return WriteRows(q, "update Cedole set " + set + " where RIF=" + Num(rif));
 }
 
-bool DeleteCedola(void* handle, long rif) {
+DbWrite DeleteCedola(void* handle, long rif) {
     CSqlVox q(handle);
-    return q.Query("delete from Cedole where RIF=" + Num(rif));
+    return WriteRows(q, "delete from Cedole where RIF=" + Num(rif));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cedpaneldata.h"
+#include "sqlvox.h"
 
 // One entry of the layout list.
 struct CedolaItem {
@@ -28,9 +29,10 @@ CedLoad ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout)
 // their columns: a name over 50 characters, a position beyond a smallint).
 long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout);
 
-// Writes every column but RIF of the layout rif. False when the statement fails or no row has
-// that key.
-bool UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout);
+// Writes every column but RIF of the layout rif. Gone when no row has that key (any more),
+// Failed when the statement fails.
+DbWrite UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout);
 
-// Deletes the layout rif. False when the statement fails.
-bool DeleteCedola(void* handle, long rif);
+// Deletes the layout rif. Gone when no row has that key (any more), Failed when the statement
+// fails.
+DbWrite DeleteCedola(void* handle, long rif);

@@ -27,7 +27,7 @@ bool IsUpperAlnum(wxUniChar c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 // ISO code of a country index; empty for the indexes that have none ("EU").
 wxString CountryCode(int nation) {
     const wxString code = NazioneISO(nation);
-    return code == "EU" ? wxString() : code;
+    return code == L"EU" ? wxString() : code;
 }
 
 // "6900 Lugano" gives "6900" and "Lugano"; a place without blank is all postcode.
@@ -67,6 +67,10 @@ wxString BadCharacter(const wxString& text, const wchar_t* what) {
 }
 
 wxString AddressBadCharacter(const Address& a, const wxString& whose) {
+    // The reasons are composed only for an address that needs one.
+    if (QrBillCharsetOk(a.name, nullptr) && QrBillCharsetOk(a.street, nullptr) &&
+        QrBillCharsetOk(a.postcode, nullptr) && QrBillCharsetOk(a.town, nullptr))
+        return wxString();
     wxString why = BadCharacter(a.name, wxString(L"Il nome ") + whose);
     if (why.empty()) why = BadCharacter(a.street, wxString(L"La via ") + whose);
     if (why.empty())
@@ -163,7 +167,7 @@ bool QrBillCharsetOk(const wxString& text, wxUniChar* bad) {
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
     if (qrIban) *qrIban = false;
     const wxString s = Compact(iban);
-    if (s.length() != 21 || !(s.StartsWith("CH") || s.StartsWith("LI"))) return false;
+    if (s.length() != 21 || !(s.StartsWith(L"CH") || s.StartsWith(L"LI"))) return false;
     for (size_t i = 2; i < 9; ++i)
         if (!IsDigit(s[i])) return false;  // check digits and institution id
     for (size_t i = 9; i < s.length(); ++i)
@@ -200,9 +204,9 @@ QrBill MakeQrBill(const QrBillData& data) {
         refuse(L"Il conto del documento non è un IBAN svizzero o del Liechtenstein valido.");
 
     if (data.currency == 0) {
-        bill.currency = "CHF";
+        bill.currency = L"CHF";
     } else if (data.currency == 1) {
-        bill.currency = "EUR";
+        bill.currency = L"EUR";
     } else {
         refuse(L"La QR-fattura ammette solo importi in franchi (CHF) o euro (EUR).");
     }
@@ -222,7 +226,7 @@ QrBill MakeQrBill(const QrBillData& data) {
     const wxString given = Compact(data.reference);
     if (bill.qrIban && given.empty())
         refuse(L"Manca il riferimento QR: un conto QR-IBAN richiede un riferimento QR.");
-    else if (bill.qrIban && data.paymentMode != 2 && given.StartsWith("RF"))
+    else if (bill.qrIban && data.paymentMode != 2 && given.StartsWith(L"RF"))
         refuse(L"Un conto QR-IBAN richiede un riferimento QR, non un riferimento creditore (RF).");
     else if (bill.qrIban && data.paymentMode != 2)
         refuse(L"Un conto QR-IBAN richiede un riferimento QR.");
@@ -230,7 +234,7 @@ QrBill MakeQrBill(const QrBillData& data) {
     // Reference: a QR reference for payment mode 2, otherwise a creditor reference when the
     // document is described by its reference, else none (with the document as message).
     if (data.paymentMode == 2) {
-        bill.referenceType = "QRR";
+        bill.referenceType = L"QRR";
         bill.reference = given;
         if (given.empty()) refuse(L"Manca il riferimento QR del documento.");
         if (bill.reference.length() < 27)
@@ -240,22 +244,22 @@ QrBill MakeQrBill(const QrBillData& data) {
         else if (!bill.qrIban)
             refuse(L"Il riferimento QR si può usare solo con un conto QR-IBAN.");
     } else if (data.description >= 2 && !(Compact(data.reference).empty() && !bill.qrIban)) {
-        bill.referenceType = "SCOR";
+        bill.referenceType = L"SCOR";
         bill.reference = Compact(data.reference);
         if (!CreditorReferenceCheck(bill.reference))
             refuse(L"Il riferimento creditore (RF) non è valido.");
     } else {
         // Also a document described by its reference that has none: on an ordinary IBAN the bill
         // may go without reference, and the document number tells the payment apart.
-        bill.referenceType = "NON";
+        bill.referenceType = L"NON";
         bill.message = QrBillCleanText(data.documentNumber);
-        if (data.description == 1) bill.message += "/" + QrBillCleanText(data.documentDate);
+        if (data.description == 1) bill.message += L"/" + QrBillCleanText(data.documentDate);
         if (bill.message.length() > kMaxMessage)
             refuse(wxString::Format(L"Le informazioni supplementari superano %d caratteri.",
                                     int(kMaxMessage)));
         refuse(BadCharacter(bill.message, L"Il messaggio"));
     }
-    if (bill.referenceType != "QRR" && bill.qrIban)
+    if (bill.referenceType != L"QRR" && bill.qrIban)
         refuse(L"Un conto QR-IBAN richiede un riferimento QR.");
 
     const Address creditor = MakeAddress(data.creditorName, data.creditorStreet, data.creditorPlace,
@@ -267,7 +271,7 @@ QrBill MakeQrBill(const QrBillData& data) {
     refuse(AddressBadCharacter(creditor, L"del beneficiario"));
     bill.creditorName = creditor.name;
     bill.creditorStreet = creditor.street;
-    bill.creditorPlace = (creditor.postcode + " " + creditor.town).Strip(wxString::both);
+    bill.creditorPlace = (creditor.postcode + L" " + creditor.town).Strip(wxString::both);
 
     const Address debtor = MakeAddress(data.debtorName, data.debtorStreet, data.debtorPlace,
                                        CountryCode(data.debtorCountry));
@@ -278,7 +282,7 @@ QrBill MakeQrBill(const QrBillData& data) {
         refuse(AddressBadCharacter(debtor, L"del pagatore"));
         bill.debtorName = debtor.name;
         bill.debtorStreet = debtor.street;
-        bill.debtorPlace = debtor.postcode + " " + debtor.town;
+        bill.debtorPlace = debtor.postcode + L" " + debtor.town;
     }
 
     if (!why.empty()) {
@@ -287,12 +291,12 @@ QrBill MakeQrBill(const QrBillData& data) {
     }
 
     wxString& p = bill.payload;
-    p << "SPC" << kSep << "0200" << kSep << "1" << kSep << bill.account << kSep;
+    p << L"SPC" << kSep << L"0200" << kSep << L"1" << kSep << bill.account << kSep;
     AppendAddress(&p, &creditor);
     AppendAddress(&p, nullptr);  // ultimate creditor: not used
     p << bill.amount << kSep << bill.currency << kSep;
     AppendAddress(&p, bill.debtor ? &debtor : nullptr);
-    p << bill.referenceType << kSep << bill.reference << kSep << bill.message << kSep << "EPD";
+    p << bill.referenceType << kSep << bill.reference << kSep << bill.message << kSep << L"EPD";
     bill.valid = true;
     return bill;
 }
@@ -300,14 +304,14 @@ QrBill MakeQrBill(const QrBillData& data) {
 wxString QrBillAccountText(const QrBill& bill) { return SetIBANNumber(bill.account); }
 
 wxString QrBillReferenceText(const QrBill& bill) {
-    if (bill.referenceType == "QRR") return FormatPVRNumber(bill.reference);
-    if (bill.referenceType == "SCOR") return SetIBANNumber(bill.reference);
+    if (bill.referenceType == L"QRR") return FormatPVRNumber(bill.reference);
+    if (bill.referenceType == L"SCOR") return SetIBANNumber(bill.reference);
     return bill.message;
 }
 
 wxString QrBillReferenceHeading(const QrBill& bill) {
-    return bill.referenceType == "NON" ? wxString(L"Informazioni supplementari")
-                                       : wxString(L"Riferimento");
+    return bill.referenceType == L"NON" ? wxString(L"Informazioni supplementari")
+                                        : wxString(L"Riferimento");
 }
 
 wxString QrBillAmountText(const QrBill& bill) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "dbconfig.h"
 #include "docstore.h"
@@ -45,20 +46,66 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
     return true;
 }
 
+namespace {
+
+// Reads one row of the slip document statement (after NKOB) into doc.
+void TakeSlipValues(CSqlVox& q, SlipDocument* doc) {
+    doc->reference = wxString::FromUTF8(q.GetRow(1));
+    doc->currency = static_cast<int>(q.GetRowLong(2));
+    doc->dueDate = wxString::FromUTF8(q.GetRow(3));
+    doc->info = wxString::FromUTF8(q.GetRow(4));
+    doc->account = wxString::FromUTF8(q.GetRow(5));
+    doc->payMode = static_cast<int>(q.GetRowLong(6));
+    doc->country = static_cast<int>(q.GetRowLong(7));
+}
+
+// The statement of the slip values of the documents whose keys the condition selects.
+std::string SlipValuesSql(const wxString& table, const std::string& where) {
+    return "select NKOB,PAGRIF,VALUTA,to_char(DATA + TERMINE * interval '1 day', "
+           "'DD.MM.YYYY'),COMUNICA,PAGCNT,PAGMOD,NAZIONE from " +
+           std::string(table.utf8_str()) + " where " + where;
+}
+
+}  // namespace
+
 bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc) {
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
     CSqlVox q(handle);
-    if (!q.Query("select PAGRIF,VALUTA,to_char(DATA + TERMINE * interval '1 day', "
-                 "'DD.MM.YYYY'),COMUNICA,PAGCNT,PAGMOD,NAZIONE from " +
-                 std::string(table.utf8_str()) + " where NKOB=" + std::to_string(nkob)) ||
-        !q.StoreResult() || !q.FetchRow())
+    if (!q.Query(SlipValuesSql(table, "NKOB=" + std::to_string(nkob))) || !q.StoreResult() ||
+        !q.FetchRow())
         return false;
-    doc->reference = wxString::FromUTF8(q.GetRow(0));
-    doc->currency = static_cast<int>(q.GetRowLong(1));
-    doc->dueDate = wxString::FromUTF8(q.GetRow(2));
-    doc->info = wxString::FromUTF8(q.GetRow(3));
-    doc->account = wxString::FromUTF8(q.GetRow(4));
-    doc->payMode = static_cast<int>(q.GetRowLong(5));
-    doc->country = static_cast<int>(q.GetRowLong(6));
+    TakeSlipValues(q, doc);
+    return true;
+}
+
+bool ReadSlipDocuments(void* handle, const wxString& table, std::vector<SlipDocument>* docs,
+                       const std::vector<long>& nkobs, std::vector<bool>* found) {
+    found->assign(nkobs.size(), false);
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table) ||
+        docs->size() != nkobs.size())
+        return false;
+    if (nkobs.empty()) return true;
+    std::unordered_map<long, std::vector<size_t>> at;
+    std::string keys;
+    keys.reserve(nkobs.size() * 8);
+    for (size_t i = 0; i < nkobs.size(); ++i) {
+        std::vector<size_t>& slots = at[nkobs[i]];
+        if (slots.empty()) {
+            if (!keys.empty()) keys += ',';
+            keys += std::to_string(nkobs[i]);
+        }
+        slots.push_back(i);
+    }
+    CSqlVox q(handle);
+    if (!q.Query(SlipValuesSql(table, "NKOB = any('{" + keys + "}'::bigint[])"))) return false;
+    if (!q.StoreResult()) return true;
+    while (q.FetchRow()) {
+        const auto slots = at.find(q.GetRowLong(0));
+        if (slots == at.end()) continue;
+        for (size_t i : slots->second) {
+            TakeSlipValues(q, &(*docs)[i]);
+            (*found)[i] = true;
+        }
+    }
     return true;
 }

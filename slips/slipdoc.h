@@ -56,3 +56,10 @@ std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDat
 // date, information text, account, payment mode and country. False (doc unchanged) when table is
 // not a documents-table name, the statement fails or the document does not exist.
 bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc);
+
+// ReadSlipDocument for many documents in one statement: (*docs)[i] takes the values of document
+// nkobs[i] (docs holds one entry per key, with the list's values already in it), and (*found)[i]
+// tells whether that document was there. False, with nothing found, when table is not a
+// documents-table name, docs and nkobs differ in size or the statement fails.
+bool ReadSlipDocuments(void* handle, const wxString& table, std::vector<SlipDocument>* docs,
+                       const std::vector<long>& nkobs, std::vector<bool>* found);

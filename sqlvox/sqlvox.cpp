@@ -315,6 +315,11 @@ int CSqlVox::InsertID() const {
     return static_cast<int>(std::strtol(PQgetvalue(m_result.get(), 0, 0), nullptr, 10));
 }
 
+long CSqlVox::AffectedRows() const {
+    if (!m_ok || !m_result) return 0;
+    return std::strtol(PQcmdTuples(m_result.get()), nullptr, 10);
+}
+
 long CSqlVox::EscapeBytea(const unsigned char* data, size_t length) {
     m_data.clear();
     PGconn* conn = Native(m_handle);
@@ -372,4 +377,9 @@ void CSqlTransaction::Rollback() {
     if (!m_active) return;
     m_active = false;
     Exec(m_handle, "ROLLBACK");
+}
+
+DbWrite WriteRows(CSqlVox& q, const std::string& sql) {
+    if (!q.Query(sql)) return DbWrite::Failed;
+    return q.AffectedRows() > 0 ? DbWrite::Done : DbWrite::Gone;
 }

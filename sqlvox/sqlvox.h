@@ -98,6 +98,9 @@ public:
     // The first column of the first row of the last statement (an insert's returning clause);
     // 0 when the statement failed or returned nothing.
     int InsertID() const;
+    // How many rows the last statement inserted, updated or deleted (a select: returned); 0 when
+    // it failed or is of a kind that counts no rows.
+    long AffectedRows() const;
 
     // Escapes a byte buffer for a plain '...' literal (hex format); returns the length of the
     // escaped text, after which GetData() points at it. Less than 1 on failure.
@@ -144,6 +147,18 @@ private:
     void* m_handle;
     bool m_active = false;
 };
+
+// How a write of rows that ought to be there ended.
+enum class DbWrite {
+    Done,    // at least one row was written
+    Gone,    // the statement ran but found no row: another workstation deleted it meanwhile
+    Failed,  // the statement failed
+};
+
+// Runs on q an update or delete of rows that ought to be there (the row the user chose in a list
+// or has open), or an insert that takes its values from such a row: Done, Gone or Failed as
+// above. q keeps the result (a returning clause's rows) and, after a failure, the server's text.
+DbWrite WriteRows(CSqlVox& q, const std::string& sql);
 
 // The process-wide connection, opened at start-up and closed at exit.
 extern void* m_pSQL;

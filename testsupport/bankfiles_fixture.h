@@ -6,8 +6,8 @@
 //  2 "Acquisto" creditor, DOC_002/CNT_002, FORMPAG "Pagamento #DOCUMENTO# #INFO#"
 //  3 "Acquisto" archive type made from type 2 (RIFLINK 2, ARCHIVIO 2), DOC_003/CNT_003
 //  4 "Guasto"   debtor, whose TABELLA is no table name
-// Own accounts (Conti):
-//  1 "Banca"  holder "Rossi & Figli <SA>", CH9300762011623852957 / POFICHBEXXX
+// Own accounts (Conti), the first three in 6900 Lugano:
+//  1 "Banca"  holder "Rossi & Figli <SA>", Via Nassa 3, CH9300762011623852957 / POFICHBEXXX
 //  2 "Notifica" CH160077401231234567 (the account of the sample notifications)
 //  3 "Posta"  CH2909000000250094239
 //  4 wrong IBAN check digits, 5 a BIC of 4 characters, 6 no holder
@@ -45,13 +45,15 @@ inline void SetUpDatabase() {
         "(4,4,'Guasto','Guasto','','DOC_001 x','CNT_001',0,false,0,0)");
     for (long rif = 1; rif <= 3; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
     Exec(
-        "insert into Conti (RIF,NBMP,CONTO,TITOLARE,IBAN,BIC,NSTD,VALUTA,TIPO) values "
-        "(1,0,'Banca','Rossi & Figli <SA>','CH9300762011623852957','POFICHBEXXX','',0,0),"
-        "(2,0,'Notifica','Rossi','CH160077401231234567','POFICHBEXXX','',0,0),"
-        "(3,0,'Posta','Rossi','CH2909000000250094239','POFICHBEXXX','',0,1),"
-        "(4,0,'Sbagliato','Rossi','CH9300762011623852958','POFICHBEXXX','',0,0),"
-        "(5,0,'Senza BIC','Rossi','CH9300762011623852957','POFI','',0,0),"
-        "(6,0,'Senza titolare','','CH9300762011623852957','POFICHBEXXX','',0,0)");
+        "insert into Conti (RIF,NBMP,CONTO,TITOLARE,IBAN,BIC,NSTD,VALUTA,TIPO,VIA,LOCALITA) "
+        "values "
+        "(1,0,'Banca','Rossi & Figli <SA>','CH9300762011623852957','POFICHBEXXX','',0,0,"
+        "'Via Nassa 3','6900 Lugano'),"
+        "(2,0,'Notifica','Rossi','CH160077401231234567','POFICHBEXXX','',0,0,'','6900 Lugano'),"
+        "(3,0,'Posta','Rossi','CH2909000000250094239','POFICHBEXXX','',0,1,'','6900 Lugano'),"
+        "(4,0,'Sbagliato','Rossi','CH9300762011623852958','POFICHBEXXX','',0,0,'',''),"
+        "(5,0,'Senza BIC','Rossi','CH9300762011623852957','POFI','',0,0,'',''),"
+        "(6,0,'Senza titolare','','CH9300762011623852957','POFICHBEXXX','',0,0,'','')");
     done = true;
 }
 

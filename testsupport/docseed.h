@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dbconfig.h"
 #include "sqlvox.h"
@@ -96,6 +97,30 @@ inline void MakeDoc(void* h, long rif, const Doc& d) {
                (d.pagrif.empty() ? "''" : d.pagrif) + ",'" + d.pagcnt + "'," +
                (d.pagato ? "true" : "false") + "," + std::to_string(d.termine) + "," +
                std::to_string(d.stato) + ",true,false,0)");
+}
+
+// An invoice (layout T1, francs, VAT 8.1 % added, paid in full) as an older version saved it,
+// rounding through binary doubles: 1 x 904.50 less 5 % stored as 859.25 (exactly 859.275),
+// 5 x 18.50 less 3 % as 89.70 (89.725), 1 x 26.05, and the VAT of 975.00 (78.975) rounded down,
+// so a total of 1053.95. Computed exactly the lines come to 859.30, 89.75 and 26.05 and the total
+// to 1054.10; the stored amounts alone would give 1054.00.
+inline void MakeOldRoundedInvoice(void* h, long rif, long nkob) {
+    auto line = [](std::vector<std::string> cells) {
+        std::string fields = "0\n0\n";
+        for (const std::string& cell : cells) fields += "0\n" + cell + "\n";
+        return fields;
+    };
+    const std::string body =
+        line({"1", "RUB-1", "Rubinetto termostatico", "904.50", "5", "859.25"}) +
+        line({"5", "TUB-2", "Tubo multistrato", "18.50", "3", "89.70"}) +
+        line({"1", "", "Piccolo materiale", "26.05", "", "26.05"});
+    kobtest::Exec(h, "insert into " + Table("DOC", rif) +
+                         " (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,IVAINCL,IVA,"
+                         "VALUTA,SCONTO,PORTO,TERMINE,TIPOPAG,CONTENUTO) values (" +
+                         std::to_string(nkob) +
+                         ",1,'Rossi SA','2019-05-20',1053.95,1053.95,true,true,false,8.1,0,0,0,"
+                         "30,'30 giorni netto',E'" +
+                         body + "')");
 }
 
 inline long Count(void* h, const std::string& sql) {

@@ -24,6 +24,7 @@ struct Page {
     std::vector<SlipDrawnText> texts;
     QrBill bill;
     bool printed = false;
+    wxString paperRefusal;  // why the bills did not print on this paper (nothing drawn then)
     const SlipDrawnText* Find(const wxString& text) const {
         for (const SlipDrawnText& t : texts)
             if (t.text == text) return &t;
@@ -75,6 +76,7 @@ inline std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage
             out.printed = printout.OnPrintPage(n);
             out.texts = printout.GetDrawnTexts();
             out.bill = printout.GetLastBill();
+            out.paperRefusal = printout.GetPaperRefusal();
             printout.SetDC(nullptr);
         }
         out.image = bmp.ConvertToImage();

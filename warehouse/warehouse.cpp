@@ -27,6 +27,11 @@ bool Run(void* handle, const wxString& sql) {
     return q.Query(Utf8(sql));
 }
 
+DbWrite Write(void* handle, const wxString& sql) {
+    CSqlVox q(handle);
+    return WriteRows(q, Utf8(sql));
+}
+
 const char kArticleColumns[] =
     "GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,QTA,AVVISO,LISTINO,PREZZO,DTVAL,NASCOSTO,SELCAL,"
     "CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3";
@@ -113,7 +118,7 @@ long InsertArticle(const Articolo& a, void* handle) {
     return q.InsertID();
 }
 
-bool UpdateArticle(const Articolo& a, void* handle) {
+DbWrite UpdateArticle(const Articolo& a, void* handle) {
     const wxString sql =
         "update Magazzino set GRUPPO=" + Num(a.GRUPPO) + ",NFORNITORE=" + Num(a.NFORNITORE) +
         ",CODICE=" + Literal(a.CODICE) + ",ARTICOLO=" + Literal(a.ARTICOLO) +
@@ -123,11 +128,11 @@ bool UpdateArticle(const Articolo& a, void* handle) {
         ",SELCAL=" + Num(a.SELCAL) + ",CALCOLO=" + Num(a.CALCOLO) + ",CAT_0=" + Money(a.CAT[0]) +
         ",CAT_1=" + Money(a.CAT[1]) + ",CAT_2=" + Money(a.CAT[2]) + ",CAT_3=" + Money(a.CAT[3]) +
         " where RIF=" + Num(a.RIF);
-    return Run(handle, sql);
+    return Write(handle, sql);
 }
 
-bool DeleteArticle(long rif, void* handle) {
-    return Run(handle, "delete from Magazzino where RIF=" + Num(rif));
+DbWrite DeleteArticle(long rif, void* handle) {
+    return Write(handle, "delete from Magazzino where RIF=" + Num(rif));
 }
 
 CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle) {
@@ -204,17 +209,19 @@ long InsertGroup(const wxString& name, void* handle) {
     return q.InsertID();
 }
 
-bool RenameGroup(long rif, const wxString& name, void* handle) {
-    return Run(handle, "update Gruppi set CATEGORIA=" + Literal(name) + " where RIF=" + Num(rif));
+DbWrite RenameGroup(long rif, const wxString& name, void* handle) {
+    return Write(handle, "update Gruppi set CATEGORIA=" + Literal(name) + " where RIF=" + Num(rif));
 }
 
-bool DeleteGroup(long rif, void* handle) {
+DbWrite DeleteGroup(long rif, void* handle) {
     CSqlTransaction tr(handle);
-    if (!tr.Begin()) return false;
-    if (!Run(handle, "delete from Gruppi where RIF=" + Num(rif))) return false;
-    if (!Run(handle, "delete from CliGrp where NGRUPPO=" + Num(rif))) return false;
-    if (!Run(handle, "update Magazzino set GRUPPO=0 where GRUPPO=" + Num(rif))) return false;
-    return tr.Commit();
+    if (!tr.Begin()) return DbWrite::Failed;
+    const DbWrite group = Write(handle, "delete from Gruppi where RIF=" + Num(rif));
+    if (group != DbWrite::Done) return group;
+    if (!Run(handle, "delete from CliGrp where NGRUPPO=" + Num(rif)) ||
+        !Run(handle, "update Magazzino set GRUPPO=0 where GRUPPO=" + Num(rif)) || !tr.Commit())
+        return DbWrite::Failed;
+    return DbWrite::Done;
 }
 
 WarehouseOptions ReadWarehouseOptions(wxConfigBase* config) {

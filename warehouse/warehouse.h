@@ -74,11 +74,12 @@ ArticleRead ReadArticle(long rif, Articolo* a, void* handle = m_pSQL);
 // new RIF; 0 when the statement fails.
 long InsertArticle(const Articolo& a, void* handle = m_pSQL);
 
-// Rewrites the article a.RIF (DTMOD today). False when the statement fails.
-bool UpdateArticle(const Articolo& a, void* handle = m_pSQL);
+// Rewrites the article a.RIF (DTMOD today). Gone when the article is no longer there, Failed
+// when the statement fails.
+DbWrite UpdateArticle(const Articolo& a, void* handle = m_pSQL);
 
-// Deletes the article. False when the statement fails.
-bool DeleteArticle(long rif, void* handle = m_pSQL);
+// Deletes the article. Gone when it is no longer there, Failed when the statement fails.
+DbWrite DeleteArticle(long rif, void* handle = m_pSQL);
 
 enum class CodeCheck { Free, Taken, Failed };
 
@@ -111,13 +112,13 @@ bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name,
 // characters).
 long InsertGroup(const wxString& name, void* handle = m_pSQL);
 
-// Renames a group; false when the statement fails.
-bool RenameGroup(long rif, const wxString& name, void* handle = m_pSQL);
+// Renames a group; Gone when it is no longer there, Failed when the statement fails.
+DbWrite RenameGroup(long rif, const wxString& name, void* handle = m_pSQL);
 
 // Deletes a group together with its customers' margin rules (CliGrp) and the articles' links to
-// it (GRUPPO back to 0), in one transaction: false, with everything as it was, when any part
-// fails.
-bool DeleteGroup(long rif, void* handle = m_pSQL);
+// it (GRUPPO back to 0), in one transaction: Failed, with everything as it was, when any part
+// fails; Gone, with nothing changed, when the group is no longer there.
+DbWrite DeleteGroup(long rif, void* handle = m_pSQL);
 
 // --- warehouse settings ----------------------------------------------------------------------
 

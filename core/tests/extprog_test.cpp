@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -34,6 +35,27 @@ bool Running(pid_t pid) {
     if (!std::getline(in, line)) return false;
     const size_t close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The parent of a running process, from /proc; 0 when it is gone.
+pid_t ParentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 4 >= line.size()) return 0;
+    return static_cast<pid_t>(std::stol(line.substr(close + 4)));
+}
+
+// The pid written into a file, once it is there (0 after ten seconds without one).
+pid_t PidFrom(const wxString& path) {
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream in(std::string(path.utf8_str()));
+        pid_t pid = 0;
+        if (in >> pid) return pid;
+        usleep(10000);
+    }
+    return 0;
 }
 
 struct SplitCase {
@@ -193,6 +215,56 @@ TEST_F(Runner, AChildThatDetachesItselfEndsWithTheProgram) {
         for (int i = 0; i < 200 && Running(child); ++i) usleep(10000);
         EXPECT_FALSE(Running(child)) << "the detached child outlived the program";
         if (Running(child)) kill(child, SIGKILL);
+    }
+}
+
+// The runner in a process of its own, which is then ended from outside while the program runs:
+// nothing the program started outlives the keeper, also a child that left the program's group
+// and session.
+TEST_F(Runner, WhateverEndsTheKeeperEndsEverythingBelowIt) {
+    struct Case {
+        const char* what;
+        bool atKeeper;  // the signal goes to the keeper, else to the process that runs it
+        int signal;
+    };
+    const Case cases[] = {
+        {"the process that started the program killed", false, SIGKILL},
+        {"the keeper asked to end", true, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString marks[] = {m_dir.Path() + L"/program.pid", m_dir.Path() + L"/child.pid",
+                                  m_dir.Path() + L"/detached.pid"};
+        for (const wxString& m : marks) unlink(m.utf8_str());
+        const wxString script = L"setsid sh -c 'echo $$ > \"" + marks[2] +
+                                L"\"; exec sleep 611' & sleep 611 & echo $! > '" + marks[1] +
+                                L"'; echo $$ > '" + marks[0] + L"'; wait";
+        const pid_t runner = fork();
+        ASSERT_GE(runner, 0);
+        if (runner == 0) {
+            RunExternalProgram({L"sh", L"-c", script}, 600, false);
+            _exit(0);
+        }
+        pid_t below[3] = {0, 0, 0};  // the program, its child, the detached child
+        for (int i = 0; i < 3; ++i) below[i] = PidFrom(marks[i]);
+        const pid_t keeper = below[0] ? ParentOf(below[0]) : 0;
+        EXPECT_TRUE(below[0] && below[1] && below[2] && keeper) << "the program did not start";
+        if (keeper > 0) {
+            EXPECT_NE(keeper, runner);
+            EXPECT_EQ(ParentOf(keeper), runner);
+        }
+        kill(c.atKeeper && keeper > 0 ? keeper : runner, c.signal);
+        int status = 0;
+        waitpid(runner, &status, 0);
+
+        const pid_t all[] = {keeper, below[0], below[1], below[2]};
+        const char* names[] = {"keeper", "program", "program's child", "detached child"};
+        for (int i = 0; i < 4; ++i) {
+            if (all[i] <= 0) continue;
+            for (int k = 0; k < 1000 && Running(all[i]); ++k) usleep(10000);
+            EXPECT_FALSE(Running(all[i])) << "the " << names[i] << " outlived the keeper";
+            if (i > 0 && Running(all[i])) kill(all[i], SIGKILL);
+        }
     }
 }
 

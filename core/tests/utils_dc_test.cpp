@@ -43,14 +43,42 @@ TEST_F(MemoryDC, LinesStayNarrowerThanTheWidth) {
     EXPECT_GE(lines, 4);
 }
 
-TEST_F(MemoryDC, OverlongWordIsBrokenWhereItReachesTheWidth) {
-    wxString text = "Donaudampfschifffahrtsgesellschaftskapitaen ja";
-    const int width = Width("Donaudampf");
-    const wxString line = StrLength(&m_dc, &text, width);
-    EXPECT_GE(Width(line), width);
-    EXPECT_LT(Width(line.Left(line.length() - 1)), width);
-    EXPECT_TRUE(text.EndsWith("kapitaen ja"));
-    EXPECT_EQ(line + text, "Donaudampfschifffahrtsgesellschaftskapitaen ja");
+// A word wider than the line is broken where it still ends inside it, measured as a 300 dpi
+// printout measures (a unit of 0.1 mm): the receipt's 8 point text, 52 mm from its left margin to
+// its right edge, and narrower columns.
+TEST(StrLengthOnAPrintout, OverlongWordEndsInsideTheColumn) {
+    wxBitmap bitmap(16, 16, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetUserScale(300.0 / 254, 300.0 / 254);
+    wxFont font(wxFontInfo(10).Family(wxFONTFAMILY_SWISS).FaceName("Liberation Sans"));
+    font.SetFractionalPointSize(8 * 254.0 / kPrintFontPpi * DeviceFontScale(dc));
+    dc.SetFont(font);
+    const auto width = [&dc](const wxString& s) { return dc.GetTextExtent(s).GetWidth(); };
+    struct Case {
+        const char* text;
+        int width;         // 0.1 mm
+        const char* next;  // what follows the first line
+    };
+    const Case cases[] = {
+        {"Elektrizitätswerkgenossenschaftsverwaltung AG", 520, " AG"},
+        {"Donaudampfschifffahrtsgesellschaftskapitaen ja", 300, " ja"},
+        {"Donaudampfschifffahrtsgesellschaftskapitaen", 120, ""},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 95, ""},
+    };
+    for (const Case& c : cases) {
+        const wxString original = wxString::FromUTF8(c.text);
+        SCOPED_TRACE(c.text);
+        ASSERT_GT(width(original.BeforeFirst(' ')), c.width) << "the first word must not fit";
+        wxString text = original;
+        const wxString line = StrLength(&dc, &text, c.width);
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(width(line), c.width);
+        EXPECT_GT(width(line + text.Left(1)), c.width) << "one more character would still fit";
+        EXPECT_EQ(line + text, original);
+        EXPECT_TRUE(text.EndsWith(c.next));
+        // Every further line of the text stays inside the column too.
+        while (!text.empty()) EXPECT_LE(width(StrLength(&dc, &text, c.width)), c.width);
+    }
 }
 
 TEST(StrLengthWithoutDC, WholeTextIsOneLine) {

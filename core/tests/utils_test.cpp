@@ -12,6 +12,7 @@
 #include <locale>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "checkdigits.h"
 #include "listtext.h"
@@ -81,7 +82,8 @@ TEST(CorrectMoney, NonFiniteAndHugeAmountsComeBackUnchanged) {
 }
 
 // The one conversion of a double amount to whole cents: the decimal it was typed as, rounded
-// half away from zero, within what a signed 64-bit number of cents holds.
+// half away from zero. Within the bound of amounts it is taken; beyond it ToCents refuses it
+// while Cents still reads it as what it is, up to what 64 bits hold.
 TEST(MoneyCents, OneConversionOfADoubleWithItsBound) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -96,13 +98,16 @@ TEST(MoneyCents, OneConversionOfADoubleWithItsBound) {
         {0.125, true, 13},
         {1.005, true, 101},
         {-0.004, true, 0},
-        {1e15, true, 100000000000000000LL},
-        {9.2e16, true, 9200000000000000000LL},
-        {9.3e16, false, money::kMaxCents},
-        {-1e19, false, -money::kMaxCents},
-        {1e300, false, money::kMaxCents},
-        {inf, false, money::kMaxCents},
-        {-inf, false, -money::kMaxCents},
+        {9999999999999.99, true, 999999999999999LL},
+        {-9999999999999.99, true, -999999999999999LL},
+        {1e13, false, 1000000000000000LL},
+        {99999999999999.99, false, 9999999999999998LL},  // the double holds ...98
+        {9.2e16, false, 9200000000000000000LL},
+        {9.3e16, false, money::kCentsRange},
+        {-1e19, false, -money::kCentsRange},
+        {1e300, false, money::kCentsRange},
+        {inf, false, money::kCentsRange},
+        {-inf, false, -money::kCentsRange},
         {std::nan(""), false, 0},
     };
     for (const Case& c : cases) {
@@ -121,6 +126,60 @@ TEST(MoneyCents, OneConversionOfADoubleWithItsBound) {
     EXPECT_FALSE(money::ToCents(money::Div(huge, money::Of(1e-9)), &cents));
     // Rounding to 5 centimes leaves an amount beyond the bound as it is.
     EXPECT_EQ(CorrectMoney(1e17), 1e17);
+}
+
+// Every amount within the bound is the same amount to the centime after the way it takes to the
+// database and back: "%.2lf" into a double precision column, read back as a double (in the
+// server's shortest form and in the 15 digits older servers send) and turned into cents, by
+// Cents and by llround(x * 100). The largest amounts and their neighbours, the edges of every
+// power of ten and of the binary exponents up to the bound are swept; the next cent beyond the
+// bound is refused where it is typed.
+TEST(MoneyBound, EveryAmountWithinTheBoundRoundTripsThroughADoubleColumn) {
+    std::vector<long long> amounts;
+    for (long long c = money::kMaxCents - 2000; c <= money::kMaxCents; ++c) {
+        amounts.push_back(c);
+        amounts.push_back(-c);
+    }
+    for (long long p = 10; p <= money::kMaxCents; p *= 10)
+        for (long long d = -3; d <= 3; ++d) amounts.push_back(p + d);
+    for (long long p = 1LL << 20; p <= money::kMaxCents; p <<= 1)
+        for (long long d = -3; d <= 3; ++d) amounts.push_back(p + d);
+    for (long long c : amounts) {
+        long long cents = 0;
+        ASSERT_TRUE(money::ToCents(money::AmountOfCents(c), &cents)) << c;
+        ASSERT_EQ(c, cents);
+    }
+    for (long long c : {money::kMaxCents + 1, -money::kMaxCents - 1, money::kMaxCents + 2}) {
+        long long cents = 0;
+        EXPECT_FALSE(money::ToCents(money::AmountOfCents(c), &cents)) << c;
+        EXPECT_FALSE(money::ToCents(money::Of(money::AmountOfCents(c)), &cents)) << c;
+    }
+
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "create table money_bound (n integer, a double precision)"));
+    std::string sql = "insert into money_bound values ";
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.2lf", money::AmountOfCents(amounts[i]));
+        ASSERT_EQ(value, std::string(TextOfCents(amounts[i]).utf8_str()));
+        sql += (i ? ",(" : "(") + std::to_string(i) + "," + value + ")";
+    }
+    ASSERT_TRUE(Exec(h, sql));
+    for (const char* digits : {"1", "0"}) {
+        SCOPED_TRACE(std::string("extra_float_digits ") + digits);
+        ASSERT_TRUE(Exec(h, std::string("set extra_float_digits = ") + digits));
+        CSqlVox q(h);
+        ASSERT_TRUE(q.Query("select n,a from money_bound order by n") && q.StoreResult());
+        size_t n = 0;
+        while (q.FetchRow()) {
+            const double read = q.GetRowDouble(1);
+            EXPECT_EQ(amounts[n], money::Cents(read)) << q.GetRow(1);
+            EXPECT_EQ(amounts[n], std::llround(read * 100.0)) << q.GetRow(1);
+            ++n;
+        }
+        EXPECT_EQ(amounts.size(), n);
+    }
+    Exec(h, "reset extra_float_digits");
 }
 
 // The interface runs under the Italian (Swiss) locale; numbers must still be read and written
@@ -171,7 +230,9 @@ TEST(StrLength, CutsWholeWordsAndBreaksOverlongOnes) {
     const Case cases[] = {
         {"ciao mondo  ", 1000, "ciao mondo", ""},
         {"abcde fgh", 50, "abcde", "fgh"},     // first word exactly as wide as the line
-        {"abcdefghij", 35, "abcd", "efghij"},  // shortest front part reaching the width
+        {"abcdefghij", 35, "abc", "defghij"},  // longest front part within the width
+        {"abcdefghij", 40, "abcd", "efghij"},  // ... which may end on the width
+        {"abcdefghij", 5, "a", "bcdefghij"},   // at least one character
         {"", 100, "", ""},
         {"uno due tre quattro", 100, "uno due", "tre quattro"},
         {"uno  due", 1000, "uno  due", ""},       // runs of blanks are copied

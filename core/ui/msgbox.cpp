@@ -5,6 +5,10 @@
 #include "sqlvox.h"
 
 const wxString KOB_DB_ERROR = L"Impossibile eseguire l'operazione sul database!";
+const wchar_t KOB_TOO_LARGE[] = L"Importo troppo grande: il valore non \u00e9 stato accettato!";
+const wxString KOB_ROW_GONE =
+    L"I dati non si trovano pi\u00f9 nel database: forse sono stati cancellati da un'altra "
+    L"postazione.";
 const wxString KOB_SAVE_QUESTION =
     L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
 const wxString KOB_SAVE_FAILED = L"Impossibile salvare il documento!";
@@ -41,6 +45,20 @@ wxString KobSaveFailedText(const wxString& why) {
 }
 
 void KobDbError() { KobError(KobDbErrorText(), nullptr); }
+
+bool KobWriteDone(DbWrite result, wxWindow* parent, const wxString& gone) {
+    switch (result) {
+        case DbWrite::Done:
+            return true;
+        case DbWrite::Gone:
+            KobError(gone, parent);
+            return false;
+        case DbWrite::Failed:
+            break;
+    }
+    KobError(KobDbErrorText(), parent);
+    return false;
+}
 
 void KobWarning(const wxString& text, wxWindow* parent) {
     wxMessageBox(text, CAPTION, wxOK | wxICON_WARNING, parent);

@@ -8,11 +8,14 @@
 #include <functional>
 
 #include "dbconfig.h"
+#include "sqlvox.h"
 
 class wxWindow;
 
 // The text of every failed database statement.
 extern const wxString KOB_DB_ERROR;
+// The warning when a typed amount is beyond the bound of amounts (money::kMaxCents).
+extern const wchar_t KOB_TOO_LARGE[];
 
 // Error: OK button and error icon.
 void KobError(const wxString& text, wxWindow* parent = nullptr);
@@ -23,6 +26,11 @@ void KobDbError();
 void SetLostConnectionAdvice(const wxString& advice);
 // The text KobDbError shows at this moment.
 wxString KobDbErrorText();
+// The text shown when what the user changes or deletes is no longer in the database.
+extern const wxString KOB_ROW_GONE;
+// Tells the user how a write ended: nothing for Done; for Failed the failed-statement error
+// (KobDbErrorText), for Gone the text gone; both as errors with parent as parent. True for Done.
+bool KobWriteDone(DbWrite result, wxWindow* parent = nullptr, const wxString& gone = KOB_ROW_GONE);
 // Warning: OK button and warning icon.
 void KobWarning(const wxString& text, wxWindow* parent = nullptr);
 // Notice: OK button and information icon.

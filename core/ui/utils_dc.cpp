@@ -1,7 +1,6 @@
 #include "utils_dc.h"
 
 #include <wx/dc.h>
-#include <wx/dcprint.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/gdicmn.h>
@@ -10,11 +9,13 @@
 
 #ifdef __WXGTK__
 #include <dlfcn.h>
+#include <wx/fontutil.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "textlabel.h"
 #include "utils.h"
@@ -45,39 +46,96 @@ wxFont PrintFont(long points, bool bold, wxFontFamily family) {
 
 namespace {
 
-// The resolution the desktop draws text at on screen and on bitmaps (GDK's font resolution,
-// which GDK_DPI_SCALE and Xft.dpi set); 0 when it cannot be asked. Looked up at run time: the
-// program links the toolkit, not its headers.
-double DesktopFontResolution() {
-#ifdef __WXGTK__
-    using ScreenFunc = void* (*)();
-    using ResolutionFunc = double (*)(void*);
-    static const auto screen =
-        reinterpret_cast<ScreenFunc>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    static const auto resolution =
-        reinterpret_cast<ResolutionFunc>(dlsym(RTLD_DEFAULT, "gdk_screen_get_resolution"));
-    if (screen && resolution) {
-        if (void* s = screen()) {
-            const double r = resolution(s);
-            if (r > 0) return r;
-        }
+// The layout of text by the toolkit's text engine (Pango), looked up at run time: the program
+// links the toolkit, not its headers. Every function is null when the engine is not there.
+struct TextEngine {
+    void* (*fontMap)() = nullptr;                        // pango_cairo_font_map_get_default
+    void* (*newContext)(void*) = nullptr;                // pango_font_map_create_context
+    void (*setResolution)(void*, double) = nullptr;      // pango_cairo_context_set_resolution
+    void* (*newLayout)(void*) = nullptr;                 // pango_layout_new
+    void (*setFont)(void*, const void*) = nullptr;       // pango_layout_set_font_description
+    void (*setText)(void*, const char*, int) = nullptr;  // pango_layout_set_text
+    void (*getSize)(void*, int*, int*) = nullptr;        // pango_layout_get_size (1/1024 units)
+    void (*unref)(void*) = nullptr;                      // g_object_unref
+    bool Ok() const {
+        return fontMap && newContext && setResolution && newLayout && setFont && setText &&
+               getSize && unref;
     }
+};
+
+const TextEngine& Engine() {
+    static const TextEngine engine = [] {
+        TextEngine e;
+#ifdef __WXGTK__
+        auto find = [](auto* f, const char* name) {
+            *f = reinterpret_cast<std::remove_pointer_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name));
+        };
+        find(&e.fontMap, "pango_cairo_font_map_get_default");
+        find(&e.newContext, "pango_font_map_create_context");
+        find(&e.setResolution, "pango_cairo_context_set_resolution");
+        find(&e.newLayout, "pango_layout_new");
+        find(&e.setFont, "pango_layout_set_font_description");
+        find(&e.setText, "pango_layout_set_text");
+        find(&e.getSize, "pango_layout_get_size");
+        find(&e.unref, "g_object_unref");
 #endif
+        return e;
+    }();
+    return engine;
+}
+
+// The text that measures a font: its line height is the font's, whatever the glyphs.
+const char kProbeText[] = "Hg";
+
+// The height of the probe text in font at ppi pixels per inch, laid out by the text engine
+// itself, away from any screen or device; 0 when the engine cannot be reached.
+double EngineLineHeight(const wxFont& font, double ppi) {
+#ifdef __WXGTK__
+    const TextEngine& e = Engine();
+    const wxNativeFontInfo* info = font.IsOk() ? font.GetNativeFontInfo() : nullptr;
+    if (!e.Ok() || !info || !info->description) return 0;
+    void* map = e.fontMap();
+    if (!map) return 0;
+    void* context = e.newContext(map);
+    if (!context) return 0;
+    e.setResolution(context, ppi);
+    void* layout = e.newLayout(context);
+    int width = 0, height = 0;
+    if (layout) {
+        e.setFont(layout, info->description);
+        e.setText(layout, kProbeText, -1);
+        e.getSize(layout, &width, &height);
+        e.unref(layout);
+    }
+    e.unref(context);
+    return height / 1024.0;
+#else
+    (void)font;
+    (void)ppi;
     return 0;
+#endif
 }
 
 }  // namespace
 
 double DeviceFontScale(const wxDC& dc) {
-    double resolution = 0;
-    if (wxDynamicCast(&dc, wxPrinterDC)) {
-        resolution = wxGetDisplayPPI().y;
-    } else {
-        resolution = DesktopFontResolution();
-        // Without a resolution of its own the desktop draws text at 96 per inch.
-        if (resolution <= 0) resolution = 96.0;
-    }
-    return resolution > 0 ? kPrintFontPpi / resolution : 1.0;
+    // Measured on the context itself: the probe font's line height as the context lays it out,
+    // against its height at kPrintFontPpi. Large, so that whole units and hinting do not count:
+    // about 1000 logical units and 1000 device pixels.
+    const double devicePerLogical = std::fabs(dc.LogicalToDeviceYRel(100000) / 100000.0);
+    if (!dc.IsOk() || devicePerLogical <= 0) return 1.0;
+    const double logical = std::max(1000.0, 1000.0 / devicePerLogical);
+    // A font of p points is about 1.2 p * kPrintFontPpi / 72 high.
+    const double points = std::min(50000.0, logical / (1.2 * kPrintFontPpi / 72.0));
+    wxFont probe = PrintFont(10);
+    probe.SetFractionalPointSize(points);
+    const double expected = EngineLineHeight(probe, kPrintFontPpi);
+    wxCoord width = 0, height = 0;
+    dc.GetTextExtent(kProbeText, &width, &height, nullptr, nullptr, &probe);
+    if (expected <= 0 || height <= 0) return 1.0;
+    const double scale = expected / height;
+    // What is left within the measure's own precision is no difference.
+    return std::fabs(scale - 1.0) < 0.005 ? 1.0 : scale;
 }
 
 wxFont FontForDevice(const wxFont& font, const wxDC& dc) {

@@ -32,10 +32,11 @@ wxFont PrintFont(long points, bool bold = false, wxFontFamily family = wxFONTFAM
 constexpr int kPrintFontPpi = 96;
 
 // The factor a font's point size is multiplied by so that text comes out on dc at kPrintFontPpi,
-// the same on paper and on the preview. The toolkit sizes fonts on a printer by the display's
-// resolution, on every other context (the print preview, pages rendered onto bitmaps) by the
-// desktop's font resolution, which a desktop text scale (GDK_DPI_SCALE, Xft.dpi) changes. 1
-// wherever that resolution is kPrintFontPpi.
+// the same on paper and on the preview. Measured on dc itself: a probe font's height as dc lays
+// it out against its height at kPrintFontPpi laid out by the text engine alone, so that neither
+// the screen's resolution (GDK_SCALE, an X server's dpi) nor the desktop's text scale
+// (GDK_DPI_SCALE, Xft.dpi) enters, only what the context really does with a font. 1 where dc
+// prints fonts at kPrintFontPpi, and where it cannot be measured.
 double DeviceFontScale(const wxDC& dc);
 // The font with its point size multiplied by DeviceFontScale(dc).
 wxFont FontForDevice(const wxFont& font, const wxDC& dc);

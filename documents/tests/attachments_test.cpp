@@ -6,10 +6,14 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "archive.h"
+#include "archivehold.h"
 #include "dbconfig.h"
+#include "docprops.h"
 #include "docseed.h"
 #include "schemaprompt.h"
 #include "testdb.h"
@@ -24,8 +28,17 @@ protected:
         ASSERT_TRUE(CDBConfig::InitializeDB(H(), prompt));
         docseed::MakeType(H(), 4, 1, "Fattura");
         docseed::MakeType(H(), 5, 1, "Archivio", 2);
+        for (long nkob : {10, 11}) docseed::MakeDoc(H(), 4, docseed::DocNo(nkob));
     }
     void* H() { return db->Handle(); }
+    // AddAttachment to the document nkob of type 4; the new key, 0 when nothing was stored.
+    long Add(long nkob, const std::string& bytes, short tipo, DbWrite expected = DbWrite::Done) {
+        CAttachmentType type;
+        EXPECT_TRUE(ReadAttachmentType(H(), 4, type));
+        long rif = -1;
+        EXPECT_EQ(AddAttachment(H(), type, nkob, bytes, tipo, &rif), expected);
+        return rif;
+    }
     std::unique_ptr<kobtest::ScratchDatabase> db;
 };
 
@@ -46,6 +59,7 @@ TEST_F(Attachments, TypeTableAndArchiveFlag) {
     CAttachmentType t;
     ASSERT_TRUE(ReadAttachmentType(H(), 4, t));
     EXPECT_EQ(t.table, L"ALL_004");
+    EXPECT_EQ(t.documents, L"DOC_004");
     EXPECT_FALSE(t.archive);
     ASSERT_TRUE(ReadAttachmentType(H(), 5, t));
     EXPECT_EQ(t.table, L"ALL_005");
@@ -65,9 +79,9 @@ TEST_F(Attachments, EveryByteRoundTripsAndRowsListInOrder) {
     ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
     ASSERT_GT(pdf.size(), 1000u);
 
-    const long a = AddAttachment(H(), L"ALL_004", 10, all, ATTACH_IMAGE);
-    const long b = AddAttachment(H(), L"ALL_004", 10, pdf, ATTACH_PDF);
-    const long c = AddAttachment(H(), L"ALL_004", 11, "x", ATTACH_IMAGE);
+    const long a = Add(10, all, ATTACH_IMAGE);
+    const long b = Add(10, pdf, ATTACH_PDF);
+    const long c = Add(11, "x", ATTACH_IMAGE);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, a);
     ASSERT_GT(c, b);
@@ -91,7 +105,7 @@ TEST_F(Attachments, EveryByteRoundTripsAndRowsListInOrder) {
     ASSERT_TRUE(ListAttachments(H(), L"ALL_004", 10, rows));
     EXPECT_EQ(rows[0].tipo, ATTACH_PDF);
 
-    ASSERT_TRUE(DeleteAttachment(H(), L"ALL_004", a));
+    ASSERT_EQ(DeleteAttachment(H(), L"ALL_004", a), DbWrite::Done);
     ASSERT_TRUE(ListAttachments(H(), L"ALL_004", 10, rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].rif, b);
@@ -102,13 +116,97 @@ TEST_F(Attachments, EveryByteRoundTripsAndRowsListInOrder) {
 
 TEST_F(Attachments, RefusedNamesAndFailuresStoreNothing) {
     std::vector<CAttachmentRow> rows;
-    EXPECT_EQ(AddAttachment(H(), L"Documenti", 10, "abc", 0), 0);
-    EXPECT_EQ(AddAttachment(H(), L"ALL_004", 10, "", 0), 0);
-    EXPECT_EQ(AddAttachment(H(), L"ALL_009", 10, "abc", 0), 0);  // no such table
+    CAttachmentType type;
+    ASSERT_TRUE(ReadAttachmentType(H(), 4, type));
+    struct Case {
+        const char* what;
+        const wchar_t* table;
+        const wchar_t* documents;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"not an attachments table", L"Documenti", L"DOC_004", "abc"},
+        {"no bytes", L"ALL_004", L"DOC_004", ""},
+        {"no such table", L"ALL_009", L"DOC_004", "abc"},
+        {"not a documents table", L"ALL_004", L"DOC_004 where 1=1 --", "abc"},
+        {"no documents table", L"ALL_004", L"", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        type.table = c.table;
+        type.documents = c.documents;
+        long rif = -1;
+        EXPECT_EQ(AddAttachment(H(), type, 10, c.bytes, 0, &rif), DbWrite::Failed);
+        EXPECT_EQ(rif, 0);
+    }
     EXPECT_FALSE(ListAttachments(H(), L"ALL_004 where 1=1 --", 10, rows));
     EXPECT_FALSE(ListAttachments(H(), L"ALL_009", 10, rows));
-    EXPECT_FALSE(DeleteAttachment(H(), L"DOC_004", 1));
+    EXPECT_EQ(DeleteAttachment(H(), L"DOC_004", 1), DbWrite::Failed);
     EXPECT_EQ(kobtest::Scalar(H(), "select count(*) from ALL_004"), "0");
+}
+
+// An attachment or a reminder is stored only while its document is there: not for a document
+// another workstation deleted, and not for one an archiving run is moving, which is waited for.
+// Nothing is left behind that no document has.
+TEST_F(Attachments, AttachmentsAndRemindersOnlyForADocumentThatIsThere) {
+    struct Writer {
+        const char* what;
+        const char* kind;  // the table's prefix
+        std::function<DbWrite(void* handle, long nkob)> write;
+    };
+    const Writer writers[] = {
+        {"attachment", "ALL",
+         [](void* handle, long nkob) {
+             CAttachmentType type;
+             EXPECT_TRUE(ReadAttachmentType(handle, 4, type));
+             long rif = 0;
+             return AddAttachment(handle, type, nkob, "x", ATTACH_IMAGE, &rif);
+         }},
+        {"reminder", "RIC",
+         [](void* handle, long nkob) {
+             long rif = 0;
+             return InsertReminder(handle, L"DOC_004", L"RIC_004", nkob, 1, wxDateTime::Today(), 10,
+                                   &rif);
+         }},
+    };
+    void* other = db->Connect();  // the other workstation
+    void* watcher = db->Connect();
+    const std::string pid = kobtest::Scalar(H(), "select pg_backend_pid()");
+    // Rows of the document nkob in the table of kind of the type rif.
+    auto rows = [this](const char* kind, long rif, long nkob) {
+        return kobtest::Scalar(H(), "select count(*) from " + docseed::Table(kind, rif) +
+                                        " where NKOB=" + std::to_string(nkob));
+    };
+    long nkob = 20;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        const long there = ++nkob, deleted = ++nkob, archived = ++nkob;
+        docseed::MakeDoc(H(), 4, docseed::DocNo(there));
+        docseed::MakeDoc(H(), 4, docseed::DocNo(deleted));
+        docseed::Doc paid = docseed::DocNo(archived);
+        paid.pagato = true;
+        docseed::MakeDoc(H(), 4, paid);
+
+        EXPECT_EQ(w.write(H(), there), DbWrite::Done);
+        EXPECT_EQ(rows(w.kind, 4, there), "1");
+
+        kobtest::Exec(other, "delete from DOC_004 where NKOB=" + std::to_string(deleted));
+        EXPECT_EQ(w.write(H(), deleted), DbWrite::Gone);
+        EXPECT_EQ(rows(w.kind, 4, deleted), "0");
+
+        // The archiving run stops once the attachments are moved, before the documents are; the
+        // write comes in then.
+        const auto [result, written] = kobtest::WriteWhileArchiving(
+            other, watcher, pid, 4, wxDateTime(1, wxDateTime::Jan, 2024),
+            wxDateTime(31, wxDateTime::Dec, 2024), [&] { return w.write(H(), archived); });
+        ASSERT_EQ(result.outcome, ArchiveOutcome::Done);
+        EXPECT_EQ(written, DbWrite::Gone);
+        EXPECT_EQ(rows(w.kind, 4, archived), "0");
+        EXPECT_EQ(rows(w.kind, result.archiveRif, archived), "0");
+        EXPECT_EQ(rows("DOC", result.archiveRif, archived), "1");
+    }
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(other);
 }
 
 TEST(AttachmentFiles, ReadWriteAndPdfNames) {

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "docdelete.h"
 #include "docseed.h"
+#include "docstore.h"
 #include "extprog.h"
 #include "imgshow.h"
 #include "msgbox.h"
@@ -38,6 +40,8 @@ protected:
         m_pSQL = db->Handle();
         docseed::MakeType(H(), 4, 1, "Fattura");
         docseed::MakeType(H(), 5, 1, "Archivio", 2);
+        docseed::MakeDoc(H(), 4, docseed::DocNo(10));
+        docseed::MakeDoc(H(), 5, docseed::DocNo(3));
         kobtest::Config()->Write(L"/Settings/PG_PDF", L"pdftoppm");
         kobtest::Config()->Write(L"/Settings/PG_PDFOPT", L"-jpeg -r 30 #FILEPDF# #FILEIMG#");
         ASSERT_TRUE(dir.IsOk());
@@ -56,6 +60,13 @@ protected:
         db.reset();
     }
     void* H() { return db->Handle(); }
+    // An attachment stored straight into the document nkob of the type rif.
+    void Attach(long rif, long nkob, const std::string& bytes, short tipo) {
+        CAttachmentType type;
+        ASSERT_TRUE(ReadAttachmentType(H(), rif, type));
+        long key = 0;
+        ASSERT_EQ(AddAttachment(H(), type, nkob, bytes, tipo, &key), DbWrite::Done);
+    }
     std::unique_ptr<CDlgAllegati> Open(long rif, long nkob) {
         auto dlg = std::make_unique<CDlgAllegati>(frame);
         dlg->m_nRif = rif;
@@ -194,7 +205,7 @@ TEST_F(Allegati, ImageAndPdfAreAddedListedShownAndDeleted) {
 }
 
 TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
-    ASSERT_TRUE(AddAttachment(H(), L"ALL_004", 10, "not a picture", 0) > 0);
+    Attach(4, 10, "not a picture", ATTACH_IMAGE);
     {
         auto dlg = Open(4, 10);
         ASSERT_NE(dlg->Picture(), nullptr);  // the stand-in for an unreadable picture
@@ -213,7 +224,7 @@ TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
 }
 
 TEST_F(Allegati, ArchiveTypesCannotBeChanged) {
-    ASSERT_GT(AddAttachment(H(), L"ALL_005", 3, "x", 0), 0);
+    Attach(5, 3, "x", ATTACH_IMAGE);
     auto dlg = Open(5, 3);
     EXPECT_EQ(dlg->Entries().size(), 1u);
     EXPECT_FALSE(dlg->FindWindow(6004)->IsEnabled());
@@ -305,7 +316,7 @@ TEST_F(Allegati, TheConverterTakesPagesNumberedAfterTheBaseAndStopsAtTheTimeLimi
 TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
     std::string pdf;
     ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
-    ASSERT_GT(AddAttachment(H(), L"ALL_004", 10, pdf, 1), 0);
+    Attach(4, 10, pdf, ATTACH_PDF);
     kobtest::Config()->Write(L"/Settings/PG_PDF", L"");
     auto dlg = Open(4, 10);
     ASSERT_EQ(dlg->Entries().size(), 1u);
@@ -313,4 +324,37 @@ TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
     ASSERT_NE(dlg->Picture(), nullptr);
     EXPECT_EQ(dlg->Picture()->GetWidth(), 256);
     EXPECT_EQ(Counter(dlg.get()), L"1 di 1");
+}
+
+TEST_F(Allegati, ADocumentDeletedMeanwhileTakesNoFileAndTheUserIsTold) {
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(png, bytes));
+    Attach(4, 10, bytes, ATTACH_IMAGE);
+    kobtest::ModalAnswers answers;
+    auto dlg = Open(4, 10);
+    ASSERT_EQ(dlg->Entries().size(), 1u);
+    // Another workstation deletes the document with its attachments while the dialog is open.
+    void* other = db->Connect();
+    ASSERT_EQ(DeleteDocument(other, 4, 10), DbWrite::Done);
+    CSqlVox::Close(other);
+
+    for (const wxString& path : {png, QrBillPdf()}) {
+        SCOPED_TRACE(path);
+        answers.Clear();
+        EXPECT_FALSE(dlg->AddFile(path));
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, kDocumentGone);
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(dlg->Entries().size(), 1u);
+        EXPECT_EQ(Counter(dlg.get()), L"1 di 1");
+    }
+    EXPECT_EQ(Rows(10), "0");
+
+    // Its attachment is gone too: deleting it is not reported done.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Press(dlg.get(), 6005);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, KOB_ROW_GONE);
+    EXPECT_EQ(dlg->Entries().size(), 1u);
 }

@@ -51,14 +51,14 @@ protected:
 
 TEST_F(DocDelete, DocumentGoesWithItsPaymentsRemindersAndAttachments) {
     ASSERT_EQ(Rows(10), "1 2 1 1");
-    EXPECT_TRUE(DeleteDocument(H(), 4, 10));
+    EXPECT_EQ(DeleteDocument(H(), 4, 10), DbWrite::Done);
     EXPECT_EQ(Rows(10), "0 0 0 0");
     EXPECT_EQ(Rows(11), "1 2 1 1");  // the other document keeps everything
 }
 
 TEST_F(DocDelete, TypeWithoutRemindersTableDeletesTheOtherThree) {
     kobtest::Exec(H(), "update Documenti set TABRIC='' where RIF=4");
-    EXPECT_TRUE(DeleteDocument(H(), 4, 10));
+    EXPECT_EQ(DeleteDocument(H(), 4, 10), DbWrite::Done);
     EXPECT_EQ(Rows(10), "0 0 1 0");
 }
 
@@ -79,19 +79,29 @@ TEST_F(DocDelete, FailedDeleteLeavesEverythingInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kobtest::Exec(H(), c.change);
-        EXPECT_FALSE(DeleteDocument(H(), 4, 10));
+        EXPECT_EQ(DeleteDocument(H(), 4, 10), DbWrite::Failed);
         EXPECT_EQ(Rows(10), "1 2 1 1");
         kobtest::Exec(H(), "delete from Documenti; insert into Documenti select * from TypesKept");
     }
 }
 
+TEST_F(DocDelete, DocumentGoneMeanwhileDeletesNothing) {
+    // Another workstation deleted it first: this delete finds nothing and says so.
+    void* other = db->Connect();
+    EXPECT_EQ(DeleteDocument(other, 4, 10), DbWrite::Done);
+    CSqlVox::Close(other);
+    EXPECT_EQ(DeleteDocument(H(), 4, 10), DbWrite::Gone);
+    EXPECT_EQ(Rows(11), "1 2 1 1");
+}
+
 TEST_F(DocDelete, SheetIsDeletedByItsNumber) {
     kobtest::Exec(H(), "insert into Fogli (NKOB,INFO) values (1,'a'),(2,'b')");
-    EXPECT_TRUE(DeleteSheet(H(), 2));
+    EXPECT_EQ(DeleteSheet(H(), 2), DbWrite::Done);
     EXPECT_EQ(Count(H(), "Fogli"), 1);
     EXPECT_EQ(Count(H(), "Fogli where NKOB=1"), 1);
+    EXPECT_EQ(DeleteSheet(H(), 2), DbWrite::Gone);  // already deleted elsewhere
     kobtest::Exec(H(), "drop table Fogli");
-    EXPECT_FALSE(DeleteSheet(H(), 1));
+    EXPECT_EQ(DeleteSheet(H(), 1), DbWrite::Failed);
 }
 
 }  // namespace

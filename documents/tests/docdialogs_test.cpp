@@ -29,7 +29,9 @@
 #include "dlgclicerca.h"
 #include "dlgprop.h"
 #include "dlgpropric.h"
+#include "docdelete.h"
 #include "docseed.h"
+#include "msgbox.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -589,6 +591,7 @@ protected:
     void SetUp() override {
         DocDialogsTest::SetUp();
         MakeType(H(), 4, 1, "Fattura", 0, 0, "#N#");
+        MakeDoc(H(), 4, docseed::DocNo(26));
         kobtest::Exec(H(),
                       "insert into RIC_004 (NKOB,NUMERO,DATA,TERMINE) values "
                       "(26,1,'2024-01-10',10),(26,2,'2024-02-10',5),(27,1,'2024-02-11',5)");
@@ -804,6 +807,53 @@ TEST_F(PropertiesTest, RemindersAreAddedChangedAndDeletedAtOnce) {
     EXPECT_EQ(Count(H(), "RIC_004 where NKOB=26 and TERMINE=99"), 1);
     EXPECT_EQ(Count(H(), "RIC_004 where NUMERO=3"), 0);
     EXPECT_EQ(Count(H(), "RIC_004 where NKOB=27"), 1);
+}
+
+TEST_F(PropertiesTest, RemindersOfADocumentDeletedMeanwhileAreNotWritten) {
+    CDlgProprieta dlg(nullptr);
+    dlg.m_nDoc = 26;
+    dlg.m_nRif = 4;
+    std::vector<std::string> shown, afterChange, afterNew, afterDelete;
+    Inside(answers, [&](wxDialog* d) {
+        shown = Reminders(d);
+        auto* list = Find<wxListCtrl>(d, ID_PROP_RICHIAMI);
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Click(d, ID_PROP_MODIFICA);
+        afterChange = Reminders(d);
+        Click(d, ID_PROP_NUOVO);
+        afterNew = Reminders(d);
+        Click(d, ID_PROP_CANCELLA);
+        afterDelete = Reminders(d);
+        Click(d, wxID_CANCEL);
+    });
+    // While the reminder is being changed, another workstation deletes the document with
+    // everything on it.
+    answers.Push([this](wxDialog* d) {
+        d->CallAfter([this, d] {
+            void* other = db->Connect();
+            EXPECT_EQ(DeleteDocument(other, 4, 26), DbWrite::Done);
+            CSqlVox::Close(other);
+            Find<wxSpinCtrl>(d, ID_PROPRIC_TERMINE)->SetValue(99);
+            Click(d, wxID_OK);
+        });
+        return wxID_NONE;
+    });
+    answers.PushResult(wxID_OK);  // error
+    answers.PushResult(wxID_OK);  // the new reminder
+    answers.PushResult(wxID_OK);  // error
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);  // error
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+
+    EXPECT_EQ(afterChange, shown);
+    EXPECT_EQ(afterNew, shown);
+    EXPECT_EQ(afterDelete, shown);
+    ASSERT_EQ(answers.Seen().size(), 7u);
+    EXPECT_EQ(answers.Seen()[2].message, KOB_ROW_GONE);
+    EXPECT_EQ(answers.Seen()[4].message, kDocumentGone);
+    EXPECT_EQ(answers.Seen()[6].message, KOB_ROW_GONE);
+    for (size_t i : {2u, 4u, 6u}) EXPECT_TRUE(answers.Seen()[i].style & wxICON_ERROR) << i;
+    EXPECT_EQ(Count(H(), "RIC_004 where NKOB=26"), 0);
 }
 
 TEST_F(PropertiesTest, UnsavedDocumentEditsPropertiesWithoutReminders) {

@@ -198,17 +198,19 @@ TEST(LinePrice, ExactDecimalRoundedOnceOverAGridOfPricesMarginsFactorsAndCurrenc
 }
 
 TEST(LinePrice, PriceBeyondWholeCentsIsRefusedNeverWrapped) {
-    // 10^17 francs are 10^19 cents, more than 64 bits hold; 10^16 are not.
+    // 10^17 francs are 10^19 cents, more than 64 bits hold; 10^13 francs are beyond the bound
+    // of amounts, whose largest is 9999999999999.99.
     EXPECT_TRUE(ComputeLinePrice(1e17, 0, {0, 0, 0}, 1, false, 0).tooLarge);
+    EXPECT_TRUE(ComputeLinePrice(1e13, 0, {0, 0, 0}, 1, false, 0).tooLarge);
     EXPECT_TRUE(ComputeLinePrice(0, 1e17, {1, 1, 10}, 1, false, 0).tooLarge);
     EXPECT_TRUE(ComputeLinePrice(1e21, 0, {0, 0, 0}, 1, false, 0).tooLarge);
     EXPECT_TRUE(ComputeLinePrice(1e6, 0, {0, 0, 0}, 1e-15, false, 0).tooLarge);
     EXPECT_TRUE(ComputeLinePrice(10, 0, {0, 1, 1e25}, 1, false, 0).tooLarge);
-    const LinePrice big = ComputeLinePrice(1e16, 0, {0, 0, 0}, 1, false, 0);
+    const LinePrice big = ComputeLinePrice(9999999999999.99, 0, {0, 0, 0}, 1, false, 0);
     EXPECT_FALSE(big.tooLarge);
-    EXPECT_EQ(1000000000000000000LL, big.cents);
-    // A price of 10^15 is a price, not 0.
-    EXPECT_EQ(100000000000000000LL, ComputeLinePrice(1e15, 0, {0, 0, 0}, 1, true, 0).cents);
+    EXPECT_EQ(999999999999999LL, big.cents);
+    // A price of 10^12 is a price, not 0.
+    EXPECT_EQ(100000000000000LL, ComputeLinePrice(1e12, 0, {0, 0, 0}, 1, true, 0).cents);
 }
 
 TEST(LinePrice, CurrencyFactorsFromTheSettings) {

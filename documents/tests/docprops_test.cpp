@@ -159,19 +159,25 @@ TEST_F(DocProps, OnlyTheChangedPropertiesAreWritten) {
 }
 
 TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
-    wxString table;
-    ASSERT_EQ(ReadReminderTable(H(), 4, &table), DbRead::Found);
+    wxString table, documents;
+    ASSERT_EQ(ReadReminderTable(H(), 4, &table, &documents), DbRead::Found);
     EXPECT_EQ(table, "RIC_004");
-    EXPECT_EQ(ReadReminderTable(H(), 99, &table), DbRead::NotFound);
+    EXPECT_EQ(documents, "DOC_004");
+    EXPECT_EQ(ReadReminderTable(H(), 99, &table, &documents), DbRead::NotFound);
     EXPECT_TRUE(table.empty());
+    EXPECT_TRUE(documents.empty());
 
-    const long first =
-        InsertReminder(H(), "RIC_004", 50, 1, wxDateTime(1, wxDateTime::Feb, 2024), 10);
-    const long third =
-        InsertReminder(H(), "RIC_004", 50, 3, wxDateTime(1, wxDateTime::Apr, 2024), 5);
-    const long second =
-        InsertReminder(H(), "RIC_004", 50, 2, wxDateTime(1, wxDateTime::Mar, 2024), 7);
-    InsertReminder(H(), "RIC_004", 51, 1, wxDateTime(1, wxDateTime::Mar, 2024), 7);
+    for (long nkob : {50, 51}) docseed::MakeDoc(H(), 4, docseed::DocNo(nkob));
+    auto insert = [this](long nkob, long numero, const wxDateTime& data, long termine) {
+        long rif = 0;
+        EXPECT_EQ(InsertReminder(H(), "DOC_004", "RIC_004", nkob, numero, data, termine, &rif),
+                  DbWrite::Done);
+        return rif;
+    };
+    const long first = insert(50, 1, wxDateTime(1, wxDateTime::Feb, 2024), 10);
+    const long third = insert(50, 3, wxDateTime(1, wxDateTime::Apr, 2024), 5);
+    const long second = insert(50, 2, wxDateTime(1, wxDateTime::Mar, 2024), 7);
+    insert(51, 1, wxDateTime(1, wxDateTime::Mar, 2024), 7);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
 
@@ -191,19 +197,27 @@ TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
     EXPECT_TRUE(data.IsSameDate(wxDateTime(1, wxDateTime::Mar, 2024)));
     EXPECT_EQ(termine, 7);
 
-    ASSERT_TRUE(
-        UpdateReminder(H(), "RIC_004", second, 4, wxDateTime(9, wxDateTime::May, 2024), 20));
+    ASSERT_EQ(UpdateReminder(H(), "RIC_004", second, 4, wxDateTime(9, wxDateTime::May, 2024), 20),
+              DbWrite::Done);
     ASSERT_EQ(ReadReminder(H(), "RIC_004", second, &numero, &data, &termine), DbRead::Found);
     EXPECT_EQ(numero, 4);
     EXPECT_EQ(termine, 20);
-    ASSERT_TRUE(DeleteReminder(H(), "RIC_004", first));
+    ASSERT_EQ(DeleteReminder(H(), "RIC_004", first), DbWrite::Done);
     ASSERT_TRUE(ListReminders(H(), "RIC_004", 50, &rows));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].RIF, second);  // now the latest
 
-    EXPECT_EQ(InsertReminder(H(), "DOC_004", 50, 1, wxDateTime::Today(), 1), 0);
-    EXPECT_FALSE(DeleteReminder(H(), "RIC_004 or 1=1", first));
-    EXPECT_FALSE(UpdateReminder(H(), "RIC_099", second, 1, wxDateTime::Today(), 1));
+    long rif = -1;
+    EXPECT_EQ(InsertReminder(H(), "DOC_004", "DOC_004", 50, 1, wxDateTime::Today(), 1, &rif),
+              DbWrite::Failed);
+    EXPECT_EQ(InsertReminder(H(), "RIC_004", "RIC_004", 50, 1, wxDateTime::Today(), 1, &rif),
+              DbWrite::Failed);
+    EXPECT_EQ(rif, 0);
+    EXPECT_EQ(DeleteReminder(H(), "RIC_004 or 1=1", first), DbWrite::Failed);
+    EXPECT_EQ(UpdateReminder(H(), "RIC_099", second, 1, wxDateTime::Today(), 1), DbWrite::Failed);
+    // A reminder deleted meanwhile is neither changed nor deleted.
+    EXPECT_EQ(UpdateReminder(H(), "RIC_004", first, 1, wxDateTime::Today(), 1), DbWrite::Gone);
+    EXPECT_EQ(DeleteReminder(H(), "RIC_004", first), DbWrite::Gone);
 }
 
 TEST_F(DocProps, PaymentDataAreCheckedByMode) {

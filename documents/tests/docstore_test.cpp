@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,13 @@ protected:
         d.CLIENTE = L"Rossi";
         d.CONTENUTO = EncodeDocBody(lines, 6);
         return d;
+    }
+    // Saves d and returns the document as an editor reads it back.
+    static KobPanelData SavedAndOpened(KobPanelData* d) {
+        EXPECT_EQ(DocSaveResult::Saved, SaveDocument(h(), d).status);
+        KobPanelData opened;
+        EXPECT_TRUE(LoadDocument(h(), 1, d->NKOB, &opened, nullptr));
+        return opened;
     }
     // A T1 line: quantity text, article (0 none), unloaded mark.
     static DocBodyLine Line(const wchar_t* quantity, long article, long extra = 0) {
@@ -373,18 +381,16 @@ TEST_F(DocStoreTest, AnUpdateWritesThePropertiesOnlyWhereTheEditorChangedThem) {
     d.TERMINE = 30;
     d.TIPOPAG = L"30 giorni netto";
     d.PAGCNT = L"010001234";
-    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+    const KobPanelData opened = SavedAndOpened(&d);
     const std::string nkob = std::to_string(d.NKOB);
-    KobPanelData opened;
-    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &opened, nullptr));
     KobPanelData editor = opened;
 
     void* other = kobtest::Db().Connect();
     kobtest::Exec(other,
                   "update DOC_001 set STATO=3,COMUNICA='Sollecitato',PRINTER=true,"
                   "DATAPRN='2026-01-05',TERMINE=60,TIPOPAG='60 giorni',PAGMOD=1,"
-                  "PAGCNT='CH9300762011623852957',BIC='POFICHBEXXX',PAGRIF='RF18539007547034',"
-                  "CONCERNE='altrove' where NKOB=" +
+                  "PAGCNT='CH9300762011623852957',BIC='POFICHBEXXX',PAGRIF='RF18539007547034' "
+                  "where NKOB=" +
                       nkob);
     CSqlVox::Close(other);
 
@@ -425,6 +431,157 @@ TEST_F(DocStoreTest, AnUpdateWritesThePropertiesOnlyWhereTheEditorChangedThem) {
     editor.TERMINE = 10;
     ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &editor, &stranger).status);
     EXPECT_EQ("10", Scalar("select TERMINE from DOC_001 where NKOB=" + nkob));
+}
+
+// Two workstations on one document: the editor read it, another workstation changed some of it,
+// then the editor saves. What only one side changed is kept from that side; where both changed
+// the same data to different values, nothing at all is written. The lines go together with
+// their discount, postage, VAT and total, the addressee's fields together.
+TEST_F(DocStoreTest, ASaveWritesOnlyWhatTheEditorChangedAndNeverOverAnotherWorkstation) {
+    // INFO|CONCERNE|TIPOPAG|STATO|CLIENTE|VIA|SCONTO|TOTALE|quantity of the first line
+    const std::string shown =
+        "select INFO||'|'||CONCERNE||'|'||TIPOPAG||'|'||STATO||'|'||CLIENTE||'|'||VIA||'|'||"
+        "SCONTO::numeric(5,2)||'|'||TOTALE::numeric(12,2)||'|'||split_part(CONTENUTO,E'\\n',4) "
+        "from DOC_001 where NKOB=";
+    auto record = [](const KobPanelData& d) {
+        return Utf8(wxString::Format(wxS("%s|%s|%s|%ld|%s|%s|%.2f|%.2f|%s"), d.INFO, d.CONCERNE,
+                                     d.TIPOPAG, d.STATO, d.CLIENTE, d.VIA, d.SCONTO, d.TOTALE,
+                                     DecodeDocBody(d.CONTENUTO, 6)[0].cells[0].text));
+    };
+    auto body = [](const wchar_t* quantity) {
+        return Utf8Literal(EncodeDocBody({Line(quantity, 0)}, 6));
+    };
+    struct Case {
+        const char* name;
+        std::string theirs;                       // what the other workstation sets
+        std::function<void(KobPanelData*)> ours;  // what the editor changes
+        DocSaveResult::Status status;
+        const char* clash;   // Conflict: the data named
+        const char* stored;  // the row afterwards
+    };
+    const Case cases[] = {
+        {"different data", "INFO='Da B',CONCERNE='Oggetto B'",
+         [](KobPanelData* d) {
+             d->TERMINE = 60;
+             d->TIPOPAG = L"60 giorni";
+             d->STATO = 2;
+         },
+         DocSaveResult::Saved, "", "Da B|Oggetto B|60 giorni|2|Rossi|Via Lago 1|0.00|100.00|2"},
+        {"the same text", "CONCERNE='Loro'",
+         [](KobPanelData* d) {
+             d->CONCERNE = L"Nostro";
+             d->STATO = 1;
+         },
+         DocSaveResult::Conflict, "Concerne",
+         "Info|Loro|30 giorni netto|0|Rossi|Via Lago 1|0.00|100.00|2"},
+        {"lines against discount", "CONTENUTO=" + body(L"5") + ",TOTALE=250",
+         [](KobPanelData* d) {
+             d->SCONTO = 10;
+             d->TOTALE = 90;
+             d->INFO = L"Sconto";
+         },
+         DocSaveResult::Conflict, "Righe e importi",
+         "Info|Oggetto|30 giorni netto|0|Rossi|Via Lago 1|0.00|250.00|5"},
+        {"name against street", "CLIENTE='Bianchi'",
+         [](KobPanelData* d) { d->VIA = L"Via Nuova 2"; }, DocSaveResult::Conflict, "Cliente",
+         "Info|Oggetto|30 giorni netto|0|Bianchi|Via Lago 1|0.00|100.00|2"},
+        {"lines against street", "VIA='Via Monte 3'",
+         [](KobPanelData* d) {
+             d->CONTENUTO = EncodeDocBody({Line(L"3", 0)}, 6);
+             d->TOTALE = 150;
+         },
+         DocSaveResult::Saved, "",
+         "Info|Oggetto|30 giorni netto|0|Rossi|Via Monte 3|0.00|150.00|3"},
+        {"the same change on both", "CONCERNE='Uguale'",
+         [](KobPanelData* d) {
+             d->CONCERNE = L"Uguale";
+             d->INFO = L"Mia";
+         },
+         DocSaveResult::Saved, "", "Mia|Uguale|30 giorni netto|0|Rossi|Via Lago 1|0.00|100.00|2"},
+        // The editor recomputed the stored lines to another total: no change of its own.
+        {"a total recomputed alone", "CONTENUTO=" + body(L"4") + ",TOTALE=200",
+         [](KobPanelData* d) { d->TOTALE = 99.95; }, DocSaveResult::Saved, "",
+         "Info|Oggetto|30 giorni netto|0|Rossi|Via Lago 1|0.00|200.00|4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KobPanelData d = Invoice({Line(L"2", 0)});
+        d.SCARICO = false;
+        d.INFO = L"Info";
+        d.CONCERNE = L"Oggetto";
+        d.TERMINE = 30;
+        d.TIPOPAG = L"30 giorni netto";
+        d.VIA = L"Via Lago 1";
+        d.TOTALE = 100;
+        const KobPanelData opened = SavedAndOpened(&d);
+        const std::string nkob = std::to_string(d.NKOB);
+        KobPanelData editor = opened;
+
+        void* other = kobtest::Db().Connect();
+        kobtest::Exec(other, "update DOC_001 set " + c.theirs + " where NKOB=" + nkob);
+        CSqlVox::Close(other);
+
+        c.ours(&editor);
+        const KobPanelData typed = editor;
+        const DocSaveResult result = SaveDocument(h(), &editor, &opened);
+        EXPECT_EQ(c.status, result.status);
+        EXPECT_EQ(c.stored, Scalar(shown + nkob));
+        if (c.status == DocSaveResult::Conflict) {
+            EXPECT_NE(wxNOT_FOUND, result.error.Find(L"un'altra postazione")) << result.error;
+            EXPECT_TRUE(result.error.EndsWith(wxString::FromUTF8(c.clash) + wxS(".")))
+                << result.error;
+            // The editor keeps what was typed.
+            EXPECT_EQ(record(typed), record(editor));
+        } else {
+            // The record shows the row as stored.
+            EXPECT_EQ(c.stored, record(editor));
+        }
+    }
+}
+
+// A save refused for another workstation's change unloads no stock. Once the editor has saved,
+// its own write is what it knows as stored: the next save is no conflict with it, and still keeps
+// what others changed since.
+TEST_F(DocStoreTest, ARefusedSaveUnloadsNothingAndTheEditorsOwnSaveIsNoConflict) {
+    KobPanelData d = Invoice({Line(L"3", 42)});
+    KobPanelData opened = SavedAndOpened(&d);
+    EXPECT_EQ(7, Stock(42));
+    const std::string where = " from DOC_001 where NKOB=" + std::to_string(d.NKOB);
+
+    KobPanelData editor = opened;
+    std::vector<DocBodyLine> lines = DecodeDocBody(editor.CONTENUTO, 6);
+    lines.push_back(Line(L"1", 44));
+    editor.CONTENUTO = EncodeDocBody(lines, 6);
+    Exec("update DOC_001 set TOTALE=12.5,CONTENUTO=" +
+         Utf8Literal(EncodeDocBody({Line(L"4", 42, 1)}, 6)) +
+         " where NKOB=" + std::to_string(d.NKOB));
+    const std::string theirs = Scalar("select CONTENUTO" + where);
+    const DocSaveResult refused = SaveDocument(h(), &editor, &opened);
+    EXPECT_EQ(DocSaveResult::Conflict, refused.status);
+    EXPECT_EQ(0, refused.unloaded);
+    EXPECT_EQ(10, Stock(44));
+    EXPECT_EQ(theirs, Scalar("select CONTENUTO" + where));
+    EXPECT_EQ(0, DecodeDocBody(editor.CONTENUTO, 6)[1].extra);  // still to unload
+
+    // Opened again, changed and saved twice; between the saves another workstation moves the
+    // street.
+    ASSERT_TRUE(LoadDocument(h(), 1, d.NKOB, &opened, nullptr));
+    editor = opened;
+    editor.CONTENUTO = EncodeDocBody({Line(L"4", 42, 1), Line(L"2", 0)}, 6);
+    editor.TOTALE = 30;
+    editor.CONCERNE = L"Prima";
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &editor, &opened).status);
+    KobPanelData saved = editor;
+    Exec("update DOC_001 set VIA='Altrove 1' where NKOB=" + std::to_string(d.NKOB));
+    editor.CONCERNE = L"Seconda";
+    editor.STATO = 3;
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &editor, &saved).status);
+    EXPECT_EQ("Seconda|3|Altrove 1|30.00|2", Scalar("select CONCERNE||'|'||STATO||'|'||VIA||'|'||"
+                                                    "TOTALE::numeric(12,2)||'|'||"
+                                                    "split_part(CONTENUTO,E'\\n',18)" +
+                                                    where));
+    EXPECT_EQ(7, Stock(42));
+    EXPECT_EQ(10, Stock(44));
 }
 
 // A new document never takes the payments of the record it was made from, and a failed save
@@ -633,7 +790,7 @@ TEST_F(DocStoreTest, TableNamesThatAreNotDocumentTablesNeverReachTheServer) {
     d.RIF = 6;
     EXPECT_EQ(DocSaveResult::Failed, SaveDocument(h(), &d).status);
     d.NKOB = saved.NKOB;
-    EXPECT_FALSE(MarkDocumentPrinted(h(), &d));
+    EXPECT_EQ(MarkDocumentPrinted(h(), &d), DbWrite::Failed);
     EXPECT_FALSE(d.PRINTER);
     KobPanelData back;
     back.CLIENTE = L"Aperto";
@@ -674,7 +831,7 @@ TEST_F(DocStoreTest, PrintingMarksOnlyThePrintedColumns) {
     const std::string before =
         Scalar("select row(NCLIENTE,CONCERNE,TOTALE,PAGRIF,CONTENUTO)::text" + where);
 
-    ASSERT_TRUE(MarkDocumentPrinted(h(), &d));
+    ASSERT_EQ(MarkDocumentPrinted(h(), &d), DbWrite::Done);
     EXPECT_TRUE(d.PRINTER);
     EXPECT_EQ(wxDateTime::Today(), d.DATAPRN);
     EXPECT_EQ("t", Scalar("select PRINTER" + where));
@@ -685,7 +842,7 @@ TEST_F(DocStoreTest, PrintingMarksOnlyThePrintedColumns) {
     KobPanelData noCustomer = d;
     noCustomer.NCLIENTE = 0;
     noCustomer.PRINTER = false;
-    EXPECT_FALSE(MarkDocumentPrinted(h(), &noCustomer));
+    EXPECT_EQ(MarkDocumentPrinted(h(), &noCustomer), DbWrite::Failed);
     EXPECT_FALSE(noCustomer.PRINTER);
 }
 

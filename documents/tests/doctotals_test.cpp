@@ -389,6 +389,107 @@ TEST(DocTotals, TableOfCases) {
     }
 }
 
+// An invoice saved by an older version, whose line amounts and total were rounded through binary
+// doubles: 1 x 904.50 less 5 % stored as 859.25 (exactly 859.275, so 859.30), 5 x 18.50 less 3 %
+// as 89.70 (89.725, so 89.75), and the VAT of 975.00 at 8.1 % (78.975) rounded down, so a total
+// of 1053.95 where the exact figures give 1054.00. It was paid in full.
+TEST(DocTotals, AStoredDocumentKeepsItsFiguresAndChangedLinesAreComputed) {
+    auto line = [](const wchar_t* q, const wchar_t* p, const wchar_t* d, const wchar_t* amount) {
+        return Cells({q, L"C", L"desc", p, d, amount});
+    };
+    const std::vector<DocBodyLine> storedLines = {line(L"1", L"904.50", L"5", L"859.25"),
+                                                  line(L"5", L"18.50", L"3", L"89.70"),
+                                                  line(L"1", L"26.05", L"", L"26.05")};
+    KobPanelData stored;
+    stored.CALCOLA = true;
+    stored.FORMATO = 0;
+    stored.RIF = 1;
+    stored.NKOB = 6;
+    stored.IVA = 8.1;
+    stored.TOTALE = 1053.95;
+    stored.ACCONTO = 1053.95;
+    stored.CONTENUTO = EncodeDocBody(storedLines, 6);
+
+    struct Case {
+        const char* name;
+        // the open record, the stored one and the lines
+        std::function<void(KobPanelData&, KobPanelData&, std::vector<DocBodyLine>&)> change;
+        std::vector<long long> amounts;  // cents
+        const char* iva;
+        const char* totale;
+        const char* daPagare;
+    };
+    const auto asStored = [](KobPanelData&, KobPanelData&, std::vector<DocBodyLine>&) {};
+    const Case cases[] = {
+        {"as stored", asStored, {85925, 8970, 2605}, "78.98", "1053.95", "0.00"},
+        {"a new quantity: that line is computed and the total follows from the amounts shown",
+         [](KobPanelData&, KobPanelData&, std::vector<DocBodyLine>& l) {
+             l[2].cells[0].text = L"2";
+         },
+         {85925, 8970, 5210},
+         "81.09",
+         "1082.15",
+         "28.20"},
+        {"a stored line changed is computed exactly",
+         [](KobPanelData&, KobPanelData&, std::vector<DocBodyLine>& l) {
+             l[0].cells[0].text = L"2";
+         },
+         {171855, 8970, 2605},
+         "148.58",
+         "1982.90",
+         "928.95"},
+        {"a description changed keeps every figure",
+         [](KobPanelData&, KobPanelData&, std::vector<DocBodyLine>& l) {
+             l[0].cells[2].text = L"Rubinetto";
+         },
+         {85925, 8970, 2605},
+         "78.98",
+         "1053.95",
+         "0.00"},
+        {"a text line added keeps every figure",
+         [](KobPanelData&, KobPanelData&, std::vector<DocBodyLine>& l) {
+             l.push_back(Cells({L"", L"", L"Posa", L"", L"", L""}));
+         },
+         {85925, 8970, 2605, 0},
+         "78.98",
+         "1053.95",
+         "0.00"},
+        {"a discount given: the total follows from the stored amounts",
+         [](KobPanelData& d, KobPanelData&, std::vector<DocBodyLine>&) { d.SCONTO = 10; },
+         {85925, 8970, 2605},
+         "71.08",
+         "948.60",
+         "-105.35"},
+        {"an empty amount cell stores no amount",
+         [](KobPanelData&, KobPanelData& saved, std::vector<DocBodyLine>& l) {
+             l[0].cells[5].text = L"";
+             saved.CONTENUTO = EncodeDocBody(l, 6);
+         },
+         {85930, 8970, 2605},
+         "78.98",
+         "1053.95",
+         "0.00"},
+        {"another document's figures are not taken",
+         [](KobPanelData& d, KobPanelData&, std::vector<DocBodyLine>&) { d.NKOB = 7; },
+         {85930, 8975, 2605},
+         "78.98",
+         "1054.10",
+         "0.15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KobPanelData data = stored, saved = stored;
+        std::vector<DocBodyLine> lines = storedLines;
+        c.change(data, saved, lines);
+        const DocTotals t = ComputeDocTotals(data, lines, true, &saved);
+        ASSERT_EQ(c.amounts.size(), t.amounts.size());
+        for (size_t i = 0; i < c.amounts.size(); ++i) EXPECT_EQ(c.amounts[i], Cents(t.amounts[i]));
+        EXPECT_EQ(c.iva, Utf8(t.iva));
+        EXPECT_EQ(c.totale, Utf8(t.totaleText));
+        EXPECT_EQ(c.daPagare, Utf8(t.daPagare));
+    }
+}
+
 TEST(DocTotals, DocumentsThatDoNotComputeShowNothing) {
     KobPanelData data;
     data.FORMATO = 0;
@@ -400,6 +501,17 @@ TEST(DocTotals, DocumentsThatDoNotComputeShowNothing) {
     EXPECT_EQ(0.0, t.somma);
     EXPECT_EQ(0.0, t.totale);
     EXPECT_TRUE(t.netto.empty() && t.iva.empty() && t.totaleText.empty() && t.daPagare.empty());
+
+    // Saved with a total, as a scanned bill is: the total stays, and nothing is shown either.
+    data.RIF = 5;
+    data.NKOB = 3;
+    data.TOTALE = 250.4;
+    const KobPanelData stored = data;
+    const DocTotals kept = ComputeDocTotals(data, {T1(L"1", L"10", L"")}, true, &stored);
+    EXPECT_FALSE(kept.computed);
+    EXPECT_EQ(25040, Cents(kept.totale));
+    EXPECT_EQ(0.0, kept.somma);
+    EXPECT_TRUE(kept.totaleText.empty() && kept.daPagare.empty());
 }
 
 TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
@@ -415,7 +527,10 @@ TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
         {"a price of 10^17", {T1(L"1", L"100000000000000000")}},
         {"a price no amount can be", {T1(L"1", L"1e30")}},
         {"two lines whose sum passes the bound",
-         {T1(L"1", L"90000000000000000"), T1(L"1", L"5000000000000000")}},
+         {T1(L"1", L"9000000000000"), T1(L"1", L"1000000000000")}},
+        {"a price a double does not hold to the centime, on a small quantity",
+         {T1(L"0.01", L"99999999999999.99")}},
+        {"a quantity beyond the bound", {T1(L"10000000000000", L"0.01")}},
     };
     for (const Refused& r : refused) {
         const DocTotals t = ComputeDocTotals(data, r.lines, false);
@@ -424,13 +539,13 @@ TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
     }
 
     // Large but within the bound: counted, to the cent.
-    const DocTotals big = ComputeDocTotals(data, {T1(L"1", L"1000000000000000")}, true);
+    const DocTotals big = ComputeDocTotals(data, {T1(L"1", L"9999999999999.95")}, true);
     EXPECT_FALSE(big.tooLarge);
-    EXPECT_EQ("1000000000000000.00", Utf8(big.totaleText));
+    EXPECT_EQ("9999999999999.95", Utf8(big.totaleText));
     const DocTotals bigger =
-        ComputeDocTotals(data, {T1(L"1", L"90000000000000000"), T1(L"1", L"0.05")}, false);
+        ComputeDocTotals(data, {T1(L"1", L"9000000000000"), T1(L"1", L"999999999999.99")}, false);
     EXPECT_FALSE(bigger.tooLarge);
-    EXPECT_EQ("90000000000000000.05", Utf8(bigger.totaleText));
+    EXPECT_EQ("9999999999999.99", Utf8(bigger.totaleText));
 
     // The line amount of a letter's merge field never wraps either.
     EXPECT_EQ(money::kMaxCents, DocLineAmountCents(999999, 99999999999999, 0, false));

@@ -19,6 +19,7 @@
 #include "dbtext.h"
 #include "dlgpagregnew.h"
 #include "docref.h"
+#include "docseed.h"
 #include "doctotals.h"
 #include "kobpanel.h"
 #include "money.h"
@@ -356,9 +357,75 @@ TEST_F(KobPanelDocTest, AnInvoiceIsTypedSavedReopenedChangedAndSavedAgain) {
     EXPECT_EQ(Utf8(pagrif), Scalar("select PAGRIF from DOC_001"));
     EXPECT_EQ(7, Stock());
 
-    ASSERT_TRUE(panel->WriteDocumentPrn());
+    ASSERT_EQ(panel->WriteDocumentPrn(), DbWrite::Done);
     EXPECT_EQ("t", Scalar("select PRINTER and DATAPRN=current_date from DOC_001"));
     EXPECT_TRUE(answers.Seen().empty());
+}
+
+// An invoice saved by an older version (docseed::MakeOldRoundedInvoice) shows, and saves again,
+// the amounts and the total it was stored with; a line changed is computed exactly and the total
+// follows from the amounts shown.
+TEST_F(KobPanelDocTest, AStoredDocumentShowsAndKeepsTheFiguresItWasStoredWith) {
+    docseed::MakeOldRoundedInvoice(h(), 1, 6);
+    const std::string stored = Scalar("select CONTENUTO from DOC_001 where NKOB=6");
+    auto amounts = [this] {
+        std::vector<std::string> cells;
+        for (int line = 0; line < grid->GetLine(); ++line)
+            cells.push_back(Utf8(grid->GetValue(5, line)));
+        return cells;
+    };
+    auto figures = [this] {
+        return Utf8(Label(ID_KOB_SOMMA) + L" " + Label(ID_KOB_IVACASH) + L" " +
+                    Label(ID_KOB_TOTALE) + L" " + Label(ID_KOB_DAPAGARE));
+    };
+
+    ASSERT_TRUE(panel->ReadDocument(1, 6));
+    EXPECT_EQ((std::vector<std::string>{"859.25", "89.70", "26.05"}), amounts());
+    EXPECT_EQ("975.00 78.98 1053.95 0.00", figures());
+    EXPECT_FALSE(panel->m_bModified);
+
+    // Saved unchanged: the row keeps its lines and its total.
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(stored, Scalar("select CONTENUTO from DOC_001 where NKOB=6"));
+    EXPECT_EQ("1053.95", Scalar("select to_char(TOTALE,'FM9990.00') from DOC_001 where NKOB=6"));
+    EXPECT_EQ("975.00 78.98 1053.95 0.00", figures());
+
+    // A description changed keeps every figure; a quantity changed computes its line.
+    Commit(2, 0, L"Rubinetto termostatico DN15");
+    EXPECT_EQ("975.00 78.98 1053.95 0.00", figures());
+    Commit(0, 2, L"2");
+    EXPECT_TRUE(panel->m_bModified);
+    EXPECT_EQ((std::vector<std::string>{"859.25", "89.70", "52.10"}), amounts());
+    EXPECT_EQ("1001.05 81.09 1082.15 28.20", figures());
+    Commit(0, 0, L"2");
+    EXPECT_EQ((std::vector<std::string>{"1718.55", "89.70", "52.10"}), amounts());
+    EXPECT_EQ("1860.35 150.69 2011.05 957.10", figures());
+
+    // Saved and opened again: what was shown is what is stored.
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ("2011.05", Scalar("select to_char(TOTALE,'FM9990.00') from DOC_001 where NKOB=6"));
+    panel->NewDocument();
+    ASSERT_TRUE(panel->ReadDocument(1, 6));
+    EXPECT_EQ((std::vector<std::string>{"1718.55", "89.70", "52.10"}), amounts());
+    EXPECT_EQ("1860.35 150.69 2011.05 957.10", figures());
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+// A bill of a type that does not compute its totals, saved with its total as a scanned bill is:
+// opened and saved again from the editor, it keeps that total.
+TEST_F(KobPanelDocTest, ADocumentThatDoesNotComputeKeepsItsStoredTotal) {
+    Exec(
+        "insert into DOC_005 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,IVA,VALUTA,"
+        "TERMINE,CONTENUTO) values (3,2,'Idraulica Sud SA','2024-02-01',250.4,0,false,false,0,0,"
+        "30,E'0\\n0\\n0\\n\\n0\\n\\n0\\n\\n0\\n250.40\\n0\\n\\n0\\n\\n')");
+    ASSERT_TRUE(panel->ReadDocument(5, 3));
+    EXPECT_EQ(25040, money::Cents(panel->m_Data.TOTALE));
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_INFO))->SetValue(L"Fattura 7781");
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ("250.40 Fattura 7781",
+              Scalar("select to_char(TOTALE,'FM9990.00')||' '||INFO from DOC_005 where NKOB=3"));
 }
 
 TEST_F(KobPanelDocTest, ADocumentThatCannotBeOpenedLeavesACleanNewDocument) {
@@ -406,6 +473,33 @@ TEST_F(KobPanelDocTest, AFailedSaveKeepsTheLinesToUnloadAndTheStock) {
     Customer(1, L"Rossi");
     ASSERT_TRUE(panel->WriteDocument());
     EXPECT_EQ(7, Stock());
+}
+
+// A discount typed out of range and saved without leaving its field: the save takes the field,
+// refuses the value and stops; nothing is stored and the page tells no more (the caller does).
+// The field shows the value put back, and the next save stores the document as shown.
+TEST_F(KobPanelDocTest, ARefusedValueStopsTheSave) {
+    panel->NewDocument();
+    Customer(1, L"Rossi");
+    auto* sconto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_SCONTO));
+    sconto->SetValue(L"10");
+    ASSERT_TRUE(panel->WriteDocument());
+    ASSERT_EQ("10.00", Scalar("select SCONTO::numeric(5,2) from DOC_001"));
+
+    dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_CONCERNE))->SetValue(L"Dopo");
+    sconto->SetValue(L"150");
+    kobtest::ModalAnswers answers;
+    EXPECT_FALSE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("Lo sconto deve essere compreso tra 0 e 100%!", Utf8(panel->LastSaveError()));
+    EXPECT_FALSE(panel->LastSaveConflict());
+    EXPECT_EQ("10.00", Utf8(sconto->GetValue()));
+    EXPECT_TRUE(panel->m_bModified);
+    EXPECT_EQ("|10.00", Scalar("select CONCERNE||'|'||SCONTO::numeric(5,2) from DOC_001"));
+
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("Dopo|10.00", Scalar("select CONCERNE||'|'||SCONTO::numeric(5,2) from DOC_001"));
 }
 
 TEST_F(KobPanelDocTest, ReferencesThatCannotBeMadeAreWarnedAbout) {

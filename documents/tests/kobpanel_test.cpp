@@ -528,12 +528,24 @@ TEST_F(KobPanelTest, AmountsBeyondWholeCentsAreRefusedWithAMessage) {
         EXPECT_NE(wxString::npos, panel->m_Data.CONTENUTO.find(wxS("\n10.00\n")));
     }
     {
-        // A large price within the bound is counted, never as 0.
+        // A large price within the bound is counted to the cent, never as 0.
         kobtest::ModalAnswers answers;
         Commit(0, 0, L"1");
-        Commit(3, 0, L"1000000000000000");
+        Commit(3, 0, L"9999999999999.99");
         EXPECT_TRUE(answers.Seen().empty());
-        EXPECT_EQ("1000000000000000.00", Utf8(Label(ID_KOB_TOTALE)));
+        EXPECT_EQ("9999999999999.99", Utf8(Label(ID_KOB_TOTALE)));
+        EXPECT_EQ(9999999999999.99, panel->m_Data.TOTALE);
+    }
+    {
+        // A price that a double no longer holds to the centime is refused, also where the line
+        // amount it makes would lie within the bound.
+        kobtest::ModalAnswers answers;
+        Commit(0, 0, L"0.01");
+        Commit(3, 0, L"99999999999999.99");
+        ASSERT_EQ(1u, answers.Seen().size());
+        EXPECT_EQ("Importo troppo grande: il valore non é stato accettato!",
+                  Utf8(answers.Seen()[0].message));
+        EXPECT_EQ("9999999999999.99", Utf8(grid->GetValue(3, 0)));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 
+#include "docstore.h"
 #include "imgshow.h"
 #include "msgbox.h"
 #include "programwait.h"
@@ -426,10 +427,10 @@ bool CDlgAllegati::AddFile(const wxString& path) {
                      this);
             return false;
         }
-        const long rif = AddAttachment(m_pSQL, m_strTabAll, m_nDoc, bytes, ATTACH_PDF);
-        if (rif < 1) {
+        long rif = 0;
+        if (!KobWriteDone(AddAttachment(m_pSQL, m_type, m_nDoc, bytes, ATTACH_PDF, &rif), this,
+                          kDocumentGone)) {
             for (const wxString& p : pages) wxRemoveFile(p);
-            KobError(KobDbErrorText(), this);
             return false;
         }
         for (const wxString& page : pages) m_aImgRef.push_back(new ImgRef{rif, ATTACH_PDF, page});
@@ -460,11 +461,10 @@ bool CDlgAllegati::AddFile(const wxString& path) {
                  this);
         return false;
     }
-    const long rif = AddAttachment(m_pSQL, m_strTabAll, m_nDoc, bytes, ATTACH_IMAGE);
-    if (rif < 1) {
-        KobError(KobDbErrorText(), this);
+    long rif = 0;
+    if (!KobWriteDone(AddAttachment(m_pSQL, m_type, m_nDoc, bytes, ATTACH_IMAGE, &rif), this,
+                      kDocumentGone))
         return false;
-    }
     m_aImgRef.push_back(new ImgRef{rif, ATTACH_IMAGE, wxString()});
     m_nIndex = int(m_aImgRef.size()) - 1;
     SetPicture(picture.release());
@@ -518,10 +518,7 @@ void CDlgAllegati::OnDelete(wxCommandEvent&) {
     if (wxMessageBox(question, L"Brenvik", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) !=
         wxYES)
         return;
-    if (!DeleteAttachment(m_pSQL, m_strTabAll, ref.RIF)) {
-        KobError(KobDbErrorText(), this);
-        return;
-    }
+    if (!KobWriteDone(DeleteAttachment(m_pSQL, m_strTabAll, ref.RIF), this)) return;
     if (pdfEntry) {
         for (size_t i = 0; i < m_aImgRef.size();) {
             if (m_aImgRef[i]->RIF != ref.RIF) {

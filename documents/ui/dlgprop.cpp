@@ -172,7 +172,7 @@ int CDlgProprieta::ShowModal() {
 
     m_pRichiami->DeleteAllItems();
     if (m_nDoc != 0) {
-        const DbRead read = ReadReminderTable(m_pSQL, m_nRif, &m_strTabRic);
+        const DbRead read = ReadReminderTable(m_pSQL, m_nRif, &m_strTabRic, &m_strTabDoc);
         if (read == DbRead::Failed) {
             KobDbError();
         } else if (read == DbRead::Found) {
@@ -288,12 +288,11 @@ void CDlgProprieta::OnNuovo(wxCommandEvent&) {
     CDlgPropRic dlg(this);
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != wxID_OK) return;
-    const long rif =
-        InsertReminder(m_pSQL, m_strTabRic, m_nDoc, dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine);
-    if (rif == 0) {
-        KobDbError();
+    long rif = 0;
+    if (!KobWriteDone(InsertReminder(m_pSQL, m_strTabDoc, m_strTabRic, m_nDoc, dlg.m_nNumero,
+                                     dlg.m_dtData, dlg.m_nTermine, &rif),
+                      this, kDocumentGone))
         return;
-    }
     const long item = m_pRichiami->InsertItem(0, wxString());
     ShowReminder(m_pRichiami, item, dlg.m_nNumero, dlg.m_dtData.Format("%d.%m.%Y"), dlg.m_nTermine);
     m_pRichiami->SetItemData(item, rif);
@@ -310,13 +309,16 @@ void CDlgProprieta::OnModifica(wxCommandEvent&) {
         KobDbError();
         return;
     }
-    if (read == DbRead::NotFound) return;
-    dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != wxID_OK) return;
-    if (!UpdateReminder(m_pSQL, m_strTabRic, rif, dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine)) {
-        KobDbError();
+    if (read == DbRead::NotFound) {
+        KobError(KOB_ROW_GONE, this);
         return;
     }
+    dlg.CenterOnParent(wxBOTH);
+    if (dlg.ShowModal() != wxID_OK) return;
+    if (!KobWriteDone(
+            UpdateReminder(m_pSQL, m_strTabRic, rif, dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine),
+            this))
+        return;
     ShowReminder(m_pRichiami, item, dlg.m_nNumero, dlg.m_dtData.Format("%d.%m.%Y"), dlg.m_nTermine);
 }
 
@@ -324,10 +326,10 @@ void CDlgProprieta::OnCancella(wxCommandEvent&) {
     const long item = FirstSelected(m_pRichiami);
     if (item < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questo richiamo?", this)) return;
-    if (!DeleteReminder(m_pSQL, m_strTabRic, static_cast<long>(m_pRichiami->GetItemData(item)))) {
-        KobDbError();
+    if (!KobWriteDone(
+            DeleteReminder(m_pSQL, m_strTabRic, static_cast<long>(m_pRichiami->GetItemData(item))),
+            this))
         return;
-    }
     m_pRichiami->DeleteItem(item);
 }
 

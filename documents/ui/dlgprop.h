@@ -67,6 +67,7 @@ public:
 
     // --- public members: set by the caller before ShowModal, read back after it ---------------
     wxString m_strTabRic;    // the type's reminders table (TABRIC), read by ShowModal
+    wxString m_strTabDoc;    // the type's documents table (TABELLA), read with it
     long m_nDoc;             // NKOB of the document; 0 = never saved
     long m_nRif;             // Documenti.RIF of its type
     long m_nTermine;         // payment term in days

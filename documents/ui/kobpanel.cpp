@@ -31,7 +31,7 @@ const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
-const wchar_t kTooLarge[] = L"Importo troppo grande: il valore non é stato accettato!";
+const wchar_t* const kTooLarge = KOB_TOO_LARGE;
 const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: la connessione ripristinata porta a un "
     L"database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "
@@ -76,7 +76,9 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     : wxScrolled<wxPanel>(parent, id, pos, size, style, wxPanelNameStr),
       m_bCodeBar(false),
       m_bModified(false),
-      m_bShowing(false) {
+      m_bShowing(false),
+      m_bSaveConflict(false),
+      m_bHoldRefusal(false) {
     const int rightLabel = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     auto label = [this](const wxString& text, int labelId = wxID_ANY) {
         return new wxStaticText(this, labelId, text);
@@ -384,10 +386,13 @@ void KobPanel::TakeRecord() {
     m_Data.CONTENUTO = EncodeDocBody(ReadLines(), m_pGrid->GetColumn());
     m_pGrid->UnlockPaint();
 
-    if (!refused.empty()) {
-        KobWarning(refused, this);
-        if (refusedField) CallAfter([refusedField] { refusedField->SetFocus(); });
-    }
+    if (!refused.empty()) Refuse(refused, refusedField);
+}
+
+void KobPanel::Refuse(const wxString& text, wxWindow* field) {
+    m_strRefused = text;
+    if (!m_bHoldRefusal) KobWarning(text, this);
+    if (field) CallAfter([field] { field->SetFocus(); });
 }
 
 void KobPanel::RestoreLines() {
@@ -444,7 +449,8 @@ void KobPanel::CalcolaVideoFr() { Calcola(true); }
 void KobPanel::CalcolaVideoEu() { Calcola(false); }
 
 bool KobPanel::Calcola(bool roundFrancs) {
-    const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs);
+    // A stored document keeps the amounts and the total it was stored with (m_Stored).
+    const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs, &m_Stored);
     if (totals.tooLarge) return false;
     if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
         for (size_t i = 0; i < totals.amounts.size(); ++i) {
@@ -603,6 +609,8 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
 
     const long oldFormato = m_Data.FORMATO;
     m_Data = doc;
+    // Shown with the figures it was stored with.
+    m_Stored = doc;
     m_pTipo->Clear();
     m_pTipo->Append(dicitura, new KobChoiceData(rif));
     m_pTipo->Enable(false);
@@ -615,7 +623,6 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
     UpdateData(true);
     ShowTitle();
     m_pCategoria->SetFocus();
-    m_Stored = m_Data;
     m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     m_bModified = false;
     return true;
@@ -626,12 +633,28 @@ bool KobPanel::IsFromOtherDatabase() const {
            m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
 }
 
+void KobPanel::TakeInput() {
+    if (!m_bModified) return;
+    m_pGrid->CommitEdit();
+    UpdateData(false);
+}
+
 bool KobPanel::WriteDocument() {
     m_strSaveError.clear();
+    m_bSaveConflict = false;
+    // A value refused while the input is taken (here, or as the focus leaves its field) has been
+    // put back: the save stops, so that the user sees what would be stored and saves again.
+    m_strRefused.clear();
+    m_bHoldRefusal = true;
     m_pInfo->SetFocus();
     m_pGrid->CommitEdit();
     m_pGrid->EffectiveLine();
     UpdateData(false);
+    m_bHoldRefusal = false;
+    if (!m_strRefused.empty()) {
+        m_strSaveError = m_strRefused;
+        return false;
+    }
 
     // The same number in another database is another document: never written over.
     if (IsFromOtherDatabase()) {
@@ -641,6 +664,7 @@ bool KobPanel::WriteDocument() {
     const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored);
     if (result.status != DocSaveResult::Saved) {
         m_strSaveError = result.error;
+        m_bSaveConflict = result.status == DocSaveResult::Conflict;
         return false;
     }
     m_Stored = m_Data;
@@ -667,13 +691,14 @@ void KobPanel::PagCash() {
     m_bModified = false;
 }
 
-bool KobPanel::WriteDocumentPrn() {
-    if (IsFromOtherDatabase()) return false;
-    if (!MarkDocumentPrinted(m_pSQL, &m_Data)) return false;
+DbWrite KobPanel::WriteDocumentPrn() {
+    if (IsFromOtherDatabase()) return DbWrite::Failed;
+    const DbWrite written = MarkDocumentPrinted(m_pSQL, &m_Data);
+    if (written != DbWrite::Done) return written;
     // The mark is stored: a later save has nothing to write for it.
     m_Stored.PRINTER = m_Data.PRINTER;
     m_Stored.DATAPRN = m_Data.DATAPRN;
-    return true;
+    return written;
 }
 
 void KobPanel::OnChoiceDoc(wxCommandEvent&) {
@@ -737,7 +762,7 @@ void KobPanel::PriceLine(int line) {
         case ArticleLookup::NotFound:
             return;
         case ArticleLookup::TooLarge:
-            KobWarning(kTooLarge, this);
+            Refuse(kTooLarge, nullptr);
             return;
         case ArticleLookup::Found:
             break;

@@ -20,6 +20,7 @@
 
 #include "docbody.h"
 #include "kobpaneldata.h"
+#include "sqlvox.h"
 
 class OVGrid;
 class OVGridEvent;
@@ -93,7 +94,9 @@ public:
     void SaveProfile(short layout);
 
     // The totals of the grid lines into the amount cells, SOMMA, TOTALE and the labels 6016,
-    // 6020, 6021, 6022: with 5-centime rounding (francs) or without.
+    // 6020, 6021, 6022: with 5-centime rounding (francs) or without. A saved document keeps the
+    // line amounts and the total it was stored with; lines changed since are computed and the
+    // total follows from the amounts shown (ComputeDocTotals).
     void CalcolaVideoFr();
     void CalcolaVideoEu();
 
@@ -118,26 +121,38 @@ public:
     // The title of the main window and of print jobs: "Brenvik - Fattura N° 01.0000FF",
     // "Brenvik - Offerta non salvato".
     wxString GetDocumentName() const;
+    // Takes what the user typed and the page has not taken yet (the cell being edited, the
+    // fields) into the record, as leaving the field would: commands that show the record again
+    // or read it call this first. Nothing when the document has no changes. A value that cannot
+    // be taken is put back in its field and told.
+    void TakeInput();
     // Saves the open document (insert or update, with its stock unloading and, on the first save,
-    // its payment reference, all or nothing). An update writes the properties (colour mark,
-    // communication, print mark, payment term and payment data) only where they were changed
-    // since the document was opened or last saved (SaveDocument). False, without a message, when
-    // the document has no type or no customer, when a statement fails or the document's row is
-    // gone, and when the saved document was read from another database than the one connected
-    // now (after a reconnection): nothing is then written, the page is as it was and
-    // LastSaveError() tells why (empty for a document without type or customer). A payment
-    // reference that cannot be made is warned about; the save still succeeds. After a
-    // successful save a document paid on the spot is offered its payment (PagCash).
+    // its payment reference, all or nothing). What the user typed is taken first; a value refused
+    // on the way (put back in its field) stops the save. An update writes only what this page
+    // changed since it read or last saved the document, and nothing when another workstation
+    // changed the same data meanwhile (SaveDocument); afterwards the page shows the document as
+    // stored. False, without a message, when a typed value was refused, when the document has no
+    // type or no customer, when a statement fails, the document's row is gone or another
+    // workstation's change is in the way (LastSaveConflict), and when the saved document was read
+    // from another database than the one connected now (after a reconnection): nothing is then
+    // written, the page keeps what the user typed, stays modified, and LastSaveError() tells why
+    // (empty for a document without type or customer). A payment reference that cannot be made
+    // is warned about; the save still succeeds. After a successful save a document paid on the
+    // spot is offered its payment (PagCash).
     bool WriteDocument();
     // Why the last WriteDocument failed: the server's text or the page's own; empty when it
     // succeeded or was refused for a missing type or customer.
     const wxString& LastSaveError() const { return m_strSaveError; }
+    // True when the last WriteDocument failed because another workstation changed the same data
+    // of the document since this page read or saved it; ReadDocument then shows it as stored.
+    bool LastSaveConflict() const { return m_bSaveConflict; }
     // True when the open document is a saved one read from (or saved into) another database
     // than the one the process is connected to now.
     bool IsFromOtherDatabase() const;
-    // Marks the saved document printed today; false when it has no type or customer or a
-    // statement fails. The controls are not refreshed.
-    bool WriteDocumentPrn();
+    // Marks the saved document printed today: Failed when it has no type or customer, comes
+    // from another database or a statement fails; Gone when its row is no longer there (another
+    // workstation deleted or archived it). The controls are not refreshed.
+    DbWrite WriteDocumentPrn();
 
     // --- public members ---------------------------------------------------------------------
     bool m_bCodeBar;      // a barcode entry is pending; cleared by the next committed cell
@@ -157,6 +172,9 @@ private:
 
     void ShowRecord();
     void TakeRecord();
+    // A typed value that could not be taken (text): told at once, or kept for the save that is
+    // taking the input; field, when given, gets the focus back.
+    void Refuse(const wxString& text, wxWindow* field);
     // The cash payment after a save (OfferCashPayment, with the descriptions "/Settings/PG_DEF"):
     // a booked payment is shown (deposit and amount due) and leaves the document unmodified; a
     // cancelled or failed one leaves the document saved and unpaid.
@@ -206,10 +224,16 @@ private:
     bool m_bShowing;
     // The open document as it was read or last saved, and the database it was read from
     // (CSqlVox::DatabaseId; empty for a new document): an update writes the properties only
-    // where they differ from it, and never into another database.
+    // where they differ from it, and never into another database; its lines and total are the
+    // figures the totals keep.
     KobPanelData m_Stored;
     std::string m_strStoredDb;
     wxString m_strSaveError;
+    bool m_bSaveConflict;
+    // The last value refused while taking the user's input, and whether it is told by the caller
+    // (a save) instead of at once.
+    wxString m_strRefused;
+    bool m_bHoldRefusal;
 
     wxDECLARE_EVENT_TABLE();
 };

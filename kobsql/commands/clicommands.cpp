@@ -1,5 +1,4 @@
 #include "clicommands.h"
-#include "txtexport.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -12,6 +11,7 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
+#include "txtexport.h"
 #include "wxkobsqlmain.h"
 
 namespace kobcli {
@@ -103,6 +103,7 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
             KobDbError();
             return;
         default:
+            KobError(KOB_ROW_GONE, parent);  // deleted by another workstation
             return;
     }
     CDlgCli dlg(parent);
@@ -128,10 +129,7 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
         KobError(kEsiste);
         return;
     }
-    if (!ClienteAggiorna(cli)) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(ClienteAggiorna(cli), parent)) return;
     ClienteInDocumento(cli, CliCopia::Modifica, doc);
     Changed(editor);
 }
@@ -145,6 +143,9 @@ void CancellaClientePage(wxWindow* parent, Page* editor) {
     switch (ClienteElimina(key)) {
         case CliElimina::ClienteFallito:
             KobDbError();
+            return;
+        case CliElimina::NonTrovato:
+            KobError(KOB_ROW_GONE, parent);
             return;
         case CliElimina::GruppiFalliti:
             KobDbError();  // the customer is gone all the same
@@ -203,9 +204,12 @@ namespace {
 // (the editor page when it is the current page, null on any other page).
 template <typename Command>
 void OnCustomerPage(int page, FogPanel* sheet, KobPanel* editor, Command command) {
+    // What the user typed goes into the record before the command shows the record again.
     if (page == PAGE_FOGLIO) {
+        sheet->TakeInput();
         command(sheet);
     } else {
+        if (editor) editor->TakeInput();
         command(editor);
     }
 }

@@ -1,5 +1,7 @@
 // The main window's database commands: archiving, the backup and its reminder, connecting again,
 // the database password and the remembered one, and the versions of client, server and schema.
+#include "cedpanel.h"
+#include "cntpanel.h"
 #include "dbconfig.h"
 #include "dbconnect.h"
 #include "dblogin.h"
@@ -8,18 +10,31 @@
 #include "dlgbackup.h"
 #include "dlgdbsql.h"
 #include "dlgpwdsql.h"
+#include "docpanel.h"
 #include "fogpanel.h"
 #include "framehelpers.h"
 #include "framerules.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "magpanel.h"
 #include "msgbox.h"
+#include "ricpanel.h"
+#include "riepanel.h"
 #include "secretstore.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "wxkobsqlmain.h"
 
 using kobframe::Config;
 using kobframe::ShowCentred;
+
+namespace {
+
+// Whether two database ids name the same database; an id that could not be read names none, so
+// that a database that cannot be told apart counts as another.
+bool SameDatabase(const std::string& a, const std::string& b) { return !a.empty() && a == b; }
+
+}  // namespace
 
 void wxKobSQLFrame::OnArchivia(wxCommandEvent&) { ShowCentred<CDlgArchivia>(this); }
 
@@ -46,8 +61,26 @@ bool wxKobSQLFrame::AskRetryConnection() {
         this);
 }
 
+void wxKobSQLFrame::DatabaseChanged() {
+    m_pDocPanel->DatabaseChanged();
+    m_pCntPanel->DatabaseChanged();
+    m_pMagPanel->DatabaseChanged();
+    m_pStaPanel->DatabaseChanged();
+    m_pRicPanel->DatabaseChanged();
+    m_pRiePanel->DatabaseChanged();
+    m_pCedPanel->DatabaseChanged();
+    FillFilterChoice(Config()->ReadLong("/Settings/DF_FAT", 0L));
+    // Pages with changes keep them, and their save refuses to write them there.
+    if (!m_pKobPanel->m_bModified && m_pKobPanel->m_Data.NKOB != 0) m_pKobPanel->NewDocument();
+    if (!m_pFogPanel->m_bModified && m_pFogPanel->m_Data.NKOB != 0) m_pFogPanel->NewDocument();
+    ShowPageContents(CurrentPageId());
+}
+
 void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
     const std::string before = CSqlVox::DatabaseId(m_pSQL);
+    // The summary's worker opened its connection with the settings of this one, and its lists
+    // would belong to the database this one reaches.
+    m_pRiePanel->StopComputing();
     CSqlVox::Close(m_pSQL);
     m_pSQL = nullptr;  // no connection while the user is asked for one
     wxString askFirst;
@@ -70,19 +103,8 @@ void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
         }
     }
 
-    // Another database holds other documents under the same numbers: pages without changes
-    // start afresh; pages with changes keep them, and their save refuses to write them there.
-    if (CSqlVox::DatabaseId(m_pSQL) != before) {
-        if (m_pKobPanel && !m_pKobPanel->m_bModified && m_pKobPanel->m_Data.NKOB != 0) {
-            m_pKobPanel->NewDocument();
-        }
-        if (m_pFogPanel && !m_pFogPanel->m_bModified && m_pFogPanel->m_Data.NKOB != 0) {
-            m_pFogPanel->NewDocument();
-        }
-        const int page = CurrentPageId();
-        if (page == PAGE_EDITOR) SetTitle(m_pKobPanel->GetDocumentName());
-        if (page == PAGE_FOGLIO) SetTitle(m_pFogPanel->GetDocumentName());
-    }
+    // Another database holds other rows under the same numbers.
+    if (!SameDatabase(before, CSqlVox::DatabaseId(m_pSQL))) DatabaseChanged();
     KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
 }
 

@@ -35,6 +35,7 @@
 #include "ovgrid.h"
 #include "printcmd.h"
 #include "riepanel.h"
+#include "sheetstore.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
 #include "stapanel.h"
@@ -49,6 +50,17 @@ const wchar_t kDeleteQuestion[] = L"Siete sicuri di voler cancellare il document
 const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: in quello connesso ora lo stesso numero "
     L"appartiene a un altro documento.";
+
+// Asked after a save that another workstation's changes refused.
+const wchar_t kReloadQuestion[] =
+    L"\n\nRicaricare il documento così com'è salvato ora? Le modifiche fatte qui andranno perse.";
+
+// True, after saying why, when the page's document was read from the database used before a
+// reconnection: a command must not act on the other document that has its number here.
+bool FromOtherDatabase(wxWindow* frame, bool other) {
+    if (other) KobError(kOtherDatabase, frame);
+    return other;
+}
 
 // The list grid of the documents page and the article grid of the warehouse page.
 const int kDocListGrid = 6012;
@@ -178,8 +190,17 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
-                KobError(KobSaveFailedText(m_pKobPanel->LastSaveError()), this);
-                return;
+                const wxString text = KobSaveFailedText(m_pKobPanel->LastSaveError());
+                if (!m_pKobPanel->LastSaveConflict()) {
+                    KobError(text, this);
+                    return;
+                }
+                // Changed on another workstation: the user keeps the changes made here, or
+                // takes the document as it is stored now.
+                if (!KobAsk(text + kReloadQuestion, this)) return;
+                const long rif = m_pKobPanel->m_Data.RIF;
+                const long nkob = m_pKobPanel->m_Data.NKOB;
+                m_pKobPanel->ReadDocument(rif, nkob);
             }
             SetTitle(m_pKobPanel->GetDocumentName());
             break;
@@ -216,28 +237,16 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.NKOB == 0) return;
-        if (m_pKobPanel->IsFromOtherDatabase()) {
-            KobError(kOtherDatabase, this);
-            return;
-        }
+        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
         // A failed delete leaves the document, and everything attached to it, as it was.
-        if (!DeleteDocument(m_pSQL, doc.RIF, doc.NKOB)) {
-            KobDbError();
-            return;
-        }
+        if (!KobWriteDone(DeleteDocument(m_pSQL, doc.RIF, doc.NKOB), this, kDocumentGone)) return;
         m_pKobPanel->m_bModified = false;
     } else if (page == PAGE_FOGLIO) {
         if (m_pFogPanel->m_Data.NKOB == 0) return;
-        if (m_pFogPanel->IsFromOtherDatabase()) {
-            KobError(kOtherDatabase, this);
-            return;
-        }
+        if (FromOtherDatabase(this, m_pFogPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
-        if (!DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB)) {
-            KobDbError();
-            return;
-        }
+        if (!KobWriteDone(DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB), this, kSheetGone)) return;
         m_pFogPanel->m_bModified = false;
     } else {
         return;
@@ -252,6 +261,8 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     CDlgProprieta dlg(this);
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
+        // The dialog reads and writes the reminders stored under the document's number.
+        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         KobPanelData& doc = m_pKobPanel->m_Data;
         dlg.m_nDoc = doc.NKOB;
         dlg.m_nRif = doc.RIF;
@@ -338,7 +349,9 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
-        // The articles of the editor's lines, in line order and with repeats.
+        // The articles of the editor's lines, in line order and with repeats; a code still being
+        // typed counts.
+        m_pKobPanel->TakeInput();
         CDlgDettagli dlg(this);
         OVGrid* grid = m_pKobPanel->Grid();
         for (int i = 0; grid && i < grid->GetLine(); ++i) {
@@ -379,10 +392,7 @@ void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.RIF < 1 || doc.NKOB < 1) return;
-        if (m_pKobPanel->IsFromOtherDatabase()) {
-            KobError(kOtherDatabase, this);
-            return;
-        }
+        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         dlg.m_nRif = doc.RIF;
         dlg.m_nDoc = doc.NKOB;
     } else if (page == PAGE_DOCUMENTI) {
@@ -500,6 +510,17 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
 }
 
 void wxKobSQLFrame::AnteprimaDocumento(wxCommandEvent&) {
+    // The preview shows what the user typed up to now.
+    switch (CurrentPageId()) {
+        case PAGE_EDITOR:
+            m_pKobPanel->TakeInput();
+            break;
+        case PAGE_FOGLIO:
+            m_pFogPanel->TakeInput();
+            break;
+        default:
+            break;
+    }
     PreviewCurrentPage(this, m_pListBook->GetCurrentPage(), m_pPrintData, m_pPageSetupData);
 }
 

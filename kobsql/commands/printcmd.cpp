@@ -4,11 +4,13 @@
 #include <wx/print.h>
 
 #include <memory>
+#include <vector>
 
 #include "cedpanel.h"
 #include "cedpanelprint.h"
 #include "cntpanel.h"
 #include "docpanel.h"
+#include "docstore.h"
 #include "fogpanel.h"
 #include "fogpanelprint.h"
 #include "kobpanel.h"
@@ -18,12 +20,14 @@
 #include "magpanelprint.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printjob.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "riepanel.h"
 #include "riepanelprint.h"
 #include "stapanel.h"
 #include "stapanelprint.h"
+#include "workprogress.h"
 
 namespace {
 
@@ -183,11 +187,24 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
 }
 
 // The slip printout checks its QR-bills before anything is printed or shown: a refused bill
-// would otherwise come out without its code and nobody would know why.
-bool CheckJob(wxWindow* frame, const PageJob& job) {
+// would otherwise come out without its code and nobody would know why. A long list is checked
+// under the busy cursor and, after a moment, a progress dialog whose "Annulla" stops the check;
+// then nothing is printed (the print says so, as when its dialog is cancelled).
+bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
     auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
     if (!slips) return true;
-    const wxString why = RefusedBillsMessage(slips->CheckQrBills());
+    bool stopped = false;
+    std::vector<RefusedBill> refused;
+    {
+        CWorkProgress progress(frame, L"Cedole di versamento",
+                               L"Controllo delle QR-fatture in corso...");
+        refused = slips->CheckQrBills(progress.Callback(), &stopped);
+    }
+    if (stopped) {
+        if (print) KobInfo(L"Operazione di stampa annullata.");
+        return false;
+    }
+    const wxString why = RefusedBillsMessage(refused);
     if (why.empty()) return true;
     KobError(why, frame);
     return false;
@@ -235,7 +252,11 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
     wxPrintDialogData dialogData(printData);
     wxPrinter printer(&dialogData);
     PrintResult result;
-    result.ok = printer.Print(parent, printout, true);
+    {
+        // Every page from the paper's corner, in either orientation.
+        const PaperCornerOrigin origin;
+        result.ok = printer.Print(parent, printout, true);
+    }
     result.printerError = !result.ok && wxPrinter::GetLastError() == wxPRINTER_ERROR;
     result.printData = printer.GetPrintDialogData().GetPrintData();
     return result;
@@ -247,12 +268,18 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
     if (!CheckPage(frame, page, true)) return false;
     PageJob job = MakeJob(page, pageSetup);
     if (!job.printout) return false;
-    if (!CheckJob(frame, job)) return false;
+    if (!CheckJob(frame, job, true)) return false;
     SetPaper(job.paper, printData, pageSetup);
+    // The slip printout stops the job itself when the paper chosen in the printer dialog cannot
+    // take its bills.
+    auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
+    if (slips) slips->SetPrintJob(*printData);
 
     const PrintResult result = runner(frame, job.printout.get(), *printData);
     if (!result.ok) {
-        if (result.printerError) {
+        if (slips && !slips->GetPaperRefusal().empty()) {
+            KobError(RefusedPaperMessage(slips->GetPaperRefusal(), slips->m_nMaxPage), frame);
+        } else if (result.printerError) {
             KobInfo(
                 L"Si é verificato un problema con la stampa.\n"
                 L"Le impostazioni della stampante sono cottette?");
@@ -263,7 +290,7 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
     }
     if (page->GetId() == PAGE_EDITOR && !job.printout->IsPreview()) {
         // The document went out on paper: a mark that cannot be stored must not pass unseen.
-        if (!static_cast<KobPanel*>(page)->WriteDocumentPrn()) KobDbError();
+        KobWriteDone(static_cast<KobPanel*>(page)->WriteDocumentPrn(), frame, kDocumentGone);
     }
     // Recorded reminders move their documents to the next level or out of the list.
     if (auto* reminders = dynamic_cast<RicPanel*>(page)) reminders->UpdateList();
@@ -277,7 +304,7 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
     if (!CheckPage(frame, page, false)) return nullptr;
     PageJob job = MakeJob(page, pageSetup);
     if (!job.printout) return nullptr;
-    if (!CheckJob(frame, job)) return nullptr;
+    if (!CheckJob(frame, job, false)) return nullptr;
     SetPaper(job.paper, printData, pageSetup);
 
     wxPrintDialogData dialogData(*printData);
@@ -331,7 +358,7 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
             if (!printout.IsPreview()) {
                 // The document went out on paper: a mark that cannot be stored must not pass
                 // unseen.
-                if (!editor->WriteDocumentPrn()) KobDbError();
+                KobWriteDone(editor->WriteDocumentPrn(), frame, kDocumentGone);
             }
             *printData = result.printData;
             ++printed;

@@ -46,7 +46,8 @@ struct PrintResult {
 using PrintRunner = std::function<PrintResult(wxWindow* parent, wxPrintout* printout,
                                               const wxPrintData& printData)>;
 
-// The platform's printer with its printer dialog (wxPrinter::Print).
+// The platform's printer with its printer dialog (wxPrinter::Print); its pages are drawn from the
+// paper's corner in either orientation (PaperCornerOrigin).
 PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
                                const wxPrintData& printData);
 

@@ -238,6 +238,7 @@ void wxKobSQLFrame::TipoConti(wxCommandEvent&) {
 
 void wxKobSQLFrame::TipoPagamenti(wxCommandEvent&) {
     ShowCentred<CDlgPag>(this);
+    m_pKobPanel->TakeInput();
 
     // The editor's payment-term choice follows; a failed statement leaves it as it was.
     std::vector<PaymentTermRow> terms;

@@ -8,25 +8,37 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/filedlg.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "archive.h"
+#include "cedpanel.h"
+#include "cntpanel.h"
 #include "dbconfig.h"
 #include "dblogin.h"
 #include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgapririf.h"
+#include "dlgclicerca.h"
 #include "dlgdettagli.h"
 #include "dlgprop.h"
+#include "docdelete.h"
 #include "docpanel.h"
 #include "docseed.h"
 #include "fogpanel.h"
@@ -35,9 +47,14 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printcmd.h"
+#include "ricpanel.h"
+#include "riepanel.h"
 #include "schemaprompt.h"
 #include "secretstore.h"
+#include "sheetstore.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "textlabel.h"
@@ -165,6 +182,41 @@ protected:
         }
         for (long nkob : nkobs) list->SetLineParam(list->InsertLine(-1), nkob);
         return list;
+    }
+
+    // Another database set up as the program does, with its own type 1 "Fattura" and its own
+    // invoice 01.00001A, of "Altro SA", about "Loro".
+    static std::unique_ptr<kobtest::ScratchDatabase> OtherDatabase() {
+        auto other = std::make_unique<kobtest::ScratchDatabase>("docother");
+        DeclinePrompt prompt;
+        EXPECT_TRUE(CDBConfig::InitializeDB(other->Handle(), prompt));
+        docseed::MakeType(other->Handle(), 1, 1, "Fattura");
+        Doc theirs = docseed::DocNo(26);
+        theirs.cliente = "Altro SA";
+        theirs.concerne = "Loro";
+        docseed::MakeDoc(other->Handle(), 1, theirs);
+        return other;
+    }
+    // "Ripristina connessione SQL" with the stored login leading to database other: connected
+    // without a question, told with the usual message. m_pSQL is then a connection to it.
+    void ReconnectTo(const kobtest::ScratchDatabase& other) {
+        const kobtest::ServerParams& server = kobtest::Server();
+        CDBLogin login;
+        login.host = wxString::FromUTF8(server.host);
+        login.port = server.port;
+        login.user = wxString::FromUTF8(server.user);
+        login.database = wxString::FromUTF8(other.Name());
+        WriteDBLogin(kobtest::Config(), login);
+        ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(server.password)));
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        Command(ID_RICONNETTI);
+        KobSecrets().Remove(login);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message,
+                  L"La connessione al Database SQL é stata ripristinana con successo!");
+        ASSERT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), other.Name());
+        answers.Clear();
     }
 
     std::unique_ptr<kobtest::ScratchDatabase> db;
@@ -304,11 +356,11 @@ TEST_F(DocCommands, OpenByReferenceOfSeveralDocumentsOffersTheChoice) {
 
 TEST_F(DocCommands, SaveWritesOnlyAModifiedDocument) {
     OpenByNumber("1.1A");
-    kobtest::Exec(H(), "update DOC_001 set COMUNICA='da fuori' where NKOB=26");
+    kobtest::Exec(H(), "update DOC_001 set STATO=3 where NKOB=26");
     frame->SetTitle("x");
     answers.Clear();
     Command(ID_SALVA);
-    EXPECT_EQ(kobtest::Scalar(H(), "select COMUNICA from DOC_001 where NKOB=26"), "da fuori");
+    EXPECT_EQ(kobtest::Scalar(H(), "select STATO from DOC_001 where NKOB=26"), "3");
     EXPECT_EQ(frame->GetTitle(), "x");
     EXPECT_TRUE(answers.Seen().empty());
 
@@ -419,16 +471,8 @@ TEST_F(DocCommands, LostConnectionKeepsTheOpenDocumentAndTheSaveSaysWhy) {
 // the unsaved changes of the open document stay, but are never saved onto that document; a
 // sheet without changes starts afresh.
 TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
-    kobtest::ScratchDatabase otherDb("docother");
-    {
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(otherDb.Handle(), prompt));
-    }
-    docseed::MakeType(otherDb.Handle(), 1, 1, "Fattura");
-    Doc theirs = docseed::DocNo(26);
-    theirs.cliente = "Altro SA";
-    theirs.concerne = "Loro";
-    docseed::MakeDoc(otherDb.Handle(), 1, theirs);
+    const auto other = OtherDatabase();
+    kobtest::ScratchDatabase& otherDb = *other;
 
     m_pSQL = db->Connect();  // the reconnection closes it
     ShowPage(PAGE_FOGLIO);
@@ -438,22 +482,7 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
     OpenByNumber("1.1A");
     Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Nostro");
 
-    const kobtest::ServerParams& server = kobtest::Server();
-    CDBLogin login;
-    login.host = wxString::FromUTF8(server.host);
-    login.port = server.port;
-    login.user = wxString::FromUTF8(server.user);
-    login.database = wxString::FromUTF8(otherDb.Name());
-    WriteDBLogin(kobtest::Config(), login);
-    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(server.password)));
-    answers.Clear();
-    answers.PushResult(wxID_OK);
-    Command(ID_RICONNETTI);
-    KobSecrets().Remove(login);
-    ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].message,
-              L"La connessione al Database SQL é stata ripristinana con successo!");
-    ASSERT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), otherDb.Name());
+    ReconnectTo(otherDb);
     EXPECT_EQ(Sheet()->m_Data.NKOB, 0);
     EXPECT_TRUE(Editor()->IsFromOtherDatabase());
     EXPECT_EQ(Editor()->m_Data.NKOB, 26);
@@ -465,7 +494,7 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
     EXPECT_TRUE(answers.Seen()[0].message.StartsWith("Impossibile salvare il documento!\n\n"));
     EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND);
     EXPECT_TRUE(Editor()->m_bModified);
-    EXPECT_FALSE(Editor()->WriteDocumentPrn());
+    EXPECT_EQ(Editor()->WriteDocumentPrn(), DbWrite::Failed);
     // Nor is their document deleted under the open one's number.
     answers.Clear();
     answers.PushResult(wxID_YES);
@@ -478,6 +507,308 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
                         "select CLIENTE||'|'||CONCERNE||'|'||PRINTER from DOC_001 where NKOB=26"),
         "Altro SA|Loro|false");
     EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"), "");
+    // Nor are their reminders or attachments shown for it.
+    for (int command : {ID_PROPRIETA, ID_ALLEGATI}) {
+        answers.Clear();
+        Command(command);
+        ASSERT_EQ(answers.Seen().size(), 1u) << command;
+        EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND) << command;
+    }
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// The documents page on show while "Ripristina connessione SQL" reaches another database, whose
+// invoice 01.00001A is another document with a payment of its own: the page lists that
+// database's documents, no line is selected any more and the customer filter of the old one is
+// gone, so payments, properties and attachments have no document to act on.
+TEST_F(DocCommands, ReconnectToAnotherDatabaseRefillsTheDocumentsPage) {
+    const auto other = OtherDatabase();
+    kobtest::Exec(other->Handle(), "insert into CNT_001 (NKOB,IMPORTO) values (26,80)");
+    m_pSQL = db->Connect();  // the reconnection closes it
+    DocPanel* page = frame->m_pDocPanel;
+    Find<wxCheckBox>(page, 5999)->SetValue(false);  // every date
+    ShowPage(PAGE_DOCUMENTI);
+    auto* list = Find<OVGrid>(page, 6012);
+    auto customers = [list] {
+        std::vector<wxString> names;
+        for (int line = 0; line < list->GetLine(); ++line) names.push_back(list->GetValue(2, line));
+        return names;
+    };
+    ASSERT_EQ(list->GetLine(), 2);
+    EXPECT_NE(list->GetValue(2, 0), "Altro SA");
+    list->SelectLine(0);
+    Find<wxCheckBox>(page, 6002)->SetValue(true);
+    page->NCLIENTE = 1;
+
+    ReconnectTo(*other);
+    EXPECT_EQ(customers(), std::vector<wxString>{"Altro SA"});
+    EXPECT_EQ(list->GetSelectLine(), -1);
+    EXPECT_EQ(page->NCLIENTE, 0);
+    EXPECT_FALSE(Find<wxCheckBox>(page, 6002)->GetValue());
+    for (int command : {ID_PAGAMENTO, ID_PROPRIETA, ID_ALLEGATI}) Command(command);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(kobtest::Scalar(other->Handle(), "select sum(IMPORTO) from CNT_001"), "80");
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// The list pages not on show when the database changes keep none of the old database's lines
+// or choices until they are shown, and then list the new database's rows; the filter selector
+// lists the new database's filters at once.
+TEST_F(DocCommands, ReconnectToAnotherDatabaseEmptiesThePagesNotOnShow) {
+    const auto other = OtherDatabase();
+    kobtest::Exec(other->Handle(), "insert into Filtri (RIF,NOME,RIFDEF) values (3,'Loro',1)");
+    kobtest::Exec(H(),
+                  "insert into Conti (RIF,CONTO,TIPO,IBAN) values (3,'Banca',0,"
+                  "'CH9300762011623852957')");
+    kobtest::Exec(H(), "insert into Cedole (RIF,CEDOLA) values (5,'QR-fattura')");
+    kobtest::Config()->Write("/Settings/DF_CNT", 3L);
+    m_pSQL = db->Connect();  // the reconnection closes it
+
+    // A page shown on the first database: what fills it beyond showing, its lines and the
+    // entries of its choices.
+    struct Shown {
+        int page;
+        bool choices;
+        std::function<void()> fill;
+        std::function<int()> lines;
+        std::function<int()> entries;
+    };
+    wxKobSQLFrame* f = frame.get();
+    auto entries = [](wxWindow* page, int id) {
+        return static_cast<int>(dynamic_cast<wxItemContainer*>(page->FindWindow(id))->GetCount());
+    };
+    auto grid = [](wxWindow* page, int id) { return dynamic_cast<OVGrid*>(page->FindWindow(id)); };
+    // This database has no registrations, articles or statistics to list: a line as if listed.
+    auto listed = [grid](wxWindow* page, int id) {
+        return [grid, page, id] { grid(page, id)->InsertLine(-1); };
+    };
+    auto none = [] { return 0; };
+    CedPanel* slips = f->m_pCedPanel;
+    auto slipsOfMarch = [slips] {
+        auto* listMode = Find<wxRadioButton>(slips, ID_CED_LISTMODE);
+        listMode->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
+        click.SetEventObject(listMode);
+        slips->GetEventHandler()->ProcessEvent(click);
+        for (auto [id, day] : {std::pair<int, int>{ID_CED_FROM, 1}, {ID_CED_TO, 31}}) {
+            auto* picker = Find<wxDatePickerCtrl>(slips, id);
+            const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Mar,
+                                  2024);
+            picker->SetValue(date);
+            wxDateEvent changed(picker, date, wxEVT_DATE_CHANGED);
+            slips->GetEventHandler()->ProcessEvent(changed);
+        }
+    };
+    const Shown pages[] = {
+        {PAGE_CONTI, true, listed(f->m_pCntPanel, 6009),
+         [=] { return grid(f->m_pCntPanel, 6009)->GetLine(); },
+         [=] { return entries(f->m_pCntPanel, 6005); }},
+        {PAGE_MAGAZZINO, false, listed(f->m_pMagPanel, 5999),
+         [=] { return grid(f->m_pMagPanel, 5999)->GetLine(); }, none},
+        {PAGE_STATISTICHE, true, listed(f->m_pStaPanel, 6005),
+         [=] { return grid(f->m_pStaPanel, 6005)->GetLine(); },
+         [=] { return entries(f->m_pStaPanel, 5999); }},
+        {PAGE_RICHIAMI, true, [] {}, [=] { return int(f->m_pRicPanel->GetTree()->GetCount()); },
+         [=] { return entries(f->m_pRicPanel, RicPanel::ID_TIPODOC); }},
+        {PAGE_RIEPILOGO, false, [=] { f->m_pRiePanel->Grid(2)->InsertLine(-1); },
+         [=] {
+             int lines = 0;
+             for (int list = 1; list <= 3; ++list) lines += f->m_pRiePanel->Grid(list)->GetLine();
+             return lines;
+         },
+         none},
+        {PAGE_CEDOLE, true, slipsOfMarch, [=] { return slips->GetList()->GetItemCount(); },
+         [=] { return entries(slips, ID_CED_LAYOUT) + entries(slips, ID_CED_DOCTYPE); }},
+    };
+    for (const Shown& shown : pages) {
+        ShowPage(shown.page);
+        shown.fill();
+        EXPECT_GT(shown.lines(), 0) << shown.page;
+        if (shown.choices) {
+            EXPECT_GT(shown.entries(), 0) << shown.page;
+        }
+    }
+    ShowPage(PAGE_EDITOR);
+
+    ReconnectTo(*other);
+    for (const Shown& shown : pages) {
+        EXPECT_EQ(shown.lines(), 0) << shown.page;
+        EXPECT_EQ(shown.entries(), 0) << shown.page;
+    }
+    EXPECT_EQ(f->m_pCntPanel->RIFCNT, 0);
+    EXPECT_EQ(f->m_pCedPanel->m_Data.RIF, 0);
+    auto* filters = dynamic_cast<wxChoice*>(f->m_pToolBar->FindControl(ID_FILTRO_CHOICE));
+    ASSERT_NE(filters, nullptr);
+    EXPECT_EQ(filters->GetCount(), 1u);
+
+    // Shown, the reminders page lists the overdue invoice of the database connected now.
+    ShowPage(PAGE_RICHIAMI);
+    wxTreeCtrl* tree = f->m_pRicPanel->GetTree();
+    wxString labels;
+    for (wxTreeItemId item = tree->GetRootItem(); item.IsOk();) {
+        labels << tree->GetItemText(item) << "\n";
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId child = tree->GetFirstChild(item, cookie);
+        item = child.IsOk() ? child : wxTreeItemId();
+    }
+    EXPECT_NE(labels.Find("Altro SA"), wxNOT_FOUND) << labels;
+    EXPECT_EQ(labels.Find("Rossi SA"), wxNOT_FOUND) << labels;
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// Another workstation changes the texts of the open invoice; the editor changes only its payment
+// term and colour mark and saves: the texts stay. Where both changed the same text, nothing is
+// saved: the user is told, keeps the changes made here and may take the stored document instead.
+// The editor's own saves never count as another workstation's.
+TEST_F(DocCommands, EditorSavesOnlyItsOwnChangesAndNeverOverAnotherWorkstation) {
+    OpenByNumber("1.1A");
+    void* other = db->Connect();
+    kobtest::Exec(other, "update DOC_001 set INFO='Da B',CONCERNE='Oggetto B' where NKOB=26");
+    answers.Clear();
+    Inside(answers, [](wxDialog* d) {
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(60);
+        Find<wxBitmapComboBox>(d, ID_PROP_STATO)->SetSelection(2);
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    ASSERT_TRUE(Editor()->m_bModified);
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);  // the properties only
+    EXPECT_FALSE(Editor()->m_bModified);
+    const std::string row =
+        "select INFO||'|'||CONCERNE||'|'||TERMINE||'|'||STATO from DOC_001 "
+        "where NKOB=26";
+    EXPECT_EQ(kobtest::Scalar(H(), row), "Da B|Oggetto B|60|2");
+    // The editor shows the document as stored.
+    auto* concerne = Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE);
+    EXPECT_EQ(concerne->GetValue(), "Oggetto B");
+    EXPECT_EQ(Find<wxTextCtrl>(Editor(), ID_KOB_INFO)->GetValue(), "Da B");
+
+    // Both change the subject.
+    concerne->SetValue("Nostro");
+    kobtest::Exec(other, "update DOC_001 set CONCERNE='Loro' where NKOB=26");
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const kobtest::SeenDialog& told = answers.Seen()[0];
+    EXPECT_TRUE(told.message.StartsWith("Impossibile salvare il documento!\n\n")) << told.message;
+    EXPECT_NE(told.message.Find(L"un'altra postazione"), wxNOT_FOUND) << told.message;
+    EXPECT_NE(told.message.Find(L"Concerne"), wxNOT_FOUND) << told.message;
+    EXPECT_NE(told.message.Find(L"Ricaricare il documento"), wxNOT_FOUND) << told.message;
+    EXPECT_EQ(told.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+    EXPECT_EQ(kobtest::Scalar(H(), row), "Da B|Loro|60|2");
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_EQ(concerne->GetValue(), "Nostro");
+    EXPECT_EQ(Editor()->m_Data.CONCERNE, "Nostro");
+
+    // Saved again and reloaded: the stored document, unmodified.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(concerne->GetValue(), "Loro");
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+
+    // Two saves in a row of this editor: the second finds its own first one, no conflict.
+    answers.Clear();
+    for (const char* text : {"Primo", "Secondo"}) {
+        concerne->SetValue(text);
+        Command(ID_SALVA);
+        EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"), text);
+    }
+    EXPECT_TRUE(answers.Seen().empty());
+    CSqlVox::Close(other);
+}
+
+// Typing into the subject and then giving a command that shows the editor's record again or reads
+// it: what was typed is taken first, stays in the field and is saved by the next save.
+TEST_F(DocCommands, CommandsTakeWhatWasTypedBeforeShowingTheDocumentAgain) {
+    const std::string customer = kobtest::Scalar(
+        H(), "insert into Clienti (CLIENTE) values ('Verdi SA') returning NCLIENTE");
+    OpenByNumber("1.1A");
+    auto* concerne = Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE);
+    struct Case {
+        int command;
+        std::function<void()> answer;  // the dialogs of the command
+    };
+    const Case cases[] = {
+        {ID_FILTRO, [] {}},
+        {ID_TIPO_DOCUMENTI, [this] { answers.PushResult(wxID_CANCEL); }},
+        {ID_TIPO_PAGAMENTI, [this] { answers.PushResult(wxID_CANCEL); }},
+        {ID_CERCA_CLIENTE,
+         [this, customer] {
+             answers.Push([customer](wxDialog* d) {
+                 auto* search = dynamic_cast<CDlgCliCerca*>(d);
+                 if (!search) return int(wxID_CANCEL);
+                 search->NCLIENTE = std::stol(customer);
+                 return 5100;
+             });
+         }},
+        {ID_DETTAGLI, [this] { answers.PushResult(wxID_CANCEL); }},
+        {ID_ANTEPRIMA, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const wxString typed = wxString::Format("Scritto prima di %d", c.command);
+        concerne->SetValue(typed);
+        answers.Clear();
+        c.answer();
+        Command(c.command);
+        kobtest::Yield();
+        EXPECT_EQ(concerne->GetValue(), typed);
+        EXPECT_EQ(Editor()->m_Data.CONCERNE, typed);
+        EXPECT_TRUE(Editor()->m_bModified);
+        for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+            if (wxDynamicCast(node->GetData(), wxPreviewFrame)) node->GetData()->Destroy();
+        }
+        Command(ID_SALVA);
+        EXPECT_EQ(kobtest::Scalar(H(), "select CONCERNE from DOC_001 where NKOB=26"),
+                  std::string(typed.utf8_str()));
+    }
+    EXPECT_EQ(kobtest::Scalar(H(), "select CLIENTE from DOC_001 where NKOB=26"), "Verdi SA");
+}
+
+// After reconnecting to a database without the open document's type, the document-types command
+// refreshes the editor: a modified document is not dropped without the unsaved-changes question,
+// and keeps its type and number while the user keeps it.
+TEST_F(DocCommands, AModifiedDocumentWhoseTypeIsGoneIsReplacedOnlyAfterTheQuestion) {
+    kobtest::ScratchDatabase otherDb("docnotype");
+    {
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(otherDb.Handle(), prompt));
+    }
+    m_pSQL = db->Connect();  // the reconnection closes it
+    OpenByNumber("1.1A");
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Non perdere");
+    ReconnectTo(otherDb);
+    ASSERT_TRUE(Editor()->m_bModified);
+
+    for (int answer : {wxID_CANCEL, wxID_NO}) {
+        SCOPED_TRACE(answer);
+        answers.Clear();
+        answers.PushResult(wxID_CANCEL);  // "Tipo documenti"
+        answers.PushResult(answer);
+        Command(ID_TIPO_DOCUMENTI);
+        kobtest::Yield();
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, kSaveQuestion);
+        if (answer == wxID_CANCEL) {
+            EXPECT_TRUE(Editor()->m_bModified);
+            EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+            EXPECT_EQ(Editor()->m_Data.RIF, 1);
+            EXPECT_EQ(Editor()->m_Data.CONCERNE, "Non perdere");
+            EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetStringSelection(), "Fattura");
+        } else {
+            EXPECT_FALSE(Editor()->m_bModified);
+            EXPECT_EQ(Editor()->m_Data.NKOB, 0);
+            EXPECT_EQ(Editor()->m_Data.CONCERNE, "");
+        }
+    }
     CSqlVox::Close(m_pSQL);
     m_pSQL = H();
 }
@@ -544,6 +875,88 @@ TEST_F(DocCommands, FailedDeleteRemovesNothingAndKeepsTheDocumentOpen) {
     EXPECT_EQ(Count(H(), "RIC_001"), 1);
     EXPECT_EQ(Editor()->m_Data.NKOB, 26);
     EXPECT_TRUE(Editor()->m_bModified);
+}
+
+TEST_F(DocCommands, DeleteOfADocumentOrSheetGoneMeanwhileIsToldNotDone) {
+    void* other = db->Connect();  // another workstation
+    OpenByNumber("1.1A");
+    // It archives the document, paid meanwhile, while the editor shows it.
+    kobtest::Exec(other, "update DOC_001 set PAGATO=true where NKOB=26");
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    const CArchiveResult archived = ArchivePaidDocuments(
+        other, 1, 0, wxDateTime(1, wxDateTime::Jan, 2024), wxDateTime(31, wxDateTime::Dec, 2024));
+    ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
+    // The delete, confirmed, tells the user the text gone.
+    auto deleteTells = [this](const wxString& gone) {
+        answers.Clear();
+        answers.PushResult(wxID_YES);
+        Command(ID_CANCELLA);
+        kobtest::Yield();
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, gone);
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    };
+    deleteTells(kDocumentGone);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where NKOB=26"), 1);
+    EXPECT_EQ(Count(H(), docseed::Table("CNT", archived.archiveRif)), 1);
+
+    // It deletes the sheet the sheet page shows.
+    ShowPage(PAGE_FOGLIO);
+    OpenByNumber("2A");
+    ASSERT_EQ(DeleteSheet(other, 42), DbWrite::Done);
+    deleteTells(kSheetGone);
+    EXPECT_EQ(Sheet()->m_Data.NKOB, 42);
+    CSqlVox::Close(other);
+}
+
+// The document another workstation deletes or archives while it is being printed: the print has
+// happened, but no mark is stored anywhere and the user is told the document is gone.
+TEST_F(DocCommands, ADocumentGoneWhileItPrintsIsToldNotMarked) {
+    void* other = db->Connect();  // another workstation
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    CArchiveResult archived;
+    struct Case {
+        const char* name;
+        const char* number;
+        long nkob;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"deleted", "1.1B", 27, [&] { EXPECT_EQ(DeleteDocument(other, 1, 27), DbWrite::Done); }},
+        {"archived", "1.1A", 26,
+         [&] {
+             kobtest::Exec(other, "update DOC_001 set PAGATO=true where NKOB=26");
+             archived = ArchivePaidDocuments(other, 1, 0, wxDateTime(1, wxDateTime::Jan, 2024),
+                                             wxDateTime(31, wxDateTime::Dec, 2024));
+             EXPECT_EQ(archived.outcome, ArchiveOutcome::Done);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenByNumber(c.number);
+        ASSERT_EQ(Editor()->m_Data.NKOB, c.nkob);
+        answers.Clear();
+        wxPrintData printData;
+        wxPageSetupDialogData setup;
+        int printed = 0;
+        EXPECT_TRUE(PrintCurrentPage(frame, Editor(), &printData, &setup,
+                                     [&](wxWindow*, wxPrintout*, const wxPrintData&) {
+                                         c.meanwhile();
+                                         ++printed;
+                                         PrintResult result;
+                                         result.ok = true;
+                                         return result;
+                                     }));
+        EXPECT_EQ(printed, 1);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, kDocumentGone);
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(Count(H(), "DOC_001 where NKOB=" + std::to_string(c.nkob)), 0);
+    }
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where NKOB=26"), 1);
+    EXPECT_EQ(Count(H(), docseed::Table("DOC", archived.archiveRif) + " where PRINTER"), 0);
+    CSqlVox::Close(other);
 }
 
 TEST_F(DocCommands, SheetDeleteRemovesItsRow) {

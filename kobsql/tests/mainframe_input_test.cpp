@@ -1,13 +1,22 @@
 // The main window with the real keyboard and mouse (input simulator): a cell being typed in the
-// editor's grid is committed when the user switches to another page. This test moves the
-// display's one pointer (resource lock "pointer").
+// editor's grid is committed when the user switches to another page; what is typed survives a
+// click on a tool that shows the document again; a value refused while saving stops the save.
+// These tests move the display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/listbook.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+#include <string>
+
 #include "dbconfig.h"
+#include "docseed.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
 #include "schemaprompt.h"
@@ -64,6 +73,17 @@ protected:
         Wait();
     }
 
+    void Click(const wxPoint& point) {
+        sim.MouseMove(point);
+        Wait(50);
+        sim.MouseClick();
+        Wait();
+    }
+    static wxPoint Centre(const wxWindow* window) {
+        const wxRect r = window->GetScreenRect();
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    }
+
     wxUIActionSimulator sim;
     wxKobSQLFrame* frame = nullptr;
     KobPanel* editor = nullptr;
@@ -111,6 +131,147 @@ TEST_F(MainFrameInput, StyleKeysActOnlyWhileACellIsEdited) {
     Wait();
     EXPECT_EQ(grid->GetFontStyle(2, 0), 4);
     EXPECT_TRUE(editor->m_bModified);
+}
+
+// The editor holds the saved invoice 26 of type 1: one line of 999999 pieces at 10.00. The
+// toolbar's filter selector offers one filter.
+class MainFrameTyping : public MainFrameInput {
+protected:
+    void SetUp() override {
+        void* h = kobtest::Db().Handle();
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+        static bool seeded = false;
+        if (!seeded) {
+            seeded = true;
+            docseed::MakeType(h, 1, 1, "Fattura");
+            kobtest::Exec(h, "insert into Filtri (RIF,NOME,RIFDEF) values (1,'Tutti',1)");
+        }
+        kobtest::Exec(h, "delete from DOC_001");
+        docseed::Doc doc = docseed::DocNo(26);
+        doc.contenuto = "0\\n0\\n0\\n999999\\n0\\n\\n0\\nViti\\n0\\n10.00\\n0\\n\\n0\\n\\n";
+        docseed::MakeDoc(h, 1, doc);
+        MainFrameInput::SetUp();
+        ASSERT_TRUE(editor->ReadDocument(1, 26));
+        Wait();
+    }
+    std::string Stored(const std::string& column) {
+        return kobtest::Scalar(kobtest::Db().Handle(),
+                               "select " + column + " from DOC_001 where NKOB=26");
+    }
+    wxTextCtrl* Field(int id) { return dynamic_cast<wxTextCtrl*>(editor->FindWindow(id)); }
+    // A point on the filter tool: it stands just before the filter selector.
+    wxPoint FilterTool() const {
+        const wxRect choice = frame->m_pToolBar->FindControl(ID_FILTRO_CHOICE)->GetScreenRect();
+        return wxPoint(choice.x - 8, choice.y + choice.height / 2);
+    }
+    wxPoint CellAt(int column) const {
+        const int h = grid->GetFontHeight();
+        return grid->ClientToScreen(
+            wxPoint(grid->ColumnLeft(column) + grid->GetColumnSize(column) / 2 - grid->GetXOffset(),
+                    ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
+    }
+    // Clicks the Save tool, found by moving the pointer along the toolbar until the toolbar
+    // reports it under the pointer.
+    void Save() {
+        if (saveTool == wxDefaultPosition) {
+            int hovered = wxID_NONE;
+            auto enter = [&hovered](wxCommandEvent& e) {
+                hovered = e.GetSelection();
+                e.Skip();
+            };
+            frame->m_pToolBar->Bind(wxEVT_TOOL_ENTER, enter);
+            const wxRect bar = frame->m_pToolBar->GetScreenRect();
+            const int y = bar.y + bar.height / 2;
+            for (int x = bar.x + 1; x < FilterTool().x && hovered != ID_SALVA; x += 3) {
+                sim.MouseMove(x, y);
+                Wait(20);
+                if (hovered == ID_SALVA) saveTool = wxPoint(x + 6, y);
+            }
+            frame->m_pToolBar->Unbind(wxEVT_TOOL_ENTER, enter);
+            ASSERT_NE(saveTool, wxDefaultPosition) << "no Save tool on the toolbar";
+        }
+        Click(saveTool);
+    }
+
+    kobtest::ModalAnswers answers;
+    wxPoint saveTool = wxDefaultPosition;
+};
+
+// The filter tool clicked while typing in "Concerne", then while typing in a cell: the tool shows
+// the document again, with what was typed; the save stores it.
+TEST_F(MainFrameTyping, AToolClickedWhileTypingKeepsWhatWasTyped) {
+    Click(Centre(Field(ID_KOB_CONCERNE)));
+    sim.Text("scritto");
+    Wait();
+    Click(FilterTool());
+    ASSERT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));  // the tool was hit
+    EXPECT_EQ(Field(ID_KOB_CONCERNE)->GetValue(), "scritto");
+    EXPECT_EQ(editor->m_Data.CONCERNE, "scritto");
+
+    Click(CellAt(2));
+    sim.Text(" inox");
+    Wait();
+    Click(FilterTool());
+    ASSERT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+    EXPECT_EQ(grid->GetValue(2, 0), "Viti inox");
+    EXPECT_EQ(Field(ID_KOB_CONCERNE)->GetValue(), "scritto");
+    EXPECT_TRUE(editor->m_bModified);
+
+    Save();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(Stored("CONCERNE"), "scritto");
+    EXPECT_NE(Stored("CONTENUTO").find("\nViti inox\n"), std::string::npos);
+}
+
+// A value refused as the Save tool takes the input (the discount, a price beyond whole cents) stops
+// the save: one message says so and why, the field shows the value put back, nothing is stored;
+// the next save stores the document as shown.
+TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
+    struct Case {
+        const char* name;
+        std::function<wxPoint()> field;
+        const char* typed;
+        const wxString refusal;
+        std::function<wxString()> shown;
+        const char* putBack;
+    };
+    const Case cases[] = {
+        {"discount", [this] { return Centre(Field(ID_KOB_SCONTO)); }, "150",
+         L"Lo sconto deve essere compreso tra 0 e 100%!",
+         [this] { return Field(ID_KOB_SCONTO)->GetValue(); }, ""},
+        {"price", [this] { return CellAt(3); }, "99999999999999",
+         L"Importo troppo grande: il valore non \u00e9 stato accettato!",
+         [this] { return grid->GetValue(3, 0); }, "10.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string subject = std::string("prima di ") + c.name;
+        Click(Centre(Field(ID_KOB_CONCERNE)));
+        Field(ID_KOB_CONCERNE)->SelectAll();
+        sim.Text(subject.c_str());
+        Wait();
+        Click(c.field());
+        sim.Text(c.typed);
+        Wait();
+        const std::string before = Stored("CONCERNE");
+        answers.Clear();
+        Save();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_FAILED + L"\n\n" + c.refusal);
+        EXPECT_EQ(Stored("CONCERNE"), before);
+        EXPECT_TRUE(editor->m_bModified);
+        EXPECT_EQ(c.shown(), c.putBack);
+
+        answers.Clear();
+        Save();
+        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_EQ(Stored("CONCERNE"), subject);
+        EXPECT_FALSE(editor->m_bModified);
+    }
+    // Neither refused value reached the row: no discount, the unit price as before.
+    EXPECT_EQ(Stored("SCONTO::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)"), "0.00|10.00");
 }
 
 }  // namespace

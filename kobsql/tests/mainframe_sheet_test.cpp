@@ -139,6 +139,34 @@ TEST_F(SheetCommands, CustomerSaveNewOpenAndDelete) {
     EXPECT_TRUE(Info()->GetValue().empty());
 }
 
+// The letter typed and not yet left: the customer commands and the preview take it before they
+// show or read the sheet, and the save stores it.
+TEST_F(SheetCommands, CommandsTakeWhatWasTypedBeforeShowingTheSheetAgain) {
+    const long key = std::stol(
+        Scalar(m_pSQL, "insert into Clienti (CLIENTE) values ('Rossi SA') returning NCLIENTE"));
+    auto* body = dynamic_cast<wxTextCtrl*>(sheet->FindWindow(6008));
+    body->SetValue("Gentili signori,");
+    answers.Push([key](wxDialog* d) {
+        auto* search = dynamic_cast<CDlgCliCerca*>(d);
+        if (!search) return int(wxID_CANCEL);
+        search->NCLIENTE = key;
+        return 5100;
+    });
+    Command(ID_CERCA_CLIENTE);
+    EXPECT_EQ("Rossi SA", sheet->m_Data.CLIENTE);
+    EXPECT_EQ("Gentili signori,", body->GetValue());
+
+    body->SetValue("Gentili signori, vi scriviamo");
+    Command(ID_ANTEPRIMA);
+    EXPECT_EQ("Gentili signori, vi scriviamo", sheet->m_Data.CONTENUTO);
+    for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        if (wxDynamicCast(node->GetData(), wxPreviewFrame)) node->GetData()->Destroy();
+    }
+
+    Command(ID_SALVA);
+    EXPECT_EQ("Gentili signori, vi scriviamo", Scalar(m_pSQL, "select CONTENUTO from Fogli"));
+}
+
 TEST_F(SheetCommands, SaveWithoutCustomerIsRefusedAndTheSheetStaysModified) {
     Info()->SetValue("senza cliente");
     answers.PushResult(wxID_OK);

@@ -7,6 +7,8 @@
 #include <wx/choice.h>
 #include <wx/cmndata.h>
 #include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/gtk/print.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -22,6 +24,7 @@
 #include "cedpanel.h"
 #include "dbconfig.h"
 #include "dblogin.h"
+#include "dbtext.h"
 #include "dlgapri.h"
 #include "dlgavviso.h"
 #include "dlgconfigprn.h"
@@ -33,15 +36,22 @@
 #include "docpanel.h"
 #include "fogpanel.h"
 #include "framerules.h"
+#include "gtkprint.h"
+#include "inkbox.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "listpanelprint.h"
 #include "magpanel.h"
+#include "magpanelprint.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "printcmd.h"
+#include "printpage.h"
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "secretstore.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -533,14 +543,31 @@ TEST_F(MainFrame, SavedDocumentListsOnlyItsTypeOrIsReplacedWhenTheTypeIsGone) {
     EXPECT_TRUE(editor->m_bModified);
     EXPECT_EQ(newDocuments, 0);
 
+    // Its type gone: a new document is queued. A modified document keeps its type and number
+    // until the user, asked about its changes, lets it go.
     Exec(m_pSQL, "delete from Documenti where RIF=14");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    frame->UpdateListDoc();
+    EXPECT_EQ(Items(EditorTypes()), (std::vector<wxString>{L"Vecchie"}));
+    EXPECT_EQ(editor->m_Data.RIF, 14);
+    EXPECT_EQ(editor->m_Data.NKOB, 3);
+    kobtest::Yield();
+    EXPECT_EQ(newDocuments, 1);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_QUESTION);
+    EXPECT_EQ(editor->m_Data.NKOB, 3);
+    EXPECT_TRUE(editor->m_bModified);
+
+    // Without changes it is dropped.
+    editor->m_bModified = false;
     frame->UpdateListDoc();
     EXPECT_EQ(EditorTypes()->GetCount(), 0u);
     EXPECT_EQ(editor->m_Data.RIF, 0);
     EXPECT_EQ(editor->m_Data.NKOB, 0);
-    EXPECT_FALSE(editor->m_bModified);
     kobtest::Yield();
-    EXPECT_EQ(newDocuments, 1);
+    EXPECT_EQ(newDocuments, 2);
+    EXPECT_EQ(answers.Seen().size(), 1u);
 }
 
 TEST_F(MainFrame, BarcodeSettingIsReadAtStartAndWrittenAtTheEnd) {
@@ -780,7 +807,7 @@ TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
     ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
     m_pSQL = Db().Connect();
     Open();
-    void* before = m_pSQL;
+    const std::string before = kobtest::Scalar(m_pSQL, "select pg_backend_pid()");
     kobtest::ModalAnswers answers;
     answers.PushResult(wxID_OK);
     Command(ID_RICONNETTI);
@@ -789,9 +816,46 @@ TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
     EXPECT_EQ(answers.Seen()[0].message,
               L"La connessione al Database SQL é stata ripristinana con successo!");
     ASSERT_NE(m_pSQL, nullptr);
-    EXPECT_NE(m_pSQL, before);
+    // A new session on the server, not the old one kept.
+    EXPECT_NE(kobtest::Scalar(m_pSQL, "select pg_backend_pid()"), before);
     EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
     EXPECT_FALSE(Closed());
+    CSqlVox::Close(m_pSQL);
+}
+
+// A payments summary still being computed when the connection is replaced is stopped on the
+// server and leaves its lists empty, without a message of its own.
+TEST_F(MainFrame, ReconnectStopsThePaymentsSummaryBeingComputed) {
+    const CDBLogin login = TestLogin();
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+    m_pSQL = Db().Connect();
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+    static const char kSleep[] = "select pg_sleep(600)";
+    summary->m_beforeCompute = [](void* conn) { CSqlVox(conn).Query(kSleep); };
+    auto sleeping = [] {
+        return kobtest::Scalar(Db().Handle(),
+                               std::string("select count(*) from pg_stat_activity where query='") +
+                                   kSleep +
+                                   "' and state='active' and datname=current_database()") != "0";
+    };
+    wxCommandEvent click(wxEVT_BUTTON, 6004);  // "Aggiorna"
+    click.SetEventObject(summary->FindWindow(6004));
+    summary->GetEventHandler()->ProcessEvent(click);
+    while (!sleeping()) kobtest::Yield();
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    Command(ID_RICONNETTI);
+    KobSecrets().Remove(login);
+    EXPECT_FALSE(summary->IsComputing());
+    EXPECT_FALSE(sleeping());
+    kobtest::Yield();  // the worker's end, if it was queued, finds nothing to fill
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(summary->Grid(list)->GetLine(), 0) << list;
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message,
+              L"La connessione al Database SQL é stata ripristinana con successo!");
     CSqlVox::Close(m_pSQL);
 }
 
@@ -1152,4 +1216,113 @@ TEST_F(MainFrame, BarcodeKeyPreparesTheEditorLineOnlyInBarcodeMode) {
     ASSERT_TRUE(grid->GetActiveCell(cell));
     EXPECT_EQ(wxPoint(1, 1), cell);
     EXPECT_TRUE(editor->m_bCodeBar);
+}
+
+// Every list the main window prints goes through the toolkit's GTK printing (the job exported to
+// PDF) with its text at its size: the header's "Pagina" in the caption font (17 of the toolkit's
+// points) and the print date in the value font (26), on pages of 0.1 mm units. This test also
+// runs on a screen scaled to 200 % (mainframe_hidpi_tests).
+TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
+    Open();
+    kobtest::TempFolder tmp;
+    const wxString today = wxDateTime::Today().Format("%d.%m.%Y");
+    for (int id : {PAGE_DOCUMENTI, PAGE_CONTI, PAGE_MAGAZZINO, PAGE_STATISTICHE, PAGE_RIEPILOGO}) {
+        SCOPED_TRACE(id);
+        wxWindow* page = nullptr;
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i)
+            if (frame->m_pListBook->GetPage(i)->GetId() == id)
+                page = frame->m_pListBook->GetPage(i);
+        ASSERT_NE(nullptr, page);
+        const std::string pdf = tmp.Path("list.pdf");
+        std::string error;
+        const PrintRunner gtk = [&](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+            error = kobtest::PrintThroughGtk(*printout, data, pdf);
+            PrintResult result;
+            result.ok = error.empty();
+            result.printData = data;
+            return result;
+        };
+        kobtest::ModalAnswers answers;
+        ASSERT_TRUE(
+            PrintCurrentPage(frame.get(), page, frame->m_pPrintData, frame->m_pPageSetupData, gtk));
+        ASSERT_EQ("", error);
+        EXPECT_TRUE(answers.Seen().empty());
+        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+        for (const auto& [text, points] : {std::pair<wxString, int>(L"Pagina", 17), {today, 26}}) {
+            SCOPED_TRACE(Utf8(text));
+            const double ems = kobtest::PdfTextEms(words, text, points);
+            EXPECT_GT(ems, 1.05);
+            EXPECT_LT(ems, 1.3);
+        }
+    }
+}
+
+// The print command puts a list where its page puts it on paper of either orientation: through
+// the printer dialog and the toolkit's print job into a PDF file, the header box of the documents
+// list (A4 landscape) and of the price list (A4 portrait) starts within half a millimetre of where
+// the same printout draws it on a bitmap of the same paper.
+TEST_F(MainFrame, ListsPrintWhereTheirPageIsOnPaperOfEitherOrientation) {
+    Open();
+    kobtest::TempFolder tmp;
+    ASSERT_TRUE(kobtest::OfferOnlyTheFilePrinter());
+    constexpr int kDpi = 150;
+    const double mmPerPx = 25.4 / kDpi;
+    struct Case {
+        int page;
+        const char* name;
+        int mmW, mmH;
+    };
+    for (const Case& c : {Case{PAGE_DOCUMENTI, "documents", 297, 210},
+                          Case{PAGE_MAGAZZINO, "warehouse", 210, 297}}) {
+        SCOPED_TRACE(c.name);
+        wxWindow* page = nullptr;
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i)
+            if (frame->m_pListBook->GetPage(i)->GetId() == c.page)
+                page = frame->m_pListBook->GetPage(i);
+        ASSERT_NE(nullptr, page);
+
+        // Where the printout draws on a bitmap of the paper.
+        std::unique_ptr<wxPrintout> printout;
+        if (c.page == PAGE_DOCUMENTI)
+            printout = std::make_unique<DocPanelPrint>(
+                L"Gestione documenti", static_cast<DocPanel*>(page), frame->m_pPageSetupData);
+        else
+            printout = std::make_unique<MagPanelPrint>(
+                L"Gestione magazzino", static_cast<MagPanel*>(page), frame->m_pPageSetupData);
+        const wxSize px = kobtest::PaperPixels(c.mmW, c.mmH, kDpi);
+        wxBitmap bitmap(px, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            kobtest::GivePaper(*printout, dc, c.mmW, c.mmH, kDpi);
+            printout->OnPreparePrinting();
+            printout->OnBeginPrinting();
+            ASSERT_TRUE(printout->OnBeginDocument(1, 1));
+            ASSERT_TRUE(printout->OnPrintPage(1));
+            printout->OnEndDocument();
+            printout->OnEndPrinting();
+            printout->SetDC(nullptr);
+        }
+        const wxImage drawn = bitmap.ConvertToImage();
+        const wxRect expected = ink::DarkBox(drawn, wxRect(drawn.GetSize()));
+        ASSERT_FALSE(expected.IsEmpty());
+
+        // Printed by the print command: its printer dialog answered, the job into a PDF file.
+        wxPrintData data;
+        ASSERT_TRUE(kobtest::SendToPdfFile(&data, tmp.Path(), c.name));
+        kobtest::ModalAnswers answers;
+        answers.Push(
+            [](wxDialog* d) { return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK; });
+        kobtest::PrintDialogPresser presser;
+        ASSERT_TRUE(PrintCurrentPage(frame.get(), page, &data, frame->m_pPageSetupData));
+        const wxImage printed =
+            kobtest::PdfPageImage(tmp.Path(std::string(c.name) + ".pdf"), 1, kDpi);
+        ASSERT_TRUE(printed.IsOk());
+        EXPECT_EQ(printed.GetWidth() > printed.GetHeight(), c.mmW > c.mmH) << "orientation";
+        const wxRect got = ink::DarkBox(printed, wxRect(printed.GetSize()));
+        ASSERT_FALSE(got.IsEmpty());
+        EXPECT_NEAR(got.x * mmPerPx, expected.x * mmPerPx, 0.5) << "left edge, mm";
+        EXPECT_NEAR(got.y * mmPerPx, expected.y * mmPerPx, 0.5) << "top edge, mm";
+    }
 }

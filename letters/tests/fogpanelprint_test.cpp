@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "fogpanel.h"
+#include "gtkprint.h"
+#include "printpage.h"
+#include "tempfolder.h"
 #include "testwx.h"
 
 namespace {
@@ -240,6 +243,29 @@ TEST_F(SheetPrint, LongWordIsCutAndUnsavedSheetShowsZeros) {
     EXPECT_NE(nullptr, Find(r, wxString(L"Riferimento N\u00b0 000000"), 1));
 }
 
+// The sheet printed through the toolkit's GTK printing (the job exported to PDF): addressee and
+// body at 28 of the toolkit's points, its header at 23 and the note at 17, on a page of 0.1 mm
+// units. This test also runs on a screen scaled to 200 % (kobsql_sheets_hidpi_tests).
+TEST_F(SheetPrint, TextPrintsAtItsSizeThroughTheGtkPrinter) {
+    panel->m_Data.CONTENUTO = "Gentile cliente,\n\nla ringraziamo.";
+    FogPanelPrint printout(L"t", panel, &setup);
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("sheet.pdf");
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    for (const auto& [text, points] : {std::pair<wxString, int>(L"Ditta Rossi SA", 28),
+                                       {L"la ringraziamo.", 28},
+                                       {L"Riferimento", 23},
+                                       {L"Cordiali saluti", 17}}) {
+        SCOPED_TRACE(text.utf8_string());
+        const double ems = kobtest::PdfTextEms(words, text, points);
+        EXPECT_GT(ems, 1.05);
+        EXPECT_LT(ems, 1.3);
+    }
+}
+
 TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
     const wxString logo = wxFileName::CreateTempFileName("koblogo") + ".png";
     wxImage black(60, 30);
@@ -274,6 +300,35 @@ TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
     const Rendered r2 = Render(without);
     EXPECT_EQ(0, DarkPixels(r2.pages[0], wxRect(125 + 1500, 185 + 100, 30, 30)));
     EXPECT_TRUE(answers.Seen().empty());
+}
+
+// A web logo (600 x 200 pixels at 72 dpi, 212 mm wide at its own size) at the origin is printed
+// smaller, in its proportions, and ends where the addressee's window begins.
+TEST_F(SheetPrint, LogoEndsWhereTheAddressBegins) {
+    kobtest::TempFolder tmp;
+    const wxString logo = kobtest::WriteWebLogo(tmp.Path("web.png"));
+    ASSERT_FALSE(logo.empty());
+    wxConfigBase::Get()->Write("/Settings/TA_BMP", logo);
+    FogPanelPrint printout(L"t", panel, &setup);
+    const Rendered r = Render(printout);
+    const wxImage& page = r.pages[0];
+    const double scale = page.GetWidth() / 2100.0;
+    wxRect blue;
+    for (int y = 0; y < page.GetHeight() / 2; ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            if (page.GetBlue(x, y) > 100 && page.GetRed(x, y) < 60)
+                blue = blue.IsEmpty() ? wxRect(x, y, 1, 1) : blue.Union(wxRect(x, y, 1, 1));
+    ASSERT_FALSE(blue.IsEmpty());
+    // From the origin (125, 185) down to the address at Y + 400: 400 high, 1200 wide.
+    EXPECT_NEAR(125 * scale, blue.x, 2);
+    EXPECT_NEAR(185 * scale, blue.y, 2);
+    EXPECT_NEAR((185 + 400) * scale, blue.GetBottom() + 1, 2);
+    EXPECT_NEAR(1200 * scale, blue.width, 3);
+    // The address is printed beside it, on white paper.
+    const SheetPrintMark* customer = Find(r, "Ditta Rossi SA", 1);
+    ASSERT_NE(nullptr, customer);
+    EXPECT_GT(DarkPixels(page, wxRect(customer->x, customer->y, 200, 30)), 50);
+    EXPECT_GT(customer->y * scale, blue.GetBottom());
 }
 
 TEST_F(SheetPrint, WithoutPageSetupThereAreNoPages) {

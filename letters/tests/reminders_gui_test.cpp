@@ -16,15 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "archive.h"
 #include "dbconfig.h"
 #include "dlgrichiami.h"
 #include "dlgrichiaminew.h"
+#include "docdelete.h"
 #include "docseed.h"
+#include "docstore.h"
+#include "gtkprint.h"
 #include "kobids.h"
 #include "printcmd.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "schemaprompt.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -239,6 +244,72 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
         L"1\u00b0 Richiamo", L"  Rossi SA N\u00b0 000001",
         L"    Fattura N\u00b0 01.000001 importo scoperto 1234.50 emessa il " + DateText(20)};
     EXPECT_EQ(Tree(), expected);
+}
+
+// Letters printed for documents another workstation deletes or archives while the question is
+// up: only the letter whose document is still there is recorded, and the user learns which
+// printed reminders were not.
+TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsTold) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    Doc(3, 30, 1, "Rossi SA");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    void* other = kobtest::Db().Connect();
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    CArchiveResult archived;
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog*) {
+        EXPECT_EQ(DeleteDocument(other, 3, 2), DbWrite::Done);
+        kobtest::Exec(other, "update DOC_003 set PAGATO=true where NKOB=3");
+        archived = ArchivePaidDocuments(other, 3, 0, wxDateTime::Today() - wxDateSpan::Days(60),
+                                        wxDateTime::Today());
+        return wxID_YES;
+    });
+    answers.PushResult(wxID_OK);
+    RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    Run(printout, {1, 2, 3});
+    ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
+    EXPECT_EQ(Count("true"), 1);
+    EXPECT_EQ(Count("NKOB=1"), 1);
+    EXPECT_EQ(kobtest::Scalar(m_pSQL,
+                              "select count(*) from " + docseed::Table("RIC", archived.archiveRif)),
+              "0");
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Fattura N\u00b0 01.000003: richiamo non registrato.\n"
+              L"Fattura N\u00b0 01.000002: richiamo non registrato.\n" +
+                  wxString(kDocumentGone));
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    CSqlVox::Close(other);
+}
+
+// A reminder letter printed through the toolkit's GTK printing (the job exported to PDF): the
+// addressee and the text at 28 of the toolkit's points, the letterhead at 23, on a page of 0.1 mm
+// units. This test also runs on a screen scaled to 200 % (kobsql_reminders_hidpi_tests).
+TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
+    Doc(1, 20, 1, "Rossi SA");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
+    wxConfigBase::Get()->Write(L"/Settings/GN_VIA", L"Via Nassa 5");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("letter.pdf");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_NO);  // not recorded
+    RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    for (const auto& [text, points] :
+         {std::pair<wxString, int>(L"Rossi SA", 28), {L"Sollecito", 28}, {L"Via Nassa 5", 23}}) {
+        SCOPED_TRACE(text.utf8_string());
+        const double ems = kobtest::PdfTextEms(words, text, points);
+        EXPECT_GT(ems, 1.05);
+        EXPECT_LT(ems, 1.3);
+    }
 }
 
 TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {

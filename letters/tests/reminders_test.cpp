@@ -6,7 +6,10 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "archivehold.h"
 #include "dbconfig.h"
 #include "docseed.h"
 #include "schemaprompt.h"
@@ -93,16 +96,22 @@ TEST_F(Reminders, BadTableNamesAreRefused) {
     EXPECT_FALSE(ListOverdueDocuments(H(), "DOC_003;drop table Clienti", "RIC_003",
                                       wxDateTime::Now(), &docs));
     EXPECT_FALSE(ListOverdueDocuments(H(), "DOC_003", "DOC_003", wxDateTime::Now(), &docs));
-    const std::vector<wxString> failed =
-        RecordReminders(H(), "RIC_3x", {{1, 1, 10}}, wxDateTime::Today());
-    EXPECT_EQ(failed.size(), 1u);
+    for (const auto& [tabella, tabric] :
+         {std::pair<const char*, const char*>{"DOC_003", "RIC_3x"}, {"RIC_003", "RIC_003"}}) {
+        const ReminderRecordResult r =
+            RecordReminders(H(), tabella, tabric, {{1, 1, 10}}, wxDateTime::Today());
+        EXPECT_EQ(r.failed.size(), 1u) << tabella;
+    }
 }
 
 TEST_F(Reminders, RecordedReminderMovesTheDocumentToTheNextLevel) {
     Doc(1, 30, 10);
     Doc(2, 30, 10);
     const wxDateTime date = wxDateTime::Today() - wxDateSpan::Days(12);
-    EXPECT_TRUE(RecordReminders(H(), "RIC_003", {{1, 1, 10}, {2, 1, 20}}, date).empty());
+    const ReminderRecordResult recorded =
+        RecordReminders(H(), "DOC_003", "RIC_003", {{1, 1, 10}, {2, 1, 20}}, date);
+    EXPECT_TRUE(recorded.failed.empty());
+    EXPECT_TRUE(recorded.gone.empty());
     EXPECT_EQ(kobtest::Scalar(H(), "select count(*) from RIC_003 where DATA='" + DaysAgo(12) + "'"),
               "2");
     std::vector<OverdueDocument> docs;
@@ -110,6 +119,41 @@ TEST_F(Reminders, RecordedReminderMovesTheDocumentToTheNextLevel) {
     ASSERT_EQ(docs.size(), 1u);  // document 2 has 8 more days
     EXPECT_EQ(docs[0].NKOB, 1);
     EXPECT_EQ(docs[0].NUMERO, 1);
+}
+
+// Printed reminders are recorded only for documents that are still there: not for one another
+// workstation deleted, nor for one an archiving run is moving (waited for); those come back as
+// gone and nothing is left behind that no document has.
+TEST_F(Reminders, PrintedRemindersAreRecordedOnlyForDocumentsThatAreThere) {
+    Doc(1, 30, 10);
+    Doc(2, 30, 10);
+    Doc(3, 30, 10, true);  // paid: the archiving run takes it
+    void* other = kobtest::Db().Connect();
+    void* watcher = kobtest::Db().Connect();
+    const std::string pid = kobtest::Scalar(H(), "select pg_backend_pid()");
+    kobtest::Exec(other, "select setval(pg_get_serial_sequence('documenti','rif'), 10)");
+    kobtest::Exec(other, "delete from DOC_003 where NKOB=2");
+
+    const wxDateTime date = wxDateTime::Today();
+    const auto [archived, recorded] = kobtest::WriteWhileArchiving(
+        other, watcher, pid, 3, date - wxDateSpan::Days(60), date, [&] {
+            return RecordReminders(H(), "DOC_003", "RIC_003", {{1, 1, 10}, {2, 1, 10}, {3, 2, 10}},
+                                   date);
+        });
+    ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
+    EXPECT_TRUE(recorded.failed.empty());
+    EXPECT_EQ(recorded.gone, (std::vector<long>{2, 3}));
+    EXPECT_EQ(kobtest::Scalar(H(), "select string_agg(NKOB||':'||NUMERO, ',') from RIC_003"),
+              "1:1");
+    EXPECT_EQ(
+        kobtest::Scalar(H(), "select count(*) from " + docseed::Table("RIC", archived.archiveRif)),
+        "0");
+    EXPECT_EQ(
+        kobtest::Scalar(H(), "select count(*) from " + docseed::Table("DOC", archived.archiveRif) +
+                                 " where NKOB=3"),
+        "1");
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(other);
 }
 
 TEST_F(Reminders, TextsRoundTripAndListByLevel) {
@@ -131,13 +175,16 @@ TEST_F(Reminders, TextsRoundTripAndListByLevel) {
     EXPECT_EQ(two.TESTO, L"Livello 2: l'importo \\n resta");
     two.TESTO = L"Nuovo";
     two.TERMINE = 999;
-    ASSERT_TRUE(UpdateReminderText(H(), two));
+    ASSERT_EQ(UpdateReminderText(H(), two), DbWrite::Done);
     ReminderText back;
     ASSERT_EQ(ReadReminderTextByRif(H(), two.RIF, &back), DbRead::Found);
     EXPECT_EQ(back.TESTO, L"Nuovo");
     EXPECT_EQ(back.TERMINE, 999);
-    ASSERT_TRUE(DeleteReminderText(H(), two.RIF));
+    ASSERT_EQ(DeleteReminderText(H(), two.RIF), DbWrite::Done);
     EXPECT_EQ(ReadReminderTextOfLevel(H(), 2, &back), DbRead::NotFound);
+    // Deleted meanwhile: neither changed nor deleted again.
+    EXPECT_EQ(UpdateReminderText(H(), two), DbWrite::Gone);
+    EXPECT_EQ(DeleteReminderText(H(), two.RIF), DbWrite::Gone);
     EXPECT_EQ(ReminderTextLine(2), L"2\u00b0 richiamo");
 }
 

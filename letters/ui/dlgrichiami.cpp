@@ -97,10 +97,15 @@ void CDlgRichiami::OnModifica(wxCommandEvent&) {
     const long item = Selected(m_pList);
     if (item == -1) return;
     ReminderText t;
-    if (ReadReminderTextByRif(m_pSQL, static_cast<long>(m_pList->GetItemData(item)), &t) !=
-        DbRead::Found) {
-        KobDbError();
-        return;
+    switch (ReadReminderTextByRif(m_pSQL, static_cast<long>(m_pList->GetItemData(item)), &t)) {
+        case DbRead::Found:
+            break;
+        case DbRead::NotFound:
+            KobError(KOB_ROW_GONE, this);
+            return;
+        case DbRead::Failed:
+            KobDbError();
+            return;
     }
     CDlgRichiamiNew dlg(this);
     dlg.NRIC = t.NRIC;
@@ -117,10 +122,7 @@ void CDlgRichiami::OnModifica(wxCommandEvent&) {
     t.NRIC = dlg.NRIC;
     t.TERMINE = dlg.TERMINE;
     t.TESTO = dlg.TESTO;
-    if (!UpdateReminderText(m_pSQL, t)) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(UpdateReminderText(m_pSQL, t), this)) return;
     m_pList->SetItemText(item, line);
     m_pList->SetItem(item, 1, wxString::Format(L"%ld", t.TERMINE));
 }
@@ -131,9 +133,8 @@ void CDlgRichiami::OnCancella(wxCommandEvent&) {
     if (wxMessageBox(L"Siete sicuri di voler cancellare questo testo di richiamo?", L"Brenvik",
                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
         return;
-    if (!DeleteReminderText(m_pSQL, static_cast<long>(m_pList->GetItemData(item)))) {
-        KobDbError();
+    if (!KobWriteDone(DeleteReminderText(m_pSQL, static_cast<long>(m_pList->GetItemData(item))),
+                      this))
         return;
-    }
     m_pList->DeleteItem(item);
 }

@@ -150,6 +150,10 @@ void FogPanel::UpdateData(bool toControls) {
     m_Data.DATA = m_pData->GetValue().GetDateOnly();
 }
 
+void FogPanel::TakeInput() {
+    if (m_bModified) UpdateData(false);
+}
+
 void FogPanel::ShowTitle() {
     if (auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow)) {
         top->SetTitle(GetDocumentName());

@@ -27,6 +27,9 @@ public:
     // true: record into the controls, without change events (the modified flag stays as it
     // was); false: the editable controls (description, date, body, notes) into the record.
     void UpdateData(bool toControls);
+    // Takes what the user typed into the record, as leaving the field would: commands that show
+    // the record again or read it call this first. Nothing when the sheet has no changes.
+    void TakeInput();
 
     // Starts an empty sheet dated today moved by /Settings/DT_DAY days (back when
     // /Settings/DT_VAR is not 0). A modified sheet is offered for saving first: Cancel, or a

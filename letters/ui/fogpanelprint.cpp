@@ -108,14 +108,17 @@ void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {
 
 void FogPanelPrint::DrawLetterhead(wxDC* dc) {
     const int X = m_nX, Y = m_nY;
-    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc),
-                    [&](const wxString& s, int x, int y) { Draw(dc, s, x, y, 1); });
+    const int ax = X + m_nTBC;
+    // The logo ends where the addressee's window and the sheet's own header begin.
+    PaintLetterhead(
+        dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc),
+        [&](const wxString& s, int x, int y) { Draw(dc, s, x, y, 1); }, nullptr, Y + 785,
+        LetterheadAddressWindow(m_set, wxPoint(ax, Y + 400)));
 
     // The sheet's own header sits between the letterhead and the addressee.
     DrawReference(dc, 1, Y + 785);
 
     const FogPanelData& d = m_pPanel->m_Data;
-    const int ax = X + m_nTBC;
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
     Draw(dc, d.DEF, ax, Y + 400, 1);
     Draw(dc, d.CLIENTE, ax, Y + 450, 1);

@@ -80,6 +80,21 @@ bool RicPanel::TakeType(long rif) {
     return true;
 }
 
+void RicPanel::ClearType() {
+    RIF = 0;
+    RIFLINK = 0;
+    TABELLA.clear();
+    DOCUMENTO.clear();
+    TABRIC.clear();
+}
+
+void RicPanel::DatabaseChanged() {
+    ClearType();
+    m_pChoice->Clear();
+    m_pTree->DeleteAllItems();
+    UpdateButton();
+}
+
 void RicPanel::UpdateTipoDoc() {
     m_pChoice->Clear();
     wxConfigBase* config = wxConfigBase::Get();
@@ -164,11 +179,7 @@ void RicPanel::OnChoiceDoc(wxCommandEvent&) {
             KobDbError();
             return;
         case DbRead::NotFound:
-            RIF = 0;
-            RIFLINK = 0;
-            TABELLA.clear();
-            DOCUMENTO.clear();
-            TABRIC.clear();
+            ClearType();
             break;
         case DbRead::Found:
             RIF = rif;

@@ -31,6 +31,9 @@ public:
     // Rebuilds the tree from the database for the chosen type; nothing without a type. A failed
     // list leaves only the root, silently.
     void UpdateList();
+    // The connection reaches another database now: empties the tree and the type choice and
+    // drops the chosen type; UpdateTipoDoc and UpdateList fill the page again.
+    void DatabaseChanged();
 
     void OnChoiceDoc(wxCommandEvent& event);
     void OnDelRic(wxCommandEvent& event);
@@ -49,6 +52,8 @@ public:
 private:
     // Takes the type rif into the members; false (members untouched) when it cannot be read.
     bool TakeType(long rif);
+    // No type chosen.
+    void ClearType();
     void UpdateButton();
 
     wxChoice* m_pChoice;

@@ -7,6 +7,7 @@
 
 #include "dbconfig.h"
 #include "letterhead.h"
+#include "msgbox.h"
 #include "reminders.h"
 #include "ricpanel.h"
 #include "utils.h"
@@ -139,10 +140,12 @@ bool RicPanelPrint::OnPrintPage(int page) {
     const int X = static_cast<int>(m_set.x), Y = static_cast<int>(m_set.y);
     auto text = [dc](const wxString& s, int x, int y) { dc->DrawText(s, x, y); };
 
-    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc), text);
+    const int ax = X + m_nTBC;
+    // The logo ends where the addressee's window and the date begin.
+    PaintLetterhead(dc, m_set, m_bmpLogo, MakeLetterheadFonts(m_set, m_nFSFIA, *dc), text, nullptr,
+                    Y + 825, LetterheadAddressWindow(m_set, wxPoint(ax, Y + 400)));
 
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
-    const int ax = X + m_nTBC;
     text(letter.DEF, ax, Y + 400);
     text(letter.CLIENTE, ax, Y + 450);
     int d = 0;
@@ -175,7 +178,17 @@ void RicPanelPrint::OnEndPrinting() {
     if (wxMessageBox(L"I richiami sono stati salvati in modo corretto?", L"Brenvik",
                      wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION) != wxYES)
         return;
-    for (const wxString& statement :
-         RecordReminders(m_pSQL, m_pPanel->TABRIC, records, m_dtRichiamo))
+    const ReminderRecordResult recorded =
+        RecordReminders(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, records, m_dtRichiamo);
+    for (const wxString& statement : recorded.failed)
         wxMessageBox(statement, L"Brenvik", wxOK | wxCENTRE);
+    // The letters went out, but their documents were deleted or archived meanwhile: one box
+    // names them all, however many there are.
+    if (!recorded.gone.empty()) {
+        wxString text;
+        for (long nkob : recorded.gone)
+            text << m_pPanel->DOCUMENTO << L" N° " << DocumentNumberText(m_pPanel->RIFLINK, nkob)
+                 << L": richiamo non registrato.\n";
+        KobWriteDone(DbWrite::Gone, nullptr, text + kDocumentGone);
+    }
 }

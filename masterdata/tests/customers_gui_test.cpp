@@ -32,6 +32,7 @@
 #include "dlgcligrp.h"
 #include "fogpanel.h"
 #include "kobpanel.h"
+#include "msgbox.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -503,7 +504,8 @@ TEST_F(Customers, GroupsOfANewCustomerStayInTheGridSorted) {
 TEST_F(Customers, GroupsOfAStoredCustomerAreWrittenAtOnce) {
     long key = Add("Verdi");
     CliGruppo colle{0, 3, 0, 0, 0.0, ""};
-    long colleRif = CliGruppoInserisci(key, colle);
+    long colleRif = 0;
+    ASSERT_EQ(CliGruppoInserisci(key, colle, &colleRif), DbWrite::Done);
     Exec(m_pSQL, "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) values (" +
                      std::to_string(key) + ",999,0,0,1)");  // its group is gone
     kobtest::ModalAnswers answers;
@@ -564,6 +566,48 @@ TEST_F(Customers, GroupsOfAStoredCustomerAreWrittenAtOnce) {
               "1,0,2");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from CliGrp where RIF=" + added), "0");
     EXPECT_EQ(GridNames(dlg.Grid()), std::vector<std::string>{"Colle"});
+}
+
+TEST_F(Customers, GroupsOfACustomerDeletedElsewhereAreNotWritten) {
+    long key = Add("Verdi");
+    CliGruppo colle{0, 3, 0, 0, 1.0, ""};
+    long colleRif = 0;
+    ASSERT_EQ(CliGruppoInserisci(key, colle, &colleRif), DbWrite::Done);
+    kobtest::ModalAnswers answers;
+    CDlgCli dlg(nullptr);
+    dlg.NCLIENTE = key;
+    std::vector<std::string> afterAdd, afterChange, afterDelete;
+    answers.Push([&](wxDialog* d) {
+        OVGrid* grid = Ctrl<OVGrid>(d, 6011);
+        // Another workstation deletes the customer, with its groups, while the dialog is open.
+        void* other = Db().Connect();
+        EXPECT_EQ(ClienteElimina(key, other), CliElimina::Ok);
+        CSqlVox::Close(other);
+        Steps(d, {Press(d, 6012), [&, grid] { afterAdd = GridNames(grid); },
+                  [grid] { grid->SelectLine(0); }, Press(d, 6013),
+                  [&, grid] { afterChange = GridNames(grid); }, Press(d, 6014),
+                  [&, grid] { afterDelete = GridNames(grid); }, Press(d, 5101)});
+        return wxID_NONE;
+    });
+    answers.Push(GroupAnswer("Viti", 0, 1, "4"));
+    answers.PushResult(wxID_OK);  // error
+    answers.Push(GroupAnswer(nullptr, 1, 1, "9"));
+    answers.PushResult(wxID_OK);  // error
+    answers.PushResult(wxID_YES);
+    answers.PushResult(wxID_OK);  // error
+    EXPECT_EQ(dlg.ShowModal(), 5101);
+
+    const std::vector<std::string> shown{"Colle"};
+    EXPECT_EQ(afterAdd, shown);
+    EXPECT_EQ(afterChange, shown);
+    EXPECT_EQ(afterDelete, shown);
+    ASSERT_EQ(answers.Seen().size(), 7u);
+    for (size_t i : {2u, 4u, 6u}) {
+        EXPECT_EQ(answers.Seen()[i].message, KOB_ROW_GONE) << i;
+        EXPECT_TRUE(answers.Seen()[i].style & wxICON_ERROR) << i;
+    }
+    EXPECT_EQ(Count("CliGrp"), "0");
+    EXPECT_EQ(GridNames(dlg.Grid()), shown);
 }
 
 TEST_F(Customers, GroupDialogRefusesWithoutGroup) {
@@ -804,6 +848,54 @@ TEST_F(Customers, ModifyRewritesTheCustomerAndTheDocument) {
     EXPECT_EQ(modify("", "", 2), U("Il campo cliente non può essere vuoto!"));
     ASSERT_EQ(ClienteLeggi(key, stored), CliEsito::Ok);
     EXPECT_EQ(stored.CLIENTE, "Bianchi & Figli");
+}
+
+TEST_F(Customers, ACustomerDeletedElsewhereIsNeitherModifiedNorDeleted) {
+    const long key = Add("Bianchi");
+    editor->m_Data.NCLIENTE = key;
+    editor->m_Data.CLIENTE = "Bianchi";
+    editor->m_bModified = false;
+    auto gone = [](const kobtest::ModalAnswers& answers, size_t at) {
+        ASSERT_EQ(answers.Seen().size(), at + 1);
+        EXPECT_EQ(answers.Seen()[at].message, KOB_ROW_GONE);
+        EXPECT_TRUE(answers.Seen()[at].style & wxICON_ERROR);
+    };
+    {
+        // Another workstation deletes the customer while its dialog is open.
+        kobtest::ModalAnswers answers;
+        answers.Push([key](wxDialog* d) {
+            void* other = Db().Connect();
+            Exec(other, "delete from Clienti where NCLIENTE=" + std::to_string(key));
+            CSqlVox::Close(other);
+            Type(d, 6000, "Bianchi & Figli");
+            Steps(d, {Press(d, 5100)});
+            return wxID_NONE;
+        });
+        answers.PushResult(wxID_OK);
+        kobcli::ModificaCliente(frame, editor);
+        gone(answers, 1);
+    }
+    EXPECT_EQ(Count("Clienti"), "0");
+    EXPECT_EQ(editor->m_Data.CLIENTE, "Bianchi");
+    EXPECT_FALSE(editor->m_bModified);
+    {
+        // Gone before the command: told at once, without the dialog.
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        kobcli::ModificaCliente(frame, editor);
+        gone(answers, 0);
+    }
+    {
+        // Deleting it: told after the question; the document keeps its customer.
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_YES);
+        answers.PushResult(wxID_OK);
+        kobcli::CancellaCliente(frame, editor);
+        gone(answers, 1);
+    }
+    EXPECT_EQ(editor->m_Data.NCLIENTE, key);
+    EXPECT_EQ(editor->m_Data.CLIENTE, "Bianchi");
+    EXPECT_FALSE(editor->m_bModified);
 }
 
 TEST_F(Customers, DeleteAfterTheQuestion) {

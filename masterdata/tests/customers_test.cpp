@@ -100,7 +100,7 @@ TEST_F(Customers, InsertReadUpdateKeepEveryValueUnchanged) {
     c.INFPVR = false;
     c.INFPER = 1;
     c.NIVA = "";
-    ASSERT_TRUE(ClienteAggiorna(c, h));
+    ASSERT_EQ(ClienteAggiorna(c, h), DbWrite::Done);
     ASSERT_EQ(ClienteLeggi(key, back, h), CliEsito::Ok);
     EXPECT_EQ(back, c);
 
@@ -315,11 +315,12 @@ TEST_F(Customers, MarginGroupsKeepZeroMarginsAndSkipDeletedGroups) {
     CliGruppo g = rows[1];
     g.MARGINE = 7;
     g.SELCAL = 1;
-    ASSERT_TRUE(CliGruppoAggiorna(g, h));
-    ASSERT_TRUE(CliGruppoElimina(rows[2].RIF, h));
+    ASSERT_EQ(CliGruppoAggiorna(g, h), DbWrite::Done);
+    ASSERT_EQ(CliGruppoElimina(rows[2].RIF, h), DbWrite::Done);
     long bulloni = Group("Bulloni");
     CliGruppo added{0, bulloni, 0, 1, 2.0, ""};
-    long rif = CliGruppoInserisci(key, added, h);
+    long rif = 0;
+    ASSERT_EQ(CliGruppoInserisci(key, added, &rif, h), DbWrite::Done);
     ASSERT_GT(rif, 0);
     Exec(h, "delete from Gruppi where RIF=" + std::to_string(viti));
     ASSERT_TRUE(CliGruppiLeggi(key, rows, h));

@@ -102,7 +102,7 @@ TEST_F(DocTypes, VatRateIsWrittenWithAPointUnderAnyLocale) {
     d.IVA = 7.75;
     long rif = CreateDocType(d, h);
     d.IVA = 2.5;
-    bool updated = rif > 0 && UpdateDocType(rif, d, h);
+    bool updated = rif > 0 && UpdateDocType(rif, d, h) == DbWrite::Done;
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_GT(rif, 0);
     ASSERT_TRUE(updated);
@@ -206,7 +206,7 @@ TEST_F(DocTypes, EditKeepsLayoutLinkTablesAndFilter) {
     e.FORMATO = 0;  // ignored: the layout is fixed at creation
     e.RIFCNT = 0;
     e.RIFTIP = 2;
-    ASSERT_TRUE(UpdateDocType(rif, e, h));
+    ASSERT_EQ(UpdateDocType(rif, e, h), DbWrite::Done);
     DocTypeData back;
     ASSERT_TRUE(ReadDocType(rif, back, h));
     e.FORMATO = d.FORMATO;
@@ -358,11 +358,11 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
     // Clearing takes archived members out too; deleting leaves the types to be cleared.
     ASSERT_TRUE(ClearDocFilterMembers(f1, h));
     EXPECT_EQ(Field("FILTRO", t[3]), "0");
-    ASSERT_TRUE(UpdateDocFilter(f2, wxT("Fornitori esteri"), t[2], h));
+    ASSERT_EQ(UpdateDocFilter(f2, wxT("Fornitori esteri"), t[2], h), DbWrite::Done);
     ASSERT_TRUE(ReadDocFilter(f2, nome, rifdef, h));
     EXPECT_EQ(nome, wxT("Fornitori esteri"));
     EXPECT_EQ(rifdef, t[2]);
-    ASSERT_TRUE(DeleteDocFilter(f2, h));
+    ASSERT_EQ(DeleteDocFilter(f2, h), DbWrite::Done);
     EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f2)), "0");
     EXPECT_EQ(Field("FILTRO", t[0]), std::to_string(f2));
     ASSERT_TRUE(ClearDocFilterMembers(f2, h));
@@ -375,7 +375,7 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
 
     // A name longer than its column is refused by the server.
     EXPECT_EQ(InsertDocFilter(wxString('x', 21), 0, h), 0);
-    EXPECT_FALSE(UpdateDocFilter(f1, wxString('x', 21), 0, h));
+    EXPECT_EQ(UpdateDocFilter(f1, wxString('x', 21), 0, h), DbWrite::Failed);
 }
 
 // A filter's change, creation and deletion are all or nothing: a failure injected in a later step

@@ -23,6 +23,7 @@
 #include "dlgcntnew.h"
 #include "dlgpag.h"
 #include "dlgpagnew.h"
+#include "msgbox.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -800,6 +801,38 @@ TEST_F(PaymentTermDialogs, DeleteAsksFirstAndLeavesTheDefaultSetting) {
     });
     EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_PAG", -1),
               std::stol(Scalar(m_pSQL, "select RIF from TipoPag")));
+}
+
+TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
+    const long rif = Term(L"Netto 30 giorni", 30);
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+        Select(list, 0);
+        // Another workstation deletes the term while its dialog is open.
+        answers.Push([rif](wxDialog* t) {
+            auto* props = dynamic_cast<CDlgPagNew*>(t);
+            if (!props) return static_cast<int>(wxID_CANCEL);
+            void* other = kobtest::Db().Connect();
+            Exec(other, "delete from TipoPag where RIF=" + std::to_string(rif));
+            CSqlVox::Close(other);
+            props->DICITURA = L"Netto 60 giorni";
+            props->TERMINE = 60;
+            return static_cast<int>(wxID_OK);
+        });
+        answers.PushResult(wxID_OK);
+        Press(d, 6001);
+        answers.PushResult(wxID_YES);
+        answers.PushResult(wxID_OK);
+        Press(d, 6002);
+        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30 giorni"}));
+        EXPECT_EQ(Column1(list), (std::vector<wxString>{"30"}));
+    });
+    ASSERT_EQ(answers.Seen().size(), 5u);
+    for (size_t i : {2u, 4u}) {
+        EXPECT_EQ(answers.Seen()[i].message, KOB_ROW_GONE) << i;
+        EXPECT_TRUE(answers.Seen()[i].style & wxICON_ERROR) << i;
+    }
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "0");
 }
 
 TEST_F(PaymentTermDialogs, ActivationTogglesTheDefaultTerm) {

@@ -3,12 +3,16 @@
 // a document type names is never deleted, and the account checks refuse what they must.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "conti.h"
+#include "customers.h"
 #include "dbconfig.h"
+#include "docfilters.h"
 #include "docstore.h"
+#include "doctypes.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -84,7 +88,7 @@ TEST_F(MasterData, AccountIsWrittenAndReadBackUnchanged) {
     d.NBMP = 3;
     d.VALUTA = 1;
     d.LOCALITA = wxString::FromUTF8("8000 Zürich 'centro'");
-    ASSERT_TRUE(UpdateConto(rif, d));
+    ASSERT_EQ(UpdateConto(rif, d), DbWrite::Done);
     ASSERT_TRUE(ReadConto(rif, back));
     EXPECT_TRUE(back == d);
 
@@ -233,15 +237,127 @@ TEST_F(MasterData, PaymentTermsAreWrittenReadAndDeleted) {
     ASSERT_TRUE(ReadTipoPag(a, text, days));
     EXPECT_EQ(text, odd);
     EXPECT_EQ(days, 30);
-    ASSERT_TRUE(UpdateTipoPag(a, L"Netto 60", 60));
+    ASSERT_EQ(UpdateTipoPag(a, L"Netto 60", 60), DbWrite::Done);
     ASSERT_TRUE(ReadTipoPag(a, text, days));
     EXPECT_EQ(text, L"Netto 60");
     EXPECT_EQ(days, 60);
 
-    ASSERT_TRUE(DeleteTipoPag(b));
+    ASSERT_EQ(DeleteTipoPag(b), DbWrite::Done);
     EXPECT_FALSE(ReadTipoPag(b, text, days));
     EXPECT_EQ(text, L"Netto 60");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "2");
 }
 
 }  // namespace
+
+// Another workstation deleted the row while this one had it on screen: changing or deleting it
+// touches no row, which is a failure (Gone), and nothing is written back. The rows that are
+// there are changed and deleted as usual.
+TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
+    auto customer = [] {
+        ClienteData c;
+        c.CLIENTE = L"Rossi";
+        return ClienteInserisci(c);
+    };
+    auto done = [](bool ok, bool gone) {
+        return ok ? DbWrite::Done : gone ? DbWrite::Gone : DbWrite::Failed;
+    };
+    struct Writer {
+        const char* what;
+        const char* row;  // the table and the key column
+        std::function<long()> make;
+        std::function<DbWrite(long)> change;
+        std::function<DbWrite(long)> remove;
+    };
+    const Writer writers[] = {
+        {"customer", "Clienti where NCLIENTE=", customer,
+         [](long key) {
+             ClienteData c;
+             c.NCLIENTE = key;
+             c.CLIENTE = L"Bianchi";
+             return ClienteAggiorna(c);
+         },
+         [&](long key) {
+             const CliElimina r = ClienteElimina(key);
+             return done(r == CliElimina::Ok, r == CliElimina::NonTrovato);
+         }},
+        {"margin group", "CliGrp where RIF=",
+         [&] {
+             CliGruppo g;
+             g.NGRUPPO = 1;
+             long rif = 0;
+             EXPECT_EQ(CliGruppoInserisci(customer(), g, &rif), DbWrite::Done);
+             return rif;
+         },
+         [](long rif) {
+             CliGruppo g;
+             g.RIF = rif;
+             g.NGRUPPO = 2;
+             return CliGruppoAggiorna(g);
+         },
+         [](long rif) { return CliGruppoElimina(rif); }},
+        {"payment term", "TipoPag where RIF=", [] { return InsertTipoPag(L"Netto 30", 30); },
+         [](long rif) { return UpdateTipoPag(rif, L"Netto 60", 60); },
+         [](long rif) { return DeleteTipoPag(rif); }},
+        {"account", "Conti where RIF=", [] { return InsertConto(Account(L"Posta", 0, "", "")); },
+         [](long rif) { return UpdateConto(rif, Account(L"Banca", 0, "", "")); },
+         [&](long rif) {
+             const ContoUso r = DeleteConto(rif);
+             return done(r == ContoUso::Libero, r == ContoUso::Sparito);
+         }},
+        {"document type", "Documenti where RIF=",
+         [] {
+             DocTypeData d;
+             d.DICITURA = L"Fatture";
+             d.DOCUMENTO = L"Fattura";
+             return CreateDocType(d);
+         },
+         [](long rif) {
+             DocTypeData d;
+             d.DICITURA = L"Note";
+             d.DOCUMENTO = L"Nota";
+             return UpdateDocType(rif, d);
+         },
+         [&](long rif) {
+             const DocTypeDelete r = DeleteDocType(rif);
+             return done(r == DocTypeDelete::Deleted, r == DocTypeDelete::NotFound);
+         }},
+        {"filter", "Filtri where RIF=", [] { return InsertDocFilter(L"Vendite", 0); },
+         [&](long rif) {
+             const DocFilterStep r = ChangeDocFilter(rif, L"Acquisti", 0, wxArrayLong());
+             return done(r == DocFilterStep::None, r == DocFilterStep::Gone);
+         },
+         [&](long rif) {
+             const DocFilterStep r = RemoveDocFilter(rif);
+             return done(r == DocFilterStep::None, r == DocFilterStep::Gone);
+         }},
+    };
+    void* other = kobtest::Db().Connect();
+    auto rows = [](const char* row, long key) {
+        return Scalar(m_pSQL, std::string("select count(*) from ") + row + std::to_string(key));
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        const long kept = w.make(), gone = w.make();
+        ASSERT_GT(kept, 0);
+        ASSERT_GT(gone, 0);
+        Exec(other, std::string("delete from ") + w.row + std::to_string(gone));
+        EXPECT_EQ(w.change(gone), DbWrite::Gone);
+        EXPECT_EQ(w.remove(gone), DbWrite::Gone);
+        EXPECT_EQ(rows(w.row, gone), "0");
+        EXPECT_EQ(w.change(kept), DbWrite::Done);
+        EXPECT_EQ(w.remove(kept), DbWrite::Done);
+        EXPECT_EQ(rows(w.row, kept), "0");
+    }
+    // No margin group is added to a customer deleted meanwhile.
+    const long key = customer();
+    Exec(other, "delete from Clienti where NCLIENTE=" + std::to_string(key));
+    CliGruppo g;
+    g.NGRUPPO = 1;
+    long rif = -1;
+    EXPECT_EQ(CliGruppoInserisci(key, g, &rif), DbWrite::Gone);
+    EXPECT_EQ(rif, 0);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from CliGrp where NCLIENTE=" + std::to_string(key)),
+              "0");
+    CSqlVox::Close(other);
+}

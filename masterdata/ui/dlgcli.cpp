@@ -484,15 +484,12 @@ void CDlgCli::OnNuovo(wxCommandEvent&) {
     g.SELCAL = dlg.SELCAL;
     g.CALCOLO = dlg.CALCOLO;
     g.MARGINE = dlg.MARGINE;
+    // A stored customer's groups are written at once; the grid shows only what was stored.
+    long rif = 0;
+    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoInserisci(NCLIENTE, g, &rif), this)) return;
     int line = m_grid->InsertLine(m_grid->GetPosOrder(0, name, 0));
     SetLine(line, name, g);
-    if (NCLIENTE != 0) {
-        long rif = CliGruppoInserisci(NCLIENTE, g);
-        if (rif == 0)
-            KobDbError();
-        else
-            m_grid->SetLineParam(line, rif);
-    }
+    if (rif != 0) m_grid->SetLineParam(line, rif);
 }
 
 void CDlgCli::OnModifica(wxCommandEvent&) {
@@ -518,15 +515,15 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
     g.SELCAL = dlg.SELCAL;
     g.CALCOLO = dlg.CALCOLO;
     g.MARGINE = dlg.MARGINE;
+    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoAggiorna(g), this)) return;
     SetLine(line, name, g);
-    if (NCLIENTE != 0 && !CliGruppoAggiorna(g)) KobDbError();
 }
 
 void CDlgCli::OnCancella(wxCommandEvent&) {
     int line = m_grid->GetSelectLine();
     if (line < 0) return;
     if (!KobAsk("Siete sicuri di voler cancellare questo gruppo di sconto?", this)) return;
-    if (NCLIENTE != 0 && !CliGruppoElimina(m_grid->GetLineParam(line))) KobDbError();
+    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoElimina(m_grid->GetLineParam(line)), this)) return;
     m_grid->DeleteLine(line);
 }
 

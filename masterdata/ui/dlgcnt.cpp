@@ -82,11 +82,9 @@ void CDlgConti::OnModifica(wxCommandEvent&) {
     PlaceBelowList(this, &dlg);
     if (dlg.ShowModal() == wxID_OK) {
         if (ListTextAccepted(m_list, dlg.CONTO, item)) {
-            if (UpdateConto(rif, dlg)) {
+            if (KobWriteDone(UpdateConto(rif, dlg), this)) {
                 m_list->SetItemText(item, dlg.CONTO);
                 m_list->SetItemImage(item, static_cast<int>(dlg.NBMP));
-            } else {
-                KobDbError();
             }
         } else {
             KobError(kNameRefused, this);
@@ -108,6 +106,9 @@ void CDlgConti::OnCancella(wxCommandEvent&) {
             break;
         case ContoUso::Ignoto:
             KobDbError();
+            break;
+        case ContoUso::Sparito:
+            KobError(KOB_ROW_GONE, this);
             break;
     }
 }

@@ -162,10 +162,7 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
     }
     DocTypeData edited = FromDialog(dlg);
     edited.ARCHIVIO = DocTypeArchivioAfterEdit(stored.ARCHIVIO, dlg.ARCHIVIATO != 0);
-    if (!UpdateDocType(rif, edited)) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(UpdateDocType(rif, edited), this)) return;
     m_pList->SetItem(item, 0, dlg.DICITURA);
     m_pList->SetItem(item, 1, dlg.DOCUMENTO);
     // An archived type cannot stay the default.
@@ -184,6 +181,7 @@ void CDlgDoc::OnCancella(wxCommandEvent&) {
             m_pList->DeleteItem(item);
             break;
         case DocTypeDelete::NotFound:
+            KobError(KOB_ROW_GONE, this);
             break;
         case DocTypeDelete::Failed:
             KobDbError();

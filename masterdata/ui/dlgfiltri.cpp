@@ -104,6 +104,9 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
         case DocFilterStep::Set:
             KobError(kSecondPhase);
             break;
+        case DocFilterStep::Gone:
+            KobError(KOB_ROW_GONE);
+            break;
     }
 }
 
@@ -118,6 +121,9 @@ void CDlgFiltri::OnCancella(wxCommandEvent&) {
             break;
         case DocFilterStep::Clear:
             KobError(kClearFailed);
+            break;
+        case DocFilterStep::Gone:
+            KobError(KOB_ROW_GONE);
             break;
         default:
             KobDbError();

@@ -84,10 +84,7 @@ void CDlgPag::OnModifica(wxCommandEvent&) {
         KobError(kNameRefused, this);
         return;
     }
-    if (!UpdateTipoPag(rif, dlg.DICITURA, dlg.TERMINE)) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(UpdateTipoPag(rif, dlg.DICITURA, dlg.TERMINE), this)) return;
     m_list->SetItemText(item, dlg.DICITURA);
     m_list->SetItem(item, 1, wxString::Format("%ld", dlg.TERMINE));
 }
@@ -96,10 +93,8 @@ void CDlgPag::OnCancella(wxCommandEvent&) {
     long item = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (item < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questo tipo di pagamento?", this)) return;
-    if (DeleteTipoPag(static_cast<long>(m_list->GetItemData(item))))
+    if (KobWriteDone(DeleteTipoPag(static_cast<long>(m_list->GetItemData(item))), this))
         m_list->DeleteItem(item);
-    else
-        KobDbError();
 }
 
 void CDlgPag::OnActivated(wxListEvent& event) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bankfiles_fixture.h"
-#include "dialogsteps.h"
 #include "camt054.h"
+#include "dialogsteps.h"
 #include "dlgpagregnew.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -148,6 +148,43 @@ TEST_F(PagReg, NuovoProposesTheOpenAmountAndKeepsTheDocumentInStep) {
         EXPECT_EQ(wxString::FromCDouble(dlg.ACCONTO, 2) + (dlg.PAGATO ? " true" : " false"),
                   c.after);
         EXPECT_TRUE(dlg.Loaded());
+    }
+}
+
+// Registrations whose sum lies beyond the bound of amounts (stored by hand or by an older
+// version) leave no amount to propose: nothing is proposed, never a wrapped sum.
+TEST_F(PagReg, NuovoProposesNothingWhenTheOpenAmountIsBeyondTheBound) {
+    struct Case {
+        const char* name;
+        const char* amount;  // of each of two credits on a document of 100.00
+        double proposed;
+        bool proposedTmov;
+    };
+    const Case cases[] = {
+        {"within the bound", "4999999999999.99", -9999999999899.98, true},
+        {"each at the bound", "9999999999999.99", 0.0, true},
+        {"each near what 64 bits of cents hold", "50000000000000000", 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        bankfix::Insert(bankfix::Doc());
+        for (int i = 0; i < 2; ++i)
+            Exec(std::string("insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) "
+                             "values (1,1,'2024-03-06','r',0,") +
+                 c.amount + ",false)");
+        kobtest::ModalAnswers answers;
+        CDlgPagReg dlg(nullptr);
+        dlg.RIF = 1;
+        dlg.NKOB = 1;
+        Queue(answers, [](wxDialog* d) { return std::vector<Step>{Press(d, 6000)}; });
+        answers.Push(Entry(
+            [&](CDlgPagRegNew* e) {
+                EXPECT_EQ(e->IMPORTO, c.proposed);
+                EXPECT_EQ(e->TMOV, c.proposedTmov);
+            },
+            nullptr, 5101));
+        EXPECT_EQ(dlg.ShowModal(), 5101);
     }
 }
 

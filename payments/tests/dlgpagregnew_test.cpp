@@ -140,6 +140,8 @@ TEST_F(PagRegNew, ConfermaRefusesNoAmountOrNoAccountAndBadNumbersComeBackEmpty) 
         {0, 20.0, "CHE123456789", 5101},      // no account
         {10, 20.0, "CHE-123.456.789", 5100},  // formatted number: comes back empty
         {10, 20.0, "CHE12345", 5100},
+        {10, 9999999999999.99, "CHE12345", 5100},       // the largest amount
+        {10, 99999999999999.99, "CHE123456789", 5101},  // a double no longer holds its cents
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -157,7 +159,13 @@ TEST_F(PagRegNew, ConfermaRefusesNoAmountOrNoAccountAndBadNumbersComeBackEmpty) 
         EXPECT_EQ(dlg.ShowModal(), c.result);
         if (c.result == 5100) {
             EXPECT_EQ(dlg.NIVA, "");
+            EXPECT_EQ(dlg.IMPORTO, c.amount);
         }
+        // Beyond the bound the amount is refused with the warning, never booked as another one.
+        const bool warned = answers.Seen().size() > 1 &&
+                            answers.Seen()[1].message ==
+                                L"Importo troppo grande: il valore non \u00e9 stato accettato!";
+        EXPECT_EQ(warned, c.amount > 1e13);
     }
 }
 

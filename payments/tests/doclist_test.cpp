@@ -194,6 +194,9 @@ TEST(ListFiles, CentsOfTexts) {
     EXPECT_EQ(CentsOfText("0.29"), 29);  // 28.999... as a double
     EXPECT_EQ(CentsOfText(""), 0);
     EXPECT_EQ(CentsOfText("abc"), 0);
+    // Beyond the bound of amounts a double no longer holds the last cent; the text does.
+    EXPECT_EQ(CentsOfText("99999999999999.99"), 9999999999999999LL);
+    EXPECT_EQ(CentsOfText("-9999999999999999.99"), -999999999999999999LL);
     EXPECT_EQ(TextOfCents(-5), "-0.05");
     EXPECT_EQ(TextOfCents(-12345), "-123.45");
     EXPECT_EQ(TextOfCents(0), "0.00");

@@ -302,6 +302,65 @@ TEST_F(ListPages, AccountsPageRegistrationsAndBalance) {
     wxRemoveFile(path);
 }
 
+// Totals of two amounts each accepted where it was typed: exact up to the bound of amounts, and
+// beyond it shown as too large on both pages, as the list is read and as it is summed again from
+// its lines, never wrapped. Type 3 (not offered) and the QR account (not offered) hold them.
+TEST_F(ListPages, TotalsBeyondTheBoundShowAsTooLargeNeverWrapped) {
+    struct Case {
+        const char* name;
+        const char* amounts[2];
+        const char* total;
+    };
+    const Case cases[] = {
+        {"at the bound", {"9999999999999.98", "0.01"}, "9999999999999.99"},
+        {"past the bound", {"9999999999999.99", "9999999999999.99"}, "Troppo grande"},
+        {"past what 64 bits of cents hold",
+         {"50000000000000000", "50000000000000000"},
+         "Troppo grande"},
+    };
+    const std::string today = wxDateTime::Today().FormatISODate().ToStdString();
+    auto* docs = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    auto* cnts = new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(m_pSQL, "delete from DOC_003");
+        Exec(m_pSQL, "delete from CNT_003");
+        for (int i = 0; i < 2; ++i) {
+            Exec(m_pSQL,
+                 "insert into DOC_003 (NKOB,NCLIENTE,DATA,CLIENTE,TOTALE,ACCONTO,PAGATO,TERMINE,"
+                 "VALUTA) values (" +
+                     std::to_string(i + 1) + ",5,'" + today + "','Rossi SA'," + c.amounts[i] +
+                     ",0,false,0,0)");
+            Exec(m_pSQL,
+                 "insert into CNT_003 (RIF,DATA,RIFCNT,NKOB,NCLIENTE,OPERAZIONE,VALUTA,TMOV,NSIVA,"
+                 "IVA,IMPORTO) values (" +
+                     std::to_string(i + 1) + ",'" + today + "',3," + std::to_string(i + 1) +
+                     ",5,'Incasso',0,false,true,0," + c.amounts[i] + ")");
+        }
+        docs->RIF = docs->RIFLINK = 3;
+        docs->TABELLA = "DOC_003";
+        docs->VALUTA = 0;
+        docs->UpdateList();
+        ASSERT_EQ(Ctrl<OVGrid>(docs, 6012)->GetLine(), 2);
+        EXPECT_EQ(Ctrl<CTextLabel>(docs, 6013)->GetLabel(), c.total);
+        EXPECT_EQ(Ctrl<CTextLabel>(docs, 6014)->GetLabel(), "0.00");
+        docs->Totali();
+        EXPECT_EQ(Ctrl<CTextLabel>(docs, 6013)->GetLabel(), c.total);
+
+        cnts->RIFCNT = 3;
+        cnts->VALUTA = 0;
+        cnts->UpdateList();
+        ASSERT_EQ(Ctrl<OVGrid>(cnts, 6009)->GetLine(), 2);
+        // Totale Avere and Totale Saldo.
+        EXPECT_EQ(Ctrl<CTextLabel>(cnts, 6014)->GetLabel(), wxString(c.total) + " ");
+        EXPECT_EQ(Ctrl<CTextLabel>(cnts, 6015)->GetLabel(), wxString(c.total) + " ");
+        cnts->Totali();
+        EXPECT_EQ(Ctrl<CTextLabel>(cnts, 6015)->GetLabel(), wxString(c.total) + " ");
+    }
+    Exec(m_pSQL, "delete from DOC_003");
+    Exec(m_pSQL, "delete from CNT_003");
+}
+
 // Prepares the printout as the printing system does and draws every page on an A4 landscape
 // bitmap; returns the pages drawn (each OnPrintPage expected to succeed).
 const int PAGE_W = 1169, PAGE_H = 827;  // A4 landscape at 100 dpi

@@ -731,6 +731,41 @@ TEST_F(PainTest, The2019VersionRefusesACreditorWithoutTown) {
     }
 }
 
+// The same holds for the debit account: without a town the 2019 version writes no file, with its
+// own message; the 2009 version, which writes no debtor address, takes the order.
+TEST_F(PainTest, The2019VersionRefusesADebitAccountWithoutTown) {
+    for (const char* place : {"", "6900", "CH-6900"}) {
+        SCOPED_TRACE(place);
+        bankfix::Exec(std::string("update Conti set VIA='Via Nassa 3', LOCALITA='") + place +
+                      "' where RIF=1");
+        const std::string file = m_dir.Path("debtor.xml");
+        wxMemoryConfig settings;
+        settings.Write(kPainOrderSetting, 3L);
+        PainWriteResult r = WritePain001(
+            h(), Order({Iban(26, "1.00"), QrRef(27)}, 3, PainVersion::V09), file, &settings, kNow);
+        EXPECT_EQ(r.status, PainWriteResult::NoDebtorAddress) << r.message;
+        EXPECT_EQ(r.message,
+                  L"Manca la localit\u00e0 del titolare del conto di addebito: la banca "
+                  L"rifiuterebbe i pagamenti!");
+        EXPECT_FALSE(Exists(file));
+        EXPECT_EQ(settings.ReadLong(kPainOrderSetting, 0), 3);
+
+        r = WritePain001(h(), Order({Iban(26, "1.00"), QrRef(27)}, 3, PainVersion::V03), file,
+                         nullptr, kNow);
+        ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+        EXPECT_TRUE(ValidatesAgainstSchema(file, PainVersion::V03));
+        unlink(file.c_str());
+    }
+    bankfix::Exec("update Conti set VIA='', LOCALITA='Lugano' where RIF=1");
+    const std::string file = m_dir.Path("town.xml");
+    PainWriteResult r;
+    auto doc = WriteAndParse(Order({Iban(26, "1.00"), QrRef(27)}, 3, PainVersion::V09), file, &r);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    EXPECT_TRUE(ValidatesAgainstSchema(file, PainVersion::V09));
+    EXPECT_EQ(ChildNames(At(doc->GetRoot(), {"CstmrCdtTrfInitn", "PmtInf", "Dbtr", "PstlAdr"})),
+              (std::vector<std::string>{"TwnNm", "Ctry"}));
+}
+
 TEST_F(PainTest, AFailedQueryOfTheAccountIsReported) {
     // A database without the schema: the account's select fails.
     kobtest::ScratchDatabase scratch("painfail");

@@ -19,10 +19,12 @@
 #include <string>
 
 #include "dbconfig.h"
+#include "gtkprint.h"
 #include "ovgrid.h"
 #include "riepanelprint.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 
@@ -296,6 +298,111 @@ TEST_F(RiePage, PrintoutPagesOfTheThreeLists) {
         EXPECT_EQ(printout.m_nWidth, 2970);
         EXPECT_EQ(Render(printout, false), c.second) << c.first;
     }
+}
+
+// Sums of amounts stored near the bound and beyond it, in dollars: registrations of the period
+// (type and account lines), open debtor documents (Scoperti) and creditor documents settled for
+// nothing (Deduzioni). Every total is exact; one beyond the bound reads "Troppo grande", on the
+// page and on paper, never a wrapped or cut amount.
+TEST_F(RiePage, TotalsBeyondTheBoundShowAsTooLargeOnThePageAndOnPaper) {
+    struct Case {
+        const char* name;
+        const char* avere[2];  // credits of the debtor type; also the open and settled documents
+        const char* dare[2];   // debits of the creditor type, or none
+        const char* glo;       // type, account and closing lines
+        const char* open[2];   // the debtor documents' open amounts as listed
+    };
+    const Case cases[] = {
+        {"at the bound",
+         {"9999999999999.98", "0.01"},
+         {nullptr, nullptr},
+         "2|1|Acquisti||\n1|1|Fatture||9999999999999.99\n0|1|Banca||9999999999999.99\n"
+         "0|1|Deduzioni|9999999999999.99|\n0|1|Scoperti||9999999999999.99\n",
+         {"9999999999999.98", "0.01"}},
+        {"past the bound",
+         {"9999999999999.99", "9999999999999.99"},
+         {nullptr, nullptr},
+         "2|1|Acquisti||\n1|1|Fatture||Troppo grande\n0|1|Banca||Troppo grande\n"
+         "0|1|Deduzioni|Troppo grande|\n0|1|Scoperti||Troppo grande\n",
+         {"9999999999999.99", "9999999999999.99"}},
+        {"past what 64 bits of cents hold",
+         {"50000000000000000", "50000000000000000"},
+         {nullptr, nullptr},
+         "2|1|Acquisti||\n1|1|Fatture||Troppo grande\n0|1|Banca||Troppo grande\n"
+         "0|1|Deduzioni|Troppo grande|\n0|1|Scoperti||Troppo grande\n",
+         {"Troppo grande", "Troppo grande"}},
+        {"an amount past what a bigint of cents holds",
+         {"100000000000000000", "0.01"},
+         {nullptr, nullptr},
+         "2|1|Acquisti||\n1|1|Fatture||Troppo grande\n0|1|Banca||Troppo grande\n"
+         "0|1|Deduzioni|Troppo grande|\n0|1|Scoperti||Troppo grande\n",
+         {"Troppo grande", "0.01"}},
+        {"a balance of two sums past 64 bits",
+         {"50000000000000000", "50000000000000000"},
+         {"50000000000000000", "49999999999999744"},
+         "2|1|Acquisti|Troppo grande|\n1|1|Fatture||Troppo grande\n0|1|Banca||256.00\n"
+         "0|1|Deduzioni|Troppo grande|\n0|1|Scoperti||Troppo grande\n",
+         {"Troppo grande", "Troppo grande"}},
+    };
+    auto clear = [] {
+        for (const char* t : {"DOC_001", "DOC_002", "CNT_001", "CNT_002"})
+            Exec(m_pSQL, std::string("delete from ") + t + " where VALUTA=2");
+    };
+    auto* dollars = static_cast<wxRadioButton*>(page->FindWindow(6003));
+    dollars->SetValue(true);
+    page->VALUTA = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        for (int i = 0; i < 2; ++i) {
+            const std::string nkob = std::to_string(101 + i), a = c.avere[i];
+            Exec(m_pSQL,
+                 "insert into DOC_001 (NKOB,NCLIENTE,CLIENTE,TOTALE,ACCONTO,PAGATO,VALUTA,NIVA,"
+                 "DATA) values (" +
+                     nkob + ",1,'Rossi'," + a + ",0,false,2,'','2024-06-01')");
+            Exec(m_pSQL,
+                 "insert into DOC_002 (NKOB,NCLIENTE,CLIENTE,TOTALE,ACCONTO,PAGATO,VALUTA,NIVA,"
+                 "DATA) values (" +
+                     nkob + ",1,'Neri'," + a + ",0,true,2,'','2024-06-01')");
+            Exec(m_pSQL,
+                 "insert into CNT_002 (NKOB,DATA,RIFCNT,VALUTA,TMOV,IMPORTO,OPERAZIONE) values (" +
+                     nkob + ",'2024-06-10',1,2,true,0,'saldo')");
+            Exec(m_pSQL,
+                 "insert into CNT_001 (NKOB,DATA,RIFCNT,VALUTA,TMOV,IMPORTO,OPERAZIONE) values (" +
+                     std::to_string(901 + i) + ",'2024-06-05',1,2,false," + a + ",'x')");
+            if (c.dare[i])
+                Exec(m_pSQL,
+                     "insert into CNT_002 (NKOB,DATA,RIFCNT,VALUTA,TMOV,IMPORTO,OPERAZIONE) "
+                     "values (" +
+                         std::to_string(901 + i) + ",'2024-06-05',1,2,true," + c.dare[i] + ",'x')");
+        }
+        Aggiorna();
+        WaitDone();
+        std::string glo = Lines(page->Grid(1));
+        for (const char* title : {"-1|STATO DEI CONTI|||\n", "-1|DEDUZIONI - SCOPERTI|||\n"}) {
+            const size_t at = glo.find(title);
+            ASSERT_NE(at, std::string::npos) << glo;
+            glo.erase(at, std::string(title).size());
+        }
+        EXPECT_EQ(glo, c.glo);
+        EXPECT_EQ(Lines(page->Grid(3)),
+                  std::string("0|01.06.2024|01.000065|CHE-123.456.789|Rossi|") + c.open[0] +
+                      "\n0|01.06.2024|01.000066|CHE-123.456.789|Rossi|" + c.open[1] + "\n");
+        EXPECT_TRUE(answers.Seen().empty());
+    }
+
+    // The global list of the last case on paper.
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("riepilogo.pdf");
+    wxPageSetupDialogData setup;
+    RiePanelPrint printout(L"Riepilogo pagamenti", page, &setup);
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    EXPECT_EQ(kobtest::PdfPhrases(words, L"Troppo grande").size(), 4u);
+    EXPECT_EQ(kobtest::PdfPhrases(words, L"256.00").size(), 1u);
+    clear();
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ RieResult ReferenceRiepilogo(void* handle, const RieInput& in) {
         }
         while (q1.FetchRow()) {
             const long account = q1.GetRowLong(0);
-            long long dare = 0, avere = 0;
+            money::Total dare, avere;
             for (const wxString& t : tables) {
                 if (!Run(q3,
                          wxString::Format(
@@ -80,7 +80,7 @@ RieResult ReferenceRiepilogo(void* handle, const RieInput& in) {
                     (q3.GetRowBool(0) ? dare : avere) += Cents(q3.GetRowDouble(1));
             }
             RieGloLine line{0, Text(q1, 1)};
-            if (avere > dare)
+            if ((avere - dare).Cents() > 0)
                 line.avere = avere - dare;
             else
                 line.dare = dare - avere;
@@ -90,7 +90,7 @@ RieResult ReferenceRiepilogo(void* handle, const RieInput& in) {
     r.glo.push_back({-1, L"DEDUZIONI - SCOPERTI"});
 
     // Deductions and open amounts of the listed types, their documents up to the end.
-    long long creOpen = 0, debOpen = 0, creDed = 0, debDed = 0;
+    money::Total creOpen, debOpen, creDed, debDed;
     const wxDateTime noPayment = wxDateTime(in.from).Subtract(wxDateSpan::Year());
     size_t start = 0;
     const size_t typeLines = r.glo.size();
@@ -119,7 +119,7 @@ RieResult ReferenceRiepilogo(void* handle, const RieInput& in) {
         } else {
             start = 0;
         }
-        long long open = 0, deductions = 0;
+        money::Total open, deductions;
         const bool tablesOk = CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) &&
                               CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt);
         if (tablesOk &&
@@ -190,8 +190,8 @@ RieResult ReferenceRiepilogo(void* handle, const RieInput& in) {
 std::string Glo(const RieResult& r) {
     std::string s;
     for (const RieGloLine& l : r.glo)
-        s += std::to_string(l.param) + " " + Utf8(l.text) + " " + std::to_string(l.dare) + " " +
-             std::to_string(l.avere) + "\n";
+        s += std::to_string(l.param) + " " + Utf8(l.text) + " " + std::to_string(l.dare.Cents()) +
+             " " + std::to_string(l.avere.Cents()) + "\n";
     return s;
 }
 
@@ -211,7 +211,7 @@ std::string Docs(std::vector<RieDocLine> lines) {
     for (const RieDocLine& l : lines)
         s += l.title ? "# " + Utf8(l.data) + "\n"
                      : Utf8(l.data + L"|" + l.numero + L"|" + l.niva + L"|" + l.cliente + L"|") +
-                           std::to_string(l.importo) + "\n";
+                           std::to_string(l.importo.Cents()) + "\n";
     return s;
 }
 
@@ -247,7 +247,7 @@ TEST(RiepilogoSeeded, SameFiguresAsTheDocumentByDocumentComputation) {
         EXPECT_EQ(Docs(got.deb), Docs(want.deb)) << label;
         documentsListed += int(got.cre.size() + got.deb.size());
         if (!got.glo.empty() &&
-            got.glo[got.glo.size() - 2].dare + got.glo[got.glo.size() - 2].avere)
+            (got.glo[got.glo.size() - 2].dare + got.glo[got.glo.size() - 2].avere).Cents())
             ++deductionsSeen;
     }
     // The data exercise what is compared: open documents and deductions.

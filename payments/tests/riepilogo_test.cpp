@@ -97,7 +97,7 @@ std::string Glo(const RieResult& r) {
     std::string s;
     for (const RieGloLine& l : r.glo)
         s += std::to_string(l.param) + " " + std::string(l.text.utf8_str()) + " " +
-             std::to_string(l.dare) + " " + std::to_string(l.avere) + "\n";
+             std::to_string(l.dare.Cents()) + " " + std::to_string(l.avere.Cents()) + "\n";
     return s;
 }
 
@@ -108,7 +108,7 @@ std::string Docs(const std::vector<RieDocLine>& lines) {
                  ? "# " + std::string(l.data.utf8_str()) + "\n"
                  : std::string((l.data + L"|" + l.numero + L"|" + l.niva + L"|" + l.cliente + L"|")
                                    .utf8_str()) +
-                       std::to_string(l.importo) + "\n";
+                       std::to_string(l.importo.Cents()) + "\n";
     return s;
 }
 
@@ -150,9 +150,9 @@ TEST(Riepilogo, CurrencyWithoutDocumentsKeepsOnlyTheLastCreditorTitle) {
     EXPECT_EQ(Docs(r.cre), "# Cancelleria\n");
     EXPECT_TRUE(r.deb.empty());
     ASSERT_GE(r.glo.size(), 2u);
-    EXPECT_EQ(r.glo[r.glo.size() - 2].dare + r.glo[r.glo.size() - 2].avere, 0);
+    EXPECT_EQ((r.glo[r.glo.size() - 2].dare + r.glo[r.glo.size() - 2].avere).Cents(), 0);
     EXPECT_EQ(r.glo.back().text, L"Scoperti");
-    EXPECT_EQ(r.glo.back().dare + r.glo.back().avere, 0);
+    EXPECT_EQ((r.glo.back().dare + r.glo.back().avere).Cents(), 0);
 }
 
 TEST(Riepilogo, CancelStopsBeforeTheOpenAmounts) {

@@ -186,6 +186,14 @@ CntPanel::~CntPanel() {
 
 void CntPanel::SetRadios() { kCurrencies.Show(this, VALUTA); }
 
+void CntPanel::DatabaseChanged() {
+    RIFCNT = 0;
+    Child<wxBitmapComboBox>(this, ID_CONTO)->Clear();
+    ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
+    m_pGrid->ClearLines();
+    ShowTotals(CntListTotals());
+}
+
 void CntPanel::UpdateTipoCnt() {
     std::unique_ptr<wxImageList> icons(NewContiImageList());
     auto* combo = Child<wxBitmapComboBox>(this, ID_CONTO);
@@ -275,9 +283,9 @@ void CntPanel::Totali() {
 }
 
 void CntPanel::ShowTotals(const CntListTotals& t) {
-    const long long values[] = {t.ivaDare, t.ivaAvere, t.IvaSaldo(), t.dare, t.avere, t.Saldo()};
+    const money::Total values[] = {t.ivaDare, t.ivaAvere, t.IvaSaldo(), t.dare, t.avere, t.Saldo()};
     for (int i = 0; i < 6; ++i)
-        Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(TextOfCents(values[i]) + " ");
+        Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(TextOfTotal(values[i]) + " ");
 }
 
 void CntPanel::WriteTXT() {

@@ -37,6 +37,10 @@ public:
     // replaces a file the file dialog did not ask about); shows an error and returns false when
     // the file cannot be written.
     bool WriteTXTFile(const wxString& path);
+    // The connection reaches another database now: empties the list, the totals and the account
+    // combo and drops the chosen account and the customer filter; UpdateTipoCnt and UpdateList
+    // fill the page again.
+    void DatabaseChanged();
 
     long VALUTA = 0;    // currency of the listed registrations: 0 francs, 1 euro, 2 dollars
     long RIFCNT = 0;    // Conti.RIF of the chosen account; 0 = none

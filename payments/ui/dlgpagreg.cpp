@@ -12,6 +12,7 @@
 #include "conticons.h"
 #include "dlgpagregnew.h"
 #include "doctotals.h"
+#include "listtext.h"
 #include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
@@ -180,14 +181,15 @@ int CDlgPagReg::ShowModal() {
     return wxDialog::ShowModal();
 }
 
-double CDlgPagReg::Totale() const {
-    long long cents = 0;
+money::Total CDlgPagReg::Paid() const {
+    money::Total paid;
     const long extra = TMOV ? 1 : 0;
     for (int line = 0; line < m_grid->GetLine(); ++line)
-        if (m_grid->GetLineExtra(line) == extra)
-            cents += money::Cents(DocNumberValue(m_grid->GetValue(4, line)));
-    return static_cast<double>(cents) / 100.0;
+        if (m_grid->GetLineExtra(line) == extra) paid += CentsOfText(m_grid->GetValue(4, line));
+    return paid;
 }
+
+double CDlgPagReg::Totale() const { return money::AmountOfCents(Paid().Cents()); }
 
 void CDlgPagReg::PrepareEntry(CDlgPagRegNew& dlg) const {
     dlg.VALUTA = VALUTA;
@@ -229,9 +231,11 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     CDlgPagRegNew dlg(this);
     PrepareEntry(dlg);
     dlg.OPERAZIONE = Replaced(FORMPAG);
-    const long long open = money::Cents(TOTALE) - money::Cents(Totale());
-    dlg.IMPORTO = static_cast<double>(open) / 100.0;
-    dlg.TMOV = open > 0 ? TMOV : !TMOV;
+    // An open amount beyond the bound (of amounts stored beyond it) is no amount to pay: none
+    // is proposed, never a wrapped one.
+    const money::Total open = money::Total(money::Cents(TOTALE)) - Paid();
+    dlg.IMPORTO = open.TooLarge() ? 0.0 : money::AmountOfCents(open.Cents());
+    dlg.TMOV = open.Cents() > 0 ? TMOV : !TMOV;
     dlg.NIVA = NIVA;
     if (IVA == 0.0 || NIVA.empty()) {
         dlg.NSIVA = true;

@@ -15,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "money.h"
 #include "payments.h"
 
 class OVGrid;
@@ -32,6 +33,8 @@ public:
     // The paid amount as the list shows it: the amounts of the lines whose direction is the
     // type's, in whole cents.
     double Totale() const;
+    // Totale as an exact sum, too large beyond the bound of amounts, never wrapped.
+    money::Total Paid() const;
     // True when the type, the document and its registrations were read.
     bool Loaded() const { return m_loaded; }
 

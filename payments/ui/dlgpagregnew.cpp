@@ -23,6 +23,7 @@
 #include "dlgpagregniva.h"
 #include "dlgparts.h"
 #include "money.h"
+#include "msgbox.h"
 #include "numberctrl.h"
 #include "textlabel.h"
 
@@ -180,6 +181,13 @@ void CDlgPagRegNew::UpdateData(bool save) {
 
 void CDlgPagRegNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
+    // An amount beyond the bound would not be kept to the centime: it is refused, not changed.
+    long long typed = 0;
+    if (!money::ToCents(IMPORTO, &typed)) {
+        KobWarning(KOB_TOO_LARGE, this);
+        m_importo->SetFocus();
+        return;
+    }
     // Amounts are compared in whole cents: 0.004 would be written as 0.00.
     if (money::Cents(IMPORTO) != 0 && RIFCNT != 0) {
         EndModal(5100);

@@ -4,13 +4,10 @@
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "dlgparts.h"
 #include "listtext.h"
@@ -18,6 +15,7 @@
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
+#include "workprogress.h"
 #include "xpm_trpvr.xpm"
 #include "xpm_valpvr.xpm"
 
@@ -41,7 +39,6 @@ const wchar_t* const kMsgNoLines = L"Nessuna registrazione da elaborare!";
 const wchar_t* const kMsgFailed = L"Le transazioni seguenti non sono state registrate:";
 const wchar_t* const kMsgBooking = L"Registrazione dei movimenti in corso...";
 const wchar_t* const kMsgReading = L"Lettura del file in corso...";
-const wchar_t* const kMsgMatching = L"Ricerca dei documenti in corso...";
 
 const wxColour kGreen(0, 192, 0);
 const wxColour kRed(255, 0, 0);
@@ -60,61 +57,6 @@ const Column kColumns[] = {
 };
 
 wxString WidthKey(int column) { return wxString::Format("/PVRReadXML/Column_%d", column); }
-
-// Long work of the dialog: the busy cursor, and once the work has run half a second a progress
-// dialog whose "Annulla" stops it. One progress dialog serves every step of the work (reading,
-// then matching), each shown with its own message.
-class CamtWait {
-public:
-    CamtWait(wxWindow* parent, long style) : m_parent(parent), m_style(style) {
-        wxBeginBusyCursor();
-        wxSafeYield(parent, false);
-    }
-    ~CamtWait() {
-        m_dialog.reset();
-        if (m_busy) wxEndBusyCursor();
-    }
-    CamtWait(const CamtWait&) = delete;
-    CamtWait& operator=(const CamtWait&) = delete;
-
-    // The progress of one step, shown with message (and done / todo when counted), which fills
-    // the bar from the part from to the part to of its length.
-    CamtProgress Step(const wxString& message, bool counted, double from = 0, double to = 1) {
-        return [this, message, counted, from, to](size_t done, size_t todo) {
-            const bool going = done < todo;
-            if (!m_dialog ? m_watch.Time() < 500 || !going
-                          : going && m_watch.Time() - m_shown < 100)
-                return true;
-            const double part =
-                todo > 0 ? static_cast<double>(done) / static_cast<double>(todo) : 0;
-            return Show(counted ? wxString::Format(L"%s %zu / %zu", message, done, todo) : message,
-                        from + (to - from) * part);
-        };
-    }
-
-private:
-    static constexpr int kRange = 1000;
-
-    bool Show(const wxString& text, double part) {
-        if (!m_dialog) {
-            wxEndBusyCursor();  // "Annulla" must look clickable
-            m_busy = false;
-            m_dialog = std::make_unique<wxProgressDialog>(
-                L"Registra elaborazioni file Camt54", text, kRange, m_parent,
-                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | m_style);
-        }
-        m_shown = m_watch.Time();
-        // Below the end of the range: a progress dialog at its end waits to be closed.
-        return m_dialog->Update(std::min(kRange - 1, static_cast<int>(part * kRange)), text);
-    }
-
-    wxWindow* m_parent;
-    long m_style;
-    wxStopWatch m_watch;
-    long m_shown = 0;
-    bool m_busy = true;
-    std::unique_ptr<wxProgressDialog> m_dialog;
-};
 
 }  // namespace
 
@@ -212,13 +154,19 @@ void CDlgReadCamt::OnReadFile(wxCommandEvent&) {
 bool CDlgReadCamt::ReadFile(const wxString& path) {
     CamtFile file;
     {
-        CamtWait wait(this, 0);
-        // Reading takes about as long as matching.
-        file = ReadCamt054(path, kCamtMaxFileSize, wait.Step(kMsgReading, false, 0, 0.5));
+        CWorkProgress progress(this, L"Registra elaborazioni file Camt54", kMsgReading);
+        wxSafeYield(this, false);
+        // One count of a hundred for both steps: reading the file takes about as long as
+        // finding the documents of its lines.
+        auto part = [&progress](size_t from, size_t done, size_t todo) {
+            return progress.Update(from + (todo > 0 ? done * 50 / todo : 0), 100);
+        };
+        file = ReadCamt054(path, kCamtMaxFileSize,
+                           [&part](size_t done, size_t todo) { return part(0, done, todo); });
         if (file.status == CamtFile::Read &&
-            !MatchCamtLines(m_pSQL, &file.lines, wait.Step(kMsgMatching, false, 0.5, 1))) {
+            !MatchCamtLines(m_pSQL, &file.lines,
+                            [&part](size_t done, size_t todo) { return part(50, done, todo); }))
             file.status = CamtFile::Cancelled;
-        }
     }
     if (file.status != CamtFile::Read && file.status != CamtFile::Cancelled) {
         KobError(file.message, this);
@@ -244,16 +192,18 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
 
     CamtBookResult result;
     {
+        wxBusyCursor busy;
+        wxSafeYield(this, false);
         const wxString ownVat = wxConfigBase::Get()->Read(L"/Settings/GN_IVA", wxEmptyString);
         std::vector<bool> tried;
         for (const CamtLine& l : m_lines)
             tried.push_back(l.state == CamtState::Bookable || l.state == CamtState::Failed);
-        // The lines booked until the booking is stopped stay booked.
+        // A booking that takes more than a moment shows how far it is and can be stopped; the
+        // lines booked until then stay booked.
         {
-            CamtWait wait(this, wxPD_REMAINING_TIME);
-            result = BookCamtLines(m_pSQL, &m_lines, ownVat, wait.Step(kMsgBooking, true));
+            CWorkProgress progress(this, L"Registra elaborazioni file Camt54", kMsgBooking);
+            result = BookCamtLines(m_pSQL, &m_lines, ownVat, progress.Callback());
         }
-        wxBusyCursor busy;
         // The lines tried but not booked stay (failed, found booked meanwhile, or not reached
         // when the booking was stopped), so the user sees each of them with its reason.
         std::vector<CamtLine> kept;

@@ -205,6 +205,14 @@ void DocPanel::ClearType() {
     TABELLA.clear();
 }
 
+void DocPanel::DatabaseChanged() {
+    ClearType();
+    Child<wxChoice>(this, ID_TIPODOC)->Clear();
+    ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
+    m_pGrid->ClearLines();
+    ShowTotals(DocListTotals());
+}
+
 void DocPanel::UpdateTipoDoc() {
     auto* choice = Child<wxChoice>(this, ID_TIPODOC);
     choice->Clear();
@@ -315,7 +323,7 @@ void DocPanel::UpdateList() {
     OVGridTextLines rows(6);
     std::vector<LineLook> looks;
     DocListTotals totals;
-    long long scoperto = 0;
+    money::Total scoperto;
     const DocListEsito esito = ReadDocListRows(
         filter, RIFLINK, wxDateTime::Now(),
         [&](size_t documents) {
@@ -373,8 +381,8 @@ std::vector<DocListLine> DocPanel::GridLines() const {
 void DocPanel::Totali() { ShowTotals(DocListTotali(GridLines())); }
 
 void DocPanel::ShowTotals(const DocListTotals& t) {
-    Child<CTextLabel>(this, ID_TOTALE)->SetLabel(TextOfCents(t.totale));
-    Child<CTextLabel>(this, ID_PAGAMENTI)->SetLabel(TextOfCents(t.pagato));
+    Child<CTextLabel>(this, ID_TOTALE)->SetLabel(TextOfTotal(t.totale));
+    Child<CTextLabel>(this, ID_PAGAMENTI)->SetLabel(TextOfTotal(t.pagato));
 }
 
 void DocPanel::WriteTXT() {

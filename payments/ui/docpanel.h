@@ -39,6 +39,10 @@ public:
     // replaces a file the file dialog did not ask about); shows an error and returns false when
     // the file cannot be written.
     bool WriteTXTFile(const wxString& path);
+    // The connection reaches another database now: its documents, types and customers are not
+    // the ones listed or chosen here. Empties the list, the totals and the type choice and drops
+    // the chosen type and the customer filter; UpdateTipoDoc and UpdateList fill the page again.
+    void DatabaseChanged();
 
     long VALUTA = 0;    // currency of the listed documents: 0 francs, 1 euro, 2 dollars
     long RIFLINK = 0;   // RIFLINK of the listed type; 0 = none

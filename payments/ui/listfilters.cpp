@@ -1,5 +1,6 @@
 #include "listfilters.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
@@ -7,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dlgclicerca.h"
 #include "dlgparts.h"
 
 namespace {
@@ -72,4 +74,11 @@ long CurrencyRadios::Read(const wxWindow* page, long current) const {
     if (Child<wxRadioButton>(page, euro)->GetValue()) return 1;
     if (Child<wxRadioButton>(page, dollars)->GetValue()) return 2;
     return current;
+}
+
+void ResetCustomerFilter(wxWindow* page, int checkId, int buttonId, long* ncliente) {
+    Child<wxCheckBox>(page, checkId)->SetValue(false);
+    auto* button = Child<wxButton>(page, buttonId);
+    button->Disable();
+    ClearCustomerFilter(button, ncliente);
 }

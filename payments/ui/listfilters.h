@@ -48,3 +48,7 @@ struct CurrencyRadios {
     // The currency of the selected button; current when none is selected.
     long Read(const wxWindow* page, long current) const;
 };
+
+// Switches a page's customer filter off: the box checkId unticked, the button buttonId disabled
+// and showing "Seleziona..." again, no customer in ncliente.
+void ResetCustomerFilter(wxWindow* page, int checkId, int buttonId, long* ncliente);

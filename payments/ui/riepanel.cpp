@@ -11,6 +11,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <vector>
+
 #include "dlgparts.h"
 #include "doclist.h"
 #include "listtext.h"
@@ -44,6 +46,23 @@ struct ColumnDef {
 
 const wchar_t* const kKeys[3] = {L"/RiePanel/GloColumn_%d", L"/RiePanel/CreColumn_%d",
                                  L"/RiePanel/DebColumn_%d"};
+
+// A total as its cell shows it: empty for zero, "Troppo grande" beyond the bound.
+wxString TotalCell(const money::Total& total) {
+    return total == money::Total() ? wxString() : TextOfTotal(total);
+}
+
+// Appends lines whose texts are already what the columns show; title lines (LineParam -1) get
+// their text in colour.
+void Fill(OVGrid* grid, std::vector<OVGridLine> lines, const wxColour& title) {
+    const size_t count = lines.size();
+    const int first = grid->AppendLines(std::move(lines), true);
+    if (first < 0) return;
+    for (size_t i = 0; i < count; ++i) {
+        const int line = first + static_cast<int>(i);
+        if (grid->GetLineParam(line) == -1) grid->SetColor(0, line, title);
+    }
+}
 
 }  // namespace
 
@@ -139,12 +158,7 @@ RiePanel::RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 RiePanel::~RiePanel() {
     // Another shutdown path than the window's own commands may come while the worker runs: it is
     // stopped through the server and waited for before the grids go.
-    m_Timer.Stop();
-    m_pWorker.reset();
-    if (m_pProgress) {
-        m_pProgress->Destroy();
-        m_pProgress = nullptr;
-    }
+    StopComputing();
     wxConfigBase* config = wxConfigBase::Get();
     for (int p = 0; p < 3; ++p) {
         OVGrid* grid = Grid(p + 1);
@@ -165,6 +179,23 @@ int RiePanel::CurrentList() const {
     auto* book = static_cast<wxNotebook*>(FindWindow(ID_NOTEBOOK));
     wxWindow* page = book ? book->GetCurrentPage() : nullptr;
     return page ? page->GetId() : 1;
+}
+
+void RiePanel::StopComputing() {
+    if (!m_pWorker && !m_pProgress) return;
+    m_Timer.Stop();
+    m_pWorker.reset();  // cancels through the server and joins
+    if (m_pProgress) {
+        m_pProgress->Destroy();
+        m_pProgress = nullptr;
+    }
+    m_bCancel = false;
+    UnlockGrids();
+}
+
+void RiePanel::DatabaseChanged() {
+    StopComputing();
+    ClearGrids();
 }
 
 void RiePanel::ClearGrids() {
@@ -233,37 +264,29 @@ void RiePanel::OnThreadEvent(wxCommandEvent&) {
 
 void RiePanel::FillGrids() {
     const RieResult& r = m_pWorker->Result();
-    OVGrid* glo = Grid(1);
+    // The texts go in as they are shown: a total beyond the bound reads "Troppo grande", which a
+    // decimal column would otherwise store as an empty cell.
+    const wxColour title(0, 0, 255);
+    std::vector<OVGridLine> glo;
+    glo.reserve(r.glo.size());
     for (const RieGloLine& l : r.glo) {
-        const int line = glo->InsertLine(-1);
-        glo->SetLineParam(line, l.param);
-        if (l.param < 0) {
-            glo->SetValue(0, line, l.text);
-            glo->SetColor(0, line, wxColour(0, 0, 255));
-            continue;
-        }
-        glo->SetValue(0, line, L"1");
-        glo->SetValue(1, line, l.text);
-        glo->SetValue(2, line, TextOfCentsOrEmpty(l.dare));
-        glo->SetValue(3, line, TextOfCentsOrEmpty(l.avere));
+        if (l.param < 0)
+            glo.push_back({{l.text}, l.param});
+        else
+            glo.push_back({{L"1", l.text, TotalCell(l.dare), TotalCell(l.avere)}, l.param});
     }
+    Fill(Grid(1), std::move(glo), title);
     for (int p = 2; p <= 3; ++p) {
-        OVGrid* grid = Grid(p);
-        for (const RieDocLine& l : p == 2 ? r.cre : r.deb) {
-            const int line = grid->InsertLine(-1);
-            if (l.title) {
-                grid->SetLineParam(line, -1);
-                grid->SetValue(0, line, l.data);
-                grid->SetColor(0, line, wxColour(0, 0, 255));
-                continue;
-            }
-            grid->SetLineParam(line, 0);
-            grid->SetValue(0, line, l.data);
-            grid->SetValue(1, line, l.numero);
-            grid->SetValue(2, line, l.niva);
-            grid->SetValue(3, line, l.cliente);
-            grid->SetValue(4, line, TextOfCentsOrEmpty(l.importo));
+        const std::vector<RieDocLine>& from = p == 2 ? r.cre : r.deb;
+        std::vector<OVGridLine> lines;
+        lines.reserve(from.size());
+        for (const RieDocLine& l : from) {
+            if (l.title)
+                lines.push_back({{l.data}, -1});
+            else
+                lines.push_back({{l.data, l.numero, l.niva, l.cliente, TotalCell(l.importo)}, 0});
         }
+        Fill(Grid(p), std::move(lines), title);
     }
 }
 

@@ -34,6 +34,12 @@ public:
     OVGrid* Grid(int list) const;
     int CurrentList() const;
     bool IsComputing() const { return m_pProgress != nullptr; }
+    // Stops a running computation through the server and waits for its worker, without a
+    // message; its lists stay empty. Nothing when none runs.
+    void StopComputing();
+    // The connection reaches another database now: a running computation is stopped and the
+    // three lists are emptied (the summary is computed again only on the page's button).
+    void DatabaseChanged();
     wxProgressDialog* Progress() const { return m_pProgress; }
 
     long VALUTA = 0;  // currency of the summary: 0 francs, 1 euro, 2 dollars

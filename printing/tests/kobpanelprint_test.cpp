@@ -29,9 +29,13 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "docpanel.h"
+#include "docseed.h"
+#include "gtkprint.h"
+#include "inkbox.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "printpage.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -162,6 +166,14 @@ wxRect TextAt(const Rendered& r, const wxString& text, int page = 1) {
     const auto found = Texts(r, text, page);
     EXPECT_EQ(1u, found.size()) << Utf8(text) << " on page " << page;
     return found.empty() ? wxRect() : found.front()->rect;
+}
+
+// Where the logos of a rendering went.
+std::vector<wxRect> LogosDrawn(const Rendered& r) {
+    std::vector<wxRect> logos;
+    for (const DocPrintMark& m : r.marks)
+        if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+    return logos;
 }
 
 // --- The sample invoice ---------------------------------------------------------------------
@@ -410,9 +422,7 @@ TEST_F(PrintTest, LetterheadSettingsPlaceLogoCompanyAndOrigin) {
     kobtest::ModalAnswers answers;
     Rendered r = RenderDoc();
     const int X = 150, Y = 200;
-    std::vector<wxRect> logos;
-    for (const DocPrintMark& m : r.marks)
-        if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+    const std::vector<wxRect> logos = LogosDrawn(r);
     ASSERT_EQ(1u, logos.size());
     EXPECT_EQ(wxRect(X - 50, Y + 20, 200, 100), logos[0]);
     const RenderedPage& page = r.pages[0];
@@ -765,6 +775,22 @@ TEST_F(PrintTest, TypedValuesGiveOneTotalOnScreenInTheDatabaseAndOnPaper) {
     kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=" + key);
 }
 
+// An invoice saved by an older version, whose amounts were rounded through binary doubles, is
+// printed again with the amounts and the total the customer received.
+TEST_F(PrintTest, AStoredDocumentPrintsTheFiguresItWasStoredWith) {
+    kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=6");
+    docseed::MakeOldRoundedInvoice(m_pSQL, 1, 6);
+    ASSERT_TRUE(panel->ReadDocument(1, 6));
+    const Rendered r = RenderDoc();
+    kobtest::Exec(m_pSQL, "delete from DOC_001 where NKOB=6");
+    // Lines, sum without VAT, VAT and the total in the amount-due box.
+    for (const wchar_t* figure : {L"859.25", L"89.70", L"975.00", L"78.98", L"1053.95"})
+        EXPECT_EQ(1u, Texts(r, figure).size()) << Utf8(figure);
+    EXPECT_EQ(r.set.y + 2540, TextAt(r, L"1053.95").y);
+    for (const wchar_t* figure : {L"859.30", L"89.75", L"975.10", L"1054.10", L"1054.00"})
+        EXPECT_TRUE(Texts(r, figure).empty()) << Utf8(figure);
+}
+
 TEST_F(PrintTest, AmountsStayApartFromTheirLabelsInEveryLayout) {
     // Amounts up to the largest a document can hold, with a deposit so that the amount row reads
     // "IMPORTO SCOPERTO" (T2, T3) and the amount-due box "Scoperto" (T1, T4). In euro, which are
@@ -860,27 +886,27 @@ TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
         }
         EXPECT_TRUE(img.SaveFile(path, wxBITMAP_TYPE_PNG));
     };
-    // The logo at X + 100, Y + 50: the letterhead's area reaches to the right margin (as wide as
-    // the left one, X = 125) and down to the table (Y + 900).
+    // The logo at X + 100, Y + 50: its room ends where the customer's address begins (X + 1125,
+    // Y + 400) and where the document's own lines begin (Y + 705).
     const int X = 125, Y = 185;
-    const int roomW = 2100 - X - (X + 100), roomH = 900 - 50;
+    const int toAddress = 400 - 50, toData = 705 - 50;
     struct Case {
         const char* what;
         std::string file;
         double w, h;  // expected size in 0.1 mm
     };
     const Case cases[] = {
-        {"600 px at 72 dpi: wider than the page, scaled down", tmp.File("l72.png"), roomW,
-         roomW / 3.0},
-        {"600 px at 96 dpi in a BMP, read exactly", tmp.File("l96.bmp"), 600 * 254 / 96.0,
-         200 * 254 / 96.0},
+        {"600 px at 72 dpi: scaled down to end above the address", tmp.File("l72.png"),
+         toAddress * 3.0, toAddress},
+        {"300 px at 96 dpi in a BMP, read exactly", tmp.File("l96.bmp"), 300 * 254 / 96.0,
+         100 * 254 / 96.0},
         {"600 px at 300 dpi", tmp.File("l300.png"), 600 * 254 / 300.0, 200 * 254 / 300.0},
         {"no resolution: one pixel per 0.1 mm", tmp.File("lnone.png"), 600, 200},
-        {"tall, no resolution: as high as the area", tmp.File("tall.png"), 300.0 * roomH / 1500,
-         roomH},
+        {"tall, no resolution: as high as the room above the document's lines",
+         tmp.File("tall.png"), 300.0 * toData / 1500, toData},
     };
     pngAt(cases[0].file, 600, 200, 72);
-    bmpAt(cases[1].file, 600, 200, 3780);
+    bmpAt(cases[1].file, 300, 100, 3780);
     pngAt(cases[2].file, 600, 200, 300);
     pngAt(cases[3].file, 600, 200, 0);
     pngAt(cases[4].file, 300, 1500, 0);
@@ -893,9 +919,7 @@ TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
         c->Write(L"/Settings/TA_BMP", wxString::FromUTF8(k.file));
         Open(0, SampleLines(0));
         const Rendered r = RenderDoc(300);
-        std::vector<wxRect> logos;
-        for (const DocPrintMark& m : r.marks)
-            if (m.kind == DocPrintMark::BITMAP) logos.push_back(m.rect);
+        const std::vector<wxRect> logos = LogosDrawn(r);
         ASSERT_EQ(1u, logos.size());
         EXPECT_EQ(wxPoint(X + 100, Y + 50), logos[0].GetPosition());
         EXPECT_NEAR(k.w, logos[0].width, 1.0);
@@ -919,30 +943,110 @@ TEST_F(PrintTest, LogoKeepsToTheLetterheadAtItsOwnResolution) {
     }
 }
 
+// The customer's address and the document's own lines as drawn (their marks), and how many
+// pixels of the logo's blue lie on them; the address's lines read back by OCR.
+struct ClearOfTheLogo {
+    int logoPixelsOnText = 0;
+    std::string address;
+};
+
+bool LogoBlue(const wxImage& img, int x, int y) {
+    return img.GetBlue(x, y) > 100 && img.GetRed(x, y) < 60 && img.GetGreen(x, y) < 60;
+}
+
+ClearOfTheLogo LookUnderTheLogo(const wxImage& image, double scale,
+                                const std::vector<DocPrintMark>& marks,
+                                const std::string& ocrPath) {
+    ClearOfTheLogo out;
+    static const wchar_t* const lines[] = {
+        L"Spettabile",    L"Rossi Costruzioni SA", L"Ufficio tecnico",     L"Via Lago 1",
+        L"6600 Locarno",  L"Ordine 4471",          L"CHE-123.456.789 IVA", L"Fattura N° 01.00001A",
+        L"Pagina 1 di 1", L"Data: 15.03.2025"};
+    wxRect address;
+    for (const DocPrintMark& m : marks) {
+        if (m.kind != DocPrintMark::TEXT || m.page != 1) continue;
+        const auto line = std::find(std::begin(lines), std::end(lines), m.text);
+        if (line == std::end(lines)) continue;
+        // The pixels wholly inside the text's box.
+        const int left = int(std::ceil(m.rect.x * scale)), top = int(std::ceil(m.rect.y * scale));
+        const wxRect r = wxRect(left, top, int((m.rect.x + m.rect.width) * scale) - left,
+                                int((m.rect.y + m.rect.height) * scale) - top)
+                             .Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) out.logoPixelsOnText += LogoBlue(image, x, y);
+        // The first five lines are the address.
+        if (line - std::begin(lines) < 5) address = address.IsEmpty() ? r : address.Union(r);
+    }
+    EXPECT_FALSE(address.IsEmpty()) << "the address was not drawn";
+    if (address.IsEmpty()) return out;
+    const wxImage part = image.GetSubImage(
+        address.Inflate(15, 2).Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight())));
+    EXPECT_TRUE(part.SaveFile(ocrPath, wxBITMAP_TYPE_PNG));
+    out.address = Squeezed(kobtest::RunProgram({"tesseract", ocrPath, "-", "--psm", "6"}).out);
+    return out;
+}
+
+const char* const kAddressRead = "SpettabileRossiCostruzioniSAUfficiotecnicoViaLago16600Locarno";
+
+// The ink of a text drawn at a logical rectangle, on a page drawn at scale pixels per unit.
+wxRect InkOf(const wxImage& image, const wxRect& logical, double scale) {
+    return ink::DarkBox(image,
+                        wxRect(int(logical.x * scale) - 2, int(logical.y * scale) - 2,
+                               int(logical.width * scale) + 4, int(logical.height * scale) + 4));
+}
+
+// The title's capitals, in the bold identification font of 23 of the toolkit's points: an em of
+// 23 * 96 / 72 units of 0.1 mm, of which capitals (no descenders in it) are 0.69 to 0.73.
+void ExpectTitleAtItsSize(const wxRect& ink, double scale) {
+    ASSERT_FALSE(ink.IsEmpty());
+    const double em = 23 * 96 / 72.0;
+    const double cap = ink.height / scale;
+    EXPECT_GT(cap, 0.66 * em);
+    EXPECT_LT(cap, 0.76 * em);
+}
+
+// A web logo (600 x 200 pixels at 72 dpi: 212 mm wide at its own size) keeps to its room: it
+// ends where the address and the document's own lines begin, scaled down in its proportions.
+TEST_F(PrintTest, LogoEndsWhereTheAddressAndTheDocumentsLinesBegin) {
+    TempDir tmp;
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_BMP", kobtest::WriteWebLogo(tmp.File("web.png")));
+    const int X = 125, Y = 185;  // the default origin; the address at X + 1125, Y + 400
+    struct Case {
+        const char* what;
+        long plo, plv;
+        wxSize size;  // expected, in 0.1 mm
+    };
+    const Case cases[] = {
+        {"at the origin: it ends above the address", 0, 0, wxSize(1200, 400)},
+        {"beside the address: it ends above the title and data", 0, 450, wxSize(765, 255)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->Write(L"/Settings/TA_PLO", k.plo);
+        c->Write(L"/Settings/TA_PLV", k.plv);
+        Open(0, SampleLines(0));
+        const Rendered r = RenderDoc(300);
+        const std::vector<wxRect> logos = LogosDrawn(r);
+        ASSERT_EQ(1u, logos.size());
+        EXPECT_EQ(wxPoint(X + k.plo, Y + k.plv), logos[0].GetPosition());
+        EXPECT_NEAR(k.size.x, logos[0].width, 1.5);
+        EXPECT_NEAR(k.size.y, logos[0].height, 1.5);
+        const ClearOfTheLogo seen =
+            LookUnderTheLogo(r.pages[0].image, r.pages[0].scale, r.marks, tmp.File("address.png"));
+        EXPECT_EQ(0, seen.logoPixelsOnText);
+        EXPECT_EQ(kAddressRead, seen.address);
+    }
+}
+
 // The printout's text is as large as the printer prints it, whatever the desktop's text scale:
 // this test also runs with GDK_DPI_SCALE=1.5 (the ctest entry kobpanelprint_textscale_tests).
 TEST_F(PrintTest, TextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
     Open(0, SampleLines(0));
     const Rendered r = RenderDoc(300);
-    // The title in the bold identification font, 23 of the toolkit's points: an em of
-    // 23 * 96 / 72 units of 0.1 mm; its capitals (no descenders in it) are about 0.69 to 0.73 em.
-    const wxRect title = TextAt(r, L"Fattura N° 01.00001A");
-    const double px = 300 / 254.0;
-    const wxRect area(int(title.x * px) - 2, int(title.y * px) - 2, int(title.width * px) + 4,
-                      int(title.height * px) + 4);
-    int top = -1, bottom = -1;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            if (Dark(r.pages[0].image, x, y)) {
-                if (top < 0) top = y;
-                bottom = y;
-                break;
-            }
-    ASSERT_GE(top, 0);
-    const double em = 23 * 96 / 72.0;
-    const double cap = (bottom - top + 1) / px;
-    EXPECT_GT(cap, 0.66 * em);
-    EXPECT_LT(cap, 0.76 * em);
+    ExpectTitleAtItsSize(
+        InkOf(r.pages[0].image, TextAt(r, L"Fattura N° 01.00001A"), r.pages[0].scale),
+        r.pages[0].scale);
     // The line height the painters measure with: about 1.15 em of the body size (28).
     const wxRect customer = TextAt(r, L"Rossi Costruzioni SA");
     EXPECT_NEAR(customer.height, 1.15 * 28 * 96 / 72.0, 3.0);
@@ -1209,6 +1313,66 @@ TEST(PaperOfPage, PaperAndOrientationOfEachPage) {
         EXPECT_EQ(c.paper, p.paper) << c.page << "/" << c.variant;
         EXPECT_EQ(c.orientation, p.orientation) << c.page << "/" << c.variant;
     }
+}
+
+// The print command through the toolkit's GTK printing, the job exported to PDF and drawn again
+// at 300 dpi: the invoice on paper is the one of the 300 dpi memory context (which the tests
+// above pin to the text sizes), its logo clear of the address. This test also runs on a screen
+// scaled to 200 % and under a desktop text scale (the ctest entries kobpanelprint_hidpi_tests and
+// kobpanelprint_textscale_tests).
+TEST_F(PrintCommandTest, TheGtkPrinterPrintsTheInvoiceOfTheMemoryContext) {
+    TempDir tmp;
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_BMP", kobtest::WriteWebLogo(tmp.File("web.png")));
+    c->Write(L"/Settings/TA_PIO", 1300L);  // the company block beside the logo
+    Open(0, SampleLines(0));
+    const Rendered memory = RenderDoc(300);
+
+    std::vector<DocPrintMark> marks;
+    std::string error;
+    const std::string pdf = tmp.File("invoice.pdf");
+    const PrintRunner gtk = [&](wxWindow*, wxPrintout* printout, const wxPrintData& data) {
+        auto* doc = dynamic_cast<KobPanelPrint*>(printout);
+        if (doc) doc->SetTrace(&marks);
+        error = kobtest::PrintThroughGtk(*printout, data, pdf);
+        if (doc) doc->SetTrace(nullptr);
+        PrintResult result;
+        result.ok = error.empty();
+        result.printData = data;
+        return result;
+    };
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(PrintCurrentPage(frame, panel, &printData, &setup, gtk));
+    ASSERT_EQ("", error);
+    EXPECT_TRUE(answers.Seen().empty());
+    const wxImage paper = kobtest::PdfPageImage(pdf, 1, 300);
+    ASSERT_TRUE(paper.IsOk());
+    EXPECT_TRUE(paper.SaveFile(kOutputDir + "/invoice-gtk.png", wxBITMAP_TYPE_PNG));
+    const double scale = 300 / 254.0;  // A4 without margins: one unit is 0.1 mm
+
+    auto drawn = [&marks](const wchar_t* text) {
+        for (const DocPrintMark& m : marks)
+            if (m.kind == DocPrintMark::TEXT && m.page == 1 && m.text == text) return m.rect;
+        ADD_FAILURE() << Utf8(text) << " was not printed";
+        return wxRect();
+    };
+    ExpectTitleAtItsSize(InkOf(paper, drawn(L"Fattura N° 01.00001A"), scale), scale);
+    // The company's name in its own font, the address, a line and the amount due as high and as
+    // wide as on the memory context.
+    const wxString due = Label(ID_KOB_DAPAGARE);
+    for (const wxString& text : {wxString(L"Elettro Ticino SA"), wxString(L"Rossi Costruzioni SA"),
+                                 wxString(L"Cavo elettrico tripolare"), due}) {
+        SCOPED_TRACE(Utf8(text));
+        const wxRect onPaper = InkOf(paper, drawn(text.wc_str()), scale);
+        const wxRect onMemory =
+            InkOf(memory.pages[0].image, TextAt(memory, text), memory.pages[0].scale);
+        ASSERT_FALSE(onMemory.IsEmpty());
+        EXPECT_NEAR(onPaper.height, onMemory.height, 2);
+        EXPECT_NEAR(onPaper.width, onMemory.width, 0.03 * onMemory.width);
+    }
+    const ClearOfTheLogo seen = LookUnderTheLogo(paper, scale, marks, tmp.File("address.png"));
+    EXPECT_EQ(0, seen.logoPixelsOnText);
+    EXPECT_EQ(kAddressRead, seen.address);
 }
 
 TEST_F(PrintCommandTest, PreviewShowsTheDocumentAsItStands) {

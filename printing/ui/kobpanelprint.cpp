@@ -223,7 +223,7 @@ void KobPanelPrint::Mark(DocPrintMark::Kind kind, const wxString& text, const wx
     mark.text = text;
     mark.rect = rect;
     if (kind == DocPrintMark::TEXT) {
-        // The size as set, before the preview's adjustment to the desktop's text scale.
+        // The size as set, before its adjustment to the device (DeviceFontScale).
         mark.pointSize = static_cast<int>(
             std::lround(dc->GetFont().GetFractionalPointSize() / DeviceFontScale(*dc)));
         mark.bold = dc->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD;
@@ -325,9 +325,14 @@ int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlace
     head.companyOk = f.companyOk;
     head.contact = f.ident;
     head.contactBold = f.identBold;
+    // The logo ends where the addressee's window and the document's own lines begin.
+    const int bx = X + m_set.tbh;
+    const int by = Y + m_set.tbv;
     PaintLetterhead(
         dc, m_set, m_bmpLogo, head, [&](const wxString& s, int x, int y) { Text(dc, s, x, y); },
-        [&](const wxRect& r) { Mark(DocPrintMark::BITMAP, wxString(), r, dc); }, Y + p.end);
+        [&](const wxRect& r) { Mark(DocPrintMark::BITMAP, wxString(), r, dc); },
+        Y + std::min({p.title, p.info, p.vat, p.page, p.date}),
+        LetterheadAddressWindow(m_set, wxPoint(bx, by)));
 
     dc->SetFont(f.identBold);
     Text(dc, title, X + 10, Y + p.title);
@@ -337,8 +342,6 @@ int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlace
     Text(dc, pageText, X + 10, Y + p.page);
 
     dc->SetFont(f.address);
-    const int bx = X + m_set.tbh;
-    const int by = Y + m_set.tbv;
     Text(dc, d.DEF, bx, by);
     Text(dc, d.CLIENTE, bx, by + 50);
     int a = 100;

@@ -3,6 +3,7 @@
 #include <wx/dc.h>
 
 #include <algorithm>
+#include <cmath>
 
 LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize, const wxDC& dc) {
     LetterheadFonts f;
@@ -12,24 +13,48 @@ LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSiz
     return f;
 }
 
-wxSize LetterheadLogoRoom(const DocPrintSettings& set, int areaBottom) {
+wxRect LetterheadAddressWindow(const DocPrintSettings& set, const wxPoint& at) {
+    const int right = static_cast<int>(set.pageW);
+    return wxRect(at.x, at.y, std::max(1, right - at.x), 250);
+}
+
+wxSize LetterheadLogoRoom(const DocPrintSettings& set, const PrintLogo& logo, int areaBottom,
+                          const wxRect& address) {
+    const wxSize own = logo.LogicalSize();
+    if (own.x <= 0 || own.y <= 0) return wxSize();
     const long lx = set.x + set.plo, ly = set.y + set.plv;
+    double fit = 1.0;
+    // The page: wholly off it on a side, nothing of the logo shows there, no limit is needed.
     long w = set.pageW - set.x - lx;
     if (w <= 0) w = set.pageW - lx;
-    long h = (areaBottom > 0 ? areaBottom : set.pageH) - ly;
-    if (h <= 0) h = set.pageH - ly;
-    // Wholly off the page on a side: nothing of it shows there, no limit is needed.
-    return wxSize(static_cast<int>(std::max(0L, w)), static_cast<int>(std::max(0L, h)));
+    const long h = set.pageH - ly;
+    if (w > 0) fit = std::min(fit, double(w) / own.x);
+    if (h > 0) fit = std::min(fit, double(h) / own.y);
+    auto keepOutOf = [&](const wxRect& content) {
+        if (content.IsEmpty() || content.GetRight() < lx || content.GetBottom() < ly) return;
+        const double room =
+            std::max(double(content.x - lx) / own.x, double(content.y - ly) / own.y);
+        if (room > 0) fit = std::min(fit, room);
+    };
+    if (areaBottom > 0)
+        keepOutOf(wxRect(0, areaBottom, static_cast<int>(set.pageW),
+                         std::max(1, static_cast<int>(set.pageH) - areaBottom)));
+    keepOutOf(address);
+    if (fit >= 1.0) return wxSize();
+    return wxSize(std::max(1, static_cast<int>(std::floor(own.x * fit))),
+                  std::max(1, static_cast<int>(std::floor(own.y * fit))));
 }
 
 void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
                      const LetterheadFonts& f,
                      const std::function<void(const wxString&, int, int)>& text,
-                     const std::function<void(const wxRect&)>& logoPlaced, int areaBottom) {
+                     const std::function<void(const wxRect&)>& logoPlaced, int areaBottom,
+                     const wxRect& address) {
     const int X = static_cast<int>(set.x), Y = static_cast<int>(set.y);
     if (logo.IsOk()) {
         const int lx = X + static_cast<int>(set.plo), ly = Y + static_cast<int>(set.plv);
-        const wxRect placed = DrawPrintLogo(*dc, logo, lx, ly, LetterheadLogoRoom(set, areaBottom));
+        const wxRect placed =
+            DrawPrintLogo(*dc, logo, lx, ly, LetterheadLogoRoom(set, logo, areaBottom, address));
         if (logoPlaced) logoPlaced(placed);
     }
     const int cx = X + static_cast<int>(set.pio), cy = Y + static_cast<int>(set.piv);

@@ -29,16 +29,27 @@ LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSiz
 
 // Draws the letterhead; text draws one text at a logical position with the font already on the
 // context (each of the six texts is handed to it, empty or not), logoPlaced (when given) is told
-// where the logo went. The logo keeps to the letterhead's area (LetterheadLogoRoom): a larger one
-// is printed smaller, in its proportions.
+// where the logo went. The logo keeps clear of the printout's own content (LetterheadLogoRoom):
+// the band from areaBottom down and the addressee's window address. A larger one is printed
+// smaller, in its proportions.
 void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& logo,
                      const LetterheadFonts& fonts,
                      const std::function<void(const wxString&, int, int)>& text,
                      const std::function<void(const wxRect&)>& logoPlaced = nullptr,
-                     int areaBottom = 0);
+                     int areaBottom = 0, const wxRect& address = wxRect());
 
-// The largest size the logo may take from its place (the origin plus plo, plv): up to the right
-// margin of the page (as wide as the left one, set.x) and down to areaBottom, the logical y where
-// the printout's own content starts under the letterhead (0: the foot of the page). A logo placed
-// beyond one of these limits keeps only to the page's edge on that side.
-wxSize LetterheadLogoRoom(const DocPrintSettings& set, int areaBottom);
+// The addressee's window of a letter whose address starts at the logical point at: from there to
+// the page's right edge, as high as the five lines an address takes (50 apart).
+wxRect LetterheadAddressWindow(const DocPrintSettings& set, const wxPoint& at);
+
+// The largest size the logo may take from its place (the origin plus plo, plv), for
+// DrawPrintLogo: (0, 0) when it keeps its own size, else smaller in its proportions so that it
+// keeps to the page (up to the right margin, as wide as the left one, set.x, and the foot) and
+// out of the printout's own content: the band from areaBottom down across the page (the
+// document's title and data, the information lines; 0: none) and the address window (empty:
+// none). Where content lies right of and below the logo's place, the logo ends at its left edge
+// or at its top, whichever leaves it larger. A limit the place already lies beyond is not kept:
+// a logo placed off the page's right margin keeps only to its edge, one placed inside the band
+// or the window stays where the user put it.
+wxSize LetterheadLogoRoom(const DocPrintSettings& set, const PrintLogo& logo, int areaBottom,
+                          const wxRect& address);

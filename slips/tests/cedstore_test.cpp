@@ -89,12 +89,12 @@ TEST_F(CedStore, LayoutIsInsertedUpdatedWithEveryFieldAndDeleted) {
     ExpectSameLayout(read, first);
 
     const CedPanelData second = Distinct(2);
-    ASSERT_TRUE(UpdateCedola(H(), rif, L"Nuovo nome", second));
+    ASSERT_EQ(UpdateCedola(H(), rif, L"Nuovo nome", second), DbWrite::Done);
     ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Loaded);
     EXPECT_EQ(readName, L"Nuovo nome");
     ExpectSameLayout(read, second);
 
-    ASSERT_TRUE(DeleteCedola(H(), rif));
+    ASSERT_EQ(DeleteCedola(H(), rif), DbWrite::Done);
     EXPECT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Missing);
     EXPECT_EQ(readName, L"Nuovo nome");  // left as it was
 }
@@ -116,10 +116,11 @@ TEST_F(CedStore, ListIsOrderedByNameAndRefusedStoresReportFailure) {
     EXPECT_EQ(InsertCedola(H(), wxString('x', 51), l), 0);
     CedPanelData big;
     big.PVR_O = 40000;
-    EXPECT_FALSE(UpdateCedola(H(), alfa, L"Alfa", big));
+    EXPECT_EQ(UpdateCedola(H(), alfa, L"Alfa", big), DbWrite::Failed);
     EXPECT_EQ(Scalar(H(), "select PVR_O from Cedole where RIF=" + std::to_string(alfa)), "0");
-    // An update of a key that does not exist is not a success.
-    EXPECT_FALSE(UpdateCedola(H(), alfa + beta + gamma, L"Nessuno", l));
+    // An update or delete of a key that does not exist (any more) is not a success.
+    EXPECT_EQ(UpdateCedola(H(), alfa + beta + gamma, L"Nessuno", l), DbWrite::Gone);
+    EXPECT_EQ(DeleteCedola(H(), alfa + beta + gamma), DbWrite::Gone);
     EXPECT_EQ(Scalar(H(), "select count(*) from Cedole"), "3");
 }
 

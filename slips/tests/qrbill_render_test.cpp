@@ -12,14 +12,14 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/gtk/print.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,12 +29,15 @@
 #include "cedstore.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "fontmetrics.h"
+#include "gtkprint.h"
 #include "printcmd.h"
 #include "qrbill.h"
 #include "qrpaint.h"
 #include "schemaprompt.h"
 #include "slipprint.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testrun.h"
 #include "testwx.h"
@@ -85,26 +88,6 @@ wxRect FirstGlyph(const wxImage& img, const wxRect& line) {
     }
     return DarkBox(img, wxRect(line.x, line.y, x - line.x, line.height));
 }
-
-// Cap height over em of a TrueType font, read from its OS/2 and head tables.
-double CapHeightPerEm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&f](size_t at) { return (unsigned(uint8_t(f[at])) << 8) | uint8_t(f[at + 1]); };
-    auto u32 = [&](size_t at) { return (u16(at) << 16) | u16(at + 2); };
-    if (f.size() < 12) return 0;
-    size_t head = 0, os2 = 0;
-    for (unsigned i = 0, n = u16(4); i < n; ++i) {
-        const size_t rec = 12 + 16 * i;
-        const std::string tag = f.substr(rec, 4);
-        if (tag == "head") head = u32(rec + 8);
-        if (tag == "OS/2") os2 = u32(rec + 8);
-    }
-    if (!head || !os2 || u16(os2) < 2) return 0;
-    return double(int16_t(u16(os2 + 88))) / u16(head + 18);
-}
-
-const char* const kFontDir = "/usr/share/fonts/truetype/liberation2/";
 
 // The rules a decoded QR-bill payload must pass; empty when it passes, else the first fault.
 std::string PayloadFault(const std::string& utf8) {
@@ -336,10 +319,122 @@ std::vector<std::pair<std::string, Measured>> g_measured;
 
 // The expected cap height in pixels of a text of points in Liberation Sans (regular or bold).
 double CapPixels(double points, bool bold) {
-    const double ratio = CapHeightPerEm(
-        std::string(kFontDir) + (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+    const double ratio = kobtest::LiberationCapPerEm(bold);
     EXPECT_GT(ratio, 0.6) << "Liberation Sans is not installed";
     return points * ratio * kDpi / 72.0;
+}
+
+// The QR code of a printed bill decoded from its PNG file (ZXingReader), checked against the
+// payload the printout built and the rules of the QR-bill; the elements of the decoded payload,
+// none when it does not decode.
+wxArrayString DecodePrintedBill(const std::string& png, const wxString& payload) {
+    const kobtest::RunResult z =
+        kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", png});
+    EXPECT_TRUE(z.started) << "ZXingReader is not installed";
+    EXPECT_EQ(z.out, Utf8(payload));
+    EXPECT_EQ(PayloadFault(z.out), "");
+    wxArrayString e = wxSplit(W(z.out.c_str()), '\n', '\0');
+    for (wxString& s : e)
+        if (s.EndsWith("\r")) s.RemoveLast();
+    EXPECT_EQ(e.size(), 31u);
+    if (e.size() != 31u) return wxArrayString();
+    EXPECT_EQ(Utf8(e[5]), "Brenvik Sagl");
+    return e;
+}
+
+// A bill printed at the foot of the page image (paper, dl: the DL envelope) measured against the
+// style guide: cut lines, receipt and payment part, code, cross and the cap heights of its texts.
+void MeasureBill(const wxImage& image, const Paper& paper, bool dl, Measured* m) {
+    // Lines: the horizontal cut line across the page, the vertical one between receipt and
+    // payment part. The bill ends at the foot of the paper.
+    const double px = paper.dpi / 254.0;  // pixels per 0.1 mm
+    const int lineY = int(std::lround((dl ? 50 : 1920) * px));
+    const wxRect horizontal = DarkBox(image, wxRect(0, lineY - 6, 40, 13));
+    const wxRect vertical =
+        DarkBox(image, wxRect(int(600 * px), image.GetHeight() - 40, int(40 * px), 30));
+    ASSERT_FALSE(horizontal.IsEmpty());
+    ASSERT_FALSE(vertical.IsEmpty());
+    m->payH = Mm(image.GetHeight() - horizontal.y);
+    m->receipt = Mm(vertical.x);
+    m->payW = Mm(std::lround(2100 * px) - vertical.x);
+    EXPECT_NEAR(m->payH, 105.0, 0.2);
+    EXPECT_NEAR(m->receipt, 62.0, 0.2);
+    EXPECT_NEAR(m->payW, 148.0, 0.2);
+
+    // The code: 46 mm square at 67 mm from the left, 17 mm below the bill's top.
+    const int top = horizontal.y;
+    const wxRect code =
+        DarkBox(image, wxRect(int(640 * px), top + int(140 * px), int(520 * px), int(520 * px)));
+    m->code = Mm(code.width);
+    EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
+    EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
+    EXPECT_NEAR(Mm(code.x), 67.0, 0.15);
+    EXPECT_NEAR(Mm(code.y - top), 17.0, 0.15);
+    // The cross: a black square of 6 mm in a white border of 0.5 mm, 7 mm in all. From the
+    // centre along the diagonal: the white cross, then the black square, then its border.
+    const int cx = code.x + code.width / 2, cy = code.y + code.height / 2;
+    int first = -1, last = -1;
+    for (int i = 0; i < code.width / 2 && last < 0; ++i) {
+        const bool dark = Dark(image, cx - i, cy - i);
+        if (dark && first < 0) first = i;
+        if (!dark && first >= 0) last = i - 1;
+    }
+    ASSERT_GT(first, 0) << "the middle of the cross is white";
+    // A pixel or two more on each side: the edge of the square may fall inside a pixel.
+    const wxRect square =
+        DarkBox(image, wxRect(cx - last - 2, cy - last - 2, 2 * last + 5, 2 * last + 5));
+    m->crossBlack = Mm(square.width);
+    EXPECT_NEAR(Mm(square.width), 6.0, 0.2);
+    EXPECT_NEAR(Mm(square.height), 6.0, 0.2);
+    // Around it a border of paper, 0.5 mm on every side (as far as the modules beyond are
+    // light it looks wider: the narrowest side counts), so the cross is 7 mm in all.
+    const int cap = int(std::lround(1.5 * kDpi / 25.4));
+    auto clear = [&](int dx, int dy) {
+        int n = 0;
+        for (; n < cap; ++n) {
+            const int step = n + 1;
+            const wxRect strip =
+                dx != 0 ? wxRect(dx < 0 ? square.x - step : square.GetRight() + step, square.y, 1,
+                                 square.height)
+                        : wxRect(square.x, dy < 0 ? square.y - step : square.GetBottom() + step,
+                                 square.width, 1);
+            if (!DarkBox(image, strip).IsEmpty()) break;
+        }
+        return n;
+    };
+    const int ring = std::min({clear(-1, 0), clear(1, 0), clear(0, -1), clear(0, 1)});
+    EXPECT_GE(Mm(ring), 0.45);
+    m->crossWhite = m->crossBlack + 2 * Mm(ring);
+
+    // Texts: the cap height of the first glyph of known lines, against Liberation Sans at
+    // the style guide's sizes (titles 11 pt bold, receipt 6 pt bold and 8 pt, payment part
+    // 8 pt bold and 10 pt).
+    const wxRect receiptColumn(int(50 * px), top + int(40 * px), int(520 * px), int(90 * px));
+    const std::vector<wxRect> titleLines = Lines(image, receiptColumn);
+    ASSERT_FALSE(titleLines.empty());
+    m->title = FirstGlyph(image, titleLines[0]).height;  // "Ricevuta": R
+    const wxRect receiptAmount(int(45 * px), top + int(670 * px), int(85 * px), int(100 * px));
+    const std::vector<wxRect> ra = Lines(image, receiptAmount);
+    ASSERT_GE(ra.size(), 2u);
+    m->receiptHead = FirstGlyph(image, ra[0]).height;  // "Valuta": V
+    const wxRect payAmount(int(665 * px), top + int(670 * px), int(105 * px), int(120 * px));
+    const std::vector<wxRect> pa = Lines(image, payAmount);
+    ASSERT_GE(pa.size(), 2u);
+    m->payHead = FirstGlyph(image, pa[0]).height;  // "Valuta": V
+    // The creditor's name: "Brenvik Sagl", B, the third line of both payee blocks.
+    const std::vector<wxRect> payee =
+        Lines(image, wxRect(int(1175 * px), top + int(40 * px), int(900 * px), int(230 * px)));
+    ASSERT_GE(payee.size(), 3u);
+    m->payText = FirstGlyph(image, payee[2]).height;
+    const std::vector<wxRect> receiptPayee =
+        Lines(image, wxRect(int(45 * px), top + int(110 * px), int(520 * px), int(170 * px)));
+    ASSERT_GE(receiptPayee.size(), 3u);
+    m->receiptText = FirstGlyph(image, receiptPayee[2]).height;
+    EXPECT_NEAR(m->title, CapPixels(11, true), 1.5);
+    EXPECT_NEAR(m->receiptHead, CapPixels(6, true), 1.5);
+    EXPECT_NEAR(m->receiptText, CapPixels(8, false), 1.5);
+    EXPECT_NEAR(m->payHead, CapPixels(8, true), 1.5);
+    EXPECT_NEAR(m->payText, CapPixels(10, false), 1.5);
 }
 
 }  // namespace
@@ -397,112 +492,15 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
         const std::string png = kOutputDir + "/" + c.name + ".png";
 
         // Decoded from the printed page, the code is the payload built, byte for byte.
-        const kobtest::RunResult z =
-            kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", png});
-        ASSERT_TRUE(z.started) << "ZXingReader is not installed";
-        const std::string payload = Utf8(p.bill.payload);
-        EXPECT_EQ(z.out, payload);
-        EXPECT_EQ(PayloadFault(z.out), "");
-        wxArrayString e = wxSplit(W(z.out.c_str()), '\n', '\0');
-        for (wxString& s : e)
-            if (s.EndsWith("\r")) s.RemoveLast();
+        const wxArrayString e = DecodePrintedBill(png, p.bill.payload);
         ASSERT_EQ(e.size(), 31u);
-        EXPECT_EQ(Utf8(e[5]), "Brenvik Sagl");
         EXPECT_EQ(Utf8(e[27]), c.type);
         EXPECT_EQ(Utf8(e[21]), c.debtor);
         EXPECT_EQ(Utf8(e[18]), c.amount);
         EXPECT_EQ(Utf8(e[29]), c.message);
 
-        // Lines: the horizontal cut line across the page, the vertical one between receipt and
-        // payment part. The bill ends at the foot of the paper.
         Measured m;
-        const double px = paper.dpi / 254.0;  // pixels per 0.1 mm
-        const int lineY = int(std::lround((dl ? 50 : 1920) * px));
-        const wxRect horizontal = DarkBox(p.image, wxRect(0, lineY - 6, 40, 13));
-        const wxRect vertical =
-            DarkBox(p.image, wxRect(int(600 * px), p.image.GetHeight() - 40, int(40 * px), 30));
-        ASSERT_FALSE(horizontal.IsEmpty());
-        ASSERT_FALSE(vertical.IsEmpty());
-        m.payH = Mm(p.image.GetHeight() - horizontal.y);
-        m.receipt = Mm(vertical.x);
-        m.payW = Mm(std::lround(2100 * px) - vertical.x);
-        EXPECT_NEAR(m.payH, 105.0, 0.2);
-        EXPECT_NEAR(m.receipt, 62.0, 0.2);
-        EXPECT_NEAR(m.payW, 148.0, 0.2);
-
-        // The code: 46 mm square at 67 mm from the left, 17 mm below the bill's top.
-        const int top = horizontal.y;
-        const wxRect code = DarkBox(
-            p.image, wxRect(int(640 * px), top + int(140 * px), int(520 * px), int(520 * px)));
-        m.code = Mm(code.width);
-        EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
-        EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
-        EXPECT_NEAR(Mm(code.x), 67.0, 0.15);
-        EXPECT_NEAR(Mm(code.y - top), 17.0, 0.15);
-        // The cross: a black square of 6 mm in a white border of 0.5 mm, 7 mm in all. From the
-        // centre along the diagonal: the white cross, then the black square, then its border.
-        const int cx = code.x + code.width / 2, cy = code.y + code.height / 2;
-        int first = -1, last = -1;
-        for (int i = 0; i < code.width / 2 && last < 0; ++i) {
-            const bool dark = Dark(p.image, cx - i, cy - i);
-            if (dark && first < 0) first = i;
-            if (!dark && first >= 0) last = i - 1;
-        }
-        ASSERT_GT(first, 0) << "the middle of the cross is white";
-        const wxRect square =
-            DarkBox(p.image, wxRect(cx - last, cy - last, 2 * last + 1, 2 * last + 1));
-        m.crossBlack = Mm(square.width);
-        EXPECT_NEAR(Mm(square.width), 6.0, 0.2);
-        EXPECT_NEAR(Mm(square.height), 6.0, 0.2);
-        // Around it a border of paper, 0.5 mm on every side (as far as the modules beyond are
-        // light it looks wider: the narrowest side counts), so the cross is 7 mm in all.
-        const int cap = int(std::lround(1.5 * kDpi / 25.4));
-        auto clear = [&](int dx, int dy) {
-            int n = 0;
-            for (; n < cap; ++n) {
-                const int step = n + 1;
-                const wxRect strip =
-                    dx != 0 ? wxRect(dx < 0 ? square.x - step : square.GetRight() + step, square.y,
-                                     1, square.height)
-                            : wxRect(square.x, dy < 0 ? square.y - step : square.GetBottom() + step,
-                                     square.width, 1);
-                if (!DarkBox(p.image, strip).IsEmpty()) break;
-            }
-            return n;
-        };
-        const int ring = std::min({clear(-1, 0), clear(1, 0), clear(0, -1), clear(0, 1)});
-        EXPECT_GE(Mm(ring), 0.45);
-        m.crossWhite = m.crossBlack + 2 * Mm(ring);
-
-        // Texts: the cap height of the first glyph of known lines, against Liberation Sans at
-        // the style guide's sizes (titles 11 pt bold, receipt 6 pt bold and 8 pt, payment part
-        // 8 pt bold and 10 pt).
-        const wxRect receiptColumn(int(50 * px), top + int(40 * px), int(520 * px), int(90 * px));
-        const std::vector<wxRect> titleLines = Lines(p.image, receiptColumn);
-        ASSERT_FALSE(titleLines.empty());
-        m.title = FirstGlyph(p.image, titleLines[0]).height;  // "Ricevuta": R
-        const wxRect receiptAmount(int(45 * px), top + int(670 * px), int(85 * px), int(100 * px));
-        const std::vector<wxRect> ra = Lines(p.image, receiptAmount);
-        ASSERT_GE(ra.size(), 2u);
-        m.receiptHead = FirstGlyph(p.image, ra[0]).height;  // "Valuta": V
-        const wxRect payAmount(int(665 * px), top + int(670 * px), int(105 * px), int(120 * px));
-        const std::vector<wxRect> pa = Lines(p.image, payAmount);
-        ASSERT_GE(pa.size(), 2u);
-        m.payHead = FirstGlyph(p.image, pa[0]).height;  // "Valuta": V
-        // The creditor's name: "Brenvik Sagl", B, the third line of both payee blocks.
-        const std::vector<wxRect> payee = Lines(
-            p.image, wxRect(int(1175 * px), top + int(40 * px), int(900 * px), int(230 * px)));
-        ASSERT_GE(payee.size(), 3u);
-        m.payText = FirstGlyph(p.image, payee[2]).height;
-        const std::vector<wxRect> receiptPayee =
-            Lines(p.image, wxRect(int(45 * px), top + int(110 * px), int(520 * px), int(170 * px)));
-        ASSERT_GE(receiptPayee.size(), 3u);
-        m.receiptText = FirstGlyph(p.image, receiptPayee[2]).height;
-        EXPECT_NEAR(m.title, CapPixels(11, true), 1.5);
-        EXPECT_NEAR(m.receiptHead, CapPixels(6, true), 1.5);
-        EXPECT_NEAR(m.receiptText, CapPixels(8, false), 1.5);
-        EXPECT_NEAR(m.payHead, CapPixels(8, true), 1.5);
-        EXPECT_NEAR(m.payText, CapPixels(10, false), 1.5);
+        MeasureBill(p.image, paper, dl, &m);
         g_measured.push_back({c.name, m});
     }
 
@@ -510,9 +508,7 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
     printf("\n%-32s %6s %6s %6s %6s %6s %6s | cap height px (pt): 11b 6b 8 8b 10\n", "bill", "code",
            "cross", "black", "payW", "payH", "rcpt");
     auto pt = [](double pixels, bool bold) {
-        return pixels * 72.0 / kDpi /
-               CapHeightPerEm(std::string(kFontDir) +
-                              (bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf"));
+        return pixels * 72.0 / kDpi / kobtest::LiberationCapPerEm(bold);
     };
     for (const auto& [name, m] : g_measured)
         printf(
@@ -522,6 +518,75 @@ TEST_F(QrBillRender, PrintedBillsDecodeToTheirPayloadPassTheRulesAndMeasureAsThe
             pt(m.title, true), m.receiptHead, pt(m.receiptHead, true), m.receiptText,
             pt(m.receiptText, false), m.payHead, pt(m.payHead, true), m.payText,
             pt(m.payText, false));
+}
+
+// Bills printed through the toolkit's GTK printing, the job exported to PDF and drawn again at
+// 300 dpi (kept beside the others): decoded, checked and measured as the bills of the memory
+// context, their headings set as wide as there. This test also runs on a screen scaled to 200 %
+// and under a desktop text scale (qrbill_render_hidpi_tests, qrbill_render_textscale_tests).
+TEST_F(QrBillRender, BillsPrintedThroughTheGtkPrinterDecodeAndMeasureAsTheStyleGuide) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"gtk-qriban-qrr-chf", "QR A4 riferimento", "2024-05-01"},
+        {"gtk-dl-iban-non-geneve", "QR DL riferimento", "2024-05-03"},
+    };
+    kobtest::TempFolder tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List(c.layout, c.date, c.date);
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+        const bool dl = std::string(c.layout).find("DL") != std::string::npos;
+        const Paper paper = dl ? kDL : kA4;
+        const std::vector<slipprint::Page> memory = Print(m_page, paper);
+        ASSERT_EQ(memory.size(), 1u);
+
+        // The paper the print command gives the slip page, without margins.
+        wxPrintData data;
+        data.SetPaperId(dl ? wxPAPER_ENV_DL : wxPAPER_A4);
+        data.SetOrientation(dl ? wxLANDSCAPE : wxPORTRAIT);
+        wxPageSetupDialogData setup;
+        setup.SetMarginTopLeft(wxPoint(0, 0));
+        setup.SetMarginBottomRight(wxPoint(0, 0));
+        CedPanelPrint printout(L"Cedole di versamento", m_page, nullptr, &setup);
+        const std::string pdf = tmp.Path(std::string(c.name) + ".pdf");
+        ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+        ASSERT_TRUE(printout.GetLastBill().valid);
+        const wxImage image = kobtest::PdfPageImage(pdf, 1, kDpi);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_NEAR(image.GetWidth(), paper.PxW(), 1);
+        EXPECT_NEAR(image.GetHeight(), paper.PxH(), 1);
+        SavePng(image, c.name);
+        EXPECT_EQ(31u, DecodePrintedBill(kOutputDir + "/" + c.name + ".png",
+                                         printout.GetLastBill().payload)
+                           .size());
+        Measured m;
+        MeasureBill(image, paper, dl, &m);
+
+        // The words of the headings as wide as the memory context draws them, left to right.
+        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+        for (const wxString heading :
+             {L"Ricevuta", L"Sezione pagamento", L"Conto / Pagabile a", L"Punto di accettazione"}) {
+            SCOPED_TRACE(Utf8(heading));
+            std::vector<wxRect> drawn;
+            for (const SlipDrawnText& t : memory[0].texts)
+                if (t.text == heading) drawn.push_back(t.device);
+            std::sort(drawn.begin(), drawn.end(),
+                      [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
+            std::vector<kobtest::PdfWord> printed = kobtest::PdfPhrases(words, heading);
+            std::sort(printed.begin(), printed.end(),
+                      [](const kobtest::PdfWord& a, const kobtest::PdfWord& b) {
+                          return a.left < b.left;
+                      });
+            ASSERT_EQ(drawn.size(), printed.size());
+            ASSERT_FALSE(drawn.empty());
+            for (size_t i = 0; i < drawn.size(); ++i)
+                EXPECT_NEAR(printed[i].Width(), Mm(drawn[i].width), 0.02 * Mm(drawn[i].width));
+        }
+    }
 }
 
 // Typographic quotes and dashes reach the code as plain ones, and the printed debtor is the
@@ -974,4 +1039,312 @@ TEST_F(QrBillRender, LongNamesFlowWithoutOverprintOrAreRefused) {
     }
     ASSERT_TRUE(kobtest::Exec(
         h, "update Conti set TITOLARE=E'Brenvik Sagl',VIA=E'Via Nassa 5',LOCALITA=E'6900 Lugano'"));
+}
+
+namespace {
+
+// How a page reaches paper: the printout driven onto a 300 dpi bitmap, the print preview, or the
+// platform's print job with its dialog, into a PDF read back at 300 dpi.
+enum class PrintPath { Bitmap, Preview, PdfJob };
+
+const char* PathName(PrintPath path) {
+    switch (path) {
+        case PrintPath::Bitmap:
+            return "bitmap";
+        case PrintPath::Preview:
+            return "preview";
+        case PrintPath::PdfJob:
+            return "pdf";
+    }
+    return "";
+}
+
+// A paper the printer is given, whatever the layout asked for.
+struct GivenPaper {
+    const char* name;
+    wxPaperSize id;
+    wxPrintOrientation orientation;
+    double mmW, mmH;
+    int PxW() const { return int(std::lround(mmW * kDpi / 25.4)); }
+    int PxH() const { return int(std::lround(mmH * kDpi / 25.4)); }
+};
+
+// What came out: the first page at 300 dpi (none when nothing was printed), kept as PNG beside
+// the other bills; why it was refused (the printout's reason, or the message the print command
+// showed).
+struct Output {
+    wxImage image;
+    std::string png;
+    wxString refusal;
+    bool printed = false;
+};
+
+// The preview's own page renderer, as the preview window uses it.
+class PagePreview : public wxGtkPrintPreview {
+public:
+    using wxGtkPrintPreview::RenderPageIntoBitmap;
+    using wxGtkPrintPreview::wxGtkPrintPreview;
+};
+
+}  // namespace
+
+// The slip page's list printed on paper as the given paper, through one path.
+Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper& paper,
+               const kobtest::TempFolder& folder, const std::string& name) {
+    Output out;
+    out.png = kOutputDir + "/" + name + ".png";
+    switch (path) {
+        case PrintPath::Bitmap: {
+            const Paper onPaper{int(std::lround(paper.mmW)), int(std::lround(paper.mmH)), kDpi};
+            const std::vector<slipprint::Page> pages = slipprint::Render(page, onPaper);
+            if (pages.empty()) break;
+            out.image = pages[0].image;
+            out.refusal = pages[0].paperRefusal;
+            out.printed = true;
+            break;
+        }
+        case PrintPath::Preview: {
+            wxPrintData data;
+            data.SetPaperId(paper.id);
+            data.SetOrientation(paper.orientation);
+            wxPageSetupDialogData setup;
+            auto* printout = new CedPanelPrint(L"Cedole di versamento", page, nullptr, &setup);
+            PagePreview preview(printout, nullptr, &data);
+            // The page as the preview lays it out, at 300 dpi.
+            int pageW = 0, pageH = 0, ppiX = 0, ppiY = 0;
+            printout->GetPageSizePixels(&pageW, &pageH);
+            printout->GetPPIPrinter(&ppiX, &ppiY);
+            EXPECT_GT(ppiX, 0);
+            wxBitmap bmp(int(std::lround(double(pageW) * kDpi / ppiX)),
+                         int(std::lround(double(pageH) * kDpi / ppiY)), 24);
+            out.printed = preview.RenderPageIntoBitmap(bmp, 1);
+            out.image = bmp.ConvertToImage();
+            out.refusal = printout->GetPaperRefusal();
+            break;
+        }
+        case PrintPath::PdfJob: {
+            EXPECT_TRUE(kobtest::OfferOnlyTheFilePrinter());
+            wxPrintData printData;
+            EXPECT_TRUE(kobtest::SendToPdfFile(&printData, folder.Path(), name));
+            wxPageSetupDialogData setup;
+            // The print dialog runs for real; a message box after it is answered.
+            kobtest::ModalAnswers answers;
+            for (int i = 0; i < 2; ++i)
+                answers.Push([](wxDialog* d) {
+                    return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK;
+                });
+            kobtest::PrintDialogPresser presser;
+            out.printed = PrintCurrentPage(
+                frame, page, &printData, &setup,
+                [&paper](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
+                    // The user takes the given paper in the printer dialog.
+                    wxPrintData chosen(data);
+                    chosen.SetPaperId(paper.id);
+                    chosen.SetOrientation(paper.orientation);
+                    return RunPlatformPrinter(parent, printout, chosen);
+                });
+            EXPECT_GE(presser.Presses(), 1);
+            for (const kobtest::SeenDialog& seen : answers.Seen())
+                if (seen.className == "wxMessageDialog") out.refusal = seen.message;
+            const std::string pdf = folder.Path(name + ".pdf");
+            EXPECT_EQ(wxFileExists(pdf), out.printed) << pdf;
+            if (!out.printed) break;
+            out.image = kobtest::PdfPageImage(pdf, 1, kDpi);
+            break;
+        }
+    }
+    if (out.image.IsOk()) SavePng(out.image, name);
+    return out;
+}
+
+// A bill is printed at its own size on every paper it fits, wherever the layout places it, and
+// never shrunk: the code measures 46 mm and decodes on the bitmap, in the preview and through the
+// print job. On a paper it does not fit the print is refused with its reason and nothing comes
+// out.
+TEST_F(QrBillRender, BillPrintsAtItsOwnSizeOnAnyPaperItFitsOrIsRefused) {
+    const GivenPaper a4{"a4", wxPAPER_A4, wxPORTRAIT, 210, 297};
+    const GivenPaper a4Landscape{"a4-landscape", wxPAPER_A4, wxLANDSCAPE, 297, 210};
+    const GivenPaper letter{"letter", wxPAPER_LETTER, wxPORTRAIT, 215.9, 279.4};
+    const GivenPaper dl{"dl", wxPAPER_ENV_DL, wxLANDSCAPE, 220, 110};
+    struct Case {
+        const char* layout;
+        GivenPaper paper;
+        double codeTop;  // mm from the paper's top; 0: refused
+    };
+    const Case cases[] = {
+        {"QR DL riferimento", a4, 22},  // the envelope's bill at the top of A4
+        {"QR DL riferimento", dl, 22},         {"QR A4 riferimento", a4, 209},
+        {"QR A4 riferimento", letter, 0},       // 279.4 mm: the bill needs 297
+        {"QR A4 riferimento", a4Landscape, 0},  // 210 mm high
+    };
+    kobtest::TempFolder folder;
+    for (const Case& c : cases) {
+        List(c.layout, "2024-05-01", "2024-05-01");
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+        // The payload the bill carries, as printed on the layout's own paper.
+        const bool dlLayout = m_page->m_Data.FORMATO == CED_FORMAT_DL;
+        const std::vector<slipprint::Page> own = Print(m_page, dlLayout ? kDL : kA4);
+        ASSERT_EQ(own.size(), 1u);
+        ASSERT_TRUE(own[0].bill.valid);
+        for (PrintPath path : {PrintPath::Bitmap, PrintPath::Preview, PrintPath::PdfJob}) {
+            const std::string name = std::string("paper-") + (dlLayout ? "dl" : "a4") + "-on-" +
+                                     c.paper.name + "-" + PathName(path);
+            SCOPED_TRACE(name);
+            const Output out = PrintOn(m_frame, m_page, path, c.paper, folder, name);
+            if (c.codeTop == 0) {
+                EXPECT_TRUE(out.refusal.Contains(
+                    W("La QR-fattura della cedola non sta sul foglio scelto per la stampa")))
+                    << Utf8(out.refusal);
+                EXPECT_TRUE(out.refusal.Contains(W("servono 105 mm"))) << Utf8(out.refusal);
+                if (path == PrintPath::PdfJob) {
+                    EXPECT_FALSE(out.printed);
+                    EXPECT_TRUE(out.refusal.StartsWith(W("La QR-fattura non può essere stampata")));
+                } else {
+                    ASSERT_TRUE(out.image.IsOk());
+                    EXPECT_TRUE(DarkBox(out.image,
+                                        wxRect(0, 0, out.image.GetWidth(), out.image.GetHeight()))
+                                    .IsEmpty())
+                        << "a refused page stays blank";
+                }
+                continue;
+            }
+            EXPECT_TRUE(out.refusal.empty()) << Utf8(out.refusal);
+            ASSERT_TRUE(out.printed);
+            ASSERT_TRUE(out.image.IsOk());
+            EXPECT_NEAR(out.image.GetWidth(), c.paper.PxW(), 2);
+            // The code 46 mm square (543 pixels at 300 dpi), 67 mm from the paper's left edge.
+            const double px = kDpi / 25.4;
+            const wxRect code = DarkBox(out.image, wxRect(int(64 * px), int((c.codeTop - 3) * px),
+                                                          int(52 * px), int(52 * px)));
+            EXPECT_NEAR(Mm(code.width), 46.0, 0.15);
+            EXPECT_NEAR(Mm(code.height), 46.0, 0.15);
+            EXPECT_NEAR(Mm(code.x), 67.0, 0.2);
+            EXPECT_NEAR(Mm(code.y), c.codeTop, 0.2);
+            EXPECT_EQ(DecodePrintedBill(out.png, own[0].bill.payload).size(), 31u);
+        }
+    }
+}
+
+// A word too long for its column is broken inside it: the receipt's payer block ends at the
+// receipt's 57 mm edge on the bitmap and through the print job, the check lets the bill through,
+// and the code decodes.
+TEST_F(QrBillRender, OverlongWordStaysInsideItsColumn) {
+    void* h = kobtest::Db().Handle();
+    const wxString name = W("Elektrizitätswerkgenossenschaftsverwaltung AG");
+    ASSERT_TRUE(kobtest::Exec(
+        h,
+        "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+        "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) values (300,E'" +
+            Utf8(SQLString(name)) +
+            "',E'Bahnhofstrasse 1',E'8001 Zürich',0,'2024-09-01',30,false,2,1949.75,0,0,"
+            "'CH44 3199 9123 0008 8901 2','210000000003139471430009017')"));
+    List("QR A4 riferimento", "2024-09-01", "2024-09-01");
+    ASSERT_EQ(m_page->GetList()->GetItemCount(), 1);
+    {
+        CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+        const std::vector<RefusedBill> refused = check.CheckQrBills();
+        EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
+    }
+    const std::vector<slipprint::Page> pages = Print(m_page, kA4);
+    ASSERT_EQ(pages.size(), 1u);
+    const GivenPaper a4{"a4", wxPAPER_A4, wxPORTRAIT, 210, 297};
+    kobtest::TempFolder folder;
+    for (PrintPath path : {PrintPath::Bitmap, PrintPath::PdfJob}) {
+        const std::string file = std::string("overlong-word-") + PathName(path);
+        SCOPED_TRACE(file);
+        const Output out = PrintOn(m_frame, m_page, path, a4, folder, file);
+        ASSERT_TRUE(out.printed);
+        ASSERT_TRUE(out.image.IsOk());
+        // Between the receipt's edge at 57 mm and the scissors on the cut line at 62 mm there
+        // is only paper, from the bill's top to its foot.
+        const double px = kDpi / 25.4;
+        const int top = int(std::lround(192 * px));
+        const wxRect margin(int(std::ceil(57.0 * px)) + 1, top + 5, int(3.4 * px),
+                            out.image.GetHeight() - top - 10);
+        EXPECT_TRUE(DarkBox(out.image, margin).IsEmpty())
+            << "ink at " << Mm(DarkBox(out.image, margin).GetRight() + 1) << " mm";
+        const wxArrayString e = DecodePrintedBill(out.png, pages[0].bill.payload);
+        ASSERT_EQ(e.size(), 31u);
+        EXPECT_EQ(e[21], name);
+    }
+    // As the printout reports them, the payer's lines on the receipt end inside it.
+    int nameLines = 0;
+    for (const SlipDrawnText& t : pages[0].texts) {
+        if (t.logical.x >= 620) continue;
+        EXPECT_LE(t.logical.GetRight() + 1, 570) << Utf8(t.text);
+        if (name.StartsWith(t.text) || t.text == "AG" || name.EndsWith(t.text)) ++nameLines;
+    }
+    EXPECT_GE(nameLines, 2) << "the name takes two lines on the receipt";
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB=300"));
+}
+
+// The check of a long list before it prints reads the listed documents in one statement, not one
+// per document, measures each text of a font once (what every bill shows, like the titles and the
+// creditor, once for the whole list) and stops where it is told to: then it reports that it
+// stopped.
+TEST_F(QrBillRender, CheckOfAListReadsItInOneStatementAndCanBeStopped) {
+    void* h = kobtest::Db().Handle();
+    ASSERT_TRUE(kobtest::Exec(
+        h,
+        "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+        "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) select 1000 + n, 'Cliente ' || n, "
+        "'Via Lago ' || n, '6900 Lugano', 0, '2024-10-01', 30, false, 3, 10 + n, 0, 0, "
+        "'CH93 0076 2011 6238 5295 7', '' from generate_series(1, 60) n"));
+    List("QR A4 numero", "2024-10-01", "2024-10-01");
+    ASSERT_EQ(m_page->GetList()->GetItemCount(), 60);
+    std::vector<std::string> sent;
+    CSqlVox::WatchStatements([&sent](const std::string& sql) { sent.push_back(sql); });
+    std::map<std::pair<wxString, wxString>, int> measured;  // (font, text): times measured
+    QrBillFitCheck::WatchMeasures([&measured](const wxFont& font, const wxString& text) {
+        ++measured[{font.GetNativeFontInfoDesc(), text}];
+    });
+    std::vector<std::pair<size_t, size_t>> reported;
+    bool stopped = true;
+    std::vector<RefusedBill> refused;
+    {
+        CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+        refused = check.CheckQrBills(
+            [&reported](size_t done, size_t todo) {
+                reported.push_back({done, todo});
+                return true;
+            },
+            &stopped);
+    }
+    QrBillFitCheck::WatchMeasures(nullptr);
+    CSqlVox::WatchStatements(nullptr);
+    std::map<wxString, int> fontsOf;  // text: the fonts it was measured in
+    for (const auto& [key, times] : measured) {
+        EXPECT_EQ(times, 1) << Utf8(key.second) << " in " << Utf8(key.first);
+        ++fontsOf[key.second];
+    }
+    // Each payer on the receipt and on the payment part; the titles once.
+    for (const wchar_t* text : {L"Cliente 1", L"Cliente 37", L"Via Lago 60"})
+        EXPECT_EQ(fontsOf[text], 2) << Utf8(text);
+    EXPECT_EQ(fontsOf[L"Ricevuta"], 1);
+    EXPECT_EQ(fontsOf[L"Sezione pagamento"], 1);
+    EXPECT_TRUE(refused.empty()) << Utf8(refused.empty() ? wxString() : refused[0].reason);
+    EXPECT_FALSE(stopped);
+    int documentReads = 0;
+    for (const std::string& sql : sent)
+        if (sql.find("DOC_041") != std::string::npos) ++documentReads;
+    EXPECT_EQ(documentReads, 1);
+    EXPECT_LE(sent.size(), 3u) << "the type's account, its holder and the documents";
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), std::make_pair(size_t(60), size_t(60)));
+
+    // Told to stop at the eleventh bill, the check stops there.
+    reported.clear();
+    {
+        CedPanelPrint check(L"Cedole di versamento", m_page, nullptr, nullptr);
+        check.CheckQrBills(
+            [&reported](size_t done, size_t todo) {
+                reported.push_back({done, todo});
+                return done < 10;
+            },
+            &stopped);
+    }
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(reported.size(), 11u);
+    EXPECT_EQ(reported.back(), std::make_pair(size_t(10), size_t(60)));
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB > 1000"));
 }

@@ -166,6 +166,24 @@ void CedPanel::UpdateCed() {
     if (LoadCedola(m_pSQL, m_Data) == CedLoad::Failed) KobDbError();
 }
 
+void CedPanel::ClearType() {
+    RIF = 0;
+    RIFLINK = 0;
+    TABELLA.clear();
+}
+
+void CedPanel::DatabaseChanged() {
+    m_Data.Empty();
+    ClearType();
+    m_layouts->Clear();
+    m_layoutRifs.clear();
+    m_types->Clear();
+    m_typeRifs.clear();
+    m_list->DeleteAllItems();
+    m_rows.clear();
+    ShowRows();
+}
+
 void CedPanel::UpdateTipoCed() {
     m_layouts->Clear();
     m_layoutRifs.clear();
@@ -231,11 +249,7 @@ void CedPanel::UpdateTipoDoc() {
             m_types->SetSelection(entry);
         }
     }
-    if (m_types->GetSelection() == wxNOT_FOUND && RIF != 0) {
-        RIF = 0;
-        RIFLINK = 0;
-        TABELLA.clear();
-    }
+    if (m_types->GetSelection() == wxNOT_FOUND && RIF != 0) ClearType();
 }
 
 void CedPanel::ShowRows() {
@@ -281,9 +295,7 @@ void CedPanel::OnChoiceDoc(wxCommandEvent& event) {
         TABELLA = wxString::FromUTF8(q.GetRow(0));
         RIFLINK = q.GetRowLong(1);
     } else {
-        RIF = 0;
-        RIFLINK = 0;
-        TABELLA.clear();
+        ClearType();
     }
     UpdateList();
 }

@@ -51,6 +51,10 @@ public:
     void UpdateList();
     // Loads the Cedole row m_Data.RIF into m_Data; a failed statement shows the database error.
     void UpdateCed();
+    // The connection reaches another database now: its layouts, types and documents are not the
+    // ones chosen or listed here. Empties both choices, the layout record and the list; the
+    // page fills again through UpdateTipoCed, UpdateTipoDoc and UpdateList.
+    void DatabaseChanged();
 
     // True when "Tutti i documenti dal tipo" (list mode) is selected.
     bool IsListMode() const;
@@ -72,6 +76,8 @@ private:
     void OnRadioButton(wxCommandEvent& event);
     void OnCedDel(wxCommandEvent& event);
     void ShowRows();
+    // No document type chosen.
+    void ClearType();
 
     wxChoice* m_layouts;
     wxRadioButton* m_current;

@@ -8,9 +8,12 @@
 #include <wx/log.h>
 #include <wx/memconf.h>
 
+#include <cmath>
+
 #include "cedpanel.h"
 #include "docprint.h"
 #include "letterhead.h"
+#include "printjob.h"
 #include "qrpaint.h"
 #include "sqlvox.h"
 #include "utils_dc.h"
@@ -139,6 +142,52 @@ void CedPanelPrint::OnPreparePrinting() {
         typeRif = EditorDocumentType();
     }
     RefreshPayee(typeRif);
+    // The device's paper is known now (the printer's, after its dialog): bills that do not lie
+    // on it are refused as a whole, before the first page.
+    m_paperRefusal.clear();
+    if (PrintsQrBills()) {
+        m_paperRefusal = QrPaperProblem(QrSlipLayoutOf(m_pCedPanel->m_Data), DevicePaperSize());
+        if (!m_paperRefusal.empty() && m_job) CancelPrintJob(*m_job);
+    }
+}
+
+void CedPanelPrint::SetPrintJob(const wxPrintData& job) {
+    m_job = std::make_unique<wxPrintData>(job);
+}
+
+bool CedPanelPrint::PrintsQrBills() const {
+    if (m_bList) return m_pCedPanel->m_Data.TIPO != CED_KIND_PVR;
+    return EditorPayMode() > 1;
+}
+
+wxSize CedPanelPrint::DevicePaperSize() {
+    const wxRect paper = GetPaperRectPixels();
+    int ppiX = 0, ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    if (ppiX > 0 && ppiY > 0 && paper.width > 0 && paper.height > 0)
+        return wxSize(int(std::lround(paper.width * 254.0 / ppiX)),
+                      int(std::lround(paper.height * 254.0 / ppiY)));
+    int mmW = 0, mmH = 0;
+    GetPageSizeMM(&mmW, &mmH);
+    return wxSize(mmW * 10, mmH * 10);
+}
+
+void CedPanelPrint::MapTenthsOfMillimetre() {
+    wxDC* dc = GetDC();
+    int ppiX = 0, ppiY = 0, pageW = 0, pageH = 0, w = 0, h = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    GetPageSizePixels(&pageW, &pageH);
+    dc->GetSize(&w, &h);
+    if (ppiX <= 0 || ppiY <= 0 || pageW <= 0 || pageH <= 0) {
+        FitThisSizeToPaper(DevicePaperSize());
+        return;
+    }
+    // Printer pixels per 0.1 mm, times the context's pixels per printer pixel (a preview draws
+    // the page smaller or larger than the printer would).
+    dc->SetUserScale(ppiX / 254.0 * w / pageW, ppiY / 254.0 * h / pageH);
+    dc->SetDeviceOrigin(0, 0);
+    const wxRect paper = GetLogicalPaperRect();
+    SetLogicalOrigin(paper.x, paper.y);
 }
 
 bool CedPanelPrint::HasPage(int page) { return page >= m_nMinPage && page <= m_nMaxPage; }
@@ -155,6 +204,8 @@ bool CedPanelPrint::OnPrintPage(int page) {
     if (!dc) return false;
     m_drawn.clear();
     m_lastBill = QrBill();
+    // Bills that do not lie on the paper are not printed at all, not even shrunk.
+    if (!m_paperRefusal.empty()) return true;
     if (m_bList) {
         if (m_pCedPanel->m_Data.TIPO == CED_KIND_PVR)
             OnPrintPageLstCed(dc, page);
@@ -193,13 +244,17 @@ bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
     const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
     if (page < 1 || static_cast<size_t>(page) > rows.size()) return false;
     const UnpaidDocument& row = rows[static_cast<size_t>(page - 1)];
+    ListValues(row, doc);
+    return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc);
+}
+
+void CedPanelPrint::ListValues(const UnpaidDocument& row, SlipDocument* doc) {
     doc->customer = row.customer;
     doc->street = row.street;
     doc->place = row.place;
     doc->number = row.number;
     doc->date = row.date;
     doc->amount = row.amount;
-    return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc);
 }
 
 void CedPanelPrint::RefreshPayee(long typeRif) {
@@ -293,9 +348,10 @@ void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
     PaintInfoBlock(dc, doc);
     // The information block follows the print scale of the page; the bill is millimetres of the
-    // paper whatever that scale, so that it meets the perforation and its code measures 46 mm.
+    // paper whatever that scale and whatever paper the printer was given, never shrunk to it, so
+    // that it meets the perforation and its code measures 46 mm.
     const wxSize paper = SlipPaperSize(l.FORMATO);
-    FitThisSizeToPaper(paper);
+    MapTenthsOfMillimetre();
     // Fonts sized for kPrintFontPpi, which DeviceFontScale makes good on this context: the
     // bill's text is as large on the preview as on paper, whatever the desktop's text scale.
     QrBillDrawn drawn;
@@ -309,19 +365,27 @@ void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
     }
 }
 
-std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
+std::vector<RefusedBill> CedPanelPrint::CheckQrBills(
+    const std::function<bool(size_t, size_t)>& keepGoing, bool* stopped) {
+    if (stopped) *stopped = false;
     std::vector<RefusedBill> refused;
     const CedPanelData& l = m_pCedPanel->m_Data;
     std::vector<SlipDocument> docs;
     long typeRif = 0;
     if (m_bList) {
         if (l.TIPO == CED_KIND_PVR) return refused;
-        const int rows = static_cast<int>(m_pCedPanel->GetListedDocuments().size());
-        for (int page = 1; page <= rows; ++page) {
-            SlipDocument doc;
-            // A row whose document is gone prints a blank page, as before.
-            if (ListDocument(page, &doc)) docs.push_back(doc);
+        const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
+        std::vector<SlipDocument> listed(rows.size());
+        std::vector<long> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ListValues(rows[i], &listed[i]);
+            keys[i] = rows[i].nkob;
         }
+        std::vector<bool> found;
+        ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, &listed, keys, &found);
+        // A row whose document is gone prints a blank page, as before.
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (found[i]) docs.push_back(std::move(listed[i]));
         typeRif = m_pCedPanel->RIF;
     } else {
         if (EditorPayMode() <= 1) return refused;
@@ -335,8 +399,15 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
     const QrSlipLayout layout = QrSlipLayoutOf(l);
     const wxSize paper = SlipPaperSize(l.FORMATO);
     const wxString layoutProblem = QrLayoutProblem(layout, paper);
+    std::unique_ptr<QrBillFitCheck> fit;
+    if (layoutProblem.empty()) fit = std::make_unique<QrBillFitCheck>(layout, paper);
     // The document's own fault first, then the layout's, then whether its texts fit the layout.
-    for (const SlipDocument& doc : docs) {
+    for (size_t i = 0; i < docs.size(); ++i) {
+        if (keepGoing && !keepGoing(i, docs.size())) {
+            if (stopped) *stopped = true;
+            return refused;
+        }
+        const SlipDocument& doc = docs[i];
         const QrBillData data = QrDataOf(l, doc);
         const QrBill bill = MakeQrSlipBill(layout, data);
         if (!bill.valid) {
@@ -347,9 +418,10 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills() {
             refused.push_back({doc.number, layoutProblem});
             continue;
         }
-        const wxString misfit = QrBillMisfit(layout, data, paper);
+        const wxString misfit = fit->Misfit(bill, data);
         if (!misfit.empty()) refused.push_back({doc.number, misfit});
     }
+    if (keepGoing) keepGoing(docs.size(), docs.size());
     return refused;
 }
 
@@ -396,6 +468,12 @@ wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused) {
     if (refused.size() > kShown)
         text += wxString::Format(L"\n... e altre %d.", int(refused.size() - kShown));
     return text;
+}
+
+wxString RefusedPaperMessage(const wxString& reason, int bills) {
+    return (bills == 1 ? wxString(L"La QR-fattura non può essere stampata:\n\n")
+                       : wxString(L"Le QR-fatture non possono essere stampate:\n\n")) +
+           reason;
 }
 
 SlipPrintProblem SlipPrintCheck(long layoutRif, int layoutKind, bool listMode, long listRows,

@@ -13,6 +13,9 @@
 #include <wx/cmndata.h>
 #include <wx/prntbase.h>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "docprint.h"
@@ -72,8 +75,23 @@ public:
     // type read afresh, and against its layout: a layout whose code is not 46 mm or whose bill
     // does not lie on the paper refuses every bill, and a bill whose names, addresses or amount
     // do not fit the layout's blocks is refused. Empty when all can be printed, or when nothing
-    // prints as a QR-bill.
-    std::vector<RefusedBill> CheckQrBills();
+    // prints as a QR-bill. The listed documents are read in one statement and the bills measured
+    // without being drawn. keepGoing (may be empty) is told how many bills were checked of how
+    // many; when it returns false the check stops there and *stopped (may be null) is set: then
+    // nothing may be printed.
+    std::vector<RefusedBill> CheckQrBills(
+        const std::function<bool(size_t done, size_t todo)>& keepGoing = {},
+        bool* stopped = nullptr);
+
+    // The print job the printout is handed to (the print settings given to the printer, or a
+    // copy of them): when the paper the printer gives it cannot take the bills, the job is
+    // stopped before anything is printed (see GetPaperRefusal).
+    void SetPrintJob(const wxPrintData& job);
+    // Why the QR-bills cannot print on the paper of the device the printout was prepared for
+    // (OnPreparePrinting): a bill prints at its own size, never scaled to the paper, so it must
+    // lie on it. Then the pages stay blank and the job set with SetPrintJob is stopped. Empty
+    // when they fit, or when the printout prints no QR-bill.
+    const wxString& GetPaperRefusal() const { return m_paperRefusal; }
 
     // The texts the last page drew (PVR slips, the information block and the QR-bill), and the
     // QR-bill of the last QR page, whose error tells why it has no QR code.
@@ -98,6 +116,16 @@ private:
     // Transparent text, the logical page fitted into the margins and centred; returns the
     // logical paper rectangle from before the centring shift.
     wxRect PageFrame(wxDC* dc);
+    // One logical unit per 0.1 mm of the paper at the device's own resolution (printer, preview
+    // zoom or bitmap), the origin at the paper's top-left corner.
+    void MapTenthsOfMillimetre();
+    // The paper of the device in 0.1 mm, as it reports it.
+    wxSize DevicePaperSize();
+    // Whether the pages are QR-bills: list mode under a QR layout, or an editor document paid
+    // by QR-bill.
+    bool PrintsQrBills() const;
+    // The slip values a list row shows.
+    static void ListValues(const UnpaidDocument& row, SlipDocument* doc);
     // The document values of list row page - 1 (list texts and the row query); false when there
     // is no such row or the document cannot be read.
     bool ListDocument(int page, SlipDocument* doc);
@@ -118,6 +146,8 @@ private:
 
     std::vector<SlipDrawnText> m_drawn;
     QrBill m_lastBill;
+    std::unique_ptr<wxPrintData> m_job;
+    wxString m_paperRefusal;
 };
 
 // Why an editor document cannot be printed with the loaded layout, as the print command checks
@@ -142,6 +172,9 @@ wxString SlipPrintMessage(SlipPrintProblem problem);
 // The message that names the refused bills, each with its document and reason (the first 15,
 // then how many more); empty when none is refused.
 wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused);
+// The message of bills refused by the paper the printer was given (GetPaperRefusal), for a print
+// of bills bills.
+wxString RefusedPaperMessage(const wxString& reason, int bills);
 
 // The fields of a layout that a QR-bill uses.
 QrSlipLayout QrSlipLayoutOf(const CedPanelData& layout);

@@ -129,7 +129,15 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
     const long rif = static_cast<long>(list->GetItemData(item));
     wxString name;
     CedPanelData layout;
-    if (ReadCedola(m_pSQL, rif, &name, &layout) != CedLoad::Loaded) return;
+    switch (ReadCedola(m_pSQL, rif, &name, &layout)) {
+        case CedLoad::Loaded:
+            break;
+        case CedLoad::Missing:
+            KobError(KOB_ROW_GONE, this);
+            return;
+        default:
+            return;
+    }
 
     CDlgCedoleNew dlg(this);
     dlg.FromLayout(name, layout);
@@ -140,10 +148,7 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
         return;
     }
     dlg.ToLayout(&layout);
-    if (!UpdateCedola(m_pSQL, rif, dlg.CEDOLA, layout)) {
-        KobError(KobDbErrorText(), this);
-        return;
-    }
+    if (!KobWriteDone(UpdateCedola(m_pSQL, rif, dlg.CEDOLA, layout), this)) return;
     list->SetItemText(item, dlg.CEDOLA);
     WarnQrLayout(layout, this);
 }
@@ -153,10 +158,8 @@ void CDlgCedole::OnCancella(wxCommandEvent&) {
     const long item = Selected(list);
     if (item < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questa cedola di pagamento?", this)) return;
-    if (!DeleteCedola(m_pSQL, static_cast<long>(list->GetItemData(item)))) {
-        KobError(KobDbErrorText(), this);
+    if (!KobWriteDone(DeleteCedola(m_pSQL, static_cast<long>(list->GetItemData(item))), this))
         return;
-    }
     list->DeleteItem(item);
 }
 

@@ -11,6 +11,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "qrbill.h"
@@ -90,10 +92,11 @@ struct QrBillDrawn {
 // code has modules); drawCode false leaves it out.
 // The text blocks (payee, reference, payer) flow: each heading stands where the layout puts it
 // or, when a longer block above it in the same column reaches that far, below that block. Lines
-// wrap at the right edge of their part. A block that then reaches a title, the code, an amount
-// section or the foot of its part (5 mm above the bill's foot on the receipt, 15 mm on the
-// payment part), or an amount wider than its section, makes the bill not fit: drawn->misfit
-// tells why (the bill is drawn all the same; the print command refuses it first).
+// wrap at the right edge of their part (a word too long for it is broken inside it). A block
+// that then reaches a title, the code, an amount section or the foot of its part (5 mm above the
+// bill's foot on the receipt, 15 mm on the payment part), a text that passes the right edge of
+// its part, or an amount wider than its section, makes the bill not fit: drawn->misfit tells why
+// (the bill is drawn all the same; the print command refuses it first).
 // Addresses are printed as encoded; without a debtor in the payload the payer blocks read
 // "Pagabile da (nome/indirizzo)" over a blank field with corner marks, and without an amount the
 // amount sections show the currency over a blank field. The receipt shows a reference, never the
@@ -114,9 +117,38 @@ constexpr long kQrCodeSize = 460;
 // it can.
 wxString QrLayoutProblem(const QrSlipLayout& layout, const wxSize& paperSize);
 
-// Why the texts of this bill do not fit the layout (see PaintQrBill), measured on a memory
-// context at 300 dpi with the bill's fonts at their printed sizes; empty when they fit.
-wxString QrBillMisfit(const QrSlipLayout& layout, const QrBillData& data, const wxSize& paperSize);
+// Why the bills of a layout cannot print on the paper the printer was given, of paperSize
+// (0.1 mm, as the device reports it): a bill is printed at its own size, never shrunk, so it
+// must lie on that paper where the layout places it, within 1 mm. Empty when it does.
+wxString QrPaperProblem(const QrSlipLayout& layout, const wxSize& paperSize);
+
+// The check of the bills of a print before anything is printed: whether each bill's texts fit
+// its layout (see PaintQrBill), placed exactly as PaintQrBill places them on a 300 dpi printout
+// with the bill's fonts at their printed sizes, but without drawing. One context serves every
+// bill and each text is measured once, so a list of thousands of bills is checked quickly.
+class QrBillFitCheck {
+public:
+    QrBillFitCheck(const QrSlipLayout& layout, const wxSize& paperSize);
+    ~QrBillFitCheck();
+    QrBillFitCheck(const QrBillFitCheck&) = delete;
+    QrBillFitCheck& operator=(const QrBillFitCheck&) = delete;
+
+    // Why the texts of bill (MakeQrSlipBill of the layout and data) do not fit; empty when they
+    // fit.
+    wxString Misfit(const QrBill& bill, const QrBillData& data);
+
+    // Calls watcher with each text a check measures on its context, with the font it is measured
+    // in, when it measures it (a check measures a text once); an empty function stops it. The
+    // benchmarks use it to measure the same texts again, alone. Set it while no other thread
+    // checks bills.
+    static void WatchMeasures(std::function<void(const wxFont&, const wxString&)> watcher);
+
+private:
+    struct Measure;
+    QrSlipLayout m_layout;
+    wxSize m_paper;
+    std::unique_ptr<Measure> m_measure;
+};
 
 // The toolkit's point size of one printed point on a printout whose logical unit is 0.1 mm, for
 // the screen resolution the printout reports (wxPrintout::GetPPIScreen): the toolkit sizes fonts

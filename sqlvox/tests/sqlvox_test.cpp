@@ -244,6 +244,43 @@ TEST(SqlVoxTransaction, RollsBackUnlessCommitted) {
     EXPECT_FALSE(none.Commit());
 }
 
+TEST(SqlVoxQuery, WritesTellHowManyRowsTheyTouched) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "CREATE TABLE wr (id int primary key, v int)"));
+    ASSERT_TRUE(Exec(h, "INSERT INTO wr VALUES (1,0),(2,0),(3,0)"));
+    struct Case {
+        const char* sql;
+        DbWrite result;
+        long rows;
+    };
+    const Case cases[] = {
+        {"UPDATE wr SET v=1 WHERE id=2", DbWrite::Done, 1},
+        {"UPDATE wr SET v=1 WHERE id>1", DbWrite::Done, 2},
+        {"UPDATE wr SET v=1 WHERE id=9", DbWrite::Gone, 0},
+        {"DELETE FROM wr WHERE id=9", DbWrite::Gone, 0},
+        {"INSERT INTO wr SELECT 4,0 FROM wr WHERE id=9", DbWrite::Gone, 0},
+        {"INSERT INTO wr SELECT id+10,0 FROM wr WHERE id=1 RETURNING id", DbWrite::Done, 1},
+        {"DELETE FROM wr WHERE id=3", DbWrite::Done, 1},
+        {"UPDATE no_such_table SET v=1", DbWrite::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        CSqlVox q(h);
+        EXPECT_EQ(WriteRows(q, c.sql), c.result);
+        EXPECT_EQ(q.AffectedRows(), c.rows);
+        EXPECT_EQ(q.GetError().empty(), c.result != DbWrite::Failed);
+    }
+    CSqlVox q(h);
+    ASSERT_TRUE(q.Query("INSERT INTO wr SELECT id+20,0 FROM wr WHERE id<3 RETURNING id"));
+    EXPECT_EQ(q.AffectedRows(), 2);
+    ASSERT_TRUE(q.StoreResult());  // the returning clause's rows stay readable
+    EXPECT_EQ(q.NumRows(), 2);
+    ASSERT_TRUE(q.Query("SELECT id FROM wr"));
+    EXPECT_EQ(q.AffectedRows(), 5);
+    ASSERT_TRUE(q.Query("CREATE TEMPORARY TABLE wr_none (n int)"));
+    EXPECT_EQ(q.AffectedRows(), 0);
+}
+
 TEST(SqlVoxVersion, ClientLibraryNumbering) {
     int v = CSqlVox::GetVersion();
     // From version 10 on: major * 10000 + minor.

@@ -140,7 +140,7 @@ TEST_F(Warehouse, ArticleRoundTripsWithHostileTexts) {
     b.NASCOSTO = false;
     b.GRUPPO = 0;
     b.CAT[1] = 4;
-    ASSERT_TRUE(UpdateArticle(b));
+    ASSERT_EQ(UpdateArticle(b), DbWrite::Done);
     Articolo c;
     ASSERT_EQ(ReadArticle(rif, &c), ArticleRead::Found);
     EXPECT_EQ(c.CODICE, b.CODICE);
@@ -151,11 +151,15 @@ TEST_F(Warehouse, ArticleRoundTripsWithHostileTexts) {
     EXPECT_DOUBLE_EQ(c.CAT[1], 4);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Magazzino"), "1");
 
-    ASSERT_TRUE(DeleteArticle(rif));
+    ASSERT_EQ(DeleteArticle(rif), DbWrite::Done);
     Articolo d;
     d.CODICE = "kept";
     EXPECT_EQ(ReadArticle(rif, &d), ArticleRead::NotFound);
     EXPECT_EQ(d.CODICE, "kept");
+    // Deleted meanwhile: neither written back nor deleted again.
+    EXPECT_EQ(UpdateArticle(b), DbWrite::Gone);
+    EXPECT_EQ(DeleteArticle(rif), DbWrite::Gone);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Magazzino"), "0");
 }
 
 TEST_F(Warehouse, EditorPricingFindsAStoredArticleWithItsRule) {
@@ -319,11 +323,11 @@ TEST_F(Warehouse, GroupsAreInsertedRenamedAndRefusedWhenTooLong) {
     EXPECT_EQ(
         U(Scalar(m_pSQL, "select CATEGORIA from Gruppi where RIF=" + std::to_string(g)).c_str()),
         U("Viti d'acciaio \\"));
-    ASSERT_TRUE(RenameGroup(g, U("Dadi's")));
+    ASSERT_EQ(RenameGroup(g, U("Dadi's")), DbWrite::Done);
     EXPECT_EQ(Scalar(m_pSQL, "select CATEGORIA from Gruppi where RIF=" + std::to_string(g)),
               "Dadi's");
     EXPECT_EQ(InsertGroup(wxString('x', 101)), 0);
-    EXPECT_FALSE(RenameGroup(g, wxString('x', 101)));
+    EXPECT_EQ(RenameGroup(g, wxString('x', 101)), DbWrite::Failed);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Gruppi"), "1");
 }
 
@@ -335,7 +339,7 @@ TEST_F(Warehouse, DeletingAGroupTakesItsRulesAndLinksAlong) {
     Exec(m_pSQL, "insert into CliGrp (NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) values (1," +
                      std::to_string(g1) + ",0,0,1),(2," + std::to_string(g1) + ",0,0,2),(1," +
                      std::to_string(g2) + ",1,1,3)");
-    ASSERT_TRUE(DeleteGroup(g1));
+    ASSERT_EQ(DeleteGroup(g1), DbWrite::Done);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Gruppi"), "1");
     EXPECT_EQ(Scalar(m_pSQL, "select string_agg(NGRUPPO::text,',') from CliGrp"),
               std::to_string(g2));
@@ -355,16 +359,22 @@ TEST_F(Warehouse, AGroupDeletionThatFailsMidwayLeavesEverything) {
     Exec(m_pSQL,
          "create trigger mag_refuse before update on Magazzino for each row execute function "
          "mag_refuse()");
-    const bool deleted = DeleteGroup(g);
+    const DbWrite deleted = DeleteGroup(g);
     Exec(m_pSQL, "drop trigger mag_refuse on Magazzino");
     Exec(m_pSQL, "drop function mag_refuse()");
-    EXPECT_FALSE(deleted);
+    EXPECT_EQ(deleted, DbWrite::Failed);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Gruppi where RIF=" + std::to_string(g)), "1");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from CliGrp where NGRUPPO=" + std::to_string(g)),
               "1");
     EXPECT_EQ(Scalar(m_pSQL, "select GRUPPO from Magazzino"), std::to_string(g));
     // The connection is usable again afterwards.
-    EXPECT_TRUE(DeleteGroup(g));
+    EXPECT_EQ(DeleteGroup(g), DbWrite::Done);
+    // Gone meanwhile: neither renamed nor deleted again, and the links are left alone.
+    Exec(m_pSQL, "update Magazzino set GRUPPO=" + std::to_string(g));
+    EXPECT_EQ(RenameGroup(g, U("Altro")), DbWrite::Gone);
+    EXPECT_EQ(DeleteGroup(g), DbWrite::Gone);
+    EXPECT_EQ(Scalar(m_pSQL, "select GRUPPO from Magazzino"), std::to_string(g));
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Gruppi where RIF=" + std::to_string(g)), "0");
 }
 
 TEST(WarehouseOptionsStore, SevenSettingsRoundTrip) {

@@ -251,10 +251,9 @@ void CDlgMagazzino::OnModifica(wxCommandEvent&) {
         KobError(kNameRefused, this);
         return;
     }
-    if (!RenameGroup(static_cast<long>(m_pList->GetItemData(item)), dlg.CATEGORIA)) {
-        KobDbError();
+    if (!KobWriteDone(RenameGroup(static_cast<long>(m_pList->GetItemData(item)), dlg.CATEGORIA),
+                      this))
         return;
-    }
     m_pList->SetItemText(item, dlg.CATEGORIA);
 }
 
@@ -265,10 +264,7 @@ void CDlgMagazzino::OnCancella(wxCommandEvent&) {
                 L"Siete sicuri di voler cancellare questo gruppo?",
                 this))
         return;
-    if (!DeleteGroup(static_cast<long>(m_pList->GetItemData(item)))) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(DeleteGroup(static_cast<long>(m_pList->GetItemData(item))), this)) return;
     m_pList->DeleteItem(item);
 }
 

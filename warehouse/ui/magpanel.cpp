@@ -218,6 +218,11 @@ bool MagPanel::UpdateGrp() {
     return true;
 }
 
+void MagPanel::DatabaseChanged() {
+    m_pGrid->ClearLines();
+    UpdateGrp();
+}
+
 void MagPanel::OnCheckMinima(wxCommandEvent&) { UpdateList(); }
 
 void MagPanel::OnCheckNascosti(wxCommandEvent&) {
@@ -283,6 +288,7 @@ void MagPanel::OnModifica(wxCommandEvent&) {
             KobDbError();
             return;
         case ArticleRead::NotFound:
+            KobError(KOB_ROW_GONE, this);
             return;
         case ArticleRead::Found:
             break;
@@ -291,10 +297,7 @@ void MagPanel::OnModifica(wxCommandEvent&) {
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     const Articolo changed = dlg.GetArticolo();
-    if (!UpdateArticle(changed)) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(UpdateArticle(changed), this)) return;
     FillLine(line, RowOf(changed, rif), true);
 }
 
@@ -302,10 +305,7 @@ void MagPanel::OnCancella(wxCommandEvent&) {
     const int line = m_pGrid->GetSelectLine();
     if (line < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questo articolo dal magazzino?", this)) return;
-    if (!DeleteArticle(m_pGrid->GetLineParam(line))) {
-        KobDbError();
-        return;
-    }
+    if (!KobWriteDone(DeleteArticle(m_pGrid->GetLineParam(line)), this)) return;
     m_pGrid->DeleteLine(line);
 }
 

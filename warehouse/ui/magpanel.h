@@ -30,6 +30,9 @@ public:
     // Switches the article-group filter off when it is on; true when it did. The caller
     // rebuilds the list.
     bool UpdateGrp();
+    // The connection reaches another database now: its articles and groups are not the ones
+    // listed here. Empties the list and switches the group filter off; UpdateList fills it again.
+    void DatabaseChanged();
 
     // The filters as the controls show them (/Settings/MG_ORD gives the order).
     ArticleFilter CurrentFilter() const;

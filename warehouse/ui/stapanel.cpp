@@ -172,6 +172,17 @@ void StaPanel::UpdateTipoDoc() {
     }
 }
 
+void StaPanel::DatabaseChanged() {
+    RIF = 0;
+    FORMATO = -1;
+    TABELLA.clear();
+    m_pTipo->Clear();
+    m_pCliente->SetValue(false);
+    m_pSeleziona->Disable();
+    SetCustomer(0, wxString());
+    m_pGrid->ClearLines();
+}
+
 void StaPanel::UpdateList() {
     wxBusyCursor busy;
     YieldPendingEvents();

@@ -26,6 +26,10 @@ public:
     void UpdateTipoDoc();
     // Recomputes the grid from the database.
     void UpdateList();
+    // The connection reaches another database now: empties the list and the type choice and
+    // drops the chosen type and the customer filter; UpdateTipoDoc and UpdateList fill the page
+    // again.
+    void DatabaseChanged();
     // Exports the grid to a text file the user chooses.
     void WriteTXT();
     // Writes the export to path (".txt" added unless present); false when it cannot be written.

@@ -1,0 +1,80 @@
+#include "printjob.h"
+
+#include <wx/cmndata.h>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#include <glib-object.h>
+#include <wx/gtk/print.h>
+#endif
+
+bool CancelPrintJob(const wxPrintData& job) {
+#ifdef __WXGTK__
+    // The toolkit's print operation of the running job; the function is looked up at run time,
+    // as the program links the toolkit, not its headers.
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(job.GetNativeData());
+    GtkPrintOperation* operation = native ? native->GetPrintJob() : nullptr;
+    if (!operation) return false;
+    using CancelFunc = void (*)(GtkPrintOperation*);
+    static const auto cancel =
+        reinterpret_cast<CancelFunc>(dlsym(RTLD_DEFAULT, "gtk_print_operation_cancel"));
+    if (!cancel) return false;
+    cancel(operation);
+    return true;
+#else
+    (void)job;
+    return false;
+#endif
+}
+
+#ifdef __WXGTK__
+
+namespace {
+
+// The signal a GTK print job sends before each page with the page set-up it is about to use.
+unsigned PageSetupSignal() {
+    static const unsigned signal = []() -> unsigned {
+        const auto type =
+            reinterpret_cast<GType (*)()>(dlsym(RTLD_DEFAULT, "gtk_print_operation_get_type"));
+        if (!type) return 0;
+        // The class holds its signals from its first use on; it stays for the program's life.
+        g_type_class_ref(type());
+        return g_signal_lookup("request-page-setup", type());
+    }();
+    return signal;
+}
+
+// Takes the margins from the page set-up of the page about to be drawn (the signal's last value).
+gboolean NoMargins(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    using SetMargin = void (*)(GObject*, double, int);
+    static const SetMargin setters[] = {
+        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_top_margin")),
+        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_bottom_margin")),
+        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_left_margin")),
+        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_right_margin")),
+    };
+    constexpr int kPoints = 1;  // GTK_UNIT_POINTS
+    if (count >= 4 && G_VALUE_HOLDS_OBJECT(&values[3])) {
+        if (GObject* setup = G_OBJECT(g_value_get_object(&values[3])))
+            for (SetMargin set : setters)
+                if (set) set(setup, 0.0, kPoints);
+    }
+    return TRUE;  // stays for the next page
+}
+
+}  // namespace
+
+PaperCornerOrigin::PaperCornerOrigin() : m_signal(PageSetupSignal()) {
+    if (m_signal) m_hook = g_signal_add_emission_hook(m_signal, 0, &NoMargins, nullptr, nullptr);
+}
+
+PaperCornerOrigin::~PaperCornerOrigin() {
+    if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
+}
+
+#else
+
+PaperCornerOrigin::PaperCornerOrigin() = default;
+PaperCornerOrigin::~PaperCornerOrigin() = default;
+
+#endif

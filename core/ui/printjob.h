@@ -1,0 +1,33 @@
+// The platform's print job seen from a printout that is drawing in it, and from the command that
+// runs it.
+#pragma once
+
+class wxPrintData;
+
+// Stops the print job that job (or a copy of it, which shares its settings) was handed to, while
+// the printer runs it: nothing of it reaches the printer or the file, and the printer reports the
+// job as cancelled. A printout calls it from OnPreparePrinting, once it knows the paper it was
+// given. False when no job of these settings is running.
+bool CancelPrintJob(const wxPrintData& job);
+
+// While it lives, the pages of the toolkit's print jobs are drawn from the top left corner of the
+// paper as it lies in the job's orientation, as the printouts expect and as the preview draws
+// them. GTK moves a page's origin into its margins after turning it (on a landscape page by the
+// paper's bottom and left margins), and the toolkit's printer context moves it back by the
+// paper's left and top margins: where these differ (A4 has 14.2 mm at the bottom and 6.4 mm on
+// the other sides) everything came out shifted, 7.9 mm to the right on A4 landscape. The job's
+// pages are given no margins, so that neither moves the origin. The margins serve nothing else
+// but to frame the pages when several are printed on one sheet: these then share the whole sheet
+// (the printer still prints what it can reach). The print command holds one while the printer
+// runs.
+class PaperCornerOrigin {
+public:
+    PaperCornerOrigin();
+    ~PaperCornerOrigin();
+    PaperCornerOrigin(const PaperCornerOrigin&) = delete;
+    PaperCornerOrigin& operator=(const PaperCornerOrigin&) = delete;
+
+private:
+    unsigned m_signal = 0;
+    unsigned long m_hook = 0;
+};

@@ -1,0 +1,331 @@
+#include "gtkprint.h"
+
+#include <dlfcn.h>
+#include <wx/dcprint.h>
+#include <wx/gtk/print.h>
+#include <wx/log.h>
+#include <wx/print.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <type_traits>
+
+#include "tempfolder.h"
+#include "testrun.h"
+
+namespace kobtest {
+
+namespace {
+
+// The few GTK and GObject functions the export needs, looked up in the running toolkit (the
+// build has the toolkit's libraries, not its headers).
+struct Gtk {
+    void* (*newOperation)() = nullptr;
+    void (*setSettings)(void*, void*) = nullptr;
+    void* (*getSettings)(void*) = nullptr;
+    void (*setDefaultPageSetup)(void*, void*) = nullptr;
+    void (*setExportFilename)(void*, const char*) = nullptr;
+    void (*setPages)(void*, int) = nullptr;
+    int (*run)(void*, int, void*, void**) = nullptr;
+    void* (*newPageSetup)() = nullptr;
+    void (*setOrientation)(void*, int) = nullptr;
+    void (*setPaper)(void*, void*) = nullptr;
+    int (*settingsOrientation)(void*) = nullptr;
+    void* (*settingsPaper)(void*) = nullptr;
+    void (*freePaper)(void*) = nullptr;
+    unsigned long (*connect)(void*, const char*, void (*)(), void*, void*, int) = nullptr;
+    void (*unref)(void*) = nullptr;
+
+    bool Ok() const {
+        return newOperation && setSettings && getSettings && setDefaultPageSetup &&
+               setExportFilename && setPages && run && newPageSetup && setOrientation && setPaper &&
+               settingsOrientation && settingsPaper && freePaper && connect && unref;
+    }
+};
+
+const Gtk& Functions() {
+    static const Gtk gtk = [] {
+        Gtk g;
+        auto find = [](auto* f, const char* name) {
+            *f = reinterpret_cast<std::remove_pointer_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name));
+        };
+        find(&g.newOperation, "gtk_print_operation_new");
+        find(&g.setSettings, "gtk_print_operation_set_print_settings");
+        find(&g.getSettings, "gtk_print_operation_get_print_settings");
+        find(&g.setDefaultPageSetup, "gtk_print_operation_set_default_page_setup");
+        find(&g.setExportFilename, "gtk_print_operation_set_export_filename");
+        find(&g.setPages, "gtk_print_operation_set_n_pages");
+        find(&g.run, "gtk_print_operation_run");
+        find(&g.newPageSetup, "gtk_page_setup_new");
+        find(&g.setOrientation, "gtk_page_setup_set_orientation");
+        find(&g.setPaper, "gtk_page_setup_set_paper_size_and_default_margins");
+        find(&g.settingsOrientation, "gtk_print_settings_get_orientation");
+        find(&g.settingsPaper, "gtk_print_settings_get_paper_size");
+        find(&g.freePaper, "gtk_paper_size_free");
+        find(&g.connect, "g_signal_connect_data");
+        find(&g.unref, "g_object_unref");
+        return g;
+    }();
+    return gtk;
+}
+
+constexpr int kActionExport = 3;  // GTK_PRINT_OPERATION_ACTION_EXPORT
+constexpr int kResultApply = 1;   // GTK_PRINT_OPERATION_RESULT_APPLY
+
+// One job: what the toolkit's printer keeps while GTK calls it back.
+struct Job {
+    wxPrintout* printout = nullptr;
+    wxPrintData data;
+    std::unique_ptr<wxPrinterDC> dc;
+    int minPage = 0, maxPage = 0;
+    std::string error;
+};
+
+void BeginPrint(void* operation, void* context, void* user) {
+    Job& job = *static_cast<Job*>(user);
+    const Gtk& gtk = Functions();
+    // As the toolkit's printer starts a job: the settings of the job, the context to draw on.
+    wxPrintData data = job.data;
+    auto* native = static_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    native->SetPrintConfig(static_cast<GtkPrintSettings*>(gtk.getSettings(operation)));
+    data.ConvertFromNative();
+    native->SetPrintContext(static_cast<GtkPrintContext*>(context));
+    job.dc = std::make_unique<wxPrinterDC>(data);
+    if (!job.dc->IsOk()) {
+        job.error = "the printer device context cannot be used";
+        gtk.setPages(operation, 0);
+        return;
+    }
+    wxPrintout& p = *job.printout;
+    p.SetPPIScreen(wxGetDisplayPPI());
+    p.SetPPIPrinter(job.dc->GetResolution(), job.dc->GetResolution());
+    p.SetDC(job.dc.get());
+    int w = 0, h = 0;
+    job.dc->GetSize(&w, &h);
+    p.SetPageSizePixels(w, h);
+    p.SetPaperRectPixels(wxRect(0, 0, w, h));
+    int mw = 0, mh = 0;
+    job.dc->GetSizeMM(&mw, &mh);
+    p.SetPageSizeMM(mw, mh);
+    p.OnPreparePrinting();
+    int from = 0, to = 0;
+    p.GetPageInfo(&job.minPage, &job.maxPage, &from, &to);
+    if (job.maxPage < job.minPage) {
+        job.error = "the printout has no pages";
+        gtk.setPages(operation, 0);
+        return;
+    }
+    p.OnBeginPrinting();
+    gtk.setPages(operation, job.maxPage - job.minPage + 1);
+}
+
+void DrawPage(void*, void*, int index, void* user) {
+    Job& job = *static_cast<Job*>(user);
+    wxPrintout& p = *job.printout;
+    const int page = job.minPage + index;
+    if (page == job.minPage && !p.OnBeginDocument(job.minPage, job.maxPage))
+        job.error = "OnBeginDocument failed";
+    if (p.HasPage(page)) {
+        job.dc->StartPage();
+        if (!p.OnPrintPage(page)) job.error = "OnPrintPage failed on page " + std::to_string(page);
+        job.dc->EndPage();
+    }
+    if (page == job.maxPage) p.OnEndDocument();
+}
+
+void EndPrint(void*, void*, void* user) { static_cast<Job*>(user)->printout->OnEndPrinting(); }
+
+wxString XmlText(std::string s) {
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [from, to] : entities)
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
+            s.replace(at, strlen(from), to);
+    return wxString::FromUTF8(s.c_str());
+}
+
+}  // namespace
+
+std::string PrintThroughGtk(wxPrintout& printout, const wxPrintData& data,
+                            const std::string& pdfPath) {
+    const Gtk& gtk = Functions();
+    if (!gtk.Ok()) return "the toolkit's GTK printing is not there";
+    Job job;
+    job.printout = &printout;
+    job.data = data;
+    // The job's settings and page set-up from the print data, as the printer dialog sets them.
+    wxPrintData settingsData = data;
+    settingsData.ConvertToNative();
+    void* settings =
+        static_cast<wxGtkPrintNativeData*>(settingsData.GetNativeData())->GetPrintConfig();
+    void* operation = gtk.newOperation();
+    gtk.setSettings(operation, settings);
+    void* setup = gtk.newPageSetup();
+    gtk.setOrientation(setup, gtk.settingsOrientation(settings));
+    if (void* paper = gtk.settingsPaper(settings)) {
+        gtk.setPaper(setup, paper);
+        gtk.freePaper(paper);
+    }
+    gtk.setDefaultPageSetup(operation, setup);
+    gtk.unref(setup);
+    gtk.setExportFilename(operation, pdfPath.c_str());
+    gtk.connect(operation, "begin-print", reinterpret_cast<void (*)()>(&BeginPrint), &job, nullptr,
+                0);
+    gtk.connect(operation, "draw-page", reinterpret_cast<void (*)()>(&DrawPage), &job, nullptr, 0);
+    gtk.connect(operation, "end-print", reinterpret_cast<void (*)()>(&EndPrint), &job, nullptr, 0);
+    void* gerror = nullptr;
+    const int result = gtk.run(operation, kActionExport, nullptr, &gerror);
+    gtk.unref(operation);
+    printout.SetDC(nullptr);
+    job.dc.reset();
+    if (result != kResultApply && job.error.empty()) {
+        // A GError starts with its domain and code, then its message.
+        struct GErrorHead {
+            unsigned domain;
+            int code;
+            const char* message;
+        };
+        job.error = "the print operation failed";
+        if (gerror) job.error += std::string(": ") + static_cast<GErrorHead*>(gerror)->message;
+    }
+    return job.error;
+}
+
+wxImage PdfPageImage(const std::string& pdfPath, int page, int dpi) {
+    TempFolder scratch;
+    const std::string prefix = scratch.Path("page");
+    const RunResult r =
+        RunProgram({"pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
+                    std::to_string(page), "-singlefile", "-png", pdfPath, prefix});
+    if (!r.started || r.status != 0) return wxImage();
+    wxLogNull quiet;
+    wxImage image;
+    image.LoadFile(prefix + ".png", wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+std::vector<PdfWord> PdfWords(const std::string& pdfPath) {
+    std::vector<PdfWord> words;
+    const RunResult r = RunProgram({"pdftotext", "-bbox", pdfPath, "-"});
+    if (!r.started || r.status != 0) return words;
+    static const std::regex pageTag("<page ");
+    static const std::regex wordTag(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>");
+    const double mm = 25.4 / 72.0;
+    int page = 0;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos) end = r.out.size();
+        const std::string line = r.out.substr(start, end - start);
+        start = end + 1;
+        std::smatch m;
+        if (std::regex_search(line, pageTag)) ++page;
+        if (!std::regex_search(line, m, wordTag)) continue;
+        PdfWord w;
+        w.page = page;
+        w.left = std::stod(m[1]) * mm;
+        w.top = std::stod(m[2]) * mm;
+        w.right = std::stod(m[3]) * mm;
+        w.bottom = std::stod(m[4]) * mm;
+        w.text = XmlText(m[5]);
+        words.push_back(w);
+    }
+    return words;
+}
+
+std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxString& phrase) {
+    std::vector<PdfWord> found;
+    wxString wanted = phrase;
+    wanted.Replace(" ", "");
+    for (size_t i = 0; i < words.size(); ++i) {
+        wxString spelt;
+        PdfWord box = words[i];
+        for (size_t j = i; j < words.size(); ++j) {
+            const PdfWord& w = words[j];
+            // The same line: the same page, and boxes that share most of their height.
+            if (w.page != box.page || std::abs(w.top - words[i].top) > 0.5 * words[i].Height())
+                break;
+            spelt += w.text;
+            if (!wanted.StartsWith(spelt)) break;
+            box.left = std::min(box.left, w.left);
+            box.right = std::max(box.right, w.right);
+            box.top = std::min(box.top, w.top);
+            box.bottom = std::max(box.bottom, w.bottom);
+            if (spelt == wanted) {
+                box.text = phrase;
+                found.push_back(box);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, double points,
+                  double mmPerUnit) {
+    const std::vector<PdfWord> found = PdfPhrases(words, text);
+    if (found.empty() || points <= 0) return 0;
+    return found[0].Height() / (points * 96 / 72.0 * mmPerUnit);
+}
+
+bool OfferOnlyTheFilePrinter() {
+    const auto settings =
+        reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set =
+        reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (!settings || !set || !settings()) return false;
+    set(settings(), "gtk-print-backends", "file", nullptr);
+    return true;
+}
+
+bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::string& name) {
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data->GetNativeData());
+    const auto set = reinterpret_cast<void (*)(GtkPrintSettings*, const char*, const char*)>(
+        dlsym(RTLD_DEFAULT, "gtk_print_settings_set"));
+    if (!native || !set) return false;
+    data->SetPrinterName("Print to File");
+    GtkPrintSettings* settings = native->GetPrintConfig();
+    set(settings, "output-uri", ("file://" + folder + "/" + name + ".pdf").c_str());
+    set(settings, "output-dir", ("file://" + folder).c_str());
+    set(settings, "output-basename", name.c_str());
+    set(settings, "output-file-format", "pdf");
+    return true;
+}
+
+void PrintDialogPresser::Notify() {
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    static const auto toplevels =
+        reinterpret_cast<List* (*)()>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static const auto dialogType = reinterpret_cast<unsigned long (*)()>(
+        dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_type"));
+    static const auto isA = reinterpret_cast<int (*)(void*, unsigned long)>(
+        dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto visible =
+        reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
+    static const auto respond =
+        reinterpret_cast<void (*)(void*, int)>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    static const auto freeList =
+        reinterpret_cast<void (*)(List*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!toplevels || !dialogType || !isA || !visible || !respond || !freeList) return;
+    constexpr int kResponseOk = -5;  // GTK_RESPONSE_OK
+    List* all = toplevels();
+    for (List* l = all; l; l = l->next) {
+        if (isA(l->data, dialogType()) && visible(l->data)) {
+            ++m_presses;
+            respond(l->data, kResponseOk);
+        }
+    }
+    freeList(all);
+}
+
+}  // namespace kobtest

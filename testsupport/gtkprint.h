@@ -1,0 +1,74 @@
+// Test support: printouts printed the way the program's print command prints them, through the
+// toolkit's GTK printing (its printer device context on the print job's cairo surface), with the
+// job exported to a PDF file instead of sent to a printer: wxPrinter::Print would look for
+// printers and wait for them. The PDF is read back with poppler's pdftoppm and pdftotext.
+//
+// The print command itself (wxPrinter::Print, its printer dialog and the job the toolkit runs)
+// can print into a PDF file too: when only the toolkit's file printer is offered, nothing waits
+// for printers, and a PrintDialogPresser answers the dialog.
+#pragma once
+
+#include <wx/cmndata.h>
+#include <wx/image.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <string>
+#include <vector>
+
+class wxPrintout;
+
+namespace kobtest {
+
+// Prints every page of printout into the PDF file pdfPath on the paper, orientation and quality
+// of data, driving the printout as the toolkit's printer does (screen and printer resolutions,
+// page sizes, preparation, pages, end). Empty when it printed; else what failed.
+std::string PrintThroughGtk(wxPrintout& printout, const wxPrintData& data,
+                            const std::string& pdfPath);
+
+// Page `page` (from 1) of the PDF drawn at dpi pixels per inch; not valid when it cannot be.
+wxImage PdfPageImage(const std::string& pdfPath, int page, int dpi);
+
+// A word of a PDF as pdftotext finds it: its page (from 1) and its box in millimetres from the
+// top left corner of the paper (the box of the font's ascent and descent, not of the ink).
+struct PdfWord {
+    int page = 0;
+    wxString text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double Width() const { return right - left; }
+    double Height() const { return bottom - top; }
+};
+std::vector<PdfWord> PdfWords(const std::string& pdfPath);
+
+// Each place a phrase is printed, as one box: the runs of consecutive words on one page and line
+// that spell it (blanks between words ignored), in the order pdftotext reads them.
+std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxString& phrase);
+
+// The height of the first place text is printed, in ems of a font of `points` of the toolkit's
+// points on a page whose logical unit is mmPerUnit millimetres (such a font has an em of
+// points * 96 / 72 units); 0 when the text is not printed. A word's box is its font's line, 1.1
+// to 1.2 em for the fonts of the printouts.
+double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, double points,
+                  double mmPerUnit = 0.1);
+
+// From now on the printer dialogs offer only the toolkit's file printer. False when the
+// toolkit's settings cannot be reached.
+bool OfferOnlyTheFilePrinter();
+
+// Print settings that send the job to the toolkit's file printer, as PDF into folder/name.pdf.
+bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::string& name);
+
+// While it lives, presses the print button of every printer dialog of the toolkit that shows
+// (the dialog holds a press back until it has its printer, so it is pressed again until it goes).
+class PrintDialogPresser : public wxTimer {
+public:
+    PrintDialogPresser() { Start(100); }
+    ~PrintDialogPresser() override { Stop(); }
+    int Presses() const { return m_presses; }
+    void Notify() override;
+
+private:
+    int m_presses = 0;
+};
+
+}  // namespace kobtest
