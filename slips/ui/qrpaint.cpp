@@ -398,8 +398,8 @@ BillPlan PlanBill(TextMeasure& m, const wxRect& r, const QrSlipLayout& l, const 
         }
     }
     for (Block& b : blocks) {
-        // The block as it is drawn: a text that passes the part's right edge does not fit, and
-        // whatever it covers counts for the other tests.
+        // The block as it is drawn: a text that passes the right edge of the receipt or of the
+        // payment section does not fit, and whatever it covers counts for the other tests.
         const size_t first = plan.texts.size();
         text(b.head, b.heading, b.x, b.y);
         if (b.field.x > 0) {

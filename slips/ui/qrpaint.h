@@ -92,11 +92,11 @@ struct QrBillDrawn {
 // code has modules); drawCode false leaves it out.
 // The text blocks (payee, reference, payer) flow: each heading stands where the layout puts it
 // or, when a longer block above it in the same column reaches that far, below that block. Lines
-// wrap at the right edge of their part (a word too long for it is broken inside it). A block
-// that then reaches a title, the code, an amount section or the foot of its part (5 mm above the
-// bill's foot on the receipt, 15 mm on the payment part), a text that passes the right edge of
-// its part, or an amount wider than its section, makes the bill not fit: drawn->misfit tells why
-// (the bill is drawn all the same; the print command refuses it first).
+// wrap at the right edge of the receipt or payment part they stand in (a word too long for it is
+// broken inside it). A block that then reaches a title, the code, an amount section or the foot
+// of the receipt (5 mm above the bill's foot) or of the payment part (15 mm above), a text that
+// passes that right edge, or an amount wider than its section, makes the bill not fit:
+// drawn->misfit tells why (the bill is drawn all the same; the print command refuses it first).
 // Addresses are printed as encoded; without a debtor in the payload the payer blocks read
 // "Pagabile da (nome/indirizzo)" over a blank field with corner marks, and without an amount the
 // amount sections show the currency over a blank field. The receipt shows a reference, never the
