@@ -88,13 +88,12 @@ DbWrite AddAttachment(void* handle, const CAttachmentType& type, long nkob,
     // The row is taken from the document's own, locked "for key share": a document deleted or
     // archived meanwhile gives no row, and one being deleted or archived is waited for. Edits of
     // the document are not held up by the lock.
-    const DbWrite written = WriteRows(
-        q, "insert into " + Utf8(type.table) + " (NKOB,ALLEGATO,TIPO) select NKOB,'" + escaped +
-               "'::bytea," + std::to_string(tipo) + " from " + Utf8(type.documents) +
-               " where NKOB=" + std::to_string(nkob) + " for key share returning (RIF)");
-    if (written != DbWrite::Done) return written;
-    *rif = q.InsertID();
-    return *rif > 0 ? DbWrite::Done : DbWrite::Failed;
+    return InsertRow(q,
+                     "insert into " + Utf8(type.table) + " (NKOB,ALLEGATO,TIPO) select NKOB,'" +
+                         escaped + "'::bytea," + std::to_string(tipo) + " from " +
+                         Utf8(type.documents) + " where NKOB=" + std::to_string(nkob) +
+                         " for key share returning (RIF)",
+                     rif);
 }
 
 bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& bytes) {
@@ -112,8 +111,7 @@ bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& 
 
 DbWrite DeleteAttachment(void* handle, const wxString& table, long rif) {
     if (!ValidTable(table)) return DbWrite::Failed;
-    CSqlVox q(handle);
-    return WriteRows(q, "delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
+    return WriteRows(handle, "delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
 }
 
 bool ReadFileBytes(const wxString& path, std::string& bytes) {

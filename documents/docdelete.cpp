@@ -29,12 +29,9 @@ DbWrite DeleteDocument(void* handle, long rif, long nkob) {
     if (!transaction.Begin()) return DbWrite::Failed;
     // The document's row goes first: it must be there, and while it is held nothing can be
     // added to it until the end.
-    {
-        CSqlVox q(handle);
-        const DbWrite document = WriteRows(q, "delete from " + std::string(tables[0].utf8_str()) +
-                                                  " where NKOB=" + std::to_string(nkob));
-        if (document != DbWrite::Done) return document;  // the guard rolls back
-    }
+    const DbWrite document = WriteRows(handle, "delete from " + std::string(tables[0].utf8_str()) +
+                                                   " where NKOB=" + std::to_string(nkob));
+    if (document != DbWrite::Done) return document;  // the guard rolls back
     for (int i = 1; i < 4; ++i) {
         if (tables[i].empty()) continue;
         CSqlVox q(handle);
@@ -47,6 +44,5 @@ DbWrite DeleteDocument(void* handle, long rif, long nkob) {
 
 DbWrite DeleteSheet(void* handle, long nkob) {
     if (!handle) return DbWrite::Failed;
-    CSqlVox q(handle);
-    return WriteRows(q, "delete from Fogli where NKOB=" + std::to_string(nkob));
+    return WriteRows(handle, "delete from Fogli where NKOB=" + std::to_string(nkob));
 }

@@ -80,12 +80,8 @@ bool WriteDocProperties(void* handle, const wxString& table, long nkob,
 }
 
 unsigned DocPropertiesChanged(const DocProperties& before, const DocProperties& after) {
-    auto sameDay = [](const wxDateTime& a, const wxDateTime& b) {
-        if (!a.IsValid() || !b.IsValid()) return a.IsValid() == b.IsValid();
-        return a.IsSameDate(b);
-    };
     unsigned fields = 0;
-    if (before.PRINTER != after.PRINTER || !sameDay(before.DATAPRN, after.DATAPRN))
+    if (before.PRINTER != after.PRINTER || !SameDate(before.DATAPRN, after.DATAPRN))
         fields |= DOCPROP_PRINTER;
     if (before.TERMINE != after.TERMINE) fields |= DOCPROP_TERMINE;
     if (before.COMUNICA != after.COMUNICA) fields |= DOCPROP_COMUNICA;
@@ -172,14 +168,12 @@ DbWrite InsertReminder(void* handle, const wxString& documents, const wxString& 
     CSqlVox q(handle);
     // From the document's row, locked "for key share": a document deleted or archived meanwhile
     // gives no row, one being deleted or archived is waited for.
-    const DbWrite written =
-        WriteRows(q, "insert into " + Utf8(table) + " (NKOB,NUMERO,DATA,TERMINE) select NKOB," +
+    return InsertRow(q,
+                     "insert into " + Utf8(table) + " (NKOB,NUMERO,DATA,TERMINE) select NKOB," +
                          std::to_string(numero) + ",'" + IsoDate(data) + "'," +
                          std::to_string(termine) + " from " + Utf8(documents) +
-                         " where NKOB=" + std::to_string(nkob) + " for key share returning (RIF)");
-    if (written != DbWrite::Done) return written;
-    *rif = q.InsertID();
-    return *rif > 0 ? DbWrite::Done : DbWrite::Failed;
+                         " where NKOB=" + std::to_string(nkob) + " for key share returning (RIF)",
+                     rif);
 }
 
 DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
@@ -200,16 +194,14 @@ DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero,
 DbWrite UpdateReminder(void* handle, const wxString& table, long rif, long numero,
                        const wxDateTime& data, long termine) {
     if (!handle || !ValidReminderTable(table) || !data.IsValid()) return DbWrite::Failed;
-    CSqlVox q(handle);
-    return WriteRows(q, "update " + Utf8(table) + " set NUMERO=" + std::to_string(numero) +
-                            ",DATA='" + IsoDate(data) + "',TERMINE=" + std::to_string(termine) +
-                            " where RIF=" + std::to_string(rif));
+    return WriteRows(handle, "update " + Utf8(table) + " set NUMERO=" + std::to_string(numero) +
+                                 ",DATA='" + IsoDate(data) + "',TERMINE=" +
+                                 std::to_string(termine) + " where RIF=" + std::to_string(rif));
 }
 
 DbWrite DeleteReminder(void* handle, const wxString& table, long rif) {
     if (!handle || !ValidReminderTable(table)) return DbWrite::Failed;
-    CSqlVox q(handle);
-    return WriteRows(q, "delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
+    return WriteRows(handle, "delete from " + Utf8(table) + " where RIF=" + std::to_string(rif));
 }
 
 wxString ReminderLevelText(long numero) { return wxString::Format(L"%ld\u00b0 Richiamo", numero); }

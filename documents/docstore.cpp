@@ -109,11 +109,6 @@ void ReadDocumentRow(const CSqlVox& q, KobPanelData* doc) {
 
 bool SameCents(double a, double b) { return money::Cents(a) == money::Cents(b); }
 
-bool SameDate(const wxDateTime& a, const wxDateTime& b) {
-    if (a.IsValid() != b.IsValid()) return false;
-    return !a.IsValid() || a.IsSameDate(b);
-}
-
 // Columns of a saved document that belong together. An update writes a group whole or leaves it
 // as stored, so that a row never mixes two versions of the addressee, of the lines with their
 // figures, or of the payment data.
@@ -550,6 +545,11 @@ long DocLineQuantity(const wxString& text) {
     return value;
 }
 
+bool SameDate(const wxDateTime& a, const wxDateTime& b) {
+    if (a.IsValid() != b.IsValid()) return false;
+    return !a.IsValid() || a.IsSameDate(b);
+}
+
 DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored) {
     DocSaveResult result;
     if (data->RIF == 0 || data->NCLIENTE == 0) return result;
@@ -620,8 +620,7 @@ DbWrite MarkDocumentPrinted(void* handle, KobPanelData* data) {
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbWrite::Failed;
     data->PRINTER = true;
     data->DATAPRN = wxDateTime::Today();
-    CSqlVox q(handle);
     return WriteRows(
-        q, Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"), table,
-                                 DateLiteral(data->DATAPRN), data->NKOB)));
+        handle, Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"),
+                                      table, DateLiteral(data->DATAPRN), data->NKOB)));
 }

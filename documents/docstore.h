@@ -8,6 +8,7 @@
 // SQLString, numbers in the "C" format.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -99,6 +100,10 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
 // The quantity a document line unloads: its text read as a whole decimal number with an optional
 // minus sign; 1 for anything else (empty, decimals, words, out of range).
 long DocLineQuantity(const wxString& text);
+
+// Whether two dates of a document are the same day: two unset (invalid) dates are, an unset and a
+// set one are not.
+bool SameDate(const wxDateTime& a, const wxDateTime& b);
 
 // The text of a change to a document that is no longer in the database: another workstation
 // deleted or archived it meanwhile.

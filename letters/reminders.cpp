@@ -186,16 +186,15 @@ long InsertReminderText(void* handle, const ReminderText& text) {
 
 DbWrite UpdateReminderText(void* handle, const ReminderText& text) {
     if (!handle) return DbWrite::Failed;
-    CSqlVox q(handle);
-    return WriteRows(q, "update Richiami set NRIC=" + std::to_string(text.NRIC) + ",TERMINE=" +
-                            std::to_string(text.TERMINE) + ",TESTO=" + Utf8Literal(text.TESTO) +
-                            " where RIF=" + std::to_string(text.RIF));
+    return WriteRows(handle, "update Richiami set NRIC=" + std::to_string(text.NRIC) +
+                                 ",TERMINE=" + std::to_string(text.TERMINE) +
+                                 ",TESTO=" + Utf8Literal(text.TESTO) +
+                                 " where RIF=" + std::to_string(text.RIF));
 }
 
 DbWrite DeleteReminderText(void* handle, long rif) {
     if (!handle) return DbWrite::Failed;
-    CSqlVox q(handle);
-    return WriteRows(q, "delete from Richiami where RIF=" + std::to_string(rif));
+    return WriteRows(handle, "delete from Richiami where RIF=" + std::to_string(rif));
 }
 
 // --- Reminder letters -------------------------------------------------------------------------

@@ -111,8 +111,7 @@ DbWrite UpdateConto(long rif, const ContoData& d, void* handle) {
         ",BANCALOC=" + Literal(d.BANCALOC) + ",BIC=" + Literal(d.BIC) +
         ",TITOLARE=" + Literal(d.TITOLARE) + ",VIA=" + Literal(d.VIA) +
         ",LOCALITA=" + Literal(d.LOCALITA) + wxString::Format(" where RIF=%ld", rif);
-    CSqlVox q(handle);
-    return WriteRows(q, Utf8(sql));
+    return WriteRows(handle, Utf8(sql));
 }
 
 ContoUso UsoConto(long rif, void* handle) {
@@ -127,12 +126,11 @@ ContoUso DeleteConto(long rif, void* handle) {
     if (uso != ContoUso::Libero) return uso;
     // The condition is repeated in the delete itself, so a type that takes the account
     // between the check and the delete still keeps it.
-    CSqlVox q(handle);
     wxString sql = wxString::Format(
         "delete from %s where RIF=%ld and not exists (select 1 from Documenti where RIFCNT=%ld) "
         "returning RIF",
         kTable, rif, rif);
-    switch (WriteRows(q, Utf8(sql))) {
+    switch (WriteRows(handle, Utf8(sql))) {
         case DbWrite::Done:
             return ContoUso::Libero;
         case DbWrite::Failed:

@@ -13,15 +13,9 @@ wxString Num(long value) { return wxString::Format("%ld", value); }
 // Two decimals in the "C" format, whatever the locale of the process.
 wxString Money(double value) { return wxString::FromCDouble(value, 2); }
 
-
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
     return q.Query(Utf8(sql));
-}
-
-DbWrite Write(void* handle, const wxString& sql) {
-    CSqlVox q(handle);
-    return WriteRows(q, Utf8(sql));
 }
 
 }  // namespace
@@ -112,11 +106,11 @@ DbWrite ClienteAggiorna(const ClienteData& c, void* handle) {
         ",CATSCONTO=" + Num(c.CATSCONTO) + ",CATTIPO=" + Num(c.CATTIPO) +
         ",ALTRO=" + Literal(c.ALTRO) + ",PAGMOD=" + Num(c.PAGMOD) + ",NAZIONE=" + Num(c.NAZIONE) +
         " where NCLIENTE=" + Num(c.NCLIENTE);
-    return Write(handle, sql);
+    return WriteRows(handle, Utf8(sql));
 }
 
 CliElimina ClienteElimina(long ncliente, void* handle) {
-    switch (Write(handle, "delete from Clienti where NCLIENTE=" + Num(ncliente))) {
+    switch (WriteRows(handle, Utf8("delete from Clienti where NCLIENTE=" + Num(ncliente)))) {
         case DbWrite::Failed:
             return CliElimina::ClienteFallito;
         case DbWrite::Gone:
@@ -200,20 +194,17 @@ DbWrite CliGruppoInserisci(long ncliente, const CliGruppo& g, long* rif, void* h
                    Money(g.MARGINE) + " from Clienti where NCLIENTE=" + Num(ncliente) +
                    " for key share returning (RIF)";
     CSqlVox q(handle);
-    const DbWrite written = WriteRows(q, Utf8(sql));
-    if (written != DbWrite::Done) return written;
-    *rif = q.InsertID();
-    return *rif > 0 ? DbWrite::Done : DbWrite::Failed;
+    return InsertRow(q, Utf8(sql), rif);
 }
 
 DbWrite CliGruppoAggiorna(const CliGruppo& g, void* handle) {
-    return Write(handle, "update CliGrp set NGRUPPO=" + Num(g.NGRUPPO) +
-                             ",SELCAL=" + Num(g.SELCAL) + ",CALCOLO=" + Num(g.CALCOLO) +
-                             ",MARGINE=" + Money(g.MARGINE) + " where RIF=" + Num(g.RIF));
+    return WriteRows(handle, Utf8("update CliGrp set NGRUPPO=" + Num(g.NGRUPPO) +
+                                  ",SELCAL=" + Num(g.SELCAL) + ",CALCOLO=" + Num(g.CALCOLO) +
+                                  ",MARGINE=" + Money(g.MARGINE) + " where RIF=" + Num(g.RIF)));
 }
 
 DbWrite CliGruppoElimina(long rif, void* handle) {
-    return Write(handle, "delete from CliGrp where RIF=" + Num(rif));
+    return WriteRows(handle, Utf8("delete from CliGrp where RIF=" + Num(rif)));
 }
 
 bool CliGruppiInserisci(long ncliente, const std::vector<CliGruppo>& groups, void* handle) {

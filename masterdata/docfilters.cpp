@@ -14,11 +14,6 @@ bool Run(void* handle, const std::string& sql) {
     return q.Query(sql);
 }
 
-DbWrite Write(void* handle, const std::string& sql) {
-    CSqlVox q(handle);
-    return WriteRows(q, sql);
-}
-
 // The failed step of a write of the filter's own row.
 DocFilterStep RowStep(DbWrite written) {
     return written == DbWrite::Gone ? DocFilterStep::Gone : DocFilterStep::Row;
@@ -84,8 +79,8 @@ long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
 }
 
 DbWrite UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle) {
-    return Write(handle, "update Filtri set NOME=" + Utf8Literal(nome) + ",RIFDEF=" + Num(rifdef) +
-                             " where RIF=" + Num(rif));
+    return WriteRows(handle, "update Filtri set NOME=" + Utf8Literal(nome) +
+                                 ",RIFDEF=" + Num(rifdef) + " where RIF=" + Num(rif));
 }
 
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle) {
@@ -98,7 +93,7 @@ bool ClearDocFilterMembers(long rif, void* handle) {
 }
 
 DbWrite DeleteDocFilter(long rif, void* handle) {
-    return Write(handle, "delete from Filtri where RIF=" + Num(rif));
+    return WriteRows(handle, "delete from Filtri where RIF=" + Num(rif));
 }
 
 DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,

@@ -111,8 +111,7 @@ DbWrite UpdateDocType(long rif, const DocTypeData& d, void* handle) {
         ",NOARROTONDAFR=" + Bool(d.NOARROTONDAFR) + ",RIFCNT=" + Num(d.RIFCNT) +
         ",CODIFICA=" + Utf8Literal(d.CODIFICA) + ",RIFTIP=" + Num(d.RIFTIP) +
         ",RIFGEN=" + Bool(d.RIFGEN) + " where RIF=" + Num(rif);
-    CSqlVox q(handle);
-    return WriteRows(q, sql);
+    return WriteRows(handle, sql);
 }
 
 DocTypeDelete DeleteDocType(long rif, void* handle) {

@@ -29,11 +29,9 @@ long InsertTipoPag(const wxString& dicitura, long termine, void* handle) {
 DbWrite UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle) {
     wxString sql = wxString::Format("update %s set DICITURA=E'", kTable) + SQLString(dicitura) +
                    wxString::Format("', TERMINE=%ld where RIF=%ld", termine, rif);
-    CSqlVox q(handle);
-    return WriteRows(q, Utf8(sql));
+    return WriteRows(handle, Utf8(sql));
 }
 
 DbWrite DeleteTipoPag(long rif, void* handle) {
-    CSqlVox q(handle);
-    return WriteRows(q, Utf8(wxString::Format("delete from %s where RIF=%ld", kTable, rif)));
+    return WriteRows(handle, Utf8(wxString::Format("delete from %s where RIF=%ld", kTable, rif)));
 }

@@ -119,11 +119,9 @@ DbWrite UpdateCedola(void* handle, long rif, const wxString& name, const CedPane
         if (!set.empty()) set += ',';
         set += std::string(c.first) + "=" + c.second;
     }
-    CSqlVox q(handle);
-    return WriteRows(q, "update Cedole set " + set + " where RIF=" + Num(rif));
+    return WriteRows(handle, "update Cedole set " + set + " where RIF=" + Num(rif));
 }
 
 DbWrite DeleteCedola(void* handle, long rif) {
-    CSqlVox q(handle);
-    return WriteRows(q, "delete from Cedole where RIF=" + Num(rif));
+    return WriteRows(handle, "delete from Cedole where RIF=" + Num(rif));
 }

@@ -383,3 +383,15 @@ DbWrite WriteRows(CSqlVox& q, const std::string& sql) {
     if (!q.Query(sql)) return DbWrite::Failed;
     return q.AffectedRows() > 0 ? DbWrite::Done : DbWrite::Gone;
 }
+
+DbWrite WriteRows(void* handle, const std::string& sql) {
+    CSqlVox q(handle);
+    return WriteRows(q, sql);
+}
+
+DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key) {
+    const DbWrite written = WriteRows(q, sql);
+    if (written != DbWrite::Done) return written;
+    *key = q.InsertID();
+    return *key > 0 ? DbWrite::Done : DbWrite::Failed;
+}

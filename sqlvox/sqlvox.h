@@ -159,6 +159,12 @@ enum class DbWrite {
 // or has open), or an insert that takes its values from such a row: Done, Gone or Failed as
 // above. q keeps the result (a returning clause's rows) and, after a failure, the server's text.
 DbWrite WriteRows(CSqlVox& q, const std::string& sql);
+// The same on a query object of its own, for a caller that reads nothing back.
+DbWrite WriteRows(void* handle, const std::string& sql);
+// Runs on q an insert that takes its values from a row that ought to be there and returns the new
+// row's key ("returning"): Done with the key in *key, Gone when that row is missing, Failed when
+// the statement failed or returned no key. *key is written only when a row was inserted.
+DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key);
 
 // The process-wide connection, opened at start-up and closed at exit.
 extern void* m_pSQL;

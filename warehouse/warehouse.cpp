@@ -27,11 +27,6 @@ bool Run(void* handle, const wxString& sql) {
     return q.Query(Utf8(sql));
 }
 
-DbWrite Write(void* handle, const wxString& sql) {
-    CSqlVox q(handle);
-    return WriteRows(q, Utf8(sql));
-}
-
 const char kArticleColumns[] =
     "GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,QTA,AVVISO,LISTINO,PREZZO,DTVAL,NASCOSTO,SELCAL,"
     "CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3";
@@ -128,11 +123,11 @@ DbWrite UpdateArticle(const Articolo& a, void* handle) {
         ",SELCAL=" + Num(a.SELCAL) + ",CALCOLO=" + Num(a.CALCOLO) + ",CAT_0=" + Money(a.CAT[0]) +
         ",CAT_1=" + Money(a.CAT[1]) + ",CAT_2=" + Money(a.CAT[2]) + ",CAT_3=" + Money(a.CAT[3]) +
         " where RIF=" + Num(a.RIF);
-    return Write(handle, sql);
+    return WriteRows(handle, Utf8(sql));
 }
 
 DbWrite DeleteArticle(long rif, void* handle) {
-    return Write(handle, "delete from Magazzino where RIF=" + Num(rif));
+    return WriteRows(handle, Utf8("delete from Magazzino where RIF=" + Num(rif)));
 }
 
 CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle) {
@@ -210,13 +205,14 @@ long InsertGroup(const wxString& name, void* handle) {
 }
 
 DbWrite RenameGroup(long rif, const wxString& name, void* handle) {
-    return Write(handle, "update Gruppi set CATEGORIA=" + Literal(name) + " where RIF=" + Num(rif));
+    return WriteRows(
+        handle, Utf8("update Gruppi set CATEGORIA=" + Literal(name) + " where RIF=" + Num(rif)));
 }
 
 DbWrite DeleteGroup(long rif, void* handle) {
     CSqlTransaction tr(handle);
     if (!tr.Begin()) return DbWrite::Failed;
-    const DbWrite group = Write(handle, "delete from Gruppi where RIF=" + Num(rif));
+    const DbWrite group = WriteRows(handle, Utf8("delete from Gruppi where RIF=" + Num(rif)));
     if (group != DbWrite::Done) return group;
     if (!Run(handle, "delete from CliGrp where NGRUPPO=" + Num(rif)) ||
         !Run(handle, "update Magazzino set GRUPPO=0 where GRUPPO=" + Num(rif)) || !tr.Commit())
