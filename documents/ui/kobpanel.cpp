@@ -31,7 +31,6 @@ const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
-const wchar_t* const kTooLarge = KOB_TOO_LARGE;
 const wchar_t kOtherDatabase[] =
     L"Il documento è stato aperto da un altro database: la connessione ripristinata porta a un "
     L"database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "
@@ -361,14 +360,14 @@ void KobPanel::TakeRecord() {
                 refusedField = field;
                 break;
             case Typed::TooLarge:
-                refused = kTooLarge;
+                refused = KOB_TOO_LARGE;
                 refusedField = field;
                 break;
         }
         ShowTyped(field, *value);
     };
     take(m_pSconto, 100.0, kScontoRefused, &m_Data.SCONTO);
-    take(m_pPorto, 0.0, kTooLarge, &m_Data.PORTO);
+    take(m_pPorto, 0.0, KOB_TOO_LARGE, &m_Data.PORTO);
 
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
     const bool francs = DocRoundsFrancs(m_Data);
@@ -380,7 +379,7 @@ void KobPanel::TakeRecord() {
         ShowTyped(m_pPorto, oldPorto);
         RestoreLines();
         Calcola(francs);
-        if (refused.empty()) refused = kTooLarge;
+        if (refused.empty()) refused = KOB_TOO_LARGE;
     }
     m_pGrid->LockPaint();
     m_Data.CONTENUTO = EncodeDocBody(ReadLines(), m_pGrid->GetColumn());
@@ -762,7 +761,7 @@ void KobPanel::PriceLine(int line) {
         case ArticleLookup::NotFound:
             return;
         case ArticleLookup::TooLarge:
-            Refuse(kTooLarge, nullptr);
+            Refuse(KOB_TOO_LARGE, nullptr);
             return;
         case ArticleLookup::Found:
             break;

@@ -189,6 +189,6 @@ void RicPanelPrint::OnEndPrinting() {
         for (long nkob : recorded.gone)
             text << m_pPanel->DOCUMENTO << L" N° " << DocumentNumberText(m_pPanel->RIFLINK, nkob)
                  << L": richiamo non registrato.\n";
-        KobWriteDone(DbWrite::Gone, nullptr, text + kDocumentGone);
+        KobError(text + kDocumentGone);
     }
 }

@@ -165,17 +165,17 @@ void StaPanel::UpdateTipoDoc() {
             selected = true;
         }
     }
-    if (!selected) {
-        RIF = 0;
-        FORMATO = -1;
-        TABELLA.clear();
-    }
+    if (!selected) ClearType();
 }
 
-void StaPanel::DatabaseChanged() {
+void StaPanel::ClearType() {
     RIF = 0;
     FORMATO = -1;
     TABELLA.clear();
+}
+
+void StaPanel::DatabaseChanged() {
+    ClearType();
     m_pTipo->Clear();
     m_pCliente->SetValue(false);
     m_pSeleziona->Disable();
@@ -273,9 +273,7 @@ void StaPanel::OnChoiceDoc(wxCommandEvent&) {
             KobDbError();
             return;
         case DbRead::NotFound:
-            RIF = 0;
-            TABELLA.clear();
-            FORMATO = -1;
+            ClearType();
             break;
         case DbRead::Found:
             TABELLA = t.tabella;

@@ -42,6 +42,8 @@ public:
 
 private:
     TxtWrite WriteTXTPath(const wxString& path) const;
+    // No type chosen.
+    void ClearType();
     void OnCheckData(wxCommandEvent& event);
     void OnCheckNCli(wxCommandEvent& event);
     void OnChoiceDoc(wxCommandEvent& event);
