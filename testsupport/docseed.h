@@ -1,11 +1,12 @@
-// Test helper: document types with their four tables and documents in them, written straight
-// into a scratch database, for the tests of the document search, delete and properties and of
-// the dialogs and commands over them.
+// Test helper: document types with their four tables and documents and attachments in them, written
+// straight into a scratch database, for the tests of the document search, delete and properties and
+// of the dialogs and commands over them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "attachments.h"
 #include "dbconfig.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -121,6 +122,16 @@ inline void MakeOldRoundedInvoice(void* h, long rif, long nkob) {
                          ",1,'Rossi SA','2019-05-20',1053.95,1053.95,true,true,false,8.1,0,0,0,"
                          "30,'30 giorni netto',E'" +
                          body + "')");
+}
+
+// Stores an attachment straight into the document nkob of the type rif; its key, 0 when nothing
+// was stored.
+inline long Attach(void* h, long rif, long nkob, const std::string& bytes, short tipo) {
+    CAttachmentType type;
+    EXPECT_TRUE(ReadAttachmentType(h, rif, type));
+    long key = -1;
+    EXPECT_EQ(AddAttachment(h, type, nkob, bytes, tipo, &key), DbWrite::Done);
+    return key;
 }
 
 inline long Count(void* h, const std::string& sql) {

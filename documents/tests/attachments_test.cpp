@@ -31,14 +31,6 @@ protected:
         for (long nkob : {10, 11}) docseed::MakeDoc(H(), 4, docseed::DocNo(nkob));
     }
     void* H() { return db->Handle(); }
-    // AddAttachment to the document nkob of type 4; the new key, 0 when nothing was stored.
-    long Add(long nkob, const std::string& bytes, short tipo, DbWrite expected = DbWrite::Done) {
-        CAttachmentType type;
-        EXPECT_TRUE(ReadAttachmentType(H(), 4, type));
-        long rif = -1;
-        EXPECT_EQ(AddAttachment(H(), type, nkob, bytes, tipo, &rif), expected);
-        return rif;
-    }
     std::unique_ptr<kobtest::ScratchDatabase> db;
 };
 
@@ -79,9 +71,9 @@ TEST_F(Attachments, EveryByteRoundTripsAndRowsListInOrder) {
     ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
     ASSERT_GT(pdf.size(), 1000u);
 
-    const long a = Add(10, all, ATTACH_IMAGE);
-    const long b = Add(10, pdf, ATTACH_PDF);
-    const long c = Add(11, "x", ATTACH_IMAGE);
+    const long a = docseed::Attach(H(), 4, 10, all, ATTACH_IMAGE);
+    const long b = docseed::Attach(H(), 4, 10, pdf, ATTACH_PDF);
+    const long c = docseed::Attach(H(), 4, 11, "x", ATTACH_IMAGE);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, a);
     ASSERT_GT(c, b);

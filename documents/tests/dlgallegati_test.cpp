@@ -60,13 +60,6 @@ protected:
         db.reset();
     }
     void* H() { return db->Handle(); }
-    // An attachment stored straight into the document nkob of the type rif.
-    void Attach(long rif, long nkob, const std::string& bytes, short tipo) {
-        CAttachmentType type;
-        ASSERT_TRUE(ReadAttachmentType(H(), rif, type));
-        long key = 0;
-        ASSERT_EQ(AddAttachment(H(), type, nkob, bytes, tipo, &key), DbWrite::Done);
-    }
     std::unique_ptr<CDlgAllegati> Open(long rif, long nkob) {
         auto dlg = std::make_unique<CDlgAllegati>(frame);
         dlg->m_nRif = rif;
@@ -205,7 +198,7 @@ TEST_F(Allegati, ImageAndPdfAreAddedListedShownAndDeleted) {
 }
 
 TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
-    Attach(4, 10, "not a picture", ATTACH_IMAGE);
+    docseed::Attach(H(), 4, 10, "not a picture", ATTACH_IMAGE);
     {
         auto dlg = Open(4, 10);
         ASSERT_NE(dlg->Picture(), nullptr);  // the stand-in for an unreadable picture
@@ -224,7 +217,7 @@ TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
 }
 
 TEST_F(Allegati, ArchiveTypesCannotBeChanged) {
-    Attach(5, 3, "x", ATTACH_IMAGE);
+    docseed::Attach(H(), 5, 3, "x", ATTACH_IMAGE);
     auto dlg = Open(5, 3);
     EXPECT_EQ(dlg->Entries().size(), 1u);
     EXPECT_FALSE(dlg->FindWindow(6004)->IsEnabled());
@@ -316,7 +309,7 @@ TEST_F(Allegati, TheConverterTakesPagesNumberedAfterTheBaseAndStopsAtTheTimeLimi
 TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
     std::string pdf;
     ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
-    Attach(4, 10, pdf, ATTACH_PDF);
+    docseed::Attach(H(), 4, 10, pdf, ATTACH_PDF);
     kobtest::Config()->Write(L"/Settings/PG_PDF", L"");
     auto dlg = Open(4, 10);
     ASSERT_EQ(dlg->Entries().size(), 1u);
@@ -329,7 +322,7 @@ TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
 TEST_F(Allegati, ADocumentDeletedMeanwhileTakesNoFileAndTheUserIsTold) {
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(png, bytes));
-    Attach(4, 10, bytes, ATTACH_IMAGE);
+    docseed::Attach(H(), 4, 10, bytes, ATTACH_IMAGE);
     kobtest::ModalAnswers answers;
     auto dlg = Open(4, 10);
     ASSERT_EQ(dlg->Entries().size(), 1u);

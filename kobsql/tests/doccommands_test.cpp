@@ -8,8 +8,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/config.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/filedlg.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
@@ -47,6 +45,7 @@
 #include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "pageinput.h"
 #include "printcmd.h"
 #include "ricpanel.h"
 #include "riepanel.h"
@@ -592,14 +591,8 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseEmptiesThePagesNotOnShow) {
         wxCommandEvent click(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
         click.SetEventObject(listMode);
         slips->GetEventHandler()->ProcessEvent(click);
-        for (auto [id, day] : {std::pair<int, int>{ID_CED_FROM, 1}, {ID_CED_TO, 31}}) {
-            auto* picker = Find<wxDatePickerCtrl>(slips, id);
-            const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Mar,
-                                  2024);
-            picker->SetValue(date);
-            wxDateEvent changed(picker, date, wxEVT_DATE_CHANGED);
-            slips->GetEventHandler()->ProcessEvent(changed);
-        }
+        kobtest::Pick(slips, ID_CED_FROM, wxDateTime(1, wxDateTime::Mar, 2024));
+        kobtest::Pick(slips, ID_CED_TO, wxDateTime(31, wxDateTime::Mar, 2024));
     };
     const Shown pages[] = {
         {PAGE_CONTI, true, listed(f->m_pCntPanel, 6009),

@@ -54,24 +54,23 @@ protected:
         editor->InitFormato();
         editor->UpdateData(true);
         Wait();
-        const int h = grid->GetFontHeight();
-        cell = grid->ClientToScreen(
-            wxPoint(grid->ColumnLeft(2) + grid->GetColumnSize(2) / 2 - grid->GetXOffset(),
-                    ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
+        cell = CellAt(2);
     }
     void TearDown() override {
         editor->m_bModified = false;
         frame->Destroy();
         Wait();
     }
+    // The centre of the cell of the first line in column, on the screen.
+    wxPoint CellAt(int column) const {
+        const int h = grid->GetFontHeight();
+        return grid->ClientToScreen(
+            wxPoint(grid->ColumnLeft(column) + grid->GetColumnSize(column) / 2 - grid->GetXOffset(),
+                    ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
+    }
     // Clicks the description cell of the first line; keyboard focus follows the pointer on a
     // display without a window manager.
-    void ClickCell() {
-        sim.MouseMove(cell);
-        Wait(50);
-        sim.MouseClick();
-        Wait();
-    }
+    void ClickCell() { Click(cell); }
 
     void Click(const wxPoint& point) {
         sim.MouseMove(point);
@@ -164,12 +163,6 @@ protected:
     wxPoint FilterTool() const {
         const wxRect choice = frame->m_pToolBar->FindControl(ID_FILTRO_CHOICE)->GetScreenRect();
         return wxPoint(choice.x - 8, choice.y + choice.height / 2);
-    }
-    wxPoint CellAt(int column) const {
-        const int h = grid->GetFontHeight();
-        return grid->ClientToScreen(
-            wxPoint(grid->ColumnLeft(column) + grid->GetColumnSize(column) / 2 - grid->GetXOffset(),
-                    ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2));
     }
     // Clicks the Save tool, found by moving the pointer along the toolbar until the toolbar
     // reports it under the pointer.

@@ -105,15 +105,19 @@ protected:
         return editor->Grid();
     }
 
+    // The page of the book with window id `id`; null when there is none.
+    wxWindow* Page(int id) {
+        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i)
+            if (frame->m_pListBook->GetPage(i)->GetId() == id)
+                return frame->m_pListBook->GetPage(i);
+        return nullptr;
+    }
+
     // Selects the page with window id `page` as the user does (the book reports the change).
     void ShowPage(int page) {
-        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
-            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
-                frame->m_pListBook->SetSelection(i);
-                return;
-            }
-        }
-        FAIL() << "no page " << page;
+        const wxWindow* window = Page(page);
+        if (!window) FAIL() << "no page " << page;
+        frame->m_pListBook->SetSelection(frame->m_pListBook->FindPage(window));
     }
 
     // The frame's answer to an update-UI request for command id.
@@ -1228,10 +1232,7 @@ TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     const wxString today = wxDateTime::Today().Format("%d.%m.%Y");
     for (int id : {PAGE_DOCUMENTI, PAGE_CONTI, PAGE_MAGAZZINO, PAGE_STATISTICHE, PAGE_RIEPILOGO}) {
         SCOPED_TRACE(id);
-        wxWindow* page = nullptr;
-        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i)
-            if (frame->m_pListBook->GetPage(i)->GetId() == id)
-                page = frame->m_pListBook->GetPage(i);
+        wxWindow* page = Page(id);
         ASSERT_NE(nullptr, page);
         const std::string pdf = tmp.Path("list.pdf");
         std::string error;
@@ -1275,10 +1276,7 @@ TEST_F(MainFrame, ListsPrintWhereTheirPageIsOnPaperOfEitherOrientation) {
     for (const Case& c : {Case{PAGE_DOCUMENTI, "documents", 297, 210},
                           Case{PAGE_MAGAZZINO, "warehouse", 210, 297}}) {
         SCOPED_TRACE(c.name);
-        wxWindow* page = nullptr;
-        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i)
-            if (frame->m_pListBook->GetPage(i)->GetId() == c.page)
-                page = frame->m_pListBook->GetPage(i);
+        wxWindow* page = Page(c.page);
         ASSERT_NE(nullptr, page);
 
         // Where the printout draws on a bitmap of the paper.
