@@ -1,6 +1,7 @@
 #include "gtkprint.h"
 
 #include <glib-object.h>
+#include <gtest/gtest.h>
 #include <wx/dcprint.h>
 #include <wx/gtk/print.h>
 #include <wx/log.h>
@@ -258,6 +259,16 @@ double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, doubl
     const std::vector<PdfWord> found = PdfPhrases(words, text);
     if (found.empty() || points <= 0) return 0;
     return found[0].Height() / (points * 96 / 72.0 * mmPerUnit);
+}
+
+void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
+                         const std::vector<std::pair<wxString, int>>& textsAndPoints) {
+    for (const auto& [text, points] : textsAndPoints) {
+        SCOPED_TRACE(text.utf8_string());
+        const double ems = PdfTextEms(words, text, points);
+        EXPECT_GT(ems, 1.05);
+        EXPECT_LT(ems, 1.3);
+    }
 }
 
 bool OfferOnlyTheFilePrinter() {
