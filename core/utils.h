@@ -9,6 +9,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <functional>
 
 // The amount rounded to 5 centimes: first to whole cents, half away from zero, from the decimal
@@ -21,6 +22,10 @@ double CorrectMoney(double amount);
 // Measures the width of a text in the units of the line width (a device context's text extent
 // with the print font selected).
 using TextWidthFunc = std::function<int(const wxString&)>;
+
+// Told how far a long piece of work is, done of todo (and once more at the end); returning false
+// stops the work at its next check.
+using ProgressFunc = std::function<bool(size_t done, size_t todo)>;
 
 // Cuts the next print line from the front of *text and returns it; callers loop until *text is
 // empty. Words are separated by blanks only; the line takes whole words while it stays narrower

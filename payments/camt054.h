@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "utils.h"
+
 // A text of a line, one pointer wide: the lines of one entry share the texts of their entry and
 // notification (account, date, status), and an empty text takes no memory, so that a file of
 // many small transactions is held in memory not much larger than the file. Read it as a
@@ -138,9 +140,8 @@ wxString CamtDisplayDate(const wxString& isoDate);
 // True for the lines the dialog shows grey: booked before, not bookable, unmatched debits.
 bool CamtLineGrey(const CamtLine& line);
 
-// Told how far a long piece of work is, done of todo (and once more at the end); returning false
-// stops the work at the next check.
-using CamtProgress = std::function<bool(size_t done, size_t todo)>;
+// Told how far a long piece of work is (see ProgressFunc).
+using CamtProgress = ProgressFunc;
 
 // --- Reading --------------------------------------------------------------------------------
 

@@ -78,34 +78,43 @@ bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocume
     return true;
 }
 
-bool ReadSlipDocuments(void* handle, const wxString& table, std::vector<SlipDocument>* docs,
-                       const std::vector<long>& nkobs, std::vector<bool>* found) {
-    found->assign(nkobs.size(), false);
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table) ||
-        docs->size() != nkobs.size())
-        return false;
-    if (nkobs.empty()) return true;
-    std::unordered_map<long, std::vector<size_t>> at;
+void ListValues(const UnpaidDocument& row, SlipDocument* doc) {
+    doc->customer = row.customer;
+    doc->street = row.street;
+    doc->place = row.place;
+    doc->number = row.number;
+    doc->date = row.date;
+    doc->amount = row.amount;
+}
+
+std::vector<SlipDocument> ReadSlipDocuments(void* handle, const wxString& table,
+                                            const std::vector<UnpaidDocument>& rows) {
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table) || rows.empty())
+        return {};
+    // NKOB is the table's key: a list holds each document once.
+    std::unordered_map<long, size_t> rowOf;
     std::string keys;
-    keys.reserve(nkobs.size() * 8);
-    for (size_t i = 0; i < nkobs.size(); ++i) {
-        std::vector<size_t>& slots = at[nkobs[i]];
-        if (slots.empty()) {
-            if (!keys.empty()) keys += ',';
-            keys += std::to_string(nkobs[i]);
-        }
-        slots.push_back(i);
+    keys.reserve(rows.size() * 8);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rowOf.emplace(rows[i].nkob, i);
+        if (!keys.empty()) keys += ',';
+        keys += std::to_string(rows[i].nkob);
     }
     CSqlVox q(handle);
-    if (!q.Query(SlipValuesSql(table, "NKOB = any('{" + keys + "}'::bigint[])"))) return false;
-    if (!q.StoreResult()) return true;
+    if (!q.Query(SlipValuesSql(table, "NKOB = any('{" + keys + "}'::bigint[])")) ||
+        !q.StoreResult())
+        return {};
+    std::vector<SlipDocument> read(rows.size());
+    std::vector<bool> found(rows.size(), false);
     while (q.FetchRow()) {
-        const auto slots = at.find(q.GetRowLong(0));
-        if (slots == at.end()) continue;
-        for (size_t i : slots->second) {
-            TakeSlipValues(q, &(*docs)[i]);
-            (*found)[i] = true;
-        }
+        const auto row = rowOf.find(q.GetRowLong(0));
+        if (row == rowOf.end()) continue;
+        ListValues(rows[row->second], &read[row->second]);
+        TakeSlipValues(q, &read[row->second]);
+        found[row->second] = true;
     }
-    return true;
+    std::vector<SlipDocument> docs;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (found[i]) docs.push_back(std::move(read[i]));
+    return docs;
 }

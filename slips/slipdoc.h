@@ -57,9 +57,12 @@ std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDat
 // not a documents-table name, the statement fails or the document does not exist.
 bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc);
 
-// ReadSlipDocument for many documents in one statement: (*docs)[i] takes the values of document
-// nkobs[i] (docs holds one entry per key, with the list's values already in it), and (*found)[i]
-// tells whether that document was there. False, with nothing found, when table is not a
-// documents-table name, docs and nkobs differ in size or the statement fails.
-bool ReadSlipDocuments(void* handle, const wxString& table, std::vector<SlipDocument>* docs,
-                       const std::vector<long>& nkobs, std::vector<bool>* found);
+// The slip values a row of the list shows (customer, street, place, number, date, amount), put
+// into doc.
+void ListValues(const UnpaidDocument& row, SlipDocument* doc);
+
+// ReadSlipDocument for the documents of the list's rows in one statement: each one's list values
+// and the values read, in the rows' order; a row whose document is gone is left out. Empty when
+// table is not a documents-table name or the statement fails.
+std::vector<SlipDocument> ReadSlipDocuments(void* handle, const wxString& table,
+                                            const std::vector<UnpaidDocument>& rows);

@@ -1,6 +1,7 @@
 #include "gtkprint.h"
 
-#include <dlfcn.h>
+#include <glib-object.h>
+#include <gtest/gtest.h>
 #include <wx/dcprint.h>
 #include <wx/gtk/print.h>
 #include <wx/log.h>
@@ -12,17 +13,17 @@
 #include <cstring>
 #include <memory>
 #include <regex>
-#include <type_traits>
 
 #include "tempfolder.h"
 #include "testrun.h"
+#include "toolkitfunc.h"
 
 namespace kobtest {
 
 namespace {
 
-// The few GTK and GObject functions the export needs, looked up in the running toolkit (the
-// build has the toolkit's libraries, not its headers).
+// The few GTK functions the export needs, looked up in the running toolkit (see
+// ToolkitFunction).
 struct Gtk {
     void* (*newOperation)() = nullptr;
     void (*setSettings)(void*, void*) = nullptr;
@@ -30,44 +31,37 @@ struct Gtk {
     void (*setDefaultPageSetup)(void*, void*) = nullptr;
     void (*setExportFilename)(void*, const char*) = nullptr;
     void (*setPages)(void*, int) = nullptr;
-    int (*run)(void*, int, void*, void**) = nullptr;
+    int (*run)(void*, int, void*, GError**) = nullptr;
     void* (*newPageSetup)() = nullptr;
     void (*setOrientation)(void*, int) = nullptr;
     void (*setPaper)(void*, void*) = nullptr;
     int (*settingsOrientation)(void*) = nullptr;
     void* (*settingsPaper)(void*) = nullptr;
     void (*freePaper)(void*) = nullptr;
-    unsigned long (*connect)(void*, const char*, void (*)(), void*, void*, int) = nullptr;
-    void (*unref)(void*) = nullptr;
 
     bool Ok() const {
         return newOperation && setSettings && getSettings && setDefaultPageSetup &&
                setExportFilename && setPages && run && newPageSetup && setOrientation && setPaper &&
-               settingsOrientation && settingsPaper && freePaper && connect && unref;
+               settingsOrientation && settingsPaper && freePaper;
     }
 };
 
 const Gtk& Functions() {
     static const Gtk gtk = [] {
         Gtk g;
-        auto find = [](auto* f, const char* name) {
-            *f = reinterpret_cast<std::remove_pointer_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name));
-        };
-        find(&g.newOperation, "gtk_print_operation_new");
-        find(&g.setSettings, "gtk_print_operation_set_print_settings");
-        find(&g.getSettings, "gtk_print_operation_get_print_settings");
-        find(&g.setDefaultPageSetup, "gtk_print_operation_set_default_page_setup");
-        find(&g.setExportFilename, "gtk_print_operation_set_export_filename");
-        find(&g.setPages, "gtk_print_operation_set_n_pages");
-        find(&g.run, "gtk_print_operation_run");
-        find(&g.newPageSetup, "gtk_page_setup_new");
-        find(&g.setOrientation, "gtk_page_setup_set_orientation");
-        find(&g.setPaper, "gtk_page_setup_set_paper_size_and_default_margins");
-        find(&g.settingsOrientation, "gtk_print_settings_get_orientation");
-        find(&g.settingsPaper, "gtk_print_settings_get_paper_size");
-        find(&g.freePaper, "gtk_paper_size_free");
-        find(&g.connect, "g_signal_connect_data");
-        find(&g.unref, "g_object_unref");
+        ToolkitFunction(&g.newOperation, "gtk_print_operation_new");
+        ToolkitFunction(&g.setSettings, "gtk_print_operation_set_print_settings");
+        ToolkitFunction(&g.getSettings, "gtk_print_operation_get_print_settings");
+        ToolkitFunction(&g.setDefaultPageSetup, "gtk_print_operation_set_default_page_setup");
+        ToolkitFunction(&g.setExportFilename, "gtk_print_operation_set_export_filename");
+        ToolkitFunction(&g.setPages, "gtk_print_operation_set_n_pages");
+        ToolkitFunction(&g.run, "gtk_print_operation_run");
+        ToolkitFunction(&g.newPageSetup, "gtk_page_setup_new");
+        ToolkitFunction(&g.setOrientation, "gtk_page_setup_set_orientation");
+        ToolkitFunction(&g.setPaper, "gtk_page_setup_set_paper_size_and_default_margins");
+        ToolkitFunction(&g.settingsOrientation, "gtk_print_settings_get_orientation");
+        ToolkitFunction(&g.settingsPaper, "gtk_print_settings_get_paper_size");
+        ToolkitFunction(&g.freePaper, "gtk_paper_size_free");
         return g;
     }();
     return gtk;
@@ -171,26 +165,19 @@ std::string PrintThroughGtk(wxPrintout& printout, const wxPrintData& data,
         gtk.freePaper(paper);
     }
     gtk.setDefaultPageSetup(operation, setup);
-    gtk.unref(setup);
+    g_object_unref(setup);
     gtk.setExportFilename(operation, pdfPath.c_str());
-    gtk.connect(operation, "begin-print", reinterpret_cast<void (*)()>(&BeginPrint), &job, nullptr,
-                0);
-    gtk.connect(operation, "draw-page", reinterpret_cast<void (*)()>(&DrawPage), &job, nullptr, 0);
-    gtk.connect(operation, "end-print", reinterpret_cast<void (*)()>(&EndPrint), &job, nullptr, 0);
-    void* gerror = nullptr;
+    g_signal_connect(operation, "begin-print", G_CALLBACK(&BeginPrint), &job);
+    g_signal_connect(operation, "draw-page", G_CALLBACK(&DrawPage), &job);
+    g_signal_connect(operation, "end-print", G_CALLBACK(&EndPrint), &job);
+    GError* gerror = nullptr;
     const int result = gtk.run(operation, kActionExport, nullptr, &gerror);
-    gtk.unref(operation);
+    g_object_unref(operation);
     printout.SetDC(nullptr);
     job.dc.reset();
     if (result != kResultApply && job.error.empty()) {
-        // A GError starts with its domain and code, then its message.
-        struct GErrorHead {
-            unsigned domain;
-            int code;
-            const char* message;
-        };
         job.error = "the print operation failed";
-        if (gerror) job.error += std::string(": ") + static_cast<GErrorHead*>(gerror)->message;
+        if (gerror) job.error += std::string(": ") + gerror->message;
     }
     return job.error;
 }
@@ -274,20 +261,27 @@ double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, doubl
     return found[0].Height() / (points * 96 / 72.0 * mmPerUnit);
 }
 
+void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
+                         const std::vector<std::pair<wxString, int>>& textsAndPoints) {
+    for (const auto& [text, points] : textsAndPoints) {
+        SCOPED_TRACE(text.utf8_string());
+        const double ems = PdfTextEms(words, text, points);
+        EXPECT_GT(ems, 1.05);
+        EXPECT_LT(ems, 1.3);
+    }
+}
+
 bool OfferOnlyTheFilePrinter() {
-    const auto settings =
-        reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
-    const auto set =
-        reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_set"));
-    if (!settings || !set || !settings()) return false;
-    set(settings(), "gtk-print-backends", "file", nullptr);
+    const auto settings = ToolkitFunction<void* (*)()>("gtk_settings_get_default");
+    if (!settings || !settings()) return false;
+    g_object_set(settings(), "gtk-print-backends", "file", nullptr);
     return true;
 }
 
 bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::string& name) {
     auto* native = dynamic_cast<wxGtkPrintNativeData*>(data->GetNativeData());
-    const auto set = reinterpret_cast<void (*)(GtkPrintSettings*, const char*, const char*)>(
-        dlsym(RTLD_DEFAULT, "gtk_print_settings_set"));
+    const auto set = ToolkitFunction<void (*)(GtkPrintSettings*, const char*, const char*)>(
+        "gtk_print_settings_set");
     if (!native || !set) return false;
     data->SetPrinterName("Print to File");
     GtkPrintSettings* settings = native->GetPrintConfig();
@@ -299,33 +293,21 @@ bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::stri
 }
 
 void PrintDialogPresser::Notify() {
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    static const auto toplevels =
-        reinterpret_cast<List* (*)()>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-    static const auto dialogType = reinterpret_cast<unsigned long (*)()>(
-        dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_type"));
-    static const auto isA = reinterpret_cast<int (*)(void*, unsigned long)>(
-        dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto visible =
-        reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
-    static const auto respond =
-        reinterpret_cast<void (*)(void*, int)>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    static const auto freeList =
-        reinterpret_cast<void (*)(List*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    if (!toplevels || !dialogType || !isA || !visible || !respond || !freeList) return;
+    static const auto toplevels = ToolkitFunction<GList* (*)()>("gtk_window_list_toplevels");
+    static const auto dialogType = ToolkitFunction<GType (*)()>("gtk_print_unix_dialog_get_type");
+    static const auto visible = ToolkitFunction<int (*)(void*)>("gtk_widget_get_visible");
+    static const auto respond = ToolkitFunction<void (*)(void*, int)>("gtk_dialog_response");
+    if (!toplevels || !dialogType || !visible || !respond) return;
     constexpr int kResponseOk = -5;  // GTK_RESPONSE_OK
-    List* all = toplevels();
-    for (List* l = all; l; l = l->next) {
-        if (isA(l->data, dialogType()) && visible(l->data)) {
+    GList* all = toplevels();
+    for (GList* l = all; l; l = l->next) {
+        if (g_type_check_instance_is_a(static_cast<GTypeInstance*>(l->data), dialogType()) &&
+            visible(l->data)) {
             ++m_presses;
             respond(l->data, kResponseOk);
         }
     }
-    freeList(all);
+    g_list_free(all);
 }
 
 }  // namespace kobtest

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class wxPrintout;
@@ -50,6 +51,11 @@ std::vector<PdfWord> PdfPhrases(const std::vector<PdfWord>& words, const wxStrin
 // to 1.2 em for the fonts of the printouts.
 double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, double points,
                   double mmPerUnit = 0.1);
+
+// Expects each text printed at its size on a page of 0.1 mm units: PdfTextEms of its points
+// between 1.05 and 1.3.
+void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
+                         const std::vector<std::pair<wxString, int>>& textsAndPoints);
 
 // From now on the printer dialogs offer only the toolkit's file printer. False when the
 // toolkit's settings cannot be reached.

@@ -36,4 +36,16 @@ TEST(WorkProgress, DialogComesAfterItsMomentAndAnnullaStopsTheWork) {
     EXPECT_FALSE(slow.Callback()(5, 50));
 }
 
+TEST(WorkProgress, WorkOfUnknownLengthPulsesAndAnnullaStopsIt) {
+    CWorkProgress wait(nullptr, L"Brenvik", L"Programma", 0);
+    EXPECT_TRUE(wait.Pulse());
+    ASSERT_NE(wait.Dialog(), nullptr);
+    EXPECT_TRUE(wait.Dialog()->IsShown());
+    EXPECT_FALSE(wxIsBusy());
+    wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+    wait.Dialog()->ProcessWindowEvent(press);
+    EXPECT_FALSE(wait.Pulse());
+    EXPECT_TRUE(wait.Stopped());
+}
+
 }  // namespace

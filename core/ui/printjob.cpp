@@ -3,9 +3,10 @@
 #include <wx/cmndata.h>
 
 #ifdef __WXGTK__
-#include <dlfcn.h>
 #include <glib-object.h>
 #include <wx/gtk/print.h>
+
+#include "toolkitfunc.h"
 #endif
 
 bool CancelPrintJob(const wxPrintData& job) {
@@ -16,8 +17,7 @@ bool CancelPrintJob(const wxPrintData& job) {
     GtkPrintOperation* operation = native ? native->GetPrintJob() : nullptr;
     if (!operation) return false;
     using CancelFunc = void (*)(GtkPrintOperation*);
-    static const auto cancel =
-        reinterpret_cast<CancelFunc>(dlsym(RTLD_DEFAULT, "gtk_print_operation_cancel"));
+    static const auto cancel = ToolkitFunction<CancelFunc>("gtk_print_operation_cancel");
     if (!cancel) return false;
     cancel(operation);
     return true;
@@ -34,8 +34,7 @@ namespace {
 // The signal a GTK print job sends before each page with the page set-up it is about to use.
 unsigned PageSetupSignal() {
     static const unsigned signal = []() -> unsigned {
-        const auto type =
-            reinterpret_cast<GType (*)()>(dlsym(RTLD_DEFAULT, "gtk_print_operation_get_type"));
+        const auto type = ToolkitFunction<GType (*)()>("gtk_print_operation_get_type");
         if (!type) return 0;
         // The class holds its signals from its first use on; it stays for the program's life.
         g_type_class_ref(type());
@@ -48,10 +47,10 @@ unsigned PageSetupSignal() {
 gboolean NoMargins(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
     using SetMargin = void (*)(GObject*, double, int);
     static const SetMargin setters[] = {
-        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_top_margin")),
-        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_bottom_margin")),
-        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_left_margin")),
-        reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_page_setup_set_right_margin")),
+        ToolkitFunction<SetMargin>("gtk_page_setup_set_top_margin"),
+        ToolkitFunction<SetMargin>("gtk_page_setup_set_bottom_margin"),
+        ToolkitFunction<SetMargin>("gtk_page_setup_set_left_margin"),
+        ToolkitFunction<SetMargin>("gtk_page_setup_set_right_margin"),
     };
     constexpr int kPoints = 1;  // GTK_UNIT_POINTS
     if (count >= 4 && G_VALUE_HOLDS_OBJECT(&values[3])) {

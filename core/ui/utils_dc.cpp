@@ -8,17 +8,21 @@
 #include <wx/log.h>
 
 #ifdef __WXGTK__
-#include <dlfcn.h>
+#include <glib-object.h>
 #include <wx/fontutil.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
+#include <map>
+#include <utility>
 
 #include "textlabel.h"
 #include "utils.h"
+#ifdef __WXGTK__
+#include "toolkitfunc.h"
+#endif
 
 wxString StrLength(wxDC* dc, wxString* text, int width) {
     TextWidthFunc measure;
@@ -46,8 +50,8 @@ wxFont PrintFont(long points, bool bold, wxFontFamily family) {
 
 namespace {
 
-// The layout of text by the toolkit's text engine (Pango), looked up at run time: the program
-// links the toolkit, not its headers. Every function is null when the engine is not there.
+// The layout of text by the toolkit's text engine (Pango), looked up at run time (see
+// ToolkitFunction). Every function is null when the engine is not there.
 struct TextEngine {
     void* (*fontMap)() = nullptr;                        // pango_cairo_font_map_get_default
     void* (*newContext)(void*) = nullptr;                // pango_font_map_create_context
@@ -56,10 +60,8 @@ struct TextEngine {
     void (*setFont)(void*, const void*) = nullptr;       // pango_layout_set_font_description
     void (*setText)(void*, const char*, int) = nullptr;  // pango_layout_set_text
     void (*getSize)(void*, int*, int*) = nullptr;        // pango_layout_get_size (1/1024 units)
-    void (*unref)(void*) = nullptr;                      // g_object_unref
     bool Ok() const {
-        return fontMap && newContext && setResolution && newLayout && setFont && setText &&
-               getSize && unref;
+        return fontMap && newContext && setResolution && newLayout && setFont && setText && getSize;
     }
 };
 
@@ -67,17 +69,13 @@ const TextEngine& Engine() {
     static const TextEngine engine = [] {
         TextEngine e;
 #ifdef __WXGTK__
-        auto find = [](auto* f, const char* name) {
-            *f = reinterpret_cast<std::remove_pointer_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name));
-        };
-        find(&e.fontMap, "pango_cairo_font_map_get_default");
-        find(&e.newContext, "pango_font_map_create_context");
-        find(&e.setResolution, "pango_cairo_context_set_resolution");
-        find(&e.newLayout, "pango_layout_new");
-        find(&e.setFont, "pango_layout_set_font_description");
-        find(&e.setText, "pango_layout_set_text");
-        find(&e.getSize, "pango_layout_get_size");
-        find(&e.unref, "g_object_unref");
+        ToolkitFunction(&e.fontMap, "pango_cairo_font_map_get_default");
+        ToolkitFunction(&e.newContext, "pango_font_map_create_context");
+        ToolkitFunction(&e.setResolution, "pango_cairo_context_set_resolution");
+        ToolkitFunction(&e.newLayout, "pango_layout_new");
+        ToolkitFunction(&e.setFont, "pango_layout_set_font_description");
+        ToolkitFunction(&e.setText, "pango_layout_set_text");
+        ToolkitFunction(&e.getSize, "pango_layout_get_size");
 #endif
         return e;
     }();
@@ -87,11 +85,19 @@ const TextEngine& Engine() {
 // The text that measures a font: its line height is the font's, whatever the glyphs.
 const char kProbeText[] = "Hg";
 
-// The height of the probe text in font at ppi pixels per inch, laid out by the text engine
-// itself, away from any screen or device; 0 when the engine cannot be reached.
-double EngineLineHeight(const wxFont& font, double ppi) {
+// The font that measures a context: the printouts' plain font at points.
+wxFont ProbeFont(double points) {
+    wxFont probe = PrintFont(10);
+    probe.SetFractionalPointSize(points);
+    return probe;
+}
+
+// The height of the probe text in the probe font of points at ppi pixels per inch, laid out by
+// the text engine itself, away from any screen or device; 0 when the engine cannot be reached.
+double MeasureEngineLineHeight(double points, double ppi) {
 #ifdef __WXGTK__
     const TextEngine& e = Engine();
+    const wxFont font = ProbeFont(points);
     const wxNativeFontInfo* info = font.IsOk() ? font.GetNativeFontInfo() : nullptr;
     if (!e.Ok() || !info || !info->description) return 0;
     void* map = e.fontMap();
@@ -105,15 +111,29 @@ double EngineLineHeight(const wxFont& font, double ppi) {
         e.setFont(layout, info->description);
         e.setText(layout, kProbeText, -1);
         e.getSize(layout, &width, &height);
-        e.unref(layout);
+        g_object_unref(layout);
     }
-    e.unref(context);
+    g_object_unref(context);
     return height / 1024.0;
 #else
-    (void)font;
+    (void)points;
     (void)ppi;
     return 0;
 #endif
+}
+
+// MeasureEngineLineHeight, remembered: a page asks it several times for the same context (each
+// of its fonts). Called on the GUI thread only, like everything that draws, so the cache needs no
+// lock; it holds the few sizes of the contexts printed on lately.
+double EngineLineHeight(double points, double ppi) {
+    static std::map<std::pair<double, double>, double> known;
+    const auto key = std::make_pair(points, ppi);
+    const auto at = known.find(key);
+    if (at != known.end()) return at->second;
+    if (known.size() >= 64) known.clear();
+    const double height = MeasureEngineLineHeight(points, ppi);
+    known.emplace(key, height);
+    return height;
 }
 
 }  // namespace
@@ -127,9 +147,8 @@ double DeviceFontScale(const wxDC& dc) {
     const double logical = std::max(1000.0, 1000.0 / devicePerLogical);
     // A font of p points is about 1.2 p * kPrintFontPpi / 72 high.
     const double points = std::min(50000.0, logical / (1.2 * kPrintFontPpi / 72.0));
-    wxFont probe = PrintFont(10);
-    probe.SetFractionalPointSize(points);
-    const double expected = EngineLineHeight(probe, kPrintFontPpi);
+    const wxFont probe = ProbeFont(points);
+    const double expected = EngineLineHeight(points, kPrintFontPpi);
     wxCoord width = 0, height = 0;
     dc.GetTextExtent(kProbeText, &width, &height, nullptr, nullptr, &probe);
     if (expected <= 0 || height <= 0) return 1.0;

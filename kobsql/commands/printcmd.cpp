@@ -31,6 +31,9 @@
 
 namespace {
 
+// The message of a print that was stopped before anything was printed.
+const wchar_t kPrintCancelled[] = L"Operazione di stampa annullata.";
+
 // Window ids of the pages in the main window's book.
 enum {
     PAGE_EDITOR = 1,
@@ -201,7 +204,7 @@ bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
         refused = slips->CheckQrBills(progress.Callback(), &stopped);
     }
     if (stopped) {
-        if (print) KobInfo(L"Operazione di stampa annullata.");
+        if (print) KobInfo(kPrintCancelled);
         return false;
     }
     const wxString why = RefusedBillsMessage(refused);
@@ -284,7 +287,7 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
                 L"Si é verificato un problema con la stampa.\n"
                 L"Le impostazioni della stampante sono cottette?");
         } else {
-            KobInfo(L"Operazione di stampa annullata.");
+            KobInfo(kPrintCancelled);
         }
         return false;
     }

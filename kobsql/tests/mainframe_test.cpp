@@ -1248,13 +1248,7 @@ TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
             PrintCurrentPage(frame.get(), page, frame->m_pPrintData, frame->m_pPageSetupData, gtk));
         ASSERT_EQ("", error);
         EXPECT_TRUE(answers.Seen().empty());
-        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
-        for (const auto& [text, points] : {std::pair<wxString, int>(L"Pagina", 17), {today, 26}}) {
-            SCOPED_TRACE(Utf8(text));
-            const double ems = kobtest::PdfTextEms(words, text, points);
-            EXPECT_GT(ems, 1.05);
-            EXPECT_LT(ems, 1.3);
-        }
+        kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf), {{L"Pagina", 17}, {today, 26}});
     }
 }
 

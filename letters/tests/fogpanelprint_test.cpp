@@ -31,17 +31,13 @@ struct Rendered {
 };
 
 Rendered Render(FogPanelPrint& printout) {
-    const int dpi = 150, w = 1240, h = 1754;
+    const wxSize paper = kobtest::PaperPixels(210, 297, 150);
+    const int w = paper.x, h = paper.y;
     Rendered r;
     printout.SetTrace(&r.marks);
     wxBitmap first(w, h, 24);
     wxMemoryDC prepareDc(first);
-    printout.SetDC(&prepareDc);
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(dpi, dpi);
-    printout.SetPageSizePixels(w, h);
-    printout.SetPageSizeMM(210, 297);
-    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    kobtest::GivePaper(printout, prepareDc, 210, 297, 150);
     printout.OnPreparePrinting();
     printout.OnBeginPrinting();
     int minPage, maxPage, from, to;
@@ -254,16 +250,10 @@ TEST_F(SheetPrint, TextPrintsAtItsSizeThroughTheGtkPrinter) {
     wxPrintData data;
     data.SetPaperId(wxPAPER_A4);
     ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
-    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
-    for (const auto& [text, points] : {std::pair<wxString, int>(L"Ditta Rossi SA", 28),
-                                       {L"la ringraziamo.", 28},
-                                       {L"Riferimento", 23},
-                                       {L"Cordiali saluti", 17}}) {
-        SCOPED_TRACE(text.utf8_string());
-        const double ems = kobtest::PdfTextEms(words, text, points);
-        EXPECT_GT(ems, 1.05);
-        EXPECT_LT(ems, 1.3);
-    }
+    kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf), {{L"Ditta Rossi SA", 28},
+                                                          {L"la ringraziamo.", 28},
+                                                          {L"Riferimento", 23},
+                                                          {L"Cordiali saluti", 17}});
 }
 
 TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {

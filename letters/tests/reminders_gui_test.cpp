@@ -26,6 +26,7 @@
 #include "gtkprint.h"
 #include "kobids.h"
 #include "printcmd.h"
+#include "printpage.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
 #include "schemaprompt.h"
@@ -103,15 +104,11 @@ protected:
     }
     // Prepares the printout on a memory context and draws the given pages as a printer would.
     void Run(RicPanelPrint& printout, const std::vector<int>& pages) {
-        const int w = 827, h = 1169;  // A4 at 100 dpi
+        const wxSize paper = kobtest::PaperPixels(210, 297, 100);  // A4 at 100 dpi
+        const int w = paper.x, h = paper.y;
         wxBitmap first(w, h, 24);
         wxMemoryDC prepareDc(first);
-        printout.SetDC(&prepareDc);
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(100, 100);
-        printout.SetPageSizePixels(w, h);
-        printout.SetPageSizeMM(210, 297);
-        printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+        kobtest::GivePaper(printout, prepareDc, 210, 297, 100);
         printout.OnPreparePrinting();
         printout.OnBeginPrinting();
         int minPage, maxPage, from, to;
@@ -302,14 +299,8 @@ TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     data.SetPaperId(wxPAPER_A4);
     ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
     EXPECT_EQ(answers.Seen().size(), 1u);
-    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
-    for (const auto& [text, points] :
-         {std::pair<wxString, int>(L"Rossi SA", 28), {L"Sollecito", 28}, {L"Via Nassa 5", 23}}) {
-        SCOPED_TRACE(text.utf8_string());
-        const double ems = kobtest::PdfTextEms(words, text, points);
-        EXPECT_GT(ems, 1.05);
-        EXPECT_LT(ems, 1.3);
-    }
+    kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf),
+                                 {{L"Rossi SA", 28}, {L"Sollecito", 28}, {L"Via Nassa 5", 23}});
 }
 
 TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {

@@ -79,17 +79,13 @@ struct Rendered {
 // device context, then each page on a fresh bitmap of the paper at dpi.
 Rendered Render(KobPanelPrint& printout, int dpi, bool a5) {
     const int mmW = a5 ? 148 : 210, mmH = a5 ? 210 : 297;
-    const int w = int(std::lround(mmW / 25.4 * dpi)), h = int(std::lround(mmH / 25.4 * dpi));
+    const wxSize paper = kobtest::PaperPixels(mmW, mmH, dpi);
+    const int w = paper.x, h = paper.y;
     Rendered r;
     printout.SetTrace(&r.marks);
     wxBitmap first(w, h, 24);
     wxMemoryDC prepareDc(first);
-    printout.SetDC(&prepareDc);
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(dpi, dpi);
-    printout.SetPageSizePixels(w, h);
-    printout.SetPageSizeMM(mmW, mmH);
-    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    kobtest::GivePaper(printout, prepareDc, mmW, mmH, dpi);
     printout.OnPreparePrinting();
     printout.OnBeginPrinting();
     int minPage, maxPage, from, to;
@@ -127,11 +123,6 @@ std::string Squeezed(std::string text) {
     return text;
 }
 
-bool Dark(const wxImage& img, int x, int y) {
-    const unsigned char* d = img.GetData() + (y * img.GetWidth() + x) * 3;
-    return d[0] + d[1] + d[2] < 3 * 128;
-}
-
 // Dark pixels of the page inside a rectangle of logical units (origin offsets included).
 int DarkPixels(const RenderedPage& page, const wxRect& logical) {
     const wxRect area = wxRect(int(logical.x * page.scale), int(logical.y * page.scale),
@@ -140,7 +131,7 @@ int DarkPixels(const RenderedPage& page, const wxRect& logical) {
                             .Intersect(wxRect(0, 0, page.image.GetWidth(), page.image.GetHeight()));
     int n = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x) n += Dark(page.image, x, y);
+        for (int x = area.x; x < area.x + area.width; ++x) n += ink::Dark(page.image, x, y);
     return n;
 }
 

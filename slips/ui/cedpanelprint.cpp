@@ -248,15 +248,6 @@ bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
     return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc);
 }
 
-void CedPanelPrint::ListValues(const UnpaidDocument& row, SlipDocument* doc) {
-    doc->customer = row.customer;
-    doc->street = row.street;
-    doc->place = row.place;
-    doc->number = row.number;
-    doc->date = row.date;
-    doc->amount = row.amount;
-}
-
 void CedPanelPrint::RefreshPayee(long typeRif) {
     LoadSlipPayee(m_pSQL, typeRif, m_pCedPanel->m_Data);
 }
@@ -365,30 +356,18 @@ void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
     }
 }
 
-std::vector<RefusedBill> CedPanelPrint::CheckQrBills(
-    const std::function<bool(size_t, size_t)>& keepGoing, bool* stopped) {
+std::vector<RefusedBill> CedPanelPrint::CheckQrBills(const ProgressFunc& keepGoing, bool* stopped) {
     if (stopped) *stopped = false;
     std::vector<RefusedBill> refused;
+    if (!PrintsQrBills()) return refused;
     const CedPanelData& l = m_pCedPanel->m_Data;
     std::vector<SlipDocument> docs;
     long typeRif = 0;
     if (m_bList) {
-        if (l.TIPO == CED_KIND_PVR) return refused;
-        const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
-        std::vector<SlipDocument> listed(rows.size());
-        std::vector<long> keys(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            ListValues(rows[i], &listed[i]);
-            keys[i] = rows[i].nkob;
-        }
-        std::vector<bool> found;
-        ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, &listed, keys, &found);
         // A row whose document is gone prints a blank page, as before.
-        for (size_t i = 0; i < listed.size(); ++i)
-            if (found[i]) docs.push_back(std::move(listed[i]));
+        docs = ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, m_pCedPanel->GetListedDocuments());
         typeRif = m_pCedPanel->RIF;
     } else {
-        if (EditorPayMode() <= 1) return refused;
         SlipDocument doc;
         EditorDocument(&doc);
         docs.push_back(doc);

@@ -23,6 +23,7 @@
 #include "qrbill.h"
 #include "qrpaint.h"
 #include "slipdoc.h"
+#include "utils.h"
 #include "utils_dc.h"
 
 class CedPanel;
@@ -79,9 +80,8 @@ public:
     // without being drawn. keepGoing (may be empty) is told how many bills were checked of how
     // many; when it returns false the check stops there and *stopped (may be null) is set: then
     // nothing may be printed.
-    std::vector<RefusedBill> CheckQrBills(
-        const std::function<bool(size_t done, size_t todo)>& keepGoing = {},
-        bool* stopped = nullptr);
+    std::vector<RefusedBill> CheckQrBills(const ProgressFunc& keepGoing = {},
+                                          bool* stopped = nullptr);
 
     // The print job the printout is handed to (the print settings given to the printer, or a
     // copy of them): when the paper the printer gives it cannot take the bills, the job is
@@ -124,8 +124,6 @@ private:
     // Whether the pages are QR-bills: list mode under a QR layout, or an editor document paid
     // by QR-bill.
     bool PrintsQrBills() const;
-    // The slip values a list row shows.
-    static void ListValues(const UnpaidDocument& row, SlipDocument* doc);
     // The document values of list row page - 1 (list texts and the row query); false when there
     // is no such row or the document cannot be read.
     bool ListDocument(int page, SlipDocument* doc);
