@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -126,6 +125,34 @@ void WriteAll(int fd, const void* data, size_t len) {
     }
 }
 
+// The pid of the parent of process pid (its /proc/<pid>/stat), 0 when it is gone or a zombie.
+// System calls only, on the stack: the keeper runs it between fork and exec.
+pid_t ParentOf(pid_t pid) {
+    char path[32] = "/proc/";
+    char digits[16];
+    int n = 0;
+    for (unsigned long v = static_cast<unsigned long>(pid); n == 0 || v != 0; v /= 10)
+        digits[n++] = static_cast<char>('0' + v % 10);
+    char* p = path + 6;
+    while (n > 0) *p++ = digits[--n];
+    memcpy(p, "/stat", 6);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[512];
+    const ssize_t got = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (got <= 0) return 0;
+    buf[got] = '\0';
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const char* close = nullptr;
+    for (const char* c = buf; *c; ++c)
+        if (*c == ')') close = c;
+    if (!close || close[1] != ' ' || !close[2] || close[2] == 'Z' || close[3] != ' ') return 0;
+    pid_t parent = 0;
+    for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
+    return parent;
+}
+
 // The processes below root: every process whose chain of parents leads to root, found in /proc.
 // Zombies are left out (they have ended; their parent reaps them).
 std::vector<pid_t> Descendants(pid_t root) {
@@ -135,20 +162,8 @@ std::vector<pid_t> Descendants(pid_t root) {
             char* end = nullptr;
             const long pid = strtol(e->d_name, &end, 10);
             if (pid <= 0 || *end != '\0') continue;
-            char path[64];
-            snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-            const int fd = open(path, O_RDONLY | O_CLOEXEC);
-            if (fd < 0) continue;
-            char buf[512];
-            const ssize_t n = read(fd, buf, sizeof buf - 1);
-            close(fd);
-            if (n <= 0) continue;
-            buf[n] = '\0';
-            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-            const char* close = strrchr(buf, ')');
-            if (!close || close[1] != ' ' || !close[2] || close[2] == 'Z') continue;
-            const long parent = strtol(close + 3, nullptr, 10);
-            links.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
+            const pid_t parent = ParentOf(static_cast<pid_t>(pid));
+            if (parent > 0) links.emplace_back(static_cast<pid_t>(pid), parent);
         }
         closedir(d);
     }
@@ -180,34 +195,6 @@ void EndKeeper(pid_t keeper, pid_t program) {
     kill(keeper, SIGKILL);
     while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
     }
-}
-
-// The pid of the parent of process pid (its /proc/<pid>/stat), 0 when it is gone or a zombie.
-// System calls only, on the stack: the keeper runs it between fork and exec.
-pid_t ParentOf(pid_t pid) {
-    char path[32] = "/proc/";
-    char digits[16];
-    int n = 0;
-    for (unsigned long v = static_cast<unsigned long>(pid); n == 0 || v != 0; v /= 10)
-        digits[n++] = static_cast<char>('0' + v % 10);
-    char* p = path + 6;
-    while (n > 0) *p++ = digits[--n];
-    memcpy(p, "/stat", 6);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char buf[512];
-    const ssize_t got = read(fd, buf, sizeof buf - 1);
-    close(fd);
-    if (got <= 0) return 0;
-    buf[got] = '\0';
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-    const char* close = nullptr;
-    for (const char* c = buf; *c; ++c)
-        if (*c == ')') close = c;
-    if (!close || close[1] != ' ' || !close[2] || close[2] == 'Z' || close[3] != ' ') return 0;
-    pid_t parent = 0;
-    for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
-    return parent;
 }
 
 // Sends SIGKILL to every child of this process, found in /proc; system calls only.

@@ -184,6 +184,10 @@ wxString TextOfTotal(const money::Total& total) {
     return total.TooLarge() ? wxString(kTotalTooLarge) : TextOfCents(total.Cents());
 }
 
+wxString TextOfTotalOrEmpty(const money::Total& total) {
+    return total == money::Total() ? wxString() : TextOfTotal(total);
+}
+
 std::string ExportFieldText(std::string value) {
     for (char& c : value)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';

@@ -60,6 +60,8 @@ extern const wchar_t* const kTotalTooLarge;
 // A total of a list or summary as its label shows it: TextOfCents, or kTotalTooLarge for a total
 // beyond the bound, never a wrapped or cut amount.
 wxString TextOfTotal(const money::Total& total);
+// TextOfTotal as a list cell shows it: empty for zero.
+wxString TextOfTotalOrEmpty(const money::Total& total);
 
 // A field of a tab-separated export line: tabs and line breaks of the value, which would break the
 // record apart, become blanks.

@@ -57,6 +57,12 @@ std::string CntNivaUtf8(std::string_view niva);
 
 const wxString kSommaDare = wxS(" Somma Dare [");
 
+// The title line of an account's group: its base text and the sums of its registrations.
+wxString GroupTitle(const wxString& base, const money::Total& dare, const money::Total& avere) {
+    return base + kSommaDare + TextOfTotal(dare) + wxS("] Somma Avere [") + TextOfTotal(avere) +
+           wxS("]");
+}
+
 }  // namespace
 
 wxString CntNivaText(const wxString& niva) {
@@ -219,9 +225,7 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
     for (Group& g : groups) {
         CntListRow title;
         title.title = true;
-        const std::string text((wxString::FromUTF8(g.title) + kSommaDare + TextOfTotal(g.dare) +
-                                wxS("] Somma Avere [") + TextOfTotal(g.avere) + wxS("]"))
-                                   .utf8_str());
+        const std::string text(GroupTitle(wxString::FromUTF8(g.title), g.dare, g.avere).utf8_str());
         title.texts[0] = text;
         take(title);
         std::stable_sort(g.lines.begin(), g.lines.end(), DateBefore);
@@ -258,9 +262,8 @@ CntListTotals CntListTotali(std::vector<CntListLine>& lines) {
     CntListLine* lastTitle = nullptr;
     auto close = [&]() {
         if (lastTitle) {
-            lastTitle->cells[0] = CntTitleBase(lastTitle->cells[0]) + kSommaDare +
-                                  TextOfTotal(groupDare) + wxS("] Somma Avere [") +
-                                  TextOfTotal(groupAvere) + wxS("]");
+            lastTitle->cells[0] =
+                GroupTitle(CntTitleBase(lastTitle->cells[0]), groupDare, groupAvere);
         }
         groupDare = groupAvere = money::Total();
     };

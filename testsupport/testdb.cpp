@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "sqlvox.h"
 
@@ -111,6 +113,17 @@ std::string Scalar(void* handle, const std::string& sql) {
     EXPECT_TRUE(ok) << sql << "\n" << q.GetError();
     if (!ok || !q.FetchRow()) return std::string();
     return q.GetRow(0);
+}
+
+bool WaitUntilWaitingOnLock(void* watcher, const std::string& condition,
+                            const std::atomic<bool>* stop) {
+    for (int i = 0; i < 6000 && !(stop && *stop); ++i) {
+        if (Scalar(watcher, "select count(*) from pg_locks where not granted and " + condition) !=
+            "0")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 }  // namespace kobtest

@@ -6,6 +6,7 @@
 // and dropped after the last; when the server cannot be reached the program fails (never skips).
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace kobtest {
@@ -51,5 +52,11 @@ bool Exec(void* handle, const std::string& sql);
 
 // The first column of the first row of a query, as text; fails the test when the query fails.
 std::string Scalar(void* handle, const std::string& sql);
+
+// Waits, asking through the connection watcher every 10 ms, until a session waits for a lock
+// that pg_locks shows with condition ("locktype='transactionid'", "relation='t'::regclass"): a
+// state, not a time. False when none does within a minute, or once stop is set.
+bool WaitUntilWaitingOnLock(void* watcher, const std::string& condition,
+                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace kobtest

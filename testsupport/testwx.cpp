@@ -79,6 +79,15 @@ void PressLater(wxDialog* dialog, int id) {
     });
 }
 
+bool PressProgressCancel(wxWindow* progress) {
+    auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
+    if (!cancel) return false;
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
+
 void Yield() {
     for (int i = 0; i < 20 && wxTheApp; ++i) {
         wxTheApp->ProcessPendingEvents();

@@ -59,6 +59,9 @@ private:
 // Sends a button click with this id to the dialog once its modal loop runs.
 void PressLater(wxDialog* dialog, int id);
 
+// Clicks the cancel button ("Annulla") of a progress dialog at once; false when it has none.
+bool PressProgressCancel(wxWindow* progress);
+
 // Runs pending events until the queue is empty (and idle handlers are done).
 void Yield();
 

@@ -28,23 +28,27 @@ mode_t Mode(const wxString& path) {
     return st.st_mode & 07777;
 }
 
-// True while the process exists and is not a zombie.
-bool Running(pid_t pid) {
+// The line of /proc/<pid>/stat after the process name (" state ppid ..."); empty when the
+// process is gone.
+std::string StatAfterName(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(in, line)) return false;
+    if (!std::getline(in, line)) return std::string();
     const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    return close == std::string::npos ? std::string() : line.substr(close + 1);
+}
+
+// True while the process exists and is not a zombie.
+bool Running(pid_t pid) {
+    const std::string fields = StatAfterName(pid);
+    return fields.size() > 1 && fields[1] != 'Z';
 }
 
 // The parent of a running process, from /proc; 0 when it is gone.
 pid_t ParentOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return 0;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 4 >= line.size()) return 0;
-    return static_cast<pid_t>(std::stol(line.substr(close + 4)));
+    const std::string fields = StatAfterName(pid);
+    if (fields.size() <= 3) return 0;
+    return static_cast<pid_t>(std::stol(fields.substr(3)));
 }
 
 // The pid written into a file, once it is there (0 after ten seconds without one).

@@ -130,8 +130,7 @@ public:
                             "select count(*) from pg_stat_activity where datname = "
                             "current_database() and wait_event_type = 'Lock'") == "0")
             return;
-        wxCommandEvent ev(wxEVT_BUTTON, wxID_CANCEL);
-        ProgressDialog()->GetEventHandler()->ProcessEvent(ev);
+        kobtest::PressProgressCancel(ProgressDialog());
         pressed = true;
         Stop();
     }

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <wx/bmpcbox.h>
-#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/eventfilter.h>
@@ -559,13 +558,9 @@ public:
         auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         auto* progress =
             window ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
-        auto* cancel =
-            progress ? dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL)) : nullptr;
-        if (!m_pressed && cancel) {
-            m_pressed = true;
-            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-            click.SetEventObject(cancel);
-            cancel->GetEventHandler()->ProcessEvent(click);
+        if (!m_pressed && progress) {
+            m_pressed = true;  // before the click, which passes this filter too
+            m_pressed = kobtest::PressProgressCancel(progress);  // not while it has no button
         }
         return Event_Skip;
     }
@@ -581,10 +576,7 @@ public:
     LockedDocumentTypes() : m_holder(kobtest::Db().Connect()), m_watcher(kobtest::Db().Connect()) {
         kobtest::Exec(m_holder, "begin; lock table Documenti in access exclusive mode");
         m_thread = std::thread([this] {
-            while (!m_done && kobtest::Scalar(m_watcher,
-                                              "select count(*) from pg_locks where not granted "
-                                              "and relation='documenti'::regclass") == "0")
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            kobtest::WaitUntilWaitingOnLock(m_watcher, "relation='documenti'::regclass", &m_done);
             std::this_thread::sleep_for(std::chrono::seconds(1));
             kobtest::Exec(m_holder, "commit");
         });

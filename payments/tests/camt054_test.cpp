@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/xml/xml.h>
@@ -42,6 +41,12 @@ const char* const kNotified = "CH160077401231234567";  // own account 2
 const wxString kOwnVat = L"CHE123456789";
 
 std::string Sample(const std::string& name) { return kobtest::TestDataDir() + "/camt054/" + name; }
+
+// The bytes of a sample file.
+std::string SampleBytes(const std::string& name) {
+    std::ifstream in(Sample(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // --- Notifications built for a test ----------------------------------------------------------
 
@@ -630,9 +635,7 @@ TEST(CamtRead, NotificationsOfBothVersionsAreRead) {
 // the size of the file, not by the bounds of their namesakes in the notification, which still
 // hold everywhere else.
 TEST(CamtRead, TextsInTheEnvelopeOfSupplementaryDataAreBoundedByTheFileAlone) {
-    std::ifstream in(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"), std::ios::binary);
-    const std::string sample((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+    const std::string sample = SampleBytes("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
     auto inserted = [&sample](const std::string& before, const std::string& text) {
         std::string xml = sample;
         xml.insert(xml.find(before), text);
@@ -1216,8 +1219,7 @@ TEST_F(CamtDb, AFailedLineIsUndoneAndReportedWhileTheOthersAreBooked) {
 // The bank's ZA1 sample with its one transaction twice: two equal payments of one file, with the
 // same reference, amount and date and no bank reference.
 std::string TwoEqualPayments() {
-    std::ifstream in(Sample("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml"));
-    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string xml = SampleBytes("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
     const size_t from = xml.find("<TxDtls>");
     const size_t to = xml.find("</TxDtls>");
     EXPECT_NE(from, std::string::npos);
@@ -1577,11 +1579,10 @@ TEST_F(CamtDb, ReadingAFileOfEqualPaymentsAgainSendsTheSameStatementsForAnyNumbe
 TEST_F(CamtDb, ReadingAndMatchingTellTheirProgressAndStopWhenAsked) {
     constexpr size_t kLines = 3000;
     Insert(KeyDocument(9, 100000));
-    const TempFile file(Credits(9, std::vector<std::string>(kLines, "1.00")));
+    const std::string credits = Credits(9, std::vector<std::string>(kLines, "1.00"));
+    const TempFile file(credits);
     const wxString path = wxString::FromUTF8(file.Path().c_str());
-    struct stat st {};
-    ASSERT_EQ(::stat(file.Path().c_str(), &st), 0);
-    const size_t size = static_cast<size_t>(st.st_size);
+    const size_t size = credits.size();
 
     // Told to the end, never going back; the reading in bytes of the file.
     auto checkTold = [](const std::vector<std::pair<size_t, size_t>>& told, size_t todo) {

@@ -156,23 +156,20 @@ TEST_F(PagReg, NuovoProposesTheOpenAmountAndKeepsTheDocumentInStep) {
 TEST_F(PagReg, NuovoProposesNothingWhenTheOpenAmountIsBeyondTheBound) {
     struct Case {
         const char* name;
-        const char* amount;  // of each of two credits on a document of 100.00
+        double amount;  // of each of two credits on a document of 100.00
         double proposed;
         bool proposedTmov;
     };
     const Case cases[] = {
-        {"within the bound", "4999999999999.99", -9999999999899.98, true},
-        {"each at the bound", "9999999999999.99", 0.0, true},
-        {"each near what 64 bits of cents hold", "50000000000000000", 0.0, true},
+        {"within the bound", 4999999999999.99, -9999999999899.98, true},
+        {"each at the bound", 9999999999999.99, 0.0, true},
+        {"each near what 64 bits of cents hold", 50000000000000000.0, 0.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bankfix::ClearDocuments();
         bankfix::Insert(bankfix::Doc());
-        for (int i = 0; i < 2; ++i)
-            Exec(std::string("insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV) "
-                             "values (1,1,'2024-03-06','r',0,") +
-                 c.amount + ",false)");
+        for (int i = 0; i < 2; ++i) AddReg("CNT_001", c.amount, false, "2024-03-06");
         kobtest::ModalAnswers answers;
         CDlgPagReg dlg(nullptr);
         dlg.RIF = 1;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,15 +229,8 @@ TEST_F(PaymentsTest, ConcurrentPaymentsOfTwoConnectionsAreBothCounted) {
         bool ok = false;
         std::thread second(
             [&] { ok = InsertPayRegistration(h(), doc, Reg(60.0, false), false, &change); });
-        // Wait until the second connection is blocked on the lock (a state, not a time).
-        bool waiting = false;
-        for (int i = 0; i < 6000 && !waiting; ++i) {
-            waiting = kobtest::Scalar(other,
-                                      "select count(*) from pg_locks where not granted and "
-                                      "locktype='transactionid'") != "0";
-            if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(waiting);
+        // Wait until the second connection is blocked on the lock.
+        EXPECT_TRUE(kobtest::WaitUntilWaitingOnLock(other, "locktype='transactionid'"));
         ASSERT_TRUE(first.Commit());
         second.join();
         EXPECT_TRUE(ok) << change.error;

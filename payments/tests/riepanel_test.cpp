@@ -4,7 +4,6 @@
 #include "riepanel.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/dcmemory.h>
@@ -194,11 +193,7 @@ TEST_F(RiePage, CancelStopsTheRunningStatementAndEmptiesTheLists) {
     while (!SleepRunning()) kobtest::Yield();
     wxProgressDialog* progress = page->Progress();
     ASSERT_NE(progress, nullptr);
-    auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
-    ASSERT_NE(cancel, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-    click.SetEventObject(cancel);
-    cancel->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(kobtest::PressProgressCancel(progress));
     WaitDone();
     EXPECT_FALSE(SleepRunning());
     ASSERT_EQ(answers.Seen().size(), 1u);

@@ -189,7 +189,7 @@ void CDlgPagRegNew::OnOK(wxCommandEvent&) {
         return;
     }
     // Amounts are compared in whole cents: 0.004 would be written as 0.00.
-    if (money::Cents(IMPORTO) != 0 && RIFCNT != 0) {
+    if (typed != 0 && RIFCNT != 0) {
         EndModal(5100);
         return;
     }

@@ -47,11 +47,6 @@ struct ColumnDef {
 const wchar_t* const kKeys[3] = {L"/RiePanel/GloColumn_%d", L"/RiePanel/CreColumn_%d",
                                  L"/RiePanel/DebColumn_%d"};
 
-// A total as its cell shows it: empty for zero, "Troppo grande" beyond the bound.
-wxString TotalCell(const money::Total& total) {
-    return total == money::Total() ? wxString() : TextOfTotal(total);
-}
-
 // Appends lines whose texts are already what the columns show; title lines (LineParam -1) get
 // their text in colour.
 void Fill(OVGrid* grid, std::vector<OVGridLine> lines, const wxColour& title) {
@@ -226,11 +221,7 @@ void RiePanel::OnAggiorna(wxCommandEvent&) {
                                        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_SMOOTH);
     m_Timer.Start(80);
     if (!m_pWorker->Start()) {
-        m_Timer.Stop();
-        m_pProgress->Destroy();
-        m_pProgress = nullptr;
-        m_pWorker.reset();
-        UnlockGrids();
+        StopComputing();
         KobError(L"Impossibile avviare l'elaborazione!", this);
     }
 }
@@ -273,7 +264,8 @@ void RiePanel::FillGrids() {
         if (l.param < 0)
             glo.push_back({{l.text}, l.param});
         else
-            glo.push_back({{L"1", l.text, TotalCell(l.dare), TotalCell(l.avere)}, l.param});
+            glo.push_back(
+                {{L"1", l.text, TextOfTotalOrEmpty(l.dare), TextOfTotalOrEmpty(l.avere)}, l.param});
     }
     Fill(Grid(1), std::move(glo), title);
     for (int p = 2; p <= 3; ++p) {
@@ -284,7 +276,8 @@ void RiePanel::FillGrids() {
             if (l.title)
                 lines.push_back({{l.data}, -1});
             else
-                lines.push_back({{l.data, l.numero, l.niva, l.cliente, TotalCell(l.importo)}, 0});
+                lines.push_back(
+                    {{l.data, l.numero, l.niva, l.cliente, TextOfTotalOrEmpty(l.importo)}, 0});
         }
         Fill(Grid(p), std::move(lines), title);
     }
