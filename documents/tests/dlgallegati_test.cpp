@@ -198,7 +198,7 @@ TEST_F(Allegati, ImageAndPdfAreAddedListedShownAndDeleted) {
 }
 
 TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
-    docseed::Attach(H(), 4, 10, "not a picture", ATTACH_IMAGE);
+    ASSERT_GT(docseed::Attach(H(), 4, 10, "not a picture", ATTACH_IMAGE), 0);
     {
         auto dlg = Open(4, 10);
         ASSERT_NE(dlg->Picture(), nullptr);  // the stand-in for an unreadable picture
@@ -217,7 +217,7 @@ TEST_F(Allegati, ZoomStepsAndTheRememberedZoom) {
 }
 
 TEST_F(Allegati, ArchiveTypesCannotBeChanged) {
-    docseed::Attach(H(), 5, 3, "x", ATTACH_IMAGE);
+    ASSERT_GT(docseed::Attach(H(), 5, 3, "x", ATTACH_IMAGE), 0);
     auto dlg = Open(5, 3);
     EXPECT_EQ(dlg->Entries().size(), 1u);
     EXPECT_FALSE(dlg->FindWindow(6004)->IsEnabled());
@@ -309,7 +309,7 @@ TEST_F(Allegati, TheConverterTakesPagesNumberedAfterTheBaseAndStopsAtTheTimeLimi
 TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
     std::string pdf;
     ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
-    docseed::Attach(H(), 4, 10, pdf, ATTACH_PDF);
+    ASSERT_GT(docseed::Attach(H(), 4, 10, pdf, ATTACH_PDF), 0);
     kobtest::Config()->Write(L"/Settings/PG_PDF", L"");
     auto dlg = Open(4, 10);
     ASSERT_EQ(dlg->Entries().size(), 1u);
@@ -322,7 +322,7 @@ TEST_F(Allegati, AStoredPdfWithoutConverterShowsTheStandIn) {
 TEST_F(Allegati, ADocumentDeletedMeanwhileTakesNoFileAndTheUserIsTold) {
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(png, bytes));
-    docseed::Attach(H(), 4, 10, bytes, ATTACH_IMAGE);
+    ASSERT_GT(docseed::Attach(H(), 4, 10, bytes, ATTACH_IMAGE), 0);
     kobtest::ModalAnswers answers;
     auto dlg = Open(4, 10);
     ASSERT_EQ(dlg->Entries().size(), 1u);
