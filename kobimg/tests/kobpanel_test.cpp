@@ -116,6 +116,23 @@ protected:
         m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
         m_page->m_pTotale->ChangeValue(total);
     }
+    // Saves the form. With a message: the save is refused with that one box (caption "Brenvik",
+    // the icon) and nothing is stored; without: it is saved and no box is shown.
+    void ExpectSave(const wchar_t* message, long icon) {
+        kobtest::ModalAnswers answers;
+        if (message) {
+            answers.PushResult(wxID_OK);
+            EXPECT_FALSE(m_page->SaveFromForm());
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            EXPECT_EQ(answers.Seen()[0].message, message);
+            EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+            EXPECT_TRUE(answers.Seen()[0].style & icon);
+            EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+        } else {
+            EXPECT_TRUE(m_page->SaveFromForm());
+            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        }
+    }
     void Press(int id) {
         wxCommandEvent ev(wxEVT_BUTTON, id);
         ev.SetEventObject(m_page->FindWindow(id));
@@ -306,21 +323,12 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
         m_page->m_pBic->ChangeValue(c.bic);
         m_page->m_pTotale->ChangeValue(L"80.00");
 
-        kobtest::ModalAnswers answers;
+        ExpectSave(c.message, c.icon);
         if (c.message) {
-            answers.PushResult(wxID_OK);
-            EXPECT_FALSE(m_page->SaveFromForm());
-            ASSERT_EQ(answers.Seen().size(), 1u);
-            EXPECT_EQ(answers.Seen()[0].message, c.message);
-            EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
-            EXPECT_TRUE(answers.Seen()[0].style & c.icon);
-            EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
             // The form keeps what the user typed.
             EXPECT_EQ(m_page->m_pConto->GetValue(), c.account);
             EXPECT_EQ(m_page->m_Data.NCLIENTE, 7);
         } else {
-            EXPECT_TRUE(m_page->SaveFromForm());
-            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
             EXPECT_EQ(Scalar("select PAGCNT||'|'||PAGRIF||'|'||BIC||' '||PAGMOD from DOC_004"),
                       std::string(c.stored) + " " + std::to_string(c.mode));
         }
@@ -370,19 +378,10 @@ TEST_F(KobImgPage, TheTypedTotalIsRoundedOnceAndHeldToTheBoundOfAmounts) {
         kobtest::Exec(h(), "delete from DOC_004");
         m_page->NewDocument();
         BankTransfer(L"CH9300762011623852957", c.typed);
-        kobtest::ModalAnswers answers;
+        ExpectSave(c.message, c.icon);
         if (c.message) {
-            answers.PushResult(wxID_OK);
-            EXPECT_FALSE(m_page->SaveFromForm());
-            ASSERT_EQ(answers.Seen().size(), 1u);
-            EXPECT_EQ(answers.Seen()[0].message, c.message);
-            EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
-            EXPECT_TRUE(answers.Seen()[0].style & c.icon);
-            EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
             EXPECT_EQ(m_page->m_pTotale->GetValue(), c.typed);  // left for the user to correct
         } else {
-            EXPECT_TRUE(m_page->SaveFromForm());
-            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
             EXPECT_EQ(Scalar("select (TOTALE*100)::bigint from DOC_004"), c.cents);
             EXPECT_EQ(Scalar("select split_part(CONTENUTO,E'\\n',14) from DOC_004"), c.cell);
         }
