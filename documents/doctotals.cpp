@@ -181,8 +181,13 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
     }
     long long sum = 0;
     if (!ToCents(sumExact, &sum)) return refuse();
-    if (sum == 0) return totals;
     const long long lineSum = sum;
+    // The lines add up to what was stored and so do the other figures of the total: the total is
+    // the one the document was stored with, however an older version rounded it. That holds also
+    // for lines that price nothing, as bills stored with their amount beside the price cell.
+    const bool storedTotal =
+        isStored && kept.sumKnown && kept.sum == lineSum && SameTotalInputs(data, *stored);
+    if (sum == 0 && !(storedTotal && Cents(stored->TOTALE) != 0)) return totals;
 
     Exact porto, acconto;
     if (!FromDouble(data.PORTO, &porto) || !FromDouble(data.ACCONTO, &acconto)) return refuse();
@@ -215,9 +220,7 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
     }
 
     long long totalCents = 0, due = 0;
-    if (isStored && kept.sumKnown && kept.sum == lineSum && SameTotalInputs(data, *stored)) {
-        // The lines add up to what was stored: the total is the one the document was stored
-        // with, however an older version rounded it.
+    if (storedTotal) {
         if (!ToCents(stored->TOTALE, &totalCents)) return refuse();
     } else {
         if (!ToCents(Add(total, OfCents(Cents(porto))), &totalCents)) return refuse();

@@ -65,8 +65,8 @@ bool DocTypedAmount(double typed, double* rounded);
 // data.FORMATO) with the record's CALCOLA, SCONTO, IVA, IVAINCL, PORTO and ACCONTO; rounds to
 // 5 centimes when roundFrancs. A cell that is empty or not a number counts as 0; a line without
 // a quantity counts once. When the sum of the line amounts is 0 nothing is shown and SOMMA and
-// TOTALE are 0, whatever the postage and deposit. An amount beyond the bound sets tooLarge and
-// computes nothing else.
+// TOTALE are 0, whatever the postage and deposit, unless the document keeps a total it was stored
+// with (below). An amount beyond the bound sets tooLarge and computes nothing else.
 //
 // stored is the same document as it was read or last saved (null for none; a record of another
 // document, or of a document never saved, is not used). A stored document keeps its figures,
@@ -74,7 +74,8 @@ bool DocTypedAmount(double typed, double* rounded);
 // are those of a stored line keeps the amount stored in that line's amount cell (each stored
 // line serves one line, in order; an empty or unreadable amount cell stores nothing), and while
 // the sum of the line amounts, the document discount, the VAT rate and its inclusion and the
-// postage are those stored, the total is the stored TOTALE and the amount due follows from it.
+// postage are those stored, the total is the stored TOTALE and the amount due follows from it,
+// also when the lines price nothing (bills stored with the amount beside the price cell).
 // Every other line is computed, and the total follows from the amounts shown. A stored document
 // that does not compute keeps its stored TOTALE (written by the program that reads scanned slips,
 // for one).

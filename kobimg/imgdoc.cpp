@@ -10,6 +10,8 @@
 
 #include "attachments.h"
 #include "dbconfig.h"
+#include "docbody.h"
+#include "doclayout.h"
 #include "docstore.h"
 #include "kobpaneldata.h"
 #include "sqlvox.h"
@@ -37,34 +39,14 @@ bool IsPdfPath(const wxString& path) {
 }
 
 wxString ImageDocumentBody(long formato, double total) {
-    int columns = 0;
-    int priceColumn = 0;  // 1-based column "Unità"
-    switch (formato) {
-        case 0:
-        case 3:
-            columns = 6;
-            priceColumn = 3;
-            break;
-        case 1:
-            columns = 7;
-            priceColumn = 5;
-            break;
-        case 2:
-            columns = 5;
-            priceColumn = 3;
-            break;
-        default:
-            return wxString();
-    }
+    const DocLayout* layout = GetDocLayout(formato);
+    if (!layout) return wxString();
     char amount[64];
     std::snprintf(amount, sizeof amount, "%.2f", total);  // the process locale is "C"
-    wxString body = L"0\n0\n";
-    for (int col = 1; col <= columns; ++col) {
-        body += L"0\n";
-        if (col == priceColumn) body += wxString::FromAscii(amount);
-        body += L"\n";
-    }
-    return body;
+    DocBodyLine line;
+    line.cells.resize(layout->columns);
+    line.cells[layout->price].text = wxString::FromAscii(amount);
+    return EncodeDocBody({line}, layout->columns);
 }
 
 CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes) {
@@ -122,6 +104,9 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
         result.error = L"begin";
         return result;
     }
+    // The one line that carries the amount; a type without a layout keeps the body it has.
+    const wxString body = ImageDocumentBody(data.FORMATO, data.TOTALE);
+    if (!body.empty()) data.CONTENUTO = body;
     const DocSaveResult saved = SaveDocument(handle, &data);
     CAttachmentType type;
     if (saved.status != DocSaveResult::Saved || !ReadAttachmentType(handle, data.RIF, type) ||

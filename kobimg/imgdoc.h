@@ -18,8 +18,9 @@ bool ListImageFolder(const wxString& folder, std::vector<wxString>& files);
 // True when path ends in ".pdf" in any case.
 bool IsPdfPath(const wxString& path);
 
-// The one-line body of a document of layout formato (0 T1 .. 3 T4) whose unit-price cell holds
-// total ("%.2f", "C" numbers); empty for any other layout.
+// The one-line body of a document of layout formato (0 T1 .. 3 T4): article 0, not unloaded, and
+// every cell of the layout empty but the unit-price column "Unità", which holds total ("%.2f",
+// "C" numbers), so that the editor prices the line at the amount; empty for any other layout.
 wxString ImageDocumentBody(long formato, double total);
 
 // One file of the image tree to be stored with the document.
@@ -56,9 +57,11 @@ CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes
 // The sentence that tells the user which file stopped an action and why; empty for no issue.
 wxString FileIssueText(int issue, const wxString& path);
 
-// Saves the record (SaveDocument: insert or update, payment reference) and stores every file of
-// attachments, read whole, in the type's attachments table (NKOB, ALLEGATO, TIPO), all in one
-// transaction: a failing statement or a file that cannot be read undoes everything, and the
-// record is then left as it was. On Saved the record holds the stored values (NKOB, PAGRIF).
+// Saves the record (SaveDocument: insert or update, payment reference) with the one-line body of
+// its layout carrying TOTALE (ImageDocumentBody; a type without a layout keeps the record's body)
+// and stores every file of attachments, read whole, in the type's attachments table (NKOB,
+// ALLEGATO, TIPO), all in one transaction: a failing statement or a file that cannot be read
+// undoes everything, and the record is then left as it was. On Saved the record holds the stored
+// values (NKOB, PAGRIF, CONTENUTO).
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
                                  const std::vector<CImgAttachment>& attachments);

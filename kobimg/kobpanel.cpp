@@ -38,6 +38,7 @@
 #include "dlgpagcash.h"
 #include "dlgpvrnewdoc.h"
 #include "docstore.h"
+#include "doctotals.h"
 #include "extprog.h"
 #include "imgdoc.h"
 #include "imgshow.h"
@@ -963,7 +964,11 @@ bool KobPanel::SaveFromForm() {
     }
     data.PAGRIF = ref;
     data.INFO = m_pInfo->GetValue();
-    data.TOTALE = CNumberCtrl::StrToDouble(m_pTotale->GetValue());
+    // The amount is rounded once, as typed, to the cents it is stored with; beyond the bound of
+    // amounts it is not taken (the record keeps its last total) and the save is refused below.
+    double total = 0.0;
+    const bool totalTaken = DocTypedAmount(CNumberCtrl::StrToDouble(m_pTotale->GetValue()), &total);
+    data.TOTALE = totalTaken ? total : m_Data.TOTALE;
     data.BIC = m_pBic->GetValue().Upper();
     data.DATA = m_pData->GetValue();
     data.STATO = std::max(0, m_pEvidenzia->GetSelection());
@@ -975,13 +980,17 @@ bool KobPanel::SaveFromForm() {
         m_Data = data;
         return false;
     }
+    if (!totalTaken) {
+        m_Data = data;
+        KobWarning(KOB_TOO_LARGE, this);
+        m_pTotale->SetFocus();
+        return false;
+    }
     if (data.TOTALE <= 0.0) {
         m_Data = data;
         KobError(L"Attenzione! Non é stato inserito un importo.");
         return false;
     }
-    data.CONTENUTO = ImageDocumentBody(data.FORMATO, data.TOTALE);
-    if (data.FORMATO < 0 || data.FORMATO > 3) data.CONTENUTO = m_Data.CONTENUTO;
 
     std::vector<CImgAttachment> files;
     const wxTreeItemId root = m_pTree->GetRootItem();

@@ -514,6 +514,45 @@ TEST(DocTotals, DocumentsThatDoNotComputeShowNothing) {
     EXPECT_TRUE(kept.totaleText.empty() && kept.daPagare.empty());
 }
 
+// A computing bill stored with its total but with lines that price nothing (the amount written
+// into the description): opened as stored it keeps that total; another document, a stored total
+// of 0 or a line priced since do not keep it.
+TEST(DocTotals, AStoredTotalStaysWhileTheLinesPriceNothingAsStored) {
+    const std::vector<DocBodyLine> lines = {Cells({L"", L"", L"107.73", L"", L"", L""})};
+    KobPanelData stored;
+    stored.CALCOLA = true;
+    stored.FORMATO = 0;
+    stored.RIF = 1;
+    stored.NKOB = 5;
+    stored.IVA = 8.1;
+    stored.IVAINCL = true;
+    stored.TOTALE = 107.73;
+    stored.CONTENUTO = EncodeDocBody(lines, 6);
+
+    DocTotals t = ComputeDocTotals(stored, lines, true, &stored);
+    EXPECT_EQ(10773, Cents(t.totale));
+    EXPECT_EQ("107.73", Utf8(t.totaleText));
+    EXPECT_EQ("107.73", Utf8(t.daPagare));
+    EXPECT_EQ(0.0, t.somma);
+
+    KobPanelData other = stored;
+    other.NKOB = 6;
+    t = ComputeDocTotals(other, lines, true, &stored);
+    EXPECT_EQ(0.0, t.totale);
+    EXPECT_TRUE(t.totaleText.empty() && t.daPagare.empty());
+
+    KobPanelData zero = stored;
+    zero.TOTALE = 0;
+    t = ComputeDocTotals(zero, lines, true, &zero);
+    EXPECT_EQ(0.0, t.totale);
+    EXPECT_TRUE(t.totaleText.empty());
+
+    std::vector<DocBodyLine> priced = lines;
+    priced[0].cells[3].text = L"20";
+    t = ComputeDocTotals(stored, priced, true, &stored);
+    EXPECT_EQ("20.00", Utf8(t.totaleText));
+}
+
 TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
     KobPanelData data;
     data.FORMATO = 0;

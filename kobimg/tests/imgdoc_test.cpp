@@ -65,10 +65,10 @@ TEST(ImgDoc, OneLineBodyCarriesTheAmountInTheUnitPriceCell) {
         long formato;
         const wchar_t* body;
     } cases[] = {
-        {0, L"0\n0\n0\n\n0\n\n0\n12.50\n0\n\n0\n\n0\n\n"},
-        {1, L"0\n0\n0\n\n0\n\n0\n\n0\n\n0\n12.50\n0\n\n0\n\n"},
-        {2, L"0\n0\n0\n\n0\n\n0\n12.50\n0\n\n0\n\n"},
-        {3, L"0\n0\n0\n\n0\n\n0\n12.50\n0\n\n0\n\n0\n\n"},
+        {0, L"0\n0\n0\n\n0\n\n0\n\n0\n12.50\n0\n\n0\n\n"},
+        {1, L"0\n0\n0\n\n0\n\n0\n\n0\n\n0\n\n0\n12.50\n0\n\n"},
+        {2, L"0\n0\n0\n\n0\n\n0\n\n0\n12.50\n0\n\n"},
+        {3, L"0\n0\n0\n\n0\n\n0\n\n0\n12.50\n0\n\n0\n\n"},
         {-1, L""},
         {4, L""},
     };

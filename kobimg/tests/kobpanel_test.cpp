@@ -116,6 +116,23 @@ protected:
         m_page->m_pBic->ChangeValue(L"POFICHBEXXX");
         m_page->m_pTotale->ChangeValue(total);
     }
+    // Saves the form. With a message: the save is refused with that one box (caption "Brenvik",
+    // the icon) and nothing is stored; without: it is saved and no box is shown.
+    void ExpectSave(const wchar_t* message, long icon) {
+        kobtest::ModalAnswers answers;
+        if (message) {
+            answers.PushResult(wxID_OK);
+            EXPECT_FALSE(m_page->SaveFromForm());
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            EXPECT_EQ(answers.Seen()[0].message, message);
+            EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+            EXPECT_TRUE(answers.Seen()[0].style & icon);
+            EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+        } else {
+            EXPECT_TRUE(m_page->SaveFromForm());
+            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        }
+    }
     void Press(int id) {
         wxCommandEvent ev(wxEVT_BUTTON, id);
         ev.SetEventObject(m_page->FindWindow(id));
@@ -222,9 +239,9 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     EXPECT_EQ(Scalar("select count(*) from DOC_004"), "1");
     EXPECT_EQ(Scalar("select PAGCNT||' '||PAGMOD||' '||(TOTALE*100)::bigint from DOC_004"),
               "CH9300762011623852957 1 12040");
-    // Layout T2 carries the amount in its fifth column.
+    // Layout T2 carries the amount in its sixth column, "Unità".
     EXPECT_EQ(Scalar("select CONTENUTO from DOC_004"),
-              "0\n0\n0\n\n0\n\n0\n\n0\n\n0\n120.40\n0\n\n0\n\n");
+              "0\n0\n0\n\n0\n\n0\n\n0\n\n0\n\n0\n120.40\n0\n\n");
     EXPECT_EQ(Scalar("select count(*) from ALL_004 a join DOC_004 d on a.NKOB=d.NKOB "
                      "where a.TIPO=0"),
               "2");
@@ -306,21 +323,12 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
         m_page->m_pBic->ChangeValue(c.bic);
         m_page->m_pTotale->ChangeValue(L"80.00");
 
-        kobtest::ModalAnswers answers;
+        ExpectSave(c.message, c.icon);
         if (c.message) {
-            answers.PushResult(wxID_OK);
-            EXPECT_FALSE(m_page->SaveFromForm());
-            ASSERT_EQ(answers.Seen().size(), 1u);
-            EXPECT_EQ(answers.Seen()[0].message, c.message);
-            EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
-            EXPECT_TRUE(answers.Seen()[0].style & c.icon);
-            EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
             // The form keeps what the user typed.
             EXPECT_EQ(m_page->m_pConto->GetValue(), c.account);
             EXPECT_EQ(m_page->m_Data.NCLIENTE, 7);
         } else {
-            EXPECT_TRUE(m_page->SaveFromForm());
-            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
             EXPECT_EQ(Scalar("select PAGCNT||'|'||PAGRIF||'|'||BIC||' '||PAGMOD from DOC_004"),
                       std::string(c.stored) + " " + std::to_string(c.mode));
         }
@@ -344,6 +352,40 @@ TEST_F(KobImgPage, AnAmountIsAskedForOnlyAfterThePaymentDataPassed) {
     EXPECT_EQ(answers.Seen()[0].message, L"Si deve inserire il numero BIC!");
     EXPECT_EQ(answers.Seen()[1].message, L"Attenzione! Non é stato inserito un importo.");
     EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+}
+
+// The amount typed into "Totale:" is taken as the editor takes a typed amount: rounded once to
+// cents, and refused beyond the bound of amounts (9999999999999.99) with the editor's warning,
+// nothing being saved; an amount that rounds to nothing is no amount.
+TEST_F(KobImgPage, TheTypedTotalIsRoundedOnceAndHeldToTheBoundOfAmounts) {
+    const wchar_t tooLarge[] = L"Importo troppo grande: il valore non \u00e9 stato accettato!";
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* message;  // nullptr: saved
+        long icon;
+        const char* cents;  // TOTALE stored, in cents
+        const char* cell;   // the "Unità" cell of the stored body
+    } cases[] = {
+        {L"9999999999999.99", nullptr, 0, "999999999999999", "9999999999999.99"},
+        {L"2.675", nullptr, 0, "268", "2.68"},
+        {L"10000000000000.00", tooLarge, wxICON_WARNING, nullptr, nullptr},
+        {L"12345678901234567890", tooLarge, wxICON_WARNING, nullptr, nullptr},
+        {L"0.004", L"Attenzione! Non \u00e9 stato inserito un importo.", wxICON_ERROR, nullptr,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.typed).utf8_string());
+        kobtest::Exec(h(), "delete from DOC_004");
+        m_page->NewDocument();
+        BankTransfer(L"CH9300762011623852957", c.typed);
+        ExpectSave(c.message, c.icon);
+        if (c.message) {
+            EXPECT_EQ(m_page->m_pTotale->GetValue(), c.typed);  // left for the user to correct
+        } else {
+            EXPECT_EQ(Scalar("select (TOTALE*100)::bigint from DOC_004"), c.cents);
+            EXPECT_EQ(Scalar("select split_part(CONTENUTO,E'\\n',14) from DOC_004"), c.cell);
+        }
+    }
 }
 
 // A scanned document without payment term is paid on the spot: after the save the payment
