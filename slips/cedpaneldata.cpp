@@ -184,22 +184,29 @@ CedLoad LoadCedola(void* handle, CedPanelData& data) {
     return CedLoad::Loaded;
 }
 
-bool LoadSlipPayee(void* handle, long typeRif, CedPanelData& data) {
+bool LoadSlipPayee(void* handle, long typeRif, CedPanelData& data, bool* failed,
+                   std::string* error) {
     data.TITOLARE.clear();
     data.VIA.clear();
     data.LOCALITA.clear();
     data.BANCA.clear();
     data.BANCALOC.clear();
-    if (!handle) return false;
+    if (failed) *failed = false;
+    if (error) error->clear();
     CSqlVox q(handle);
-    if (!q.Query("select RIFCNT from Documenti where RIF=" + std::to_string(typeRif)) ||
-        !q.StoreResult() || !q.FetchRow())
+    const auto read = [&](const std::string& sql) {
+        if (handle && q.Query(sql) && q.StoreResult()) return true;
+        if (failed) *failed = true;
+        if (error) *error = q.GetError();
+        return false;
+    };
+    if (!read("select RIFCNT from Documenti where RIF=" + std::to_string(typeRif)) || !q.FetchRow())
         return false;
     const long account = q.GetRowLong(0);
     if (account == 0) return false;
-    if (!q.Query("select TITOLARE,VIA,LOCALITA,BANCA,BANCALOC from Conti where RIF=" +
-                 std::to_string(account)) ||
-        !q.StoreResult() || !q.FetchRow())
+    if (!read("select TITOLARE,VIA,LOCALITA,BANCA,BANCALOC from Conti where RIF=" +
+              std::to_string(account)) ||
+        !q.FetchRow())
         return false;
     data.TITOLARE = wxString::FromUTF8(q.GetRow(0));
     data.VIA = wxString::FromUTF8(q.GetRow(1));

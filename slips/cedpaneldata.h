@@ -109,5 +109,7 @@ CedLoad LoadCedola(void* handle, CedPanelData& data);
 // The payee of a document type: the account (Conti) that Documenti.RIFCNT of type typeRif names.
 // The five payee strings of data are emptied first, so a type without account, a missing row or
 // a failed query never leaves the payee of an earlier print behind. True when an account was
-// found and copied.
-bool LoadSlipPayee(void* handle, long typeRif, CedPanelData& data);
+// found and copied. failed (may be null) tells a failed statement from a type without account:
+// then it is set and *error (may be null) holds the server's text.
+bool LoadSlipPayee(void* handle, long typeRif, CedPanelData& data, bool* failed = nullptr,
+                   std::string* error = nullptr);

@@ -68,14 +68,18 @@ std::string SlipValuesSql(const wxString& table, const std::string& where) {
 
 }  // namespace
 
-bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc) {
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+DbRead ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc,
+                        std::string* error) {
+    if (error) error->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbRead::Failed;
     CSqlVox q(handle);
-    if (!q.Query(SlipValuesSql(table, "NKOB=" + std::to_string(nkob))) || !q.StoreResult() ||
-        !q.FetchRow())
-        return false;
+    if (!q.Query(SlipValuesSql(table, "NKOB=" + std::to_string(nkob))) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return DbRead::Failed;
+    }
+    if (!q.FetchRow()) return DbRead::NotFound;
     TakeSlipValues(q, doc);
-    return true;
+    return DbRead::Found;
 }
 
 void ListValues(const UnpaidDocument& row, SlipDocument* doc) {
@@ -87,10 +91,14 @@ void ListValues(const UnpaidDocument& row, SlipDocument* doc) {
     doc->amount = row.amount;
 }
 
-std::vector<SlipDocument> ReadSlipDocuments(void* handle, const wxString& table,
-                                            const std::vector<UnpaidDocument>& rows) {
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table) || rows.empty())
-        return {};
+bool ReadSlipDocuments(void* handle, const wxString& table, const std::vector<UnpaidDocument>& rows,
+                       std::vector<SlipDocument>* docs, std::vector<size_t>* missing,
+                       std::string* error) {
+    docs->clear();
+    if (missing) missing->clear();
+    if (error) error->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    if (rows.empty()) return true;
     // NKOB is the table's key: a list holds each document once.
     std::unordered_map<long, size_t> rowOf;
     std::string keys;
@@ -102,8 +110,10 @@ std::vector<SlipDocument> ReadSlipDocuments(void* handle, const wxString& table,
     }
     CSqlVox q(handle);
     if (!q.Query(SlipValuesSql(table, "NKOB = any('{" + keys + "}'::bigint[])")) ||
-        !q.StoreResult())
-        return {};
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     std::vector<SlipDocument> read(rows.size());
     std::vector<bool> found(rows.size(), false);
     while (q.FetchRow()) {
@@ -113,8 +123,12 @@ std::vector<SlipDocument> ReadSlipDocuments(void* handle, const wxString& table,
         TakeSlipValues(q, &read[row->second]);
         found[row->second] = true;
     }
-    std::vector<SlipDocument> docs;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (found[i]) docs.push_back(std::move(read[i]));
-    return docs;
+    docs->reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (found[i])
+            docs->push_back(std::move(read[i]));
+        else if (missing)
+            missing->push_back(i);
+    }
+    return true;
 }

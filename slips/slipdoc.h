@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "docstore.h"
 #include "sqlvox.h"
 
 // What a slip prints about its document. Texts are as shown on the slip.
@@ -53,16 +54,21 @@ std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDat
                                const wxDateTime& to);
 
 // Reads the values of document nkob that the slip list does not show: reference, currency, due
-// date, information text, account, payment mode and country. False (doc unchanged) when table is
-// not a documents-table name, the statement fails or the document does not exist.
-bool ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc);
+// date, information text, account, payment mode and country. Found when it was read; NotFound
+// (doc unchanged) when the document does not exist; Failed (doc unchanged) when table is not a
+// documents-table name or the statement fails, with the server's text in *error (may be null).
+DbRead ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc,
+                        std::string* error = nullptr);
 
 // The slip values a row of the list shows (customer, street, place, number, date, amount), put
 // into doc.
 void ListValues(const UnpaidDocument& row, SlipDocument* doc);
 
 // ReadSlipDocument for the documents of the list's rows in one statement: each one's list values
-// and the values read, in the rows' order; a row whose document is gone is left out. Empty when
-// table is not a documents-table name or the statement fails.
-std::vector<SlipDocument> ReadSlipDocuments(void* handle, const wxString& table,
-                                            const std::vector<UnpaidDocument>& rows);
+// and the values read, in the rows' order, into *docs; the positions in rows of the documents that
+// are gone into *missing (may be null). False, with both emptied and the server's text in *error
+// (may be null), when table is not a documents-table name or the statement fails: a failed read is
+// never taken for a list whose documents are all gone.
+bool ReadSlipDocuments(void* handle, const wxString& table, const std::vector<UnpaidDocument>& rows,
+                       std::vector<SlipDocument>* docs, std::vector<size_t>* missing = nullptr,
+                       std::string* error = nullptr);

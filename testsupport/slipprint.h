@@ -25,6 +25,8 @@ struct Page {
     QrBill bill;
     bool printed = false;
     wxString paperRefusal;  // why the bills did not print on this paper (nothing drawn then)
+    wxString pageRefusal;   // why the printout stopped a job at this page or before (see
+                            // CedPanelPrint::GetPageRefusal)
     const SlipDrawnText* Find(const wxString& text) const {
         for (const SlipDrawnText& t : texts)
             if (t.text == text) return &t;
@@ -40,13 +42,15 @@ struct Paper {
 };
 
 // Drives the slip printout as the printing framework does, with the main window's page margins
-// (none), and renders every page onto its own bitmap.
+// (none), and renders every page onto its own bitmap. check: the print command's check runs
+// first (CheckQrBills), as before a print.
 inline std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage = nullptr,
-                                KobPanel* editor = nullptr) {
+                                KobPanel* editor = nullptr, bool check = false) {
     wxPageSetupDialogData setup;
     setup.SetMarginTopLeft(wxPoint(0, 0));
     setup.SetMarginBottomRight(wxPoint(0, 0));
     CedPanelPrint printout(L"Cedole di versamento", page, editor, &setup);
+    if (check) EXPECT_TRUE(printout.CheckQrBills().empty());
     std::vector<Page> pages;
     bool first = true;
     int from = 0, to = 0, minPage = 0, lastPage = 0;
@@ -77,6 +81,7 @@ inline std::vector<Page> Render(CedPanel* page, const Paper& paper, int* maxPage
             out.texts = printout.GetDrawnTexts();
             out.bill = printout.GetLastBill();
             out.paperRefusal = printout.GetPaperRefusal();
+            out.pageRefusal = printout.GetPageRefusal();
             printout.SetDC(nullptr);
         }
         out.image = bmp.ConvertToImage();

@@ -28,21 +28,23 @@ namespace {
 wxString LostConnectionNote() {
     return L"La connessione al database \u00e8 stata persa. " + g_lostAdvice;
 }
-}  // namespace
 
-wxString KobDbErrorText() {
-    if (!CSqlVox::IsLost(m_pSQL)) return KOB_DB_ERROR;
-    return KOB_DB_ERROR + L"\n\n" + LostConnectionNote();
-}
-
-wxString KobSaveFailedText(const wxString& why) {
-    wxString text = KOB_SAVE_FAILED;
+// text, then why when it says something, then the note when the process connection was lost.
+wxString WithReason(const wxString& text, const wxString& why) {
+    wxString out = text;
     wxString reason = why;
     reason.Trim().Trim(false);
-    if (!reason.empty()) text << L"\n\n" << reason;
-    if (CSqlVox::IsLost(m_pSQL)) text << L"\n\n" << LostConnectionNote();
-    return text;
+    if (!reason.empty()) out << L"\n\n" << reason;
+    if (CSqlVox::IsLost(m_pSQL)) out << L"\n\n" << LostConnectionNote();
+    return out;
 }
+}  // namespace
+
+wxString KobDbErrorText() { return WithReason(KOB_DB_ERROR, wxString()); }
+
+wxString KobDbErrorText(const wxString& reason) { return WithReason(KOB_DB_ERROR, reason); }
+
+wxString KobSaveFailedText(const wxString& why) { return WithReason(KOB_SAVE_FAILED, why); }
 
 void KobDbError() { KobError(KobDbErrorText(), nullptr); }
 

@@ -26,6 +26,9 @@ void KobDbError();
 void SetLostConnectionAdvice(const wxString& advice);
 // The text KobDbError shows at this moment.
 wxString KobDbErrorText();
+// The same with what the server said of the failed statement (reason) after the usual text,
+// when it said something.
+wxString KobDbErrorText(const wxString& reason);
 // The text shown when what the user changes or deletes is no longer in the database.
 extern const wxString KOB_ROW_GONE;
 // Tells the user how a write ended: nothing for Done; for Failed the failed-statement error

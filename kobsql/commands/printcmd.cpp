@@ -189,10 +189,13 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
     return job;
 }
 
-// The slip printout checks its QR-bills before anything is printed or shown: a refused bill
-// would otherwise come out without its code and nobody would know why. A long list is checked
-// under the busy cursor and, after a moment, a progress dialog whose "Annulla" stops the check;
-// then nothing is printed (the print says so, as when its dialog is cancelled).
+// The slip printout reads its list and checks its QR-bills before anything is printed or shown:
+// a refused bill would otherwise come out without its code and nobody would know why. A list
+// that cannot be read is refused with the database's reason (it is neither empty nor complete);
+// documents gone since the list was filled are named and left out, and when none is left nothing
+// is printed. A long list is checked under the busy cursor and, after a moment, a progress dialog
+// whose "Annulla" stops the check; then nothing is printed (the print says so, as when its dialog
+// is cancelled).
 bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
     auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
     if (!slips) return true;
@@ -207,10 +210,18 @@ bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
         if (print) KobInfo(kPrintCancelled);
         return false;
     }
+    if (slips->ReadFailed()) {
+        KobError(KobDbErrorText(slips->GetReadError()), frame);
+        return false;
+    }
     const wxString why = RefusedBillsMessage(refused);
-    if (why.empty()) return true;
-    KobError(why, frame);
-    return false;
+    if (!why.empty()) {
+        KobError(why, frame);
+        return false;
+    }
+    if (slips->GetGoneDocuments().empty()) return true;
+    KobWarning(GoneDocumentsMessage(slips->GetGoneDocuments()), frame);
+    return slips->ListedPages() > 0;
 }
 
 void SetPaper(const PagePaper& paper, wxPrintData* printData, wxPageSetupDialogData* pageSetup) {
@@ -279,9 +290,13 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
     if (slips) slips->SetPrintJob(*printData);
 
     const PrintResult result = runner(frame, job.printout.get(), *printData);
-    if (!result.ok) {
+    // A slip page that could not be printed as it should stops the job (see GetPageRefusal).
+    const wxString pageRefusal = slips ? slips->GetPageRefusal() : wxString();
+    if (!result.ok || !pageRefusal.empty()) {
         if (slips && !slips->GetPaperRefusal().empty()) {
             KobError(RefusedPaperMessage(slips->GetPaperRefusal(), slips->m_nMaxPage), frame);
+        } else if (!pageRefusal.empty()) {
+            KobError(pageRefusal, frame);
         } else if (result.printerError) {
             KobInfo(
                 L"Si é verificato un problema con la stampa.\n"

@@ -11,7 +11,7 @@ namespace {
 
 // The usual database error, followed by what the server said.
 void ShowDbError(const wxString& server, wxWindow* parent) {
-    KobError(server.empty() ? KOB_DB_ERROR : KOB_DB_ERROR + L"\n\n" + server, parent);
+    KobError(KobDbErrorText(server), parent);
 }
 
 }  // namespace

@@ -479,19 +479,33 @@ TEST_F(CedPanelTest, PayeeOfAnEarlierPrintNeverRemains) {
     EXPECT_EQ(m_page->m_Data.TITOLARE, "");
 }
 
+// A document deleted after the list was filled: the check before the print leaves it out, so no
+// blank sheet is printed for it; deleted after the check, its page is not drawn and the printout
+// says why (a print job stops there).
 TEST_F(CedPanelTest, DeletedDocumentGivesABlankPage) {
     ListMarch("PVR DL");
     ASSERT_EQ(ListedNkob(), (std::vector<long>{3, 9, 7}));
     Exec(m_pSQL, "begin");
     Exec(m_pSQL, std::string("delete from ") + kTable + " where NKOB=9");
     const std::vector<Page> pages = Render(m_page, kDL);
+    int checkedPages = 0;
+    const std::vector<Page> checked = Render(m_page, kDL, &checkedPages, nullptr, true);
     Exec(m_pSQL, "rollback");
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_TRUE(pages[1].printed);
     EXPECT_TRUE(pages[1].texts.empty());
     EXPECT_EQ(DarkPixels(pages[1].image, wxRect(0, 0, kDL.PxW(), kDL.PxH())), 0);
+    EXPECT_TRUE(pages[1].pageRefusal.Contains("Documento 01.000009"))
+        << pages[1].pageRefusal.utf8_string();
+    EXPECT_TRUE(pages[0].pageRefusal.empty());
     EXPECT_FALSE(pages[0].texts.empty());
     EXPECT_FALSE(pages[2].texts.empty());
+
+    EXPECT_EQ(checkedPages, 2);
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_NE(checked[0].Find("Carla Verdi"), nullptr);
+    EXPECT_NE(checked[1].Find("Anna Rossi"), nullptr);
+    for (const Page& page : checked) EXPECT_TRUE(page.pageRefusal.empty());
 }
 
 TEST_F(CedPanelTest, RemovedRowsAreNeitherShownNorPrinted) {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "dbtext.h"
 #include "fontmetrics.h"
 #include "gtkprint.h"
+#include "msgbox.h"
 #include "printcmd.h"
 #include "qrbill.h"
 #include "qrpaint.h"
@@ -1086,6 +1088,47 @@ public:
     using wxGtkPrintPreview::wxGtkPrintPreview;
 };
 
+// One run of the print command on the slip page through the platform's printer, its dialog
+// answered and the job printed into folder/name.pdf: whether it printed, how often the printer
+// was reached, and the message boxes shown. atPrinter (may be empty) runs once the command's
+// checks are passed, when the printer is reached, with the settings the printer gets (the choices
+// made in its dialog).
+struct CommandRun {
+    bool printed = false;
+    int printerRuns = 0;
+    int dialogPresses = 0;
+    std::vector<kobtest::SeenDialog> messages;
+    std::string pdf;
+};
+
+CommandRun RunPrintCommand(wxFrame* frame, CedPanel* page, const kobtest::TempFolder& folder,
+                           const std::string& name,
+                           const std::function<void(wxPrintData&)>& atPrinter = {}) {
+    CommandRun run;
+    EXPECT_TRUE(kobtest::OfferOnlyTheFilePrinter());
+    wxPrintData printData;
+    EXPECT_TRUE(kobtest::SendToPdfFile(&printData, folder.Path(), name));
+    wxPageSetupDialogData setup;
+    kobtest::ModalAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.Push(
+            [](wxDialog* d) { return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK; });
+    kobtest::PrintDialogPresser presser;
+    run.printed =
+        PrintCurrentPage(frame, page, &printData, &setup,
+                         [&](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
+                             ++run.printerRuns;
+                             wxPrintData chosen(data);
+                             if (atPrinter) atPrinter(chosen);
+                             return RunPlatformPrinter(parent, printout, chosen);
+                         });
+    run.dialogPresses = presser.Presses();
+    for (const kobtest::SeenDialog& seen : answers.Seen())
+        if (seen.className == "wxMessageDialog") run.messages.push_back(seen);
+    run.pdf = folder.Path(name + ".pdf");
+    return run;
+}
+
 }  // namespace
 
 // The slip page's list printed on paper as the given paper, through one path.
@@ -1123,33 +1166,19 @@ Output PrintOn(wxFrame* frame, CedPanel* page, PrintPath path, const GivenPaper&
             break;
         }
         case PrintPath::PdfJob: {
-            EXPECT_TRUE(kobtest::OfferOnlyTheFilePrinter());
-            wxPrintData printData;
-            EXPECT_TRUE(kobtest::SendToPdfFile(&printData, folder.Path(), name));
-            wxPageSetupDialogData setup;
             // The print dialog runs for real; a message box after it is answered.
-            kobtest::ModalAnswers answers;
-            for (int i = 0; i < 2; ++i)
-                answers.Push([](wxDialog* d) {
-                    return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK;
-                });
-            kobtest::PrintDialogPresser presser;
-            out.printed = PrintCurrentPage(
-                frame, page, &printData, &setup,
-                [&paper](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
+            const CommandRun run =
+                RunPrintCommand(frame, page, folder, name, [&paper](wxPrintData& chosen) {
                     // The user takes the given paper in the printer dialog.
-                    wxPrintData chosen(data);
                     chosen.SetPaperId(paper.id);
                     chosen.SetOrientation(paper.orientation);
-                    return RunPlatformPrinter(parent, printout, chosen);
                 });
-            EXPECT_GE(presser.Presses(), 1);
-            for (const kobtest::SeenDialog& seen : answers.Seen())
-                if (seen.className == "wxMessageDialog") out.refusal = seen.message;
-            const std::string pdf = folder.Path(name + ".pdf");
-            EXPECT_EQ(wxFileExists(pdf), out.printed) << pdf;
+            out.printed = run.printed;
+            EXPECT_GE(run.dialogPresses, 1);
+            for (const kobtest::SeenDialog& seen : run.messages) out.refusal = seen.message;
+            EXPECT_EQ(wxFileExists(run.pdf), out.printed) << run.pdf;
             if (!out.printed) break;
-            out.image = kobtest::PdfPageImage(pdf, 1, kDpi);
+            out.image = kobtest::PdfPageImage(run.pdf, 1, kDpi);
             break;
         }
     }
@@ -1347,4 +1376,157 @@ TEST_F(QrBillRender, CheckOfAListReadsItInOneStatementAndCanBeStopped) {
     ASSERT_EQ(reported.size(), 11u);
     EXPECT_EQ(reported.back(), std::make_pair(size_t(10), size_t(60)));
     ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB > 1000"));
+}
+
+namespace {
+
+// The program's connection, one of its own while it lives, so that the server may end it.
+class OwnConnection {
+public:
+    OwnConnection() : m_shared(m_pSQL), m_own(kobtest::Db().Connect()) {
+        if (m_own) m_pSQL = m_own;
+    }
+    ~OwnConnection() {
+        m_pSQL = m_shared;
+        CSqlVox::Close(m_own);
+    }
+    void* Handle() const { return m_own; }
+    // Has the server end the connection, from the shared one, and waits until it is gone.
+    void End() const {
+        const std::string pid = kobtest::Scalar(m_own, "select pg_backend_pid()");
+        EXPECT_EQ(kobtest::Scalar(m_shared, "select pg_terminate_backend(" + pid + ", 60000)"),
+                  "t");
+    }
+
+private:
+    void* m_shared;
+    void* m_own;
+};
+
+}  // namespace
+
+// Three bills are listed and the server ends the connection (as a restart or a laptop's sleep
+// would): before the print, so that the list cannot be read, or once the check has passed, so that
+// the pages cannot. The print is refused with the database's reason, and nothing reaches the
+// printer's file: not three blank sheets.
+TEST_F(QrBillRender, ListThatCannotBeReadIsRefusedWithTheReasonAndNothingIsPrinted) {
+    kobtest::TempFolder folder;
+    for (const bool afterTheCheck : {false, true}) {
+        SCOPED_TRACE(afterTheCheck ? "ended after the check" : "ended before the print");
+        OwnConnection connection;
+        ASSERT_NE(connection.Handle(), nullptr);
+        List("QR A4 riferimento", "2024-05-01", "2024-05-03");
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 3);
+        if (!afterTheCheck) connection.End();
+        const CommandRun run = RunPrintCommand(
+            m_frame, m_page, folder, afterTheCheck ? "ended-later" : "ended", [&](wxPrintData&) {
+                if (afterTheCheck) connection.End();
+            });
+        EXPECT_FALSE(run.printed);
+        EXPECT_EQ(run.printerRuns, afterTheCheck ? 1 : 0);
+        EXPECT_FALSE(wxFileExists(run.pdf)) << run.pdf;
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_TRUE(run.messages[0].style & wxICON_ERROR);
+        const wxString& text = run.messages[0].message;
+        ASSERT_TRUE(text.StartsWith(KOB_DB_ERROR + "\n\n")) << Utf8(text);
+        // The reason, as the server or the client library gives it, then the advice.
+        const int advice = text.Find(W("La connessione al database è stata persa"));
+        ASSERT_NE(advice, wxNOT_FOUND) << Utf8(text);
+        const wxString reason =
+            text.Mid(KOB_DB_ERROR.length(), size_t(advice) - KOB_DB_ERROR.length());
+        EXPECT_TRUE(reason.Contains("connection")) << Utf8(text);
+    }
+}
+
+// Among three listed bills one carries a QR reference whose check digit is wrong. It is never
+// printed without its code: not when the check's one statement for the whole list fails on the
+// server's statement limit (here: waiting on a lock another workstation holds until the printer
+// is reached) while each page's own read would pass, and not when the bill changes after the
+// check has passed it.
+TEST_F(QrBillRender, BillTheRulesRefuseIsNeverPrintedWithoutItsCode) {
+    void* h = kobtest::Db().Handle();
+    ASSERT_TRUE(kobtest::Exec(
+        h,
+        "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+        "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) select 400 + n, 'Cliente ' || n, 'Via Lago ' || n, "
+        "'6900 Lugano', 0, '2024-08-01', 30, false, 2, 10 + n, 0, 0, "
+        "'CH44 3199 9123 0008 8901 2', '210000000003139471430009017' from generate_series(1, 3) "
+        "n"));
+    const std::string wrongDigit =
+        "update DOC_041 set PAGRIF='210000000003139471430009018' where NKOB=402";
+    kobtest::TempFolder folder;
+    for (const bool statementLimit : {true, false}) {
+        SCOPED_TRACE(statementLimit ? "the check's statement fails" : "changed after the check");
+        ASSERT_TRUE(kobtest::Exec(
+            h, "update DOC_041 set PAGRIF='210000000003139471430009017' where NKOB=402"));
+        List("QR A4 riferimento", "2024-08-01", "2024-08-01");
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 3);
+        void* locker = kobtest::Db().Connect();
+        ASSERT_NE(locker, nullptr);
+        if (statementLimit) {
+            ASSERT_TRUE(kobtest::Exec(h, wrongDigit));
+            ASSERT_TRUE(kobtest::Exec(locker, "begin"));
+            ASSERT_TRUE(kobtest::Exec(locker, "lock table DOC_041 in access exclusive mode"));
+            ASSERT_TRUE(kobtest::Exec(h, "set statement_timeout = '1s'"));
+        }
+        const CommandRun run = RunPrintCommand(
+            m_frame, m_page, folder, statementLimit ? "limit" : "changed", [&](wxPrintData&) {
+                // The printer is reached: the lock is let go, or the bill changes.
+                EXPECT_TRUE(kobtest::Exec(statementLimit ? locker : h,
+                                          statementLimit ? "commit" : wrongDigit));
+            });
+        kobtest::Exec(h, "reset statement_timeout");
+        if (statementLimit) kobtest::Exec(locker, "rollback");  // the lock, when still held
+        CSqlVox::Close(locker);
+        EXPECT_FALSE(run.printed);
+        EXPECT_FALSE(wxFileExists(run.pdf)) << "a page without its code";
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_TRUE(run.messages[0].style & wxICON_ERROR);
+        const wxString& text = run.messages[0].message;
+        if (statementLimit) {
+            EXPECT_EQ(run.printerRuns, 0);
+            EXPECT_TRUE(text.StartsWith(KOB_DB_ERROR + "\n\n")) << Utf8(text);
+            EXPECT_TRUE(text.Contains("statement timeout")) << Utf8(text);
+        } else {
+            EXPECT_EQ(run.printerRuns, 1);
+            EXPECT_TRUE(text.StartsWith(W("La QR-fattura non può essere stampata:"))) << Utf8(text);
+            EXPECT_TRUE(text.Contains("Documento 01.000192: ")) << Utf8(text);
+        }
+    }
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB between 401 and 403"));
+}
+
+// A listed document that another workstation deletes before the print is named and left out: the
+// others print, one page each with its code, and no blank sheet comes out.
+TEST_F(QrBillRender, DocumentDeletedAfterItWasListedIsNamedAndNotPrinted) {
+    void* h = kobtest::Db().Handle();
+    List("QR A4 riferimento", "2024-05-01", "2024-05-03");
+    ASSERT_EQ(m_page->GetList()->GetItemCount(), 3);
+    const std::vector<slipprint::Page> listed = Print(m_page, kA4);
+    ASSERT_EQ(listed.size(), 3u);
+    kobtest::TempFolder folder;
+    ASSERT_TRUE(kobtest::Exec(h, "begin"));
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB=2"));
+    const CommandRun run = RunPrintCommand(m_frame, m_page, folder, "deleted");
+    ASSERT_TRUE(kobtest::Exec(h, "rollback"));
+    EXPECT_TRUE(run.printed);
+    ASSERT_EQ(run.messages.size(), 1u);
+    const wxString& text = run.messages[0].message;
+    EXPECT_TRUE(text.Contains(W("non si trova più nel database"))) << Utf8(text);
+    EXPECT_TRUE(text.Contains("Documento 01.000002")) << Utf8(text);
+    EXPECT_FALSE(text.Contains("01.000001") || text.Contains("01.000003")) << Utf8(text);
+    // Two pages, the first and the third document's bills, each decoding to its payload.
+    const size_t printedDocs[] = {0, 2};
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        const wxImage image = kobtest::PdfPageImage(run.pdf, n, kDpi);
+        ASSERT_TRUE(image.IsOk());
+        const std::string name = "deleted-page-" + std::to_string(n);
+        SavePng(image, name);
+        EXPECT_EQ(DecodePrintedBill(kOutputDir + "/" + name + ".png",
+                                    listed[printedDocs[n - 1]].bill.payload)
+                      .size(),
+                  31u);
+    }
+    EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, 3, 30).IsOk()) << "a third page";
 }

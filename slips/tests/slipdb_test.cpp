@@ -171,15 +171,22 @@ TEST_F(SlipDb, PayeeComesFromTheTypesAccountAndIsNeverLeftOver) {
 
     for (long type : {withoutAccount, lostAccount, 424242L}) {
         CedPanelData e = d;
-        EXPECT_FALSE(LoadSlipPayee(H(), type, e));
+        bool failed = true;
+        EXPECT_FALSE(LoadSlipPayee(H(), type, e, &failed));
+        EXPECT_FALSE(failed) << "no account is no failure";
         EXPECT_EQ(e.TITOLARE, "");
         EXPECT_EQ(e.VIA, "");
         EXPECT_EQ(e.LOCALITA, "");
         EXPECT_EQ(e.BANCA, "");
         EXPECT_EQ(e.BANCALOC, "");
     }
+    // A database without the tables: the statement fails, and says why.
     kobtest::ScratchDatabase bare("slippayee");
-    EXPECT_FALSE(LoadSlipPayee(bare.Handle(), withAccount, d));
+    bool failed = false;
+    std::string error;
+    EXPECT_FALSE(LoadSlipPayee(bare.Handle(), withAccount, d, &failed, &error));
+    EXPECT_TRUE(failed);
+    EXPECT_NE(error.find("documenti"), std::string::npos) << error;
     EXPECT_EQ(d.TITOLARE, "");
 }
 
@@ -246,7 +253,7 @@ TEST_F(SlipDb, DocumentRowOfAListedSlip) {
          "values (5,'2024-01-31',30,'210000000003139471430009017',1,E'Grazie, è tutto',"
          "'010001628',0,3),(6,'2024-01-31',null,null,null,null,null,null,null)");
     SlipDocument d;
-    ASSERT_TRUE(ReadSlipDocument(H(), "DOC_032", 5, &d));
+    ASSERT_EQ(ReadSlipDocument(H(), "DOC_032", 5, &d), DbRead::Found);
     EXPECT_EQ(d.reference, "210000000003139471430009017");
     EXPECT_EQ(d.currency, 1);
     EXPECT_EQ(d.dueDate, "01.03.2024");
@@ -257,15 +264,37 @@ TEST_F(SlipDb, DocumentRowOfAListedSlip) {
 
     SlipDocument e;
     e.payMode = 9;
-    ASSERT_TRUE(ReadSlipDocument(H(), "DOC_032", 6, &e));
+    ASSERT_EQ(ReadSlipDocument(H(), "DOC_032", 6, &e), DbRead::Found);
     EXPECT_EQ(e.payMode, 0);
     EXPECT_EQ(e.dueDate, "");
 
     SlipDocument f;
     f.reference = "untouched";
-    EXPECT_FALSE(ReadSlipDocument(H(), "DOC_032", 77, &f));
-    EXPECT_FALSE(ReadSlipDocument(H(), "Cedole", 5, &f));
+    std::string error = "stale";
+    EXPECT_EQ(ReadSlipDocument(H(), "DOC_032", 77, &f, &error), DbRead::NotFound);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ReadSlipDocument(H(), "Cedole", 5, &f), DbRead::Failed);
     EXPECT_EQ(f.reference, "untouched");
+
+    // A failed statement is told from a missing document, with the server's text, for one
+    // document and for the list read in one statement.
+    std::vector<UnpaidDocument> rows(3);
+    rows[0].nkob = 6;
+    rows[1].nkob = 77;
+    rows[2].nkob = 5;
+    std::vector<SlipDocument> docs;
+    std::vector<size_t> missing;
+    ASSERT_TRUE(ReadSlipDocuments(H(), "DOC_032", rows, &docs, &missing, &error));
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[1].reference, "210000000003139471430009017");
+    EXPECT_EQ(missing, std::vector<size_t>{1});
+    kobtest::ScratchDatabase bare("slipdocs");
+    EXPECT_EQ(ReadSlipDocument(bare.Handle(), "DOC_032", 5, &f, &error), DbRead::Failed);
+    EXPECT_NE(error.find("doc_032"), std::string::npos) << error;
+    EXPECT_FALSE(ReadSlipDocuments(bare.Handle(), "DOC_032", rows, &docs, &missing, &error));
+    EXPECT_TRUE(docs.empty());
+    EXPECT_TRUE(missing.empty());
+    EXPECT_NE(error.find("doc_032"), std::string::npos) << error;
 }
 
 TEST(DocumentNumberText, HexWithZeros) {

@@ -8,11 +8,14 @@
 #include <wx/log.h>
 #include <wx/memconf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "cedpanel.h"
 #include "docprint.h"
 #include "letterhead.h"
+#include "msgbox.h"
 #include "printjob.h"
 #include "qrpaint.h"
 #include "sqlvox.h"
@@ -134,8 +137,13 @@ CedPanelPrint::~CedPanelPrint() = default;
 
 void CedPanelPrint::OnPreparePrinting() {
     long typeRif;
+    m_pageRefusal.clear();
     if (m_bList) {
-        m_nMaxPage = static_cast<int>(m_pCedPanel->GetListedDocuments().size());
+        // The pages are the listed rows as they are now, but the documents the check found gone.
+        m_rows.clear();
+        for (const UnpaidDocument& row : m_pCedPanel->GetListedDocuments())
+            if (!std::binary_search(m_gone.begin(), m_gone.end(), row.nkob)) m_rows.push_back(row);
+        m_nMaxPage = static_cast<int>(m_rows.size());
         typeRif = m_pCedPanel->RIF;
     } else {
         m_nMaxPage = 1;
@@ -204,8 +212,9 @@ bool CedPanelPrint::OnPrintPage(int page) {
     if (!dc) return false;
     m_drawn.clear();
     m_lastBill = QrBill();
-    // Bills that do not lie on the paper are not printed at all, not even shrunk.
-    if (!m_paperRefusal.empty()) return true;
+    // Bills that do not lie on the paper are not printed at all, not even shrunk; a stopped job
+    // draws nothing more.
+    if (!m_paperRefusal.empty() || (m_job && !m_pageRefusal.empty())) return true;
     if (m_bList) {
         if (m_pCedPanel->m_Data.TIPO == CED_KIND_PVR)
             OnPrintPageLstCed(dc, page);
@@ -240,16 +249,46 @@ wxRect CedPanelPrint::PageFrame(wxDC* dc) {
     return r;
 }
 
-bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
-    const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
-    if (page < 1 || static_cast<size_t>(page) > rows.size()) return false;
-    const UnpaidDocument& row = rows[static_cast<size_t>(page - 1)];
-    ListValues(row, doc);
-    return ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc);
+size_t CedPanelPrint::ListedPages() const {
+    return m_pCedPanel->GetListedDocuments().size() - m_gone.size();
 }
 
-void CedPanelPrint::RefreshPayee(long typeRif) {
-    LoadSlipPayee(m_pSQL, typeRif, m_pCedPanel->m_Data);
+void CedPanelPrint::StopJob(const wxString& why) {
+    if (!m_pageRefusal.empty()) return;
+    m_pageRefusal = why;
+    if (m_job) CancelPrintJob(*m_job);
+}
+
+bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
+    if (page < 1 || static_cast<size_t>(page) > m_rows.size()) return false;
+    const UnpaidDocument& row = m_rows[static_cast<size_t>(page - 1)];
+    ListValues(row, doc);
+    std::string error;
+    switch (ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc, &error)) {
+        case DbRead::Found:
+            return true;
+        case DbRead::NotFound:
+            // Gone since the check: its page would come out blank.
+            StopJob(GoneDocumentsMessage({row.number}) + L"\n\nOperazione di stampa annullata.");
+            return false;
+        case DbRead::Failed:
+            StopJob(KobDbErrorText(wxString::FromUTF8(error)));
+            return false;
+    }
+    return false;
+}
+
+bool CedPanelPrint::RefreshPayee(long typeRif, std::string* error) {
+    bool failed = false;
+    LoadSlipPayee(m_pSQL, typeRif, m_pCedPanel->m_Data, &failed, error);
+    return !failed;
+}
+
+bool CedPanelPrint::RefreshPagePayee(long typeRif) {
+    std::string error;
+    if (RefreshPayee(typeRif, &error)) return true;
+    StopJob(KobDbErrorText(wxString::FromUTF8(error)));
+    return false;
 }
 
 void CedPanelPrint::DrawText(wxDC* dc, const wxString& text, long x, long y) {
@@ -337,6 +376,16 @@ void CedPanelPrint::PaintPvr(wxDC* dc, const wxRect& r, const SlipDocument& doc)
 
 void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
     const CedPanelData& l = m_pCedPanel->m_Data;
+    const QrSlipLayout layout = QrSlipLayoutOf(l);
+    const QrBillData data = QrDataOf(l, doc);
+    // A bill the rules refuse would come out without its code: the page is not drawn and the job
+    // stops, whatever the check before the print saw (the document may have changed since).
+    const QrBill bill = MakeQrSlipBill(layout, data);
+    if (!bill.valid) {
+        m_lastBill = bill;
+        StopJob(RefusedBillsMessage({{doc.number, bill.error}}));
+        return;
+    }
     PaintInfoBlock(dc, doc);
     // The information block follows the print scale of the page; the bill is millimetres of the
     // paper whatever that scale and whatever paper the printer was given, never shrunk to it, so
@@ -346,7 +395,7 @@ void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
     // Fonts sized for kPrintFontPpi, which DeviceFontScale makes good on this context: the
     // bill's text is as large on the preview as on paper, whatever the desktop's text scale.
     QrBillDrawn drawn;
-    m_lastBill = PaintQrBill(*dc, wxRect(wxPoint(0, 0), paper), QrSlipLayoutOf(l), QrDataOf(l, doc),
+    m_lastBill = PaintQrBill(*dc, wxRect(wxPoint(0, 0), paper), layout, data,
                              QrPointScale(kPrintFontPpi) * DeviceFontScale(*dc), &drawn);
     for (const QrBillDrawn::Text& t : drawn.texts) {
         const wxPoint at = dc->LogicalToDevice(t.area.GetPosition());
@@ -358,23 +407,44 @@ void CedPanelPrint::PaintQr(wxDC* dc, const wxRect&, const SlipDocument& doc) {
 
 std::vector<RefusedBill> CedPanelPrint::CheckQrBills(const ProgressFunc& keepGoing, bool* stopped) {
     if (stopped) *stopped = false;
+    m_readFailed = false;
+    m_readError.clear();
+    m_gone.clear();
+    m_goneNumbers.clear();
     std::vector<RefusedBill> refused;
-    if (!PrintsQrBills()) return refused;
+    const bool qr = PrintsQrBills();
     const CedPanelData& l = m_pCedPanel->m_Data;
     std::vector<SlipDocument> docs;
     long typeRif = 0;
+    std::string error;
     if (m_bList) {
-        // A row whose document is gone prints a blank page, as before.
-        docs = ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, m_pCedPanel->GetListedDocuments());
+        // A document gone since the list was filled is left out of the pages; a list that cannot
+        // be read is not taken for one whose documents are all there, nor for an empty one.
+        const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
+        std::vector<size_t> missing;
+        if (!ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, rows, &docs, &missing, &error)) {
+            m_readFailed = true;
+            m_readError = wxString::FromUTF8(error);
+            return refused;
+        }
+        for (size_t row : missing) {
+            m_gone.push_back(rows[row].nkob);
+            m_goneNumbers.push_back(rows[row].number);
+        }
+        std::sort(m_gone.begin(), m_gone.end());
         typeRif = m_pCedPanel->RIF;
-    } else {
+    } else if (qr) {
         SlipDocument doc;
         EditorDocument(&doc);
         docs.push_back(doc);
         typeRif = EditorDocumentType();
     }
-    if (docs.empty()) return refused;
-    RefreshPayee(typeRif);
+    if (!qr || docs.empty()) return refused;
+    if (!RefreshPayee(typeRif, &error)) {
+        m_readFailed = true;
+        m_readError = wxString::FromUTF8(error);
+        return refused;
+    }
     const QrSlipLayout layout = QrSlipLayoutOf(l);
     const wxSize paper = SlipPaperSize(l.FORMATO);
     const wxString layoutProblem = QrLayoutProblem(layout, paper);
@@ -407,8 +477,7 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills(const ProgressFunc& keepGoi
 void CedPanelPrint::OnPrintPageLstCed(wxDC* dc, int page) {
     const wxRect r = PageFrame(dc);
     SlipDocument doc;
-    if (!ListDocument(page, &doc)) return;
-    RefreshPayee(m_pCedPanel->RIF);
+    if (!ListDocument(page, &doc) || !RefreshPagePayee(m_pCedPanel->RIF)) return;
     PaintPvr(dc, r, doc);
 }
 
@@ -416,15 +485,14 @@ void CedPanelPrint::OnPrintPageKobCed(wxDC* dc) {
     const wxRect r = PageFrame(dc);
     SlipDocument doc;
     EditorDocument(&doc);
-    RefreshPayee(EditorDocumentType());
+    if (!RefreshPagePayee(EditorDocumentType())) return;
     PaintPvr(dc, r, doc);
 }
 
 void CedPanelPrint::OnPrintPageLstQR(wxDC* dc, int page) {
     const wxRect r = PageFrame(dc);
     SlipDocument doc;
-    if (!ListDocument(page, &doc)) return;
-    RefreshPayee(m_pCedPanel->RIF);
+    if (!ListDocument(page, &doc) || !RefreshPagePayee(m_pCedPanel->RIF)) return;
     PaintQr(dc, r, doc);
 }
 
@@ -432,21 +500,48 @@ void CedPanelPrint::OnPrintPageKobQR(wxDC* dc) {
     const wxRect r = PageFrame(dc);
     SlipDocument doc;
     EditorDocument(&doc);
-    RefreshPayee(EditorDocumentType());
+    if (!RefreshPagePayee(EditorDocumentType())) return;
     PaintQr(dc, r, doc);
 }
 
+namespace {
+
+// header, then a line for each document, with its reason when it has one: the first 15, then
+// how many more (more: the format of that last line).
+wxString DocumentLines(const wxString& header, const std::vector<RefusedBill>& items,
+                       const wchar_t* more) {
+    wxString text = header;
+    constexpr size_t kShown = 15;
+    for (size_t i = 0; i < items.size() && i < kShown; ++i) {
+        text += L"\nDocumento " + items[i].document;
+        if (!items[i].reason.empty()) text += L": " + items[i].reason;
+    }
+    if (items.size() > kShown) text += wxString::Format(more, int(items.size() - kShown));
+    return text;
+}
+
+}  // namespace
+
 wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused) {
     if (refused.empty()) return wxString();
-    wxString text = refused.size() == 1
-                        ? wxString(L"La QR-fattura non può essere stampata:\n")
-                        : wxString(L"Le QR-fatture seguenti non possono essere stampate:\n");
-    constexpr size_t kShown = 15;
-    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
-        text += wxString::Format(L"\nDocumento %s: %s", refused[i].document, refused[i].reason);
-    if (refused.size() > kShown)
-        text += wxString::Format(L"\n... e altre %d.", int(refused.size() - kShown));
-    return text;
+    return DocumentLines(refused.size() == 1
+                             ? wxString(L"La QR-fattura non può essere stampata:\n")
+                             : wxString(L"Le QR-fatture seguenti non possono essere stampate:\n"),
+                         refused, L"\n... e altre %d.");
+}
+
+wxString GoneDocumentsMessage(const std::vector<wxString>& numbers) {
+    if (numbers.empty()) return wxString();
+    std::vector<RefusedBill> gone;
+    gone.reserve(numbers.size());
+    for (const wxString& number : numbers) gone.push_back({number, wxString()});
+    return DocumentLines(
+        numbers.size() == 1
+            ? wxString(L"Il documento seguente non si trova pi\u00f9 nel database (forse \u00e8 "
+                       L"stato cancellato da un'altra postazione) e non viene stampato:\n")
+            : wxString(L"I documenti seguenti non si trovano pi\u00f9 nel database (forse sono "
+                       L"stati cancellati da un'altra postazione) e non vengono stampati:\n"),
+        gone, L"\n... e altri %d.");
 }
 
 wxString RefusedPaperMessage(const wxString& reason, int bills) {

@@ -76,12 +76,23 @@ public:
     // type read afresh, and against its layout: a layout whose code is not 46 mm or whose bill
     // does not lie on the paper refuses every bill, and a bill whose names, addresses or amount
     // do not fit the layout's blocks is refused. Empty when all can be printed, or when nothing
-    // prints as a QR-bill. The listed documents are read in one statement and the bills measured
-    // without being drawn. keepGoing (may be empty) is told how many bills were checked of how
-    // many; when it returns false the check stops there and *stopped (may be null) is set: then
-    // nothing may be printed.
+    // prints as a QR-bill. The listed documents (of either layout kind) are read in one statement
+    // and the bills measured without being drawn. A listed document that is gone from the
+    // database is left out of the pages (GetGoneDocuments); when the documents or the payee
+    // cannot be read, nothing is refused and nothing may be printed (ReadFailed). keepGoing (may
+    // be empty) is told how many bills were checked of how many; when it returns false the check
+    // stops there and *stopped (may be null) is set: then nothing may be printed.
     std::vector<RefusedBill> CheckQrBills(const ProgressFunc& keepGoing = {},
                                           bool* stopped = nullptr);
+    // After CheckQrBills: whether what it had to read could not be read, and the server's text.
+    bool ReadFailed() const { return m_readFailed; }
+    const wxString& GetReadError() const { return m_readError; }
+    // After CheckQrBills: the numbers of the listed documents that are no longer in the database,
+    // in the list's order; their pages are not printed.
+    const std::vector<wxString>& GetGoneDocuments() const { return m_goneNumbers; }
+    // The number of pages the list leaves after the documents found gone (the rows of the list
+    // before CheckQrBills).
+    size_t ListedPages() const;
 
     // The print job the printout is handed to (the print settings given to the printer, or a
     // copy of them): when the paper the printer gives it cannot take the bills, the job is
@@ -92,6 +103,11 @@ public:
     // lie on it. Then the pages stay blank and the job set with SetPrintJob is stopped. Empty
     // when they fit, or when the printout prints no QR-bill.
     const wxString& GetPaperRefusal() const { return m_paperRefusal; }
+    // Why the job set with SetPrintJob was stopped while its pages were drawn, as the message to
+    // show: a document that could not be read (the database's reason) or is gone since the
+    // check, or a bill that the rules refuse. Such a page is never printed, not even without its
+    // code, whatever the check before saw. Empty while every page printed.
+    const wxString& GetPageRefusal() const { return m_pageRefusal; }
 
     // The texts the last page drew (PVR slips, the information block and the QR-bill), and the
     // QR-bill of the last QR page, whose error tells why it has no QR code.
@@ -124,16 +140,21 @@ private:
     // Whether the pages are QR-bills: list mode under a QR layout, or an editor document paid
     // by QR-bill.
     bool PrintsQrBills() const;
-    // The document values of list row page - 1 (list texts and the row query); false when there
-    // is no such row or the document cannot be read.
+    // The document values of the list row of page (list texts and the row query); false when
+    // there is no such row or the document cannot be read (then the job is stopped).
     bool ListDocument(int page, SlipDocument* doc);
+    // Stops the print job with why (the first reason stays); a preview just leaves the page.
+    void StopJob(const wxString& why);
     static KobPanel* AsKobPanel(wxPanel* panel);
     // The editor's document: its values, its document type (Documenti.RIF) and payment mode.
     void EditorDocument(SlipDocument* doc) const;
     long EditorDocumentType() const;
     long EditorPayMode() const;
-    // Reads the payee of the document type afresh (emptied first).
-    void RefreshPayee(long typeRif);
+    // Reads the payee of the document type afresh (emptied first). False only when the
+    // statement failed; *error (may be null) then holds the server's text.
+    bool RefreshPayee(long typeRif, std::string* error = nullptr);
+    // RefreshPayee for a page: a failed read stops the job with the database's reason.
+    bool RefreshPagePayee(long typeRif);
     // The toolkit's point size of one printed point on the framed page (after PageFrame): the
     // layout's fonts print at their own sizes, on the printer and on the preview alike.
     double PointScale(wxDC* dc);
@@ -146,6 +167,14 @@ private:
     QrBill m_lastBill;
     std::unique_ptr<wxPrintData> m_job;
     wxString m_paperRefusal;
+    wxString m_pageRefusal;
+    // The list rows the pages print (page n: row n - 1), fixed by OnPreparePrinting: the listed
+    // rows but the documents CheckQrBills found gone.
+    std::vector<UnpaidDocument> m_rows;
+    std::vector<long> m_gone;  // NKOB of the documents found gone, sorted
+    std::vector<wxString> m_goneNumbers;
+    bool m_readFailed = false;
+    wxString m_readError;
 };
 
 // Why an editor document cannot be printed with the loaded layout, as the print command checks
@@ -170,6 +199,9 @@ wxString SlipPrintMessage(SlipPrintProblem problem);
 // The message that names the refused bills, each with its document and reason (the first 15,
 // then how many more); empty when none is refused.
 wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused);
+// The message that names the listed documents no longer in the database (their numbers), which
+// are not printed; empty when none is gone.
+wxString GoneDocumentsMessage(const std::vector<wxString>& numbers);
 // The message of bills refused by the paper the printer was given (GetPaperRefusal), for a print
 // of bills bills.
 wxString RefusedPaperMessage(const wxString& reason, int bills);
