@@ -1,7 +1,5 @@
 #include "dbconfig.h"
 
-#include <libpq-fe.h>
-
 #include <string>
 #include <vector>
 
@@ -406,9 +404,7 @@ bool CDBConfig::IsDocTableName(DocTable kind, const wxString& name) {
 
 bool CDBConfig::CreateDocTypeTables(long rif, void* handle) {
     if (rif < 1) return false;
-    PGconn* conn = CSqlVox::Native(handle);
-    if (!conn) return false;
-    auto createAll = [&] {
+    return RunInTransaction(handle, [&] {
         return CreateDBArcDoc(DocTableName(DOC_TABLE, rif), handle) &&
                CreateDBArcCnt(DocTableName(CNT_TABLE, rif), handle) &&
                CreateDBArcRic(DocTableName(RIC_TABLE, rif), handle) &&
@@ -416,15 +412,5 @@ bool CDBConfig::CreateDocTypeTables(long rif, void* handle) {
                Run(handle, NkobIndex(DocTableName(CNT_TABLE, rif), false)) &&
                Run(handle, NkobIndex(DocTableName(RIC_TABLE, rif), false)) &&
                Run(handle, NkobIndex(DocTableName(ALL_TABLE, rif), false));
-    };
-    switch (PQtransactionStatus(conn)) {
-        case PQTRANS_INTRANS:
-            return createAll();
-        case PQTRANS_IDLE: {
-            CSqlTransaction tr(handle);
-            return tr.Begin() && createAll() && tr.Commit();
-        }
-        default:
-            return false;
-    }
+    });
 }

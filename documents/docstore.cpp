@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "columngroups.h"
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "docbody.h"
@@ -109,28 +110,11 @@ void ReadDocumentRow(const CSqlVox& q, KobPanelData* doc) {
 
 bool SameCents(double a, double b) { return money::Cents(a) == money::Cents(b); }
 
-// Columns of a saved document that belong together. An update writes a group whole or leaves it
-// as stored, so that a row never mixes two versions of the addressee, of the lines with their
-// figures, or of the payment data.
-struct ColumnGroup {
-    const wchar_t* caption;  // how the user knows it
-    // Whether the group's columns of a and b differ. The total follows from the lines, discount,
-    // postage and VAT: it counts only with derived, since an editor recomputes it while showing.
-    bool (*differs)(const KobPanelData& a, const KobPanelData& b, bool derived);
-    // Appends the group's assignments "COL=value,..." from the record.
-    void (*assign)(const KobPanelData& d, wxString* sql);
-};
-
-// Appends "COL=E'...'" for each text, comma-separated from what sql already holds.
-void AssignTexts(std::initializer_list<std::pair<const wchar_t*, const wxString*>> texts,
-                 wxString* sql) {
-    for (const auto& text : texts) {
-        if (!sql->empty()) *sql << wxS(",");
-        *sql << text.first << wxS("=") << Literal(*text.second);
-    }
-}
-
-const ColumnGroup kColumnGroups[] = {
+// The groups of columns a saved document's update writes whole or leaves as stored: the
+// addressee, the lines with their figures, the payment data. The total follows from the lines,
+// discount, postage and VAT: it counts only as derived, since the editor recomputes it while
+// showing.
+const ColumnGroup<KobPanelData> kColumnGroups[] = {
     {L"Cliente",
      [](const KobPanelData& a, const KobPanelData& b, bool) {
          return a.NCLIENTE != b.NCLIENTE || a.NAZIONE != b.NAZIONE || a.DEF != b.DEF ||
@@ -251,53 +235,24 @@ const wchar_t kDocumentChanged[] =
 // are never written: they follow the payments. The record then holds the whole stored row.
 bool UpdateSaved(CSqlVox& q, const wxString& table, const KobPanelData* stored, KobPanelData* row,
                  DocSaveResult* result) {
-    const wxString where = wxString::Format(wxS(" where NKOB=%ld"), row->NKOB);
-    KobPanelData current = *row;
-    switch (SelectRow(q, wxString(wxS("select ")) + kDocumentColumns + wxS(" from ") + table +
-                             where + wxS(" for update"))) {
-        case DbRead::Failed:
+    if (stored && (stored->RIF != row->RIF || stored->NKOB != row->NKOB)) stored = nullptr;
+    wxString clashes;
+    switch (UpdateChangedGroups(q, table, kDocumentColumns, kColumnGroups, ReadDocumentRow, stored,
+                                row, &clashes)) {
+        case GroupUpdate::Failed:
             result->error = wxString::FromUTF8(q.GetError());
             return false;
-        case DbRead::NotFound:
+        case GroupUpdate::Gone:
             // Deleted or archived meanwhile: the save must not pass as done.
             result->error = kDocumentGone;
             return false;
-        case DbRead::Found:
-            ReadDocumentRow(q, &current);
+        case GroupUpdate::Conflict:
+            result->status = DocSaveResult::Conflict;
+            result->error = kDocumentChanged + clashes + wxS(".");
+            return false;
+        case GroupUpdate::Written:
             break;
     }
-    if (stored && (stored->RIF != row->RIF || stored->NKOB != row->NKOB)) stored = nullptr;
-
-    wxString set;
-    wxString clashes;
-    for (const ColumnGroup& group : kColumnGroups) {
-        if (stored && !group.differs(*stored, *row, false)) continue;
-        if (stored && group.differs(*stored, current, true) && group.differs(current, *row, true)) {
-            if (!clashes.empty()) clashes << wxS(", ");
-            clashes << group.caption;
-            continue;
-        }
-        wxString assignments;
-        group.assign(*row, &assignments);
-        if (!set.empty()) set << wxS(",");
-        set << assignments;
-    }
-    if (!clashes.empty()) {
-        result->status = DocSaveResult::Conflict;
-        result->error = kDocumentChanged + clashes + wxS(".");
-        return false;
-    }
-    if (set.empty()) {
-        *row = current;
-        return true;
-    }
-    if (!q.Query(Utf8(wxS("update ") + table + wxS(" set ") + set + where + wxS(" returning ") +
-                      kDocumentColumns)) ||
-        !q.StoreResult() || !q.FetchRow()) {
-        result->error = wxString::FromUTF8(q.GetError());
-        return false;
-    }
-    ReadDocumentRow(q, row);
     return true;
 }
 
@@ -584,17 +539,10 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
     row.INFO.Truncate(30);
     row.LOCALITA.Truncate(40);
 
-    const PGTransactionStatusType state = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
-    bool saved = false;
-    if (state == PQTRANS_INTRANS) {
-        // Part of the caller's transaction, which commits or rolls back the whole.
-        saved = RunSave(handle, table, codifica, rifgen, stored, &row, &result);
-    } else if (state == PQTRANS_IDLE) {
-        CSqlTransaction tr(handle);
-        saved = tr.Begin() && RunSave(handle, table, codifica, rifgen, stored, &row, &result) &&
-                tr.Commit();
-    }
-    if (!saved) {
+    // Part of the caller's transaction, when one is open, which commits or rolls back the whole.
+    if (!RunInTransaction(handle, [&] {
+            return RunSave(handle, table, codifica, rifgen, stored, &row, &result);
+        })) {
         connectionError();
         result.reference = DocRefResult::None;
         result.unloaded = 0;

@@ -1,6 +1,8 @@
 #include "sheetstore.h"
 
+#include "columngroups.h"
 #include "dbtext.h"
+#include "docstore.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -16,6 +18,73 @@ wxString DateLiteral(const wxDateTime& d) {
 void Cut(wxString* text, size_t width) {
     if (text->length() > width) text->Truncate(width);
 }
+
+// The stored columns of a sheet, in the order ReadSheetRow reads them.
+const char kSheetColumns[] = "NCLIENTE,DATA,INFO,NOTE,DEF,CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO";
+
+// The kSheetColumns of the current row into the record; NKOB stays. A date that cannot be parsed
+// leaves DATA as it was.
+void ReadSheetRow(const CSqlVox& q, FogPanelData* data) {
+    data->NCLIENTE = q.GetRowLong(0);
+    wxDateTime date;
+    const wxString day = Text(q, 1);
+    if (date.ParseISODate(day) || date.ParseDate(day)) data->DATA = date.GetDateOnly();
+    data->INFO = Text(q, 2);
+    data->NOTE = Text(q, 3);
+    data->DEF = Text(q, 4);
+    data->CLIENTE = Text(q, 5);
+    data->DEDICA = Text(q, 6);
+    data->VIA = Text(q, 7);
+    data->LOCALITA = Text(q, 8);
+    data->CONTENUTO = Text(q, 9);
+}
+
+// What a sheet's update writes whole or leaves as stored. The addressee is copied from one
+// customer at a time: its lines are never mixed with another's.
+const ColumnGroup<FogPanelData> kSheetGroups[] = {
+    {L"Cliente",
+     [](const FogPanelData& a, const FogPanelData& b, bool) {
+         return a.NCLIENTE != b.NCLIENTE || a.DEF != b.DEF || a.CLIENTE != b.CLIENTE ||
+                a.DEDICA != b.DEDICA || a.VIA != b.VIA || a.LOCALITA != b.LOCALITA;
+     },
+     [](const FogPanelData& d, wxString* sql) {
+         *sql << wxS("NCLIENTE=") << d.NCLIENTE;
+         AssignTexts({{L"DEF", &d.DEF},
+                      {L"CLIENTE", &d.CLIENTE},
+                      {L"DEDICA", &d.DEDICA},
+                      {L"VIA", &d.VIA},
+                      {L"LOCALITA", &d.LOCALITA}},
+                     sql);
+     }},
+    {L"Descrizione",
+     [](const FogPanelData& a, const FogPanelData& b, bool) { return a.INFO != b.INFO; },
+     [](const FogPanelData& d, wxString* sql) {
+         AssignTexts({{L"INFO", &d.INFO}}, sql);
+     }},
+    {L"Data",
+     [](const FogPanelData& a, const FogPanelData& b, bool) { return !SameDate(a.DATA, b.DATA); },
+     [](const FogPanelData& d, wxString* sql) {
+         if (!sql->empty()) *sql << wxS(",");
+         *sql << wxS("DATA=") << DateLiteral(d.DATA);
+     }},
+    {L"Testo della lettera",
+     [](const FogPanelData& a, const FogPanelData& b, bool) { return a.CONTENUTO != b.CONTENUTO; },
+     [](const FogPanelData& d, wxString* sql) {
+         AssignTexts({{L"CONTENUTO", &d.CONTENUTO}}, sql);
+     }},
+    {L"Note a fine documento",
+     [](const FogPanelData& a, const FogPanelData& b, bool) { return a.NOTE != b.NOTE; },
+     [](const FogPanelData& d, wxString* sql) {
+         AssignTexts({{L"NOTE", &d.NOTE}}, sql);
+     }},
+};
+
+// The text of a save refused because another workstation changed the same data; the captions of
+// the groups follow.
+const wchar_t kSheetChanged[] =
+    L"Il foglio è stato modificato su un'altra postazione dopo che è stato aperto qui: per non "
+    L"scrivere sopra quelle modifiche, le vostre non sono state salvate.\nModificati su entrambe "
+    L"le postazioni: ";
 
 }  // namespace
 
@@ -39,29 +108,18 @@ void FogPanelData::Empty() {
 bool SheetRead(long nkob, FogPanelData* data, void* handle) {
     if (!data) return false;
     CSqlVox q(handle);
-    const wxString sql = wxString::Format(
-        wxS("select NCLIENTE,DATA,INFO,NOTE,DEF,CLIENTE,DEDICA,VIA,LOCALITA,CONTENUTO from Fogli "
-            "where NKOB=%ld"),
-        nkob);
+    const wxString sql =
+        wxString::Format(wxS("select %s from Fogli where NKOB=%ld"), kSheetColumns, nkob);
     if (!q.Query(Utf8(sql)) || !q.StoreResult() || !q.FetchRow()) return false;
     data->NKOB = nkob;
-    data->NCLIENTE = q.GetRowLong(0);
-    wxDateTime date;
-    const wxString day = Text(q, 1);
-    if (date.ParseISODate(day) || date.ParseDate(day)) data->DATA = date.GetDateOnly();
-    data->INFO = Text(q, 2);
-    data->NOTE = Text(q, 3);
-    data->DEF = Text(q, 4);
-    data->CLIENTE = Text(q, 5);
-    data->DEDICA = Text(q, 6);
-    data->VIA = Text(q, 7);
-    data->LOCALITA = Text(q, 8);
-    data->CONTENUTO = Text(q, 9);
+    ReadSheetRow(q, data);
     return true;
 }
 
-bool SheetWrite(FogPanelData* data, void* handle, wxString* error) {
+bool SheetWrite(FogPanelData* data, void* handle, wxString* error, const FogPanelData* stored,
+                bool* conflict) {
     if (error) error->clear();
+    if (conflict) *conflict = false;
     if (!data || data->NCLIENTE == 0) return false;
     // Addressee lines copied from a customer may be longer than the sheet's columns: cut them
     // rather than fail the save.
@@ -84,9 +142,7 @@ bool SheetWrite(FogPanelData* data, void* handle, wxString* error) {
     };
     if (d.NKOB == 0) {
         const wxString sql =
-            wxString::Format(wxS("insert into Fogli (NCLIENTE,DATA,INFO,NOTE,DEF,CLIENTE,DEDICA,"
-                                 "VIA,LOCALITA,CONTENUTO) values(%ld,"),
-                             d.NCLIENTE) +
+            wxString::Format(wxS("insert into Fogli (%s) values(%ld,"), kSheetColumns, d.NCLIENTE) +
             DateLiteral(d.DATA) + wxS(",") + Literal(d.INFO) + wxS(",") + Literal(d.NOTE) +
             wxS(",") + Literal(d.DEF) + wxS(",") + Literal(d.CLIENTE) + wxS(",") +
             Literal(d.DEDICA) + wxS(",") + Literal(d.VIA) + wxS(",") + Literal(d.LOCALITA) +
@@ -97,20 +153,35 @@ bool SheetWrite(FogPanelData* data, void* handle, wxString* error) {
         data->NKOB = nkob;
         return true;
     }
-    const wxString sql = wxString::Format(wxS("update Fogli set NCLIENTE=%ld,DATA="), d.NCLIENTE) +
-                         DateLiteral(d.DATA) + wxS(",INFO=") + Literal(d.INFO) + wxS(",NOTE=") +
-                         Literal(d.NOTE) + wxS(",DEF=") + Literal(d.DEF) + wxS(",CLIENTE=") +
-                         Literal(d.CLIENTE) + wxS(",DEDICA=") + Literal(d.DEDICA) + wxS(",VIA=") +
-                         Literal(d.VIA) + wxS(",LOCALITA=") + Literal(d.LOCALITA) +
-                         wxS(",CONTENUTO=") + Literal(d.CONTENUTO) +
-                         wxString::Format(wxS(" where NKOB=%ld returning NKOB"), d.NKOB);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return failed();
-    if (!q.FetchRow()) {
-        // Deleted by another workstation since it was opened: nothing holds the text.
-        if (error) *error = kSheetGone;
-        return false;
+
+    // A saved sheet: its row is locked, and only what this record changed against stored is
+    // written (a stored copy of another sheet counts as none).
+    if (stored && stored->NKOB != d.NKOB) stored = nullptr;
+    FogPanelData row = d;
+    GroupUpdate updated = GroupUpdate::Failed;
+    wxString clashes;
+    const bool done = RunInTransaction(handle, [&] {
+        updated = UpdateChangedGroups(q, wxS("Fogli"), kSheetColumns, kSheetGroups, ReadSheetRow,
+                                      stored, &row, &clashes);
+        return updated == GroupUpdate::Written;
+    });
+    switch (updated) {
+        case GroupUpdate::Written:
+            if (!done) return failed();
+            *data = row;
+            return true;
+        case GroupUpdate::Gone:
+            // Deleted by another workstation since it was opened: nothing holds the text.
+            if (error) *error = kSheetGone;
+            return false;
+        case GroupUpdate::Conflict:
+            if (conflict) *conflict = true;
+            if (error) *error = kSheetChanged + clashes + wxS(".");
+            return false;
+        case GroupUpdate::Failed:
+            break;
     }
-    return true;
+    return failed();
 }
 
 wxString SheetListStatement(const SheetSearch& s) {

@@ -52,11 +52,20 @@ bool SheetRead(long nkob, FogPanelData* data, void* handle = m_pSQL);
 extern const wchar_t kSheetGone[];
 
 // Writes the sheet: an insert when NKOB is 0 (NKOB then takes the new key), else an update of
-// that row. Texts longer than their column are cut (in *data too). False when NCLIENTE is 0 (no
-// addressee: nothing is written), when the statement fails, or when the update finds no row (the
-// sheet was deleted meanwhile); NKOB is then unchanged and *error (when given) tells why: the
-// server's text, or that the sheet is gone (left empty for a missing addressee).
-bool SheetWrite(FogPanelData* data, void* handle = m_pSQL, wxString* error = nullptr);
+// that row, locked for the rest of the save's transaction (a transaction of its own unless the
+// caller has one open). The update writes only what the record changed against stored (the same
+// sheet as this program read or last saved it; null, or another sheet, writes everything), by
+// groups: the addressee (NCLIENTE, DEF, CLIENTE, DEDICA, VIA, LOCALITA), INFO, DATA, CONTENUTO,
+// NOTE; what another workstation stored meanwhile in the other groups stays, and *data then holds
+// the whole stored row. Where another workstation changed a group the record changed too (to
+// other values), nothing is written and *conflict (when given) is set.
+// Texts longer than their column are cut (in *data too). False when NCLIENTE is 0 (no addressee:
+// nothing is written), when a statement fails, when the row is gone (the sheet was deleted
+// meanwhile) or on a conflict; *data (but for the cuts) and NKOB are then unchanged and *error
+// (when given) tells why: the server's text, that the sheet is gone, or what was changed on both
+// sides (left empty for a missing addressee).
+bool SheetWrite(FogPanelData* data, void* handle = m_pSQL, wxString* error = nullptr,
+                const FogPanelData* stored = nullptr, bool* conflict = nullptr);
 
 // The criteria of the open-sheet dialog; each applies only when its flag is set.
 struct SheetSearch {

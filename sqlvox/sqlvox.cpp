@@ -379,6 +379,20 @@ void CSqlTransaction::Rollback() {
     Exec(m_handle, "ROLLBACK");
 }
 
+bool RunInTransaction(void* handle, const std::function<bool()>& body) {
+    PGconn* conn = CSqlVox::Native(handle);
+    switch (conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN) {
+        case PQTRANS_INTRANS:
+            return body();
+        case PQTRANS_IDLE: {
+            CSqlTransaction tr(handle);
+            return tr.Begin() && body() && tr.Commit();
+        }
+        default:
+            return false;
+    }
+}
+
 DbWrite WriteRows(CSqlVox& q, const std::string& sql) {
     if (!q.Query(sql)) return DbWrite::Failed;
     return q.AffectedRows() > 0 ? DbWrite::Done : DbWrite::Gone;

@@ -148,6 +148,12 @@ private:
     bool m_active = false;
 };
 
+// Runs body as part of the transaction open on handle's connection, which the caller then commits
+// or rolls back as a whole, or else in a transaction of its own, committed when body returns true
+// and rolled back when it returns false. False when body or the commit fails, and without running
+// body when the connection is in no state to (gone, or inside a failed transaction).
+bool RunInTransaction(void* handle, const std::function<bool()>& body);
+
 // How a write of rows that ought to be there ended.
 enum class DbWrite {
     Done,    // at least one row was written

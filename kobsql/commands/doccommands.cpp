@@ -54,6 +54,21 @@ const wchar_t kOtherDatabase[] =
 // Asked after a save that another workstation's changes refused.
 const wchar_t kReloadQuestion[] =
     L"\n\nRicaricare il documento così com'è salvato ora? Le modifiche fatte qui andranno perse.";
+const wchar_t kReloadSheetQuestion[] =
+    L"\n\nRicaricare il foglio così com'è salvato ora? Le modifiche fatte qui andranno perse.";
+
+// Tells why the page's save failed. Where another workstation's changes refused it, the user
+// keeps the changes made here or takes what is stored now: true when the page is to be read
+// again.
+bool ReloadAfterFailedSave(wxWindow* frame, const wxString& error, bool conflict,
+                           const wchar_t* reloadQuestion) {
+    const wxString text = KobSaveFailedText(error);
+    if (!conflict) {
+        KobError(text, frame);
+        return false;
+    }
+    return KobAsk(text + reloadQuestion, frame);
+}
 
 // True, after saying why, when the page's document was read from the database used before a
 // reconnection: a command must not act on the other document that has its number here.
@@ -190,14 +205,10 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
-                const wxString text = KobSaveFailedText(m_pKobPanel->LastSaveError());
-                if (!m_pKobPanel->LastSaveConflict()) {
-                    KobError(text, this);
+                if (!ReloadAfterFailedSave(this, m_pKobPanel->LastSaveError(),
+                                           m_pKobPanel->LastSaveConflict(), kReloadQuestion)) {
                     return;
                 }
-                // Changed on another workstation: the user keeps the changes made here, or
-                // takes the document as it is stored now.
-                if (!KobAsk(text + kReloadQuestion, this)) return;
                 const long rif = m_pKobPanel->m_Data.RIF;
                 const long nkob = m_pKobPanel->m_Data.NKOB;
                 m_pKobPanel->ReadDocument(rif, nkob);
@@ -207,8 +218,14 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_FOGLIO:
             if (!m_pFogPanel->m_bModified) return;
             if (!m_pFogPanel->WriteDocument()) {
-                KobError(KobSaveFailedText(m_pFogPanel->LastSaveError()), this);
-                return;
+                if (!ReloadAfterFailedSave(this, m_pFogPanel->LastSaveError(),
+                                           m_pFogPanel->LastSaveConflict(), kReloadSheetQuestion)) {
+                    return;
+                }
+                // A sheet deleted meanwhile gives way to a new one.
+                if (!m_pFogPanel->ReadDocument(m_pFogPanel->m_Data.NKOB)) {
+                    KobError(kOpenFailed, this);
+                }
             }
             SetTitle(m_pFogPanel->GetDocumentName());
             break;

@@ -211,6 +211,66 @@ TEST_F(SheetCommands, SheetDeletedMeanwhileIsNotReportedSaved) {
     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame.get()));
 }
 
+// Another workstation changes the description of the open sheet; the page changes the letter's
+// text and saves: both stay. Where both changed the description, nothing is saved: the user is
+// told, keeps what was typed here and may take the sheet as stored instead. The page's own saves
+// never count as another workstation's.
+TEST_F(SheetCommands, SaveKeepsAnotherWorkstationsChangesAndNeverWritesOverThem) {
+    Exec(m_pSQL,
+         "insert into Fogli (NKOB,NCLIENTE,CLIENTE,INFO,CONTENUTO,DATA) values "
+         "(7,3,'Verdi','Offerta','Testo','2026-05-06')");
+    ASSERT_TRUE(sheet->ReadDocument(7));
+    auto* body = dynamic_cast<wxTextCtrl*>(sheet->FindWindow(6008));
+    const std::string row = "select INFO||'|'||CONTENUTO from Fogli where NKOB=7";
+    void* other = Db().Connect();
+    Exec(other, "update Fogli set INFO='Descrizione A' where NKOB=7");
+    body->SetValue("Testo B");
+    Command(ID_SALVA);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(sheet->m_bModified);
+    EXPECT_EQ("Descrizione A|Testo B", Scalar(m_pSQL, row));
+    // The page shows the sheet as stored.
+    EXPECT_EQ("Descrizione A", Info()->GetValue());
+
+    // Both change the description.
+    Info()->SetValue("Nostra");
+    Exec(other, "update Fogli set INFO='Loro' where NKOB=7");
+    answers.PushResult(wxID_NO);
+    Command(ID_SALVA);
+    ASSERT_EQ(1u, answers.Seen().size());
+    const kobtest::SeenDialog& told = answers.Seen()[0];
+    EXPECT_TRUE(told.message.StartsWith("Impossibile salvare il documento!\n\n")) << told.message;
+    EXPECT_NE(wxNOT_FOUND, told.message.Find(L"un'altra postazione")) << told.message;
+    EXPECT_NE(wxNOT_FOUND, told.message.Find(L": Descrizione.")) << told.message;
+    EXPECT_NE(wxNOT_FOUND, told.message.Find(L"Ricaricare il foglio")) << told.message;
+    EXPECT_EQ(wxYES_NO | wxNO_DEFAULT, told.style & (wxYES_NO | wxNO_DEFAULT));
+    EXPECT_EQ("Loro|Testo B", Scalar(m_pSQL, row));
+    EXPECT_TRUE(sheet->m_bModified);
+    EXPECT_EQ("Nostra", Info()->GetValue());
+    EXPECT_EQ("Nostra", sheet->m_Data.INFO);
+
+    // Saved again and reloaded: the stored sheet, unmodified.
+    answers.Clear();
+    answers.PushResult(wxID_YES);
+    Command(ID_SALVA);
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_FALSE(sheet->m_bModified);
+    EXPECT_EQ("Loro", Info()->GetValue());
+    EXPECT_EQ("Testo B", body->GetValue());
+    EXPECT_EQ(7, sheet->m_Data.NKOB);
+    EXPECT_EQ(sheet->GetDocumentName(), frame->GetTitle());
+
+    // Two saves in a row of this page: the second finds its own first one, no conflict.
+    answers.Clear();
+    for (const char* text : {"Primo", "Secondo"}) {
+        body->SetValue(text);
+        Command(ID_SALVA);
+        EXPECT_EQ(text, Scalar(m_pSQL, "select CONTENUTO from Fogli where NKOB=7"));
+    }
+    EXPECT_TRUE(answers.Seen().empty());
+    CSqlVox::Close(other);
+}
+
 TEST_F(SheetCommands, PrintingNeedsASavedSheetPreviewDoesNot) {
     wxPrintData printData;
     wxPageSetupDialogData setup;

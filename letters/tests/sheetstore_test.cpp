@@ -150,6 +150,108 @@ TEST_F(Sheets, WritingASheetThatIsGoneFailsAndSaysWhy) {
     EXPECT_TRUE(error.empty());
 }
 
+// Another workstation writes into the open sheet between its read and its save (the same
+// connection stands in for it: the save's lock is taken only when it writes). The save writes
+// only what this record changed, by groups; where both changed a group to other values, nothing
+// at all is written and the record keeps its own values.
+TEST_F(Sheets, SaveWritesOnlyItsOwnChangesAndNeverOverAnotherWorkstation) {
+    struct Case {
+        const char* name;
+        const char* other;  // what the other workstation sets
+        void (*mine)(FogPanelData* d);
+        const char* clash;  // the group named on a conflict; null when the save goes through
+        const char* row;    // NCLIENTE|CLIENTE|VIA|INFO|DATA|CONTENUTO|NOTE afterwards
+    };
+    const Case cases[] = {
+        {"description there, text here", "INFO='Da A'",
+         [](FogPanelData* d) { d->CONTENUTO = "Testo B"; }, nullptr,
+         "5|Rossi|Via Lago 4|Da A|2026-05-06|Testo B|"},
+        {"both the description", "INFO='Da A'", [](FogPanelData* d) { d->INFO = "Da B"; },
+         "Descrizione", "5|Rossi|Via Lago 4|Da A|2026-05-06|Testo|"},
+        {"both the description, the same", "INFO='Uguale'",
+         [](FogPanelData* d) { d->INFO = "Uguale"; }, nullptr,
+         "5|Rossi|Via Lago 4|Uguale|2026-05-06|Testo|"},
+        {"both the text: the description is not written either", "CONTENUTO='Testo A'",
+         [](FogPanelData* d) {
+             d->CONTENUTO = "Testo B";
+             d->INFO = "Da B";
+         },
+         "Testo della lettera", "5|Rossi|Via Lago 4|Offerta|2026-05-06|Testo A|"},
+        {"addressee there, notes here", "NCLIENTE=8,CLIENTE='Bianchi'",
+         [](FogPanelData* d) { d->NOTE = "Cordiali saluti"; }, nullptr,
+         "8|Bianchi|Via Lago 4|Offerta|2026-05-06|Testo|Cordiali saluti"},
+        {"both the date", "DATA='2026-06-01'",
+         [](FogPanelData* d) { d->DATA = wxDateTime(1, wxDateTime::Jul, 2026); }, "Data",
+         "5|Rossi|Via Lago 4|Offerta|2026-06-01|Testo|"},
+        {"date and notes there, addressee here", "DATA='2026-06-01',NOTE='N'",
+         [](FogPanelData* d) {
+             d->NCLIENTE = 9;
+             d->CLIENTE = "Verdi";
+             d->VIA = "Via Monte 1";
+         },
+         nullptr, "9|Verdi|Via Monte 1|Offerta|2026-06-01|Testo|N"},
+        {"one addressee line each: the addressee is written whole", "CLIENTE='Bianchi'",
+         [](FogPanelData* d) { d->VIA = "Via Nuova 2"; }, "Cliente",
+         "5|Bianchi|Via Lago 4|Offerta|2026-05-06|Testo|"},
+    };
+    const std::string row =
+        "select NCLIENTE||'|'||CLIENTE||'|'||VIA||'|'||INFO||'|'||DATA||'|'||CONTENUTO||'|'||NOTE "
+        "from Fogli where NKOB=";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(h, "delete from Fogli");
+        const long nkob = Add(5, "2026-05-06", "Rossi", "Offerta", "Testo");
+        const std::string where = std::to_string(nkob);
+        Exec(h, "update Fogli set VIA='Via Lago 4',NOTE='' where NKOB=" + where);
+        FogPanelData stored;
+        ASSERT_TRUE(SheetRead(nkob, &stored, h));
+        FogPanelData mine = stored;
+        c.mine(&mine);
+        const FogPanelData before = mine;
+        Exec(h, std::string("update Fogli set ") + c.other + " where NKOB=" + where);
+
+        wxString error;
+        bool conflict = false;
+        const bool written = SheetWrite(&mine, h, &error, &stored, &conflict);
+        EXPECT_EQ(c.row, Scalar(h, row + where));
+        if (!c.clash) {
+            EXPECT_TRUE(written) << error;
+            EXPECT_FALSE(conflict);
+            // The record holds the sheet as stored, the other workstation's changes included.
+            FogPanelData now;
+            ASSERT_TRUE(SheetRead(nkob, &now, h));
+            EXPECT_EQ(now.NCLIENTE, mine.NCLIENTE);
+            EXPECT_EQ(now.CLIENTE, mine.CLIENTE);
+            EXPECT_EQ(now.INFO, mine.INFO);
+            EXPECT_EQ(now.DATA, mine.DATA);
+            EXPECT_EQ(now.NOTE, mine.NOTE);
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(conflict);
+        EXPECT_NE(wxNOT_FOUND, error.Find(L"un'altra postazione")) << error;
+        EXPECT_TRUE(error.EndsWith(wxString(": ") + c.clash + ".")) << error;
+        EXPECT_EQ(before.INFO, mine.INFO);
+        EXPECT_EQ(before.CONTENUTO, mine.CONTENUTO);
+        EXPECT_EQ(before.VIA, mine.VIA);
+        EXPECT_EQ(before.DATA, mine.DATA);
+        EXPECT_EQ(nkob, mine.NKOB);
+    }
+
+    // The record's own saves, one after the other, each against the copy the last one stored.
+    Exec(h, "delete from Fogli");
+    FogPanelData mine;
+    ASSERT_TRUE(SheetRead(Add(5, "2026-05-06", "Rossi", "Offerta", "Testo"), &mine, h));
+    for (const char* text : {"Primo", "Secondo"}) {
+        const FogPanelData stored = mine;
+        mine.CONTENUTO = text;
+        bool conflict = true;
+        EXPECT_TRUE(SheetWrite(&mine, h, nullptr, &stored, &conflict));
+        EXPECT_FALSE(conflict);
+        EXPECT_EQ(text, Scalar(h, "select CONTENUTO from Fogli"));
+    }
+}
+
 TEST_F(Sheets, LongTextsAreCutToTheirColumns) {
     FogPanelData d;
     d.NCLIENTE = 1;

@@ -170,6 +170,7 @@ void FogPanel::StartEmpty() {
         m_Data.DATA += wxDateSpan::Days(static_cast<int>(earlier ? -days : days));
     }
     UpdateData(true);
+    m_Stored = m_Data;
     m_bModified = false;
 }
 
@@ -190,6 +191,7 @@ void FogPanel::NewDocument() {
 
 bool FogPanel::WriteDocument() {
     m_strSaveError.clear();
+    m_bSaveConflict = false;
     // Moving the focus hands the text of a field being edited to the record.
     m_pNCliente->SetFocus();
     UpdateData(false);
@@ -198,7 +200,8 @@ bool FogPanel::WriteDocument() {
         m_strSaveError = kOtherDatabase;
         return false;
     }
-    if (!SheetWrite(&m_Data, m_pSQL, &m_strSaveError)) return false;
+    if (!SheetWrite(&m_Data, m_pSQL, &m_strSaveError, &m_Stored, &m_bSaveConflict)) return false;
+    m_Stored = m_Data;
     m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     UpdateData(true);
     m_bModified = false;
@@ -213,6 +216,7 @@ bool FogPanel::ReadDocument(long nkob) {
         return false;
     }
     m_Data = data;
+    m_Stored = data;
     m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     UpdateData(true);
     m_bModified = false;

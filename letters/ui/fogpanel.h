@@ -36,12 +36,19 @@ public:
     // save that fails ("Impossibile salvare il documento!"), keeps it. Sets the window title.
     void NewDocument();
     // Saves the open sheet (the text of the field being edited included); true when it was
-    // saved (the modified flag is then clear). False without an addressee, when the statement
-    // fails or finds no row (the sheet was deleted meanwhile), and when the saved sheet was read
-    // from another database than the one connected now: no message here, the sheet stays
-    // modified and LastSaveError() tells why (empty without an addressee).
+    // saved (the modified flag is then clear and the page shows the sheet as stored). An update
+    // writes only what this page changed since it read or last saved the sheet, and nothing when
+    // another workstation changed the same data meanwhile (SheetWrite). False without an
+    // addressee, when the statement fails or finds no row (the sheet was deleted meanwhile),
+    // when another workstation's change is in the way (LastSaveConflict), and when the saved
+    // sheet was read from another database than the one connected now: no message here, the
+    // page keeps what the user typed, stays modified and LastSaveError() tells why (empty
+    // without an addressee).
     bool WriteDocument();
     const wxString& LastSaveError() const { return m_strSaveError; }
+    // True when the last WriteDocument failed because another workstation changed the same data
+    // of the sheet since this page read or saved it; ReadDocument then shows it as stored.
+    bool LastSaveConflict() const { return m_bSaveConflict; }
     // True when the open sheet is a saved one read from (or saved into) another database than
     // the one the process is connected to now.
     bool IsFromOtherDatabase() const;
@@ -56,10 +63,13 @@ public:
     FogPanelData m_Data;       // the open sheet
 
 private:
-    // The database the open sheet was read from or saved into (CSqlVox::DatabaseId; empty for a
-    // new sheet), and why the last save failed.
+    // The open sheet as it was read or last saved (an update writes only where the record
+    // differs from it), the database it was read from or saved into (CSqlVox::DatabaseId; empty
+    // for a new sheet), and why the last save failed.
+    FogPanelData m_Stored;
     std::string m_strStoredDb;
     wxString m_strSaveError;
+    bool m_bSaveConflict = false;
 
     void OnDateChange(wxDateEvent& event);
     void OnEditChange(wxCommandEvent& event);
