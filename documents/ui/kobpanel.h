@@ -196,9 +196,10 @@ private:
     void PagCash();
     // NewDocument after its save question.
     void StartNewDocument();
-    // Fill the type choice with the types a new document may take (the filter filtro, see
-    // ListDocTypes) and the payment-term choice with the payment terms, of the database connected
-    // now, and return the rows; a failed statement is told and leaves its choice empty.
+    // ListTypes fills the type choice with the types a new document may take (the filter
+    // filtro, see ListDocTypes), ListTerms the payment-term choice with the payment terms, both
+    // from the database connected now, and they return the rows listed. A failed statement is
+    // told and leaves its choice empty.
     std::vector<DocTypeRow> ListTypes(long filtro);
     std::vector<PaymentTermRow> ListTerms();
     // Whether the open document holds something read from the database: a customer, a type,
