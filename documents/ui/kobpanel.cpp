@@ -594,13 +594,13 @@ void KobPanel::DatabaseChanged() {
     // A saved document keeps its one type: its save is refused here.
     if (m_Data.NKOB != 0) return;
     TakeInput();
-    if (HoldsDatabaseRows()) {
+    if (!HoldsDatabaseRows()) {
+        m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+    } else if (IsFromOtherDatabase()) {
         // Kept for the user to copy, and never saved here: the customer, the articles and the
-        // type of that number are other rows in this database. The type is none of the ones
+        // type of those numbers are other rows in this database. The type is none of the ones
         // listed now, even where one has the same number.
         m_Data.RIF = 0;
-    } else {
-        m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     }
     ListTypes(wxConfigBase::Get()->ReadLong(L"/Settings/DF_FAT", 0L));
     ListTerms();

@@ -159,7 +159,7 @@ public:
     // a saved one, or a new one holding something read from the old database, can no longer be
     // saved (IsFromOtherDatabase); a new one holding nothing of it goes on in the database
     // connected now. A new one gets the type and payment-term lists of the database connected
-    // now; the type it was begun with, one of the old database's, is dropped.
+    // now; one that can no longer be saved drops its type, one of the old database's.
     void DatabaseChanged();
     // The record holds a new document that another window built in it (a slip read in): it is
     // begun in the database connected now.

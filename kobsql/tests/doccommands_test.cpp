@@ -197,6 +197,15 @@ protected:
         docseed::MakeDoc(other->Handle(), 1, theirs);
         return other;
     }
+    // OtherDatabase with a type 3 "Preventivo" besides its "Fattura" and a payment term 4
+    // "60 giorni" of 60 days: types and terms the first database does not have.
+    static std::unique_ptr<kobtest::ScratchDatabase> OtherDatabaseWithOwnLists() {
+        auto other = OtherDatabase();
+        docseed::MakeType(other->Handle(), 3, 3, "Preventivo");
+        kobtest::Exec(other->Handle(),
+                      "insert into TipoPag (RIF,DICITURA,TERMINE) values (4,'60 giorni',60)");
+        return other;
+    }
     // "Ripristina connessione SQL" with the stored login leading to database other: connected
     // without a question, told with the usual message. m_pSQL is then a connection to it.
     void ReconnectTo(const kobtest::ScratchDatabase& other) {
@@ -550,10 +559,8 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
 // offers that database's types and terms, keeps what was typed for the user to copy, and the save
 // is refused, filing nothing there.
 TEST_F(DocCommands, ANewDocumentBegunOnTheOldDatabaseIsNeverSavedIntoTheNewOne) {
-    const auto other = OtherDatabase();
+    const auto other = OtherDatabaseWithOwnLists();
     void* theirs = other->Handle();
-    docseed::MakeType(theirs, 3, 3, "Preventivo");
-    kobtest::Exec(theirs, "insert into TipoPag (RIF,DICITURA,TERMINE) values (4,'60 giorni',60)");
     m_pSQL = db->Connect();  // the reconnection closes it
     ShowPage(PAGE_EDITOR);
     Command(ID_NUOVO);
@@ -563,6 +570,8 @@ TEST_F(DocCommands, ANewDocumentBegunOnTheOldDatabaseIsNeverSavedIntoTheNewOne) 
 
     ReconnectTo(*other);
     EXPECT_EQ(Items(ID_KOB_TIPO), (std::vector<wxString>{"Fattura", "Preventivo"}));
+    // Their "Fattura" has the number of ours, but is not the invoice's type.
+    EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetSelection(), wxNOT_FOUND);
     const std::vector<wxString> terms = Items(ID_KOB_PAGAMENTO);
     EXPECT_NE(std::find(terms.begin(), terms.end(), "60 giorni"), terms.end());
     EXPECT_TRUE(Editor()->IsFromOtherDatabase());
@@ -588,10 +597,8 @@ TEST_F(DocCommands, ANewDocumentBegunOnTheOldDatabaseIsNeverSavedIntoTheNewOne) 
 // only a typed subject keeps it, and one without changes starts afresh there; both take that
 // database's types and are saved into it.
 TEST_F(DocCommands, ANewDocumentHoldingNothingOfTheOldDatabaseIsSavedIntoTheNewOne) {
-    const auto other = OtherDatabase();
+    const auto other = OtherDatabaseWithOwnLists();
     void* theirs = other->Handle();
-    docseed::MakeType(theirs, 3, 3, "Preventivo");
-    kobtest::Exec(theirs, "insert into TipoPag (RIF,DICITURA,TERMINE) values (4,'60 giorni',60)");
     const std::vector<wxString> theirTypes{"Fattura", "Preventivo"};
     m_pSQL = db->Connect();  // the reconnections close it
     ShowPage(PAGE_EDITOR);
