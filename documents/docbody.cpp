@@ -1,5 +1,6 @@
 #include "docbody.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -95,4 +96,32 @@ std::vector<DocBodyLine> DecodeDocBody(const wxString& body, int columns) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+bool SameDocBodyLine(const DocBodyLine& a, const DocBodyLine& b) {
+    if (a.param != b.param || a.extra != b.extra || a.cells.size() != b.cells.size()) return false;
+    for (size_t c = 0; c < a.cells.size(); ++c) {
+        if (a.cells[c].style != b.cells[c].style || a.cells[c].text != b.cells[c].text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+wxString KeepUnchangedBodyLines(const std::vector<DocBodyLine>& lines,
+                                const std::vector<DocBodyLine>& shown, const wxString& body,
+                                int columns) {
+    if (shown.empty()) return EncodeDocBody(lines, columns);
+    const std::vector<DocBodyLine> source = DecodeDocBody(body, columns);
+    const size_t paired = std::min(shown.size(), source.size());
+    std::vector<DocBodyLine> kept = lines;
+    bool allKept = lines.size() == source.size();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i < paired && SameDocBodyLine(lines[i], shown[i])) {
+            kept[i] = source[i];
+        } else {
+            allKept = false;
+        }
+    }
+    return allKept ? body : EncodeDocBody(kept, columns);
 }

@@ -37,3 +37,16 @@ wxString EncodeDocBody(const std::vector<DocBodyLine>& lines, int columns);
 // the next line. Nothing is refused and nothing throws. An empty body, or no columns, gives no
 // lines.
 std::vector<DocBodyLine> DecodeDocBody(const wxString& body, int columns);
+
+// Whether two lines have the same parameter, extra, cell styles and cell texts.
+bool SameDocBodyLine(const DocBodyLine& a, const DocBodyLine& b);
+
+// The body to keep for lines that a view showed from body (written for `columns` columns): the
+// view reformats numbers and fills in the amounts it computes, which is no change of the user's.
+// shown holds the lines as the view showed them, one for each line of body in order. A line that
+// is still as shown (SameDocBodyLine with the shown line of its position) is written as it stands
+// in body; any other line as it is now. When every line is still as shown, body itself comes
+// back, byte for byte. Without shown lines the lines are simply encoded.
+wxString KeepUnchangedBodyLines(const std::vector<DocBodyLine>& lines,
+                                const std::vector<DocBodyLine>& shown, const wxString& body,
+                                int columns);

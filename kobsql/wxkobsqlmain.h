@@ -128,7 +128,8 @@ public:
     // (DatabaseChanged), no page keeps a line of the old one: the list pages are emptied and the
     // page on show is filled again; an editor or sheet without changes starts afresh; one with
     // changes keeps them, and its save refuses to write them over the other database's row of
-    // the same number.
+    // the same number, or a new document holding rows of the old one into the new one
+    // (KobPanel::DatabaseChanged).
     void OnRiconnetti(wxCommandEvent& event);
     void OnAvvisoSQL(wxCommandEvent& event);
     void OnPwdSQL(wxCommandEvent& event);
@@ -229,7 +230,8 @@ private:
     // After a reconnection that reached another database, whose rows carry the same numbers as
     // other rows of the old one: every list page drops its lines and what was chosen from them
     // (a running payments summary is stopped), the filter selector is read again, an editor or
-    // sheet without changes starts afresh, and the page on show is filled from the new
+    // sheet without changes starts afresh (the editor with changes to a new document gets the
+    // new database's types and payment terms), and the page on show is filled from the new
     // database; the others fill when they are shown.
     void DatabaseChanged();
 

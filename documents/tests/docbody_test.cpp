@@ -227,3 +227,29 @@ TEST(DocBody, DamagedBodiesReadAsFarAsTheyGo) {
 }
 
 }  // namespace
+
+// A body shown in a view that reformats numbers and fills in amounts: the lines left as shown keep
+// their stored text (the whole body byte for byte, even one not written the way EncodeDocBody
+// writes it), an edited line is written as it is now, and so is a line added after the shown ones.
+TEST(DocBody, LinesLeftAsShownKeepTheirStoredText) {
+    // Lower-case parameter, quantity "2.0", an empty amount cell: not as EncodeDocBody writes it.
+    const wxString body = wxS("a\n0\n0\n2.0\n0\n10\n0\n\n") wxS("0\n0\n0\n1\n0\n5\n0\n5\n");
+    const std::vector<DocBodyLine> shown = {Line(10, 0, {{0, "2"}, {0, "10.00"}, {0, "20.00"}}),
+                                            Line(0, 0, {{0, "1"}, {0, "5.00"}, {0, "5.00"}})};
+    EXPECT_EQ(Utf8(body), Utf8(KeepUnchangedBodyLines(shown, shown, body, 3)));
+
+    std::vector<DocBodyLine> edited = shown;
+    edited[1].cells[0].text = "3";
+    edited[1].cells[2].text = "15.00";
+    EXPECT_EQ("A\n0\n0\n2.0\n0\n10\n0\n\n0\n0\n0\n3\n0\n5.00\n0\n15.00\n",
+              Utf8(KeepUnchangedBodyLines(edited, shown, body, 3)));
+
+    std::vector<DocBodyLine> added = shown;
+    added.push_back(Line(0, 0, {{4, "Nota"}, {0, ""}, {0, ""}}));
+    EXPECT_EQ("A\n0\n0\n2.0\n0\n10\n0\n\n0\n0\n0\n1\n0\n5\n0\n5\n0\n0\n4\nNota\n0\n\n0\n\n",
+              Utf8(KeepUnchangedBodyLines(added, shown, body, 3)));
+
+    // Nothing shown (a new document's empty body): the lines as they are.
+    EXPECT_EQ(Utf8(EncodeDocBody(shown, 3)),
+              Utf8(KeepUnchangedBodyLines(shown, {}, wxString(), 3)));
+}

@@ -42,7 +42,8 @@ const char kSaveQuestion[] =
 
 // Types: 1 "Fattura" T1 unloading stock, PVR reference on a postal account; 2 "Offerta" T3,
 // creditor reference; 3 archived; 4 "Bolla" T2 QR reference, and 5 "Acquisto" (creditor), the
-// two of filter 1, whose default is 4.
+// two of filter 1, whose default is 4; 6 supplier bills T4 with VAT included (archived, so that
+// it is listed nowhere).
 class KobPanelDocTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -65,8 +66,10 @@ protected:
             "(4,4,'Bolla','Bolla','DOC_004',true,false,false,0,false,8.1,1,1,false,1,2,"
             "'123456#N#',1,true),"
             "(5,5,'Acquisto','Acquisto','DOC_005',false,false,false,0,false,0,0,0,true,1,0,"
-            "'',0,false)");
-        for (long rif = 1; rif <= 5; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
+            "'',0,false),"
+            "(6,6,'Fatture fornitori','Fattura fornitore','DOC_006',true,true,false,1,false,8.1,"
+            "0,3,true,0,0,'',0,false)");
+        for (long rif = 1; rif <= 6; ++rif) ASSERT_TRUE(CDBConfig::CreateDocTypeTables(rif, h()));
         Exec("update Documenti set TABCNT='CNT_'||substr(TABELLA,5)");
         Exec("insert into Filtri (RIF,NOME,RIFDEF) values (1,'Magazzino',4)");
         Exec(
@@ -83,7 +86,7 @@ protected:
 
     void SetUp() override {
         kobtest::ResetConfig();
-        for (long rif = 1; rif <= 5; ++rif) {
+        for (long rif = 1; rif <= 6; ++rif) {
             Exec("delete from DOC_00" + std::to_string(rif));
             Exec("delete from CNT_00" + std::to_string(rif));
         }
@@ -410,6 +413,54 @@ TEST_F(KobPanelDocTest, AStoredDocumentShowsAndKeepsTheFiguresItWasStoredWith) {
     ASSERT_TRUE(panel->ReadDocument(1, 6));
     EXPECT_EQ((std::vector<std::string>{"1718.55", "89.70", "52.10"}), amounts());
     EXPECT_EQ("1860.35 150.69 2011.05 957.10", figures());
+    EXPECT_TRUE(answers.Seen().empty());
+}
+
+// Supplier bills as the program that reads scanned slips stores them: one line with the total
+// as its unit price and an empty amount cell. The editor shows the amount it computes, but an
+// unedited line is no change: saving without an edit writes the body back as it was, so a save
+// of the colour mark alone does not clash with another workstation's change of the lines; a line
+// the user edits is still written.
+TEST_F(KobPanelDocTest, LinesShownButNotEditedAreSavedAsStored) {
+    auto bill = [](const std::string& price) {
+        return "0\n0\n0\n\n0\n\n0\n\n0\n" + price + "\n0\n\n0\n\n";
+    };
+    for (int nkob : {2, 3}) {
+        Exec(
+            "insert into DOC_006 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,"
+            "IVAINCL,IVA,VALUTA,TERMINE,STATO,CONTENUTO) values (" +
+            std::to_string(nkob) +
+            ",7,'Sanitas Grosshandel AG','2024-03-04',3270.70,0,false,true,true,8.1,0,30,0,E'" +
+            bill("3270.70") + "')");
+    }
+    const std::string stored = Scalar("select CONTENUTO from DOC_006 where NKOB=2");
+    const std::string body = "select CONTENUTO from DOC_006 where NKOB=3";
+    kobtest::ModalAnswers answers;
+
+    ASSERT_TRUE(panel->ReadDocument(6, 2));
+    EXPECT_EQ("3270.70", Utf8(grid->GetValue(5, 0)));
+    EXPECT_EQ("3270.70", Utf8(Label(ID_KOB_TOTALE)));
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ(stored, Scalar("select CONTENUTO from DOC_006 where NKOB=2"));
+
+    // Another workstation corrects the lines of bill 3 while it is open here with a new colour.
+    ASSERT_TRUE(panel->ReadDocument(6, 3));
+    void* other = kobtest::Db().Connect();
+    kobtest::Exec(
+        other, "update DOC_006 set CONTENUTO=E'" + bill("3300.00") + "',TOTALE=3300 where NKOB=3");
+    CSqlVox::Close(other);
+    panel->m_Data.STATO = 2;
+    panel->m_bModified = true;
+    ASSERT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+    EXPECT_EQ("2", Scalar("select STATO from DOC_006 where NKOB=3"));
+    const std::string theirs = Scalar(body);
+    EXPECT_NE(theirs.find("3300.00"), std::string::npos) << theirs;
+    EXPECT_EQ("3300.00", Utf8(Label(ID_KOB_TOTALE)));
+
+    // The user's own edit of the line is written, with the amount shown.
+    Commit(2, 0, L"Pompa di calore");
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ("0\n0\n0\n\n0\n\n0\nPompa di calore\n0\n3300.00\n0\n\n0\n3300.00\n", Scalar(body));
     EXPECT_TRUE(answers.Seen().empty());
 }
 

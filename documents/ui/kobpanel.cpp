@@ -332,6 +332,11 @@ void KobPanel::ShowRecord() {
         for (CTextLabel* label : {m_pSomma, m_pIvaCash, m_pTotale, m_pDaPagare})
             label->SetLabel(wxString());
     }
+    // The lines as shown, numbers formatted and amounts computed, and the body they came from:
+    // a line the user leaves alone goes back into the body as it came.
+    m_strShownBody = m_Data.CONTENUTO;
+    m_shownLines.clear();
+    if (!m_strShownBody.empty()) m_shownLines = ReadLines();
     m_bShowing = false;
 }
 
@@ -382,7 +387,8 @@ void KobPanel::TakeRecord() {
         if (refused.empty()) refused = KOB_TOO_LARGE;
     }
     m_pGrid->LockPaint();
-    m_Data.CONTENUTO = EncodeDocBody(ReadLines(), m_pGrid->GetColumn());
+    m_Data.CONTENUTO =
+        KeepUnchangedBodyLines(ReadLines(), m_shownLines, m_strShownBody, m_pGrid->GetColumn());
     m_pGrid->UnlockPaint();
 
     if (!refused.empty()) Refuse(refused, refusedField);
@@ -511,10 +517,7 @@ void KobPanel::StartNewDocument() {
     long filtro = 0;
     long defaultType = 0;
     if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed) KobDbError();
-    std::vector<DocTypeRow> types;
-    if (!ListDocTypes(m_pSQL, filtro, &types)) KobDbError();
-    for (const DocTypeRow& type : types) {
-        m_pTipo->Append(type.dicitura, new KobChoiceData(type.rif));
+    for (const DocTypeRow& type : ListTypes(filtro)) {
         if (defaultType == 0 || type.rif != defaultType) continue;
         m_Data.RIF = type.rif;
         CopyDocTypeFields(type, &m_Data);
@@ -537,12 +540,8 @@ void KobPanel::StartNewDocument() {
     }
     SetAmountStyle();
 
-    m_pPagamento->Clear();
-    std::vector<PaymentTermRow> terms;
-    if (!ListPaymentTerms(m_pSQL, &terms)) KobDbError();
     const long defaultTerm = config->ReadLong(L"/Settings/DF_PAG", 0L);
-    for (const PaymentTermRow& term : terms) {
-        m_pPagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+    for (const PaymentTermRow& term : ListTerms()) {
         if (term.rif == defaultTerm) {
             m_Data.TIPOPAG = term.dicitura;
             m_Data.TERMINE = term.termine;
@@ -551,9 +550,61 @@ void KobPanel::StartNewDocument() {
 
     UpdateData(true);
     ShowTitle();
-    m_Stored = m_Data;
-    m_strStoredDb.clear();
+    NewDocumentBegun();
     m_bModified = false;
+}
+
+void KobPanel::NewDocumentBegun() {
+    m_Stored = m_Data;
+    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+}
+
+std::vector<DocTypeRow> KobPanel::ListTypes(long filtro) {
+    m_pTipo->Clear();
+    std::vector<DocTypeRow> types;
+    if (!ListDocTypes(m_pSQL, filtro, &types)) KobDbError();
+    for (const DocTypeRow& type : types)
+        m_pTipo->Append(type.dicitura, new KobChoiceData(type.rif));
+    return types;
+}
+
+std::vector<PaymentTermRow> KobPanel::ListTerms() {
+    m_pPagamento->Clear();
+    std::vector<PaymentTermRow> terms;
+    if (!ListPaymentTerms(m_pSQL, &terms)) KobDbError();
+    for (const PaymentTermRow& term : terms) {
+        m_pPagamento->Append(term.dicitura, new KobChoiceData(term.termine));
+    }
+    return terms;
+}
+
+bool KobPanel::HoldsDatabaseRows() const {
+    if (m_Data.NCLIENTE != 0 || m_Data.RIF != 0 || !m_Data.PAGCNT.empty()) return true;
+    for (int line = 0; line < m_pGrid->GetLine(); ++line) {
+        if (m_pGrid->GetLineParam(line) != 0) return true;
+    }
+    return false;
+}
+
+void KobPanel::DatabaseChanged() {
+    if (!m_bModified) {
+        StartNewDocument();
+        return;
+    }
+    // A saved document keeps its one type: its save is refused here.
+    if (m_Data.NKOB != 0) return;
+    TakeInput();
+    if (!HoldsDatabaseRows()) {
+        m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+    } else if (IsFromOtherDatabase()) {
+        // Kept for the user to copy, and never saved here: the customer, the articles and the
+        // type of those numbers are other rows in this database. The type is none of the ones
+        // listed now, even where one has the same number.
+        m_Data.RIF = 0;
+    }
+    ListTypes(wxConfigBase::Get()->ReadLong(L"/Settings/DF_FAT", 0L));
+    ListTerms();
+    UpdateData(true);
 }
 
 bool KobPanel::SelectDoc(long rif) {
@@ -628,8 +679,7 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
 }
 
 bool KobPanel::IsFromOtherDatabase() const {
-    return m_Data.NKOB != 0 && !m_strStoredDb.empty() &&
-           m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
+    return !m_strStoredDb.empty() && m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
 }
 
 void KobPanel::TakeInput() {
@@ -655,7 +705,8 @@ bool KobPanel::WriteDocument() {
         return false;
     }
 
-    // The same number in another database is another document: never written over.
+    // The same number in another database is another document, customer or article: never
+    // written over, nor filed under them.
     if (IsFromOtherDatabase()) {
         m_strSaveError = kOtherDatabase;
         return false;

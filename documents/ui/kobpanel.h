@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "docbody.h"
+#include "docstore.h"
 #include "kobpaneldata.h"
 #include "sqlvox.h"
 
@@ -82,7 +83,9 @@ public:
 
     // true: shows the record in the controls and rebuilds the grid lines from CONTENUTO; false:
     // copies the controls into the record (CATEGORIA, INFO, TIPOPAG, CONCERNE, DATA, SCONTO,
-    // PORTO, IVAINCL) and the grid lines into CONTENUTO. Both end by recomputing the totals.
+    // PORTO, IVAINCL) and the grid lines into CONTENUTO, where a line the user left as it was
+    // shown keeps its text of the body it was shown from (KeepUnchangedBodyLines): an unedited
+    // document keeps its body byte for byte. Both end by recomputing the totals.
     // Showing the record raises no change events, so it never touches m_bModified.
     void UpdateData(bool toView);
 
@@ -133,8 +136,8 @@ public:
     // changed the same data meanwhile (SaveDocument); afterwards the page shows the document as
     // stored. False, without a message, when a typed value was refused, when the document has no
     // type or no customer, when a statement fails, the document's row is gone or another
-    // workstation's change is in the way (LastSaveConflict), and when the saved document was read
-    // from another database than the one connected now (after a reconnection): nothing is then
+    // workstation's change is in the way (LastSaveConflict), and when the document belongs to
+    // another database than the one connected now (IsFromOtherDatabase): nothing is then
     // written, the page keeps what the user typed, stays modified, and LastSaveError() tells why
     // (empty for a document without type or customer). A payment reference that cannot be made
     // is warned about; the save still succeeds. After a successful save a document paid on the
@@ -146,9 +149,21 @@ public:
     // True when the last WriteDocument failed because another workstation changed the same data
     // of the document since this page read or saved it; ReadDocument then shows it as stored.
     bool LastSaveConflict() const { return m_bSaveConflict; }
-    // True when the open document is a saved one read from (or saved into) another database
-    // than the one the process is connected to now.
+    // True when the open document belongs to another database than the one the process is
+    // connected to now: a saved one read from (or saved into) it, or a new one begun there that
+    // holds something read from it (customer, type, articles, payment account) when the
+    // connection changed (DatabaseChanged).
     bool IsFromOtherDatabase() const;
+    // After a reconnection reached another database. A document without changes gives way to a
+    // new one of the database connected now. One with changes keeps them, for the user to copy:
+    // a saved one, or a new one holding something read from the old database, can no longer be
+    // saved (IsFromOtherDatabase); a new one holding nothing of it goes on in the database
+    // connected now. A new one gets the type and payment-term lists of the database connected
+    // now; one that can no longer be saved drops its type, one of the old database's.
+    void DatabaseChanged();
+    // The record holds a new document that another window built in it (a slip read in): it is
+    // begun in the database connected now.
+    void NewDocumentBegun();
     // Marks the saved document printed today: Failed when it has no type or customer, comes
     // from another database or a statement fails; Gone when its row is no longer there (another
     // workstation deleted or archived it). The controls are not refreshed.
@@ -181,6 +196,15 @@ private:
     void PagCash();
     // NewDocument after its save question.
     void StartNewDocument();
+    // ListTypes fills the type choice with the types a new document may take (the filter
+    // filtro, see ListDocTypes), ListTerms the payment-term choice with the payment terms, both
+    // from the database connected now, and they return the rows listed. A failed statement is
+    // told and leaves its choice empty.
+    std::vector<DocTypeRow> ListTypes(long filtro);
+    std::vector<PaymentTermRow> ListTerms();
+    // Whether the open document holds something read from the database: a customer, a type,
+    // an article line or a payment account.
+    bool HoldsDatabaseRows() const;
     // The amount column read-only when the document computes its amounts.
     void SetAmountStyle();
     // The main window's title from GetDocumentName().
@@ -222,12 +246,18 @@ private:
     CTextLabel* m_pDaPagare;
     // True while UpdateData(true) fills the controls: their change events are not the user's.
     bool m_bShowing;
-    // The open document as it was read or last saved, and the database it was read from
-    // (CSqlVox::DatabaseId; empty for a new document): an update writes the properties only
-    // where they differ from it, and never into another database; its lines and total are the
+    // The open document as it was read or last saved, and the database it was read from or
+    // begun in (CSqlVox::DatabaseId): an update writes the properties only where they differ
+    // from it, and nothing is ever saved into another database; its lines and total are the
     // figures the totals keep.
     KobPanelData m_Stored;
     std::string m_strStoredDb;
+    // The grid's lines as UpdateData(true) showed them and the body they were shown from (no
+    // lines for an empty body): taking the grid keeps the lines the user did not change as they
+    // stand in that body, so that what the page formats or computes for showing is never stored
+    // as a change.
+    std::vector<DocBodyLine> m_shownLines;
+    wxString m_strShownBody;
     wxString m_strSaveError;
     bool m_bSaveConflict;
     // The last value refused while taking the user's input, and whether it is told by the caller

@@ -71,7 +71,7 @@ void wxKobSQLFrame::DatabaseChanged() {
     m_pCedPanel->DatabaseChanged();
     FillFilterChoice(Config()->ReadLong("/Settings/DF_FAT", 0L));
     // Pages with changes keep them, and their save refuses to write them there.
-    if (!m_pKobPanel->m_bModified && m_pKobPanel->m_Data.NKOB != 0) m_pKobPanel->NewDocument();
+    m_pKobPanel->DatabaseChanged();
     if (!m_pFogPanel->m_bModified && m_pFogPanel->m_Data.NKOB != 0) m_pFogPanel->NewDocument();
     ShowPageContents(CurrentPageId());
 }

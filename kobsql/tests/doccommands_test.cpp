@@ -19,6 +19,7 @@
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -196,6 +197,15 @@ protected:
         docseed::MakeDoc(other->Handle(), 1, theirs);
         return other;
     }
+    // OtherDatabase with a type 3 "Preventivo" besides its "Fattura" and a payment term 4
+    // "60 giorni" of 60 days: types and terms the first database does not have.
+    static std::unique_ptr<kobtest::ScratchDatabase> OtherDatabaseWithOwnLists() {
+        auto other = OtherDatabase();
+        docseed::MakeType(other->Handle(), 3, 3, "Preventivo");
+        kobtest::Exec(other->Handle(),
+                      "insert into TipoPag (RIF,DICITURA,TERMINE) values (4,'60 giorni',60)");
+        return other;
+    }
     // "Ripristina connessione SQL" with the stored login leading to database other: connected
     // without a question, told with the usual message. m_pSQL is then a connection to it.
     void ReconnectTo(const kobtest::ScratchDatabase& other) {
@@ -216,6 +226,33 @@ protected:
                   L"La connessione al Database SQL é stata ripristinana con successo!");
         ASSERT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), other.Name());
         answers.Clear();
+    }
+
+    // The customer chosen for the editor's document, as the customer commands do it.
+    void TakeCustomer(long ncliente, const wxString& name) {
+        Editor()->m_Data.NCLIENTE = ncliente;
+        Editor()->m_Data.CLIENTE = name;
+        Editor()->UpdateData(true);
+        Editor()->m_bModified = true;
+    }
+    // The item text picked in one of the editor's choices, as the user does it.
+    void Choose(int id, const wxString& text) {
+        auto* choice = Find<wxChoice>(Editor(), id);
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(choice->SetStringSelection(text)) << text;
+        wxCommandEvent chosen(wxEVT_CHOICE, id);
+        chosen.SetEventObject(choice);
+        chosen.SetInt(choice->GetSelection());
+        choice->GetEventHandler()->ProcessEvent(chosen);
+    }
+    // The items of one of the editor's choices.
+    std::vector<wxString> Items(int id) {
+        std::vector<wxString> items;
+        if (auto* choice = Find<wxChoice>(Editor(), id)) {
+            for (unsigned int i = 0; i < choice->GetCount(); ++i)
+                items.push_back(choice->GetString(i));
+        }
+        return items;
     }
 
     std::unique_ptr<kobtest::ScratchDatabase> db;
@@ -513,6 +550,93 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
         ASSERT_EQ(answers.Seen().size(), 1u) << command;
         EXPECT_NE(answers.Seen()[0].message.Find(L"altro database"), wxNOT_FOUND) << command;
     }
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// A new invoice for customer 1290 begun on one database; "Ripristina connessione SQL" reaches
+// another, where 1290 is someone else and the types and payment terms are others: the editor
+// offers that database's types and terms, keeps what was typed for the user to copy, and the save
+// is refused, filing nothing there.
+TEST_F(DocCommands, ANewDocumentBegunOnTheOldDatabaseIsNeverSavedIntoTheNewOne) {
+    const auto other = OtherDatabaseWithOwnLists();
+    void* theirs = other->Handle();
+    m_pSQL = db->Connect();  // the reconnection closes it
+    ShowPage(PAGE_EDITOR);
+    Command(ID_NUOVO);
+    ASSERT_EQ(Editor()->m_Data.RIF, 1);
+    TakeCustomer(1290, "Hofer Haustechnik AG");
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Impianto di riscaldamento");
+
+    ReconnectTo(*other);
+    EXPECT_EQ(Items(ID_KOB_TIPO), (std::vector<wxString>{"Fattura", "Preventivo"}));
+    // Their "Fattura" has the number of ours, but is not the invoice's type.
+    EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetSelection(), wxNOT_FOUND);
+    const std::vector<wxString> terms = Items(ID_KOB_PAGAMENTO);
+    EXPECT_NE(std::find(terms.begin(), terms.end(), "60 giorni"), terms.end());
+    EXPECT_TRUE(Editor()->IsFromOtherDatabase());
+
+    answers.Clear();
+    Command(ID_SALVA);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const wxString& told = answers.Seen()[0].message;
+    EXPECT_TRUE(told.StartsWith("Impossibile salvare il documento!\n\n")) << told;
+    EXPECT_NE(told.Find(L"altro database"), wxNOT_FOUND) << told;
+    EXPECT_EQ(Count(theirs, "DOC_001"), 1);
+    EXPECT_EQ(Count(theirs, "DOC_003"), 0);
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 0);
+    EXPECT_EQ(Editor()->m_Data.NCLIENTE, 1290);
+    EXPECT_EQ(Find<CTextLabel>(Editor(), ID_KOB_CLIENTE)->GetLabel(), "Hofer Haustechnik AG");
+    EXPECT_EQ(Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->GetValue(), "Impianto di riscaldamento");
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = H();
+}
+
+// A new document that holds nothing read from the old database goes on in the new one: one with
+// only a typed subject keeps it, and one without changes starts afresh there; both take that
+// database's types and are saved into it.
+TEST_F(DocCommands, ANewDocumentHoldingNothingOfTheOldDatabaseIsSavedIntoTheNewOne) {
+    const auto other = OtherDatabaseWithOwnLists();
+    void* theirs = other->Handle();
+    const std::vector<wxString> theirTypes{"Fattura", "Preventivo"};
+    m_pSQL = db->Connect();  // the reconnections close it
+    ShowPage(PAGE_EDITOR);
+
+    // No default type: only the subject is typed before the reconnection.
+    kobtest::Config()->Write("/Settings/DF_DOC", 0L);
+    Command(ID_NUOVO);
+    ASSERT_EQ(Editor()->m_Data.RIF, 0);
+    Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->SetValue("Manutenzione annuale");
+    ReconnectTo(*other);
+    EXPECT_EQ(Items(ID_KOB_TIPO), theirTypes);
+    Choose(ID_KOB_TIPO, "Preventivo");
+    ASSERT_EQ(Editor()->m_Data.RIF, 3);
+    Choose(ID_KOB_PAGAMENTO, "60 giorni");
+    ASSERT_EQ(Editor()->m_Data.TERMINE, 60);
+    TakeCustomer(1290, "Foletti Chiara");
+    answers.Clear();
+    Command(ID_SALVA);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(Editor()->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(theirs, "select CLIENTE||'|'||CONCERNE from DOC_003"),
+              "Foletti Chiara|Manutenzione annuale");
+
+    // Back on the first database, a new document without changes; then on the other again,
+    // with its default type and payment term.
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    kobtest::Config()->Write("/Settings/DF_PAG", 4L);
+    ReconnectTo(*db);
+    EXPECT_EQ(Items(ID_KOB_TIPO), (std::vector<wxString>{"Fattura", "Nota"}));
+    ReconnectTo(*other);
+    EXPECT_EQ(Items(ID_KOB_TIPO), theirTypes);
+    EXPECT_EQ(Editor()->m_Data.RIF, 1);
+    EXPECT_EQ(Editor()->m_Data.TERMINE, 60);
+    TakeCustomer(1290, "Foletti Chiara");
+    answers.Clear();
+    Command(ID_SALVA);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(Count(theirs, "DOC_001 where NCLIENTE=1290"), 1);
     CSqlVox::Close(m_pSQL);
     m_pSQL = H();
 }

@@ -263,8 +263,10 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
         EXPECT_EQ(Stored("CONCERNE"), subject);
         EXPECT_FALSE(editor->m_bModified);
     }
-    // Neither refused value reached the row: no discount, the unit price as before.
-    EXPECT_EQ(Stored("SCONTO::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)"), "0.00|10.00");
+    // Neither refused value reached the row: no discount (the seeded row has none at all), the
+    // unit price as before.
+    EXPECT_EQ(Stored("coalesce(SCONTO,0)::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)"),
+              "0.00|10.00");
 }
 
 }  // namespace
