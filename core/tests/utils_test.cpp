@@ -288,6 +288,132 @@ TEST(StrLength, EveryCallConsumesTextEvenWithOddInput) {
     EXPECT_EQ(text, "");
 }
 
+// Characters of different widths, with a pair set closer ("AV"), as a proportional font has
+// them; a text is never narrower than its front parts.
+int Proportional(const wxString& s) {
+    int w = 0;
+    wxUniChar prev = 0;
+    for (wxUniChar c : s) {
+        int cw = 9;
+        if (wxString("il.,:;'|! ").Find(c) != wxNOT_FOUND) {
+            cw = 4;
+        } else if (wxString("mwMW").Find(c) != wxNOT_FOUND) {
+            cw = 15;
+        } else if (c >= 'A' && c <= 'Z') {
+            cw = 12;
+        }
+        if (prev == 'A' && c == 'V') cw -= 2;
+        w += cw;
+        prev = c;
+    }
+    return w;
+}
+
+// The lines of a text as the printouts make them: each paragraph (up to a "\n") cut with
+// StrLength until it is used up, an empty paragraph giving one empty line; each line followed by
+// "|".
+wxString WrapAsPrinted(const TextWidthFunc& measure, wxString rest, int width) {
+    wxString lines;
+    while (!rest.empty()) {
+        const int nl = rest.Find('\n');
+        wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
+        rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
+        do {
+            lines << StrLength(measure, &paragraph, width) << "|";
+        } while (!paragraph.empty());
+    }
+    return lines;
+}
+
+TEST(StrLength, LinesAndBreaksStayAsTheyHaveAlwaysBeen) {
+    // The lines as the wrapping has always made them (taken once from it): where a word or a
+    // broken word ends, runs and trailing blanks, a run of blanks before a word that then fits on
+    // the next line, empty lines and paragraphs, texts and words longer than a few lines.
+    struct Case {
+        const char* text;
+        int width;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"Vi preghiamo di saldare l'importo scoperto di CHF 1'250.40 entro dieci giorni. MWST "
+         "inclusa, AVS esclusa.",
+         300,
+         "Vi preghiamo di saldare l'importo|scoperto di CHF 1'250.40 entro dieci|giorni. MWST "
+         "inclusa, AVS esclusa.|"},
+        {"Donaudampfschifffahrtsgesellschaftskapitaenswitwe e Mammamiaimportantissimamente lunga",
+         200,
+         "Donaudampfschifffahrt|sgesellschaftskapitaens|witwe e|Mammamiaimportantissi|mamente "
+         "lunga|"},
+        {"AVVISO: WWW.BRENVIK.CH/MMMMMMMMMMMMMMMMMMMMMMM la pagina", 150,
+         "AVVISO:|WWW.BRENVIK.C|H/MMMMMMMM|MMMMMMMMMM|MMMMM la pagina|"},
+        {"Egregio signore,\n\nla fattura resta aperta.\nCordiali saluti\n", 250,
+         "Egregio signore,||la fattura resta aperta.|Cordiali saluti|"},
+        {"uno due tre   ", 100, "uno due tre|"},
+        {"uno due tre quattro cinque sei      ", 120, "uno due tre|quattro cinque|sei|"},
+        {"       sovrapprezzocontabile resto", 150, "sovrapprezzocont|abile resto|"},
+        {"   sovrapprezzo", 100, "sovrapprezz|o|"},
+        {"a  b   c    d     e      f       g", 60, "a  b   c|d     e|f       g|"},
+        {"iiiii lllll mmmmm wwwww", 60, "iiiii lllll|mmmm|m|wwww|w|"},
+        {"x", 5, "x|"},
+        {"                    breve", 100, "|breve|"},
+        {"Con la presente Vi ricordiamo che la fattura indicata sopra, emessa il mese scorso, non "
+         "risulta ancora pagata. Qualora il pagamento fosse gia stato effettuato, Vi preghiamo di "
+         "non tenere conto di questo avviso; in caso contrario Vi invitiamo a versare l'importo "
+         "scoperto entro il termine indicato.",
+         700,
+         "Con la presente Vi ricordiamo che la fattura indicata sopra, emessa il mese scorso, non|"
+         "risulta ancora pagata. Qualora il pagamento fosse gia stato effettuato, Vi preghiamo di|"
+         "non tenere conto di questo avviso; in caso contrario Vi invitiamo a versare l'importo|"
+         "scoperto entro il termine indicato.|"},
+        {"Riferimento: "
+         "2100000000031394714300090172100000000031394714300090172100000000031394714300090172100000"
+         "0000313947143000901721000000000313947143000901721000000000313947143000901"
+         "7 fine",
+         400,
+         "Riferimento:|21000000000313947143000901721000000000313947|"
+         "14300090172100000000031394714300090172100000|"
+         "00003139471430009017210000000003139471430009|"
+         "017210000000003139471430009017 fine|"},
+        {"", 100, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapAsPrinted(Proportional, wxString::FromUTF8(c.text), c.width), c.lines)
+            << c.text;
+}
+
+TEST(StrLength, EachCharacterIsMeasuredABoundedNumberOfTimes) {
+    // A letter's body in one paragraph and a word without blanks, short and ten times as long: a
+    // character is measured about as often as its line has words (lines of 110 to 130 characters
+    // here), however many lines come after it.
+    const wxString sentence =
+        U("Pagamento entro trenta giorni dalla data della fattura, senza sconto; per importi "
+          "superiori a CHF 10'000.00 è possibile concordare un piano di pagamento rateale. ");
+    for (const bool oneWord : {false, true}) {
+        for (const size_t length : {2400u, 24000u}) {
+            wxString text;
+            if (oneWord) {
+                text = wxString('x', length);
+            } else {
+                while (text.length() < length) text += sentence;
+                text.Truncate(length);
+            }
+            size_t measured = 0;
+            const TextWidthFunc counting = [&measured](const wxString& s) {
+                measured += s.length();
+                return Proportional(s);
+            };
+            size_t lines = 0;
+            while (!text.empty()) {
+                StrLength(counting, &text, 1000);
+                ++lines;
+            }
+            EXPECT_GT(lines, length / 150) << oneWord << " " << length;
+            EXPECT_LE(measured, 16 * length)
+                << (oneWord ? "one word of " : "a paragraph of ") << length << " characters";
+        }
+    }
+}
+
 // --- StrArrayFromStr -----------------------------------------------------------------------------
 
 TEST(StrArrayFromStr, SplitsAndAppends) {
