@@ -13,6 +13,50 @@ double CorrectMoney(double amount) {
     return money::AmountOfCents(money::FiveCentimes(cents));
 }
 
+namespace {
+
+// A text measured in front parts of doubling length before it is measured whole: the extent of a
+// text is never below that of its front parts, so a front part that already reaches the width
+// answers for the whole. This keeps a long remaining text (a letter's body in one paragraph, a
+// word thousands of characters long) from being measured whole for every line cut from it.
+constexpr size_t kFirstProbe = 128;
+
+// Whether text[start, end) is at least width wide; the first front part measured is probe
+// characters long.
+bool Reaches(const TextWidthFunc& textWidth, const wxString& text, size_t start, size_t end,
+             int width, size_t probe) {
+    for (size_t k = probe; k > 0 && start + k < end; k *= 2)
+        if (textWidth(text.substr(start, k)) >= width) return true;
+    return textWidth(text.substr(start, end - start)) >= width;
+}
+
+// How many characters of text from start a broken word keeps: the longest front part that is no
+// wider than width, at least one character. The front parts grow in doubling steps until one is
+// too wide, then the boundary is searched between the last two steps.
+size_t BreakLength(const TextWidthFunc& textWidth, const wxString& text, size_t start, int width) {
+    const size_t rest = text.length() - start;
+    const auto within = [&](size_t n) { return textWidth(text.substr(start, n)) <= width; };
+    size_t fits = 1, wide = rest + 1;  // within(fits) (or 1), !within(wide) (or beyond the text)
+    for (size_t n = 2; n <= rest; n *= 2) {
+        if (!within(n)) {
+            wide = n;
+            break;
+        }
+        fits = n;
+    }
+    while (wide - fits > 1) {
+        const size_t mid = fits + (wide - fits) / 2;
+        if (mid <= rest && within(mid)) {
+            fits = mid;
+        } else {
+            wide = mid;
+        }
+    }
+    return fits;
+}
+
+}  // namespace
+
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
     if (!text) return wxString();
     if (!textWidth) {
@@ -20,38 +64,40 @@ wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
         text->clear();
         return line.Trim(true);
     }
-    const size_t before = text->length();
-    // A text that fits is the line itself: one measure instead of one per word.
-    if (!text->empty() && textWidth(*text) < width) {
-        wxString line = *text;
+    const wxString& t = *text;
+    const size_t length = t.length();
+    // A short text that fits is the line itself: one measure instead of one per word. A long
+    // one is taken word by word below, which gives the same line.
+    if (length > 0 && length <= kFirstProbe && textWidth(t) < width) {
+        wxString line = t;
         text->clear();
         return line.Trim(true);
     }
-    wxString line;
-    wxString word = text->BeforeFirst(' ');
-    while (!word.empty() || !text->empty()) {
-        if (textWidth(line + word) >= width) break;
-        line += word;
-        line += ' ';
-        const size_t blank = text->find(' ');
-        if (blank == wxString::npos) {
-            text->clear();
-        } else {
-            text->erase(0, blank + 1);
-        }
-        word = text->BeforeFirst(' ');
+    // The words taken so far, each with the blank after it, are the first used characters of the
+    // text; the next word ends at the next blank. A run of blanks gives empty words, so the blanks
+    // are copied into the line.
+    size_t used = 0;
+    while (used < length) {
+        size_t wordEnd = t.find(' ', used);
+        if (wordEnd == wxString::npos) wordEnd = length;
+        if (Reaches(textWidth, t, 0, wordEnd, width, used + kFirstProbe)) break;
+        used = wordEnd < length ? wordEnd + 1 : length;
     }
+    wxString line = t.substr(0, used);
     line.Trim(true);
     // A first word that alone does not fit is broken by force: the line is its longest front part
     // that still ends within the width, so that nothing is printed past the column's edge (at
-    // least one character, so that the callers' loop ends). The second test keeps the loop finite
-    // even with a measure that is not monotonic.
-    if (line.empty() && !text->empty() && (textWidth(*text) >= width || text->length() == before)) {
-        size_t n = 1;
-        while (n < text->length() && textWidth(text->Left(n + 1)) <= width) ++n;
-        line = text->Left(n);
-        text->erase(0, n);
+    // least one character, so that the callers' loop ends). A line of blanks alone is dropped and
+    // the text after it broken only when it does not fit either. With a measure that is not
+    // monotonic the loop still ends: a call that used nothing breaks the text.
+    size_t cut = used;
+    if (line.empty() && used < length &&
+        (used == 0 || Reaches(textWidth, t, used, length, width, kFirstProbe))) {
+        const size_t n = BreakLength(textWidth, t, used, width);
+        line = t.substr(used, n);
+        cut = used + n;
     }
+    text->erase(0, cut);
     return line;
 }
 

@@ -272,13 +272,18 @@ ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, cons
         ") as v(NKOB,NUMERO,TERMINE) on v.NKOB=d.NKOB for key share of d returning NKOB";
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric) ||
         !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) || !data.IsValid()) {
-        result.failed.push_back(wxString::FromUTF8(sql));
+        result.failed = true;
         return result;
     }
     CSqlVox q(handle);
     const DbWrite written = WriteRows(q, sql);
     if (written == DbWrite::Failed) {
-        result.failed.push_back(wxString::FromUTF8(sql));
+        result.failed = true;
+        // The server's first line says why; the lines after it quote the statement, which for
+        // thousands of letters is tens of kilobytes of numbers.
+        const std::string& error = q.GetError();
+        result.reason = wxString::FromUTF8(error.substr(0, error.find('\n')));
+        result.reason.Trim();
         return result;
     }
     std::unordered_set<long> recorded;
@@ -288,4 +293,24 @@ ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, cons
     for (const ReminderRecord& r : records)
         if (recorded.insert(r.NKOB).second) result.gone.push_back(r.NKOB);
     return result;
+}
+
+wxString RemindersNotRecordedText(const ReminderRecordResult& result, const wxString& documento,
+                                  long riflink) {
+    if (result.failed) {
+        wxString text =
+            L"Impossibile registrare i richiami: nessun richiamo \u00e8 stato registrato.";
+        if (!result.reason.empty()) text << L"\n\n" << result.reason;
+        return text;
+    }
+    if (result.gone.empty()) return wxString();
+    std::vector<wxString> titles;
+    titles.reserve(result.gone.size());
+    for (long nkob : result.gone)
+        titles.push_back(documento + L" N\u00b0 " + DocumentNumberText(riflink, nkob));
+    wxString text =
+        result.gone.size() == 1
+            ? wxString(L"Richiamo non registrato per un documento:")
+            : wxString::Format(L"Richiamo non registrato per %zu documenti:", result.gone.size());
+    return text + L"\n" + FirstFewLines(titles) + L"\n\n" + kDocumentGone;
 }

@@ -133,15 +133,23 @@ struct ReminderRecord {
 
 // How recording reminders ended.
 struct ReminderRecordResult {
-    std::vector<wxString> failed;  // the statement that failed: nothing was recorded
-    std::vector<long> gone;        // documents no longer there: nothing was recorded for them
+    bool failed = false;     // the statement failed: nothing was recorded
+    wxString reason;         // why it failed, as the server said it (without the statement)
+    std::vector<long> gone;  // documents no longer there: nothing was recorded for them
 };
 
 // Records each reminder in `tabric` with the date `data`, all in one statement, each taken from
 // its document's row in `tabella` locked "for key share": a document deleted or archived by
 // another workstation, also while an archiving run is going on, gets no record and comes back in
 // gone. When the statement fails (also for a table name or a date that is not valid) nothing is
-// recorded and its text comes back in failed.
+// recorded, failed is set and reason holds the server's message.
 ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, const wxString& tabric,
                                      const std::vector<ReminderRecord>& records,
                                      const wxDateTime& data);
+
+// What the user is told when printed reminders were not recorded; empty when all were. A failed
+// statement: that nothing was recorded, and the server's reason. Documents gone meanwhile: how
+// many, and the first few by their printed title (documento " N° " and the number of the type
+// riflink), however many there are.
+wxString RemindersNotRecordedText(const ReminderRecordResult& result, const wxString& documento,
+                                  long riflink);

@@ -9,6 +9,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <atomic>
@@ -72,8 +74,11 @@ void DropCopy(const std::string& name) {
 
 }  // namespace
 
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+namespace {
+
+// Says why on stderr and ends the process with exit code 2, leaving nothing behind.
+[[noreturn]] void End(const char* kind, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", kind, what.c_str());
     std::fflush(stderr);
     // A failure while cleaning up must not come back here.
     static bool dying = false;
@@ -86,6 +91,39 @@ void DropCopy(const std::string& name) {
     }
     std::_Exit(2);
 }
+
+// Nobody answers a benchmark's dialogs: a dialog that would wait for a click (the error box of a
+// failed statement, a question) ends the scenario with its text instead. A program that opens a
+// dialog on purpose answers it with a hook of its own, registered later and so asked first.
+class FailOnModal : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        std::string text = dialog ? dialog->GetTitle().utf8_string() : std::string();
+        if (const auto* box = dynamic_cast<const wxMessageDialogBase*>(dialog)) {
+            text += ": " + box->GetMessage().utf8_string();
+            if (!box->GetExtendedMessage().empty())
+                text += " " + box->GetExtendedMessage().utf8_string();
+        }
+        // The server's own reason when the connection the program works on is gone.
+        if (m_pSQL && CSqlVox::IsLost(m_pSQL)) {
+            const PGconn* conn = CSqlVox::Native(m_pSQL);
+            const char* reason = conn ? PQerrorMessage(conn) : nullptr;
+            if (reason && *reason) text += std::string(" (") + reason + ")";
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        Fail("a dialog would wait for an answer: " + text);
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Made once and never destroyed: the hook outlives the widget library's own list of hooks.
+FailOnModal* const g_failOnModal = new FailOnModal;
+
+}  // namespace
+
+[[noreturn]] void Die(const std::string& what) { End("benchmark set-up failed", what); }
+
+[[noreturn]] void Fail(const std::string& what) { End("benchmark failed", what); }
 
 const std::string& SeededDatabase() {
     static const std::string name = [] {
@@ -132,12 +170,18 @@ void StartGui(const char* argv0) {
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         Die("the widget library did not start (is there a display?)");
     g_guiStarted = true;
+    g_failOnModal->Register();
     const wxString path = wxString::FromUTF8(TempFolder()) + "/config";
     delete wxConfigBase::Set(new wxFileConfig("Brenvik", "", path, "", wxCONFIG_USE_LOCAL_FILE));
 }
 
+int CancelDialogs::Enter(wxDialog* dialog) {
+    return dynamic_cast<wxMessageDialogBase*>(dialog) ? wxID_NONE : wxID_CANCEL;
+}
+
 void StopGui() {
     if (!g_guiStarted) return;
+    g_failOnModal->Unregister();
     wxTheApp->ProcessIdle();
     delete wxConfigBase::Set(nullptr);
     wxTheApp->OnExit();

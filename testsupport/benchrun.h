@@ -16,6 +16,8 @@
 // database (CopiedDatabase). Files go only into the program's own temporary folder.
 #pragma once
 
+#include <wx/modalhook.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -33,14 +35,30 @@ const std::string& SeededDatabase();
 // the program's temporary folder is removed first (exit handlers and destructors do not run).
 [[noreturn]] void Die(const std::string& what);
 
+// Ends the process with exit code 2 after a failure in a scenario's work, with the reason on
+// stderr, leaving nothing behind as Die does.
+[[noreturn]] void Fail(const std::string& what);
+
 // Connects to a database of the bench server; the process ends with exit code 2 when it cannot.
 void* Connect(const std::string& database);
 
 // Starts the widget library on the display of the run and installs a private configuration in
 // the program's temporary folder (which is also HOME from then on, so nothing is written into
 // the user's home folder); the process ends with exit code 2 when either fails. Also
-// checks KOB_BENCH_DB first, so a program run without it stops before opening anything.
+// checks KOB_BENCH_DB first, so a program run without it stops before opening anything. From
+// then on no dialog waits for an answer: one that a hook of the program's own does not answer
+// (the error box of a failed statement, a question) ends the process through Fail, with the
+// dialog's text and, when the program's connection (m_pSQL) is gone, the server's reason.
 void StartGui(const char* argv0);
+// Answers every dialog at once with "Annulla", after its preparation has run, for a program that
+// opens a dialog for the work it measures (registered while it works). A message box is left to
+// the hook of StartGui, so that an error still ends the scenario.
+class CancelDialogs : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
+
 // Removes the configuration and the temporary folder and stops the widget library.
 void StopGui();
 

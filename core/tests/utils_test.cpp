@@ -288,6 +288,132 @@ TEST(StrLength, EveryCallConsumesTextEvenWithOddInput) {
     EXPECT_EQ(text, "");
 }
 
+// Characters of different widths, with a pair set closer ("AV"), as a proportional font has
+// them; a text is never narrower than its front parts.
+int Proportional(const wxString& s) {
+    int w = 0;
+    wxUniChar prev = 0;
+    for (wxUniChar c : s) {
+        int cw = 9;
+        if (wxString("il.,:;'|! ").Find(c) != wxNOT_FOUND) {
+            cw = 4;
+        } else if (wxString("mwMW").Find(c) != wxNOT_FOUND) {
+            cw = 15;
+        } else if (c >= 'A' && c <= 'Z') {
+            cw = 12;
+        }
+        if (prev == 'A' && c == 'V') cw -= 2;
+        w += cw;
+        prev = c;
+    }
+    return w;
+}
+
+// The lines of a text as the printouts make them: each paragraph (up to a "\n") cut with
+// StrLength until it is used up, an empty paragraph giving one empty line; each line followed by
+// "|".
+wxString WrapAsPrinted(const TextWidthFunc& measure, wxString rest, int width) {
+    wxString lines;
+    while (!rest.empty()) {
+        const int nl = rest.Find('\n');
+        wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
+        rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
+        do {
+            lines << StrLength(measure, &paragraph, width) << "|";
+        } while (!paragraph.empty());
+    }
+    return lines;
+}
+
+TEST(StrLength, LinesAndBreaksStayAsTheyHaveAlwaysBeen) {
+    // The lines as the wrapping has always made them (taken once from it): where a word or a
+    // broken word ends, runs and trailing blanks, a run of blanks before a word that then fits on
+    // the next line, empty lines and paragraphs, texts and words longer than a few lines.
+    struct Case {
+        const char* text;
+        int width;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"Vi preghiamo di saldare l'importo scoperto di CHF 1'250.40 entro dieci giorni. MWST "
+         "inclusa, AVS esclusa.",
+         300,
+         "Vi preghiamo di saldare l'importo|scoperto di CHF 1'250.40 entro dieci|giorni. MWST "
+         "inclusa, AVS esclusa.|"},
+        {"Donaudampfschifffahrtsgesellschaftskapitaenswitwe e Mammamiaimportantissimamente lunga",
+         200,
+         "Donaudampfschifffahrt|sgesellschaftskapitaens|witwe e|Mammamiaimportantissi|mamente "
+         "lunga|"},
+        {"AVVISO: WWW.BRENVIK.CH/MMMMMMMMMMMMMMMMMMMMMMM la pagina", 150,
+         "AVVISO:|WWW.BRENVIK.C|H/MMMMMMMM|MMMMMMMMMM|MMMMM la pagina|"},
+        {"Egregio signore,\n\nla fattura resta aperta.\nCordiali saluti\n", 250,
+         "Egregio signore,||la fattura resta aperta.|Cordiali saluti|"},
+        {"uno due tre   ", 100, "uno due tre|"},
+        {"uno due tre quattro cinque sei      ", 120, "uno due tre|quattro cinque|sei|"},
+        {"       sovrapprezzocontabile resto", 150, "sovrapprezzocont|abile resto|"},
+        {"   sovrapprezzo", 100, "sovrapprezz|o|"},
+        {"a  b   c    d     e      f       g", 60, "a  b   c|d     e|f       g|"},
+        {"iiiii lllll mmmmm wwwww", 60, "iiiii lllll|mmmm|m|wwww|w|"},
+        {"x", 5, "x|"},
+        {"                    breve", 100, "|breve|"},
+        {"Con la presente Vi ricordiamo che la fattura indicata sopra, emessa il mese scorso, non "
+         "risulta ancora pagata. Qualora il pagamento fosse gia stato effettuato, Vi preghiamo di "
+         "non tenere conto di questo avviso; in caso contrario Vi invitiamo a versare l'importo "
+         "scoperto entro il termine indicato.",
+         700,
+         "Con la presente Vi ricordiamo che la fattura indicata sopra, emessa il mese scorso, non|"
+         "risulta ancora pagata. Qualora il pagamento fosse gia stato effettuato, Vi preghiamo di|"
+         "non tenere conto di questo avviso; in caso contrario Vi invitiamo a versare l'importo|"
+         "scoperto entro il termine indicato.|"},
+        {"Riferimento: "
+         "2100000000031394714300090172100000000031394714300090172100000000031394714300090172100000"
+         "0000313947143000901721000000000313947143000901721000000000313947143000901"
+         "7 fine",
+         400,
+         "Riferimento:|21000000000313947143000901721000000000313947|"
+         "14300090172100000000031394714300090172100000|"
+         "00003139471430009017210000000003139471430009|"
+         "017210000000003139471430009017 fine|"},
+        {"", 100, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapAsPrinted(Proportional, wxString::FromUTF8(c.text), c.width), c.lines)
+            << c.text;
+}
+
+TEST(StrLength, EachCharacterIsMeasuredABoundedNumberOfTimes) {
+    // A letter's body in one paragraph and a word without blanks, short and ten times as long: a
+    // character is measured about as often as its line has words (lines of 110 to 130 characters
+    // here), however many lines come after it.
+    const wxString sentence =
+        U("Pagamento entro trenta giorni dalla data della fattura, senza sconto; per importi "
+          "superiori a CHF 10'000.00 è possibile concordare un piano di pagamento rateale. ");
+    for (const bool oneWord : {false, true}) {
+        for (const size_t length : {2400u, 24000u}) {
+            wxString text;
+            if (oneWord) {
+                text = wxString('x', length);
+            } else {
+                while (text.length() < length) text += sentence;
+                text.Truncate(length);
+            }
+            size_t measured = 0;
+            const TextWidthFunc counting = [&measured](const wxString& s) {
+                measured += s.length();
+                return Proportional(s);
+            };
+            size_t lines = 0;
+            while (!text.empty()) {
+                StrLength(counting, &text, 1000);
+                ++lines;
+            }
+            EXPECT_GT(lines, length / 150) << oneWord << " " << length;
+            EXPECT_LE(measured, 16 * length)
+                << (oneWord ? "one word of " : "a paragraph of ") << length << " characters";
+        }
+    }
+}
+
 // --- StrArrayFromStr -----------------------------------------------------------------------------
 
 TEST(StrArrayFromStr, SplitsAndAppends) {
@@ -424,6 +550,31 @@ TEST(ExportFieldText, TabsAndLineBreaksBecomeBlanks) {
     EXPECT_EQ(ExportFieldText("a\tb\r\nc"), "a b  c");
     EXPECT_EQ(ExportFieldText("Z\xc3\xbcrich 8000"), "Z\xc3\xbcrich 8000");
     EXPECT_EQ(ExportFieldText(""), "");
+}
+
+TEST(FirstFewLines, NamesTheFirstFewAndCountsTheRest) {
+    const auto numbered = [](size_t count) {
+        std::vector<wxString> lines;
+        for (size_t i = 1; i <= count; ++i) lines.push_back(wxString::Format("riga %zu", i));
+        return lines;
+    };
+    struct Case {
+        size_t lines, shown;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0, 10, L""},
+        {1, 10, L"riga 1"},
+        {3, 3, L"riga 1\nriga 2\nriga 3"},
+        {4, 3, L"riga 1\nriga 2\nriga 3\n\u2026 e altri 1"},
+        {2000, 2, L"riga 1\nriga 2\n\u2026 e altri 1998"},
+        {5, 0, L"\u2026 e altri 5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstFewLines(numbered(c.lines), c.shown), wxString(c.text))
+            << c.lines << " lines, " << c.shown << " shown";
+    // However long the list, the text stays as many lines high as asked for, plus one.
+    EXPECT_EQ(FirstFewLines(numbered(100000)).Freq('\n'), 10);
 }
 
 // --- XMLString

@@ -4,7 +4,6 @@
 // testsupport/benchrun.h). Run by the bench command (scripts/bench.sh).
 #include <wx/checkbox.h>
 #include <wx/config.h>
-#include <wx/modalhook.h>
 
 #include <cstdio>
 #include <string>
@@ -17,13 +16,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-// Answers every dialog at once with "Annulla", after its preparation has run.
-class CancelAll : public wxModalDialogHook {
-protected:
-    int Enter(wxDialog*) override { return wxID_CANCEL; }
-    void Exit(wxDialog*) override {}
-};
 
 // The dialog's list of every document of the largest type, or of one customer's documents.
 int ListDocuments(const char* argv0, bool oneCustomer) {
@@ -55,7 +47,7 @@ int ListDocuments(const char* argv0, bool oneCustomer) {
         "TOTALE from " +
         table;
 
-    CancelAll hook;
+    kobbench::CancelDialogs hook;
     hook.Register();
     {
         CDlgApri dlg(nullptr);

@@ -19,7 +19,6 @@
 #include <wx/datectrl.h>
 #include <wx/frame.h>
 #include <wx/listbook.h>
-#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 
 #include <algorithm>
@@ -56,13 +55,6 @@ constexpr int kCntGrid = 6009;
 const char* const kScenarios[] = {"documents", "accounts", "open", "tour"};
 constexpr int kPairs = 3;
 
-// Answers every dialog at once with "Annulla", after its preparation has run.
-class CancelAll : public wxModalDialogHook {
-protected:
-    int Enter(wxDialog*) override { return wxID_CANCEL; }
-    void Exit(wxDialog*) override {}
-};
-
 void Tick(wxWindow* page, int id, bool on) {
     if (auto* box = dynamic_cast<wxCheckBox*>(page->FindWindow(id))) box->SetValue(on);
 }
@@ -90,7 +82,7 @@ std::pair<double, std::string> Program(const std::string& scenario, const Setup&
                                        const std::string& statements) {
     wxConfigBase::Get()->Write("/Settings/DF_DOC", s.largest.rif);
     wxConfigBase::Get()->Write("/Settings/DF_CNT", s.account.first);
-    CancelAll hook;
+    kobbench::CancelDialogs hook;
     hook.Register();
     std::pair<double, std::string> result;
     if (scenario != "tour") {

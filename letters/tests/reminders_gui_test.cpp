@@ -274,11 +274,41 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
               "0");
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1].message,
-              L"Fattura N\u00b0 01.000003: richiamo non registrato.\n"
-              L"Fattura N\u00b0 01.000002: richiamo non registrato.\n" +
+              L"Richiamo non registrato per 2 documenti:\n"
+              L"Fattura N\u00b0 01.000003\nFattura N\u00b0 01.000002\n\n" +
                   wxString(kDocumentGone));
     EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
     CSqlVox::Close(other);
+}
+
+// Printed letters whose record the server refuses (a check another workstation put on the
+// reminders table): nothing is recorded, and the user reads the server's reason, not the
+// statement.
+TEST_F(RemindersPage, AFailedRecordShowsTheServersReasonAndThatNothingWasRecorded) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    void* other = kobtest::Db().Connect();
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog*) {
+        kobtest::Exec(other, "alter table RIC_003 add constraint no_letter_2 check (NKOB<>2)");
+        return wxID_YES;
+    });
+    answers.PushResult(wxID_OK);
+    RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    Run(printout, {1, 2});
+    kobtest::Exec(other, "alter table RIC_003 drop constraint no_letter_2");
+    CSqlVox::Close(other);
+    EXPECT_EQ(Count("true"), 0);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    const wxString& message = answers.Seen()[1].message;
+    EXPECT_TRUE(message.StartsWith(
+        L"Impossibile registrare i richiami: nessun richiamo \u00e8 stato registrato.\n\n"))
+        << message;
+    EXPECT_NE(message.Find("no_letter_2"), wxNOT_FOUND) << message;
+    EXPECT_EQ(message.Lower().Find("insert into"), wxNOT_FOUND) << message;
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
 }
 
 // A reminder letter printed through the toolkit's GTK printing (the job exported to PDF): the

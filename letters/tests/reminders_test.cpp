@@ -12,6 +12,7 @@
 #include "archivehold.h"
 #include "dbconfig.h"
 #include "docseed.h"
+#include "docstore.h"
 #include "schemaprompt.h"
 #include "testdb.h"
 
@@ -100,7 +101,7 @@ TEST_F(Reminders, BadTableNamesAreRefused) {
          {std::pair<const char*, const char*>{"DOC_003", "RIC_3x"}, {"RIC_003", "RIC_003"}}) {
         const ReminderRecordResult r =
             RecordReminders(H(), tabella, tabric, {{1, 1, 10}}, wxDateTime::Today());
-        EXPECT_EQ(r.failed.size(), 1u) << tabella;
+        EXPECT_TRUE(r.failed) << tabella;
     }
 }
 
@@ -110,7 +111,7 @@ TEST_F(Reminders, RecordedReminderMovesTheDocumentToTheNextLevel) {
     const wxDateTime date = wxDateTime::Today() - wxDateSpan::Days(12);
     const ReminderRecordResult recorded =
         RecordReminders(H(), "DOC_003", "RIC_003", {{1, 1, 10}, {2, 1, 20}}, date);
-    EXPECT_TRUE(recorded.failed.empty());
+    EXPECT_FALSE(recorded.failed);
     EXPECT_TRUE(recorded.gone.empty());
     EXPECT_EQ(kobtest::Scalar(H(), "select count(*) from RIC_003 where DATA='" + DaysAgo(12) + "'"),
               "2");
@@ -141,7 +142,7 @@ TEST_F(Reminders, PrintedRemindersAreRecordedOnlyForDocumentsThatAreThere) {
                                    date);
         });
     ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
-    EXPECT_TRUE(recorded.failed.empty());
+    EXPECT_FALSE(recorded.failed);
     EXPECT_EQ(recorded.gone, (std::vector<long>{2, 3}));
     EXPECT_EQ(kobtest::Scalar(H(), "select string_agg(NKOB||':'||NUMERO, ',') from RIC_003"),
               "1:1");
@@ -154,6 +155,61 @@ TEST_F(Reminders, PrintedRemindersAreRecordedOnlyForDocumentsThatAreThere) {
         "1");
     CSqlVox::Close(watcher);
     CSqlVox::Close(other);
+}
+
+// Thousands of letters printed: when their documents are deleted meanwhile by another
+// workstation, or when the statement fails, the user is told in a few lines, with the count or
+// the server's reason, never with one line per letter or the statement's text.
+TEST_F(Reminders, ThousandsOfLettersNotRecordedAreToldInAFewLines) {
+    constexpr long kLetters = 2458;
+    kobtest::Exec(H(),
+                  "insert into DOC_003 (NKOB,NCLIENTE,CLIENTE,DATA,PRINTER,TOTALE,INFO,CONCERNE,"
+                  "CONTENUTO,PAGMOD,PAGRIF,PAGCNT,PAGATO,TERMINE,STATO,CALCOLA,IVAINCL,VALUTA) "
+                  "select n,1,'Rossi SA','" +
+                      DaysAgo(40) +
+                      "',false,150,'','','',0,'','',false,10,0,true,false,0 "
+                      "from generate_series(1," +
+                      std::to_string(kLetters) + ") n");
+    std::vector<ReminderRecord> letters;
+    for (long nkob = 1; nkob <= kLetters; ++nkob) letters.push_back({nkob, 1, 10});
+    void* other = kobtest::Db().Connect();
+
+    // A check the second workstation puts on the reminders table rejects one of the letters: the
+    // statement fails as a whole.
+    kobtest::Exec(other, "alter table RIC_003 add constraint no_letter_7 check (NKOB<>7)");
+    const ReminderRecordResult refused =
+        RecordReminders(H(), "DOC_003", "RIC_003", letters, wxDateTime::Today());
+    kobtest::Exec(other, "alter table RIC_003 drop constraint no_letter_7");
+    EXPECT_TRUE(refused.failed);
+    EXPECT_TRUE(refused.gone.empty());
+    EXPECT_NE(refused.reason.Find("no_letter_7"), wxNOT_FOUND) << refused.reason;
+    const wxString failedText = RemindersNotRecordedText(refused, L"Fattura", 1);
+    EXPECT_EQ(failedText,
+              L"Impossibile registrare i richiami: nessun richiamo \u00e8 stato registrato.\n\n" +
+                  refused.reason);
+    EXPECT_EQ(failedText.Find("insert into"), wxNOT_FOUND);
+    EXPECT_LT(failedText.length(), 400u) << failedText;
+    EXPECT_EQ(kobtest::Scalar(H(), "select count(*) from RIC_003"), "0");
+
+    // Every document but the first deleted after the letters were made.
+    kobtest::Exec(other, "delete from DOC_003 where NKOB>1");
+    const ReminderRecordResult recorded =
+        RecordReminders(H(), "DOC_003", "RIC_003", letters, wxDateTime::Today());
+    EXPECT_FALSE(recorded.failed);
+    ASSERT_EQ(recorded.gone.size(), static_cast<size_t>(kLetters - 1));
+    EXPECT_EQ(kobtest::Scalar(H(), "select string_agg(NKOB::text, ',') from RIC_003"), "1");
+    const wxString goneText = RemindersNotRecordedText(recorded, L"Fattura", 1);
+    EXPECT_TRUE(
+        goneText.StartsWith(L"Richiamo non registrato per 2457 documenti:\n"
+                            L"Fattura N\u00b0 01.000002\nFattura N\u00b0 01.000003\n"))
+        << goneText;
+    EXPECT_NE(goneText.Find(L"Fattura N\u00b0 01.00000B\n\u2026 e altri 2447\n\n"), wxNOT_FOUND)
+        << goneText;
+    EXPECT_TRUE(goneText.EndsWith(kDocumentGone));
+    EXPECT_LE(goneText.Freq('\n'), 14) << goneText;
+    CSqlVox::Close(other);
+
+    EXPECT_EQ(RemindersNotRecordedText(ReminderRecordResult(), L"Fattura", 1), L"");
 }
 
 TEST_F(Reminders, TextsRoundTripAndListByLevel) {

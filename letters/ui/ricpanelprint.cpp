@@ -180,15 +180,9 @@ void RicPanelPrint::OnEndPrinting() {
         return;
     const ReminderRecordResult recorded =
         RecordReminders(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, records, m_dtRichiamo);
-    for (const wxString& statement : recorded.failed)
-        wxMessageBox(statement, L"Brenvik", wxOK | wxCENTRE);
-    // The letters went out, but their documents were deleted or archived meanwhile: one box
-    // names them all, however many there are.
-    if (!recorded.gone.empty()) {
-        wxString text;
-        for (long nkob : recorded.gone)
-            text << m_pPanel->DOCUMENTO << L" N° " << DocumentNumberText(m_pPanel->RIFLINK, nkob)
-                 << L": richiamo non registrato.\n";
-        KobError(text + kDocumentGone);
-    }
+    // The letters went out, but the statement failed or their documents were deleted or archived
+    // meanwhile: one box says so, a few lines high however many letters there were.
+    const wxString notRecorded =
+        RemindersNotRecordedText(recorded, m_pPanel->DOCUMENTO, m_pPanel->RIFLINK);
+    if (!notRecorded.empty()) KobError(notRecorded);
 }

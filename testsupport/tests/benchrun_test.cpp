@@ -2,7 +2,8 @@
 // temporary folder nor a copy of the filled database, also when the failure is the copy itself.
 // A floor made of the program's own statements holds every one of them, in their order, and
 // sends them again with the same effect. A program's scenarios run one after the other, each in a
-// process of its own, and a scenario's peak is the program's before its floor ran.
+// process of its own, and a scenario's peak is the program's before its floor ran. A scenario that
+// would wait for an answer to an error box ends instead, with the reason, and so does the run.
 #include "benchrun.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbox.h"
 #include "sqlvox.h"
 #include "tempfolder.h"
 #include "testdb.h"
@@ -188,6 +190,21 @@ TEST(BenchScenarios, EachRunsInAProcessOfItsOwnWithThePeakTakenBeforeTheFloor) {
     EXPECT_GT(floor.floorMs, 0);
     EXPECT_LT(floor.peakMb, 64);
     EXPECT_GE(after.peakMb, 128);
+}
+
+TEST(BenchScenarios, AnErrorBoxEndsTheScenarioWithItsReasonInsteadOfWaitingForAClick) {
+    // The helper's connection is ended by the server and the failed-statement error is shown.
+    // Waited for a bounded time: a benchmark that waits for a click would never end.
+    const kobtest::RunResult r = kobtest::RunProgram({HelperPath("benchlost_helper")},
+                                                     {"KOB_BENCH_DB=" + kobtest::Db().Name()}, 60);
+    ASSERT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut) << "the benchmark waited for an answer";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(KOB_DB_ERROR.utf8_string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("terminating connection due to administrator command"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("scenario lost failed (exit code 2)"), std::string::npos) << r.err;
 }
 
 }  // namespace
