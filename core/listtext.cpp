@@ -2,6 +2,7 @@
 
 #include <wx/file.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,20 @@ wxString TextOfTotal(const money::Total& total) {
 
 wxString TextOfTotalOrEmpty(const money::Total& total) {
     return total == money::Total() ? wxString() : TextOfTotal(total);
+}
+
+wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown) {
+    wxString text;
+    const size_t named = std::min(shown, lines.size());
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) text += wxS("\n");
+        text += lines[i];
+    }
+    if (lines.size() > named) {
+        if (!text.empty()) text += wxS("\n");
+        text += wxString::Format(L"\u2026 e altri %zu", lines.size() - named);
+    }
+    return text;
 }
 
 std::string ExportFieldText(std::string value) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "money.h"
 
@@ -62,6 +63,11 @@ extern const wchar_t* const kTotalTooLarge;
 wxString TextOfTotal(const money::Total& total);
 // TextOfTotal as a list cell shows it: empty for zero.
 wxString TextOfTotalOrEmpty(const money::Total& total);
+
+// A long list named in a message: the first shown lines, one a line, then "… e altri N" for the N
+// lines left out, so that a message about thousands of items stays a few lines high. Empty for
+// no lines. The caller states how many there are in the message's first line.
+wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown = 10);
 
 // A field of a tab-separated export line: tabs and line breaks of the value, which would break the
 // record apart, become blanks.

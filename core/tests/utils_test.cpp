@@ -426,6 +426,31 @@ TEST(ExportFieldText, TabsAndLineBreaksBecomeBlanks) {
     EXPECT_EQ(ExportFieldText(""), "");
 }
 
+TEST(FirstFewLines, NamesTheFirstFewAndCountsTheRest) {
+    const auto numbered = [](size_t count) {
+        std::vector<wxString> lines;
+        for (size_t i = 1; i <= count; ++i) lines.push_back(wxString::Format("riga %zu", i));
+        return lines;
+    };
+    struct Case {
+        size_t lines, shown;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0, 10, L""},
+        {1, 10, L"riga 1"},
+        {3, 3, L"riga 1\nriga 2\nriga 3"},
+        {4, 3, L"riga 1\nriga 2\nriga 3\n\u2026 e altri 1"},
+        {2000, 2, L"riga 1\nriga 2\n\u2026 e altri 1998"},
+        {5, 0, L"\u2026 e altri 5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstFewLines(numbered(c.lines), c.shown), wxString(c.text))
+            << c.lines << " lines, " << c.shown << " shown";
+    // However long the list, the text stays as many lines high as asked for, plus one.
+    EXPECT_EQ(FirstFewLines(numbered(100000)).Freq('\n'), 10);
+}
+
 // --- XMLString
 // ------------------------------------------------------------------------------------
 
