@@ -298,12 +298,12 @@ bool CSqlVox::Query(const std::string& sql, const std::vector<std::string>& para
 bool CSqlVox::Run(const std::string& sql, const std::vector<std::string>* params) {
     PGconn* conn = Start();
     if (!conn) return false;
-    if (g_watcher) g_watcher(params ? WithParams(sql, *params) : sql);
     CSqlWaiting* waiting = SqlWaitingAccess::Of(m_handle);
     if (waiting && waiting->Cancelled()) {
         SetError("statement not sent: the work was cancelled", "57014");
         return false;
     }
+    if (g_watcher) g_watcher(params ? WithParams(sql, *params) : sql);
     if (waiting) {
         m_result.reset(SqlWaitingAccess::Run(waiting, conn, sql, params));
     } else if (params) {
