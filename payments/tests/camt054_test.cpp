@@ -1708,10 +1708,11 @@ TEST(CamtSummary, SumsAreExactAndTooLargeBeyondTheBound) {
         debit.amount = 5;
         std::vector<CamtLine> lines(c.lines, credit);
         lines.push_back(debit);
-        EXPECT_EQ(CamtSummaryText(SummarizeCamt(lines)),
+        EXPECT_EQ(CamtSummaryText(SummarizeCamt(lines)).utf8_string(),
                   wxString::Format("Numero transazioni [%zu] da elaborare [%zu] Accredito in "
                                    "Franchi [%s] Addebito in Franchi [0.05]",
-                                   c.lines + 1, c.lines + 1, c.credit))
+                                   c.lines + 1, c.lines + 1, c.credit)
+                      .utf8_string())
             << c.lines;
     }
 }
