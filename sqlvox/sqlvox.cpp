@@ -129,6 +129,14 @@ std::string WithParams(const std::string& sql, const std::vector<std::string>& p
     return text;
 }
 
+// The texts of the parameters as libpq takes them (none for null).
+std::vector<const char*> ParamValues(const std::vector<std::string>* params) {
+    std::vector<const char*> values;
+    if (params)
+        for (const std::string& p : *params) values.push_back(p.c_str());
+    return values;
+}
+
 void AskCancel(PGconn* conn) {
     if (PGcancel* pc = PQgetCancel(conn)) {
         char err[256];
@@ -158,9 +166,7 @@ struct SqlWaitingAccess {
         using Clock = std::chrono::steady_clock;
         constexpr auto kFirst = std::chrono::milliseconds(50);
         constexpr auto kEvery = std::chrono::milliseconds(50);
-        std::vector<const char*> values;
-        if (params)
-            for (const std::string& p : *params) values.push_back(p.c_str());
+        const std::vector<const char*> values = ParamValues(params);
         const int sent = params
                              ? PQsendQueryParams(conn, sql.c_str(), static_cast<int>(values.size()),
                                                  nullptr, values.data(), nullptr, nullptr, 0)
@@ -307,8 +313,7 @@ bool CSqlVox::Run(const std::string& sql, const std::vector<std::string>* params
     if (waiting) {
         m_result.reset(SqlWaitingAccess::Run(waiting, conn, sql, params));
     } else if (params) {
-        std::vector<const char*> values;
-        for (const std::string& p : *params) values.push_back(p.c_str());
+        const std::vector<const char*> values = ParamValues(params);
         m_result.reset(PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
                                     values.data(), nullptr, nullptr, 0));
     } else {

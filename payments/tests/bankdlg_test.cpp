@@ -674,20 +674,26 @@ TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {
     EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=5"), "3949.75|true");
 }
 
+// Document 7 of the invoices, of total totale, and a notification at path of count payments of
+// 1.00 to it; returns path.
+std::string PaymentsOfOneFranc(const std::string& path, int count, double totale) {
+    Doc d;
+    d.nkob = 7;
+    d.pagmod = 3;
+    d.pagcnt = "CH160077401231234567";
+    d.totale = totale;
+    Insert(d);
+    std::ofstream(path, std::ios::binary)
+        << KeyCredits(7, std::vector<std::string>(size_t(count), "1.00"));
+    return path;
+}
+
 // A file of 2,000 payments that another workstation books meanwhile: "Elabora" books none of them,
 // and says so in a message that names the first few and counts them all; the lines stay in the
 // grid, each with its reason.
 TEST_F(BankDialogs, ManyLinesBookedMeanwhileAreCountedAndStayInTheGrid) {
     constexpr int kLines = 2000;
-    Doc d;
-    d.nkob = 7;
-    d.pagmod = 3;
-    d.pagcnt = "CH160077401231234567";
-    d.totale = 100000.0;
-    Insert(d);
-    const std::string file = m_dir + "/many.xml";
-    std::ofstream(file, std::ios::binary)
-        << KeyCredits(7, std::vector<std::string>(kLines, "1.00"));
+    const std::string file = PaymentsOfOneFranc(m_dir + "/many.xml", kLines, 100000.0);
 
     CDlgReadCamt dlg(nullptr);
     OVGrid* grid = dlg.Grid();
@@ -729,15 +735,7 @@ TEST_F(BankDialogs, ManyLinesBookedMeanwhileAreCountedAndStayInTheGrid) {
 // and says that nothing was recorded for those lines, which stay in the grid.
 TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
     constexpr int kLines = 30;
-    Doc d;
-    d.nkob = 7;
-    d.pagmod = 3;
-    d.pagcnt = "CH160077401231234567";
-    d.totale = 1000.0;
-    Insert(d);
-    const std::string file = m_dir + "/lost.xml";
-    std::ofstream(file, std::ios::binary)
-        << KeyCredits(7, std::vector<std::string>(kLines, "1.00"));
+    const std::string file = PaymentsOfOneFranc(m_dir + "/lost.xml", kLines, 1000.0);
 
     // The dialog works on a connection of its own, which a second one ends at the first insert.
     void* own = kobtest::Db().Connect();
