@@ -18,6 +18,7 @@
 #include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -183,6 +184,29 @@ CamtFile Refuse(CamtFile::Status status, const wchar_t* message) {
 // Runs a select; false when it or its result fails.
 bool Select(CSqlVox& q, const std::string& sql) { return q.Query(sql) && q.StoreResult(); }
 bool Select(CSqlVox& q, const wxString& sql) { return Select(q, Utf8(sql)); }
+// The same with parameters $1, $2, ...: the long lists of a file (references, accounts, document
+// numbers) go in as array parameters, so that the statement text stays short however many
+// lines the file holds.
+bool Select(CSqlVox& q, const wxString& sql, const std::vector<std::string>& params) {
+    return q.Query(Utf8(sql), params) && q.StoreResult();
+}
+bool Select(CSqlVox& q, const std::string& sql, const std::vector<std::string>& params) {
+    return q.Query(sql, params) && q.StoreResult();
+}
+
+// An array parameter of numbers ("{1,2}" with each element quoted).
+template <typename Numbers>
+std::string NumberArray(const Numbers& numbers) {
+    std::vector<std::string> texts;
+    texts.reserve(numbers.size());
+    for (long n : numbers) texts.push_back(std::to_string(n));
+    return CSqlVox::ArrayParam(texts);
+}
+// An array parameter of texts.
+template <typename Texts>
+std::string TextArray(const Texts& values) {
+    return CSqlVox::ArrayParam(std::vector<std::string>(values.begin(), values.end()));
+}
 
 using money::Cents;
 
@@ -289,20 +313,15 @@ public:
     // many equal lines a file holds. A registration without date, amount, direction or bank
     // reference is the payment of no file. False when the statement fails (q tells why).
     bool Read(CSqlVox& q, const std::string& tabcnt, const std::vector<long>& nkobs) {
-        std::string list;
-        for (long n : nkobs) {
-            if (!list.empty()) list += ',';
-            list += std::to_string(n);
-        }
         // to_char writes a year before Christ with the digits of one after it; no file has those.
         // The dates are written once per payment, after grouping.
         const std::string sql =
             "select NKOB,to_char(DATA,'YYYY-MM-DD'),C,TMOV,IDTRANSAZIONE,N from (select NKOB,DATA,"
             "round(IMPORTO*100) as C,TMOV,IDTRANSAZIONE,count(*) as N from " +
-            tabcnt + " where NKOB = any(array[" + list +
-            "]::bigint[]) and DATA >= date '0001-01-01' and IMPORTO is not null and TMOV is not "
-            "null and IDTRANSAZIONE is not null group by 1,2,3,4,5) as P";
-        if (!Select(q, sql)) return false;
+            tabcnt +
+            " where NKOB = any($1::bigint[]) and DATA >= date '0001-01-01' and IMPORTO is not null "
+            "and TMOV is not null and IDTRANSAZIONE is not null group by 1,2,3,4,5) as P";
+        if (!Select(q, sql, {NumberArray(nkobs)})) return false;
         while (q.FetchRow()) {
             m_texts.push_back(wxString::FromUTF8(q.GetRow(1)));
             const PaymentText date = ViewOf(m_texts.back());
@@ -486,13 +505,11 @@ public:
             const long riflink = types.GetRowLong(3);
             const auto w = wanted.find(riflink);
             if (w == wanted.end()) continue;
-            wxString nkobs;
-            for (long n : w->second)
-                nkobs << (nkobs.empty() ? wxS("") : wxS(",")) << wxString::Format(wxS("%ld"), n);
-            if (!Select(docs, wxS("select NKOB,coalesce(TOTALE,0)-coalesce(ACCONTO,0),VALUTA,"
-                                  "PAGATO from ") +
-                                  tabella + wxS(" where NKOB = any(array[") + nkobs +
-                                  wxS("]::bigint[])")))
+            if (!Select(docs,
+                        wxS("select NKOB,coalesce(TOTALE,0)-coalesce(ACCONTO,0),VALUTA,PAGATO "
+                            "from ") +
+                            tabella + wxS(" where NKOB = any($1::bigint[])"),
+                        {NumberArray(w->second)}))
                 continue;
             m_tables.push_back(Utf8(tabcnt));
             while (docs.FetchRow()) {
@@ -569,6 +586,11 @@ CamtState Fail(CamtLine* line, const wxString& note, const CSqlVox* q = nullptr)
     line->state = CamtState::Failed;
     line->note = note;
     line->dbError = q ? wxString::FromUTF8(q->GetError().c_str()) : wxString();
+    return line->state;
+}
+CamtState Fail(CamtLine* line, const wxString& note, const CSqlTransaction& transaction) {
+    Fail(line, note);
+    line->dbError = wxString::FromUTF8(transaction.GetError().c_str());
     return line->state;
 }
 
@@ -1469,6 +1491,9 @@ public:
         if (!Select(types, wxS("select RIFLINK,TABELLA,TABCNT,RIF from Documenti where "
                                "ARCHIVIO=0 and TMOV=false order by RIF")))
             return;
+        const std::string accountList = TextArray(accounts);
+        const std::string creditorList = TextArray(creditors);
+        const std::string digitList = TextArray(digits);
         CSqlVox docs(handle);
         while (types.FetchRow()) {
             Type type;
@@ -1480,33 +1505,33 @@ public:
             if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
                 !CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt))
                 continue;
+            // Each list is one array parameter: $1 the accounts, then the lists the type needs.
+            std::vector<std::string> params{accountList};
             wxString pick;
-            auto anyOf = [](const wxString& column, const auto& values, auto literal) {
-                wxString list;
-                for (const auto& v : values)
-                    list << (list.empty() ? wxS("") : wxS(",")) << literal(v);
-                return column + wxS(" = any(array[") + list + wxS("])");
+            auto anyOf = [&params](const wxString& column, std::string list, const wchar_t* type) {
+                params.push_back(std::move(list));
+                return column + wxString::Format(wxS(" = any($%zu::%s[])"), params.size(), type);
             };
-            auto text = [](const std::string& v) { return Literal(wxString::FromUTF8(v.c_str())); };
-            auto number = [](long v) { return wxString::Format(wxS("%ld"), v); };
             const auto own = keys.find(type.riflink);
             if (own != keys.end())
-                pick << wxS("(PAGMOD=3 and ") << anyOf(wxS("NKOB"), own->second, number)
-                     << wxS(")");
+                pick << wxS("(PAGMOD=3 and ")
+                     << anyOf(wxS("NKOB"), NumberArray(own->second), L"bigint") << wxS(")");
             if (!creditors.empty())
                 pick << (pick.empty() ? wxS("") : wxS(" or "))
                      << wxS("(PAGMOD=3 and CHAR_LENGTH(PAGRIF) > 1 and ")
-                     << anyOf(wxS("PAGRIF"), creditors, text) << wxS(")");
+                     << anyOf(wxS("PAGRIF"), creditorList, L"text") << wxS(")");
             if (!digits.empty())
                 pick << (pick.empty() ? wxS("") : wxS(" or "))
                      << wxS("((PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and ")
-                     << anyOf(wxS("ltrim(PAGRIF,'0')"), digits, text) << wxS(")");
+                     << anyOf(wxS("ltrim(PAGRIF,'0')"), digitList, L"text") << wxS(")");
             if (pick.empty()) continue;
-            if (!Select(docs, wxS("select NKOB,PAGMOD,PAGCNT,PAGRIF,ltrim(PAGRIF,'0'),"
-                                  "CHAR_LENGTH(PAGRIF) > 1,coalesce(TOTALE,0)-coalesce(ACCONTO,0),"
-                                  "VALUTA,PAGATO from ") +
-                                  tabella + wxS(" where ") + anyOf(wxS("PAGCNT"), accounts, text) +
-                                  wxS(" and (") + pick + wxS(") order by NKOB")))
+            if (!Select(docs,
+                        wxS("select NKOB,PAGMOD,PAGCNT,PAGRIF,ltrim(PAGRIF,'0'),"
+                            "CHAR_LENGTH(PAGRIF) > 1,coalesce(TOTALE,0)-coalesce(ACCONTO,0),"
+                            "VALUTA,PAGATO from ") +
+                            tabella + wxS(" where PAGCNT = any($1::text[]) and (") + pick +
+                            wxS(") order by NKOB"),
+                        params))
                 continue;
             while (docs.FetchRow()) {
                 Doc doc;
@@ -1601,6 +1626,12 @@ bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines, const CamtProgre
     // Whether a registration exists already is asked once per registrations table for all lines.
     Steps steps(progress, 2 * lines->size());
     if (!steps.Tell()) return false;
+    // The statements that find the documents of a large file take seconds: while they run the
+    // progress is told on, so that its dialog shows and its "Annulla" cancels the statement on the
+    // server.
+    std::unique_ptr<CSqlWaiting> waiting;
+    if (progress)
+        waiting = std::make_unique<CSqlWaiting>(handle, [&steps] { return steps.Tell(); });
     CreditIndex credits(handle, *lines);
     DebitIndex debits(handle, *lines);
     if (!steps.Tell()) return false;
@@ -1628,8 +1659,8 @@ CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {
     for (const CamtLine& line : lines) {
         if (line.amount > 0) ++s.toProcess;
         const wxString currency = CamtCurrencyCode(line.currency);
-        long long* credit = nullptr;
-        long long* debit = nullptr;
+        money::Total* credit = nullptr;
+        money::Total* debit = nullptr;
         if (currency.empty()) {
             credit = &s.creditChf;
             debit = &s.debitChf;
@@ -1649,10 +1680,12 @@ wxString CamtSummaryText(const CamtSummary& s) {
     if (s.lines < 1) return wxString();
     wxString text =
         wxString::Format(wxS("Numero transazioni [%d] da elaborare [%d] "), s.lines, s.toProcess);
-    if (s.creditEur > 0) text << wxS("Accredito in Euro [") << TextOfCents(s.creditEur) << "] ";
-    if (s.debitEur > 0) text << wxS("Addebito in Euro [") << TextOfCents(s.debitEur) << "] ";
-    if (s.creditChf > 0) text << wxS("Accredito in Franchi [") << TextOfCents(s.creditChf) << "] ";
-    if (s.debitChf > 0) text << wxS("Addebito in Franchi [") << TextOfCents(s.debitChf) << "]";
+    const auto above0 = [](const money::Total& sum) { return sum.Cents() > 0; };
+    if (above0(s.creditEur)) text << wxS("Accredito in Euro [") << TextOfTotal(s.creditEur) << "] ";
+    if (above0(s.debitEur)) text << wxS("Addebito in Euro [") << TextOfTotal(s.debitEur) << "] ";
+    if (above0(s.creditChf))
+        text << wxS("Accredito in Franchi [") << TextOfTotal(s.creditChf) << "] ";
+    if (above0(s.debitChf)) text << wxS("Addebito in Franchi [") << TextOfTotal(s.debitChf) << "]";
     return text;
 }
 
@@ -1753,7 +1786,7 @@ CamtState BookOne(BookingPass& pass, CamtLine* line, const wxString& ownVatNumbe
     if (!IbanOk(line->account)) return Fail(line, notOwn);
 
     CSqlTransaction transaction(handle);
-    if (!transaction.Begin()) return Fail(line, kMsgDb);
+    if (!transaction.Begin()) return Fail(line, kMsgDb, transaction);
     CSqlVox q(handle);
 
     if (!Select(q, wxS("select RIF from Conti where IBAN=") + Literal(line->account) +
@@ -1864,7 +1897,7 @@ CamtState BookOne(BookingPass& pass, CamtLine* line, const wxString& ownVatNumbe
         !q.FetchRow())
         return Fail(line, kMsgDb, &q);
     const std::string left = q.GetRow(0);
-    if (!transaction.Commit()) return Fail(line, kMsgDb);
+    if (!transaction.Commit()) return Fail(line, kMsgDb, transaction);
     pass.Record(*line, left);
 
     line->state = CamtState::Booked;

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "money.h"
 #include "utils.h"
 
 // A text of a line, one pointer wide: the lines of one entry share the texts of their entry and
@@ -212,16 +213,16 @@ bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines,
 // or of kind Other counts in no sum.
 struct CamtSummary {
     int lines = 0;
-    int toProcess = 0;  // lines with an amount above 0
-    long long creditEur = 0;
-    long long debitEur = 0;
-    long long creditChf = 0;
-    long long debitChf = 0;
+    int toProcess = 0;       // lines with an amount above 0
+    money::Total creditEur;  // exact however many lines a file holds
+    money::Total debitEur;
+    money::Total creditChf;
+    money::Total debitChf;
 };
 CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines);
 // "Numero transazioni [%d] da elaborare [%d] " followed by each sum above 0: "Accredito in Euro
 // [%.2lf] ", "Addebito in Euro [%.2lf] ", "Accredito in Franchi [%.2lf] ", "Addebito in Franchi
-// [%.2lf]". Empty when there is no line.
+// [%.2lf]"; a sum beyond the bound of amounts reads "Troppo grande". Empty when there is no line.
 wxString CamtSummaryText(const CamtSummary& summary);
 
 // --- Booking --------------------------------------------------------------------------------

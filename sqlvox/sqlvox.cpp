@@ -1,8 +1,10 @@
 #include "sqlvox.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,16 +94,119 @@ std::string ReadDatabaseId(PGconn* conn) {
            (name ? name : "") + " " + db[0];
 }
 
-bool Exec(void* handle, const char* sql) {
+bool Exec(void* handle, const char* sql, std::string* error) {
     Connection* c = AsConnection(handle);
-    if (!c || !c->conn) return false;
+    if (!c || !c->conn) {
+        *error = "no connection";
+        return false;
+    }
     if (g_watcher) g_watcher(sql);
     sqlvox_detail::ResultPtr res(PQexec(c->conn.get(), sql));
-    std::string text, state;
-    return CheckResult(c->conn.get(), res.get(), text, state);
+    std::string state;
+    return CheckResult(c->conn.get(), res.get(), *error, state);
 }
 
+// What the watcher of statements is handed for a statement with parameters: the statement with
+// each $n written as the literal of its parameter, so that it can be sent again as it is.
+std::string WithParams(const std::string& sql, const std::vector<std::string>& params) {
+    std::string text;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        size_t end = i + 1;
+        while (sql[i] == '$' && end < sql.size() && sql[end] >= '0' && sql[end] <= '9') ++end;
+        const size_t n = end > i + 1 ? std::strtoul(sql.c_str() + i + 1, nullptr, 10) : 0;
+        if (n < 1 || n > params.size()) {
+            text += sql[i];
+            continue;
+        }
+        text += "E'";
+        for (char c : params[n - 1]) {
+            if (c == '\\' || c == '\'') text += c;
+            text += c;
+        }
+        text += '\'';
+        i = end - 1;
+    }
+    return text;
+}
+
+// The texts of the parameters as libpq takes them (none for null).
+std::vector<const char*> ParamValues(const std::vector<std::string>* params) {
+    std::vector<const char*> values;
+    if (params)
+        for (const std::string& p : *params) values.push_back(p.c_str());
+    return values;
+}
+
+void AskCancel(PGconn* conn) {
+    if (PGcancel* pc = PQgetCancel(conn)) {
+        char err[256];
+        PQcancel(pc, err, sizeof err);
+        PQfreeCancel(pc);
+    }
+}
+
+thread_local CSqlWaiting* g_waiting = nullptr;
+
 }  // namespace
+
+// Sends the statements of the query objects of a thread that waits with a CSqlWaiting.
+struct SqlWaitingAccess {
+    // The innermost waiting of this thread for handle, or null.
+    static CSqlWaiting* Of(void* handle) {
+        for (CSqlWaiting* w = g_waiting; w; w = w->m_outer)
+            if (w->m_handle == handle) return w;
+        return nullptr;
+    }
+
+    // Sends the statement and waits for its answer in short steps, asking w whether it is still
+    // wanted, and the server to cancel it when not. The result as PQexec would give it: the last
+    // one, or the first failure. Null when nothing could be sent.
+    static PGresult* Run(CSqlWaiting* w, PGconn* conn, const std::string& sql,
+                         const std::vector<std::string>* params) {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kFirst = std::chrono::milliseconds(50);
+        constexpr auto kEvery = std::chrono::milliseconds(50);
+        const std::vector<const char*> values = ParamValues(params);
+        const int sent = params
+                             ? PQsendQueryParams(conn, sql.c_str(), static_cast<int>(values.size()),
+                                                 nullptr, values.data(), nullptr, nullptr, 0)
+                             : PQsendQuery(conn, sql.c_str());
+        if (!sent) return nullptr;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point asked = start;
+        PGresult* kept = nullptr;
+        for (;;) {
+            while (PQisBusy(conn)) {
+                pollfd ready{PQsocket(conn), POLLIN, 0};
+                poll(&ready, 1, 20);
+                if (!PQconsumeInput(conn)) break;  // the connection is lost: PQgetResult says so
+                const Clock::time_point now = Clock::now();
+                if (w->m_cancelled || now - start < kFirst || now - asked < kEvery) continue;
+                asked = now;
+                if (!w->m_stillWanted()) {
+                    w->m_cancelled = true;
+                    AskCancel(conn);
+                }
+            }
+            PGresult* r = PQgetResult(conn);
+            if (!r) break;
+            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                PQclear(r);
+            } else {
+                PQclear(kept);
+                kept = r;
+            }
+        }
+        return kept;
+    }
+};
+
+CSqlWaiting::CSqlWaiting(void* handle, std::function<bool()> stillWanted)
+    : m_handle(handle), m_stillWanted(std::move(stillWanted)), m_outer(g_waiting) {
+    g_waiting = this;
+}
+
+CSqlWaiting::~CSqlWaiting() { g_waiting = m_outer; }
 
 void* CSqlVox::Connect(const char* host, const char* user, const char* password,
                        const char* database, unsigned int port) {
@@ -190,13 +295,47 @@ pg_conn* CSqlVox::Start() {
     return conn;
 }
 
-bool CSqlVox::Query(const std::string& sql) {
+bool CSqlVox::Query(const std::string& sql) { return Run(sql, nullptr); }
+
+bool CSqlVox::Query(const std::string& sql, const std::vector<std::string>& params) {
+    return Run(sql, &params);
+}
+
+bool CSqlVox::Run(const std::string& sql, const std::vector<std::string>* params) {
     PGconn* conn = Start();
     if (!conn) return false;
-    if (g_watcher) g_watcher(sql);
-    m_result.reset(PQexec(conn, sql.c_str()));
+    CSqlWaiting* waiting = SqlWaitingAccess::Of(m_handle);
+    if (waiting && waiting->Cancelled()) {
+        SetError("statement not sent: the work was cancelled", "57014");
+        return false;
+    }
+    if (g_watcher) g_watcher(params ? WithParams(sql, *params) : sql);
+    if (waiting) {
+        m_result.reset(SqlWaitingAccess::Run(waiting, conn, sql, params));
+    } else if (params) {
+        const std::vector<const char*> values = ParamValues(params);
+        m_result.reset(PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                    values.data(), nullptr, nullptr, 0));
+    } else {
+        m_result.reset(PQexec(conn, sql.c_str()));
+    }
     m_ok = CheckResult(conn, m_result.get(), m_error, m_sqlState);
     return m_ok;
+}
+
+std::string CSqlVox::ArrayParam(const std::vector<std::string>& values) {
+    std::string text = "{";
+    for (const std::string& v : values) {
+        if (text.size() > 1) text += ',';
+        text += '"';
+        for (char c : v) {
+            if (c == '"' || c == '\\') text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    text += '}';
+    return text;
 }
 
 bool CSqlVox::QueryEachRow(const std::string& sql, const std::function<bool()>& row) {
@@ -357,7 +496,7 @@ CSqlTransaction::~CSqlTransaction() { Rollback(); }
 
 bool CSqlTransaction::Begin() {
     if (m_active) return true;
-    m_active = Exec(m_handle, "BEGIN");
+    m_active = Exec(m_handle, "BEGIN", &m_error);
     return m_active;
 }
 
@@ -367,16 +506,21 @@ bool CSqlTransaction::Commit() {
     PGconn* conn = CSqlVox::Native(m_handle);
     if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS) {
         Rollback();
+        if (!conn || PQstatus(conn) == CONNECTION_BAD)
+            m_error = conn ? PQerrorMessage(conn) : "no connection";
+        else
+            m_error = "the transaction failed and was rolled back";
         return false;
     }
     m_active = false;
-    return Exec(m_handle, "COMMIT");
+    return Exec(m_handle, "COMMIT", &m_error);
 }
 
 void CSqlTransaction::Rollback() {
     if (!m_active) return;
     m_active = false;
-    Exec(m_handle, "ROLLBACK");
+    std::string error;
+    Exec(m_handle, "ROLLBACK", &error);
 }
 
 bool RunInTransaction(void* handle, const std::function<bool()>& body) {

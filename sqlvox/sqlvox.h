@@ -58,8 +58,8 @@ public:
 
     // Calls watcher with the text of every statement that a query object or a transaction
     // sends, on any handle, before it is sent; an empty function stops it. The benchmarks use it
-    // to send the program's own statements again, raw. Set it while no other thread sends
-    // statements.
+    // to send the program's own statements again, raw: a statement with parameters is handed
+    // with its parameters written in as literals. Set it while no other thread sends statements.
     static void WatchStatements(std::function<void(const std::string&)> watcher);
 
     explicit CSqlVox(void* handle);
@@ -70,6 +70,13 @@ public:
     // Runs one statement (UTF-8). True when the server reports success. The previous result of
     // this object is released first.
     bool Query(const std::string& sql);
+    // Runs one statement whose placeholders $1, $2, ... stand for the texts of params (UTF-8),
+    // which travel apart from the statement and are never read as SQL: a long list of values goes
+    // in as one array parameter (ArrayParam, "$1::text[]") and the statement stays short.
+    bool Query(const std::string& sql, const std::vector<std::string>& params);
+    // The text of an array parameter of these values ('{"a","b"}'): every element quoted, so any
+    // text stands for itself.
+    static std::string ArrayParam(const std::vector<std::string>& values);
     // Runs one select and hands its rows over one at a time as they arrive, so that the client
     // never holds more than one row: during each call of row, that row is the current one
     // (GetRow, GetRowLength and the others read it); row returns false to stop early. True when
@@ -116,6 +123,8 @@ public:
 
 private:
     void SetError(const std::string& text, const std::string& state);
+    // Query with params, or without (null).
+    bool Run(const std::string& sql, const std::vector<std::string>* params);
     // Forgets the stored result; the connection, or null (with the error set) when there is none.
     pg_conn* Start();
 
@@ -126,6 +135,30 @@ private:
     std::vector<unsigned char> m_data;
     std::string m_error;
     std::string m_sqlState;
+};
+
+// Long statements under a progress dialog. While an object of this class lives, every statement
+// that this thread sends on handle is waited for in short steps, and once it has run for a moment
+// stillWanted is called every few hundredths of a second until the answer comes, so that the
+// dialog stays alive and its "Annulla" is seen. When stillWanted returns false the server is asked
+// to cancel the statement (PQcancel): it fails with the server's reason, and the statements sent
+// after it while the object lives fail at once without being sent. The connection stays usable.
+class CSqlWaiting {
+public:
+    CSqlWaiting(void* handle, std::function<bool()> stillWanted);
+    ~CSqlWaiting();
+    CSqlWaiting(const CSqlWaiting&) = delete;
+    CSqlWaiting& operator=(const CSqlWaiting&) = delete;
+
+    // Whether stillWanted returned false.
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    friend struct SqlWaitingAccess;
+    void* m_handle;
+    std::function<bool()> m_stillWanted;
+    bool m_cancelled = false;
+    CSqlWaiting* m_outer;  // the object this one hides while it lives
 };
 
 // Rolls a transaction back unless Commit() was called. Begin() failing leaves the guard inactive
@@ -142,10 +175,13 @@ public:
     bool Commit();
     void Rollback();
     bool Active() const { return m_active; }
+    // Why Begin or Commit failed (the server's or the client library's text).
+    const std::string& GetError() const { return m_error; }
 
 private:
     void* m_handle;
     bool m_active = false;
+    std::string m_error;
 };
 
 // Runs body as part of the transaction open on handle's connection, which the caller then commits

@@ -674,4 +674,112 @@ TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {
     EXPECT_EQ(Scalar("select ACCONTO||'|'||PAGATO from DOC_001 where NKOB=5"), "3949.75|true");
 }
 
+// Document 7 of the invoices, of total totale, and a notification at path of count payments of
+// 1.00 to it; returns path.
+std::string PaymentsOfOneFranc(const std::string& path, int count, double totale) {
+    Doc d;
+    d.nkob = 7;
+    d.pagmod = 3;
+    d.pagcnt = "CH160077401231234567";
+    d.totale = totale;
+    Insert(d);
+    std::ofstream(path, std::ios::binary)
+        << KeyCredits(7, std::vector<std::string>(size_t(count), "1.00"));
+    return path;
+}
+
+// A file of 2,000 payments that another workstation books meanwhile: "Elabora" books none of them,
+// and says so in a message that names the first few and counts them all; the lines stay in the
+// grid, each with its reason.
+TEST_F(BankDialogs, ManyLinesBookedMeanwhileAreCountedAndStayInTheGrid) {
+    constexpr int kLines = 2000;
+    const std::string file = PaymentsOfOneFranc(m_dir + "/many.xml", kLines, 100000.0);
+
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    RunInside(answers, dlg, [&] {
+        ASSERT_TRUE(dlg.ReadFile(wxString::FromUTF8(file)));
+        ASSERT_EQ(grid->GetLine(), kLines);
+        void* other = kobtest::Db().Connect();
+        ASSERT_TRUE(kobtest::Exec(
+            other,
+            "insert into CNT_001 (RIFCNT,NKOB,DATA,OPERAZIONE,IVA,IMPORTO,TMOV,IDTRANSAZIONE) "
+            "select 2,7,'2024-03-05','altra postazione',0,1.00,false,'RATA-7-'||g from "
+            "generate_series(1," +
+                std::to_string(kLines) + ") as g"));
+        CSqlVox::Close(other);
+
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 5100);
+        ASSERT_FALSE(answers.Seen().empty());
+        const wxString message = answers.Seen().back().message;
+        EXPECT_TRUE(message.StartsWith(L"Le transazioni seguenti non sono state registrate:"))
+            << message;
+        EXPECT_LE(message.Freq('\n'), 15) << message;
+        EXPECT_TRUE(message.Contains("01.000007 (1.00): Movimento già registrato.")) << message;
+        EXPECT_TRUE(message.Contains(L"\u2026 e altri 1990")) << message;
+        EXPECT_TRUE(message.Contains(L"Transazioni non registrate: 2000.")) << message;
+        ASSERT_EQ(grid->GetLine(), kLines);
+        ASSERT_EQ(dlg.Lines().size(), size_t(kLines));
+        size_t noted = 0;
+        for (const CamtLine& l : dlg.Lines())
+            noted += l.state == CamtState::BookedBefore && l.note == L"Movimento già registrato.";
+        EXPECT_EQ(noted, size_t(kLines));
+    });
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), std::to_string(kLines));
+    EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=7"), "0");
+}
+
+// The connection is lost in the middle of a booking: the message gives the server's reason once
+// and says that nothing was recorded for those lines, which stay in the grid.
+TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
+    constexpr int kLines = 30;
+    const std::string file = PaymentsOfOneFranc(m_dir + "/lost.xml", kLines, 1000.0);
+
+    // The dialog works on a connection of its own, which a second one ends at the first insert.
+    void* own = kobtest::Db().Connect();
+    void* killer = kobtest::Db().Connect();
+    const std::string pid = kobtest::Scalar(own, "select pg_backend_pid()");
+    m_pSQL = own;
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    RunInside(answers, dlg, [&] {
+        ASSERT_TRUE(dlg.ReadFile(wxString::FromUTF8(file)));
+        ASSERT_EQ(grid->GetLine(), kLines);
+        bool ended = false;
+        CSqlVox::WatchStatements([&](const std::string& sql) {
+            if (ended || sql.rfind("insert into CNT_001", 0) != 0) return;
+            ended = true;
+            kobtest::Scalar(killer, "select pg_terminate_backend(" + pid + ", 10000)");
+        });
+        answers.PushResult(wxID_OK);
+        Press(&dlg, 5100);
+        CSqlVox::WatchStatements({});
+        ASSERT_TRUE(ended);
+        ASSERT_FALSE(answers.Seen().empty());
+        const wxString message = answers.Seen().back().message;
+        ASSERT_EQ(dlg.Lines().size(), size_t(kLines));
+        ASSERT_EQ(grid->GetLine(), kLines);
+        for (const CamtLine& l : dlg.Lines()) {
+            EXPECT_EQ(l.state, CamtState::Failed);
+            EXPECT_FALSE(l.dbError.empty());
+        }
+        EXPECT_LE(message.Freq('\n'), 20) << message;
+        EXPECT_TRUE(message.Contains(L"Transazioni non registrate: 30.")) << message;
+        EXPECT_TRUE(message.Contains(L"Risposta del database:")) << message;
+        // The reason the first failed statement got, once.
+        const wxString reason = dlg.Lines()[0].dbError->BeforeFirst('\n').Trim();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(message.Contains(L"Risposta del database:\n" + reason)) << message;
+        EXPECT_TRUE(message.Contains(L"Per queste transazioni non è stato registrato nulla."))
+            << message;
+    });
+    m_pSQL = bankfix::h();
+    CSqlVox::Close(killer);
+    CSqlVox::Close(own);
+    EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+}
+
 }  // namespace

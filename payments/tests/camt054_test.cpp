@@ -13,12 +13,14 @@
 #include <unistd.h>
 #include <wx/xml/xml.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1630,6 +1632,88 @@ TEST_F(CamtDb, ReadingAndMatchingTellTheirProgressAndStopWhenAsked) {
         if (stopAt == 0) {
             EXPECT_EQ(statements, 0u);
         }
+    }
+}
+
+// A statement of the matching that waits on another workstation's lock keeps the progress told
+// while it waits (so that its dialog shows), and when the progress asks to stop, the server
+// cancels the statement: the matching stops while the lock is still held, the connection is free
+// again, and no line is bookable.
+TEST_F(CamtDb, AStatementWaitingOnALockTellsItsProgressAndIsCancelledOnTheServer) {
+    Insert(KeyDocument(9, 100));
+    std::vector<CamtLine> lines = Lines(Credits(9, {"10.00", "20.00"}));
+    ASSERT_EQ(lines.size(), 2u);
+    void* holder = kobtest::Db().Connect();
+    void* watcher = kobtest::Db().Connect();
+    ASSERT_TRUE(kobtest::Exec(holder, "begin; lock table DOC_001 in access exclusive mode"));
+    // Should the statement never be stopped, the lock goes after a while and the test ends.
+    std::atomic<bool> done{false}, released{false};
+    std::thread safety([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        released = true;
+        kobtest::Exec(holder, "commit");
+    });
+
+    size_t statements = 0;
+    std::vector<size_t> sentAtCall;
+    bool waiting = false;
+    CSqlVox::WatchStatements([&statements](const std::string&) { ++statements; });
+    auto progress = [&](size_t, size_t) {
+        sentAtCall.push_back(statements);
+        if (!waiting)
+            waiting = kobtest::Scalar(watcher,
+                                      "select count(*) from pg_locks where not granted and "
+                                      "relation='doc_001'::regclass") != "0";
+        return !waiting;
+    };
+    const bool matched = MatchCamtLines(h(), &lines, progress);
+    const bool lockHeld = !released;
+    CSqlVox::WatchStatements({});
+
+    EXPECT_FALSE(matched);
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(lockHeld);  // stopped while the statement waited, not once the lock went
+    ASSERT_FALSE(sentAtCall.empty());
+    EXPECT_EQ(sentAtCall.front(), 0u);  // told before the first statement was sent
+    EXPECT_EQ(kobtest::Scalar(watcher, "select count(*) from pg_locks where not granted"), "0");
+    EXPECT_EQ(Scalar("select 1"), "1");
+    for (const CamtLine& l : lines) EXPECT_NE(l.state, CamtState::Bookable);
+
+    done = true;
+    safety.join();
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(holder);
+}
+
+// The sums of the summary are exact however many lines a file holds; a sum beyond the bound of
+// amounts reads "Troppo grande", never a wrapped number, nor is it left out.
+TEST(CamtSummary, SumsAreExactAndTooLargeBeyondTheBound) {
+    struct Case {
+        size_t lines;
+        long long cents;
+        const char* credit;
+    };
+    const Case cases[] = {
+        {1, money::kMaxCents, "9999999999999.99"},  {2, money::kMaxCents / 2, "9999999999999.98"},
+        {9000, money::kMaxCents, "Troppo grande"},  {10000, money::kMaxCents, "Troppo grande"},
+        {20000, money::kMaxCents, "Troppo grande"},
+    };
+    for (const Case& c : cases) {
+        CamtLine credit;
+        credit.amount = c.cents;
+        credit.currency = "CHF";
+        CamtLine debit = credit;
+        debit.kind = CamtKind::Debit;
+        debit.amount = 5;
+        std::vector<CamtLine> lines(c.lines, credit);
+        lines.push_back(debit);
+        EXPECT_EQ(CamtSummaryText(SummarizeCamt(lines)).utf8_string(),
+                  wxString::Format("Numero transazioni [%zu] da elaborare [%zu] Accredito in "
+                                   "Franchi [%s] Addebito in Franchi [0.05]",
+                                   c.lines + 1, c.lines + 1, c.credit)
+                      .utf8_string())
+            << c.lines;
     }
 }
 

@@ -4,10 +4,12 @@
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/hashmap.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "dlgparts.h"
 #include "listtext.h"
@@ -37,6 +39,12 @@ enum {
 
 const wchar_t* const kMsgNoLines = L"Nessuna registrazione da elaborare!";
 const wchar_t* const kMsgFailed = L"Le transazioni seguenti non sono state registrate:";
+const wchar_t* const kMsgCount = L"Transazioni non registrate: %zu. Restano nell'elenco.";
+const wchar_t* const kMsgServer = L"Risposta del database:";
+const wchar_t* const kMsgUndone = L"Per queste transazioni non è stato registrato nulla.";
+// How many lines and reasons of the server a message names at most.
+constexpr size_t kNamedLines = 10;
+constexpr size_t kNamedReasons = 3;
 const wchar_t* const kMsgBooking = L"Registrazione dei movimenti in corso...";
 const wchar_t* const kMsgReading = L"Lettura del file in corso...";
 
@@ -57,6 +65,47 @@ const Column kColumns[] = {
 };
 
 wxString WidthKey(int column) { return wxString::Format("/PVRReadXML/Column_%d", column); }
+
+// A reason the server gave, on one line: its own line breaks and indents become single blanks.
+wxString OneLine(const wxString& text) {
+    wxString line;
+    bool blank = false;
+    for (wxUniChar c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = !line.empty();
+            continue;
+        }
+        if (blank) line += ' ';
+        blank = false;
+        line += c;
+    }
+    return line;
+}
+
+// What the user is told of the lines a booking left (failed, or found booked meanwhile): how many,
+// the first few of them with their reason, and the server's reasons (each once) for the
+// statements that failed, which were undone. However many lines there are, the message stays a
+// few lines high; the lines themselves stay in the grid.
+wxString NotBookedText(const std::vector<CamtLine>& lines) {
+    std::vector<wxString> named, reasons;
+    std::unordered_set<wxString, wxStringHash> seen;
+    for (const CamtLine& l : lines) {
+        if (l.state != CamtState::Failed && l.state != CamtState::BookedBefore) continue;
+        named.push_back((l.documentNumber.empty() ? l.bankReference : l.documentNumber) +
+                        wxS(" (") + TextOfCents(l.amount) + wxS("): ") + l.note);
+        if (l.dbError.empty()) continue;
+        const wxString reason = OneLine(l.dbError);
+        if (seen.insert(reason).second) reasons.push_back(reason);
+    }
+    wxString text = kMsgFailed;
+    text << wxS("\n") << FirstFewLines(named, kNamedLines);
+    text << wxS("\n") << wxString::Format(kMsgCount, named.size());
+    if (!reasons.empty()) {
+        text << wxS("\n\n") << kMsgServer << wxS("\n") << FirstFewLines(reasons, kNamedReasons);
+        text << wxS("\n") << kMsgUndone;
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -214,13 +263,5 @@ void CDlgReadCamt::OnOK(wxCommandEvent&) {
         m_path->SetLabel(wxEmptyString);
         ShowLines();
     }
-    if (result.failed > 0 || result.bookedMeanwhile > 0) {
-        wxString text = kMsgFailed;
-        for (const CamtLine& l : m_lines) {
-            text += wxS("\n") + (l.documentNumber.empty() ? l.bankReference : l.documentNumber) +
-                    wxS(" (") + TextOfCents(l.amount) + wxS("): ") + l.note;
-            if (!l.dbError.empty()) text += wxS(" ") + l.dbError;
-        }
-        KobError(text, this);
-    }
+    if (result.failed > 0 || result.bookedMeanwhile > 0) KobError(NotBookedText(m_lines), this);
 }

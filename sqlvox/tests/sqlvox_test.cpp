@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <vector>
 
 #include "testdb.h"
 
@@ -90,6 +91,85 @@ TEST(SqlVoxQuery, HostileTextRoundTrips) {
         EXPECT_EQ(std::string(sel.GetRow(0)), t);
         EXPECT_FALSE(sel.FetchRow());
     }
+}
+
+// Parameters travel apart from the statement: any text stands for itself, also as an element of
+// an array parameter; the watcher of statements sees the statement with the parameters written
+// in, and that text, sent again, gives the same answer.
+TEST(SqlVoxQuery, ParametersAndArrayParametersCarryAnyText) {
+    void* h = Db().Handle();
+    const std::vector<std::string> texts = {
+        "O'Brien", "back\\slash", "trailing\\", "quote\"d",    "{a,b}",          "NULL",
+        "",        " spaced ",    "comma,here", "Zürich € $1", "\\' or true --",
+    };
+    std::vector<std::string> watched;
+    CSqlVox::WatchStatements([&watched](const std::string& sql) { watched.push_back(sql); });
+    for (const std::string& t : texts) {
+        CSqlVox q(h);
+        ASSERT_TRUE(q.Query("select $1::text, $2::bigint + 1", {t, "41"})) << q.GetError();
+        ASSERT_TRUE(q.StoreResult());
+        ASSERT_TRUE(q.FetchRow());
+        EXPECT_EQ(std::string(q.GetRow(0)), t);
+        EXPECT_EQ(q.GetRowLong(1), 42);
+    }
+    CSqlVox list(h);
+    ASSERT_TRUE(list.Query("select x from unnest($1::text[]) with ordinality as u(x, n) order by n",
+                           {CSqlVox::ArrayParam(texts)}))
+        << list.GetError();
+    ASSERT_TRUE(list.StoreResult());
+    std::vector<std::string> back;
+    while (list.FetchRow()) {
+        EXPECT_FALSE(list.IsNull(0));
+        back.emplace_back(list.GetRow(0));
+    }
+    EXPECT_EQ(back, texts);
+    CSqlVox::WatchStatements({});
+    ASSERT_EQ(watched.size(), texts.size() + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(watched[i].find("$1::"), std::string::npos) << watched[i];
+        EXPECT_EQ(watched[i].find("$2::"), std::string::npos) << watched[i];
+        EXPECT_EQ(Scalar(h, watched[i]), texts[i]) << watched[i];
+    }
+    EXPECT_EQ(Scalar(h, "select count(*) from (" + watched.back() + ") as w"),
+              std::to_string(texts.size()));
+    EXPECT_EQ(CSqlVox::ArrayParam({}), "{}");
+}
+
+// Under a CSqlWaiting a long statement asks whether it is still wanted while it runs and answers
+// as usual; when it is no longer wanted the server cancels it, and what follows is not sent until
+// the waiting ends.
+TEST(SqlVoxWaiting, AStatementNoLongerWantedIsCancelledOnTheServer) {
+    void* h = Db().Handle();
+    int asked = 0;
+    {
+        CSqlWaiting waiting(h, [&asked] {
+            ++asked;
+            return true;
+        });
+        CSqlVox q(h);
+        ASSERT_TRUE(q.Query("select pg_sleep(0.3), 7")) << q.GetError();
+        ASSERT_TRUE(q.StoreResult());
+        ASSERT_TRUE(q.FetchRow());
+        EXPECT_EQ(q.GetRowLong(1), 7);
+        EXPECT_GE(asked, 1);
+        EXPECT_FALSE(q.Query("select 1/0"));
+        EXPECT_EQ(q.GetSqlState(), "22012");
+        EXPECT_FALSE(waiting.Cancelled());
+    }
+    {
+        CSqlWaiting waiting(h, [] { return false; });
+        CSqlVox q(h);
+        EXPECT_FALSE(q.Query("select pg_sleep(600)"));
+        EXPECT_EQ(q.GetSqlState(), "57014");  // canceled by the server
+        EXPECT_TRUE(waiting.Cancelled());
+        int sent = 0;
+        CSqlVox::WatchStatements([&sent](const std::string&) { ++sent; });
+        EXPECT_FALSE(q.Query("select 1"));
+        CSqlVox::WatchStatements({});
+        EXPECT_EQ(sent, 0);
+    }
+    EXPECT_EQ(Scalar(h, "select 1"), "1");
+    EXPECT_EQ(PQtransactionStatus(CSqlVox::Native(h)), PQTRANS_IDLE);
 }
 
 TEST(SqlVoxQuery, NullAndBooleanReading) {
