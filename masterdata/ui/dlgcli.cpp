@@ -18,8 +18,8 @@
 #include <wx/utils.h>
 
 #include "checkdigits.h"
-#include "dlgparts.h"
 #include "dlgcligrp.h"
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 
@@ -446,7 +446,7 @@ void CDlgCli::OnOK(wxCommandEvent&) {
         Refuse(L"Il numero di conto PVR non é corretto!", PAGE_AVANZATE, m_pvrconto);
     } else if (!PVRINIT.empty() && !AllDigits(PVRINIT)) {
         Refuse(L"L'identificativo iniziale delle PVR non é corretto!", PAGE_AVANZATE, m_pvrinit);
-    } else {
+    } else if (!OnConfirmed || OnConfirmed()) {
         EndModal(5100);
     }
 }
@@ -496,10 +496,17 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
     int line = m_grid->GetSelectLine();
     if (line < 0) return;
     CDlgCliGrp dlg(this);
-    dlg.NGRUPPO = m_grid->GetLineExtra(line);
-    dlg.SELCAL = CellLong(m_grid->GetValue(1, line));
-    dlg.CALCOLO = CellLong(m_grid->GetValue(2, line));
-    dlg.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    // The line shows the row as it was read or last written here.
+    CliGruppo read;
+    read.RIF = m_grid->GetLineParam(line);
+    read.NGRUPPO = m_grid->GetLineExtra(line);
+    read.SELCAL = CellLong(m_grid->GetValue(1, line));
+    read.CALCOLO = CellLong(m_grid->GetValue(2, line));
+    read.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    dlg.NGRUPPO = read.NGRUPPO;
+    dlg.SELCAL = read.SELCAL;
+    dlg.CALCOLO = read.CALCOLO;
+    dlg.MARGINE = read.MARGINE;
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     wxString name = dlg.GetNomeGruppo();
@@ -509,13 +516,13 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
         KobError(L"Non é possibile inserire la stessa categoria più volte!");
         return;
     }
-    CliGruppo g;
-    g.RIF = m_grid->GetLineParam(line);
+    CliGruppo g = read;
     g.NGRUPPO = dlg.NGRUPPO;
     g.SELCAL = dlg.SELCAL;
     g.CALCOLO = dlg.CALCOLO;
     g.MARGINE = dlg.MARGINE;
-    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoAggiorna(g), this)) return;
+    std::vector<std::string> clashes;
+    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoAggiorna(read, g, &clashes), clashes, this)) return;
     SetLine(line, name, g);
 }
 

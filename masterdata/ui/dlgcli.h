@@ -10,6 +10,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <vector>
 
 #include "customers.h"
@@ -109,6 +110,11 @@ public:
     std::vector<CliGruppo> GetGruppi() const;
     // The group grid.
     OVGrid* Grid() const { return m_grid; }
+
+    // Runs when "Conferma" passed its checks, before the dialog closes with 5100: false keeps
+    // the dialog open with what the user typed (a write refused because another workstation
+    // changed the same fields, so the user can look again). Without it the dialog just closes.
+    std::function<bool()> OnConfirmed;
 
     void OnOK(wxCommandEvent& event);
     void OnCheckPVRInfo(wxCommandEvent& event);
