@@ -412,17 +412,19 @@ void CDlgCli::SetCliente(const ClienteData& c) {
 
 std::vector<CliGruppo> CDlgCli::GetGruppi() const {
     std::vector<CliGruppo> groups;
-    for (int line = 0; line < m_grid->GetLine(); ++line) {
-        CliGruppo g;
-        g.RIF = m_grid->GetLineParam(line);
-        g.NGRUPPO = m_grid->GetLineExtra(line);
-        g.SELCAL = CellLong(m_grid->GetValue(1, line));
-        g.CALCOLO = CellLong(m_grid->GetValue(2, line));
-        g.MARGINE = CellDouble(m_grid->GetValue(3, line));
-        g.CATEGORIA = m_grid->GetValue(0, line);
-        groups.push_back(g);
-    }
+    for (int line = 0; line < m_grid->GetLine(); ++line) groups.push_back(LineGroup(line));
     return groups;
+}
+
+CliGruppo CDlgCli::LineGroup(int line) const {
+    CliGruppo g;
+    g.RIF = m_grid->GetLineParam(line);
+    g.NGRUPPO = m_grid->GetLineExtra(line);
+    g.SELCAL = CellLong(m_grid->GetValue(1, line));
+    g.CALCOLO = CellLong(m_grid->GetValue(2, line));
+    g.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    g.CATEGORIA = m_grid->GetValue(0, line);
+    return g;
 }
 
 void CDlgCli::Refuse(const wxString& text, int page, wxWindow* field) {
@@ -497,12 +499,7 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
     if (line < 0) return;
     CDlgCliGrp dlg(this);
     // The line shows the row as it was read or last written here.
-    CliGruppo read;
-    read.RIF = m_grid->GetLineParam(line);
-    read.NGRUPPO = m_grid->GetLineExtra(line);
-    read.SELCAL = CellLong(m_grid->GetValue(1, line));
-    read.CALCOLO = CellLong(m_grid->GetValue(2, line));
-    read.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    const CliGruppo read = LineGroup(line);
     dlg.NGRUPPO = read.NGRUPPO;
     dlg.SELCAL = read.SELCAL;
     dlg.CALCOLO = read.CALCOLO;

@@ -129,6 +129,8 @@ private:
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
+    // The group of a grid line, as read or last written.
+    CliGruppo LineGroup(int line) const;
     // Writes a group into the grid line (the line keeps its place and its parameter).
     void SetLine(int line, const wxString& name, const CliGruppo& g);
 
