@@ -103,15 +103,31 @@ long InsertConto(const ContoData& d, void* handle) {
     return q.InsertID();
 }
 
-DbWrite UpdateConto(long rif, const ContoData& d, void* handle) {
-    wxString sql =
-        wxString::Format("update %s set CONTO=", kTable) + Literal(d.CONTO) +
-        wxString::Format(",NBMP=%ld,NSTD=", d.NBMP) + Literal(d.NSTD) + ",IBAN=" + Literal(d.IBAN) +
-        wxString::Format(",VALUTA=%ld,TIPO=%ld,BANCA=", d.VALUTA, d.TIPO) + Literal(d.BANCA) +
-        ",BANCALOC=" + Literal(d.BANCALOC) + ",BIC=" + Literal(d.BIC) +
-        ",TITOLARE=" + Literal(d.TITOLARE) + ",VIA=" + Literal(d.VIA) +
-        ",LOCALITA=" + Literal(d.LOCALITA) + wxString::Format(" where RIF=%ld", rif);
-    return WriteRows(handle, Utf8(sql));
+namespace {
+
+RowColumns ContoColonne(const ContoData& d) {
+    return {
+        {"CONTO", "Descrizione", Utf8Literal(d.CONTO)},
+        {"NBMP", "Immagine", std::to_string(d.NBMP)},
+        {"NSTD", "Numero", Utf8Literal(d.NSTD)},
+        {"IBAN", "IBAN", Utf8Literal(d.IBAN)},
+        {"VALUTA", "Valuta", std::to_string(d.VALUTA)},
+        {"TIPO", "Tipo", std::to_string(d.TIPO)},
+        {"BANCA", "Nome", Utf8Literal(d.BANCA)},
+        {"BANCALOC", "Località dell'istituto", Utf8Literal(d.BANCALOC)},
+        {"BIC", "BIC", Utf8Literal(d.BIC)},
+        {"TITOLARE", "Titolare", Utf8Literal(d.TITOLARE)},
+        {"VIA", "Via", Utf8Literal(d.VIA)},
+        {"LOCALITA", "Località", Utf8Literal(d.LOCALITA)},
+    };
+}
+
+}  // namespace
+
+DbWrite UpdateConto(long rif, const ContoData& read, const ContoData& d,
+                    std::vector<std::string>* clashes, void* handle) {
+    return UpdateChangedColumns(handle, kTable, " where RIF=" + std::to_string(rif),
+                                ContoColonne(read), ContoColonne(d), clashes);
 }
 
 ContoUso UsoConto(long rif, void* handle) {
@@ -134,6 +150,7 @@ ContoUso DeleteConto(long rif, void* handle) {
         case DbWrite::Done:
             return ContoUso::Libero;
         case DbWrite::Failed:
+        case DbWrite::Clashed:
             return ContoUso::Ignoto;
         case DbWrite::Gone:
             break;

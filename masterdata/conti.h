@@ -65,9 +65,12 @@ bool ReadConto(long rif, ContoData& data, void* handle = m_pSQL);
 // Writes a new account; returns its key, 0 when the insert fails.
 long InsertConto(const ContoData& data, void* handle = m_pSQL);
 
-// Rewrites every column of the account rif; Gone when it is no longer there, Failed when the
-// statement fails.
-DbWrite UpdateConto(long rif, const ContoData& data, void* handle = m_pSQL);
+// Writes to the account rif the fields where data differs from read, the account as the dialog
+// read it (UpdateChangedColumns: Clashed with the labels in *clashes when another workstation
+// changed the same field meanwhile); Gone when it is no longer there, Failed when a statement
+// fails.
+DbWrite UpdateConto(long rif, const ContoData& read, const ContoData& data,
+                    std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 enum class ContoUso {
     Libero,   // no document type names the account

@@ -94,24 +94,54 @@ long ClienteInserisci(const ClienteData& c, void* handle) {
     return q.InsertID();
 }
 
-DbWrite ClienteAggiorna(const ClienteData& c, void* handle) {
-    wxString sql =
-        "update Clienti set DEF=" + Literal(c.DEF) + ",CLIENTE=" + Literal(c.CLIENTE) +
-        ",DEDICA=" + Literal(c.DEDICA) + ",VIA=" + Literal(c.VIA) + ",CAP=" + Literal(c.CAP) +
-        ",LOCALITA=" + Literal(c.LOCALITA) + ",NIVA=" + Literal(c.NIVA) +
-        ",TEL1=" + Literal(c.TEL1) + ",TEL2=" + Literal(c.TEL2) +
-        ",PVRCONTO=" + Literal(c.PVRCONTO) + ",PVRINIT=" + Literal(c.PVRINIT) +
-        ",BIC=" + Literal(c.BIC) + ",IBAN=" + Literal(c.IBAN) + ",QRIBAN=" + Literal(c.QRIBAN) +
-        ",INFPVR=" + Bool(c.INFPVR) + ",INFPOS=" + Num(c.INFPOS) + ",INFPER=" + Num(c.INFPER) +
-        ",CATSCONTO=" + Num(c.CATSCONTO) + ",CATTIPO=" + Num(c.CATTIPO) +
-        ",ALTRO=" + Literal(c.ALTRO) + ",PAGMOD=" + Num(c.PAGMOD) + ",NAZIONE=" + Num(c.NAZIONE) +
-        " where NCLIENTE=" + Num(c.NCLIENTE);
-    return WriteRows(handle, Utf8(sql));
+namespace {
+
+// The columns of Clienti the customer dialog writes, with the labels of its fields.
+RowColumns ClienteColonne(const ClienteData& c) {
+    auto text = [](const char* column, const char* label, const wxString& value) {
+        return RowColumn{column, label, Utf8Literal(value)};
+    };
+    auto num = [](const char* column, const char* label, long value) {
+        return RowColumn{column, label, std::to_string(value)};
+    };
+    return {
+        text("DEF", "Definizione", c.DEF),
+        text("CLIENTE", "Cliente", c.CLIENTE),
+        text("DEDICA", "Dedica", c.DEDICA),
+        text("VIA", "Via", c.VIA),
+        text("CAP", "CAP", c.CAP),
+        text("LOCALITA", "Località", c.LOCALITA),
+        text("NIVA", "Numero IDI", c.NIVA),
+        text("TEL1", "Telefono 1", c.TEL1),
+        text("TEL2", "Telefono 2", c.TEL2),
+        text("PVRCONTO", "Conto PVR", c.PVRCONTO),
+        text("PVRINIT", "Identificativo iniziale delle PVR", c.PVRINIT),
+        text("BIC", "Numero BIC", c.BIC),
+        text("IBAN", "Numero IBAN", c.IBAN),
+        text("QRIBAN", "Numero QR-IBAN", c.QRIBAN),
+        {"INFPVR", "Compila dal numero di referimento", Bool(c.INFPVR)},
+        num("INFPOS", "Dalla posizione", c.INFPOS),
+        num("INFPER", "per caratteri", c.INFPER),
+        num("CATSCONTO", "Categoria sconto N°", c.CATSCONTO),
+        num("CATTIPO", "Categoria tipo", c.CATTIPO),
+        text("ALTRO", "Altro", c.ALTRO),
+        num("PAGMOD", "Modalità predefinita per i pagamenti", c.PAGMOD),
+        num("NAZIONE", "Nazione", c.NAZIONE),
+    };
+}
+
+}  // namespace
+
+DbWrite ClienteAggiorna(const ClienteData& read, const ClienteData& c,
+                        std::vector<std::string>* clashes, void* handle) {
+    return UpdateChangedColumns(handle, "Clienti", " where NCLIENTE=" + std::to_string(c.NCLIENTE),
+                                ClienteColonne(read), ClienteColonne(c), clashes);
 }
 
 CliElimina ClienteElimina(long ncliente, void* handle) {
     switch (WriteRows(handle, Utf8("delete from Clienti where NCLIENTE=" + Num(ncliente)))) {
         case DbWrite::Failed:
+        case DbWrite::Clashed:
             return CliElimina::ClienteFallito;
         case DbWrite::Gone:
             return CliElimina::NonTrovato;
@@ -197,10 +227,23 @@ DbWrite CliGruppoInserisci(long ncliente, const CliGruppo& g, long* rif, void* h
     return InsertRow(q, Utf8(sql), rif);
 }
 
-DbWrite CliGruppoAggiorna(const CliGruppo& g, void* handle) {
-    return WriteRows(handle, Utf8("update CliGrp set NGRUPPO=" + Num(g.NGRUPPO) +
-                                  ",SELCAL=" + Num(g.SELCAL) + ",CALCOLO=" + Num(g.CALCOLO) +
-                                  ",MARGINE=" + Money(g.MARGINE) + " where RIF=" + Num(g.RIF)));
+namespace {
+
+RowColumns CliGruppoColonne(const CliGruppo& g) {
+    return {
+        {"NGRUPPO", "Gruppo", std::to_string(g.NGRUPPO)},
+        {"SELCAL", "Prezzo di riferimento", std::to_string(g.SELCAL)},
+        {"CALCOLO", "Modalità di calcolo del margine", std::to_string(g.CALCOLO)},
+        {"MARGINE", "Margine", Utf8(Money(g.MARGINE))},
+    };
+}
+
+}  // namespace
+
+DbWrite CliGruppoAggiorna(const CliGruppo& read, const CliGruppo& g,
+                          std::vector<std::string>* clashes, void* handle) {
+    return UpdateChangedColumns(handle, "CliGrp", " where RIF=" + std::to_string(g.RIF),
+                                CliGruppoColonne(read), CliGruppoColonne(g), clashes);
 }
 
 DbWrite CliGruppoElimina(long rif, void* handle) {

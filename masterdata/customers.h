@@ -52,7 +52,6 @@ enum class CliEsito {
     Errore,      // the statement failed
 };
 
-
 // Reads the customer ncliente into cli.
 CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle = m_pSQL);
 
@@ -65,9 +64,13 @@ CliEsito ClienteDoppio(const wxString& cliente, const wxString& niva, long esclu
 // Inserts the customer (its NCLIENTE is not used) and returns the new key; 0 when it fails.
 long ClienteInserisci(const ClienteData& cli, void* handle = m_pSQL);
 
-// Writes every column of the customer cli.NCLIENTE. Gone when the customer is no longer there
-// (deleted by another workstation), Failed when the statement fails.
-DbWrite ClienteAggiorna(const ClienteData& cli, void* handle = m_pSQL);
+// Writes to the customer cli.NCLIENTE the fields where cli differs from read, the customer as
+// the dialog read it (UpdateChangedColumns): another workstation's changes to other fields stay.
+// Clashed, with the labels in *clashes and nothing written, when another workstation changed one
+// of those fields to another value meanwhile; Gone when the customer is no longer there (deleted
+// by another workstation), Failed when a statement fails.
+DbWrite ClienteAggiorna(const ClienteData& read, const ClienteData& cli,
+                        std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Deletes the customer and then its margin groups, each by its own statement (no transaction:
 // a failed group delete leaves the groups behind, the customer stays deleted). A customer that
@@ -118,9 +121,12 @@ bool CliGruppiLeggi(long ncliente, std::vector<CliGruppo>& rows, void* handle = 
 // customer is no longer there; Failed when the statement fails.
 DbWrite CliGruppoInserisci(long ncliente, const CliGruppo& g, long* rif, void* handle = m_pSQL);
 
-// Rewrites the group row g.RIF. Gone when the row is no longer there, Failed when the statement
+// Writes to the group row g.RIF the fields where g differs from read, the row as the dialog
+// read it (UpdateChangedColumns: Clashed with the labels in *clashes when another workstation
+// changed one of them meanwhile). Gone when the row is no longer there, Failed when a statement
 // fails.
-DbWrite CliGruppoAggiorna(const CliGruppo& g, void* handle = m_pSQL);
+DbWrite CliGruppoAggiorna(const CliGruppo& read, const CliGruppo& g,
+                          std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Deletes the group row rif. Gone when the row is no longer there, Failed when the statement
 // fails.

@@ -16,7 +16,14 @@ bool Run(void* handle, const std::string& sql) {
 
 // The failed step of a write of the filter's own row.
 DocFilterStep RowStep(DbWrite written) {
-    return written == DbWrite::Gone ? DocFilterStep::Gone : DocFilterStep::Row;
+    switch (written) {
+        case DbWrite::Gone:
+            return DocFilterStep::Gone;
+        case DbWrite::Clashed:
+            return DocFilterStep::Clashed;
+        default:
+            return DocFilterStep::Row;
+    }
 }
 
 }  // namespace
@@ -78,9 +85,14 @@ long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
     return q.InsertID();
 }
 
-DbWrite UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle) {
-    return WriteRows(handle, "update Filtri set NOME=" + Utf8Literal(nome) +
-                                 ",RIFDEF=" + Num(rifdef) + " where RIF=" + Num(rif));
+DbWrite UpdateDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
+                        std::vector<std::string>* clashes, void* handle) {
+    auto columns = [](const DocFilterData& d) {
+        return RowColumns{{"NOME", "Nome", Utf8Literal(d.NOME)},
+                          {"RIFDEF", "Tipo di documento predefinito", Num(d.RIFDEF)}};
+    };
+    return UpdateChangedColumns(handle, "Filtri", " where RIF=" + Num(rif), columns(read),
+                                columns(now), clashes);
 }
 
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle) {
@@ -96,11 +108,12 @@ DbWrite DeleteDocFilter(long rif, void* handle) {
     return WriteRows(handle, "delete from Filtri where RIF=" + Num(rif));
 }
 
-DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,
-                              const wxArrayLong& rifdoc, void* handle) {
+DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
+                              const wxArrayLong& rifdoc, std::vector<std::string>* clashes,
+                              void* handle) {
     CSqlTransaction transaction(handle);
     if (!transaction.Begin()) return DocFilterStep::Row;
-    const DbWrite row = UpdateDocFilter(rif, nome, rifdef, handle);
+    const DbWrite row = UpdateDocFilter(rif, read, now, clashes, handle);
     if (row != DbWrite::Done) return RowStep(row);
     if (!ClearDocFilterMembers(rif, handle)) return DocFilterStep::Clear;
     if (!SetDocFilterMembers(rif, rifdoc, handle) || !transaction.Commit())

@@ -42,9 +42,18 @@ wxString DocFilterMembershipSQL(long rif, const wxArrayLong& rifdoc);
 // Inserts a filter; returns its key, 0 when the statement fails.
 long InsertDocFilter(const wxString& nome, long rifdef, void* handle = m_pSQL);
 
-// Writes the name and default type of the filter rif. Gone when the filter is no longer there,
-// Failed when the statement fails.
-DbWrite UpdateDocFilter(long rif, const wxString& nome, long rifdef, void* handle = m_pSQL);
+// A filter's name and default type, as its dialog shows them.
+struct DocFilterData {
+    wxString NOME;
+    long RIFDEF = 0;
+};
+
+// Writes to the filter rif the name and default type where now differs from read, the filter as
+// the dialog read it (UpdateChangedColumns: Clashed with the labels in *clashes when another
+// workstation changed the same field meanwhile). Gone when the filter is no longer there,
+// Failed when a statement fails.
+DbWrite UpdateDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
+                        std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Moves the types rifdoc into the filter rif (true, with nothing run, when rifdoc is empty).
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle = m_pSQL);
@@ -58,15 +67,19 @@ DbWrite DeleteDocFilter(long rif, void* handle = m_pSQL);
 
 // --- Changes in one transaction: all or nothing ----------------------------------------------
 
-// The step of a filter change that failed; Gone: the filter itself is no longer there.
-enum class DocFilterStep { None, Row, Clear, Set, Gone };
+// The step of a filter change that failed; Gone: the filter itself is no longer there; Clashed:
+// another workstation changed its name or default type as well (UpdateDocFilter).
+enum class DocFilterStep { None, Row, Clear, Set, Gone, Clashed };
 
-// Changes the filter rif in one transaction: its name and default type, then its membership
-// cleared (every type, archived ones included) and set to the types rifdoc. At the first failure
-// everything is rolled back and the failed step comes back; None when all was written, Gone
-// (nothing written) when the filter is no longer there.
-DocFilterStep ChangeDocFilter(long rif, const wxString& nome, long rifdef,
-                              const wxArrayLong& rifdoc, void* handle = m_pSQL);
+// Changes the filter rif in one transaction: its name and default type where now differs from
+// read (UpdateDocFilter), then its membership cleared (every type, archived ones included) and
+// set to the types rifdoc. At the first failure everything is rolled back and the failed step
+// comes back; None when all was written, Gone (nothing written) when the filter is no longer
+// there, Clashed (nothing written, the labels in *clashes) when another workstation changed the
+// same field meanwhile.
+DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
+                              const wxArrayLong& rifdoc, std::vector<std::string>* clashes,
+                              void* handle = m_pSQL);
 
 // Inserts a filter with its member types in one transaction; its key, or 0 when a statement
 // fails (then nothing is stored).

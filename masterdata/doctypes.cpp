@@ -100,18 +100,37 @@ long CreateDocType(const DocTypeData& d, void* handle) {
     return rif;
 }
 
-DbWrite UpdateDocType(long rif, const DocTypeData& d, void* handle) {
-    std::string sql =
-        "update Documenti set DICITURA=" + Utf8Literal(d.DICITURA) +
-        ",DOCUMENTO=" + Utf8Literal(d.DOCUMENTO) + ",COMUNICA=" + Utf8Literal(d.COMUNICA) +
-        ",FORMPAG=" + Utf8Literal(d.FORMPAG) + ",CALCOLA=" + Bool(d.CALCOLA) +
-        ",IVAINCL=" + Bool(d.IVAINCL) + ",SCARICO=" + Bool(d.SCARICO) +
-        ",ARCHIVIO=" + Num(d.ARCHIVIO) + ",NORIEPILOGO=" + Bool(d.NORIEPILOGO) +
-        ",IVA=" + Num2(d.IVA) + ",VALUTA=" + Num(d.VALUTA) + ",TMOV=" + Bool(d.TMOV != 0) +
-        ",NOARROTONDAFR=" + Bool(d.NOARROTONDAFR) + ",RIFCNT=" + Num(d.RIFCNT) +
-        ",CODIFICA=" + Utf8Literal(d.CODIFICA) + ",RIFTIP=" + Num(d.RIFTIP) +
-        ",RIFGEN=" + Bool(d.RIFGEN) + " where RIF=" + Num(rif);
-    return WriteRows(handle, sql);
+namespace {
+
+RowColumns DocTypeColumns(const DocTypeData& d) {
+    return {
+        {"DICITURA", "Descrizione", Utf8Literal(d.DICITURA)},
+        {"DOCUMENTO", "Etichetta", Utf8Literal(d.DOCUMENTO)},
+        {"COMUNICA", "Comunicazione", Utf8Literal(d.COMUNICA)},
+        {"FORMPAG", "Formato testo pagamento", Utf8Literal(d.FORMPAG)},
+        {"CALCOLA", "Calcolazione", Bool(d.CALCOLA)},
+        {"IVAINCL", "IVA inclusa", Bool(d.IVAINCL)},
+        {"SCARICO", "Scarico merce dal magazzino", Bool(d.SCARICO)},
+        {"ARCHIVIO", "Archivio", Num(d.ARCHIVIO)},
+        {"NORIEPILOGO", "Non includere nel riepilogo pagamenti", Bool(d.NORIEPILOGO)},
+        {"IVA", "Percentuale IVA", Num2(d.IVA)},
+        {"VALUTA", "Valuta", Num(d.VALUTA)},
+        {"TMOV", "Gestione", Bool(d.TMOV != 0)},
+        {"NOARROTONDAFR", "Non arrotondare l'importo dei documenti in Franchi (Fr)",
+         Bool(d.NOARROTONDAFR)},
+        {"RIFCNT", "Tipo di conto", Num(d.RIFCNT)},
+        {"CODIFICA", "Codifica referimento", Utf8Literal(d.CODIFICA)},
+        {"RIFTIP", "Tipo referimento", Num(d.RIFTIP)},
+        {"RIFGEN", "Genera il riferimento in modo automatico", Bool(d.RIFGEN)},
+    };
+}
+
+}  // namespace
+
+DbWrite UpdateDocType(long rif, const DocTypeData& read, const DocTypeData& d,
+                      std::vector<std::string>* clashes, void* handle) {
+    return UpdateChangedColumns(handle, "Documenti", " where RIF=" + Num(rif), DocTypeColumns(read),
+                                DocTypeColumns(d), clashes);
 }
 
 DocTypeDelete DeleteDocType(long rif, void* handle) {

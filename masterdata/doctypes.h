@@ -56,10 +56,13 @@ bool ReadDocType(long rif, DocTypeData& data, void* handle = m_pSQL);
 // or 0 when any step failed, in which case nothing of it remains.
 long CreateDocType(const DocTypeData& data, void* handle = m_pSQL);
 
-// Writes the edited values of the type rif, ARCHIVIO included. FORMATO, RIFLINK, the table
-// names and FILTRO are never changed. Gone when the type is no longer there, Failed when the
-// statement fails.
-DbWrite UpdateDocType(long rif, const DocTypeData& data, void* handle = m_pSQL);
+// Writes the values of the type rif the user changed: those where data differs from read, the
+// type as the dialog read it, ARCHIVIO included (UpdateChangedColumns: Clashed with the labels in
+// *clashes when another workstation changed the same field meanwhile). FORMATO, RIFLINK, the
+// table names and FILTRO are never changed. Gone when the type is no longer there, Failed when
+// a statement fails.
+DbWrite UpdateDocType(long rif, const DocTypeData& read, const DocTypeData& data,
+                      std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 enum class DocTypeDelete {
     Deleted,   // the four tables and the row are gone

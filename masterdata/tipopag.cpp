@@ -26,10 +26,15 @@ long InsertTipoPag(const wxString& dicitura, long termine, void* handle) {
     return q.InsertID();
 }
 
-DbWrite UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle) {
-    wxString sql = wxString::Format("update %s set DICITURA=E'", kTable) + SQLString(dicitura) +
-                   wxString::Format("', TERMINE=%ld where RIF=%ld", termine, rif);
-    return WriteRows(handle, Utf8(sql));
+DbWrite UpdateTipoPag(long rif, const TipoPagData& read, const TipoPagData& now,
+                      std::vector<std::string>* clashes, void* handle) {
+    auto columns = [](const TipoPagData& d) {
+        return RowColumns{
+            {"DICITURA", "Descrizione", Utf8Literal(d.DICITURA)},
+            {"TERMINE", "Giorni per avviso termine di pagamento", std::to_string(d.TERMINE)}};
+    };
+    return UpdateChangedColumns(handle, kTable, " where RIF=" + std::to_string(rif), columns(read),
+                                columns(now), clashes);
 }
 
 DbWrite DeleteTipoPag(long rif, void* handle) {

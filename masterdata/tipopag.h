@@ -7,6 +7,9 @@
 
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 #include "sqlvox.h"
 
 // Reads the term rif; false (arguments unchanged) when the statement fails or there is no such
@@ -16,8 +19,17 @@ bool ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle = m_p
 // Writes a new term; returns its key, 0 when the insert fails.
 long InsertTipoPag(const wxString& dicitura, long termine, void* handle = m_pSQL);
 
-// Rewrites the term rif; Gone when it is no longer there, Failed when the statement fails.
-DbWrite UpdateTipoPag(long rif, const wxString& dicitura, long termine, void* handle = m_pSQL);
+// A term's text and days, as a dialog shows them.
+struct TipoPagData {
+    wxString DICITURA;
+    long TERMINE = 0;
+};
+
+// Writes to the term rif what differs in now from read, the term as the dialog read it
+// (UpdateChangedColumns: Clashed with the labels in *clashes when another workstation changed
+// the same field meanwhile); Gone when it is no longer there, Failed when a statement fails.
+DbWrite UpdateTipoPag(long rif, const TipoPagData& read, const TipoPagData& now,
+                      std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Deletes the term rif; Gone when it is no longer there, Failed when the statement fails.
 // Documents keep their own copy of text and days, so nothing else changes.

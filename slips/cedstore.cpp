@@ -10,67 +10,67 @@ namespace {
 
 std::string Num(long v) { return std::to_string(v); }
 
-// The column/value pairs of every layout column but RIF, in the table's order.
-std::vector<std::pair<const char*, std::string>> Columns(const wxString& name,
-                                                         const CedPanelData& l) {
+// Every layout column but RIF, in the table's order, with the part of the layout dialog that
+// shows it.
+RowColumns Columns(const wxString& name, const CedPanelData& l) {
     return {
-        {"CEDOLA", Utf8Literal(name)},
-        {"FORMATO", Num(l.FORMATO)},
-        {"TIPO", Num(l.TIPO)},
-        {"IMP", Bool(l.IMP)},
-        {"IMP_R_O", Num(l.IMP_R_O)},
-        {"IMP_R_V", Num(l.IMP_R_V)},
-        {"IMP_G_O", Num(l.IMP_G_O)},
-        {"IMP_G_V", Num(l.IMP_G_V)},
-        {"DIST_NUM", Num(l.DIST_NUM)},
-        {"DIST_DEC", Num(l.DIST_DEC)},
-        {"VER_P", Bool(l.VER_P)},
-        {"VER_PR_O", Num(l.VER_PR_O)},
-        {"VER_PR_V", Num(l.VER_PR_V)},
-        {"VER_PG_O", Num(l.VER_PG_O)},
-        {"VER_PG_V", Num(l.VER_PG_V)},
-        {"VER_P_L", Num(l.VER_P_L)},
-        {"VER_D", Bool(l.VER_D)},
-        {"VER_DR_O", Num(l.VER_DR_O)},
-        {"VER_DR_V", Num(l.VER_DR_V)},
-        {"VER_DG_O", Num(l.VER_DG_O)},
-        {"VER_DG_V", Num(l.VER_DG_V)},
-        {"VER_D_L", Num(l.VER_D_L)},
-        {"MOT", Bool(l.MOT)},
-        {"MOT_O", Num(l.MOT_O)},
-        {"MOT_V", Num(l.MOT_V)},
-        {"MOT_PRN", Num(l.MOT_PRN)},
-        {"CC", Bool(l.CC)},
-        {"CC_R_O", Num(l.CC_R_O)},
-        {"CC_R_V", Num(l.CC_R_V)},
-        {"CC_G_O", Num(l.CC_G_O)},
-        {"CC_G_V", Num(l.CC_G_V)},
-        {"PVR_P", Bool(l.PVR_P)},
-        {"PVR_O", Num(l.PVR_O)},
-        {"PVR_V", Num(l.PVR_V)},
-        {"PVR_RO", Num(l.PVR_RO)},
-        {"PVR_RV", Num(l.PVR_RV)},
-        {"INF_TES", Bool(l.INF_TES)},
-        {"INF_NUM", Bool(l.INF_NUM)},
-        {"INF_PVR", Bool(l.INF_PVR)},
-        {"INF_IMP", Bool(l.INF_IMP)},
-        {"INF_DAT", Bool(l.INF_DAT)},
-        {"INF_TPG", Bool(l.INF_TPG)},
-        {"INF_TXT", Bool(l.INF_TXT)},
-        {"IST", Bool(l.IST)},
-        {"FT_TT", Utf8Literal(l.FT_TT)},
-        {"FT_RE", Utf8Literal(l.FT_RE)},
-        {"FT_RC", Utf8Literal(l.FT_RC)},
-        {"FT_GE", Utf8Literal(l.FT_GE)},
-        {"FT_GC", Utf8Literal(l.FT_GC)},
-        {"FT_PV", Utf8Literal(l.FT_PV)},
-        {"IST_R_O", Num(l.IST_R_O)},
-        {"IST_R_V", Num(l.IST_R_V)},
-        {"IST_G_O", Num(l.IST_G_O)},
-        {"IST_G_V", Num(l.IST_G_V)},
-        {"IST_D_L", Num(l.IST_D_L)},
-        {"QR_L_O", Num(l.QR_L_O)},
-        {"QR_L_V", Num(l.QR_L_V)},
+        {"CEDOLA", "Descrizione", Utf8Literal(name)},
+        {"FORMATO", "Formato", Num(l.FORMATO)},
+        {"TIPO", "Tipo", Num(l.TIPO)},
+        {"IMP", "Importo", Bool(l.IMP)},
+        {"IMP_R_O", "Importo", Num(l.IMP_R_O)},
+        {"IMP_R_V", "Importo", Num(l.IMP_R_V)},
+        {"IMP_G_O", "Importo", Num(l.IMP_G_O)},
+        {"IMP_G_V", "Importo", Num(l.IMP_G_V)},
+        {"DIST_NUM", "Importo", Num(l.DIST_NUM)},
+        {"DIST_DEC", "Importo", Num(l.DIST_DEC)},
+        {"VER_P", "Versamento per", Bool(l.VER_P)},
+        {"VER_PR_O", "Versamento per", Num(l.VER_PR_O)},
+        {"VER_PR_V", "Versamento per", Num(l.VER_PR_V)},
+        {"VER_PG_O", "Versamento per", Num(l.VER_PG_O)},
+        {"VER_PG_V", "Versamento per", Num(l.VER_PG_V)},
+        {"VER_P_L", "Versamento per", Num(l.VER_P_L)},
+        {"VER_D", "Versamento da", Bool(l.VER_D)},
+        {"VER_DR_O", "Versamento da", Num(l.VER_DR_O)},
+        {"VER_DR_V", "Versamento da", Num(l.VER_DR_V)},
+        {"VER_DG_O", "Versamento da", Num(l.VER_DG_O)},
+        {"VER_DG_V", "Versamento da", Num(l.VER_DG_V)},
+        {"VER_D_L", "Versamento da", Num(l.VER_D_L)},
+        {"MOT", "Motivo del versamento", Bool(l.MOT)},
+        {"MOT_O", "Motivo del versamento", Num(l.MOT_O)},
+        {"MOT_V", "Motivo del versamento", Num(l.MOT_V)},
+        {"MOT_PRN", "Motivo del versamento", Num(l.MOT_PRN)},
+        {"CC", "Conto", Bool(l.CC)},
+        {"CC_R_O", "Conto", Num(l.CC_R_O)},
+        {"CC_R_V", "Conto", Num(l.CC_R_V)},
+        {"CC_G_O", "Conto", Num(l.CC_G_O)},
+        {"CC_G_V", "Conto", Num(l.CC_G_V)},
+        {"PVR_P", "Linea di codifica PVR, PVR+ o codice QR", Bool(l.PVR_P)},
+        {"PVR_O", "Linea di codifica PVR, PVR+ o codice QR", Num(l.PVR_O)},
+        {"PVR_V", "Linea di codifica PVR, PVR+ o codice QR", Num(l.PVR_V)},
+        {"PVR_RO", "Linea di codifica PVR, PVR+ o codice QR", Num(l.PVR_RO)},
+        {"PVR_RV", "Linea di codifica PVR, PVR+ o codice QR", Num(l.PVR_RV)},
+        {"INF_TES", "Informazioni (A4)", Bool(l.INF_TES)},
+        {"INF_NUM", "Informazioni (A4)", Bool(l.INF_NUM)},
+        {"INF_PVR", "Informazioni (A4)", Bool(l.INF_PVR)},
+        {"INF_IMP", "Informazioni (A4)", Bool(l.INF_IMP)},
+        {"INF_DAT", "Informazioni (A4)", Bool(l.INF_DAT)},
+        {"INF_TPG", "Informazioni (A4)", Bool(l.INF_TPG)},
+        {"INF_TXT", "Informazioni (A4)", Bool(l.INF_TXT)},
+        {"IST", "Informazioni supplementari istituto finanziario [PVR]", Bool(l.IST)},
+        {"FT_TT", "Caratteri", Utf8Literal(l.FT_TT)},
+        {"FT_RE", "Caratteri", Utf8Literal(l.FT_RE)},
+        {"FT_RC", "Caratteri", Utf8Literal(l.FT_RC)},
+        {"FT_GE", "Caratteri", Utf8Literal(l.FT_GE)},
+        {"FT_GC", "Caratteri", Utf8Literal(l.FT_GC)},
+        {"FT_PV", "Caratteri", Utf8Literal(l.FT_PV)},
+        {"IST_R_O", "Informazioni supplementari istituto finanziario [PVR]", Num(l.IST_R_O)},
+        {"IST_R_V", "Informazioni supplementari istituto finanziario [PVR]", Num(l.IST_R_V)},
+        {"IST_G_O", "Informazioni supplementari istituto finanziario [PVR]", Num(l.IST_G_O)},
+        {"IST_G_V", "Informazioni supplementari istituto finanziario [PVR]", Num(l.IST_G_V)},
+        {"IST_D_L", "Informazioni supplementari istituto finanziario [PVR]", Num(l.IST_D_L)},
+        {"QR_L_O", "Linee di separazione", Num(l.QR_L_O)},
+        {"QR_L_V", "Linee di separazione", Num(l.QR_L_V)},
     };
 }
 
@@ -104,8 +104,8 @@ long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout
             names += ',';
             values += ',';
         }
-        names += c.first;
-        values += c.second;
+        names += c.column;
+        values += c.literal;
     }
     CSqlVox q(handle);
     if (!q.Query("insert into Cedole (" + names + ") values (" + values + ") returning (RIF)"))
@@ -113,13 +113,11 @@ long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout
     return q.InsertID();
 }
 
-DbWrite UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout) {
-    std::string set;
-    for (const auto& c : Columns(name, layout)) {
-        if (!set.empty()) set += ',';
-        set += std::string(c.first) + "=" + c.second;
-    }
-    return WriteRows(handle, "update Cedole set " + set + " where RIF=" + Num(rif));
+DbWrite UpdateCedola(void* handle, long rif, const wxString& readName,
+                     const CedPanelData& readLayout, const wxString& name,
+                     const CedPanelData& layout, std::vector<std::string>* clashes) {
+    return UpdateChangedColumns(handle, "Cedole", " where RIF=" + Num(rif),
+                                Columns(readName, readLayout), Columns(name, layout), clashes);
 }
 
 DbWrite DeleteCedola(void* handle, long rif) {

@@ -29,9 +29,13 @@ CedLoad ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout)
 // their columns: a name over 50 characters, a position beyond a smallint).
 long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout);
 
-// Writes every column but RIF of the layout rif. Gone when no row has that key (any more),
-// Failed when the statement fails.
-DbWrite UpdateCedola(void* handle, long rif, const wxString& name, const CedPanelData& layout);
+// Writes to the layout rif the columns where name and layout differ from readName and
+// readLayout, the layout as the dialog read it (UpdateChangedColumns: Clashed, with the parts of
+// the layout in *clashes and nothing written, when another workstation changed the same values
+// meanwhile). Gone when no row has that key (any more), Failed when a statement fails.
+DbWrite UpdateCedola(void* handle, long rif, const wxString& readName,
+                     const CedPanelData& readLayout, const wxString& name,
+                     const CedPanelData& layout, std::vector<std::string>* clashes);
 
 // Deletes the layout rif. Gone when no row has that key (any more), Failed when the statement
 // fails.

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -552,4 +553,55 @@ DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key) {
     if (written != DbWrite::Done) return written;
     *key = q.InsertID();
     return *key > 0 ? DbWrite::Done : DbWrite::Failed;
+}
+
+DbWrite UpdateChangedColumns(void* handle, const std::string& table, const std::string& where,
+                             const RowColumns& read, const RowColumns& now,
+                             std::vector<std::string>* clashes, const std::string& alsoSet) {
+    if (clashes) clashes->clear();
+    if (read.size() != now.size()) return DbWrite::Failed;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (read[i].column != now[i].column) return DbWrite::Failed;
+        if (read[i].literal != now[i].literal) changed.push_back(i);
+    }
+    // Per changed column: does the locked row still hold the value read, or already the new one?
+    std::string select = "select 1";
+    for (size_t i : changed) {
+        const std::string& c = now[i].column;
+        select += "," + c + " is not distinct from " + read[i].literal + "," + c +
+                  " is not distinct from " + now[i].literal;
+    }
+    // Within a caller's transaction the caller commits or rolls back.
+    PGconn* conn = CSqlVox::Native(handle);
+    const bool nested = conn && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    CSqlTransaction tr(handle);
+    if (!nested && !tr.Begin()) return DbWrite::Failed;
+    CSqlVox q(handle);
+    if (!q.Query(select + " from " + table + where + " for update") || !q.StoreResult())
+        return DbWrite::Failed;
+    if (!q.FetchRow()) return DbWrite::Gone;
+    std::string set;
+    std::vector<std::string> clashed;
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const RowColumn& c = now[changed[k]];
+        const bool asRead = q.GetRowBool(static_cast<int>(1 + 2 * k));
+        const bool asNow = q.GetRowBool(static_cast<int>(2 + 2 * k));
+        // Several columns may show as one field; it is named once.
+        if (!asRead && !asNow &&
+            std::find(clashed.begin(), clashed.end(), c.label) == clashed.end())
+            clashed.push_back(c.label);
+        if (!set.empty()) set += ",";
+        set += c.column + "=" + c.literal;
+    }
+    if (!clashed.empty()) {
+        if (clashes) *clashes = std::move(clashed);
+        return DbWrite::Clashed;
+    }
+    if (!set.empty()) {
+        if (!alsoSet.empty()) set += "," + alsoSet;
+        const DbWrite written = WriteRows(q, "update " + table + " set " + set + where);
+        if (written != DbWrite::Done) return written;
+    }
+    return nested || tr.Commit() ? DbWrite::Done : DbWrite::Failed;
 }

@@ -192,9 +192,10 @@ bool RunInTransaction(void* handle, const std::function<bool()>& body);
 
 // How a write of rows that ought to be there ended.
 enum class DbWrite {
-    Done,    // at least one row was written
-    Gone,    // the statement ran but found no row: another workstation deleted it meanwhile
-    Failed,  // the statement failed
+    Done,     // at least one row was written
+    Gone,     // the statement ran but found no row: another workstation deleted it meanwhile
+    Failed,   // the statement failed
+    Clashed,  // another workstation changed a field the user changed too: nothing was written
 };
 
 // Runs on q an update or delete of rows that ought to be there (the row the user chose in a list
@@ -207,6 +208,32 @@ DbWrite WriteRows(void* handle, const std::string& sql);
 // row's key ("returning"): Done with the key in *key, Gone when that row is missing, Failed when
 // the statement failed or returned no key. *key is written only when a row was inserted.
 DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key);
+
+// One column of a row a dialog updates: its name in the table, its name as the user knows it
+// (the field's label, UTF-8) and its value as an SQL literal.
+struct RowColumn {
+    std::string column;
+    std::string label;
+    std::string literal;
+};
+using RowColumns = std::vector<RowColumn>;
+
+// Writes to the row of table that where selects (" where ..." included) the columns the user
+// changed: those whose literal in now differs from read, the row as the dialog read it (both built
+// by the same function: the same columns in the same order). Runs in one transaction on the row
+// locked (in the caller's transaction when one is open): a changed column that the row holds
+// with the value read, or already with the new one, is written; one the row holds with a third
+// value was changed by another workstation meanwhile: then nothing is written, the labels of those
+// columns go into *clashes and the result is Clashed. The row's values are compared by the server
+// in the column's own type, so a number or a date read back in another spelling is the same value.
+// Columns the user did not change keep the row's values. Done when the row was written or nothing
+// was changed, Gone when the row is no longer there, Failed when a statement fails. alsoSet
+// ("COL=expression", or empty) is written with the changed columns, and only when there are some (a
+// time of the last change).
+DbWrite UpdateChangedColumns(void* handle, const std::string& table, const std::string& where,
+                             const RowColumns& read, const RowColumns& now,
+                             std::vector<std::string>* clashes,
+                             const std::string& alsoSet = std::string());
 
 // The process-wide connection, opened at start-up and closed at exit.
 extern void* m_pSQL;

@@ -113,17 +113,39 @@ long InsertArticle(const Articolo& a, void* handle) {
     return q.InsertID();
 }
 
-DbWrite UpdateArticle(const Articolo& a, void* handle) {
-    const wxString sql =
-        "update Magazzino set GRUPPO=" + Num(a.GRUPPO) + ",NFORNITORE=" + Num(a.NFORNITORE) +
-        ",CODICE=" + Literal(a.CODICE) + ",ARTICOLO=" + Literal(a.ARTICOLO) +
-        ",UM=" + Literal(a.UM) + ",QTA=" + Num(a.QTA) + ",AVVISO=" + Num(a.AVVISO) +
-        ",LISTINO=" + Money(a.LISTINO) + ",PREZZO=" + Money(a.PREZZO) +
-        ",DTVAL=" + DateLit(a.DTVAL) + ",DTMOD=now(),NASCOSTO=" + Bool(a.NASCOSTO) +
-        ",SELCAL=" + Num(a.SELCAL) + ",CALCOLO=" + Num(a.CALCOLO) + ",CAT_0=" + Money(a.CAT[0]) +
-        ",CAT_1=" + Money(a.CAT[1]) + ",CAT_2=" + Money(a.CAT[2]) + ",CAT_3=" + Money(a.CAT[3]) +
-        " where RIF=" + Num(a.RIF);
-    return WriteRows(handle, Utf8(sql));
+namespace {
+
+RowColumns ArticleColumns(const Articolo& a) {
+    auto col = [](const char* column, const char* label, const wxString& literal) {
+        return RowColumn{column, label, Utf8(literal)};
+    };
+    return {
+        col("GRUPPO", "Gruppo", Num(a.GRUPPO)),
+        col("NFORNITORE", "Fornitore", Num(a.NFORNITORE)),
+        col("CODICE", "Codice", Literal(a.CODICE)),
+        col("ARTICOLO", "Descrizione articolo", Literal(a.ARTICOLO)),
+        col("UM", "Unità di misura", Literal(a.UM)),
+        col("QTA", "Quantità in magazzino", Num(a.QTA)),
+        col("AVVISO", "Avviso quantità minima", Num(a.AVVISO)),
+        col("LISTINO", "Prezzo di listino", Money(a.LISTINO)),
+        col("PREZZO", "Prezzo di acquisto", Money(a.PREZZO)),
+        col("DTVAL", "Data di validità", DateLit(a.DTVAL)),
+        col("NASCOSTO", "Nascondi l'articolo", Bool(a.NASCOSTO)),
+        col("SELCAL", "Prezzo di riferimento", Num(a.SELCAL)),
+        col("CALCOLO", "Modalità di calcolo del margine", Num(a.CALCOLO)),
+        col("CAT_0", "Categoria 1", Money(a.CAT[0])),
+        col("CAT_1", "Categoria 2", Money(a.CAT[1])),
+        col("CAT_2", "Categoria 3", Money(a.CAT[2])),
+        col("CAT_3", "Categoria 4", Money(a.CAT[3])),
+    };
+}
+
+}  // namespace
+
+DbWrite UpdateArticle(const Articolo& read, const Articolo& a, std::vector<std::string>* clashes,
+                      void* handle) {
+    return UpdateChangedColumns(handle, "Magazzino", Utf8(" where RIF=" + Num(a.RIF)),
+                                ArticleColumns(read), ArticleColumns(a), clashes, "DTMOD=now()");
 }
 
 DbWrite DeleteArticle(long rif, void* handle) {
@@ -204,9 +226,13 @@ long InsertGroup(const wxString& name, void* handle) {
     return q.InsertID();
 }
 
-DbWrite RenameGroup(long rif, const wxString& name, void* handle) {
-    return WriteRows(
-        handle, Utf8("update Gruppi set CATEGORIA=" + Literal(name) + " where RIF=" + Num(rif)));
+DbWrite RenameGroup(long rif, const wxString& read, const wxString& name,
+                    std::vector<std::string>* clashes, void* handle) {
+    auto columns = [](const wxString& n) {
+        return RowColumns{{"CATEGORIA", "Nome", Utf8(Literal(n))}};
+    };
+    return UpdateChangedColumns(handle, "Gruppi", Utf8(" where RIF=" + Num(rif)), columns(read),
+                                columns(name), clashes);
 }
 
 DbWrite DeleteGroup(long rif, void* handle) {

@@ -74,9 +74,13 @@ ArticleRead ReadArticle(long rif, Articolo* a, void* handle = m_pSQL);
 // new RIF; 0 when the statement fails.
 long InsertArticle(const Articolo& a, void* handle = m_pSQL);
 
-// Rewrites the article a.RIF (DTMOD today). Gone when the article is no longer there, Failed
-// when the statement fails.
-DbWrite UpdateArticle(const Articolo& a, void* handle = m_pSQL);
+// Writes to the article a.RIF the fields where a differs from read, the article as the dialog
+// read it, and then DTMOD today (UpdateChangedColumns: a stock quantity changed meanwhile by
+// another workstation stays unless the user changed it too; Clashed, with the labels in *clashes
+// and nothing written, when another workstation changed the same field). Gone when the article
+// is no longer there, Failed when a statement fails.
+DbWrite UpdateArticle(const Articolo& read, const Articolo& a, std::vector<std::string>* clashes,
+                      void* handle = m_pSQL);
 
 // Deletes the article. Gone when it is no longer there, Failed when the statement fails.
 DbWrite DeleteArticle(long rif, void* handle = m_pSQL);
@@ -90,7 +94,6 @@ CodeCheck CheckArticleCode(const wxString& code, long rif, void* handle = m_pSQL
 // The name of the customer or supplier ncliente; false when there is none or the statement
 // fails (failed then tells which).
 bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle = m_pSQL);
-
 
 enum class ArticleExport { Ok, FileFailed, DbFailed };
 
@@ -112,8 +115,11 @@ bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name,
 // characters).
 long InsertGroup(const wxString& name, void* handle = m_pSQL);
 
-// Renames a group; Gone when it is no longer there, Failed when the statement fails.
-DbWrite RenameGroup(long rif, const wxString& name, void* handle = m_pSQL);
+// Renames a group read with the name read (UpdateChangedColumns: Clashed, with the label in
+// *clashes and nothing written, when another workstation renamed it meanwhile); Gone when it is
+// no longer there, Failed when a statement fails.
+DbWrite RenameGroup(long rif, const wxString& read, const wxString& name,
+                    std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Deletes a group together with its customers' margin rules (CliGrp) and the articles' links to
 // it (GRUPPO back to 0), in one transaction: Failed, with everything as it was, when any part

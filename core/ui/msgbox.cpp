@@ -48,8 +48,27 @@ wxString KobSaveFailedText(const wxString& why) { return WithReason(KOB_SAVE_FAI
 
 void KobDbError() { KobError(KobDbErrorText(), nullptr); }
 
+const wxString KOB_ROW_CHANGED =
+    L"I dati sono stati modificati su un'altra postazione dopo che sono stati aperti qui: per "
+    L"non scrivere sopra quelle modifiche, le vostre non sono state salvate.\nModificati su "
+    L"entrambe le postazioni: ";
+
 bool KobWriteDone(DbWrite result, wxWindow* parent, const wxString& gone) {
+    return KobWriteDone(result, {}, parent, gone);
+}
+
+bool KobWriteDone(DbWrite result, const std::vector<std::string>& clashes, wxWindow* parent,
+                  const wxString& gone) {
     switch (result) {
+        case DbWrite::Clashed: {
+            wxString fields;
+            for (const std::string& label : clashes) {
+                if (!fields.empty()) fields << wxS(", ");
+                fields << wxString::FromUTF8(label);
+            }
+            KobError(KOB_ROW_CHANGED + fields + wxS("."), parent);
+            return false;
+        }
         case DbWrite::Done:
             return true;
         case DbWrite::Gone:

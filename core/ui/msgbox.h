@@ -6,6 +6,8 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "dbconfig.h"
 #include "sqlvox.h"
@@ -34,6 +36,13 @@ extern const wxString KOB_ROW_GONE;
 // Tells the user how a write ended: nothing for Done; for Failed the failed-statement error
 // (KobDbErrorText), for Gone the text gone; both as errors with parent as parent. True for Done.
 bool KobWriteDone(DbWrite result, wxWindow* parent = nullptr, const wxString& gone = KOB_ROW_GONE);
+// The text shown when another workstation changed fields the user changed as well, since the
+// dialog read them; the names of the fields follow it.
+extern const wxString KOB_ROW_CHANGED;
+// KobWriteDone of an update of the fields a user changed (UpdateChangedColumns): Clashed is told
+// as an error, KOB_ROW_CHANGED with the labels in clashes; the rest as above.
+bool KobWriteDone(DbWrite result, const std::vector<std::string>& clashes,
+                  wxWindow* parent = nullptr, const wxString& gone = KOB_ROW_GONE);
 // Warning: OK button and warning icon.
 void KobWarning(const wxString& text, wxWindow* parent = nullptr);
 // Notice: OK button and information icon.

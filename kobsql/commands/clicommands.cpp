@@ -106,30 +106,42 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
             KobError(KOB_ROW_GONE, parent);  // deleted by another workstation
             return;
     }
+    const ClienteData read = cli;
     CDlgCli dlg(parent);
     dlg.SetCliente(cli);
     dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    cli = dlg.GetCliente();
-    cli.NCLIENTE = key;
-    if (cli.CLIENTE.empty()) {
-        KobError(kNomeVuoto);
-        return;
-    }
-    // A failed check counts as passed; the customer itself never counts as a duplicate.
-    CliEsito check = CliEsito::Ok;
-    if (cli.CLIENTE != doc.CLIENTE) check = ClienteDoppio(cli.CLIENTE, "", key);
-    if (check == CliEsito::Errore) KobDbError();
-    if (check != CliEsito::Doppio && ChecksNiva(editor) && !cli.NIVA.empty() &&
-        cli.NIVA != DocNiva(editor)) {
-        check = ClienteDoppio("", cli.NIVA, key);
+    bool written = false;
+    // The checks and the write run on "Conferma": a refusal closes the dialog, a clash with
+    // another workstation's changes keeps it open.
+    dlg.OnConfirmed = [&] {
+        cli = dlg.GetCliente();
+        cli.NCLIENTE = key;
+        if (cli.CLIENTE.empty()) {
+            KobError(kNomeVuoto);
+            return true;
+        }
+        // A failed check counts as passed; the customer itself never counts as a duplicate.
+        CliEsito check = CliEsito::Ok;
+        if (cli.CLIENTE != doc.CLIENTE) check = ClienteDoppio(cli.CLIENTE, "", key);
         if (check == CliEsito::Errore) KobDbError();
-    }
-    if (check == CliEsito::Doppio) {
-        KobError(kEsiste);
-        return;
-    }
-    if (!KobWriteDone(ClienteAggiorna(cli), parent)) return;
+        if (check != CliEsito::Doppio && ChecksNiva(editor) && !cli.NIVA.empty() &&
+            cli.NIVA != DocNiva(editor)) {
+            check = ClienteDoppio("", cli.NIVA, key);
+            if (check == CliEsito::Errore) KobDbError();
+        }
+        if (check == CliEsito::Doppio) {
+            KobError(kEsiste);
+            return true;
+        }
+        std::vector<std::string> clashes;
+        const DbWrite result = ClienteAggiorna(read, cli, &clashes);
+        if (result == DbWrite::Clashed) return KobWriteDone(result, clashes, &dlg);
+        written = KobWriteDone(result, parent);
+        return true;
+    };
+    if (dlg.ShowModal() != 5100 || !written) return;
+    // What the other workstation changed in fields this user left alone is the customer now.
+    if (ClienteLeggi(key, cli) == CliEsito::Errore) KobDbError();
     ClienteInDocumento(cli, CliCopia::Modifica, doc);
     Changed(editor);
 }

@@ -850,6 +850,66 @@ TEST_F(Customers, ModifyRewritesTheCustomerAndTheDocument) {
     EXPECT_EQ(stored.CLIENTE, "Bianchi & Figli");
 }
 
+// Another workstation changes the customer while "Modifica cliente" is open here. The fields
+// this user left alone keep the other's values; a field both changed to different values is not
+// written over: the user is told which, nothing is written and the dialog stays open.
+TEST_F(Customers, ModifyKeepsWhatAnotherWorkstationChanged) {
+    const long key = Add("Bianchi");
+    const std::string where = " where NCLIENTE=" + std::to_string(key);
+    Exec(m_pSQL, "update Clienti set TEL1='091 000 00 00',VIA='Via Vecchia 1'" + where);
+    editor->m_Data.NCLIENTE = key;
+    editor->m_Data.CLIENTE = "Bianchi";
+    auto elsewhere = [where](const std::string& set) {
+        void* other = Db().Connect();
+        Exec(other, "update Clienti set " + set + where);
+        CSqlVox::Close(other);
+    };
+    auto stored = [&](const char* column) {
+        return Scalar(m_pSQL, std::string("select ") + column + " from Clienti" + where);
+    };
+    {
+        // The other side changes the telephone, this user the street.
+        kobtest::ModalAnswers answers;
+        answers.Push([&](wxDialog* d) {
+            elsewhere("TEL1='091 111 11 11'");
+            Type(d, ID_CLI_VIA, "Via Nuova 2");
+            Steps(d, {Press(d, 5100)});
+            return wxID_NONE;
+        });
+        editor->m_bModified = false;
+        kobcli::ModificaCliente(frame, editor);
+        EXPECT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(stored("TEL1"), "091 111 11 11");
+        EXPECT_EQ(stored("VIA"), "Via Nuova 2");
+        EXPECT_EQ(editor->m_Data.VIA, "Via Nuova 2");
+        EXPECT_TRUE(editor->m_bModified);
+    }
+    {
+        // Both change the street: the dialog stays open after the message, then is cancelled.
+        kobtest::ModalAnswers answers;
+        bool openAfterMessage = false;
+        answers.Push([&](wxDialog* d) {
+            elsewhere("VIA='Via Altra 3'");
+            Type(d, ID_CLI_VIA, "Via Mia 4");
+            Type(d, ID_CLI_TEL2, "079 222 22 22");
+            Steps(d, {Press(d, 5100), [&, d] { openAfterMessage = d->IsShown() && d->IsModal(); },
+                      Press(d, 5101)});
+            return wxID_NONE;
+        });
+        answers.PushResult(wxID_OK);
+        editor->m_bModified = false;
+        kobcli::ModificaCliente(frame, editor);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, KOB_ROW_CHANGED + "Via.");
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+        EXPECT_TRUE(openAfterMessage);
+        EXPECT_EQ(stored("VIA"), "Via Altra 3");
+        EXPECT_EQ(stored("TEL2"), "");  // nothing of this user's was written
+        EXPECT_EQ(editor->m_Data.VIA, "Via Nuova 2");
+        EXPECT_FALSE(editor->m_bModified);
+    }
+}
+
 TEST_F(Customers, ACustomerDeletedElsewhereIsNeitherModifiedNorDeleted) {
     const long key = Add("Bianchi");
     editor->m_Data.NCLIENTE = key;

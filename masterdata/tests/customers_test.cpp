@@ -96,11 +96,12 @@ TEST_F(Customers, InsertReadUpdateKeepEveryValueUnchanged) {
     EXPECT_EQ(back, c);
     EXPECT_EQ(Scalar(h, "select INFPVR::text from Clienti"), "true");
 
+    const ClienteData read = c;
     c.CLIENTE = U("O'Neil \\\\ d'Ävenches");
     c.INFPVR = false;
     c.INFPER = 1;
     c.NIVA = "";
-    ASSERT_EQ(ClienteAggiorna(c, h), DbWrite::Done);
+    ASSERT_EQ(ClienteAggiorna(read, c, nullptr, h), DbWrite::Done);
     ASSERT_EQ(ClienteLeggi(key, back, h), CliEsito::Ok);
     EXPECT_EQ(back, c);
 
@@ -315,7 +316,7 @@ TEST_F(Customers, MarginGroupsKeepZeroMarginsAndSkipDeletedGroups) {
     CliGruppo g = rows[1];
     g.MARGINE = 7;
     g.SELCAL = 1;
-    ASSERT_EQ(CliGruppoAggiorna(g, h), DbWrite::Done);
+    ASSERT_EQ(CliGruppoAggiorna(rows[1], g, nullptr, h), DbWrite::Done);
     ASSERT_EQ(CliGruppoElimina(rows[2].RIF, h), DbWrite::Done);
     long bulloni = Group("Bulloni");
     CliGruppo added{0, bulloni, 0, 1, 2.0, ""};

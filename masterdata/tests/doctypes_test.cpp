@@ -101,8 +101,9 @@ TEST_F(DocTypes, VatRateIsWrittenWithAPointUnderAnyLocale) {
     DocTypeData d = SampleType();
     d.IVA = 7.75;
     long rif = CreateDocType(d, h);
+    const DocTypeData read = d;
     d.IVA = 2.5;
-    bool updated = rif > 0 && UpdateDocType(rif, d, h) == DbWrite::Done;
+    bool updated = rif > 0 && UpdateDocType(rif, read, d, nullptr, h) == DbWrite::Done;
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_GT(rif, 0);
     ASSERT_TRUE(updated);
@@ -206,7 +207,7 @@ TEST_F(DocTypes, EditKeepsLayoutLinkTablesAndFilter) {
     e.FORMATO = 0;  // ignored: the layout is fixed at creation
     e.RIFCNT = 0;
     e.RIFTIP = 2;
-    ASSERT_EQ(UpdateDocType(rif, e, h), DbWrite::Done);
+    ASSERT_EQ(UpdateDocType(rif, d, e, nullptr, h), DbWrite::Done);
     DocTypeData back;
     ASSERT_TRUE(ReadDocType(rif, back, h));
     e.FORMATO = d.FORMATO;
@@ -358,7 +359,9 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
     // Clearing takes archived members out too; deleting leaves the types to be cleared.
     ASSERT_TRUE(ClearDocFilterMembers(f1, h));
     EXPECT_EQ(Field("FILTRO", t[3]), "0");
-    ASSERT_EQ(UpdateDocFilter(f2, wxT("Fornitori esteri"), t[2], h), DbWrite::Done);
+    ASSERT_EQ(
+        UpdateDocFilter(f2, {wxT("Fornitori"), 0}, {wxT("Fornitori esteri"), t[2]}, nullptr, h),
+        DbWrite::Done);
     ASSERT_TRUE(ReadDocFilter(f2, nome, rifdef, h));
     EXPECT_EQ(nome, wxT("Fornitori esteri"));
     EXPECT_EQ(rifdef, t[2]);
@@ -375,7 +378,9 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
 
     // A name longer than its column is refused by the server.
     EXPECT_EQ(InsertDocFilter(wxString('x', 21), 0, h), 0);
-    EXPECT_EQ(UpdateDocFilter(f1, wxString('x', 21), 0, h), DbWrite::Failed);
+    EXPECT_EQ(UpdateDocFilter(f1, {wxString::FromUTF8("Clienti d'oro"), t[1]},
+                              {wxString('x', 21), 0}, nullptr, h),
+              DbWrite::Failed);
 }
 
 // A filter's change, creation and deletion are all or nothing: a failure injected in a later step
@@ -407,7 +412,9 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     Exec(h,
          "create trigger refuse before update of FILTRO on Documenti for each row execute "
          "function refuse_member()");
-    EXPECT_EQ(ChangeDocFilter(f, wxT("Vendite estere"), t[2], second, h), DocFilterStep::Set);
+    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, second,
+                              nullptr, h),
+              DocFilterStep::Set);
     EXPECT_EQ(Scalar(h, members), expected);  // never left without its types
     wxString nome;
     long rifdef = 0;
@@ -426,14 +433,18 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     Exec(h,
          "create trigger refuse before update of FILTRO on Documenti for each row execute "
          "function refuse_clear()");
-    EXPECT_EQ(ChangeDocFilter(f, wxT("Vendite estere"), t[2], second, h), DocFilterStep::Clear);
+    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, second,
+                              nullptr, h),
+              DocFilterStep::Clear);
     EXPECT_EQ(RemoveDocFilter(f, h), DocFilterStep::Clear);
     EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f)), "1");
     EXPECT_EQ(Scalar(h, members), expected);
     Exec(h, "drop trigger refuse on Documenti");
 
     // Without a failure every step is written.
-    EXPECT_EQ(ChangeDocFilter(f, wxT("Vendite estere"), t[2], second, h), DocFilterStep::None);
+    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, second,
+                              nullptr, h),
+              DocFilterStep::None);
     EXPECT_EQ(Scalar(h, members), std::to_string(t[2]));
     ASSERT_TRUE(ReadDocFilter(f, nome, rifdef, h));
     EXPECT_EQ(nome, wxT("Vendite estere"));

@@ -835,6 +835,40 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "0");
 }
 
+// Another workstation changes the term while its dialog is open here: the days it changed stay
+// when this user changes the text; the text changed on both sides is not written over, and the
+// user is told which field.
+TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
+    const long rif = Term(L"Netto 30 giorni", 30);
+    auto change = [&](const std::string& set, const wxString& text) {
+        return [rif, set, text](wxDialog* t) {
+            auto* props = dynamic_cast<CDlgPagNew*>(t);
+            if (!props) return static_cast<int>(wxID_CANCEL);
+            void* other = kobtest::Db().Connect();
+            Exec(other, "update TipoPag set " + set + " where RIF=" + std::to_string(rif));
+            CSqlVox::Close(other);
+            props->DICITURA = text;
+            return static_cast<int>(wxID_OK);
+        };
+    };
+    kobtest::ModalAnswers answers;
+    WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
+        Select(list, 0);
+        answers.Push(change("TERMINE=45", L"Netto 30"));
+        Press(d, 6001);
+        EXPECT_EQ(Terms(), "Netto 30=45");
+        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30"}));
+        answers.Push(change("DICITURA='Trenta giorni'", L"Netto trenta"));
+        answers.PushResult(wxID_OK);
+        Press(d, 6001);
+        EXPECT_EQ(Terms(), "Trenta giorni=45");
+        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30"}));
+    });
+    ASSERT_EQ(answers.Seen().size(), 4u);
+    EXPECT_EQ(answers.Seen()[3].message, KOB_ROW_CHANGED + "Descrizione.");
+    EXPECT_TRUE(answers.Seen()[3].style & wxICON_ERROR);
+}
+
 TEST_F(PaymentTermDialogs, ActivationTogglesTheDefaultTerm) {
     long a = Term(L"Contanti", 0);
     long b = Term(L"Netto 30 giorni", 30);

@@ -83,12 +83,13 @@ TEST_F(MasterData, AccountIsWrittenAndReadBackUnchanged) {
     EXPECT_TRUE(back == d);
     EXPECT_EQ(std::string(back.TITOLARE.utf8_str()), "L'Officina Müller \\n");
 
+    const ContoData read = d;
     d.CONTO = L"Posta";
     d.TIPO = 0;
     d.NBMP = 3;
     d.VALUTA = 1;
     d.LOCALITA = wxString::FromUTF8("8000 Zürich 'centro'");
-    ASSERT_EQ(UpdateConto(rif, d), DbWrite::Done);
+    ASSERT_EQ(UpdateConto(rif, read, d, nullptr), DbWrite::Done);
     ASSERT_TRUE(ReadConto(rif, back));
     EXPECT_TRUE(back == d);
 
@@ -237,7 +238,7 @@ TEST_F(MasterData, PaymentTermsAreWrittenReadAndDeleted) {
     ASSERT_TRUE(ReadTipoPag(a, text, days));
     EXPECT_EQ(text, odd);
     EXPECT_EQ(days, 30);
-    ASSERT_EQ(UpdateTipoPag(a, L"Netto 60", 60), DbWrite::Done);
+    ASSERT_EQ(UpdateTipoPag(a, {odd, 30}, {L"Netto 60", 60}, nullptr), DbWrite::Done);
     ASSERT_TRUE(ReadTipoPag(a, text, days));
     EXPECT_EQ(text, L"Netto 60");
     EXPECT_EQ(days, 60);
@@ -272,10 +273,12 @@ TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
     const Writer writers[] = {
         {"customer", "Clienti where NCLIENTE=", customer,
          [](long key) {
-             ClienteData c;
-             c.NCLIENTE = key;
+             ClienteData read;
+             read.NCLIENTE = key;
+             read.CLIENTE = L"Rossi";
+             ClienteData c = read;
              c.CLIENTE = L"Bianchi";
-             return ClienteAggiorna(c);
+             return ClienteAggiorna(read, c, nullptr);
          },
          [&](long key) {
              const CliElimina r = ClienteElimina(key);
@@ -290,17 +293,24 @@ TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
              return rif;
          },
          [](long rif) {
-             CliGruppo g;
-             g.RIF = rif;
+             CliGruppo read;
+             read.RIF = rif;
+             read.NGRUPPO = 1;
+             CliGruppo g = read;
              g.NGRUPPO = 2;
-             return CliGruppoAggiorna(g);
+             return CliGruppoAggiorna(read, g, nullptr);
          },
          [](long rif) { return CliGruppoElimina(rif); }},
         {"payment term", "TipoPag where RIF=", [] { return InsertTipoPag(L"Netto 30", 30); },
-         [](long rif) { return UpdateTipoPag(rif, L"Netto 60", 60); },
+         [](long rif) {
+             return UpdateTipoPag(rif, {L"Netto 30", 30}, {L"Netto 60", 60}, nullptr);
+         },
          [](long rif) { return DeleteTipoPag(rif); }},
         {"account", "Conti where RIF=", [] { return InsertConto(Account(L"Posta", 0, "", "")); },
-         [](long rif) { return UpdateConto(rif, Account(L"Banca", 0, "", "")); },
+         [](long rif) {
+             return UpdateConto(rif, Account(L"Posta", 0, "", ""), Account(L"Banca", 0, "", ""),
+                                nullptr);
+         },
          [&](long rif) {
              const ContoUso r = DeleteConto(rif);
              return done(r == ContoUso::Libero, r == ContoUso::Sparito);
@@ -313,10 +323,13 @@ TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
              return CreateDocType(d);
          },
          [](long rif) {
+             DocTypeData read;
+             read.DICITURA = L"Fatture";
+             read.DOCUMENTO = L"Fattura";
              DocTypeData d;
              d.DICITURA = L"Note";
              d.DOCUMENTO = L"Nota";
-             return UpdateDocType(rif, d);
+             return UpdateDocType(rif, read, d, nullptr);
          },
          [&](long rif) {
              const DocTypeDelete r = DeleteDocType(rif);
@@ -324,7 +337,8 @@ TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
          }},
         {"filter", "Filtri where RIF=", [] { return InsertDocFilter(L"Vendite", 0); },
          [&](long rif) {
-             const DocFilterStep r = ChangeDocFilter(rif, L"Acquisti", 0, wxArrayLong());
+             const DocFilterStep r =
+                 ChangeDocFilter(rif, {L"Vendite", 0}, {L"Acquisti", 0}, wxArrayLong(), nullptr);
              return done(r == DocFilterStep::None, r == DocFilterStep::Gone);
          },
          [&](long rif) {
@@ -359,5 +373,136 @@ TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
     EXPECT_EQ(rif, 0);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from CliGrp where NCLIENTE=" + std::to_string(key)),
               "0");
+    CSqlVox::Close(other);
+}
+
+// Another workstation changes a row while a dialog has it open here. What the user did not change
+// keeps the other's value; a field both changed to different values is not written over: the
+// update is refused as Clashed, naming the field, and nothing of the user's is written.
+TEST_F(MasterData, AnUpdateWritesOnlyWhatTheUserChanged) {
+    Exec(m_pSQL, "delete from Clienti");
+    Exec(m_pSQL, "delete from CliGrp");
+    Exec(m_pSQL, "delete from Filtri");
+    using Clashes = std::vector<std::string>;
+    // What a writer needs: the row it makes, the column the other workstation changes (its new
+    // value as SQL, as read back) and the column only this user changes (its value as read
+    // back). write(key, clash) writes the user's change of the own column, and with clash also
+    // a value of the other's column that differs from the other's.
+    struct Writer {
+        const char* what;
+        const char* row;  // the table and the key column
+        std::function<long()> make;
+        const char* otherColumn;
+        const char* otherValue;
+        const char* otherBack;
+        const char* ownColumn;
+        const char* ownBack;
+        const char* label;  // the other's column as the user knows it
+        std::function<DbWrite(long key, bool clash, Clashes*)> write;
+    };
+    ClienteData cliente;
+    cliente.CLIENTE = L"Rossi";
+    cliente.VIA = L"Via Vecchia 1";
+    cliente.TEL1 = L"091 000 00 00";
+    CliGruppo gruppo;
+    gruppo.NGRUPPO = 1;
+    gruppo.MARGINE = 2.5;
+    const ContoData conto = Account(L"Posta", 0, "", "CH9300762011623852957");
+    DocTypeData tipo;
+    tipo.DICITURA = L"Fatture";
+    tipo.DOCUMENTO = L"Fattura";
+    tipo.IVA = 7.7;
+    const Writer writers[] = {
+        {"customer", "Clienti where NCLIENTE=", [&] { return ClienteInserisci(cliente); }, "TEL1",
+         "'091 111 11 11'", "091 111 11 11", "VIA", "Via Nuova 2", "Telefono 1",
+         [&](long key, bool clash, Clashes* clashes) {
+             ClienteData read = cliente;
+             read.NCLIENTE = key;
+             ClienteData c = read;
+             c.VIA = L"Via Nuova 2";
+             if (clash) c.TEL1 = L"091 222 22 22";
+             return ClienteAggiorna(read, c, clashes);
+         }},
+        {"margin group", "CliGrp where RIF=",
+         [&] {
+             long rif = 0;
+             EXPECT_EQ(CliGruppoInserisci(ClienteInserisci(cliente), gruppo, &rif), DbWrite::Done);
+             return rif;
+         },
+         "MARGINE", "4", "4", "SELCAL", "1", "Margine",
+         [&](long rif, bool clash, Clashes* clashes) {
+             CliGruppo read = gruppo;
+             read.RIF = rif;
+             CliGruppo g = read;
+             g.SELCAL = 1;
+             if (clash) g.MARGINE = 3;
+             return CliGruppoAggiorna(read, g, clashes);
+         }},
+        {"payment term", "TipoPag where RIF=", [] { return InsertTipoPag(L"Netto 30", 30); },
+         "TERMINE", "45", "45", "DICITURA", "Netto 30 giorni",
+         "Giorni per avviso termine di pagamento",
+         [](long rif, bool clash, Clashes* clashes) {
+             return UpdateTipoPag(rif, {L"Netto 30", 30}, {L"Netto 30 giorni", clash ? 60 : 30},
+                                  clashes);
+         }},
+        {"account", "Conti where RIF=", [&] { return InsertConto(conto); }, "IBAN",
+         "'CH5604835012345678009'", "CH5604835012345678009", "CONTO", "Posta nuova", "IBAN",
+         [&](long rif, bool clash, Clashes* clashes) {
+             ContoData d = conto;
+             d.CONTO = L"Posta nuova";
+             if (clash) d.IBAN = L"CH4431999123000889012";
+             return UpdateConto(rif, conto, d, clashes);
+         }},
+        {"document type", "Documenti where RIF=", [&] { return CreateDocType(tipo); }, "IVA", "8.1",
+         "8.1", "DOCUMENTO", "Fattura nuova", "Percentuale IVA",
+         [&](long rif, bool clash, Clashes* clashes) {
+             DocTypeData d = tipo;
+             d.DOCUMENTO = L"Fattura nuova";
+             if (clash) d.IVA = 2.6;
+             return UpdateDocType(rif, tipo, d, clashes);
+         }},
+        {"filter", "Filtri where RIF=", [] { return InsertDocFilter(L"Vendite", 0); }, "RIFDEF",
+         "7", "7", "NOME", "Vendite estere", "Tipo di documento predefinito",
+         [](long rif, bool clash, Clashes* clashes) {
+             const DocFilterStep step = ChangeDocFilter(
+                 rif, {L"Vendite", 0}, {L"Vendite estere", clash ? 9 : 0}, wxArrayLong(), clashes);
+             return step == DocFilterStep::None      ? DbWrite::Done
+                    : step == DocFilterStep::Clashed ? DbWrite::Clashed
+                                                     : DbWrite::Failed;
+         }},
+    };
+    void* other = kobtest::Db().Connect();
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        auto column = [&](const char* name, long key) {
+            return Scalar(m_pSQL,
+                          std::string("select ") + name + " from " + w.row + std::to_string(key));
+        };
+        // The other workstation's change, on its own connection.
+        auto change = [&](long key) {
+            const std::string row(w.row);
+            const size_t cut = row.find(" where ");
+            Exec(other, "update " + row.substr(0, cut) + " set " + w.otherColumn + "=" +
+                            w.otherValue + row.substr(cut) + std::to_string(key));
+        };
+        // Each changes a field of its own: both are kept.
+        const long both = w.make();
+        ASSERT_GT(both, 0);
+        const std::string ownBefore = column(w.ownColumn, both);
+        change(both);
+        Clashes clashes{"stale"};
+        EXPECT_EQ(w.write(both, false, &clashes), DbWrite::Done);
+        EXPECT_TRUE(clashes.empty());
+        EXPECT_EQ(column(w.otherColumn, both), w.otherBack);
+        EXPECT_EQ(column(w.ownColumn, both), w.ownBack);
+        // Both change the same field: nothing is written and the field is named.
+        const long clash = w.make();
+        ASSERT_GT(clash, 0);
+        change(clash);
+        EXPECT_EQ(w.write(clash, true, &clashes), DbWrite::Clashed);
+        EXPECT_EQ(clashes, Clashes{w.label});
+        EXPECT_EQ(column(w.otherColumn, clash), w.otherBack);
+        EXPECT_EQ(column(w.ownColumn, clash), ownBefore);
+    }
     CSqlVox::Close(other);
 }

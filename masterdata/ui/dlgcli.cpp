@@ -18,8 +18,8 @@
 #include <wx/utils.h>
 
 #include "checkdigits.h"
-#include "dlgparts.h"
 #include "dlgcligrp.h"
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 
@@ -412,17 +412,19 @@ void CDlgCli::SetCliente(const ClienteData& c) {
 
 std::vector<CliGruppo> CDlgCli::GetGruppi() const {
     std::vector<CliGruppo> groups;
-    for (int line = 0; line < m_grid->GetLine(); ++line) {
-        CliGruppo g;
-        g.RIF = m_grid->GetLineParam(line);
-        g.NGRUPPO = m_grid->GetLineExtra(line);
-        g.SELCAL = CellLong(m_grid->GetValue(1, line));
-        g.CALCOLO = CellLong(m_grid->GetValue(2, line));
-        g.MARGINE = CellDouble(m_grid->GetValue(3, line));
-        g.CATEGORIA = m_grid->GetValue(0, line);
-        groups.push_back(g);
-    }
+    for (int line = 0; line < m_grid->GetLine(); ++line) groups.push_back(LineGroup(line));
     return groups;
+}
+
+CliGruppo CDlgCli::LineGroup(int line) const {
+    CliGruppo g;
+    g.RIF = m_grid->GetLineParam(line);
+    g.NGRUPPO = m_grid->GetLineExtra(line);
+    g.SELCAL = CellLong(m_grid->GetValue(1, line));
+    g.CALCOLO = CellLong(m_grid->GetValue(2, line));
+    g.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    g.CATEGORIA = m_grid->GetValue(0, line);
+    return g;
 }
 
 void CDlgCli::Refuse(const wxString& text, int page, wxWindow* field) {
@@ -446,7 +448,7 @@ void CDlgCli::OnOK(wxCommandEvent&) {
         Refuse(L"Il numero di conto PVR non é corretto!", PAGE_AVANZATE, m_pvrconto);
     } else if (!PVRINIT.empty() && !AllDigits(PVRINIT)) {
         Refuse(L"L'identificativo iniziale delle PVR non é corretto!", PAGE_AVANZATE, m_pvrinit);
-    } else {
+    } else if (!OnConfirmed || OnConfirmed()) {
         EndModal(5100);
     }
 }
@@ -496,10 +498,12 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
     int line = m_grid->GetSelectLine();
     if (line < 0) return;
     CDlgCliGrp dlg(this);
-    dlg.NGRUPPO = m_grid->GetLineExtra(line);
-    dlg.SELCAL = CellLong(m_grid->GetValue(1, line));
-    dlg.CALCOLO = CellLong(m_grid->GetValue(2, line));
-    dlg.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    // The line shows the row as it was read or last written here.
+    const CliGruppo read = LineGroup(line);
+    dlg.NGRUPPO = read.NGRUPPO;
+    dlg.SELCAL = read.SELCAL;
+    dlg.CALCOLO = read.CALCOLO;
+    dlg.MARGINE = read.MARGINE;
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     wxString name = dlg.GetNomeGruppo();
@@ -509,13 +513,13 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
         KobError(L"Non é possibile inserire la stessa categoria più volte!");
         return;
     }
-    CliGruppo g;
-    g.RIF = m_grid->GetLineParam(line);
+    CliGruppo g = read;
     g.NGRUPPO = dlg.NGRUPPO;
     g.SELCAL = dlg.SELCAL;
     g.CALCOLO = dlg.CALCOLO;
     g.MARGINE = dlg.MARGINE;
-    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoAggiorna(g), this)) return;
+    std::vector<std::string> clashes;
+    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoAggiorna(read, g, &clashes), clashes, this)) return;
     SetLine(line, name, g);
 }
 

@@ -10,6 +10,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <vector>
 
 #include "customers.h"
@@ -110,6 +111,11 @@ public:
     // The group grid.
     OVGrid* Grid() const { return m_grid; }
 
+    // Runs when "Conferma" passed its checks, before the dialog closes with 5100: false keeps
+    // the dialog open with what the user typed (a write refused because another workstation
+    // changed the same fields, so the user can look again). Without it the dialog just closes.
+    std::function<bool()> OnConfirmed;
+
     void OnOK(wxCommandEvent& event);
     void OnCheckPVRInfo(wxCommandEvent& event);
     void OnNuovo(wxCommandEvent& event);
@@ -123,6 +129,8 @@ private:
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
+    // The group of a grid line, as read or last written.
+    CliGruppo LineGroup(int line) const;
     // Writes a group into the grid line (the line keeps its place and its parameter).
     void SetLine(int line, const wxString& name, const CliGruppo& g);
 

@@ -79,10 +79,12 @@ void CDlgConti::OnModifica(wxCommandEvent&) {
     long rif = static_cast<long>(m_list->GetItemData(item));
     CDlgCntNew dlg(this);
     if (!ReadConto(rif, dlg)) return;
+    const ContoData read = dlg;
     PlaceBelowList(this, &dlg);
     if (dlg.ShowModal() == wxID_OK) {
         if (ListTextAccepted(m_list, dlg.CONTO, item)) {
-            if (KobWriteDone(UpdateConto(rif, dlg), this)) {
+            std::vector<std::string> clashes;
+            if (KobWriteDone(UpdateConto(rif, read, dlg, &clashes), clashes, this)) {
                 m_list->SetItemText(item, dlg.CONTO);
                 m_list->SetItemImage(item, static_cast<int>(dlg.NBMP));
             }

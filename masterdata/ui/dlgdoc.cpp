@@ -162,7 +162,8 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
     }
     DocTypeData edited = FromDialog(dlg);
     edited.ARCHIVIO = DocTypeArchivioAfterEdit(stored.ARCHIVIO, dlg.ARCHIVIATO != 0);
-    if (!KobWriteDone(UpdateDocType(rif, edited), this)) return;
+    std::vector<std::string> clashes;
+    if (!KobWriteDone(UpdateDocType(rif, stored, edited, &clashes), clashes, this)) return;
     m_pList->SetItem(item, 0, dlg.DICITURA);
     m_pList->SetItem(item, 1, dlg.DOCUMENTO);
     // An archived type cannot stay the default.

@@ -82,6 +82,7 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
     long rif = static_cast<long>(m_pList->GetItemData(item));
     CDlgFiltriNew dlg(this);
     if (!ReadDocFilter(rif, dlg.NOME, dlg.RIFDEF)) return;
+    const DocFilterData read{dlg.NOME, dlg.RIFDEF};
     dlg.RIF = rif;
     dlg.CentreOnParent(wxBOTH);
     if (dlg.ShowModal() != wxID_OK) return;
@@ -91,7 +92,10 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
         return;
     }
     // Name, default and membership change together; a failed step leaves the filter as it was.
-    switch (ChangeDocFilter(rif, dlg.NOME, dlg.RIFDEF, dlg.RIFDOC)) {
+    std::vector<std::string> clashes;
+    const DocFilterStep step =
+        ChangeDocFilter(rif, read, {dlg.NOME, dlg.RIFDEF}, dlg.RIFDOC, &clashes);
+    switch (step) {
         case DocFilterStep::None:
             m_pList->SetItemText(item, dlg.NOME);
             break;
@@ -106,6 +110,9 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
             break;
         case DocFilterStep::Gone:
             KobError(KOB_ROW_GONE);
+            break;
+        case DocFilterStep::Clashed:
+            KobWriteDone(DbWrite::Clashed, clashes, this);
             break;
     }
 }

@@ -78,13 +78,16 @@ void CDlgPag::OnModifica(wxCommandEvent&) {
     long rif = static_cast<long>(m_list->GetItemData(item));
     CDlgPagNew dlg(this);
     if (!ReadTipoPag(rif, dlg.DICITURA, dlg.TERMINE)) return;
+    const TipoPagData read{dlg.DICITURA, dlg.TERMINE};
     dlg.CentreOnParent(wxBOTH);
     if (dlg.ShowModal() != wxID_OK) return;
     if (!ListTextAccepted(m_list, dlg.DICITURA, item)) {
         KobError(kNameRefused, this);
         return;
     }
-    if (!KobWriteDone(UpdateTipoPag(rif, dlg.DICITURA, dlg.TERMINE), this)) return;
+    std::vector<std::string> clashes;
+    const DbWrite written = UpdateTipoPag(rif, read, {dlg.DICITURA, dlg.TERMINE}, &clashes);
+    if (!KobWriteDone(written, clashes, this)) return;
     m_list->SetItemText(item, dlg.DICITURA);
     m_list->SetItem(item, 1, wxString::Format("%ld", dlg.TERMINE));
 }

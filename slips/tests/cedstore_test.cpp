@@ -89,7 +89,7 @@ TEST_F(CedStore, LayoutIsInsertedUpdatedWithEveryFieldAndDeleted) {
     ExpectSameLayout(read, first);
 
     const CedPanelData second = Distinct(2);
-    ASSERT_EQ(UpdateCedola(H(), rif, L"Nuovo nome", second), DbWrite::Done);
+    ASSERT_EQ(UpdateCedola(H(), rif, name, first, L"Nuovo nome", second, nullptr), DbWrite::Done);
     ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Loaded);
     EXPECT_EQ(readName, L"Nuovo nome");
     ExpectSameLayout(read, second);
@@ -97,6 +97,37 @@ TEST_F(CedStore, LayoutIsInsertedUpdatedWithEveryFieldAndDeleted) {
     ASSERT_EQ(DeleteCedola(H(), rif), DbWrite::Done);
     EXPECT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Missing);
     EXPECT_EQ(readName, L"Nuovo nome");  // left as it was
+}
+
+// Another workstation changes a layout while its dialog is open here: what this user did not
+// change keeps the other's value; the same value changed on both sides to different values is
+// not written over (Clashed, naming the part of the layout, nothing of this user's written).
+TEST_F(CedStore, AnUpdateWritesOnlyWhatTheUserChanged) {
+    const CedPanelData first = Distinct(1);
+    const long rif = InsertCedola(H(), L"Posta", first);
+    ASSERT_GT(rif, 0);
+    wxString name;
+    CedPanelData read;
+    ASSERT_EQ(ReadCedola(H(), rif, &name, &read), CedLoad::Loaded);
+    auto column = [&](const char* c) {
+        return Scalar(H(),
+                      std::string("select ") + c + " from Cedole where RIF=" + std::to_string(rif));
+    };
+    void* other = kobtest::Db().Connect();
+    Exec(other, "update Cedole set PVR_O=1234 where RIF=" + std::to_string(rif));
+    std::vector<std::string> clashes;
+    EXPECT_EQ(UpdateCedola(H(), rif, name, read, L"Posta nuova", read, &clashes), DbWrite::Done);
+    EXPECT_EQ(column("PVR_O"), "1234");
+    EXPECT_EQ(column("CEDOLA"), "Posta nuova");
+
+    CedPanelData mine = read;
+    mine.PVR_O = 999;
+    mine.MOT_O = 4321;
+    EXPECT_EQ(UpdateCedola(H(), rif, name, read, name, mine, &clashes), DbWrite::Clashed);
+    EXPECT_EQ(clashes, std::vector<std::string>{"Linea di codifica PVR, PVR+ o codice QR"});
+    EXPECT_EQ(column("PVR_O"), "1234");
+    EXPECT_EQ(column("MOT_O"), std::to_string(first.MOT_O));
+    CSqlVox::Close(other);
 }
 
 TEST_F(CedStore, ListIsOrderedByNameAndRefusedStoresReportFailure) {
@@ -116,10 +147,11 @@ TEST_F(CedStore, ListIsOrderedByNameAndRefusedStoresReportFailure) {
     EXPECT_EQ(InsertCedola(H(), wxString('x', 51), l), 0);
     CedPanelData big;
     big.PVR_O = 40000;
-    EXPECT_EQ(UpdateCedola(H(), alfa, L"Alfa", big), DbWrite::Failed);
+    EXPECT_EQ(UpdateCedola(H(), alfa, L"Alfa", l, L"Alfa", big, nullptr), DbWrite::Failed);
     EXPECT_EQ(Scalar(H(), "select PVR_O from Cedole where RIF=" + std::to_string(alfa)), "0");
     // An update or delete of a key that does not exist (any more) is not a success.
-    EXPECT_EQ(UpdateCedola(H(), alfa + beta + gamma, L"Nessuno", l), DbWrite::Gone);
+    EXPECT_EQ(UpdateCedola(H(), alfa + beta + gamma, L"Alfa", l, L"Nessuno", l, nullptr),
+              DbWrite::Gone);
     EXPECT_EQ(DeleteCedola(H(), alfa + beta + gamma), DbWrite::Gone);
     EXPECT_EQ(Scalar(H(), "select count(*) from Cedole"), "3");
 }

@@ -147,8 +147,12 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
         KobError(kNameRefused, this);
         return;
     }
+    const CedPanelData read = layout;
     dlg.ToLayout(&layout);
-    if (!KobWriteDone(UpdateCedola(m_pSQL, rif, dlg.CEDOLA, layout), this)) return;
+    std::vector<std::string> clashes;
+    if (!KobWriteDone(UpdateCedola(m_pSQL, rif, name, read, dlg.CEDOLA, layout, &clashes), clashes,
+                      this))
+        return;
     list->SetItemText(item, dlg.CEDOLA);
     WarnQrLayout(layout, this);
 }

@@ -134,13 +134,14 @@ TEST_F(Warehouse, ArticleRoundTripsWithHostileTexts) {
         Scalar(m_pSQL, "select DTMOD=current_date from Magazzino where RIF=" + std::to_string(rif)),
         "t");
 
+    const Articolo read = b;
     b.CODICE = U("\\'; --");
     b.ARTICOLO = U("Änderung '\\n' ");
     b.QTA = 9;
     b.NASCOSTO = false;
     b.GRUPPO = 0;
     b.CAT[1] = 4;
-    ASSERT_EQ(UpdateArticle(b), DbWrite::Done);
+    ASSERT_EQ(UpdateArticle(read, b, nullptr), DbWrite::Done);
     Articolo c;
     ASSERT_EQ(ReadArticle(rif, &c), ArticleRead::Found);
     EXPECT_EQ(c.CODICE, b.CODICE);
@@ -157,9 +158,63 @@ TEST_F(Warehouse, ArticleRoundTripsWithHostileTexts) {
     EXPECT_EQ(ReadArticle(rif, &d), ArticleRead::NotFound);
     EXPECT_EQ(d.CODICE, "kept");
     // Deleted meanwhile: neither written back nor deleted again.
-    EXPECT_EQ(UpdateArticle(b), DbWrite::Gone);
+    EXPECT_EQ(UpdateArticle(read, b, nullptr), DbWrite::Gone);
     EXPECT_EQ(DeleteArticle(rif), DbWrite::Gone);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Magazzino"), "0");
+}
+
+// Another workstation changes an article or a group while its dialog is open here (a document
+// unloads stock, a group is renamed). What this user did not change keeps the other's value; the
+// same field changed on both sides to different values is not written over: Clashed, naming
+// the field, with nothing of this user's written.
+TEST_F(Warehouse, AnUpdateWritesOnlyWhatTheUserChanged) {
+    const long rif = Add("A-1", "Vite", 0, 10);
+    Exec(m_pSQL,
+         "update Magazzino set LISTINO=12.5,DTMOD='2020-01-01' where RIF=" + std::to_string(rif));
+    Articolo read;
+    ASSERT_EQ(ReadArticle(rif, &read), ArticleRead::Found);
+    auto column = [rif](const char* name) {
+        return Scalar(m_pSQL, std::string("select ") + name +
+                                  " from Magazzino where RIF=" + std::to_string(rif));
+    };
+    void* other = kobtest::Db().Connect();
+    Exec(other, "update Magazzino set QTA=QTA-3 where RIF=" + std::to_string(rif));
+    std::vector<std::string> clashes;
+    Articolo mine = read;
+    mine.ARTICOLO = U("Vite a testa piana");
+    ASSERT_EQ(UpdateArticle(read, mine, &clashes), DbWrite::Done);
+    EXPECT_TRUE(clashes.empty());
+    EXPECT_EQ(column("QTA"), "7");
+    EXPECT_EQ(column("ARTICOLO"), "Vite a testa piana");
+    EXPECT_EQ(column("DTVAL"), "2026-03-01");
+    EXPECT_EQ(column("LISTINO"), "12.5");
+    EXPECT_EQ(column("DTMOD=current_date"), "t");
+
+    // Both change the stock: nothing is written, the field is named.
+    ASSERT_EQ(ReadArticle(rif, &read), ArticleRead::Found);
+    Exec(other, "update Magazzino set QTA=5,DTMOD='2020-01-01' where RIF=" + std::to_string(rif));
+    mine = read;
+    mine.QTA = 20;
+    mine.UM = "pz";
+    EXPECT_EQ(UpdateArticle(read, mine, &clashes), DbWrite::Clashed);
+    EXPECT_EQ(clashes, std::vector<std::string>{"Quantità in magazzino"});
+    EXPECT_EQ(column("QTA"), "5");
+    EXPECT_EQ(column("UM"), "");
+    EXPECT_EQ(column("DTMOD"), "2020-01-01");
+    // Nothing changed by the user: nothing written, not even the time of change.
+    EXPECT_EQ(UpdateArticle(read, read, &clashes), DbWrite::Done);
+    EXPECT_EQ(column("QTA"), "5");
+    EXPECT_EQ(column("DTMOD"), "2020-01-01");
+
+    // A group renamed on both sides: to another name is a clash, to the same name is not.
+    const long g = InsertGroup("Viti");
+    Exec(other, "update Gruppi set CATEGORIA='Bulloni' where RIF=" + std::to_string(g));
+    EXPECT_EQ(RenameGroup(g, "Viti", "Dadi", &clashes), DbWrite::Clashed);
+    EXPECT_EQ(clashes, std::vector<std::string>{"Nome"});
+    EXPECT_EQ(Scalar(m_pSQL, "select CATEGORIA from Gruppi where RIF=" + std::to_string(g)),
+              "Bulloni");
+    EXPECT_EQ(RenameGroup(g, "Viti", "Bulloni", &clashes), DbWrite::Done);
+    CSqlVox::Close(other);
 }
 
 TEST_F(Warehouse, EditorPricingFindsAStoredArticleWithItsRule) {
@@ -323,11 +378,11 @@ TEST_F(Warehouse, GroupsAreInsertedRenamedAndRefusedWhenTooLong) {
     EXPECT_EQ(
         U(Scalar(m_pSQL, "select CATEGORIA from Gruppi where RIF=" + std::to_string(g)).c_str()),
         U("Viti d'acciaio \\"));
-    ASSERT_EQ(RenameGroup(g, U("Dadi's")), DbWrite::Done);
+    ASSERT_EQ(RenameGroup(g, U("Viti d'acciaio \\"), U("Dadi's"), nullptr), DbWrite::Done);
     EXPECT_EQ(Scalar(m_pSQL, "select CATEGORIA from Gruppi where RIF=" + std::to_string(g)),
               "Dadi's");
     EXPECT_EQ(InsertGroup(wxString('x', 101)), 0);
-    EXPECT_EQ(RenameGroup(g, wxString('x', 101)), DbWrite::Failed);
+    EXPECT_EQ(RenameGroup(g, U("Dadi's"), wxString('x', 101), nullptr), DbWrite::Failed);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Gruppi"), "1");
 }
 
@@ -371,7 +426,7 @@ TEST_F(Warehouse, AGroupDeletionThatFailsMidwayLeavesEverything) {
     EXPECT_EQ(DeleteGroup(g), DbWrite::Done);
     // Gone meanwhile: neither renamed nor deleted again, and the links are left alone.
     Exec(m_pSQL, "update Magazzino set GRUPPO=" + std::to_string(g));
-    EXPECT_EQ(RenameGroup(g, U("Altro")), DbWrite::Gone);
+    EXPECT_EQ(RenameGroup(g, U("uno"), U("Altro"), nullptr), DbWrite::Gone);
     EXPECT_EQ(DeleteGroup(g), DbWrite::Gone);
     EXPECT_EQ(Scalar(m_pSQL, "select GRUPPO from Magazzino"), std::to_string(g));
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Gruppi where RIF=" + std::to_string(g)), "0");

@@ -244,16 +244,17 @@ void CDlgMagazzino::OnModifica(wxCommandEvent&) {
     const long item = FirstSelected();
     if (item < 0) return;
     CDlgMagGrp dlg(this);
-    dlg.CATEGORIA = m_pList->GetItemText(item);
+    const wxString read = m_pList->GetItemText(item);
+    dlg.CATEGORIA = read;
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     if (!GroupNameAccepted(ListNames(m_pList), dlg.CATEGORIA, static_cast<int>(item))) {
         KobError(kNameRefused, this);
         return;
     }
-    if (!KobWriteDone(RenameGroup(static_cast<long>(m_pList->GetItemData(item)), dlg.CATEGORIA),
-                      this))
-        return;
+    std::vector<std::string> clashes;
+    const long rif = static_cast<long>(m_pList->GetItemData(item));
+    if (!KobWriteDone(RenameGroup(rif, read, dlg.CATEGORIA, &clashes), clashes, this)) return;
     m_pList->SetItemText(item, dlg.CATEGORIA);
 }
 

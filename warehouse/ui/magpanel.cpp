@@ -297,7 +297,8 @@ void MagPanel::OnModifica(wxCommandEvent&) {
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     const Articolo changed = dlg.GetArticolo();
-    if (!KobWriteDone(UpdateArticle(changed), this)) return;
+    std::vector<std::string> clashes;
+    if (!KobWriteDone(UpdateArticle(a, changed, &clashes), clashes, this)) return;
     FillLine(line, RowOf(changed, rif), true);
 }
 
