@@ -800,6 +800,7 @@ bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines, const CamtProgre
         if (!steps.Step()) return false;
         CamtLine& line = (*lines)[i];
         ClearMatch(&line);
+        if (CamtMarkUnbookable(&line)) continue;
         const bool matched = line.kind == CamtKind::Debit ? debits.Find(line, &found[i])
                                                           : credits.Find(line, &found[i]);
         if (!matched) continue;

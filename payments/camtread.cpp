@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/datetime.h>
@@ -10,9 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -20,10 +19,15 @@
 #include <utility>
 #include <vector>
 
+#include "listtext.h"
 #include "money.h"
 
 CamtText::CamtText(const wxString& text) {
     if (!text.empty()) m_rep = new Rep{{1}, text};
+}
+
+CamtText::CamtText(wxString&& text) {
+    if (!text.empty()) m_rep = new Rep{{1}, std::move(text)};
 }
 
 const wxString& CamtText::Empty() {
@@ -49,25 +53,41 @@ bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 
 // --- Values of the file --------------------------------------------------------------------
 
-// An amount of the file ("400", "3949.75") in cents; false when it is not a decimal number.
-bool FileAmount(const std::string& text, long long* cents) {
-    if (text.empty() || text.length() > 24) return false;
-    size_t dots = 0, digits = 0;
+// What an amount of the file is.
+enum class Amount {
+    None,      // not a decimal number ("cento", "-5", "1.2.3"), or 0 once rounded to the cent
+    Within,    // within the bound of amounts
+    TooLarge,  // beyond the bound, its cents within what 64 bits hold
+    Beyond,    // beyond what 64 bits hold in cents
+};
+
+// An amount of the file ("400", "3949.75", "0.005") in cents, read exactly as the decimal it is
+// and rounded half away from zero; no binary double comes between.
+Amount FileAmount(const std::string& text, long long* cents) {
+    money::Wide value = 0;  // cents, kept below kSaturated once beyond every bound
+    constexpr money::Wide kSaturated = money::Wide(1) << 100;
+    size_t digits = 0, decimals = 0;
+    bool dot = false, roundUp = false;
     for (char c : text) {
-        if (c == '.') {
-            ++dots;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-        } else {
-            return false;
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
         }
+        if (c < '0' || c > '9') return Amount::None;
+        ++digits;
+        if (dot && ++decimals > 2) {
+            if (decimals == 3) roundUp = c >= '5';
+            continue;
+        }
+        value = std::min(value * 10 + (c - '0'), kSaturated);
     }
-    double value = 0.0;
-    if (dots > 1 || digits == 0) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return false;
-    return money::ToCents(value, cents);
+    if (digits == 0) return Amount::None;
+    for (; decimals < 2; ++decimals) value *= 10;
+    if (roundUp) ++value;
+    if (value <= 0) return Amount::None;
+    if (value > money::kCentsRange) return Amount::Beyond;
+    *cents = static_cast<long long>(value);
+    return value > money::kMaxCents ? Amount::TooLarge : Amount::Within;
 }
 
 // "yyyy-mm-dd" when the text starts with a valid date of that form ("2007-10-18T13:15:00+01:00"
@@ -78,6 +98,13 @@ wxString FileDate(const wxString& text) {
     for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
         if (!IsDigit(date[i])) return wxString();
     if (text.length() > 10 && text[10] != 'T') return wxString();
+    // The general way below asks for the time zone at every call: a real day of the years 1000
+    // to 9999, as every booking date is, is told without it.
+    char day[11];
+    for (size_t i = 0; i < 10; ++i) day[i] = static_cast<char>(date[i].GetValue());
+    day[10] = '\0';
+    int y = 0, m = 0, d = 0;
+    if (ReadServerDay(day, &y, &m, &d)) return date;
     wxDateTime parsed;
     wxString::const_iterator end;
     if (!parsed.ParseFormat(date, wxS("%Y-%m-%d"), &end) || end != date.end()) return wxString();
@@ -272,9 +299,23 @@ bool HasDoctype(const char* bytes, size_t size) {
     return false;
 }
 
+// Asks the system to back the room of a large array with large pages: a file of many lines then
+// takes a few page faults where it would take thousands. Only advice: nothing changes without it.
+void AskLargePages(void* data, size_t bytes) {
+    constexpr uintptr_t kLarge = 2u << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+wxString FromUtf8(const std::string& text) {
+    // The texts of a notification are mostly ASCII: those are widened without a converter.
+    for (unsigned char c : text)
+        if (c >= 0x80) return wxString::FromUTF8(text.data(), text.size());
+    return wxString::FromAscii(text.data(), text.size());
+}
 
 // A text of the file as the lines hold it: the one made last when the bytes are the same.
 class SharedText {
@@ -306,6 +347,7 @@ public:
     explicit NotificationStream(size_t size) : m_parser(XML_ParserCreate(nullptr)) {
         m_file.status = CamtFile::Read;
         m_lines.reserve(size / kMinTransactionBytes + 1);
+        AskLargePages(m_lines.data(), m_lines.capacity() * sizeof(CamtLine));
         if (!m_parser) return;
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &NotificationStream::Start, &NotificationStream::End);
@@ -319,41 +361,101 @@ public:
     NotificationStream(const NotificationStream&) = delete;
     NotificationStream& operator=(const NotificationStream&) = delete;
 
-    // Reads the whole text in one call: expat then scans every token once, however long it is
-    // (a token fed in two pieces is scanned again from its start). False once it is refused.
+    // Reads the whole text. False once it is refused.
     bool Parse(const char* bytes, size_t size) {
-        if (!m_parser) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-        if (size > static_cast<size_t>(INT_MAX)) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-        return Done(XML_Parse(m_parser, bytes, static_cast<int>(size), XML_TRUE));
+        if (!m_parser || size >= static_cast<size_t>(INT_MAX))
+            return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        return Feed(size, [bytes](char* to, size_t offset, size_t length) {
+            std::memcpy(to, bytes + offset, length);
+            return length;
+        });
     }
 
-    // Reads the file fd of size bytes (refused when it holds more than maxBytes) straight into
-    // the parser's own buffer, so that the text is held once.
+    // Reads the file fd of size bytes, refused when it holds more than maxBytes (also when it
+    // grew since its size was taken) or a document type declaration anywhere: the file is read
+    // twice in small pieces, first for these two tests, then by the parser, so that the text
+    // never has to be held whole.
     bool ParseFile(int fd, size_t size, size_t maxBytes) {
         if (!m_parser || size >= static_cast<size_t>(INT_MAX))
             return Refuse(CamtFile::OpenFailed, kMsgOpen);
+        // The last bytes of a piece are searched again at the start of the next one, so that a
+        // declaration that spans two pieces is found.
+        constexpr size_t kCarry = 8;
+        std::vector<char> piece(kCarry + kPiece);
+        size_t total = 0, carry = 0;
+        bool doctype = false;
         // One byte more than the file had, to see whether it grew since.
-        char* buffer = static_cast<char*>(XML_GetBuffer(m_parser, static_cast<int>(size + 1)));
-        if (!buffer) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-        size_t total = 0;
         while (total <= size) {
-            const ssize_t n = ::read(fd, buffer + total, size + 1 - total);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+            const size_t n =
+                ReadAt(fd, piece.data() + carry, std::min(kPiece, size + 1 - total), total);
+            if (n == kReadFailed) return Refuse(CamtFile::OpenFailed, kMsgOpen);
             if (n == 0) break;
-            total += static_cast<size_t>(n);
+            total += n;
+            doctype = doctype || HasDoctype(piece.data(), carry + n);
+            const size_t kept = std::min(kCarry, carry + n);
+            std::memmove(piece.data(), piece.data() + carry + n - kept, kept);
+            carry = kept;
         }
         if (total > maxBytes || total > size) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
-        if (HasDoctype(buffer, total)) return Refuse(CamtFile::Doctype, kMsgDoctype);
+        if (doctype) return Refuse(CamtFile::Doctype, kMsgDoctype);
+        piece = std::vector<char>();
         m_size = total;
         if (!Tell(0)) return false;
-        return Done(XML_ParseBuffer(m_parser, static_cast<int>(total), XML_TRUE)) && Tell(total);
+        return Feed(total,
+                    [fd](char* to, size_t offset, size_t length) {
+                        size_t done = 0;
+                        while (done < length) {
+                            const size_t n = ReadAt(fd, to + done, length - done, offset + done);
+                            if (n == kReadFailed || n == 0) return kReadFailed;
+                            done += n;
+                        }
+                        return done;
+                    }) &&
+               Tell(total);
     }
 
     // Tells progress how far the reading is, in bytes of the file, every so many elements.
     void Watch(const CamtProgress* progress) { m_progress = progress; }
 
 private:
+    // The size of the pieces the text is handed to the parser in: small enough to stay in the
+    // processor's cache between being read and being parsed.
+    static constexpr size_t kPiece = 64 * 1024;
+    static constexpr size_t kReadFailed = SIZE_MAX;
+
+    // Up to length bytes of the file fd from offset; 0 at its end, kReadFailed on an error.
+    static size_t ReadAt(int fd, char* to, size_t length, size_t offset) {
+        for (;;) {
+            const ssize_t n = ::pread(fd, to, length, static_cast<off_t>(offset));
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) return kReadFailed;
+        }
+    }
+
+    // Hands the total bytes that fill(to, offset, length) copies to the parser, piece by piece.
+    // A token that is not complete at the end of a piece is scanned again from its start with the
+    // next one: while one is pending (a long comment, say), the pieces double, so that every byte
+    // is scanned a bounded number of times.
+    template <typename Fill>
+    bool Feed(size_t total, const Fill& fill) {
+        size_t offset = 0, piece = kPiece;
+        do {
+            const size_t length = std::min(piece, total - offset);
+            void* buffer = XML_GetBuffer(m_parser, static_cast<int>(length));
+            if (!buffer) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+            if (length > 0 && fill(static_cast<char*>(buffer), offset, length) != length)
+                return Refuse(CamtFile::OpenFailed, kMsgOpen);
+            offset += length;
+            const bool last = offset == total;
+            if (!Done(XML_ParseBuffer(m_parser, static_cast<int>(length), last))) return false;
+            if (last) return true;
+            const XML_Index parsed = XML_GetCurrentByteIndex(m_parser);
+            const size_t pending =
+                parsed >= 0 && static_cast<size_t>(parsed) < offset ? offset - size_t(parsed) : 0;
+            piece = pending > piece / 2 ? piece * 2 : kPiece;
+        } while (true);
+    }
+
     bool Done(XML_Status status) {
         if (status == XML_STATUS_OK) return m_file.status == CamtFile::Read;
         if (m_file.status != CamtFile::Read) return false;  // refused by a handler
@@ -410,6 +512,18 @@ private:
         size_t firstChar = SIZE_MAX;  // first and last character that is not blank
         size_t lastChar = 0;
         std::string text;  // kept text, from its first character that is not blank
+
+        // As a new Open, keeping the room its texts took.
+        void Reset() {
+            el = kOther;
+            seen = 0;
+            bound = kBoundUnknown;
+            supplementary = envelope = free = false;
+            chars = 0;
+            firstChar = SIZE_MAX;
+            lastChar = 0;
+            text.clear();
+        }
     };
 
     static Open TopOpen() {
@@ -440,7 +554,7 @@ private:
     // TextBoundOf the element at the depth of the last one opened, remembered for each depth:
     // the elements of a file come in the same order again and again.
     size_t BoundOf(const std::string& name) {
-        const size_t depth = m_open.size();
+        const size_t depth = m_depth;
         if (m_bounds.size() < depth) m_bounds.resize(depth);
         auto& [last, bound] = m_bounds[depth - 1];
         if (last != name) {
@@ -452,8 +566,10 @@ private:
 
     wxString PathOfOpen() const {
         wxString path;
-        for (const Open& o : m_open)
+        for (size_t d = 0; d < m_depth; ++d) {
+            const Open& o = m_open[d];
             path << (path.empty() ? wxS("") : wxS("/")) << FromUtf8(o.name);
+        }
         return path;
     }
 
@@ -495,15 +611,19 @@ private:
             case kNtfctn:
                 m_ntfStart = m_lines.size();
                 m_iban.clear();
+                m_ibanText.clear();
                 m_hasIban = false;
                 m_ntfEnded = false;
+                m_ntfStale = false;
                 break;
             case kNtry:
                 m_entryStart = m_lines.size();
-                m_entry = Entry();
+                m_entry.Clear();
+                m_entryChanged = true;
+                m_entryStale = false;
                 break;
             case kTx:
-                m_tx = Tx();
+                m_tx.Clear();
                 break;
             case kAmt:
                 m_tx.hasAmount = true;
@@ -532,31 +652,47 @@ private:
             case kIban:
                 m_hasIban = true;
                 m_iban.swap(text);
+                m_ibanText = FromUtf8(m_iban);
+                m_ntfStale = m_lines.size() > m_ntfStart;
                 break;
             case kIndicator:
                 m_entry.hasIndicator = true;
                 m_entry.indicator.swap(text);
+                EntryChanged();
                 break;
             case kDt:
                 m_entry.dt.swap(text);
+                EntryChanged();
                 break;
             case kDtTm:
                 m_entry.dtTm.swap(text);
+                EntryChanged();
                 break;
             case kSts:
                 m_entry.sts.swap(text);
+                EntryChanged();
                 break;
             case kStsCd:
                 m_entry.stsCd.swap(text);
+                EntryChanged();
                 break;
             case kReversal:
                 m_entry.reversal.swap(text);
+                EntryChanged();
                 break;
             case kNtryRef:
                 m_entry.ntryRef.swap(text);
+                EntryChanged();
                 break;
             case kAmt:
-                m_tx.amount.swap(text);
+                m_tx.amount = FileAmount(text, &m_tx.cents);
+                if (m_tx.amount == Amount::Beyond) {
+                    m_file.element = PathOfOpen();
+                    Refuse(CamtFile::AmountTooLarge,
+                           wxString::Format(L"L'importo dell'elemento %s è troppo grande: il file "
+                                            L"non viene elaborato!",
+                                            m_file.element));
+                }
                 break;
             case kAcctSvcrRef:
                 m_tx.bankReference.swap(text);
@@ -594,12 +730,17 @@ private:
             m_entry.ended = true;
             return;
         }
-        long long cents = 0;
-        if (!FileAmount(m_tx.amount, &cents) || cents <= 0) return;
+        if (m_tx.amount != Amount::Within && m_tx.amount != Amount::TooLarge) return;
         m_lines.emplace_back();
         CamtLine& line = m_lines.back();
         line.currency = m_currency.Of(m_tx.currency);
-        line.amount = cents;
+        line.amount = m_tx.cents;
+        CamtMarkUnbookable(&line);
+        if (m_entryChanged) {
+            m_values = ReadValues();
+            m_entryChanged = false;
+        }
+        FillFromEntry(line);
         line.bankReference = m_bankReference.Of(m_tx.bankReference);
         line.instructionId = m_instructionId.Of(m_tx.instructionId);
         line.endToEndId = m_endToEndId.Of(m_tx.endToEndId);
@@ -614,27 +755,52 @@ private:
             m_ntfEnded = true;
             return;
         }
-        const wxString code = FromUtf8(m_entry.indicator);
+        // The lines took the values of their entry as they were made; read after them (in an
+        // order other than the schema's) the values are given again.
+        if (!m_entryStale) return;
+        m_values = ReadValues();
+        m_entryChanged = false;
+        for (size_t i = m_entryStart; i < m_lines.size(); ++i) FillFromEntry(m_lines[i]);
+    }
+
+    // The values the transactions of an entry take from it: one text each for all of them.
+    struct EntryValues {
         CamtKind kind = CamtKind::Other;
-        if (code.IsSameAs(wxS("DBIT"), false)) kind = CamtKind::Debit;
-        if (code.IsSameAs(wxS("CRDT"), false)) kind = CamtKind::Credit;
-        wxString date = FileDate(FromUtf8(m_entry.dt));
-        if (date.empty()) date = FileDate(FromUtf8(m_entry.dtTm));
-        // One text each for all the transactions of the entry.
-        const CamtText booking = date;
-        const CamtText status =
-            FromUtf8(m_entry.stsCd.empty() ? m_entry.sts : m_entry.stsCd).Upper();
-        const wxString reversal = FromUtf8(m_entry.reversal);
-        const bool reversed = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
-        const CamtText ntryRef = FromUtf8(m_entry.ntryRef);
-        for (size_t i = m_entryStart; i < m_lines.size(); ++i) {
-            CamtLine& line = m_lines[i];
-            line.kind = kind;
-            line.bookingDate = booking;
-            line.status = status;
-            line.reversal = reversed;
-            line.accountReference = ntryRef;
-        }
+        CamtText booking, status, ntryRef;
+        bool reversed = false;
+    };
+
+    EntryValues ReadValues() const {
+        const Entry& entry = m_entry;
+        EntryValues v;
+        const wxString code = FromUtf8(entry.indicator);
+        if (code.IsSameAs(wxS("DBIT"), false)) v.kind = CamtKind::Debit;
+        if (code.IsSameAs(wxS("CRDT"), false)) v.kind = CamtKind::Credit;
+        wxString date = FileDate(FromUtf8(entry.dt));
+        if (date.empty()) date = FileDate(FromUtf8(entry.dtTm));
+        v.booking = std::move(date);
+        v.status = FromUtf8(entry.stsCd.empty() ? entry.sts : entry.stsCd).Upper();
+        const wxString reversal = FromUtf8(entry.reversal);
+        v.reversed = reversal.IsSameAs(wxS("true"), false) || reversal == wxS("1");
+        v.ntryRef = FromUtf8(entry.ntryRef);
+        return v;
+    }
+
+    // A value of the entry was read: the lines made before it hold it no more.
+    void EntryChanged() {
+        m_entryChanged = true;
+        if (m_lines.size() > m_entryStart) m_entryStale = true;
+    }
+
+    // Gives the line the values of its entry (m_values) and, once read, its notification's IBAN.
+    void FillFromEntry(CamtLine& line) const {
+        line.kind = m_values.kind;
+        line.bookingDate = m_values.booking;
+        line.status = m_values.status;
+        line.reversal = m_values.reversed;
+        line.accountReference =
+            m_values.ntryRef.empty() && m_hasIban ? m_ibanText : m_values.ntryRef;
+        if (m_hasIban) line.account = m_ibanText;
     }
 
     void EndNotification() {
@@ -645,11 +811,12 @@ private:
             m_walkEnded = true;
             return;
         }
-        const CamtText iban = FromUtf8(m_iban);
+        // Only lines made before the IBAN was read lack it.
+        if (!m_ntfStale) return;
         for (size_t i = m_ntfStart; i < m_lines.size(); ++i) {
             CamtLine& line = m_lines[i];
-            line.account = iban;
-            if (line.accountReference.empty()) line.accountReference = iban;
+            line.account = m_ibanText;
+            if (line.accountReference.empty()) line.accountReference = m_ibanText;
         }
     }
 
@@ -658,7 +825,7 @@ private:
     static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attributes) {
         auto* s = static_cast<NotificationStream*>(data);
         if (s->m_file.status != CamtFile::Read) return;
-        if (s->m_open.size() >= kMaxDepth) {
+        if (s->m_depth >= kMaxDepth) {
             s->Refuse(CamtFile::TooDeep, kMsgTooDeep);
             return;
         }
@@ -668,17 +835,19 @@ private:
             return;
         const char* colon = std::strrchr(name, ':');
         const char* local = colon ? colon + 1 : name;
-        El el =
-            s->m_open.empty() ? s->ChildOf(s->m_top, local) : s->ChildOf(s->m_open.back(), local);
+        Open* parent = s->m_depth == 0 ? nullptr : &s->m_open[s->m_depth - 1];
+        El el = s->ChildOf(parent ? *parent : s->m_top, local);
         // What the walk has ended is passed over.
         if ((el == kNtfctn && s->m_walkEnded) || (el == kNtry && s->m_ntfEnded)) el = kOther;
-        const Open* parent = s->m_open.empty() ? nullptr : &s->m_open.back();
         const bool free = parent && (parent->free || parent->envelope);
         const bool envelope = parent && parent->supplementary && strcasecmp(local, "Envlp") == 0;
         const bool supplementary =
             !free && (local[0] | 0x20) == 's' && strcasecmp(local, "SplmtryData") == 0;
-        s->m_open.emplace_back();
-        Open& o = s->m_open.back();
+        // The open elements are kept for the next ones at their depth, so that their texts keep
+        // the room they took.
+        if (s->m_depth == s->m_open.size()) s->m_open.emplace_back();
+        Open& o = s->m_open[s->m_depth++];
+        o.Reset();
         o.el = el;
         o.name = local;
         o.supplementary = supplementary;
@@ -689,8 +858,8 @@ private:
 
     static void XMLCALL End(void* data, const XML_Char*) {
         auto* s = static_cast<NotificationStream*>(data);
-        if (s->m_file.status != CamtFile::Read || s->m_open.empty()) return;
-        Open& o = s->m_open.back();
+        if (s->m_file.status != CamtFile::Read || s->m_depth == 0) return;
+        Open& o = s->m_open[s->m_depth - 1];
         const size_t length = o.firstChar == SIZE_MAX ? 0 : o.lastChar - o.firstChar + 1;
         if (length > 0 && o.bound > 0 && length > o.bound) {
             s->RefuseTooLong(o.bound, s->PathOfOpen());
@@ -703,13 +872,13 @@ private:
             o.text.resize(keep);
             s->EndKept(o.el, o.text);
         }
-        s->m_open.pop_back();
+        --s->m_depth;
     }
 
     static void XMLCALL Text(void* data, const XML_Char* text, int length) {
         auto* s = static_cast<NotificationStream*>(data);
-        if (s->m_file.status != CamtFile::Read || s->m_open.empty()) return;
-        Open& o = s->m_open.back();
+        if (s->m_file.status != CamtFile::Read || s->m_depth == 0) return;
+        Open& o = s->m_open[s->m_depth - 1];
         const bool keep = KeepsText(o.el);
         for (int i = 0; i < length; ++i) {
             const char c = text[i];
@@ -747,15 +916,31 @@ private:
         if (encoding) static_cast<NotificationStream*>(data)->m_encoding = encoding;
     }
 
+    // The values of the transaction and the entry read last; cleared for the next one keeping
+    // the room their texts took.
     struct Tx {
         bool hasAmount = false;
-        std::string amount, currency, bankReference, instructionId, endToEndId, creditorReference,
-            message;
+        Amount amount = Amount::None;
+        long long cents = 0;
+        std::string currency, bankReference, instructionId, endToEndId, creditorReference, message;
+        void Clear() {
+            hasAmount = false;
+            amount = Amount::None;
+            cents = 0;
+            for (std::string* t : {&currency, &bankReference, &instructionId, &endToEndId,
+                                   &creditorReference, &message})
+                t->clear();
+        }
     };
     struct Entry {
         bool hasIndicator = false;
         bool ended = false;  // a transaction without amount was met
         std::string indicator, dt, dtTm, sts, stsCd, reversal, ntryRef;
+        void Clear() {
+            hasIndicator = ended = false;
+            for (std::string* t : {&indicator, &dt, &dtTm, &sts, &stsCd, &reversal, &ntryRef})
+                t->clear();
+        }
     };
 
     // How many elements are read between two reports of the progress.
@@ -769,7 +954,8 @@ private:
     std::vector<CamtLine> m_lines;  // the lines so far
     std::string m_encoding;
     Open m_top = TopOpen();
-    std::vector<Open> m_open;
+    std::vector<Open> m_open;  // the elements open, m_depth of them, and room for more
+    size_t m_depth = 0;
     std::vector<std::pair<std::string, size_t>> m_bounds;  // by depth: the last name and its bound
     bool m_notifications = false;
     bool m_withoutIban = false;
@@ -777,6 +963,11 @@ private:
     bool m_ntfEnded = false;
     bool m_hasIban = false;
     std::string m_iban;
+    CamtText m_ibanText;
+    bool m_ntfStale = false;     // lines of the notification were made before its IBAN was read
+    EntryValues m_values;        // of the entry, as far as it is read
+    bool m_entryChanged = true;  // a value of the entry was read since m_values was made
+    bool m_entryStale = false;   // ... after a line of the entry was made
     size_t m_ntfStart = 0;
     size_t m_entryStart = 0;
     Entry m_entry;
@@ -818,4 +1009,12 @@ CamtFile ReadCamt054(const wxString& path, size_t maxBytes, const CamtProgress& 
     stream.ParseFile(fd, static_cast<size_t>(st.st_size), maxBytes);
     ::close(fd);
     return stream.Finish();
+}
+
+bool CamtMarkUnbookable(CamtLine* line) {
+    if (line->amount <= money::kMaxCents) return false;
+    static const CamtText note(KOB_TOO_LARGE);
+    line->state = CamtState::NotBookable;
+    line->note = note;
+    return true;
 }

@@ -24,6 +24,7 @@ class CamtText {
 public:
     CamtText() = default;
     CamtText(const wxString& text);                              // NOLINT: a text like any other
+    CamtText(wxString&& text);                                   // NOLINT
     CamtText(const wchar_t* text) : CamtText(wxString(text)) {}  // NOLINT
     CamtText(const char* text) : CamtText(wxString::FromUTF8(text)) {}  // NOLINT
     CamtText(const CamtText& other) noexcept : m_rep(other.m_rep) {
@@ -86,7 +87,8 @@ struct CamtLine {
     // --- From the file.
     CamtText account;            // IBAN of the notification's account ("Conto")
     CamtText currency;           // currency of the transaction's amount, as in the file (Ccy)
-    long long amount = 0;        // the transaction's amount in cents, above 0
+    long long amount = 0;        // the transaction's amount in cents, above 0; beyond the bound
+                                 // of amounts (money::kMaxCents) the line is never bookable
     CamtText bookingDate;        // booking date of the entry, "yyyy-mm-dd"; empty when it has
                                  // none (or none that is a valid date)
     CamtText bankReference;      // the bank's reference of the transaction (AcctSvcrRef)
@@ -118,6 +120,12 @@ struct CamtLine {
     CamtText dbError;   // Failed: the server's message, when a statement failed
 };
 
+// Makes a line that the file itself forbids to book NotBookable, with the note why: its amount
+// is beyond the bound of amounts (money::kMaxCents). Such a line is listed with its amount, so
+// that the user sees it and a sum can count it, but is never matched nor booked. True when the
+// line is such a line.
+bool CamtMarkUnbookable(CamtLine* line);
+
 // Told how far a long piece of work is (see ProgressFunc).
 using CamtProgress = ProgressFunc;
 
@@ -139,6 +147,7 @@ struct CamtFile {
         TooLong,          // a text longer than its element allows (element names it)
         Encoding,         // declared in an encoding that cannot be read
         Cancelled,        // the progress asked to stop (message empty)
+        AmountTooLarge,   // an amount whose cents no line can hold (element names it)
     };
     Status status = OpenFailed;
     wxString message;  // what the user is told when the file is refused (Italian)
@@ -151,14 +160,18 @@ struct CamtFile {
 // notification needs, is not well-formed XML, is declared in an encoding that cannot be read
 // (Encoding; UTF-8, UTF-16, ISO-8859-1 and US-ASCII are read), holds a text longer than the
 // notification's schema allows for its element (TooLong, element naming it: references 35,
-// unstructured message 140, names 140, additional information 500, ...) or is not a camt.054
+// unstructured message 140, names 140, additional information 500, ...), holds an amount whose
+// cents are beyond what 64 bits hold (AmountTooLarge, element naming it) or is not a camt.054
 // notification (root Document holding BkToCstmrDbtCdtNtfctn), and when it yields no
 // transaction: NoIban when the walk met an account not identified by an IBAN, else NoEntries.
-// Nothing is shown. The file is read by one stream that keeps only the values of the lines (no
-// tree of the document is built), in time linear in its size and memory linear in the number of
-// lines. Inside the envelope of supplementary data (SplmtryData/Envlp), which may hold any XML,
-// texts are bounded by the size of the file alone. progress is told the bytes read of the file's
-// size every so many elements; when it returns false the reading stops as Cancelled.
+// An amount is read exactly as the decimal it is, rounded half away from zero to the cent; one
+// that is not a decimal number or is 0 makes no line, one beyond the bound of amounts makes a
+// line that is never bookable (CamtMarkUnbookable). Nothing is shown. The file is read by one
+// stream that keeps only the values of the lines (no tree of the document is built), in time linear
+// in its size and memory linear in the number of lines. Inside the envelope of supplementary data
+// (SplmtryData/Envlp), which may hold any XML, texts are bounded by the size of the file alone.
+// progress is told the bytes read of the file's size every so many elements; when it returns false
+// the reading stops as Cancelled.
 CamtFile ReadCamt054(const wxString& path, size_t maxBytes = kCamtMaxFileSize,
                      const CamtProgress& progress = CamtProgress());
 // The same on the file's bytes.
