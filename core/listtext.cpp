@@ -179,6 +179,7 @@ wxString TextOfCents(long long cents) {
 
 wxString TextOfCentsOrEmpty(long long cents) { return cents ? TextOfCents(cents) : wxString(); }
 
+const wchar_t KOB_TOO_LARGE[] = L"Importo troppo grande: il valore non \u00e9 stato accettato!";
 const wchar_t* const kTotalTooLarge = L"Troppo grande";
 
 wxString TextOfTotal(const money::Total& total) {

@@ -56,6 +56,9 @@ private:
 wxString TextOfCents(long long cents);
 // TextOfCents as a list cell shows it: empty for zero.
 wxString TextOfCentsOrEmpty(long long cents);
+// The warning when an amount is beyond the bound of amounts (money::kMaxCents): a typed one is
+// not taken, one read from a bank file is listed but not bookable.
+extern const wchar_t KOB_TOO_LARGE[];
 // What a total shows in place of its amount when it is beyond the bound of amounts.
 extern const wchar_t* const kTotalTooLarge;
 // A total of a list or summary as its label shows it: TextOfCents, or kTotalTooLarge for a total

@@ -5,7 +5,6 @@
 #include "sqlvox.h"
 
 const wxString KOB_DB_ERROR = L"Impossibile eseguire l'operazione sul database!";
-const wchar_t KOB_TOO_LARGE[] = L"Importo troppo grande: il valore non \u00e9 stato accettato!";
 const wxString KOB_ROW_GONE =
     L"I dati non si trovano pi\u00f9 nel database: forse sono stati cancellati da un'altra "
     L"postazione.";

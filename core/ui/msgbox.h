@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "listtext.h"
 #include "sqlvox.h"
 
 class wxWindow;
 
 // The text of every failed database statement.
 extern const wxString KOB_DB_ERROR;
-// The warning when a typed amount is beyond the bound of amounts (money::kMaxCents).
-extern const wchar_t KOB_TOO_LARGE[];
 
 // Error: OK button and error icon.
 void KobError(const wxString& text, wxWindow* parent = nullptr);

@@ -842,7 +842,78 @@ TEST(CamtRead, FilesWithoutIbanOrWithoutEntriesSaySo) {
     EXPECT_EQ(Lines(both).size(), 1u);
 }
 
+// The ESR sample notification with one transaction of each amount in its entry (its own
+// transaction repeated), written into dir as name.
+std::string SampleWithAmounts(const kobtest::TempFolder& dir, const std::string& name,
+                              const std::vector<std::string>& amounts) {
+    std::string xml = SampleBytes("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
+    const size_t from = xml.find("<TxDtls>");
+    const size_t to = xml.find("</TxDtls>") + 9;
+    const std::string tx = xml.substr(from, to - from);
+    std::string txs;
+    for (const std::string& amount : amounts) {
+        std::string t = tx;
+        for (size_t at = t.find("3949.75"); at != std::string::npos;
+             at = t.find("3949.75", at + amount.size()))
+            t.replace(at, 7, amount);
+        txs += t;
+    }
+    xml.replace(from, to - from, txs);
+    return dir.Write(name, xml);
+}
+
+// At the bound of amounts a transaction is read as any other; beyond it, it is listed with its
+// amount but never bookable, also when it is the only one of the file; an amount whose cents no
+// line can hold refuses the file, naming the element. Every file is valid against its schema.
+TEST(CamtRead, AnAmountBeyondTheBoundIsListedButNotBookable) {
+    kobtest::TempFolder dir;
+    const std::string both =
+        SampleWithAmounts(dir, "both.xml", {"9999999999999.99", "10000000000000.00", "5.00"});
+    const std::string alone = SampleWithAmounts(dir, "alone.xml", {"10000000000000.00"});
+    const std::string huge = SampleWithAmounts(dir, "huge.xml", {"5.00", "100000000000000000"});
+    for (const std::string& file : {both, alone, huge})
+        ASSERT_TRUE(ValidatesAgainst(file, "camt.054.001.04.xsd")) << file;
+
+    const CamtFile f = ReadCamt054(both);
+    ASSERT_EQ(f.status, CamtFile::Read) << f.message;
+    ASSERT_EQ(f.lines.size(), 3u);
+    EXPECT_EQ(f.lines[0].amount, 999999999999999LL);
+    EXPECT_EQ(f.lines[0].state, CamtState::Unmatched);
+    EXPECT_TRUE(f.lines[0].note.empty());
+    EXPECT_EQ(TextOfCents(f.lines[1].amount), "10000000000000.00");
+    EXPECT_EQ(f.lines[1].state, CamtState::NotBookable);
+    EXPECT_EQ(f.lines[1].note, KOB_TOO_LARGE);
+    EXPECT_TRUE(CamtLineGrey(f.lines[1]));
+    EXPECT_EQ(f.lines[1].creditorReference, f.lines[0].creditorReference);
+    EXPECT_EQ(f.lines[2].amount, 500);
+    EXPECT_EQ(f.lines[2].state, CamtState::Unmatched);
+
+    const CamtFile one = ReadCamt054(alone);
+    ASSERT_EQ(one.status, CamtFile::Read) << one.message;
+    ASSERT_EQ(one.lines.size(), 1u);
+    EXPECT_EQ(one.lines[0].amount, 1000000000000000LL);
+    EXPECT_EQ(one.lines[0].state, CamtState::NotBookable);
+
+    const CamtFile refused = ReadCamt054(huge);
+    EXPECT_EQ(refused.status, CamtFile::AmountTooLarge);
+    EXPECT_TRUE(refused.lines.empty());
+    EXPECT_TRUE(refused.element.EndsWith(L"/TxDtls/Amt")) << refused.element;
+    EXPECT_NE(refused.message.Find(refused.element), wxNOT_FOUND) << refused.message;
+}
+
 // --- Matching and booking ----------------------------------------------------------------------
+
+// The invoice NKOB 5 that the ESR sample notification pays (its reference, to its account), of
+// the total given.
+void InsertSampleInvoice(double totale) {
+    Doc esr;
+    esr.nkob = 5;
+    esr.pagmod = 0;
+    esr.pagcnt = "010391391";
+    esr.pagrif = "210000000003139471430009017";
+    esr.totale = totale;
+    Insert(esr);
+}
 
 class CamtDb : public ::testing::Test {
 protected:
@@ -1126,6 +1197,27 @@ TEST_F(CamtDb, ABookedCreditWritesItsRegistrationAndPaysTheDocument) {
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "1");
 }
 
+// A credit beyond the bound of amounts stays unbookable whatever document it names, and the
+// booking passes it over while it books the others.
+TEST_F(CamtDb, ACreditBeyondTheBoundIsNeverMatchedNorBooked) {
+    InsertSampleInvoice(3949.75);
+    kobtest::TempFolder dir;
+    CamtFile f =
+        ReadCamt054(SampleWithAmounts(dir, "beyond.xml", {"10000000000000.00", "3949.75"}));
+    ASSERT_EQ(f.lines.size(), 2u) << f.message;
+    ASSERT_TRUE(MatchCamtLines(h(), &f.lines));
+    EXPECT_EQ(f.lines[0].state, CamtState::NotBookable);
+    EXPECT_EQ(f.lines[0].note, KOB_TOO_LARGE);
+    EXPECT_EQ(f.lines[0].typeRif, 0);
+    EXPECT_EQ(f.lines[0].nkob, 0);
+    ASSERT_EQ(f.lines[1].state, CamtState::Bookable) << f.lines[1].note;
+    const CamtBookResult r = BookCamtLines(h(), &f.lines, kOwnVat);
+    EXPECT_EQ(r.booked, 1);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(f.lines[0].state, CamtState::NotBookable);
+    EXPECT_EQ(Scalar("select count(*)||'|'||sum(IMPORTO) from CNT_001 where NKOB=5"), "1|3949.75");
+}
+
 TEST_F(CamtDb, VatDirectionAndPaidFlagOfABookedLine) {
     Doc bill;  // creditor bill with VAT and no VAT number
     bill.table = "DOC_002";
@@ -1235,13 +1327,7 @@ std::string TwoEqualPayments() {
 TEST_F(CamtDb, TwoEqualPaymentsOfOneFileAreBothBooked) {
     auto insertDocument = [] {
         bankfix::ClearDocuments();
-        Doc esr;
-        esr.nkob = 5;
-        esr.pagmod = 0;
-        esr.pagcnt = "010391391";
-        esr.pagrif = "210000000003139471430009017";
-        esr.totale = 7899.50;
-        Insert(esr);
+        InsertSampleInvoice(7899.50);
     };
     auto state = [] {
         return Scalar(
