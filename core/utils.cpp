@@ -1,9 +1,11 @@
 #include "utils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "money.h"
 
@@ -55,6 +57,81 @@ size_t BreakLength(const TextWidthFunc& textWidth, const wxString& text, size_t 
     return fits;
 }
 
+// How many characters of t a line takes: whole words, each with the blank after it (a run of
+// blanks gives empty words), while the front part of t up to the end of the next word stays
+// narrower than width. The word ends are the candidates, taken in order; since a longer front part
+// is never narrower, the first one that reaches the width can be found from a guess: a short front
+// part is measured, the width it gives per character points at the word end where the line
+// should stop, and from there the answer is a step or two away. A line then costs a few
+// measures, not one per word, and every front part measured is about as long as the line.
+size_t WordsThatFit(const TextWidthFunc& textWidth, const wxString& t, int width) {
+    const size_t length = t.length();
+    if (length == 0) return 0;
+    // ends[i] is the end of the (i+1)th word; the front part taken after it ends one blank later.
+    std::vector<size_t> ends;
+    const auto takenAfter = [&](size_t end) { return end < length ? end + 1 : length; };
+    // Makes the word ends known up to word i (or to the end of the text); false past the last.
+    const auto have = [&](size_t i) {
+        while (ends.size() <= i) {
+            const size_t from = ends.empty() ? 0 : takenAfter(ends.back());
+            if (!ends.empty() && from >= length) return false;
+            const size_t end = t.find(' ', from);
+            ends.push_back(end == wxString::npos ? length : end);
+        }
+        return true;
+    };
+    // Words 0 .. fit-1 are known to fit; word `wide` is known to reach the width (none: npos).
+    size_t fit = 0, wide = wxString::npos;
+    const auto reaches = [&](size_t i) {
+        const size_t known = fit == 0 ? 0 : ends[fit - 1];
+        return Reaches(textWidth, t, 0, ends[i], width, known + kFirstProbe);
+    };
+    // The guess: the first word end at least kGuessChars in, measured whole.
+    constexpr size_t kGuessChars = 32;
+    size_t guess = 0;
+    while (have(guess) && ends[guess] < kGuessChars && have(guess + 1)) ++guess;
+    if (ends[guess] <= kFirstProbe) {
+        const int w = textWidth(t.substr(0, ends[guess]));
+        if (w >= width) {
+            wide = guess;
+        } else {
+            fit = guess + 1;
+            // Where the line should end, at the measured width per character.
+            const double chars = static_cast<double>(ends[guess]) * width / std::max(w, 1);
+            size_t i = fit;
+            while (have(i + 1) && static_cast<double>(ends[i + 1]) <= chars) ++i;
+            if (have(i)) {
+                if (reaches(i)) {
+                    wide = i;
+                } else {
+                    fit = i + 1;
+                }
+            }
+        }
+    }
+    // From the guess: forwards in growing steps while the words fit, then the first word that
+    // reaches the width is searched between the last word that fits and the first that does not
+    // (the word before the one that reaches it first: the guess is usually one word off).
+    for (size_t step = 1; wide == wxString::npos && have(fit); step *= 2) {
+        size_t i = fit + step - 1;
+        while (!have(i)) --i;
+        if (reaches(i)) {
+            wide = i;
+        } else {
+            fit = i + 1;
+        }
+    }
+    for (bool first = true; wide != wxString::npos && wide > fit; first = false) {
+        const size_t i = first ? wide - 1 : fit + (wide - fit) / 2;
+        if (reaches(i)) {
+            wide = i;
+        } else {
+            fit = i + 1;
+        }
+    }
+    return fit == 0 ? 0 : takenAfter(ends[fit - 1]);
+}
+
 }  // namespace
 
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
@@ -73,16 +150,7 @@ wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
         text->clear();
         return line.Trim(true);
     }
-    // The words taken so far, each with the blank after it, are the first used characters of the
-    // text; the next word ends at the next blank. A run of blanks gives empty words, so the blanks
-    // are copied into the line.
-    size_t used = 0;
-    while (used < length) {
-        size_t wordEnd = t.find(' ', used);
-        if (wordEnd == wxString::npos) wordEnd = length;
-        if (Reaches(textWidth, t, 0, wordEnd, width, used + kFirstProbe)) break;
-        used = wordEnd < length ? wordEnd + 1 : length;
-    }
+    const size_t used = WordsThatFit(textWidth, t, width);
     wxString line = t.substr(0, used);
     line.Trim(true);
     // A first word that alone does not fit is broken by force: the line is its longest front part
