@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -10,6 +11,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+
+#include "msgbox.h"
 
 wxString PickerDateText(const wxWindow* parent, int id) {
     const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(parent->FindWindow(id));
@@ -102,4 +105,16 @@ wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
     font.MakeBold();
     label->SetFont(font);
     return label;
+}
+
+void ConfirmedWrite::EndConfirmed(wxDialog* dialog, int code) {
+    if (!OnConfirmed || OnConfirmed()) dialog->EndModal(code);
+}
+
+bool ConfirmedWriteEnds(DbWrite result, const std::vector<std::string>& clashes, wxWindow* dialog,
+                        wxWindow* parent, bool* written) {
+    *written = false;
+    if (result == DbWrite::Clashed) return KobWriteDone(result, clashes, dialog);
+    *written = KobWriteDone(result, parent);
+    return true;
 }

@@ -46,6 +46,15 @@ T* Find(wxWindow* dlg, int id) {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
+// Confirms a properties dialog whose members an answer has set: they go into its controls and
+// "Conferma" runs inside its real modal loop, as the user's click does.
+template <class Dlg>
+int ConfirmShown(Dlg* props) {
+    props->UpdateData(false);
+    kobtest::PressLater(props, wxID_OK);
+    return wxID_NONE;
+}
+
 // The texts of every rich tooltip (a popup window) inside the window's tree.
 void TooltipTexts(wxWindow* w, bool inPopup, std::vector<wxString>& out) {
     inPopup = inPopup || dynamic_cast<wxPopupWindow*>(w) != nullptr;
@@ -381,7 +390,7 @@ void ConfirmWith(kobtest::ModalAnswers& answers, const ContoData& data,
         if (!props) return static_cast<int>(wxID_CANCEL);
         if (loaded) *loaded = *props;
         static_cast<ContoData&>(*props) = data;
-        return static_cast<int>(wxID_OK);
+        return ConfirmShown(props);
     });
 }
 
@@ -672,7 +681,7 @@ void ConfirmTerm(kobtest::ModalAnswers& answers, const wxString& text, long days
         if (shownDays) *shownDays = props->TERMINE;
         props->DICITURA = text;
         props->TERMINE = days;
-        return static_cast<int>(wxID_OK);
+        return ConfirmShown(props);
     });
 }
 
@@ -817,7 +826,7 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
             CSqlVox::Close(other);
             props->DICITURA = L"Netto 60 giorni";
             props->TERMINE = 60;
-            return static_cast<int>(wxID_OK);
+            return ConfirmShown(props);
         });
         answers.PushResult(wxID_OK);
         Press(d, 6001);
@@ -848,7 +857,7 @@ TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
             Exec(other, "update TipoPag set " + set + " where RIF=" + std::to_string(rif));
             CSqlVox::Close(other);
             props->DICITURA = text;
-            return static_cast<int>(wxID_OK);
+            return ConfirmShown(props);
         };
     };
     kobtest::ModalAnswers answers;

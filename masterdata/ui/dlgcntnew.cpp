@@ -209,7 +209,7 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
     wxString title, text;
     switch (CheckConto(*this)) {
         case ContoCheck::Ok:
-            EndModal(wxID_OK);
+            EndConfirmed(this, wxID_OK);
             return;
         case ContoCheck::NumeroPostale:
             field = ID_NSTD;

@@ -304,7 +304,7 @@ void CDlgDocNew::OnOK(wxCommandEvent&) {
         case DocTypeRefCheck::Ok:
             break;
     }
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

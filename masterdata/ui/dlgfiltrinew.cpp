@@ -107,7 +107,7 @@ void CDlgFiltriNew::OnOK(wxCommandEvent&) {
             RIFDOC.push_back(m_pGrid->GetLineParam(line));
     RIFDEF = LINEDEF != -1 ? m_pGrid->GetLineParam(LINEDEF) : 0;
     NOME = static_cast<wxTextCtrl*>(FindWindow(ID_NOME))->GetValue();
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

@@ -66,7 +66,7 @@ void CDlgPagNew::UpdateData(bool toMembers) {
 
 void CDlgPagNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

@@ -4,7 +4,9 @@
 
 #include <wx/dialog.h>
 
-class CDlgPagNew : public wxDialog {
+#include "dlgparts.h"
+
+class CDlgPagNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgPagNew(wxWindow* parent);
 

@@ -9,8 +9,9 @@
 
 #include "radiochoice.h"
 #include "warehouse.h"
+#include "dlgparts.h"
 
-class CDlgMagArt : public wxDialog {
+class CDlgMagArt : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgMagArt(wxWindow* parent);
     ~CDlgMagArt() override;
