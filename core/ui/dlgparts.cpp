@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
-#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -11,8 +10,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-
-#include "msgbox.h"
 
 wxString PickerDateText(const wxWindow* parent, int id) {
     const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(parent->FindWindow(id));
@@ -105,16 +102,4 @@ wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
     font.MakeBold();
     label->SetFont(font);
     return label;
-}
-
-void ConfirmedWrite::EndConfirmed(wxDialog* dialog, int code) {
-    if (!OnConfirmed || OnConfirmed()) dialog->EndModal(code);
-}
-
-bool ConfirmedWriteEnds(DbWrite result, const std::vector<std::string>& clashes, wxWindow* dialog,
-                        wxWindow* parent, bool* written) {
-    *written = false;
-    if (result == DbWrite::Clashed) return KobWriteDone(result, clashes, dialog);
-    *written = KobWriteDone(result, parent);
-    return true;
 }

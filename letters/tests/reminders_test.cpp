@@ -260,22 +260,44 @@ TEST_F(Reminders, AnUpdateWritesOnlyWhatTheUserChanged) {
         wxString testo;
     };
     const Case cases[] = {
-        {"other term, own text", "TERMINE=20", [](ReminderText* t) { t->TESTO = L"Mio"; },
-         DbWrite::Done, {}, 2, 20, L"Mio"},
-        {"both the text", "TESTO='Altro'",
+        {"other term, own text",
+         "TERMINE=20",
+         [](ReminderText* t) { t->TESTO = L"Mio"; },
+         DbWrite::Done,
+         {},
+         2,
+         20,
+         L"Mio"},
+        {"both the text",
+         "TESTO='Altro'",
          [](ReminderText* t) {
              t->TESTO = L"Mio";
              t->TERMINE = 30;
          },
-         DbWrite::Clashed, {"Testo richiamo"}, 2, 10, L"Altro"},
-        {"both the level, to the same", "NRIC=3", [](ReminderText* t) { t->NRIC = 3; },
-         DbWrite::Done, {}, 3, 10, L"Testo"},
-        {"both the level and the term", "NRIC=4,TERMINE=40",
+         DbWrite::Clashed,
+         {"Testo richiamo"},
+         2,
+         10,
+         L"Altro"},
+        {"both the level, to the same",
+         "NRIC=3",
+         [](ReminderText* t) { t->NRIC = 3; },
+         DbWrite::Done,
+         {},
+         3,
+         10,
+         L"Testo"},
+        {"both the level and the term",
+         "NRIC=4,TERMINE=40",
          [](ReminderText* t) {
              t->NRIC = 5;
              t->TERMINE = 50;
          },
-         DbWrite::Clashed, {"Numero richiamo", "Scadenza richiamo"}, 4, 40, L"Testo"},
+         DbWrite::Clashed,
+         {"Numero richiamo", "Scadenza richiamo"},
+         4,
+         40,
+         L"Testo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

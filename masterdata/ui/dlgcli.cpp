@@ -527,8 +527,7 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
             return true;
         }
         std::vector<std::string> clashes;
-        return ConfirmedWriteEnds(CliGruppoAggiorna(read, g, &clashes), clashes, &dlg, this,
-                                  &done);
+        return ConfirmedWriteEnds(CliGruppoAggiorna(read, g, &clashes), clashes, &dlg, this, &done);
     };
     if (dlg.ShowModal() != 5100 || !done) return;
     SetLine(line, name, g);

@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "confirmwrite.h"
 #include "customers.h"
-#include "dlgparts.h"
 
 class OVGrid;
 class wxBitmapComboBox;

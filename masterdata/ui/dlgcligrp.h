@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-#include "dlgparts.h"
+#include "confirmwrite.h"
 
 class CNumberCtrl;
 class wxChoice;

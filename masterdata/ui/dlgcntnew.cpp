@@ -1,5 +1,4 @@
 #include "dlgcntnew.h"
-#include "dlgparts.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -17,6 +16,7 @@
 
 #include "checkdigits.h"
 #include "conticons.h"
+#include "dlgparts.h"
 
 namespace {
 

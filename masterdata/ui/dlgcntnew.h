@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
 #include "conti.h"
-#include "dlgparts.h"
 
 class wxNotebook;
 

@@ -166,8 +166,8 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
         DocTypeData edited = FromDialog(dlg);
         edited.ARCHIVIO = DocTypeArchivioAfterEdit(stored.ARCHIVIO, dlg.ARCHIVIATO != 0);
         std::vector<std::string> clashes;
-        return ConfirmedWriteEnds(UpdateDocType(rif, stored, edited, &clashes), clashes, &dlg,
-                                  this, &written);
+        return ConfirmedWriteEnds(UpdateDocType(rif, stored, edited, &clashes), clashes, &dlg, this,
+                                  &written);
     };
     if (dlg.ShowModal() != wxID_OK || !written) return;
     m_pList->SetItem(item, 0, dlg.DICITURA);

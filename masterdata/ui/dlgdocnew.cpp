@@ -1,5 +1,4 @@
 #include "dlgdocnew.h"
-#include "dlgparts.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "conticons.h"
+#include "dlgparts.h"
 #include "doctypes.h"
 #include "msgbox.h"
 #include "numberctrl.h"

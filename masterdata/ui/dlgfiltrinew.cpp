@@ -1,5 +1,4 @@
 #include "dlgfiltrinew.h"
-#include "dlgparts.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -10,6 +9,7 @@
 
 #include <vector>
 
+#include "dlgparts.h"
 #include "docfilters.h"
 #include "ovgrid.h"
 #include "radiobox.xpm"

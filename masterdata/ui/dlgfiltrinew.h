@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/dynarray.h>
 
-#include "dlgparts.h"
+#include "confirmwrite.h"
 
 class OVGrid;
 class OVGridEvent;

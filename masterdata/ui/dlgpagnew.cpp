@@ -1,5 +1,4 @@
 #include "dlgpagnew.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -7,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dlgparts.h"
 #include "numberctrl.h"
 
 namespace {

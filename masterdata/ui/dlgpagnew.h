@@ -4,7 +4,7 @@
 
 #include <wx/dialog.h>
 
-#include "dlgparts.h"
+#include "confirmwrite.h"
 
 class CDlgPagNew : public wxDialog, public ConfirmedWrite {
 public:

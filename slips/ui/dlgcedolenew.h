@@ -9,7 +9,7 @@
 #include <wx/dialog.h>
 
 #include "cedpaneldata.h"
-#include "dlgparts.h"
+#include "confirmwrite.h"
 
 class CDlgCedoleNew : public wxDialog, public ConfirmedWrite {
 public:

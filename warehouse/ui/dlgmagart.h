@@ -7,9 +7,9 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
 #include "radiochoice.h"
 #include "warehouse.h"
-#include "dlgparts.h"
 
 class CDlgMagArt : public wxDialog, public ConfirmedWrite {
 public:
