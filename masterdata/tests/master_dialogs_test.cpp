@@ -849,17 +849,26 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
 // user is told which field.
 TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
     const long rif = Term(L"Netto 30 giorni", 30);
-    auto change = [&](const std::string& set, const wxString& text) {
-        return [rif, set, text](wxDialog* t) {
+    // With openAfter, the dialog is cancelled after "Conferma", which tells whether it was
+    // still open then.
+    auto change = [&](const std::string& set, const wxString& text, bool* openAfter = nullptr) {
+        return [rif, set, text, openAfter](wxDialog* t) {
             auto* props = dynamic_cast<CDlgPagNew*>(t);
             if (!props) return static_cast<int>(wxID_CANCEL);
             void* other = kobtest::Db().Connect();
             Exec(other, "update TipoPag set " + set + " where RIF=" + std::to_string(rif));
             CSqlVox::Close(other);
             props->DICITURA = text;
-            return ConfirmShown(props);
+            const int result = ConfirmShown(props);
+            if (openAfter)
+                props->CallAfter([props, openAfter] {
+                    *openAfter = props->IsShown() && props->IsModal();
+                    kobtest::PressLater(props, wxID_CANCEL);
+                });
+            return result;
         };
     };
+    bool openAfterMessage = false;
     kobtest::ModalAnswers answers;
     WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
         Select(list, 0);
@@ -867,7 +876,7 @@ TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
         Press(d, 6001);
         EXPECT_EQ(Terms(), "Netto 30=45");
         EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30"}));
-        answers.Push(change("DICITURA='Trenta giorni'", L"Netto trenta"));
+        answers.Push(change("DICITURA='Trenta giorni'", L"Netto trenta", &openAfterMessage));
         answers.PushResult(wxID_OK);
         Press(d, 6001);
         EXPECT_EQ(Terms(), "Trenta giorni=45");
@@ -876,6 +885,7 @@ TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
     ASSERT_EQ(answers.Seen().size(), 4u);
     EXPECT_EQ(answers.Seen()[3].message, KOB_ROW_CHANGED + "Descrizione.");
     EXPECT_TRUE(answers.Seen()[3].style & wxICON_ERROR);
+    EXPECT_TRUE(openAfterMessage);
 }
 
 TEST_F(PaymentTermDialogs, ActivationTogglesTheDefaultTerm) {
