@@ -184,12 +184,24 @@ long InsertReminderText(void* handle, const ReminderText& text) {
     return q.InsertID();
 }
 
-DbWrite UpdateReminderText(void* handle, const ReminderText& text) {
+namespace {
+
+// The fields of a text as the reminder text dialog names them.
+RowColumns ReminderTextColumns(const ReminderText& t) {
+    return {
+        {"NRIC", "Numero richiamo", std::to_string(t.NRIC)},
+        {"TERMINE", "Scadenza richiamo", std::to_string(t.TERMINE)},
+        {"TESTO", "Testo richiamo", Utf8Literal(t.TESTO)},
+    };
+}
+
+}  // namespace
+
+DbWrite UpdateReminderText(void* handle, const ReminderText& read, const ReminderText& text,
+                           std::vector<std::string>* clashes) {
     if (!handle) return DbWrite::Failed;
-    return WriteRows(handle, "update Richiami set NRIC=" + std::to_string(text.NRIC) +
-                                 ",TERMINE=" + std::to_string(text.TERMINE) +
-                                 ",TESTO=" + Utf8Literal(text.TESTO) +
-                                 " where RIF=" + std::to_string(text.RIF));
+    return UpdateChangedColumns(handle, "Richiami", " where RIF=" + std::to_string(read.RIF),
+                                ReminderTextColumns(read), ReminderTextColumns(text), clashes);
 }
 
 DbWrite DeleteReminderText(void* handle, long rif) {

@@ -87,9 +87,13 @@ DbRead ReadReminderTextByRif(void* handle, long rif, ReminderText* text);
 
 // Stores a new text; its RIF, or 0 when the statement fails.
 long InsertReminderText(void* handle, const ReminderText& text);
-// Changes the row text.RIF / deletes the row rif. Gone when the row is no longer there, Failed
-// when the statement fails.
-DbWrite UpdateReminderText(void* handle, const ReminderText& text);
+// Writes to the row read.RIF the fields where text differs from read, the row as the dialog read
+// it (UpdateChangedColumns: Clashed with the field labels in *clashes when another workstation
+// changed the same field meanwhile). Gone when the row is no longer there, Failed when a statement
+// fails.
+DbWrite UpdateReminderText(void* handle, const ReminderText& read, const ReminderText& text,
+                           std::vector<std::string>* clashes);
+// Deletes the row rif. Gone when the row is no longer there, Failed when the statement fails.
 DbWrite DeleteReminderText(void* handle, long rif);
 
 // --- Reminder letters -------------------------------------------------------------------------

@@ -572,36 +572,43 @@ DbWrite UpdateChangedColumns(void* handle, const std::string& table, const std::
         select += "," + c + " is not distinct from " + read[i].literal + "," + c +
                   " is not distinct from " + now[i].literal;
     }
-    // Within a caller's transaction the caller commits or rolls back.
-    PGconn* conn = CSqlVox::Native(handle);
-    const bool nested = conn && PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    CSqlTransaction tr(handle);
-    if (!nested && !tr.Begin()) return DbWrite::Failed;
-    CSqlVox q(handle);
-    if (!q.Query(select + " from " + table + where + " for update") || !q.StoreResult())
-        return DbWrite::Failed;
-    if (!q.FetchRow()) return DbWrite::Gone;
-    std::string set;
+    // Within a caller's transaction the caller commits or rolls back. The body's result is
+    // false only for a write that did not happen, so a clash or a missing row rolls back too.
+    DbWrite result = DbWrite::Failed;
     std::vector<std::string> clashed;
-    for (size_t k = 0; k < changed.size(); ++k) {
-        const RowColumn& c = now[changed[k]];
-        const bool asRead = q.GetRowBool(static_cast<int>(1 + 2 * k));
-        const bool asNow = q.GetRowBool(static_cast<int>(2 + 2 * k));
-        // Several columns may show as one field; it is named once.
-        if (!asRead && !asNow &&
-            std::find(clashed.begin(), clashed.end(), c.label) == clashed.end())
-            clashed.push_back(c.label);
-        if (!set.empty()) set += ",";
-        set += c.column + "=" + c.literal;
-    }
-    if (!clashed.empty()) {
-        if (clashes) *clashes = std::move(clashed);
-        return DbWrite::Clashed;
-    }
-    if (!set.empty()) {
-        if (!alsoSet.empty()) set += "," + alsoSet;
-        const DbWrite written = WriteRows(q, "update " + table + " set " + set + where);
-        if (written != DbWrite::Done) return written;
-    }
-    return nested || tr.Commit() ? DbWrite::Done : DbWrite::Failed;
+    const bool ok = RunInTransaction(handle, [&] {
+        CSqlVox q(handle);
+        if (!q.Query(select + " from " + table + where + " for update") || !q.StoreResult())
+            return false;
+        if (!q.FetchRow()) {
+            result = DbWrite::Gone;
+            return false;
+        }
+        std::string set;
+        for (size_t k = 0; k < changed.size(); ++k) {
+            const RowColumn& c = now[changed[k]];
+            const bool asRead = q.GetRowBool(static_cast<int>(1 + 2 * k));
+            const bool asNow = q.GetRowBool(static_cast<int>(2 + 2 * k));
+            // Several columns may show as one field; it is named once.
+            if (!asRead && !asNow &&
+                std::find(clashed.begin(), clashed.end(), c.label) == clashed.end())
+                clashed.push_back(c.label);
+            if (!set.empty()) set += ",";
+            set += c.column + "=" + c.literal;
+        }
+        if (!clashed.empty()) {
+            result = DbWrite::Clashed;
+            return false;
+        }
+        if (!set.empty()) {
+            if (!alsoSet.empty()) set += "," + alsoSet;
+            result = WriteRows(q, "update " + table + " set " + set + where);
+            if (result != DbWrite::Done) return false;
+        }
+        result = DbWrite::Done;
+        return true;
+    });
+    if (result == DbWrite::Clashed && clashes) *clashes = std::move(clashed);
+    // A commit that fails after the write went through leaves nothing written.
+    return ok ? DbWrite::Done : (result == DbWrite::Done ? DbWrite::Failed : result);
 }

@@ -134,10 +134,8 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
             return true;
         }
         std::vector<std::string> clashes;
-        const DbWrite result = ClienteAggiorna(read, cli, &clashes);
-        if (result == DbWrite::Clashed) return KobWriteDone(result, clashes, &dlg);
-        written = KobWriteDone(result, parent);
-        return true;
+        return ConfirmedWriteEnds(ClienteAggiorna(read, cli, &clashes), clashes, &dlg, parent,
+                                  &written);
     };
     if (dlg.ShowModal() != 5100 || !written) return;
     // What the other workstation changed in fields this user left alone is the customer now.

@@ -357,7 +357,10 @@ TEST(ReminderTextsDialog, AddChangeDeleteRoundTrip) {
             n->NRIC = nric;
             n->TERMINE = termine;
             n->TESTO = testo;
-            return 5100;
+            // "Conferma" runs in the dialog's real modal loop, as the user's click does.
+            n->UpdateData(false);
+            kobtest::PressLater(n, 5100);
+            return static_cast<int>(wxID_NONE);
         };
     };
     kobtest::ModalAnswers answers;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -229,9 +230,10 @@ TEST_F(Reminders, TextsRoundTripAndListByLevel) {
     ReminderText two;
     ASSERT_EQ(ReadReminderTextOfLevel(H(), 2, &two), DbRead::Found);
     EXPECT_EQ(two.TESTO, L"Livello 2: l'importo \\n resta");
+    const ReminderText read = two;
     two.TESTO = L"Nuovo";
     two.TERMINE = 999;
-    ASSERT_EQ(UpdateReminderText(H(), two), DbWrite::Done);
+    ASSERT_EQ(UpdateReminderText(H(), read, two, nullptr), DbWrite::Done);
     ReminderText back;
     ASSERT_EQ(ReadReminderTextByRif(H(), two.RIF, &back), DbRead::Found);
     EXPECT_EQ(back.TESTO, L"Nuovo");
@@ -239,9 +241,85 @@ TEST_F(Reminders, TextsRoundTripAndListByLevel) {
     ASSERT_EQ(DeleteReminderText(H(), two.RIF), DbWrite::Done);
     EXPECT_EQ(ReadReminderTextOfLevel(H(), 2, &back), DbRead::NotFound);
     // Deleted meanwhile: neither changed nor deleted again.
-    EXPECT_EQ(UpdateReminderText(H(), two), DbWrite::Gone);
+    EXPECT_EQ(UpdateReminderText(H(), read, two, nullptr), DbWrite::Gone);
     EXPECT_EQ(DeleteReminderText(H(), two.RIF), DbWrite::Gone);
     EXPECT_EQ(ReminderTextLine(2), L"2\u00b0 richiamo");
+}
+
+// Another workstation changes a text while its dialog is open here: a field this user left alone
+// keeps the other's value; a field both changed to different values is refused as Clashed, named,
+// and nothing of the user's is written.
+TEST_F(Reminders, AnUpdateWritesOnlyWhatTheUserChanged) {
+    struct Case {
+        const char* what;
+        std::string otherSet;  // what the other workstation writes after the dialog read the row
+        std::function<void(ReminderText*)> edit;  // what this user changes
+        DbWrite result;
+        std::vector<std::string> clashes;
+        long nric, termine;  // the row afterwards
+        wxString testo;
+    };
+    const Case cases[] = {
+        {"other term, own text",
+         "TERMINE=20",
+         [](ReminderText* t) { t->TESTO = L"Mio"; },
+         DbWrite::Done,
+         {},
+         2,
+         20,
+         L"Mio"},
+        {"both the text",
+         "TESTO='Altro'",
+         [](ReminderText* t) {
+             t->TESTO = L"Mio";
+             t->TERMINE = 30;
+         },
+         DbWrite::Clashed,
+         {"Testo richiamo"},
+         2,
+         10,
+         L"Altro"},
+        {"both the level, to the same",
+         "NRIC=3",
+         [](ReminderText* t) { t->NRIC = 3; },
+         DbWrite::Done,
+         {},
+         3,
+         10,
+         L"Testo"},
+        {"both the level and the term",
+         "NRIC=4,TERMINE=40",
+         [](ReminderText* t) {
+             t->NRIC = 5;
+             t->TERMINE = 50;
+         },
+         DbWrite::Clashed,
+         {"Numero richiamo", "Scadenza richiamo"},
+         4,
+         40,
+         L"Testo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kobtest::Exec(H(), "delete from Richiami");
+        ReminderText read;
+        read.NRIC = 2;
+        read.TERMINE = 10;
+        read.TESTO = L"Testo";
+        read.RIF = InsertReminderText(H(), read);
+        ASSERT_GT(read.RIF, 0);
+        kobtest::Exec(H(), "update Richiami set " + c.otherSet);
+        ReminderText mine = read;
+        c.edit(&mine);
+        std::vector<std::string> clashes{"stale"};
+        EXPECT_EQ(UpdateReminderText(H(), read, mine, &clashes), c.result);
+        EXPECT_EQ(clashes, c.clashes);
+        ReminderText back;
+        ASSERT_EQ(ReadReminderTextByRif(H(), read.RIF, &back), DbRead::Found);
+        EXPECT_EQ(back.NRIC, c.nric);
+        EXPECT_EQ(back.TERMINE, c.termine);
+        EXPECT_EQ(back.TESTO, c.testo);
+    }
 }
 
 TEST_F(Reminders, LetterTextPlaceholders) {

@@ -112,17 +112,25 @@ void CDlgRichiami::OnModifica(wxCommandEvent&) {
     dlg.TERMINE = t.TERMINE;
     dlg.TESTO = t.TESTO;
     dlg.CentreOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    const wxString line = ReminderTextLine(dlg.NRIC);
-    const long other = FindLine(line);
-    if (other != -1 && other != item) {
-        KobError(kTwoTexts);
-        return;
-    }
-    t.NRIC = dlg.NRIC;
-    t.TERMINE = dlg.TERMINE;
-    t.TESTO = dlg.TESTO;
-    if (!KobWriteDone(UpdateReminderText(m_pSQL, t), this)) return;
+    // The write runs on "Conferma": a level that has a text already closes the dialog, a clash
+    // with another workstation's changes keeps it open.
+    const ReminderText read = t;
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        const long other = FindLine(ReminderTextLine(dlg.NRIC));
+        if (other != -1 && other != item) {
+            KobError(kTwoTexts);
+            return true;
+        }
+        t.NRIC = dlg.NRIC;
+        t.TERMINE = dlg.TERMINE;
+        t.TESTO = dlg.TESTO;
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(UpdateReminderText(m_pSQL, read, t, &clashes), clashes, &dlg,
+                                  this, &written);
+    };
+    if (dlg.ShowModal() != 5100 || !written) return;
+    const wxString line = ReminderTextLine(t.NRIC);
     m_pList->SetItemText(item, line);
     m_pList->SetItem(item, 1, wxString::Format(L"%ld", t.TERMINE));
 }

@@ -63,5 +63,5 @@ int CDlgRichiamiNew::ShowModal() {
 
 void CDlgRichiamiNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    EndModal(5100);
+    EndConfirmed(this, 5100);
 }

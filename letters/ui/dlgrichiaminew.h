@@ -4,10 +4,12 @@
 
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
+
 class wxSpinCtrl;
 class wxTextCtrl;
 
-class CDlgRichiamiNew : public wxDialog {
+class CDlgRichiamiNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgRichiamiNew(wxWindow* parent);
 

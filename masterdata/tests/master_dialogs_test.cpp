@@ -46,6 +46,15 @@ T* Find(wxWindow* dlg, int id) {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
+// Confirms a properties dialog whose members an answer has set: they go into its controls and
+// "Conferma" runs inside its real modal loop, as the user's click does.
+template <class Dlg>
+int ConfirmShown(Dlg* props) {
+    props->UpdateData(false);
+    kobtest::PressLater(props, wxID_OK);
+    return wxID_NONE;
+}
+
 // The texts of every rich tooltip (a popup window) inside the window's tree.
 void TooltipTexts(wxWindow* w, bool inPopup, std::vector<wxString>& out) {
     inPopup = inPopup || dynamic_cast<wxPopupWindow*>(w) != nullptr;
@@ -381,7 +390,7 @@ void ConfirmWith(kobtest::ModalAnswers& answers, const ContoData& data,
         if (!props) return static_cast<int>(wxID_CANCEL);
         if (loaded) *loaded = *props;
         static_cast<ContoData&>(*props) = data;
-        return static_cast<int>(wxID_OK);
+        return ConfirmShown(props);
     });
 }
 
@@ -672,7 +681,7 @@ void ConfirmTerm(kobtest::ModalAnswers& answers, const wxString& text, long days
         if (shownDays) *shownDays = props->TERMINE;
         props->DICITURA = text;
         props->TERMINE = days;
-        return static_cast<int>(wxID_OK);
+        return ConfirmShown(props);
     });
 }
 
@@ -817,7 +826,7 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
             CSqlVox::Close(other);
             props->DICITURA = L"Netto 60 giorni";
             props->TERMINE = 60;
-            return static_cast<int>(wxID_OK);
+            return ConfirmShown(props);
         });
         answers.PushResult(wxID_OK);
         Press(d, 6001);
@@ -840,17 +849,26 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
 // user is told which field.
 TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
     const long rif = Term(L"Netto 30 giorni", 30);
-    auto change = [&](const std::string& set, const wxString& text) {
-        return [rif, set, text](wxDialog* t) {
+    // With openAfter, the dialog is cancelled after "Conferma", which tells whether it was
+    // still open then.
+    auto change = [&](const std::string& set, const wxString& text, bool* openAfter = nullptr) {
+        return [rif, set, text, openAfter](wxDialog* t) {
             auto* props = dynamic_cast<CDlgPagNew*>(t);
             if (!props) return static_cast<int>(wxID_CANCEL);
             void* other = kobtest::Db().Connect();
             Exec(other, "update TipoPag set " + set + " where RIF=" + std::to_string(rif));
             CSqlVox::Close(other);
             props->DICITURA = text;
-            return static_cast<int>(wxID_OK);
+            const int result = ConfirmShown(props);
+            if (openAfter)
+                props->CallAfter([props, openAfter] {
+                    *openAfter = props->IsShown() && props->IsModal();
+                    kobtest::PressLater(props, wxID_CANCEL);
+                });
+            return result;
         };
     };
+    bool openAfterMessage = false;
     kobtest::ModalAnswers answers;
     WithList(answers, [&](wxDialog* d, wxListCtrl* list) {
         Select(list, 0);
@@ -858,7 +876,7 @@ TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
         Press(d, 6001);
         EXPECT_EQ(Terms(), "Netto 30=45");
         EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30"}));
-        answers.Push(change("DICITURA='Trenta giorni'", L"Netto trenta"));
+        answers.Push(change("DICITURA='Trenta giorni'", L"Netto trenta", &openAfterMessage));
         answers.PushResult(wxID_OK);
         Press(d, 6001);
         EXPECT_EQ(Terms(), "Trenta giorni=45");
@@ -867,6 +885,7 @@ TEST_F(PaymentTermDialogs, AChangeKeepsWhatAnotherWorkstationChanged) {
     ASSERT_EQ(answers.Seen().size(), 4u);
     EXPECT_EQ(answers.Seen()[3].message, KOB_ROW_CHANGED + "Descrizione.");
     EXPECT_TRUE(answers.Seen()[3].style & wxICON_ERROR);
+    EXPECT_TRUE(openAfterMessage);
 }
 
 TEST_F(PaymentTermDialogs, ActivationTogglesTheDefaultTerm) {

@@ -448,8 +448,8 @@ void CDlgCli::OnOK(wxCommandEvent&) {
         Refuse(L"Il numero di conto PVR non é corretto!", PAGE_AVANZATE, m_pvrconto);
     } else if (!PVRINIT.empty() && !AllDigits(PVRINIT)) {
         Refuse(L"L'identificativo iniziale delle PVR non é corretto!", PAGE_AVANZATE, m_pvrinit);
-    } else if (!OnConfirmed || OnConfirmed()) {
-        EndModal(5100);
+    } else {
+        EndConfirmed(this, 5100);
     }
 }
 
@@ -505,21 +505,31 @@ void CDlgCli::OnModifica(wxCommandEvent&) {
     dlg.CALCOLO = read.CALCOLO;
     dlg.MARGINE = read.MARGINE;
     dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    wxString name = dlg.GetNomeGruppo();
-    if (name.empty()) return;
-    int found = m_grid->FindValue(0, 0, name);
-    if (found >= 0 && found != line) {
-        KobError(L"Non é possibile inserire la stessa categoria più volte!");
-        return;
-    }
+    // The write runs on "Conferma": a refused group closes the dialog, a clash with another
+    // workstation's changes keeps it open. A new customer's groups are written with it.
+    wxString name;
     CliGruppo g = read;
-    g.NGRUPPO = dlg.NGRUPPO;
-    g.SELCAL = dlg.SELCAL;
-    g.CALCOLO = dlg.CALCOLO;
-    g.MARGINE = dlg.MARGINE;
-    std::vector<std::string> clashes;
-    if (NCLIENTE != 0 && !KobWriteDone(CliGruppoAggiorna(read, g, &clashes), clashes, this)) return;
+    bool done = false;
+    dlg.OnConfirmed = [&] {
+        name = dlg.GetNomeGruppo();
+        if (name.empty()) return true;
+        int found = m_grid->FindValue(0, 0, name);
+        if (found >= 0 && found != line) {
+            KobError(L"Non é possibile inserire la stessa categoria più volte!");
+            return true;
+        }
+        g.NGRUPPO = dlg.NGRUPPO;
+        g.SELCAL = dlg.SELCAL;
+        g.CALCOLO = dlg.CALCOLO;
+        g.MARGINE = dlg.MARGINE;
+        if (NCLIENTE == 0) {
+            done = true;
+            return true;
+        }
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(CliGruppoAggiorna(read, g, &clashes), clashes, &dlg, this, &done);
+    };
+    if (dlg.ShowModal() != 5100 || !done) return;
     SetLine(line, name, g);
 }
 

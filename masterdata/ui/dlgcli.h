@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "confirmwrite.h"
 #include "customers.h"
 
 class OVGrid;
@@ -63,7 +64,7 @@ enum {
     ID_CLI_INFPER_LABEL = 6030,
 };
 
-class CDlgCli : public wxDialog {
+class CDlgCli : public wxDialog, public ConfirmedWrite {
 public:
     // Reads the salutations of /Settings/CL_DEF into the salutation list.
     explicit CDlgCli(wxWindow* parent);
@@ -110,11 +111,6 @@ public:
     std::vector<CliGruppo> GetGruppi() const;
     // The group grid.
     OVGrid* Grid() const { return m_grid; }
-
-    // Runs when "Conferma" passed its checks, before the dialog closes with 5100: false keeps
-    // the dialog open with what the user typed (a write refused because another workstation
-    // changed the same fields, so the user can look again). Without it the dialog just closes.
-    std::function<bool()> OnConfirmed;
 
     void OnOK(wxCommandEvent& event);
     void OnCheckPVRInfo(wxCommandEvent& event);

@@ -142,5 +142,5 @@ void CDlgCliGrp::OnOK(wxCommandEvent&) {
         m_gruppo->SetFocus();
         return;
     }
-    EndModal(5100);
+    EndConfirmed(this, 5100);
 }

@@ -5,11 +5,13 @@
 
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
+
 class CNumberCtrl;
 class wxChoice;
 class wxRadioButton;
 
-class CDlgCliGrp : public wxDialog {
+class CDlgCliGrp : public wxDialog, public ConfirmedWrite {
 public:
     // Reads the defaults of SELCAL and CALCOLO from /Settings/MG_CAL and /Settings/MG_MAR.
     explicit CDlgCliGrp(wxWindow* parent);

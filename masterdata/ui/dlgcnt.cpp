@@ -81,16 +81,21 @@ void CDlgConti::OnModifica(wxCommandEvent&) {
     if (!ReadConto(rif, dlg)) return;
     const ContoData read = dlg;
     PlaceBelowList(this, &dlg);
-    if (dlg.ShowModal() == wxID_OK) {
-        if (ListTextAccepted(m_list, dlg.CONTO, item)) {
-            std::vector<std::string> clashes;
-            if (KobWriteDone(UpdateConto(rif, read, dlg, &clashes), clashes, this)) {
-                m_list->SetItemText(item, dlg.CONTO);
-                m_list->SetItemImage(item, static_cast<int>(dlg.NBMP));
-            }
-        } else {
+    // The write runs on "Conferma": a refused name closes the dialog, a clash with another
+    // workstation's changes keeps it open.
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        if (!ListTextAccepted(m_list, dlg.CONTO, item)) {
             KobError(kNameRefused, this);
+            return true;
         }
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(UpdateConto(rif, read, dlg, &clashes), clashes, &dlg, this,
+                                  &written);
+    };
+    if (dlg.ShowModal() == wxID_OK && written) {
+        m_list->SetItemText(item, dlg.CONTO);
+        m_list->SetItemImage(item, static_cast<int>(dlg.NBMP));
     }
     CentreOnParent();
 }

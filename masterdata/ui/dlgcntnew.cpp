@@ -1,5 +1,4 @@
 #include "dlgcntnew.h"
-#include "dlgparts.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -17,6 +16,7 @@
 
 #include "checkdigits.h"
 #include "conticons.h"
+#include "dlgparts.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
     wxString title, text;
     switch (CheckConto(*this)) {
         case ContoCheck::Ok:
-            EndModal(wxID_OK);
+            EndConfirmed(this, wxID_OK);
             return;
         case ContoCheck::NumeroPostale:
             field = ID_NSTD;

@@ -5,13 +5,14 @@
 
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
 #include "conti.h"
 
 class wxNotebook;
 
 // The public members are those of ContoData, in the same order: NBMP, CONTO, BANCA, BANCALOC,
 // TITOLARE, VIA, LOCALITA, TIPO, NSTD, BIC, IBAN, VALUTA.
-class CDlgCntNew : public wxDialog, public ContoData {
+class CDlgCntNew : public wxDialog, public ContoData, public ConfirmedWrite {
 public:
     explicit CDlgCntNew(wxWindow* parent);
 

@@ -155,15 +155,21 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
     CDlgDocNew dlg(this);
     ToDialog(stored, dlg);
     dlg.CentreOnParent();
-    if (dlg.ShowModal() != wxID_OK) return;
-    if (!DocTypeNamesGiven(dlg.DICITURA, dlg.DOCUMENTO)) {
-        KobError(kNamesMissing);
-        return;
-    }
-    DocTypeData edited = FromDialog(dlg);
-    edited.ARCHIVIO = DocTypeArchivioAfterEdit(stored.ARCHIVIO, dlg.ARCHIVIATO != 0);
-    std::vector<std::string> clashes;
-    if (!KobWriteDone(UpdateDocType(rif, stored, edited, &clashes), clashes, this)) return;
+    // The write runs on "Conferma": missing names close the dialog, a clash with another
+    // workstation's changes keeps it open.
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        if (!DocTypeNamesGiven(dlg.DICITURA, dlg.DOCUMENTO)) {
+            KobError(kNamesMissing);
+            return true;
+        }
+        DocTypeData edited = FromDialog(dlg);
+        edited.ARCHIVIO = DocTypeArchivioAfterEdit(stored.ARCHIVIO, dlg.ARCHIVIATO != 0);
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(UpdateDocType(rif, stored, edited, &clashes), clashes, &dlg, this,
+                                  &written);
+    };
+    if (dlg.ShowModal() != wxID_OK || !written) return;
     m_pList->SetItem(item, 0, dlg.DICITURA);
     m_pList->SetItem(item, 1, dlg.DOCUMENTO);
     // An archived type cannot stay the default.

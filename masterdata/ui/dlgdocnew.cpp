@@ -1,5 +1,4 @@
 #include "dlgdocnew.h"
-#include "dlgparts.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "conticons.h"
+#include "dlgparts.h"
 #include "doctypes.h"
 #include "msgbox.h"
 #include "numberctrl.h"
@@ -304,7 +304,7 @@ void CDlgDocNew::OnOK(wxCommandEvent&) {
         case DocTypeRefCheck::Ok:
             break;
     }
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

@@ -5,10 +5,12 @@
 
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
+
 class wxBitmapComboBox;
 class CNumberCtrl;
 
-class CDlgDocNew : public wxDialog {
+class CDlgDocNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgDocNew(wxWindow* parent);
 

@@ -85,16 +85,25 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
     const DocFilterData read{dlg.NOME, dlg.RIFDEF};
     dlg.RIF = rif;
     dlg.CentreOnParent(wxBOTH);
-    if (dlg.ShowModal() != wxID_OK) return;
-    // The filter's own row may keep its name, letter case included.
-    if (!ListTextAccepted(m_pList, dlg.NOME, item)) {
-        KobError(kNameRefused);
-        return;
-    }
-    // Name, default and membership change together; a failed step leaves the filter as it was.
-    std::vector<std::string> clashes;
-    const DocFilterStep step =
-        ChangeDocFilter(rif, read, {dlg.NOME, dlg.RIFDEF}, dlg.RIFDOC, &clashes);
+    // The write runs on "Conferma": a refused name closes the dialog, a clash with another
+    // workstation's changes keeps it open; the other ends are told once it is closed.
+    bool ran = false;
+    DocFilterStep step = DocFilterStep::None;
+    dlg.OnConfirmed = [&] {
+        // The filter's own row may keep its name, letter case included.
+        if (!ListTextAccepted(m_pList, dlg.NOME, item)) {
+            KobError(kNameRefused);
+            return true;
+        }
+        // Name, default and membership change together; a failed step leaves the filter as it
+        // was.
+        std::vector<std::string> clashes;
+        step = ChangeDocFilter(rif, read, {dlg.NOME, dlg.RIFDEF}, dlg.RIFDOC, &clashes);
+        if (step == DocFilterStep::Clashed) return KobWriteDone(DbWrite::Clashed, clashes, &dlg);
+        ran = true;
+        return true;
+    };
+    if (dlg.ShowModal() != wxID_OK || !ran) return;
     switch (step) {
         case DocFilterStep::None:
             m_pList->SetItemText(item, dlg.NOME);
@@ -112,8 +121,7 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
             KobError(KOB_ROW_GONE);
             break;
         case DocFilterStep::Clashed:
-            KobWriteDone(DbWrite::Clashed, clashes, this);
-            break;
+            break;  // told while the dialog was open
     }
 }
 

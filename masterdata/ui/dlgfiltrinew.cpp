@@ -1,5 +1,4 @@
 #include "dlgfiltrinew.h"
-#include "dlgparts.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -10,6 +9,7 @@
 
 #include <vector>
 
+#include "dlgparts.h"
 #include "docfilters.h"
 #include "ovgrid.h"
 #include "radiobox.xpm"
@@ -107,7 +107,7 @@ void CDlgFiltriNew::OnOK(wxCommandEvent&) {
             RIFDOC.push_back(m_pGrid->GetLineParam(line));
     RIFDEF = LINEDEF != -1 ? m_pGrid->GetLineParam(LINEDEF) : 0;
     NOME = static_cast<wxTextCtrl*>(FindWindow(ID_NOME))->GetValue();
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

@@ -7,10 +7,12 @@
 #include <wx/dialog.h>
 #include <wx/dynarray.h>
 
+#include "confirmwrite.h"
+
 class OVGrid;
 class OVGridEvent;
 
-class CDlgFiltriNew : public wxDialog {
+class CDlgFiltriNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgFiltriNew(wxWindow* parent);
     // Stores the grid's column widths under /GridFiltriNew/.

@@ -80,14 +80,19 @@ void CDlgPag::OnModifica(wxCommandEvent&) {
     if (!ReadTipoPag(rif, dlg.DICITURA, dlg.TERMINE)) return;
     const TipoPagData read{dlg.DICITURA, dlg.TERMINE};
     dlg.CentreOnParent(wxBOTH);
-    if (dlg.ShowModal() != wxID_OK) return;
-    if (!ListTextAccepted(m_list, dlg.DICITURA, item)) {
-        KobError(kNameRefused, this);
-        return;
-    }
-    std::vector<std::string> clashes;
-    const DbWrite written = UpdateTipoPag(rif, read, {dlg.DICITURA, dlg.TERMINE}, &clashes);
-    if (!KobWriteDone(written, clashes, this)) return;
+    // The write runs on "Conferma": a refused text closes the dialog, a clash with another
+    // workstation's changes keeps it open.
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        if (!ListTextAccepted(m_list, dlg.DICITURA, item)) {
+            KobError(kNameRefused, this);
+            return true;
+        }
+        std::vector<std::string> clashes;
+        const DbWrite result = UpdateTipoPag(rif, read, {dlg.DICITURA, dlg.TERMINE}, &clashes);
+        return ConfirmedWriteEnds(result, clashes, &dlg, this, &written);
+    };
+    if (dlg.ShowModal() != wxID_OK || !written) return;
     m_list->SetItemText(item, dlg.DICITURA);
     m_list->SetItem(item, 1, wxString::Format("%ld", dlg.TERMINE));
 }

@@ -1,5 +1,4 @@
 #include "dlgpagnew.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -7,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dlgparts.h"
 #include "numberctrl.h"
 
 namespace {
@@ -66,7 +66,7 @@ void CDlgPagNew::UpdateData(bool toMembers) {
 
 void CDlgPagNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

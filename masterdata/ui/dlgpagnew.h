@@ -4,7 +4,9 @@
 
 #include <wx/dialog.h>
 
-class CDlgPagNew : public wxDialog {
+#include "confirmwrite.h"
+
+class CDlgPagNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgPagNew(wxWindow* parent);
 

@@ -142,17 +142,22 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
     CDlgCedoleNew dlg(this);
     dlg.FromLayout(name, layout);
     dlg.CenterOnParent();
-    if (dlg.ShowModal() != wxID_OK) return;
-    if (!ListTextAccepted(list, dlg.CEDOLA, item)) {
-        KobError(kNameRefused, this);
-        return;
-    }
+    // The write runs on "Conferma": a refused name closes the dialog, a clash with another
+    // workstation's changes keeps it open.
     const CedPanelData read = layout;
-    dlg.ToLayout(&layout);
-    std::vector<std::string> clashes;
-    if (!KobWriteDone(UpdateCedola(m_pSQL, rif, name, read, dlg.CEDOLA, layout, &clashes), clashes,
-                      this))
-        return;
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        if (!ListTextAccepted(list, dlg.CEDOLA, item)) {
+            KobError(kNameRefused, this);
+            return true;
+        }
+        dlg.ToLayout(&layout);
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(
+            UpdateCedola(m_pSQL, rif, name, read, dlg.CEDOLA, layout, &clashes), clashes, &dlg,
+            this, &written);
+    };
+    if (dlg.ShowModal() != wxID_OK || !written) return;
     list->SetItemText(item, dlg.CEDOLA);
     WarnQrLayout(layout, this);
 }

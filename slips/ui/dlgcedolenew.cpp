@@ -491,5 +491,5 @@ void CDlgCedoleNew::OnFormato(wxCommandEvent&) {
 
 void CDlgCedoleNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    EndModal(5100);
+    EndConfirmed(this, 5100);
 }

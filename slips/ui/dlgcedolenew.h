@@ -9,8 +9,9 @@
 #include <wx/dialog.h>
 
 #include "cedpaneldata.h"
+#include "confirmwrite.h"
 
-class CDlgCedoleNew : public wxDialog {
+class CDlgCedoleNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgCedoleNew(wxWindow* parent);
     ~CDlgCedoleNew() override;

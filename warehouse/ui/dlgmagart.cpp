@@ -303,7 +303,7 @@ void CDlgMagArt::OnOK(wxCommandEvent&) {
             KobError(L"Il codice dell'articolo non può essere duplicato!", this);
             return;
         case CodeCheck::Free:
-            EndModal(5100);
+            EndConfirmed(this, 5100);
             return;
     }
 }

@@ -7,10 +7,11 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include "confirmwrite.h"
 #include "radiochoice.h"
 #include "warehouse.h"
 
-class CDlgMagArt : public wxDialog {
+class CDlgMagArt : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgMagArt(wxWindow* parent);
     ~CDlgMagArt() override;

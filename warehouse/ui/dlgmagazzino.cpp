@@ -247,14 +247,20 @@ void CDlgMagazzino::OnModifica(wxCommandEvent&) {
     const wxString read = m_pList->GetItemText(item);
     dlg.CATEGORIA = read;
     dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    if (!GroupNameAccepted(ListNames(m_pList), dlg.CATEGORIA, static_cast<int>(item))) {
-        KobError(kNameRefused, this);
-        return;
-    }
-    std::vector<std::string> clashes;
-    const long rif = static_cast<long>(m_pList->GetItemData(item));
-    if (!KobWriteDone(RenameGroup(rif, read, dlg.CATEGORIA, &clashes), clashes, this)) return;
+    // The write runs on "Conferma": a refused name closes the dialog, a clash with another
+    // workstation's change keeps it open.
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        if (!GroupNameAccepted(ListNames(m_pList), dlg.CATEGORIA, static_cast<int>(item))) {
+            KobError(kNameRefused, this);
+            return true;
+        }
+        std::vector<std::string> clashes;
+        const long rif = static_cast<long>(m_pList->GetItemData(item));
+        return ConfirmedWriteEnds(RenameGroup(rif, read, dlg.CATEGORIA, &clashes), clashes, &dlg,
+                                  this, &written);
+    };
+    if (dlg.ShowModal() != 5100 || !written) return;
     m_pList->SetItemText(item, dlg.CATEGORIA);
 }
 

@@ -42,7 +42,7 @@ void CDlgMagGrp::UpdateData(bool toMembers) {
 
 void CDlgMagGrp::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    EndModal(5100);
+    EndConfirmed(this, 5100);
 }
 
 // clang-format off

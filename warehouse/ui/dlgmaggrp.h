@@ -4,7 +4,9 @@
 
 #include <wx/dialog.h>
 
-class CDlgMagGrp : public wxDialog {
+#include "confirmwrite.h"
+
+class CDlgMagGrp : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgMagGrp(wxWindow* parent);
     ~CDlgMagGrp() override;

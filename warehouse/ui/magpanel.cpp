@@ -295,10 +295,17 @@ void MagPanel::OnModifica(wxCommandEvent&) {
     }
     dlg.SetArticolo(a);
     dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != 5100) return;
-    const Articolo changed = dlg.GetArticolo();
-    std::vector<std::string> clashes;
-    if (!KobWriteDone(UpdateArticle(a, changed, &clashes), clashes, this)) return;
+    // The write runs on "Conferma": a clash with another workstation's changes keeps the dialog
+    // open.
+    bool written = false;
+    Articolo changed;
+    dlg.OnConfirmed = [&] {
+        changed = dlg.GetArticolo();
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(UpdateArticle(a, changed, &clashes), clashes, &dlg, this,
+                                  &written);
+    };
+    if (dlg.ShowModal() != 5100 || !written) return;
     FillLine(line, RowOf(changed, rif), true);
 }
 
