@@ -33,12 +33,6 @@ void ReadDate(const wxString& text, wxDateTime* date) {
     if (parsed.ParseISODate(text)) *date = parsed;
 }
 
-// Runs a select and moves to its first row.
-DbRead SelectRow(CSqlVox& q, const wxString& sql) {
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return DbRead::Failed;
-    return q.FetchRow() ? DbRead::Found : DbRead::NotFound;
-}
-
 // The record's values in the order of the insert's column list. A new document has no payments
 // yet: it starts with nothing paid, whatever the record still holds.
 wxString InsertStatement(const wxString& table, const KobPanelData& d) {
@@ -308,6 +302,12 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 
 }  // namespace
 
+DbRead SelectRow(CSqlVox& q, const std::string& sql) {
+    if (!q.Query(sql) || !q.StoreResult()) return DbRead::Failed;
+    return q.FetchRow() ? DbRead::Found : DbRead::NotFound;
+}
+DbRead SelectRow(CSqlVox& q, const wxString& sql) { return SelectRow(q, Utf8(sql)); }
+
 const wchar_t kDocumentGone[] =
     L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "
     L"un'altra postazione.";
@@ -539,7 +539,7 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
     row.INFO.Truncate(30);
     row.LOCALITA.Truncate(40);
 
-    // Part of the caller's transaction, when one is open, which commits or rolls back the whole.
+    // Inside the caller's transaction, when one is open, which commits or rolls back the whole.
     if (!RunInTransaction(handle, [&] {
             return RunSave(handle, table, codifica, rifgen, stored, &row, &result);
         })) {

@@ -10,7 +10,7 @@ namespace {
 
 std::string Num(long v) { return std::to_string(v); }
 
-// Every layout column but RIF, in the table's order, with the part of the layout dialog that
+// Every layout column but RIF, in the table's order, with the section of the layout dialog that
 // shows it.
 RowColumns Columns(const wxString& name, const CedPanelData& l) {
     return {

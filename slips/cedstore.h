@@ -30,7 +30,7 @@ CedLoad ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout)
 long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout);
 
 // Writes to the layout rif the columns where name and layout differ from readName and
-// readLayout, the layout as the dialog read it (UpdateChangedColumns: Clashed, with the parts of
+// readLayout, the layout as the dialog read it (UpdateChangedColumns: Clashed, with the sections of
 // the layout in *clashes and nothing written, when another workstation changed the same values
 // meanwhile). Gone when no row has that key (any more), Failed when a statement fails.
 DbWrite UpdateCedola(void* handle, long rif, const wxString& readName,

@@ -73,13 +73,10 @@ DbRead ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocu
     if (error) error->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbRead::Failed;
     CSqlVox q(handle);
-    if (!q.Query(SlipValuesSql(table, "NKOB=" + std::to_string(nkob))) || !q.StoreResult()) {
-        if (error) *error = q.GetError();
-        return DbRead::Failed;
-    }
-    if (!q.FetchRow()) return DbRead::NotFound;
-    TakeSlipValues(q, doc);
-    return DbRead::Found;
+    const DbRead read = SelectRow(q, SlipValuesSql(table, "NKOB=" + std::to_string(nkob)));
+    if (read == DbRead::Failed && error) *error = q.GetError();
+    if (read == DbRead::Found) TakeSlipValues(q, doc);
+    return read;
 }
 
 void ListValues(const UnpaidDocument& row, SlipDocument* doc) {

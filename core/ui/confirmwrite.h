@@ -11,7 +11,7 @@
 
 class wxDialog;
 
-// Part of an edit dialog whose "Conferma" writes the row it shows. OnConfirmed, set by the
+// A base of an edit dialog whose "Conferma" writes the row it shows. OnConfirmed, set by the
 // opener, runs when "Conferma" passed the dialog's own checks, before the dialog closes: false
 // keeps it open with what the user typed (a write refused because another workstation changed
 // the same fields, so the user can look again or cancel). Without it the dialog just closes.

@@ -101,7 +101,7 @@ TEST_F(CedStore, LayoutIsInsertedUpdatedWithEveryFieldAndDeleted) {
 
 // Another workstation changes a layout while its dialog is open here: what this user did not
 // change keeps the other's value; the same value changed on both sides to different values is
-// not written over (Clashed, naming the part of the layout, nothing of this user's written).
+// not written over (Clashed, naming the section of the layout, nothing of this user's written).
 TEST_F(CedStore, AnUpdateWritesOnlyWhatTheUserChanged) {
     const CedPanelData first = Distinct(1);
     const long rif = InsertCedola(H(), L"Posta", first);
