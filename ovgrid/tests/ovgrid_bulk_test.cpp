@@ -236,9 +236,11 @@ TEST(GridBulk, AppendOnTheWindowEqualsInsertAndSetValueAndRaisesNoEvent) {
     }
 }
 
-// A bulk fill under locked painting shows on the screen with one repaint when painting is
-// unlocked: none would leave the old picture, two would paint the same picture twice.
-TEST(GridBulk, UnlockingRepaintsTheShownGridOnce) {
+// A bulk fill under locked painting shows on the screen with one repaint after painting is
+// unlocked, and so do the changes made right after it: the grid only invalidates, and the
+// windowing system paints once at its next pass. None would leave the old picture; one per
+// change would paint nearly the same picture again and again.
+TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
     gridtest::Owner owner(true);
     OVGrid* g = owner.grid;
     AddColumns(*g);
@@ -251,8 +253,14 @@ TEST(GridBulk, UnlockingRepaintsTheShownGridOnce) {
     g->LockPaint();
     g->ClearLines();
     g->AppendLines(SampleLines());
-    EXPECT_EQ(paints, 0);
     g->UnlockPaint();
+    g->SetValue(0, 0, "changed");
+    g->SetValue(1, 1, "changed too");
+    g->InsertLine(-1);
+    g->DeleteLine(0);
+    EXPECT_EQ(paints, 0);
+    wxYield();
+    g->Update();
     EXPECT_EQ(paints, 1);
 }
 
