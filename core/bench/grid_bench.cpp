@@ -57,7 +57,6 @@ int FillAndClear(const char* argv0) {
             grid->LockPaint();
             grid->AppendLines(lines);
             grid->UnlockPaint();
-            kobbench::PaintNow();
             filled = grid->GetLine();
             grid->ClearLines();
         },
