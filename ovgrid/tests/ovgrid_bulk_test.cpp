@@ -3,7 +3,9 @@
 // gives; neither raises an event; both work on a locked grid.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/utils.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,7 +246,11 @@ TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
     gridtest::Owner owner(true);
     OVGrid* g = owner.grid;
     AddColumns(*g);
-    wxYield();  // shown and painted once
+    // Shown and painted once, however the windowing system times its paints.
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
     int paints = 0;
     g->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++paints;
@@ -259,8 +265,17 @@ TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
     g->InsertLine(-1);
     g->DeleteLine(0);
     EXPECT_EQ(paints, 0);
-    wxYield();
-    g->Update();
+    // The event loop runs until the grid was painted (a second at most), then a while longer,
+    // so that a second paint would be seen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (paints == 0 && std::chrono::steady_clock::now() < deadline) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
     EXPECT_EQ(paints, 1);
 }
 
