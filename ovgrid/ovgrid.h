@@ -226,7 +226,8 @@ public:
     void LineEvent(int line, long param, long extra);
 
     // --- scrolling and refresh -------------------------------------------------------------
-    // Refreshes rect (null: the whole window) and paints at once; nothing while locked.
+    // Invalidates rect (null: the whole window), painted at the next pass of the event loop;
+    // nothing while locked.
     void UpdatePaint(wxRect* rect = nullptr);
     // Recomputes both scroll bars from the columns, lines and client size.
     void SetScroll();

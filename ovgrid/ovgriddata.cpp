@@ -25,12 +25,16 @@ bool ParseDecimal(const wxString& text, double* value) {
     return text.ToCDouble(value) && std::isfinite(*value);
 }
 
-// "%lf" of the value with the trailing zeros and then a trailing point removed.
+// "%lf" of the value with the trailing zeros and then a trailing point removed. Written without
+// a locale object: a column of quantities formats thousands of them in one list.
 wxString TrimmedDecimal(double value) {
-    wxString s = wxString::FromCDouble(value, 6);
-    while (!s.empty() && s.Last() == '0') s.RemoveLast();
-    if (!s.empty() && s.Last() == '.') s.RemoveLast();
-    return s;
+    char buf[400];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (printed.ec != std::errc()) return wxString::FromCDouble(value, 6);
+    const char* end = printed.ptr;
+    while (end > buf && end[-1] == '0') --end;
+    if (end > buf && end[-1] == '.') --end;
+    return wxString::FromAscii(buf, static_cast<size_t>(end - buf));
 }
 
 // The value with the given decimals, rounded half away from zero from the decimal it was typed as

@@ -3,11 +3,13 @@
 
 #include "ovgrid.h"
 
+// Only invalidates: the windowing system paints what is invalid once, at its next pass, so the
+// several refreshes one change makes (the scroll bars, the lines, the editor) cost one paint
+// instead of one each, and a grid on a hidden page costs none.
 void OVGrid::UpdatePaint(wxRect* rect) {
     if (!m_paintOn) return;
     OVGRID_GUI_THREAD_ONLY();
     Refresh(true, rect);
-    Update();
 }
 
 void OVGrid::SetScroll() {

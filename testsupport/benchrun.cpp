@@ -11,6 +11,7 @@
 #include <wx/init.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +28,7 @@
 
 #include "memreuse.h"
 #include "sqlvox.h"
+#include "yield.h"
 
 extern char** environ;
 
@@ -188,6 +190,14 @@ void StopGui() {
     wxEntryCleanup();
     g_guiStarted = false;
     RemoveTemp();
+}
+
+void PaintNow() {
+    // The size changes waiting first (a scroll bar that appeared resizes its window), as the
+    // windowing system's own pass does, so that the paint is of the final layout.
+    YieldPendingEvents();
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top->IsShown()) top->Update();
 }
 
 CopiedDatabase::CopiedDatabase(const std::string& prefix) {

@@ -62,6 +62,11 @@ protected:
 // Removes the configuration and the temporary folder and stops the widget library.
 void StopGui();
 
+// Paints at once what is waiting to be painted in every top-level window, after a round trip to
+// the display: a scenario that changes a window ends its clock with this, so that the paint of
+// what it changed is in its time however the windowing system schedules its paints.
+void PaintNow();
+
 // The program's own temporary folder, created on first use and removed by StopGui (or at exit).
 const std::string& TempFolder();
 

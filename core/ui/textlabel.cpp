@@ -27,10 +27,9 @@ CTextLabel::CTextLabel(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 CTextLabel::~CTextLabel() = default;
 
-void CTextLabel::Repaint() {
-    Refresh(true);
-    Update();
-}
+// Painted at the windowing system's next pass: a page that sets several labels at once pays one
+// paint, not a round trip to the display for each.
+void CTextLabel::Repaint() { Refresh(true); }
 
 void CTextLabel::SetLabel(const wxString& label) {
     m_strLabel = label;

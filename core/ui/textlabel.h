@@ -18,7 +18,7 @@ public:
                const wxSize& size = wxDefaultSize, long style = 0);
     ~CTextLabel() override;
 
-    // Each setter stores its value and repaints the label at once.
+    // Each setter stores its value and has the label repainted.
     void SetLabel(const wxString& label) override;
     wxString GetLabel() const override { return m_strLabel; }
     void SetTextColour(const wxColour& colour);

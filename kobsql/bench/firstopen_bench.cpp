@@ -66,6 +66,7 @@ void Yield() {
         wxTheApp->Dispatch();
     }
     wxTheApp->ProcessIdle();
+    kobbench::PaintNow();
 }
 
 // What every side reads before its clock starts: the largest document type and the busiest own

@@ -3,7 +3,9 @@
 // gives; neither raises an event; both work on a locked grid.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/utils.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -236,13 +238,19 @@ TEST(GridBulk, AppendOnTheWindowEqualsInsertAndSetValueAndRaisesNoEvent) {
     }
 }
 
-// A bulk fill under locked painting shows on the screen with one repaint when painting is
-// unlocked: none would leave the old picture, two would paint the same picture twice.
-TEST(GridBulk, UnlockingRepaintsTheShownGridOnce) {
+// A bulk fill under locked painting shows on the screen with one repaint after painting is
+// unlocked, and so do the changes made right after it: the grid only invalidates, and the
+// windowing system paints once at its next pass. None would leave the old picture; one per
+// change would paint nearly the same picture again and again.
+TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
     gridtest::Owner owner(true);
     OVGrid* g = owner.grid;
     AddColumns(*g);
-    wxYield();  // shown and painted once
+    // Shown and painted once, however the windowing system times its paints.
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
     int paints = 0;
     g->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++paints;
@@ -251,8 +259,23 @@ TEST(GridBulk, UnlockingRepaintsTheShownGridOnce) {
     g->LockPaint();
     g->ClearLines();
     g->AppendLines(SampleLines());
-    EXPECT_EQ(paints, 0);
     g->UnlockPaint();
+    g->SetValue(0, 0, "changed");
+    g->SetValue(1, 1, "changed too");
+    g->InsertLine(-1);
+    g->DeleteLine(0);
+    EXPECT_EQ(paints, 0);
+    // The event loop runs until the grid was painted (a second at most), then a while longer,
+    // so that a second paint would be seen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (paints == 0 && std::chrono::steady_clock::now() < deadline) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
     EXPECT_EQ(paints, 1);
 }
 

@@ -52,8 +52,12 @@ int ListPage(const char* argv0, bool documents, bool grouped) {
         filter.tabella = wxString::FromUTF8(largest.tabella);
         filter.grouped = grouped;
         const std::string sql(DocListQuery(filter).utf8_str());
-        const kobbench::Timing t =
-            kobbench::Compare(kRuns, [&] { page->UpdateList(); }, m_pSQL, {sql});
+        const kobbench::Timing t = kobbench::Compare(kRuns,
+                                                     [&] {
+                                                         page->UpdateList();
+                                                         kobbench::PaintNow();
+                                                     },
+                                                     m_pSQL, {sql});
         kobbench::Report(std::string("documents page, ") + std::to_string(grid->GetLine()) +
                              (grouped ? " lines grouped by payment term" : " documents"),
                          t);
@@ -77,7 +81,12 @@ int ListPage(const char* argv0, bool documents, bool grouped) {
                                                wxString::FromUTF8(t.tabella))
                                       .utf8_str());
         const kobbench::Timing t = kobbench::Compare(
-            kRuns, [&] { cnt->UpdateList(); }, m_pSQL, sqls);
+            kRuns,
+            [&] {
+                cnt->UpdateList();
+                kobbench::PaintNow();
+            },
+            m_pSQL, sqls);
         kobbench::Report(std::string("accounts page, ") + std::to_string(cntGrid->GetLine()) +
                              (vat ? " lines by VAT rate" : " registrations"),
                          t);

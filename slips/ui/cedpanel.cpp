@@ -259,17 +259,23 @@ void CedPanel::ShowRows() {
 }
 
 void CedPanel::UpdateList() {
-    m_list->DeleteAllItems();
-    m_rows.clear();
-    if (IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty()) {
+    // The rows shown stay until the new ones are read, so the list is painted once, with them,
+    // and not first empty and then again.
+    std::vector<UnpaidDocument> rows;
+    bool failed = false;
+    const bool listing = IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty();
+    if (listing) {
         wxBusyCursor busy;
         YieldPendingEvents();
-        if (!ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
-                                 m_from->GetValue(), m_to->GetValue(), &m_rows))
-            KobDbError();
-        SetFocus();
+        failed = !ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
+                                      m_from->GetValue(), m_to->GetValue(), &rows);
+        if (failed) rows.clear();
     }
+    m_list->DeleteAllItems();
+    m_rows = std::move(rows);
     ShowRows();
+    if (failed) KobDbError();
+    if (listing) SetFocus();
 }
 
 void CedPanel::OnChoiceCed(wxCommandEvent& event) {

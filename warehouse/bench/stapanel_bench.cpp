@@ -41,7 +41,10 @@ int StatisticsPage(const char* argv0) {
     page->UpdateTipoDoc();
     static_cast<wxCheckBox*>(page->FindWindow(6000))->SetValue(false);
     page->UpdateList();
-    const double program = kobbench::BestMs(3, [&] { page->UpdateList(); });
+    const double program = kobbench::BestMs(3, [&] {
+        page->UpdateList();
+        kobbench::PaintNow();
+    });
     kobbench::NoteProgramPeak();
     const double floor = kobbench::BestMs(3, [&] { kobbench::RawFetch(h, fetch); });
     std::fprintf(stderr, "%d lines on the page\n", grid->GetLine());

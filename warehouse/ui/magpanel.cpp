@@ -153,26 +153,41 @@ ArticleFilter MagPanel::CurrentFilter() const {
     return f;
 }
 
-void MagPanel::FillLine(int line, const ArticleListRow& r, bool resetColour) {
-    m_pGrid->SetValue(0, line, RecordNumberText(r.rif));
-    m_pGrid->SetValue(1, line, r.codice);
-    m_pGrid->SetValue(2, line, r.articolo);
-    m_pGrid->SetValue(3, line, r.um);
-    m_pGrid->SetValue(4, line, Long(r.selcal));
-    m_pGrid->SetValue(5, line, Long(r.calcolo));
-    m_pGrid->SetValue(6, line, wxString::FromCDouble(r.listino, 2));
-    m_pGrid->SetValue(7, line, Long(r.qta));
-    m_pGrid->SetValue(8, line, Long(r.avviso));
-    m_pGrid->SetValue(9, line, r.dtval);
-    m_pGrid->SetValue(10, line, r.dtmod);
-    // Ignored while the hidden-article column is not there.
-    m_pGrid->SetValue(kHiddenColumn, line, r.nascosto ? "1" : "0");
-    m_pGrid->SetLineParam(line, r.rif);
+namespace {
+
+// The texts of an article's line, column by column (the last one is ignored while the
+// hidden-article column is not there).
+std::vector<wxString> LineTexts(const ArticleListRow& r) {
+    return {RecordNumberText(r.rif),
+            r.codice,
+            r.articolo,
+            r.um,
+            Long(r.selcal),
+            Long(r.calcolo),
+            wxString::FromCDouble(r.listino, 2),
+            Long(r.qta),
+            Long(r.avviso),
+            r.dtval,
+            r.dtmod,
+            r.nascosto ? "1" : "0"};
+}
+
+}  // namespace
+
+void MagPanel::ColourLine(int line, const ArticleListRow& r, bool resetColour) {
     if (r.avviso != 0) {
         m_pGrid->SetColor(0, line, r.qta >= r.avviso ? wxColour(0, 192, 0) : wxColour(255, 0, 0));
     } else if (resetColour) {
         m_pGrid->SetColor(0, line, wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT));
     }
+}
+
+void MagPanel::FillLine(int line, const ArticleListRow& r, bool resetColour) {
+    const std::vector<wxString> texts = LineTexts(r);
+    for (size_t col = 0; col < texts.size(); ++col)
+        m_pGrid->SetValue(static_cast<short>(col), line, texts[col]);
+    m_pGrid->SetLineParam(line, r.rif);
+    ColourLine(line, r, resetColour);
 }
 
 ArticleListRow MagPanel::RowOf(const Articolo& a, long rif) {
@@ -200,7 +215,13 @@ void MagPanel::UpdateList() {
 
     std::vector<ArticleListRow> rows;
     if (ListArticles(CurrentFilter(), rows)) {
-        for (const ArticleListRow& r : rows) FillLine(m_pGrid->InsertLine(-1), r, false);
+        // All lines in one append: the same lines as one InsertLine and FillLine each.
+        std::vector<OVGridLine> lines;
+        lines.reserve(rows.size());
+        for (const ArticleListRow& r : rows) lines.push_back({LineTexts(r), r.rif, 0});
+        const int first = m_pGrid->AppendLines(std::move(lines));
+        for (size_t i = 0; first >= 0 && i < rows.size(); ++i)
+            ColourLine(first + static_cast<int>(i), rows[i], false);
     } else {
         m_pGrid->UnlockPaint();
         KobDbError();

@@ -53,6 +53,9 @@ private:
 
     // Writes one article into a grid line (cells 0 to 11, LineParam, stock colour of cell 0).
     void FillLine(int line, const ArticleListRow& row, bool resetColour);
+    // The colour of the line's number: green or red against the stock warning, else the
+    // ordinary colour when resetColour.
+    void ColourLine(int line, const ArticleListRow& row, bool resetColour);
     static ArticleListRow RowOf(const Articolo& a, long rif);
 
     OVGrid* m_pGrid;

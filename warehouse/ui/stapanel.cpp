@@ -188,7 +188,7 @@ void StaPanel::UpdateList() {
     YieldPendingEvents();
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
     m_pGrid->LockPaint();
-    for (int line = m_pGrid->GetLine() - 1; line >= 0; --line) m_pGrid->DeleteLine(line);
+    m_pGrid->ClearLines();
 
     if (!TABELLA.empty()) {
         ProductStatsFilter filter;
@@ -199,15 +199,16 @@ void StaPanel::UpdateList() {
         filter.to = m_pAl->GetValue();
         std::vector<ProductStatLine> lines;
         switch (ComputeProductStats(m_pSQL, TABELLA, FORMATO, filter, byDescription, &lines)) {
-            case StatsResult::Ok:
-                for (const ProductStatLine& l : lines) {
-                    const int line = m_pGrid->InsertLine(-1);
-                    m_pGrid->SetValue(0, line, RecordNumberText(l.rif));
-                    m_pGrid->SetValue(1, line, StatQuantityText(l.quantity));
-                    m_pGrid->SetValue(2, line, l.codice);
-                    m_pGrid->SetValue(3, line, l.articolo);
-                }
+            case StatsResult::Ok: {
+                // All lines in one append, as the columns would show them one by one.
+                std::vector<OVGridLine> shown;
+                shown.reserve(lines.size());
+                for (const ProductStatLine& l : lines)
+                    shown.push_back({{RecordNumberText(l.rif), StatQuantityText(l.quantity),
+                                      l.codice, l.articolo}});
+                m_pGrid->AppendLines(std::move(shown));
                 break;
+            }
             case StatsResult::NoType:
                 break;
             case StatsResult::Failed:
