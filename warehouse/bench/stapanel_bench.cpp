@@ -1,6 +1,7 @@
 // Benchmark of the product statistics page over the seeded database (KOB_BENCH_DB): the page's
 // refresh of the invoices' statistics (every body of DOC_001) with its grid, against the raw
-// libpq fetch of the same bodies in the same run, the page's runs first. Needs a display. One
+// libpq fetch of the statements the refresh sends (the bodies, then the articles they name) in
+// the same run, the page's runs first. Needs a display. One
 // scenario, in a process of its own, one result line on stdout (see testsupport/benchrun.h); the
 // page's configuration lives in a temporary folder.
 #include <wx/checkbox.h>
@@ -32,7 +33,6 @@ int StatisticsPage(const char* argv0) {
             if (t.tabella == L"DOC_001") rif = t.rif;
     if (rif == 0) kobbench::Die("no active type DOC_001 in " + kobbench::SeededDatabase());
     wxConfigBase::Get()->Write("/Settings/DF_DOC", rif);
-    const std::string fetch = ProductStatsSql(L"DOC_001", ProductStatsFilter());
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Brenvik");
     auto* page = new StaPanel(frame, 6, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -40,13 +40,15 @@ int StatisticsPage(const char* argv0) {
     auto* grid = static_cast<OVGrid*>(page->FindWindow(6005));
     page->UpdateTipoDoc();
     static_cast<wxCheckBox*>(page->FindWindow(6000))->SetValue(false);
+    kobbench::StatementLog log;
     page->UpdateList();
+    const std::vector<std::string> sent = log.Statements();
     const double program = kobbench::BestMs(3, [&] {
         page->UpdateList();
         kobbench::PaintNow();
     });
     kobbench::NoteProgramPeak();
-    const double floor = kobbench::BestMs(3, [&] { kobbench::RawFetch(h, fetch); });
+    const double floor = kobbench::FloorMs(h, sent, 3);
     std::fprintf(stderr, "%d lines on the page\n", grid->GetLine());
     kobbench::Report("product statistics page", program, floor);
     // The page writes its column widths when it is destroyed: while its configuration is there.

@@ -1,7 +1,8 @@
 // Benchmark of the product statistics over the seeded database (KOB_BENCH_DB): the statistics of
 // the invoices (every body of DOC_001) as the statistics page computes them, against the raw
-// libpq fetch of the same bodies in the same run, the statistics' runs first. One scenario, in a
-// process of its own, one result line on stdout (see testsupport/benchrun.h).
+// libpq fetch of the statements they send (the bodies, then the articles they name) in the same
+// run, the statistics' runs first. One scenario, in a process of its own, one result line on
+// stdout (see testsupport/benchrun.h).
 #include <wx/init.h>
 
 #include <cstdio>
@@ -36,14 +37,15 @@ int Statistics() {
             std::exit(2);
         }
     };
-    long rows = 0;
-    auto floor = [&] { rows = kobbench::RawFetch(h, fetch); };
-    // Each warmed once, then the best of three runs, the statistics' first.
+    // Each warmed once, then the best of three runs, the statistics' first. The floor is the
+    // statements the warming run sent (the bodies, then the articles they name), sent again raw.
+    kobbench::StatementLog log;
     program();
+    const std::vector<std::string> sent = log.Statements();
     const double p = kobbench::BestMs(3, program);
     kobbench::NoteProgramPeak();
-    floor();
-    const double f = kobbench::BestMs(3, floor);
+    const long rows = kobbench::RawFetch(h, fetch);
+    const double f = kobbench::FloorMs(h, sent, 3);
     std::fprintf(stderr, "%ld bodies of %s, %zu articles\n", rows,
                  static_cast<const char*>(type.tabella.utf8_str()), lines.size());
     kobbench::Report("product statistics", p, f);
