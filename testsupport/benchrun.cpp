@@ -406,6 +406,17 @@ Timing Compare(int runs, const std::function<void()>& program, void* handle,
     return t;
 }
 
+Timing CompareOnScreen(int runs, const std::function<void()>& program, void* handle,
+                       const std::vector<std::string>& floorSqls) {
+    return Compare(
+        runs,
+        [&] {
+            program();
+            PaintNow();
+        },
+        handle, floorSqls);
+}
+
 double PeakMb() {
     std::ifstream in("/proc/self/status");
     std::string line;

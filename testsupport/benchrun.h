@@ -161,6 +161,9 @@ struct Timing {
 };
 Timing Compare(int runs, const std::function<void()>& program, void* handle,
                const std::vector<std::string>& floorSqls);
+// Compare for work on a window: each of the program's runs ends with PaintNow.
+Timing CompareOnScreen(int runs, const std::function<void()>& program, void* handle,
+                       const std::vector<std::string>& floorSqls);
 
 // The process's peak resident size in MB (VmHWM), 0 when it cannot be read.
 double PeakMb();

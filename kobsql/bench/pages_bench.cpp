@@ -130,12 +130,8 @@ int ListPage(const char* argv0, Page which) {
             UnpaidDocumentsSql(wxString::FromUTF8(table), qr, wxDateTime(1, wxDateTime::Jan, 2000),
                                wxDateTime::Today());
         if (which == Page::Slips) {
-            const kobbench::Timing t = kobbench::Compare(kRuns,
-                                                         [&] {
-                                                             page->UpdateList();
-                                                             kobbench::PaintNow();
-                                                         },
-                                                         m_pSQL, {sql});
+            const kobbench::Timing t =
+                kobbench::CompareOnScreen(kRuns, [&] { page->UpdateList(); }, m_pSQL, {sql});
             kobbench::Report("slip page, " + std::to_string(page->GetList()->GetItemCount()) +
                                  " unpaid documents",
                              t);
@@ -172,12 +168,8 @@ int ListPage(const char* argv0, Page which) {
         page->UpdateTipoDoc();
         const std::string sql =
             OverdueDocumentsSql(wxString::FromUTF8(table), wxString::FromUTF8(tabric));
-        const kobbench::Timing t = kobbench::Compare(kRuns,
-                                                     [&] {
-                                                         page->UpdateList();
-                                                         kobbench::PaintNow();
-                                                     },
-                                                     m_pSQL, {sql});
+        const kobbench::Timing t =
+            kobbench::CompareOnScreen(kRuns, [&] { page->UpdateList(); }, m_pSQL, {sql});
         const unsigned count = page->GetTree()->GetCount();
         kobbench::Report("reminders page, " + std::to_string(count) + " tree nodes", t);
     }

@@ -15,8 +15,8 @@
 
 #include "cedpaneldata.h"
 #include "cedstore.h"
+#include "clientifixture.h"
 #include "conti.h"
-#include "dbconfig.h"
 #include "dialogsteps.h"
 #include "dlgcedole.h"
 #include "dlgcnt.h"
@@ -28,7 +28,6 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "reminders.h"
-#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -44,8 +43,7 @@ class EditDialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         m_pSQL = kobtest::Db().Handle();
-        AcceptPrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(m_pSQL, prompt));
+        kobtest::CreateSchema(m_pSQL);
     }
     void SetUp() override {
         m_pSQL = kobtest::Db().Handle();

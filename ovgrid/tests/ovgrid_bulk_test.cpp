@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,14 +244,23 @@ TEST(GridBulk, AppendOnTheWindowEqualsInsertAndSetValueAndRaisesNoEvent) {
 // windowing system paints once at its next pass. None would leave the old picture; one per
 // change would paint nearly the same picture again and again.
 TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
+    // The event loop runs until done() or a second has passed, then a while longer: whatever
+    // the windowing system paints meanwhile, however it times its paints, is painted by then.
+    auto runEvents = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    };
     gridtest::Owner owner(true);
     OVGrid* g = owner.grid;
     AddColumns(*g);
-    // Shown and painted once, however the windowing system times its paints.
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
+    runEvents([] { return true; });  // shown and painted once
     int paints = 0;
     g->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++paints;
@@ -265,17 +275,7 @@ TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
     g->InsertLine(-1);
     g->DeleteLine(0);
     EXPECT_EQ(paints, 0);
-    // The event loop runs until the grid was painted (a second at most), then a while longer,
-    // so that a second paint would be seen.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (paints == 0 && std::chrono::steady_clock::now() < deadline) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
+    runEvents([&] { return paints > 0; });  // long enough for a second paint to be seen
     EXPECT_EQ(paints, 1);
 }
 

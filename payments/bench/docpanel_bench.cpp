@@ -52,12 +52,8 @@ int ListPage(const char* argv0, bool documents, bool grouped) {
         filter.tabella = wxString::FromUTF8(largest.tabella);
         filter.grouped = grouped;
         const std::string sql(DocListQuery(filter).utf8_str());
-        const kobbench::Timing t = kobbench::Compare(kRuns,
-                                                     [&] {
-                                                         page->UpdateList();
-                                                         kobbench::PaintNow();
-                                                     },
-                                                     m_pSQL, {sql});
+        const kobbench::Timing t =
+            kobbench::CompareOnScreen(kRuns, [&] { page->UpdateList(); }, m_pSQL, {sql});
         kobbench::Report(std::string("documents page, ") + std::to_string(grid->GetLine()) +
                              (grouped ? " lines grouped by payment term" : " documents"),
                          t);
@@ -80,13 +76,8 @@ int ListPage(const char* argv0, bool documents, bool grouped) {
                 sqls.emplace_back(CntListQuery(filter, wxString::FromUTF8(t.tabcnt),
                                                wxString::FromUTF8(t.tabella))
                                       .utf8_str());
-        const kobbench::Timing t = kobbench::Compare(
-            kRuns,
-            [&] {
-                cnt->UpdateList();
-                kobbench::PaintNow();
-            },
-            m_pSQL, sqls);
+        const kobbench::Timing t = kobbench::CompareOnScreen(
+            kRuns, [&] { cnt->UpdateList(); }, m_pSQL, sqls);
         kobbench::Report(std::string("accounts page, ") + std::to_string(cntGrid->GetLine()) +
                              (vat ? " lines by VAT rate" : " registrations"),
                          t);
