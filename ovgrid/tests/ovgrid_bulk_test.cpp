@@ -6,7 +6,6 @@
 #include <wx/utils.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,32 +239,28 @@ TEST(GridBulk, AppendOnTheWindowEqualsInsertAndSetValueAndRaisesNoEvent) {
 }
 
 // A bulk fill under locked painting shows on the screen with one repaint after painting is
-// unlocked, and so do the changes made right after it: the grid only invalidates, and the
-// windowing system paints once at its next pass. None would leave the old picture; one per
-// change would paint nearly the same picture again and again.
+// unlocked, and so do the changes made right after it: the grid only invalidates, and one paint
+// covers them all. None would leave the old picture; one per change would paint nearly the same
+// picture again and again. The pending paint is forced (Update) rather than waited for, so that
+// another test's window uncovering this one on the shared display cannot add a paint.
 TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
-    // The event loop runs until done() or a second has passed, then a while longer: whatever
-    // the windowing system paints meanwhile, however it times its paints, is painted by then.
-    auto runEvents = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-    };
     gridtest::Owner owner(true);
     OVGrid* g = owner.grid;
-    AddColumns(*g);
-    runEvents([] { return true; });  // shown and painted once
     int paints = 0;
     g->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++paints;
         e.Skip();
     });
+    AddColumns(*g);
+    // Shown and painted, however late on a busy machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (paints == 0 && std::chrono::steady_clock::now() < deadline) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    wxYield();
+    g->Update();
+    paints = 0;
     g->LockPaint();
     g->ClearLines();
     g->AppendLines(SampleLines());
@@ -275,7 +270,7 @@ TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
     g->InsertLine(-1);
     g->DeleteLine(0);
     EXPECT_EQ(paints, 0);
-    runEvents([&] { return paints > 0; });  // long enough for a second paint to be seen
+    g->Update();
     EXPECT_EQ(paints, 1);
 }
 
