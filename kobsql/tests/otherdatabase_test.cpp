@@ -243,9 +243,8 @@ TEST_F(OtherDatabase, EveryCommandForARecordOfTheOtherDatabaseIsRefusedAndTouche
         CSqlVox::WatchStatements({});
         kobtest::Yield();
         ClosePreviews();
-        ASSERT_GE(answers.Seen().size(), 1u);
-        EXPECT_EQ(answers.Seen()[0].message, c.told);
         EXPECT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen().empty() ? wxString() : answers.Seen()[0].message, c.told);
         EXPECT_TRUE(sent.empty()) << sent.front();
         const std::string afterOne = Rows(one->Handle());
         const std::string afterTwo = Rows(two->Handle());
@@ -326,9 +325,9 @@ TEST_F(OtherDatabase, ASheetHoldingNothingOfTheOldDatabaseIsSavedInTheNewOne) {
     ReconnectTo(two);
     const std::string rowsOne = Rows(one->Handle());
     const std::string theirs =
-        Scalar(two->Handle(), "select CLIENTE from Clienti where NCLIENTE=1290");
+        Scalar(two->Handle(), "select CLIENTE from Clienti where NCLIENTE=2000");
 
-    answers.Push(PickCustomer(1290));
+    answers.Push(PickCustomer(2000));
     Command(ID_CERCA_CLIENTE);
     EXPECT_EQ(Sheet()->m_Data.CLIENTE, wxString::FromUTF8(theirs));
     answers.Clear();
@@ -339,7 +338,7 @@ TEST_F(OtherDatabase, ASheetHoldingNothingOfTheOldDatabaseIsSavedInTheNewOne) {
                      "select NCLIENTE||'|'||CLIENTE||'|'||CONTENUTO from Fogli "
                      "where NKOB=" +
                          std::to_string(Sheet()->m_Data.NKOB)),
-              "1290|" + theirs + "|Conferma dell'appuntamento");
+              "2000|" + theirs + "|Conferma dell'appuntamento");
     EXPECT_EQ(Rows(one->Handle()), rowsOne);
 }
 
