@@ -41,6 +41,7 @@
 #include "docpanel.h"
 #include "docseed.h"
 #include "fogpanel.h"
+#include "framesteps.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
@@ -58,7 +59,6 @@
 #include "testdb.h"
 #include "testwx.h"
 #include "textlabel.h"
-#include "twodatabases.h"
 #include "wxkobsqlmain.h"
 
 using docseed::Count;
@@ -140,16 +140,8 @@ protected:
         db.reset();
     }
 
-    void ShowPage(int page) {
-        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
-            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
-                frame->m_pListBook->SetSelection(i);
-                return;
-            }
-        }
-        FAIL() << "no page " << page;
-    }
-    void Command(int id) { twodb::Command(frame.get(), id); }
+    void ShowPage(int page) { framesteps::ShowPage(frame.get(), page); }
+    void Command(int id) { framesteps::Command(frame.get(), id); }
     // Opens the document through the open-by-number command, answering its dialog and then the
     // dialogs that follow with the results given.
     void OpenByNumber(const wxString& text, std::initializer_list<int> then = {},
@@ -206,7 +198,7 @@ protected:
     // "Ripristina connessione SQL" with the stored login leading to database other: connected
     // without a question, told with the usual message. m_pSQL is then a connection to it.
     void ReconnectTo(const kobtest::ScratchDatabase& other) {
-        twodb::ReconnectTo(frame.get(), answers, other);
+        framesteps::ReconnectTo(frame.get(), answers, other);
     }
 
     // The customer chosen for the editor's document, as the customer commands do it.

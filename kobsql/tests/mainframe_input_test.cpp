@@ -17,6 +17,7 @@
 
 #include "dbconfig.h"
 #include "docseed.h"
+#include "framesteps.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
@@ -26,7 +27,6 @@
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
-#include "twodatabases.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -48,12 +48,7 @@ protected:
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
         m_pSQL = kobtest::Db().Handle();
         kobtest::ResetConfig();
-        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
-        frame->Show();
-        frame->Raise();
-        Wait(300);
-        editor = frame->m_pKobPanel;
-        grid = editor->Grid();
+        OpenFrame();
         editor->m_Data.FORMATO = 0;
         editor->InitFormato();
         editor->UpdateData(true);
@@ -64,6 +59,15 @@ protected:
         editor->m_bModified = false;
         frame->Destroy();
         Wait();
+    }
+    // The main window on m_pSQL, shown and raised.
+    void OpenFrame() {
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+        editor = frame->m_pKobPanel;
+        grid = editor->Grid();
     }
     // The centre of the cell of the first line in column, on the screen.
     wxPoint CellAt(int column) const {
@@ -278,18 +282,8 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
 class OtherDatabaseInput : public MainFrameInput {
 protected:
     void SetUp() override {
-        one = twodb::Seeded(1);
-        two = twodb::Seeded(2);
-        ASSERT_TRUE(one && two);
-        kobtest::ResetConfig();
-        kobtest::Config()->Write("/Settings/DT_AVV", 0L);
-        m_pSQL = one->Connect();  // the reconnections close it
-        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
-        frame->Show();
-        frame->Raise();
-        Wait(300);
-        editor = frame->m_pKobPanel;
-        grid = editor->Grid();
+        ASSERT_TRUE(framesteps::StartOnFirst(&one, &two));
+        OpenFrame();
     }
     void TearDown() override {
         MainFrameInput::TearDown();
@@ -351,7 +345,7 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     concerne->SelectAll();
     sim.Text("Da rivedere");
     Wait();
-    twodb::ReconnectTo(frame, answers, *two);
+    framesteps::ReconnectTo(frame, answers, *two);
     ASSERT_TRUE(editor->m_bModified);
 
     // The code typed again, its last character anew, and left with Enter.
@@ -367,8 +361,8 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     EXPECT_EQ(grid->GetValue(2, 0), article);
     EXPECT_EQ(grid->GetValue(3, 0), price);
 
-    twodb::ReconnectTo(frame, answers, *one);
-    twodb::Command(frame, ID_SALVA);
+    framesteps::ReconnectTo(frame, answers, *one);
+    framesteps::Command(frame, ID_SALVA);
     EXPECT_TRUE(answers.Seen().empty());
     EXPECT_FALSE(editor->m_bModified);
     const std::string unchanged = stored.substr(stored.find('|'));

@@ -21,6 +21,7 @@
 #include "dlgclicerca.h"
 #include "dlgunione.h"
 #include "fogpanel.h"
+#include "framesteps.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
@@ -30,7 +31,6 @@
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
-#include "twodatabases.h"
 #include "wxkobsqlmain.h"
 
 using kobtest::Scalar;
@@ -90,15 +90,10 @@ void ClosePreviews() {
 class OtherDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
-        one = twodb::Seeded(1);
-        two = twodb::Seeded(2);
-        ASSERT_TRUE(one && two);
-        kobtest::ResetConfig();
+        ASSERT_TRUE(framesteps::StartOnFirst(&one, &two));
         kobtest::Config()->Write("/Settings/DF_DOC", 1L);
         // Not paid on the spot: a save asks nothing.
         kobtest::Config()->Write("/Settings/DF_PAG", 4L);
-        kobtest::Config()->Write("/Settings/DT_AVV", 0L);
-        m_pSQL = one->Connect();  // the reconnections close it
         frame = new wxKobSQLFrame(nullptr, L"Brenvik");
         kobtest::Yield();
     }
@@ -116,19 +111,11 @@ protected:
 
     KobPanel* Editor() { return frame->m_pKobPanel; }
     FogPanel* Sheet() { return frame->m_pFogPanel; }
-    void Command(int id) { twodb::Command(frame.get(), id); }
+    void Command(int id) { framesteps::Command(frame.get(), id); }
     void ReconnectTo(kobtest::ScratchDatabase* db) {
-        twodb::ReconnectTo(frame.get(), answers, *db);
+        framesteps::ReconnectTo(frame.get(), answers, *db);
     }
-    void ShowPage(int page) {
-        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
-            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
-                frame->m_pListBook->SetSelection(i);
-                return;
-            }
-        }
-        FAIL() << "no page " << page;
-    }
+    void ShowPage(int page) { framesteps::ShowPage(frame.get(), page); }
     template <class T>
     T* Find(wxWindow* page, int id) {
         auto* found = dynamic_cast<T*>(page->FindWindow(id));

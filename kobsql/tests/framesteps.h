@@ -1,10 +1,12 @@
-// What the main window's tests across two databases share: "Ripristina connessione SQL" leading
-// to another database, and two databases seeded with different seeds, whose numbers name other
-// customers, articles and documents in each.
+// What the main window's tests share: a command sent as the menus send it, a page shown by its
+// window id, "Ripristina connessione SQL" leading to another database, and two databases seeded
+// with different seeds, whose numbers name other customers, articles and documents in each.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/config.h>
 #include <wx/event.h>
+#include <wx/listbook.h>
 #include <wx/window.h>
 
 #include <cstdlib>
@@ -19,14 +21,26 @@
 #include "seeddb.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "wxkobsqlmain.h"
 
-namespace twodb {
+namespace framesteps {
 
 // Sends command id to the main window as its menus, toolbar and keys do.
 inline void Command(wxWindow* frame, int id) {
     wxCommandEvent ev(wxEVT_MENU, id);
     ev.SetEventObject(frame);
     frame->ProcessWindowEvent(ev);
+}
+
+// Shows the page with window id page in the main window's book.
+inline void ShowPage(wxKobSQLFrame* frame, int page) {
+    for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
+        if (frame->m_pListBook->GetPage(i)->GetId() == page) {
+            frame->m_pListBook->SetSelection(i);
+            return;
+        }
+    }
+    FAIL() << "no page " << page;
 }
 
 // "Ripristina connessione SQL" of the main window with the stored login leading to database:
@@ -83,4 +97,17 @@ inline kobtest::ScratchDatabase* Seeded(int which) {
     return db;
 }
 
-}  // namespace twodb
+// Before a main window is built: the two seeded databases in *one and *two, a fresh
+// configuration store without the backup reminder, and m_pSQL on a connection of its own to the
+// first (a reconnection closes it). False, with the test failed, without the databases.
+inline bool StartOnFirst(kobtest::ScratchDatabase** one, kobtest::ScratchDatabase** two) {
+    *one = Seeded(1);
+    *two = Seeded(2);
+    if (!*one || !*two) return false;
+    kobtest::ResetConfig();
+    kobtest::Config()->Write("/Settings/DT_AVV", 0L);
+    m_pSQL = (*one)->Connect();
+    return true;
+}
+
+}  // namespace framesteps
