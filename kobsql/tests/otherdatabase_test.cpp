@@ -7,9 +7,7 @@
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
-#include <wx/listbook.h>
 #include <wx/print.h>
-#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -17,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "cedpanel.h"
 #include "dlgclicerca.h"
 #include "dlgunione.h"
 #include "fogpanel.h"
