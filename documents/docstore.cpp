@@ -484,6 +484,7 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
     }
     doc.NKOB = nkob;
     ReadDocumentRow(q, &doc);
+    doc.DBSTAMP.Stamp(handle);
     *data = doc;
     if (dicitura) *dicitura = name;
     return true;
@@ -549,6 +550,7 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
         return result;
     }
     result.error.clear();
+    row.DBSTAMP.Stamp(handle);
     *data = row;
     result.status = DocSaveResult::Saved;
     return result;

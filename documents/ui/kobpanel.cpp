@@ -31,10 +31,6 @@ const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
-const wchar_t kOtherDatabase[] =
-    L"Il documento è stato aperto da un altro database: la connessione ripristinata porta a un "
-    L"database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "
-    L"ripristinate la connessione al database da cui è stato aperto.";
 
 // The value an item of a choice carries; false when it carries none.
 bool ItemValue(const wxChoice* choice, int item, long* value) {
@@ -507,6 +503,7 @@ void KobPanel::StartNewDocument() {
     m_pTipo->Enable(true);
     m_pInfo->SetFocus();
     m_Data.Empty();
+    m_Data.DBSTAMP.Stamp(m_pSQL);
 
     const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);
     if (days != 0) {
@@ -550,13 +547,8 @@ void KobPanel::StartNewDocument() {
 
     UpdateData(true);
     ShowTitle();
-    NewDocumentBegun();
-    m_bModified = false;
-}
-
-void KobPanel::NewDocumentBegun() {
     m_Stored = m_Data;
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+    m_bModified = false;
 }
 
 std::vector<DocTypeRow> KobPanel::ListTypes(long filtro) {
@@ -595,7 +587,7 @@ void KobPanel::DatabaseChanged() {
     if (m_Data.NKOB != 0) return;
     TakeInput();
     if (!HoldsDatabaseRows()) {
-        m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+        m_Data.DBSTAMP.Stamp(m_pSQL);
     } else if (IsFromOtherDatabase()) {
         // Kept for the user to copy, and never saved here: the customer, the articles and the
         // type of those numbers are other rows in this database. The type is none of the ones
@@ -608,6 +600,12 @@ void KobPanel::DatabaseChanged() {
 }
 
 bool KobPanel::SelectDoc(long rif) {
+    // The types listed are those of the database connected now: none is the document's.
+    if (KobRefuseOtherDatabase(m_Data.DBSTAMP, this)) {
+        m_pTipo->SetSelection(wxNOT_FOUND);
+        UpdateData(true);
+        return false;
+    }
     DocTypeRow type;
     if (ReadDocType(m_pSQL, rif, &type) != DbRead::Found) return false;
     if (type.formato != m_Data.FORMATO && m_Data.FORMATO != -1 && m_bModified) {
@@ -673,14 +671,11 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
     UpdateData(true);
     ShowTitle();
     m_pCategoria->SetFocus();
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     m_bModified = false;
     return true;
 }
 
-bool KobPanel::IsFromOtherDatabase() const {
-    return !m_strStoredDb.empty() && m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
-}
+bool KobPanel::IsFromOtherDatabase() const { return m_Data.DBSTAMP.IsOther(m_pSQL); }
 
 void KobPanel::TakeInput() {
     if (!m_bModified) return;
@@ -708,7 +703,7 @@ bool KobPanel::WriteDocument() {
     // The same number in another database is another document, customer or article: never
     // written over, nor filed under them.
     if (IsFromOtherDatabase()) {
-        m_strSaveError = kOtherDatabase;
+        m_strSaveError = KOB_OTHER_DATABASE;
         return false;
     }
     const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored);
@@ -718,7 +713,6 @@ bool KobPanel::WriteDocument() {
         return false;
     }
     m_Stored = m_Data;
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     if (result.reference == DocRefResult::PvrFailed) {
         KobWarning(kDocRefPvrWarning, this);
     } else if (result.reference == DocRefResult::ScorFailed) {
@@ -771,6 +765,11 @@ void KobPanel::OnChoiceChange(wxCommandEvent&) {
 
 void KobPanel::OnChoicePag(wxCommandEvent&) {
     if (m_bShowing) return;
+    // The terms listed may be those of the database connected now: the document keeps its own.
+    if (KobRefuseOtherDatabase(m_Data.DBSTAMP, this)) {
+        UpdateData(true);
+        return;
+    }
     long days = 0;
     if (ItemValue(m_pPagamento, m_pPagamento->GetSelection(), &days)) m_Data.TERMINE = days;
     UpdateData(false);
@@ -796,7 +795,17 @@ void KobPanel::OnKillFocus(wxFocusEvent& event) {
 }
 
 void KobPanel::OnGridUpdate(OVGridEvent& event) {
-    if (event.column == 1) PriceLine(event.line);
+    if (event.column == 1) {
+        if (!IsFromOtherDatabase()) {
+            PriceLine(event.line);
+        } else {
+            // The code names another article in the database connected now: the line stays as it
+            // was until the document's own database is connected again. A save taking the input
+            // refuses with the same text itself.
+            RestoreLines();
+            if (!m_bHoldRefusal) KobRefuseOtherDatabase(m_Data.DBSTAMP, this);
+        }
+    }
     m_bModified = true;
     m_bCodeBar = false;
     UpdateData(false);
