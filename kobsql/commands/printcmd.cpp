@@ -192,10 +192,10 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
 // The slip printout reads its list and checks its QR-bills before anything is printed or shown:
 // a refused bill would otherwise come out without its code and nobody would know why. A list
 // that cannot be read is refused with the database's reason (it is neither empty nor complete);
-// documents gone since the list was filled are named and left out, and when none is left nothing
-// is printed. A long list is checked under the busy cursor and, after a moment, a progress dialog
-// whose "Annulla" stops the check; then nothing is printed (the print says so, as when its dialog
-// is cancelled).
+// documents gone or paid since the list was filled are named and left out, and when none is left
+// nothing is printed. A long list is checked under the busy cursor and, after a moment, a progress
+// dialog whose "Annulla" stops the check; then nothing is printed (the print says so, as when its
+// dialog is cancelled).
 bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
     auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
     if (!slips) return true;
@@ -219,8 +219,12 @@ bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
         KobError(why, frame);
         return false;
     }
-    if (slips->GetGoneDocuments().empty()) return true;
-    KobWarning(GoneDocumentsMessage(slips->GetGoneDocuments()), frame);
+    wxString leftOut = GoneDocumentsMessage(slips->GetGoneDocuments());
+    const wxString paid = PaidDocumentsMessage(slips->GetPaidDocuments());
+    if (!leftOut.empty() && !paid.empty()) leftOut += L"\n\n";
+    leftOut += paid;
+    if (leftOut.empty()) return true;
+    KobWarning(leftOut, frame);
     return slips->ListedPages() > 0;
 }
 
