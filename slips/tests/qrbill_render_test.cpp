@@ -34,6 +34,7 @@
 #include "gtkprint.h"
 #include "msgbox.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "qrbill.h"
 #include "qrpaint.h"
 #include "schemaprompt.h"
@@ -1091,46 +1092,8 @@ public:
     using wxGtkPrintPreview::wxGtkPrintPreview;
 };
 
-// One run of the print command on the slip page through the platform's printer, its dialog
-// answered and the job printed into folder/name.pdf: whether it printed, how often the printer
-// was reached, and the message boxes shown. atPrinter (may be empty) runs once the command's
-// checks are passed, when the printer is reached, with the settings the printer gets (the choices
-// made in its dialog).
-struct CommandRun {
-    bool printed = false;
-    int printerRuns = 0;
-    int dialogPresses = 0;
-    std::vector<kobtest::SeenDialog> messages;
-    std::string pdf;
-};
-
-CommandRun RunPrintCommand(wxFrame* frame, CedPanel* page, const kobtest::TempFolder& folder,
-                           const std::string& name,
-                           const std::function<void(wxPrintData&)>& atPrinter = {}) {
-    CommandRun run;
-    EXPECT_TRUE(kobtest::OfferOnlyTheFilePrinter());
-    wxPrintData printData;
-    EXPECT_TRUE(kobtest::SendToPdfFile(&printData, folder.Path(), name));
-    wxPageSetupDialogData setup;
-    kobtest::ModalAnswers answers;
-    for (int i = 0; i < 4; ++i)
-        answers.Push(
-            [](wxDialog* d) { return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK; });
-    kobtest::PrintDialogPresser presser;
-    run.printed =
-        PrintCurrentPage(frame, page, &printData, &setup,
-                         [&](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
-                             ++run.printerRuns;
-                             wxPrintData chosen(data);
-                             if (atPrinter) atPrinter(chosen);
-                             return RunPlatformPrinter(parent, printout, chosen);
-                         });
-    run.dialogPresses = presser.Presses();
-    for (const kobtest::SeenDialog& seen : answers.Seen())
-        if (seen.className == "wxMessageDialog") run.messages.push_back(seen);
-    run.pdf = folder.Path(name + ".pdf");
-    return run;
-}
+using kobtest::CommandRun;
+using kobtest::RunPrintCommand;
 
 }  // namespace
 
