@@ -50,11 +50,11 @@ wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNum
 enum class Typed { Taken, OutOfRange, TooLarge };
 
 // The amount or percentage typed into a number field, rounded once to the two decimals the field
-// shows (half away from zero); within 0..max when max is above 0.
-Typed ReadTyped(const CNumberCtrl* field, double max, double* value) {
+// shows (half away from zero); held to inRange when given.
+Typed ReadTyped(const CNumberCtrl* field, bool (*inRange)(double), double* value) {
     double rounded = 0.0;
     if (!DocTypedAmount(field->GetDouble(), &rounded)) return Typed::TooLarge;
-    if (max > 0.0 && (rounded < 0.0 || rounded > max)) return Typed::OutOfRange;
+    if (inRange && !inRange(rounded)) return Typed::OutOfRange;
     *value = rounded;
     return Typed::Taken;
 }
@@ -324,7 +324,8 @@ void KobPanel::ShowRecord() {
     m_pGrid->UnlockPaint();
 
     if (!Calcola(DocRoundsFrancs(m_Data))) {
-        // A stored document beyond the bound of whole cents: no figures rather than wrong ones.
+        // A stored document beyond the bound of whole cents, or a document built elsewhere with a
+        // line discount beyond 0..100 %: no figures rather than wrong ones.
         for (CTextLabel* label : {m_pSomma, m_pIvaCash, m_pTotale, m_pDaPagare})
             label->SetLabel(wxString());
     }
@@ -352,8 +353,9 @@ void KobPanel::TakeRecord() {
     const double oldPorto = m_Data.PORTO;
     wxString refused;
     CNumberCtrl* refusedField = nullptr;
-    auto take = [&](CNumberCtrl* field, double max, const wchar_t* outOfRange, double* value) {
-        switch (ReadTyped(field, max, value)) {
+    auto take = [&](CNumberCtrl* field, bool (*inRange)(double), const wchar_t* outOfRange,
+                    double* value) {
+        switch (ReadTyped(field, inRange, value)) {
             case Typed::Taken:
                 break;
             case Typed::OutOfRange:
@@ -367,20 +369,23 @@ void KobPanel::TakeRecord() {
         }
         ShowTyped(field, *value);
     };
-    take(m_pSconto, 100.0, kScontoRefused, &m_Data.SCONTO);
-    take(m_pPorto, 0.0, KOB_TOO_LARGE, &m_Data.PORTO);
+    take(m_pSconto, DocDiscountInRange, kScontoRefused, &m_Data.SCONTO);
+    take(m_pPorto, nullptr, KOB_TOO_LARGE, &m_Data.PORTO);
 
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
     const bool francs = DocRoundsFrancs(m_Data);
-    if (!Calcola(francs)) {
-        // A line or total beyond the bound of whole cents: the last accepted document comes back.
+    DocTotals notComputed;
+    if (!Calcola(francs, &notComputed)) {
+        // A line or total beyond the bound of whole cents, or a line discount beyond 0..100 %:
+        // the last accepted document comes back.
         m_Data.SCONTO = oldSconto;
         m_Data.PORTO = oldPorto;
         ShowTyped(m_pSconto, oldSconto);
         ShowTyped(m_pPorto, oldPorto);
         RestoreLines();
         Calcola(francs);
-        if (refused.empty()) refused = KOB_TOO_LARGE;
+        if (refused.empty())
+            refused = notComputed.discountOutOfRange ? kScontoRefused : KOB_TOO_LARGE;
     }
     m_pGrid->LockPaint();
     m_Data.CONTENUTO =
@@ -449,10 +454,13 @@ void KobPanel::CalcolaVideoFr() { Calcola(true); }
 
 void KobPanel::CalcolaVideoEu() { Calcola(false); }
 
-bool KobPanel::Calcola(bool roundFrancs) {
+bool KobPanel::Calcola(bool roundFrancs, DocTotals* notComputed) {
     // A stored document keeps the amounts and the total it was stored with (m_Stored).
     const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs, &m_Stored);
-    if (totals.tooLarge) return false;
+    if (totals.tooLarge || totals.discountOutOfRange) {
+        if (notComputed) *notComputed = totals;
+        return false;
+    }
     if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
         for (size_t i = 0; i < totals.amounts.size(); ++i) {
             m_pGrid->SetValue(doc->amount, static_cast<int>(i),

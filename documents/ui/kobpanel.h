@@ -22,6 +22,7 @@
 #include "kobpaneldata.h"
 #include "sqlvox.h"
 
+struct DocTotals;
 class OVGrid;
 class OVGridEvent;
 class CNumberCtrl;
@@ -215,8 +216,9 @@ private:
     std::vector<DocBodyLine> ReadLines() const;
     void WriteLines(const std::vector<DocBodyLine>& lines);
     // The totals into the amount cells, the record and the labels; false, with nothing changed,
-    // when an amount is beyond the bound of whole cents.
-    bool Calcola(bool roundFrancs);
+    // when an amount is beyond the bound of whole cents or a line discount beyond 0 to 100 %
+    // (ComputeDocTotals); then *notComputed, when given, gets the totals that say which.
+    bool Calcola(bool roundFrancs, DocTotals* notComputed = nullptr);
     // Puts the grid's cells back to the body last taken (CONTENUTO).
     void RestoreLines();
     // Prices the line from the article code in its column 1.

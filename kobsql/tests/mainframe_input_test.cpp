@@ -18,6 +18,7 @@
 #include "dbconfig.h"
 #include "docseed.h"
 #include "framesteps.h"
+#include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
@@ -31,14 +32,7 @@
 
 namespace {
 
-// Lets the display deliver what the simulator sent, and the window handle it.
-void Wait(int ms = 150) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxYield();
-}
+using kobtest::Wait;
 
 // The main window shown with an empty document of layout 0 in its editor.
 class MainFrameInput : public testing::Test {
@@ -226,9 +220,9 @@ TEST_F(MainFrameTyping, AToolClickedWhileTypingKeepsWhatWasTyped) {
     EXPECT_NE(Stored("CONTENUTO").find("\nViti inox\n"), std::string::npos);
 }
 
-// A value refused as the Save tool takes the input (the discount, a price beyond whole cents) stops
-// the save: one message says so and why, the field shows the value put back, nothing is stored;
-// the next save stores the document as shown.
+// A value refused as the Save tool takes the input (the discount, a line discount, a price beyond
+// whole cents) stops the save: one message says so and why, the field shows the value put back,
+// nothing is stored; the next save stores the document as shown.
 TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
     struct Case {
         const char* name;
@@ -242,6 +236,9 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
         {"discount", [this] { return Centre(Field(ID_KOB_SCONTO)); }, "150",
          L"Lo sconto deve essere compreso tra 0 e 100%!",
          [this] { return Field(ID_KOB_SCONTO)->GetValue(); }, ""},
+        {"line discount", [this] { return CellAt(4); }, "2001",
+         L"Lo sconto deve essere compreso tra 0 e 100%!", [this] { return grid->GetValue(4, 0); },
+         ""},
         {"price", [this] { return CellAt(3); }, "99999999999999",
          L"Importo troppo grande: il valore non \u00e9 stato accettato!",
          [this] { return grid->GetValue(3, 0); }, "10.00"},
@@ -271,10 +268,45 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
         EXPECT_EQ(Stored("CONCERNE"), subject);
         EXPECT_FALSE(editor->m_bModified);
     }
-    // Neither refused value reached the row: no discount (the seeded row has none at all), the
-    // unit price as before.
-    EXPECT_EQ(Stored("coalesce(SCONTO,0)::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)"),
-              "0.00|10.00");
+    // No refused value reached the row: no discount (the seeded row has none at all), the unit
+    // price as before, no line discount.
+    EXPECT_EQ(Stored("coalesce(SCONTO,0)::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)||'|'"
+                     "||split_part(CONTENUTO,E'\\n',12)"),
+              "0.00|10.00|");
+}
+
+// Menu shortcuts typed in a number field work as in any text field: Ctrl+A selects the field's
+// text, Ctrl+S saves the document through the menu, Alt+X reaches the exit command.
+TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
+    wxTextCtrl* discount = Field(ID_KOB_SCONTO);
+    Click(Centre(discount));
+    sim.Text("12.5");
+    Wait();
+    sim.Char('a', wxMOD_CONTROL);
+    Wait();
+    long from = 0, to = 0;
+    discount->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 4);
+    sim.Text("7.5");  // over the selected text
+    Wait();
+    EXPECT_EQ(discount->GetValue(), "7.5");
+
+    answers.Clear();
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(Stored("SCONTO::numeric(5,2)"), "7.50");
+    EXPECT_FALSE(editor->m_bModified);
+
+    // The exit command is caught before the window acts on it.
+    int exits = 0;
+    frame->Bind(
+        wxEVT_MENU, [&exits](wxCommandEvent&) { ++exits; }, ID_ESCI);
+    Click(Centre(discount));
+    sim.Char('x', wxMOD_ALT);
+    Wait();
+    EXPECT_EQ(exits, 1);
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name
