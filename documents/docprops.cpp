@@ -61,8 +61,8 @@ RowColumns PropertyColumns(const DocProperties& p, unsigned fields) {
         columns.push_back({"DATAPRN", "Stampato il", DateLiteral(p.DATAPRN), RowColumn::Date});
     }
     if (fields & DOCPROP_TERMINE)
-        columns.push_back({"TERMINE", "Termine di pagamento", std::to_string(p.TERMINE),
-                           RowColumn::Number});
+        columns.push_back(
+            {"TERMINE", "Termine di pagamento", std::to_string(p.TERMINE), RowColumn::Number});
     if (fields & DOCPROP_COMUNICA)
         columns.push_back({"COMUNICA", "Comunicazione", Utf8Literal(p.COMUNICA), RowColumn::Text});
     if (fields & DOCPROP_PAGRIF)

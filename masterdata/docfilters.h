@@ -76,10 +76,10 @@ enum class DocFilterStep { None, Row, Clear, Set, Gone, Clashed };
 // membersRead (the members the dialog showed) not in members are taken out of the filter, with
 // every type of it that is not active (Clear step; a type another workstation moved elsewhere
 // meanwhile stays there), those of members not in membersRead are put into it (Set step). Active
-// types the user left alone keep what other workstations made of them meanwhile. At the first failure everything is rolled back and the failed step comes
-// back; None when all was written, Gone (nothing written) when the filter is no longer there,
-// Clashed (nothing written, the labels in *clashes) when another workstation changed the same
-// field meanwhile.
+// types the user left alone keep what other workstations made of them meanwhile. At the first
+// failure everything is rolled back and the failed step comes back; None when all was written, Gone
+// (nothing written) when the filter is no longer there, Clashed (nothing written, the labels in
+// *clashes) when another workstation changed the same field meanwhile.
 DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
                               const wxArrayLong& membersRead, const wxArrayLong& members,
                               std::vector<std::string>* clashes, void* handle = m_pSQL);

@@ -235,8 +235,8 @@ bool DerivedColumns(CSqlVox& q, const PayDocument& doc, long rif, const PayRegis
         Money(read.IMPORTO) != Money(reg.IMPORTO) ? reg.IMPORTO : q.GetRowDouble(3);
     const bool nsiva = read.NSIVA != reg.NSIVA ? reg.NSIVA : q.GetRowBool(4);
     change->vatShare = PaymentVatShare(amount, q.GetRowDouble(2), nsiva);
-    *set = wxString::Format(wxS("NCLIENTE=%ld,VALUTA=%ld,IVA=%s"), q.GetRowLong(0),
-                            q.GetRowLong(1), Money(change->vatShare));
+    *set = wxString::Format(wxS("NCLIENTE=%ld,VALUTA=%ld,IVA=%s"), q.GetRowLong(0), q.GetRowLong(1),
+                            Money(change->vatShare));
     return true;
 }
 
@@ -264,8 +264,8 @@ DbWrite UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
         RegistrationColumns(read), RegistrationColumns(reg), clashes, Utf8(derived));
     if (written != DbWrite::Done) return written;
     // The VAT share shown is the one the row holds, also when nothing was changed.
-    if (!Select(q, wxString::Format(wxS("select IVA,RIFCNT from %s where RIF=%ld"), doc.TABCNT,
-                                    rif)) ||
+    if (!Select(
+            q, wxString::Format(wxS("select IVA,RIFCNT from %s where RIF=%ld"), doc.TABCNT, rif)) ||
         !q.FetchRow()) {
         Fail(q, change);
         return DbWrite::Failed;

@@ -117,7 +117,9 @@ namespace {
 
 RowColumns ArticleColumns(const Articolo& a) {
     auto col = [](const char* column, const char* label, const wxString& literal,
-                  RowColumn::Kind kind) { return RowColumn{column, label, Utf8(literal), kind}; };
+                  RowColumn::Kind kind) {
+        return RowColumn{column, label, Utf8(literal), kind};
+    };
     const auto text = RowColumn::Text;
     const auto number = RowColumn::Number;
     return {

@@ -87,8 +87,7 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
 
     EXPECT_EQ(ReadDocProperties(H(), "DOC_004", 41, &back), DbRead::NotFound);
     EXPECT_EQ(ReadDocProperties(H(), "DOC_004 x", 40, &back), DbRead::Failed);
-    EXPECT_EQ(WriteDocPropertyChanges(H(), "RIC_004", 40, back, p, ~0u, &clashes),
-              DbWrite::Failed);
+    EXPECT_EQ(WriteDocPropertyChanges(H(), "RIC_004", 40, back, p, ~0u, &clashes), DbWrite::Failed);
 }
 
 TEST_F(DocProps, OnlyTheChangedPropertiesAreWritten) {
@@ -162,9 +161,8 @@ TEST_F(DocProps, OnlyTheChangedPropertiesAreWritten) {
               DbWrite::Done);
     EXPECT_EQ(WriteDocPropertyChanges(H(), "DOC_004", 99, shown, mine, DOCPROP_TERMINE, &clashes),
               DbWrite::Gone);
-    EXPECT_EQ(
-        WriteDocPropertyChanges(H(), "DOC_004 x", 42, shown, mine, DOCPROP_TERMINE, &clashes),
-        DbWrite::Failed);
+    EXPECT_EQ(WriteDocPropertyChanges(H(), "DOC_004 x", 42, shown, mine, DOCPROP_TERMINE, &clashes),
+              DbWrite::Failed);
 }
 
 TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {

@@ -1,8 +1,8 @@
 // The edit dialogs of the stored settings and lists (accounts, payment terms, document types,
 // reminder texts, slip layouts, articles and their groups, filters, customers and their margin
 // groups, a document's payments and reminders) when another workstation changes the row they
-// show, on the test display against a real server. The dialogs run their real modal loops; the steps
-// inside them and every message box are answered through the modal hook.
+// show, on the test display against a real server. The dialogs run their real modal loops; the
+// steps inside them and every message box are answered through the modal hook.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -25,8 +25,6 @@
 #include "customers.h"
 #include "dbconfig.h"
 #include "dialogsteps.h"
-#include "docfilters.h"
-#include "docseed.h"
 #include "dlgcedole.h"
 #include "dlgcli.h"
 #include "dlgcnt.h"
@@ -38,6 +36,8 @@
 #include "dlgprop.h"
 #include "dlgpropric.h"
 #include "dlgrichiami.h"
+#include "docfilters.h"
+#include "docseed.h"
 #include "doctypes.h"
 #include "kobpanel.h"
 #include "magpanel.h"
@@ -222,7 +222,6 @@ TEST_F(EditDialogs, AFieldChangedOnBothWorkstationsKeepsTheDialogOpen) {
     }
 }
 
-
 // --- fields stored empty, and what another workstation changes meanwhile ------------------------
 
 using Answers = std::vector<kobtest::ModalAnswers::Answer>;
@@ -290,7 +289,8 @@ Edit Member(const char* type, bool on) {
 
 // Shows dialog, answering it with steps run inside its modal loop, then the answers then.
 void ShowWithSteps(kobtest::ModalAnswers& answers, wxDialog* dialog,
-         std::function<std::vector<kobtest::Step>(wxDialog*)> steps, const Answers& then) {
+                   std::function<std::vector<kobtest::Step>(wxDialog*)> steps,
+                   const Answers& then) {
     answers.Push([steps](wxDialog* d) {
         kobtest::Steps(d, steps(d));
         return static_cast<int>(wxID_NONE);
@@ -402,7 +402,8 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          [](wxFrame* f, long key, kobtest::ModalAnswers& answers, const Answers& then) {
              CDlgCli customer(f);
              customer.NCLIENTE = key;
-             ShowWithSteps(answers, &customer,
+             ShowWithSteps(
+                 answers, &customer,
                  [](wxDialog* d) {
                      return std::vector<kobtest::Step>{
                          [d] { Field<OVGrid>(d, ID_CLI_GRUPPI)->SelectLine(0); },
@@ -421,9 +422,9 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          Both(Typed(6005, "Via Nassa 3"), Typed(6006, "6900 Lugano")),
          "select VIA from Conti where RIF=#", "Via Nassa 3", Typed(6004, "Rossi e Figli SA"),
          "select TITOLARE from Conti where RIF=#", "Rossi e Figli SA",
-         "update Conti set CONTO='Posta altra' where RIF=#",
-         "select CONTO from Conti where RIF=#", "Posta altra",
-         "update Conti set TITOLARE='Rossi Holding' where RIF=#", "Rossi Holding", "Titolare"},
+         "update Conti set CONTO='Posta altra' where RIF=#", "select CONTO from Conti where RIF=#",
+         "Posta altra", "update Conti set TITOLARE='Rossi Holding' where RIF=#", "Rossi Holding",
+         "Titolare"},
         {"document type", [&tipo] { return CreateDocType(tipo); },
          listed([](wxFrame* f) { return new CDlgDoc(f); }, 6002), nullptr, Typed(6022, "12#N#"),
          "select CODIFICA from Documenti where RIF=#", "12#N#", Typed(6001, "Fattura mia"),
@@ -514,7 +515,8 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              CDlgPagReg payments(f);
              payments.RIF = 1;
              payments.NKOB = 1;
-             ShowWithSteps(answers, &payments,
+             ShowWithSteps(
+                 answers, &payments,
                  [key](wxDialog* d) {
                      return std::vector<kobtest::Step>{
                          [d, key] {
@@ -542,15 +544,15 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              CDlgProprieta properties(f);
              properties.m_nDoc = 1;
              properties.m_nRif = 1;
-             ShowWithSteps(answers, &properties,
+             ShowWithSteps(
+                 answers, &properties,
                  [key](wxDialog* d) {
                      return std::vector<kobtest::Step>{
                          [d, key] {
                              auto* list = Field<wxListCtrl>(d, ID_PROP_RICHIAMI);
                              const long item = list->FindItem(-1, static_cast<wxUIntPtr>(key));
                              ASSERT_GE(item, 0);
-                             list->SetItemState(item, wxLIST_STATE_SELECTED,
-                                                wxLIST_STATE_SELECTED);
+                             list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                          },
                          kobtest::Press(d, ID_PROP_MODIFICA), kobtest::Press(d, wxID_CANCEL)};
                  },
@@ -615,7 +617,8 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
                                    }});
                 return static_cast<int>(wxID_NONE);
             };
-            c.open(frame.get(), key, answers, {edit, [](wxDialog*) { return static_cast<int>(wxID_OK); }});
+            c.open(frame.get(), key, answers,
+                   {edit, [](wxDialog*) { return static_cast<int>(wxID_OK); }});
             std::vector<wxString> messages;
             for (const kobtest::SeenDialog& seen : answers.Seen())
                 if (!seen.message.empty()) messages.push_back(seen.message);

@@ -397,8 +397,8 @@ TEST(SqlVoxQuery, AColumnStoredNullCountsAsTheEmptyValueRead) {
         ASSERT_TRUE(Exec(h, "INSERT INTO uc (id) VALUES (" + std::to_string(filled) + ")"));
         EXPECT_EQ(write(c.empty, filled, &clashes), DbWrite::Done);
         EXPECT_TRUE(clashes.empty());
-        EXPECT_EQ(Scalar(h, std::string("SELECT ") + c.column + " FROM uc WHERE id=" +
-                                std::to_string(filled)),
+        EXPECT_EQ(Scalar(h, std::string("SELECT ") + c.column +
+                                " FROM uc WHERE id=" + std::to_string(filled)),
                   c.stored);
         if (!c.other) continue;
         const int emptied = ++id;
