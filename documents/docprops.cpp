@@ -49,16 +49,12 @@ PayCheck Refuse(PayField field, bool error, const wchar_t* message) {
     return check;
 }
 
-std::string DateLiteral(const wxDateTime& d) {
-    return d.IsValid() ? "'" + IsoDate(d) + "'" : std::string("NULL");
-}
-
 // The columns of the properties named by fields, with the labels of the dialog's fields.
 RowColumns PropertyColumns(const DocProperties& p, unsigned fields) {
     RowColumns columns;
     if (fields & DOCPROP_PRINTER) {
         columns.push_back({"PRINTER", "Stampato il", Bool(p.PRINTER), RowColumn::Bool});
-        columns.push_back({"DATAPRN", "Stampato il", DateLiteral(p.DATAPRN), RowColumn::Date});
+        columns.push_back({"DATAPRN", "Stampato il", Utf8(DateOrNull(p.DATAPRN)), RowColumn::Date});
     }
     if (fields & DOCPROP_TERMINE)
         columns.push_back(
@@ -82,7 +78,7 @@ RowColumns PropertyColumns(const DocProperties& p, unsigned fields) {
 RowColumns ReminderColumns(const ReminderValues& r) {
     return {
         {"NUMERO", "Richiamo N°", std::to_string(r.NUMERO), RowColumn::Number},
-        {"DATA", "Data del richiamo", DateLiteral(r.DATA), RowColumn::Date},
+        {"DATA", "Data del richiamo", Utf8(DateOrNull(r.DATA)), RowColumn::Date},
         {"TERMINE", "Scadenza richiamo", std::to_string(r.TERMINE), RowColumn::Number},
     };
 }

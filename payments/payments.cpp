@@ -206,9 +206,8 @@ namespace {
 
 // The fields of a registration as the entry dialog names them.
 RowColumns RegistrationColumns(const PayRegistration& r) {
-    const wxString date = r.DATA.IsValid() ? Literal(IsoDate(r.DATA)) : wxString(wxS("NULL"));
     return {
-        {"DATA", "Data", Utf8(date), RowColumn::Date},
+        {"DATA", "Data", Utf8(DateOrNull(r.DATA)), RowColumn::Date},
         {"RIFCNT", "Conto", std::to_string(r.RIFCNT), RowColumn::Number},
         {"OPERAZIONE", "Descrizione", Utf8(Literal(r.OPERAZIONE)), RowColumn::Text},
         {"IMPORTO", "Importo", Utf8(Money(r.IMPORTO)), RowColumn::Number},

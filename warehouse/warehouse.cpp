@@ -18,10 +18,6 @@ wxString Num(long value) { return wxString::Format("(%ld)", value); }
 // Two decimals in the "C" format whatever the locale, parenthesised like Num.
 wxString Money(double value) { return "(" + wxString::FromCDouble(value, 2) + ")"; }
 
-wxString DateLit(const wxDateTime& d) {
-    return d.IsValid() ? "'" + d.Format("%Y-%m-%d") + "'" : wxString("NULL");
-}
-
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
     return q.Query(Utf8(sql));
@@ -105,7 +101,7 @@ long InsertArticle(const Articolo& a, void* handle) {
         wxString("insert into Magazzino (") + kArticleColumns + ",DTMOD) values (" + Num(a.GRUPPO) +
         "," + Num(a.NFORNITORE) + "," + Literal(a.CODICE) + "," + Literal(a.ARTICOLO) + "," +
         Literal(a.UM) + "," + Num(a.QTA) + "," + Num(a.AVVISO) + "," + Money(a.LISTINO) + "," +
-        Money(a.PREZZO) + "," + DateLit(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) +
+        Money(a.PREZZO) + "," + DateOrNull(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) +
         "," + Num(a.CALCOLO) + "," + Money(a.CAT[0]) + "," + Money(a.CAT[1]) + "," +
         Money(a.CAT[2]) + "," + Money(a.CAT[3]) + ",now()) returning (RIF)";
     CSqlVox q(handle);
@@ -132,7 +128,7 @@ RowColumns ArticleColumns(const Articolo& a) {
         col("AVVISO", "Avviso quantità minima", Num(a.AVVISO), number),
         col("LISTINO", "Prezzo di listino", Money(a.LISTINO), number),
         col("PREZZO", "Prezzo di acquisto", Money(a.PREZZO), number),
-        col("DTVAL", "Data di validità", DateLit(a.DTVAL), RowColumn::Date),
+        col("DTVAL", "Data di validità", DateOrNull(a.DTVAL), RowColumn::Date),
         col("NASCOSTO", "Nascondi l'articolo", Bool(a.NASCOSTO), RowColumn::Bool),
         col("SELCAL", "Prezzo di riferimento", Num(a.SELCAL), number),
         col("CALCOLO", "Modalità di calcolo del margine", Num(a.CALCOLO), number),

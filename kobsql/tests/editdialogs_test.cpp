@@ -240,7 +240,7 @@ std::string WithKey(const char* sql, long key) {
 }
 
 template <class T>
-T* Field(wxDialog* d, int id) {
+T* Field(wxWindow* d, int id) {
     T* w = dynamic_cast<T*>(d->FindWindow(id));
     EXPECT_NE(w, nullptr) << "field " << id;
     return w;
@@ -287,16 +287,25 @@ Edit Member(const char* type, bool on) {
     };
 }
 
-// Shows dialog, answering it with steps run inside its modal loop, then the answers then.
-void ShowWithSteps(kobtest::ModalAnswers& answers, wxDialog* dialog,
-                   std::function<std::vector<kobtest::Step>(wxDialog*)> steps,
-                   const Answers& then) {
-    answers.Push([steps](wxDialog* d) {
-        kobtest::Steps(d, steps(d));
+// Shows dialog; inside its modal loop select picks the line to change, its button modifica is
+// pressed and the dialog is left with its cancel button; the answers then answer the edit dialog
+// and what follows.
+void ModifyInside(kobtest::ModalAnswers& answers, wxDialog* dialog,
+                  std::function<void(wxDialog*)> select, int modifica, const Answers& then) {
+    answers.Push([select, modifica](wxDialog* d) {
+        kobtest::Steps(d, {[select, d] { select(d); }, kobtest::Press(d, modifica),
+                           kobtest::Press(d, wxID_CANCEL)});
         return static_cast<int>(wxID_NONE);
     });
     for (const auto& answer : then) answers.Push(answer);
     dialog->ShowModal();
+}
+
+// Selects the line whose parameter is key in the grid id of a dialog or page.
+void SelectGridLine(wxWindow* d, int id, long key) {
+    auto* grid = Field<OVGrid>(d, id);
+    for (int line = 0; grid && line < grid->GetLine(); ++line)
+        if (grid->GetLineParam(line) == key) grid->SelectLine(line);
 }
 
 // A field of a row another workstation may change while its edit dialog is open here: every edit
@@ -402,14 +411,10 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          [](wxFrame* f, long key, kobtest::ModalAnswers& answers, const Answers& then) {
              CDlgCli customer(f);
              customer.NCLIENTE = key;
-             ShowWithSteps(
+             ModifyInside(
                  answers, &customer,
-                 [](wxDialog* d) {
-                     return std::vector<kobtest::Step>{
-                         [d] { Field<OVGrid>(d, ID_CLI_GRUPPI)->SelectLine(0); },
-                         kobtest::Press(d, ID_CLI_GRP_MODIFICA), kobtest::Press(d, wxID_CANCEL)};
-                 },
-                 then);
+                 [](wxDialog* d) { Field<OVGrid>(d, ID_CLI_GRUPPI)->SelectLine(0); },
+                 ID_CLI_GRP_MODIFICA, then);
          },
          "update CliGrp set CALCOLO=NULL where NCLIENTE=#", Radio(6003),
          "select CALCOLO from CliGrp where NCLIENTE=#", "1", Decimal(6004, 4.75),
@@ -468,10 +473,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              for (const auto& answer : then) answers.Push(answer);
              auto* page = new MagPanel(f, 4, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
              page->UpdateList();
-             auto* grid = dynamic_cast<OVGrid*>(page->FindWindow(5999));
-             ASSERT_NE(grid, nullptr);
-             for (int line = 0; line < grid->GetLine(); ++line)
-                 if (grid->GetLineParam(line) == key) grid->SelectLine(line);
+             SelectGridLine(page, 5999, key);
              wxCommandEvent ev(wxEVT_BUTTON, 6007);
              page->GetEventHandler()->ProcessEvent(ev);
              page->Destroy();
@@ -515,17 +517,8 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              CDlgPagReg payments(f);
              payments.RIF = 1;
              payments.NKOB = 1;
-             ShowWithSteps(
-                 answers, &payments,
-                 [key](wxDialog* d) {
-                     return std::vector<kobtest::Step>{
-                         [d, key] {
-                             auto* grid = Field<OVGrid>(d, 5999);
-                             for (int line = 0; line < grid->GetLine(); ++line)
-                                 if (grid->GetLineParam(line) == key) grid->SelectLine(line);
-                         },
-                         kobtest::Press(d, 6001), kobtest::Press(d, wxID_CANCEL)};
-                 },
+             ModifyInside(
+                 answers, &payments, [key](wxDialog* d) { SelectGridLine(d, 5999, key); }, 6001,
                  then);
          },
          "update CNT_001 set OPERAZIONE=NULL where RIF=#", Typed(6001, "Bonifico"),
@@ -544,19 +537,15 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              CDlgProprieta properties(f);
              properties.m_nDoc = 1;
              properties.m_nRif = 1;
-             ShowWithSteps(
+             ModifyInside(
                  answers, &properties,
                  [key](wxDialog* d) {
-                     return std::vector<kobtest::Step>{
-                         [d, key] {
-                             auto* list = Field<wxListCtrl>(d, ID_PROP_RICHIAMI);
-                             const long item = list->FindItem(-1, static_cast<wxUIntPtr>(key));
-                             ASSERT_GE(item, 0);
-                             list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-                         },
-                         kobtest::Press(d, ID_PROP_MODIFICA), kobtest::Press(d, wxID_CANCEL)};
+                     auto* list = Field<wxListCtrl>(d, ID_PROP_RICHIAMI);
+                     const long item = list->FindItem(-1, static_cast<wxUIntPtr>(key));
+                     ASSERT_GE(item, 0);
+                     list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                  },
-                 then);
+                 ID_PROP_MODIFICA, then);
          },
          "update RIC_001 set TERMINE=NULL where RIF=#", Spin(ID_PROPRIC_TERMINE, 20),
          "select TERMINE from RIC_001 where RIF=#", "20", Spin(ID_PROPRIC_NUMERO, 2),
