@@ -104,6 +104,37 @@ void ModifyListed(kobtest::ModalAnswers& answers, wxDialog* dialog, long rif, in
     EXPECT_TRUE(ran);
 }
 
+using Answers = std::vector<kobtest::ModalAnswers::Answer>;
+// Opens on frame what edits the row key and there its edit dialog; then answers that dialog and
+// what follows it.
+using Open = std::function<void(wxFrame*, long key, kobtest::ModalAnswers&, const Answers& then)>;
+
+// Opens the list dialog that make builds and changes its line of key through its button modifica.
+template <class Make>
+Open Listed(Make make, int modifica, int listId = 5999) {
+    return [make, modifica, listId](wxFrame* frame, long key, kobtest::ModalAnswers& answers,
+                                    const Answers& then) {
+        std::unique_ptr<wxDialog> list(make(frame));
+        ModifyListed(answers, list.get(), key, modifica, then, listId);
+    };
+}
+
+// An account and a document type as the tests store them.
+ContoData PostAccount() {
+    ContoData conto;
+    conto.CONTO = L"Posta";
+    conto.TITOLARE = L"Rossi SA";
+    conto.LOCALITA = L"6900 Lugano";
+    return conto;
+}
+DocTypeData Invoices() {
+    DocTypeData tipo;
+    tipo.DICITURA = L"Fatture";
+    tipo.DOCUMENTO = L"Fattura";
+    tipo.IVA = 7.7;
+    return tipo;
+}
+
 // Another workstation changes a field of the row while its edit dialog is open here, and this
 // user changes the same field to another value: on "Conferma" the user is told which field,
 // nothing is written and the dialog stays open (here it is cancelled then).
@@ -120,35 +151,20 @@ TEST_F(EditDialogs, AFieldChangedOnBothWorkstationsKeepsTheDialogOpen) {
         const char* label;
         // Opens the list or page on frame with the row rif and presses its "Modifica"; the
         // answers then answer the edit dialog and what follows.
-        std::function<void(wxFrame*, long rif, kobtest::ModalAnswers&,
-                           const std::vector<kobtest::ModalAnswers::Answer>&)>
-            modify;
+        Open modify;
     };
-    auto listDialog = [](auto make, int modifica) {
-        return [make, modifica](wxFrame* frame, long rif, kobtest::ModalAnswers& answers,
-                                const std::vector<kobtest::ModalAnswers::Answer>& then) {
-            std::unique_ptr<wxDialog> list(make(frame));
-            ModifyListed(answers, list.get(), rif, modifica, then);
-        };
-    };
-    ContoData conto;
-    conto.CONTO = L"Posta";
-    conto.TITOLARE = L"Rossi SA";
-    conto.LOCALITA = L"6900 Lugano";
-    DocTypeData tipo;
-    tipo.DICITURA = L"Fatture";
-    tipo.DOCUMENTO = L"Fattura";
-    tipo.IVA = 7.7;
+    const ContoData conto = PostAccount();
+    const DocTypeData tipo = Invoices();
     const Case cases[] = {
         {"account", [&] { return InsertConto(conto); }, "Conti", "CONTO", "'Posta altra'",
          "Posta altra", 6000, "Posta mia", "Descrizione",
-         listDialog([](wxFrame* f) { return new CDlgConti(f); }, 6001)},
+         Listed([](wxFrame* f) { return new CDlgConti(f); }, 6001)},
         {"payment term", [] { return InsertTipoPag(L"Netto 30", 30); }, "TipoPag", "DICITURA",
          "'Trenta giorni'", "Trenta giorni", 5999, "Netto trenta", "Descrizione",
-         listDialog([](wxFrame* f) { return new CDlgPag(f); }, 6001)},
+         Listed([](wxFrame* f) { return new CDlgPag(f); }, 6001)},
         {"document type", [&] { return CreateDocType(tipo); }, "Documenti", "DOCUMENTO",
          "'Fattura altra'", "Fattura altra", 6001, "Fattura mia", "Etichetta",
-         listDialog([](wxFrame* f) { return new CDlgDoc(f); }, 6002)},
+         Listed([](wxFrame* f) { return new CDlgDoc(f); }, 6002)},
         {"reminder text",
          [] {
              ReminderText t;
@@ -158,10 +174,10 @@ TEST_F(EditDialogs, AFieldChangedOnBothWorkstationsKeepsTheDialogOpen) {
              return InsertReminderText(m_pSQL, t);
          },
          "Richiami", "TESTO", "'Pagate subito'", "Pagate subito", 6001, "Pagate entro 10 giorni",
-         "Testo richiamo", listDialog([](wxFrame* f) { return new CDlgRichiami(f); }, 6001)},
+         "Testo richiamo", Listed([](wxFrame* f) { return new CDlgRichiami(f); }, 6001)},
         {"slip layout", [] { return InsertCedola(m_pSQL, L"Cedola rossa", CedPanelData()); },
          "Cedole", "CEDOLA", "'Cedola altra'", "Cedola altra", 6000, "Cedola mia", "Descrizione",
-         listDialog([](wxFrame* f) { return new CDlgCedole(f); }, 6001)},
+         Listed([](wxFrame* f) { return new CDlgCedole(f); }, 6001)},
         {"article",
          [] {
              Articolo a;
@@ -224,12 +240,8 @@ TEST_F(EditDialogs, AFieldChangedOnBothWorkstationsKeepsTheDialogOpen) {
 
 // --- fields stored empty, and what another workstation changes meanwhile ------------------------
 
-using Answers = std::vector<kobtest::ModalAnswers::Answer>;
 // How the user changes the fields of an edit dialog.
 using Edit = std::function<void(wxDialog*)>;
-// Opens on frame what edits the row key and there its edit dialog; then answers that dialog and
-// what follows it.
-using Open = std::function<void(wxFrame*, long key, kobtest::ModalAnswers&, const Answers& then)>;
 
 // A statement or query with every "#" standing for key.
 std::string WithKey(const char* sql, long key) {
@@ -360,24 +372,11 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
     margin.NGRUPPO = InsertGroup(L"Dadi");
     margin.MARGINE = 2.5;
 
-    auto listed = [](auto make, int modifica, int listId = 5999) {
-        return [make, modifica, listId](wxFrame* f, long key, kobtest::ModalAnswers& answers,
-                                        const Answers& then) {
-            std::unique_ptr<wxDialog> list(make(f));
-            ModifyListed(answers, list.get(), key, modifica, then, listId);
-        };
-    };
     KobPanel* editor = nullptr;
     long serial = 0;  // for what must differ from row to row
-    ContoData conto;
-    conto.CONTO = L"Posta";
-    conto.TITOLARE = L"Rossi SA";
+    ContoData conto = PostAccount();
     conto.VIA = L"Via Nassa 1";
-    conto.LOCALITA = L"6900 Lugano";
-    DocTypeData tipo;
-    tipo.DICITURA = L"Fatture";
-    tipo.DOCUMENTO = L"Fattura";
-    tipo.IVA = 7.7;
+    const DocTypeData tipo = Invoices();
     const Case cases[] = {
         {"customer",
          [] {
@@ -423,7 +422,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          "select SELCAL from CliGrp where NCLIENTE=#", "1",
          "update CliGrp set MARGINE=9 where NCLIENTE=#", "9", "Margine"},
         {"account", [&conto] { return InsertConto(conto); },
-         listed([](wxFrame* f) { return new CDlgConti(f); }, 6001), nullptr,
+         Listed([](wxFrame* f) { return new CDlgConti(f); }, 6001), nullptr,
          Both(Typed(6005, "Via Nassa 3"), Typed(6006, "6900 Lugano")),
          "select VIA from Conti where RIF=#", "Via Nassa 3", Typed(6004, "Rossi e Figli SA"),
          "select TITOLARE from Conti where RIF=#", "Rossi e Figli SA",
@@ -431,7 +430,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          "Posta altra", "update Conti set TITOLARE='Rossi Holding' where RIF=#", "Rossi Holding",
          "Titolare"},
         {"document type", [&tipo] { return CreateDocType(tipo); },
-         listed([](wxFrame* f) { return new CDlgDoc(f); }, 6002), nullptr, Typed(6022, "12#N#"),
+         Listed([](wxFrame* f) { return new CDlgDoc(f); }, 6002), nullptr, Typed(6022, "12#N#"),
          "select CODIFICA from Documenti where RIF=#", "12#N#", Typed(6001, "Fattura mia"),
          "select DOCUMENTO from Documenti where RIF=#", "Fattura mia",
          "update Documenti set DICITURA='Fatture altre' where RIF=#",
@@ -439,7 +438,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          "update Documenti set DOCUMENTO='Fattura altra' where RIF=#", "Fattura altra",
          "Etichetta"},
         {"slip layout", [] { return InsertCedola(m_pSQL, L"Cedola rossa", CedPanelData()); },
-         listed([](wxFrame* f) { return new CDlgCedole(f); }, 6001), nullptr, Whole(6056, 5),
+         Listed([](wxFrame* f) { return new CDlgCedole(f); }, 6001), nullptr, Whole(6056, 5),
          "select QR_L_O from Cedole where RIF=#", "5", Whole(6057, 7),
          "select QR_L_V from Cedole where RIF=#", "7",
          "update Cedole set CEDOLA='Cedola altra' where RIF=#",
@@ -453,7 +452,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              t.TESTO = L"Vi preghiamo di pagare";
              return InsertReminderText(m_pSQL, t);
          },
-         listed([](wxFrame* f) { return new CDlgRichiami(f); }, 6001),
+         Listed([](wxFrame* f) { return new CDlgRichiami(f); }, 6001),
          "update Richiami set TERMINE=NULL where RIF=#", Spin(6000, 15),
          "select TERMINE from Richiami where RIF=#", "15", Typed(6001, "Pagate entro 10 giorni"),
          "select TESTO from Richiami where RIF=#", "Pagate entro 10 giorni",
@@ -485,14 +484,14 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          "update Magazzino set ARTICOLO='Vite altra' where RIF=#", "Vite altra",
          "Descrizione articolo"},
         {"filter", [] { return InsertDocFilter(L"Acquisti", 0); },
-         listed([](wxFrame* f) { return new CDlgFiltri(f); }, 6001),
+         Listed([](wxFrame* f) { return new CDlgFiltri(f); }, 6001),
          "update Filtri set NOME=NULL where RIF=#", Typed(5999, "Acquisti"),
          "select NOME from Filtri where RIF=#", "Acquisti", Typed(5999, "Acquisti esteri"),
          "select NOME from Filtri where RIF=#", "Acquisti esteri",
          "update Filtri set RIFDEF=7 where RIF=#", "select RIFDEF from Filtri where RIF=#", "7",
          "update Filtri set NOME='Acquisti altri' where RIF=#", "Acquisti altri", "Nome"},
         {"payment term", [] { return InsertTipoPag(L"Netto 30", 30); },
-         listed([](wxFrame* f) { return new CDlgPag(f); }, 6001),
+         Listed([](wxFrame* f) { return new CDlgPag(f); }, 6001),
          "update TipoPag set TERMINE=NULL where RIF=#", Whole(6000, 30),
          "select TERMINE from TipoPag where RIF=#", "30", Typed(5999, "Netto trenta"),
          "select DICITURA from TipoPag where RIF=#", "Netto trenta",
@@ -500,7 +499,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
          "45", "update TipoPag set DICITURA='Trenta giorni' where RIF=#", "Trenta giorni",
          "Descrizione"},
         {"article group", [] { return InsertGroup(L"Bulloni"); },
-         listed([](wxFrame* f) { return new CDlgMagazzino(f); }, 6014, 6012),
+         Listed([](wxFrame* f) { return new CDlgMagazzino(f); }, 6014, 6012),
          "update Gruppi set CATEGORIA=NULL where RIF=#", Typed(5999, "Bulloni"),
          "select CATEGORIA from Gruppi where RIF=#", "Bulloni", Typed(5999, "Bulloni inox"),
          "select CATEGORIA from Gruppi where RIF=#", "Bulloni inox", nullptr, nullptr, nullptr,
@@ -559,7 +558,7 @@ TEST(EditDialogsUpgraded, WhatOnlyOneSideChangedIsWrittenAndBothSidesClash) {
              Exec(m_pSQL, WithKey("update Documenti set FILTRO=# where DICITURA='Tipo membro'", f));
              return f;
          },
-         listed([](wxFrame* f) { return new CDlgFiltri(f); }, 6001),
+         Listed([](wxFrame* f) { return new CDlgFiltri(f); }, 6001),
          "update Documenti set FILTRO=NULL where DICITURA='Tipo nullo'", Member("Tipo nullo", true),
          "select FILTRO=# from Documenti where DICITURA='Tipo nullo'", "t",
          Member("Tipo membro", false),
