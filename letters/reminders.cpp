@@ -191,9 +191,9 @@ namespace {
 // The fields of a text as the reminder text dialog names them.
 RowColumns ReminderTextColumns(const ReminderText& t) {
     return {
-        {"NRIC", "Numero richiamo", std::to_string(t.NRIC)},
-        {"TERMINE", "Scadenza richiamo", std::to_string(t.TERMINE)},
-        {"TESTO", "Testo richiamo", Utf8Literal(t.TESTO)},
+        {"NRIC", "Numero richiamo", std::to_string(t.NRIC), RowColumn::Number},
+        {"TERMINE", "Scadenza richiamo", std::to_string(t.TERMINE), RowColumn::Number},
+        {"TESTO", "Testo richiamo", Utf8Literal(t.TESTO), RowColumn::Text},
     };
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cntpanel.h"
 #include "dlgallegati.h"
@@ -313,7 +314,7 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
         case DbRead::Found:
             break;
     }
-    const long oldStato = props.STATO;
+    const DocProperties read = props;
     dlg.m_nDoc = nkob;
     dlg.m_nRif = m_pDocPanel->RIF;
     dlg.m_bPrinter = props.PRINTER;
@@ -330,20 +331,21 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     dlg.ShowModal();
 
     // Only what the user changed is written: another workstation may have changed the rest of
-    // the document meanwhile.
+    // the document meanwhile, and what it changed as well is not written over.
     props = PropertiesOf(dlg, props);
     const unsigned changed = DocPropertiesChanged(shown, props);
     if (changed == 0) return;
-    if (!WriteDocPropertyChanges(m_pSQL, m_pDocPanel->TABELLA, nkob, props, changed)) {
-        KobDbError();
+    std::vector<std::string> clashes;
+    if (!KobWriteDone(WriteDocPropertyChanges(m_pSQL, m_pDocPanel->TABELLA, nkob, read, props,
+                                              changed, &clashes),
+                      clashes, this))
         return;
-    }
     if (!props.PAGATO && props.DATA.IsValid()) {
         const wxDateTime due = props.DATA + wxDateSpan::Days(static_cast<int>(props.TERMINE));
         grid->SetColor(0, line,
                        due < wxDateTime::Now() ? wxColour(255, 0, 0) : wxColour(0, 192, 0));
     }
-    if (props.STATO != oldStato) grid->SetBgColorLine(line, StatoColour(props.STATO));
+    if (props.STATO != read.STATO) grid->SetBgColorLine(line, StatoColour(props.STATO));
 }
 
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {

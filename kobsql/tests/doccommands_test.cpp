@@ -1118,7 +1118,8 @@ TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
 }
 
 // Two workstations on one document: the properties written from the documents page are only the
-// ones the user changed, so the other workstation's changes made meanwhile stay.
+// ones the user changed, so the other workstation's changes made meanwhile stay; one both changed
+// is not written over.
 TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
     OVGrid* list = ListedDocuments({26});
     ASSERT_NE(list, nullptr);
@@ -1157,6 +1158,23 @@ TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
                               "select TERMINE||'/'||STATO||'/'||COMUNICA||'/'||PAGRIF from "
                               "DOC_001 where NKOB=26"),
               "5/1/Ancora/123");
+
+    // Both change the communication: the user is told, and nothing of the user's is written.
+    kobtest::Exec(H(), "update DOC_001 set PAGRIF='' where NKOB=26");  // a reference that passes
+    answers.Clear();
+    Inside(answers, [other](wxDialog* d) {
+        kobtest::Exec(other, "update DOC_001 set COMUNICA='Sua' where NKOB=26");
+        Find<wxTextCtrl>(d, ID_PROP_COMUNICA)->ChangeValue("Mia");
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(7);
+        Click(d, wxID_CANCEL);
+    });
+    answers.PushResult(wxID_OK);
+    Command(ID_PROPRIETA);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, KOB_ROW_CHANGED + L"Comunicazione.");
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(kobtest::Scalar(H(), "select TERMINE||'/'||COMUNICA from DOC_001 where NKOB=26"),
+              "5/Sua");
     CSqlVox::Close(other);
 }
 
