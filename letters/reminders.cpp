@@ -277,8 +277,10 @@ bool ReadReminderLetters(void* handle, const ReminderType& type,
     if (!q.Query("select v.I,d.NKOB is not null,c.NCLIENTE is not null,c.DEF,c.CLIENTE,c.DEDICA,"
                  "c.VIA,c.CAP,c.LOCALITA,d.DATA,d.VALUTA,d.ACCONTO,d.TOTALE,case when v.NUMERO>1 "
                  "then (select min(x.DATA) from " +
-                 Utf8(type.TABRIC) + " x where x.NKOB=v.NKOB) end from (values " + values +
-                 ") as v(I,NUMERO,NCLIENTE,NKOB) left join " + Utf8(type.TABELLA) +
+                 Utf8(type.TABRIC) +
+                 " x where x.NKOB=v.NKOB) end,coalesce(d.PAGATO,false) "
+                 "from (values " +
+                 values + ") as v(I,NUMERO,NCLIENTE,NKOB) left join " + Utf8(type.TABELLA) +
                  " d on d.NKOB=v.NKOB left join Clienti c on c.NCLIENTE=v.NCLIENTE order by v.I") ||
         !q.StoreResult()) {
         if (error) *error = q.GetError();
@@ -292,10 +294,13 @@ bool ReadReminderLetters(void* handle, const ReminderType& type,
         const ReminderLetterKey& key = keys[i];
         const bool document = q.GetRowBool(1), customer = q.GetRowBool(2);
         const auto text = texts.find(key.NUMERO);
-        if (!document || !customer || text == texts.end() ||
+        // A document paid since it was listed is no longer overdue: it gets no letter.
+        const bool paid = q.GetRowBool(14);
+        if (!document || !customer || paid || text == texts.end() ||
             text->second.TESTO.Strip(wxString::both).empty()) {
             out->leftOut.push_back({key, !document   ? ReminderLeftOut::DocumentGone
                                          : !customer ? ReminderLeftOut::CustomerGone
+                                         : paid      ? ReminderLeftOut::Paid
                                                      : ReminderLeftOut::NoText});
             continue;
         }
@@ -341,6 +346,9 @@ wxString RemindersLeftOutText(const std::vector<ReminderLetterLeftOut>& leftOut,
                 break;
             case ReminderLeftOut::NoText:
                 line += L"manca il testo del " + ReminderTextLine(l.key.NUMERO);
+                break;
+            case ReminderLeftOut::Paid:
+                line += L"il documento \u00e8 stato pagato";
                 break;
         }
         lines.push_back(line);

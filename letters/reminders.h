@@ -142,6 +142,7 @@ enum class ReminderLeftOut {
     DocumentGone,  // the document is no longer in the documents table
     CustomerGone,  // the customer is no longer in Clienti
     NoText,        // the level has no text in Richiami, or only blanks
+    Paid,          // the document has been marked paid since it was listed
 };
 
 struct ReminderLetterLeftOut {
@@ -158,7 +159,8 @@ struct ReminderLetters {
 // Reads the letters asked for of the document type as the database holds them now: the texts of
 // their levels in one statement, their documents with their customers and, from the second
 // reminder on, the date of each document's earliest recorded reminder in another. A letter whose
-// document or customer is gone, or whose level has no text, is left out with why. False, with
+// document or customer is gone, whose document is now marked paid, or whose level has no text, is
+// left out with why. False, with
 // *out emptied and the server's text in *error (may be null), when a table name of type is not
 // valid or a statement fails: nothing is taken for a letter without text then.
 bool ReadReminderLetters(void* handle, const ReminderType& type,

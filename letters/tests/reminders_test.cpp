@@ -343,8 +343,9 @@ TEST_F(Reminders, LetterTextPlaceholders) {
 }
 
 // The letters of a print read in two statements: each with its customer's address, its document
-// and its level's text filled in; a letter whose document or customer is gone, or whose level has
-// no text (or only blanks), left out with why, in the order asked.
+// and its level's text filled in; a letter whose document or customer is gone, whose document was
+// paid meanwhile, or whose level has no text (or only blanks), left out with why, in the order
+// asked.
 TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     kobtest::Exec(H(), "delete from Clienti where NCLIENTE in (501,502)");
     kobtest::Exec(H(),
@@ -355,6 +356,7 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     Reminder(1, 2, 10, 5);
     Reminder(1, 1, 30, 5);
     Doc(2, 60, 10, false, 502);
+    Doc(3, 60, 10, true, 501);
     kobtest::Exec(H(),
                   "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'#NUMERO# del #DATA#'),"
                   "(3,7,'Terzo del #DATA#'),(2,9,E' \\n ')");
@@ -364,7 +366,7 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     type.DOCUMENTO = L"Fattura";
     type.RIFLINK = 1;
     const std::vector<ReminderLetterKey> keys{{1, 501, 1},  {3, 501, 1},  {2, 502, 2}, {1, 502, 2},
-                                              {1, 9999, 2}, {1, 501, 77}, {4, 501, 1}};
+                                              {1, 9999, 2}, {1, 501, 77}, {4, 501, 1}, {1, 501, 3}};
     ReminderLetters read;
     std::string error = "stale";
     ASSERT_TRUE(ReadReminderLetters(H(), type, keys, &read, &error));
@@ -389,21 +391,23 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     EXPECT_EQ(read.letters[2].address.LOCALITA, L"Bellinzona");
     EXPECT_EQ(read.letters[2].TESTO, L"01.000002 del " + issued);
 
-    ASSERT_EQ(read.leftOut.size(), 4u);
+    ASSERT_EQ(read.leftOut.size(), 5u);
     const ReminderLeftOut why[] = {ReminderLeftOut::NoText, ReminderLeftOut::CustomerGone,
-                                   ReminderLeftOut::DocumentGone, ReminderLeftOut::NoText};
-    const long nkob[] = {2, 2, 77, 1};
-    for (size_t i = 0; i < 4; ++i) {
+                                   ReminderLeftOut::DocumentGone, ReminderLeftOut::NoText,
+                                   ReminderLeftOut::Paid};
+    const long nkob[] = {2, 2, 77, 1, 3};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(read.leftOut[i].why, why[i]) << i;
         EXPECT_EQ(read.leftOut[i].key.NKOB, nkob[i]) << i;
     }
     EXPECT_EQ(RemindersLeftOutText(read.leftOut, L"Fattura", 1),
-              L"4 richiami non vengono stampati:\n"
+              L"5 richiami non vengono stampati:\n"
               L"Fattura N\u00b0 01.000002: manca il testo del 2\u00b0 richiamo\n"
               L"Fattura N\u00b0 01.000002: il cliente N\u00b0 00270F non si trova pi\u00f9 nel "
               L"database\n"
               L"Fattura N\u00b0 01.00004D: il documento non si trova pi\u00f9 nel database\n"
-              L"Fattura N\u00b0 01.000001: manca il testo del 4\u00b0 richiamo");
+              L"Fattura N\u00b0 01.000001: manca il testo del 4\u00b0 richiamo\n"
+              L"Fattura N\u00b0 01.000003: il documento \u00e8 stato pagato");
     EXPECT_EQ(RemindersLeftOutText({read.leftOut[2]}, L"Fattura", 1),
               L"Un richiamo non viene stampato:\n"
               L"Fattura N\u00b0 01.00004D: il documento non si trova pi\u00f9 nel database");
