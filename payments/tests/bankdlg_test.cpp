@@ -574,6 +574,28 @@ private:
     bool m_pressed = false;
 };
 
+// While it lives, the dialogs work on a connection of their own (handle, or else a new one to
+// the scratch database), which a second connection may have the server end.
+class OwnConnection {
+public:
+    explicit OwnConnection(void* handle = kobtest::Db().Connect())
+        : m_handle(handle), m_pid(kobtest::Scalar(handle, "select pg_backend_pid()")) {
+        m_pSQL = m_handle;
+    }
+    ~OwnConnection() {
+        m_pSQL = bankfix::h();
+        CSqlVox::Close(m_handle);
+    }
+    // Has the server end the connection, asked through other; true when it did.
+    bool EndThrough(void* other) const {
+        return kobtest::Scalar(other, "select pg_terminate_backend(" + m_pid + ", 10000)") == "t";
+    }
+
+private:
+    void* m_handle;
+    std::string m_pid;
+};
+
 // Another workstation holds the document types locked: a statement of this one that reads them
 // waits, and goes on a second after it began to wait.
 class LockedDocumentTypes {
@@ -671,9 +693,7 @@ std::string TwentyThousandReferences(const std::string& path) {
 TEST_F(BankDialogs, AnnullaStopsALargeReadWhileItIsBeingSent) {
     const std::string file = TwentyThousandReferences(m_dir + "/riferimenti.xml");
     kobtest::HeldRelay relay;
-    void* own = relay.Connect(kobtest::Db().Name());
-    ASSERT_NE(own, nullptr) << CSqlVox::LastConnectError();
-    m_pSQL = own;
+    const OwnConnection own(relay.Connect(kobtest::Db().Name()));
     CDlgReadCamt dlg(nullptr);
     OVGrid* grid = dlg.Grid();
     kobtest::ModalAnswers answers;
@@ -702,8 +722,6 @@ TEST_F(BankDialogs, AnnullaStopsALargeReadWhileItIsBeingSent) {
         for (const CamtLine& l : dlg.Lines()) bookable += l.state == CamtState::Bookable;
         EXPECT_EQ(bookable, 20000u);
     });
-    m_pSQL = bankfix::h();
-    CSqlVox::Close(own);
 }
 
 TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {
@@ -809,10 +827,8 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
     const std::string file = PaymentsOfOneFranc(m_dir + "/lost.xml", kLines, 1000.0);
 
     // The dialog works on a connection of its own, which a second one ends at the first insert.
-    void* own = kobtest::Db().Connect();
+    const OwnConnection own;
     void* killer = kobtest::Db().Connect();
-    const std::string pid = kobtest::Scalar(own, "select pg_backend_pid()");
-    m_pSQL = own;
     CDlgReadCamt dlg(nullptr);
     OVGrid* grid = dlg.Grid();
     kobtest::ModalAnswers answers;
@@ -823,7 +839,7 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
         CSqlVox::WatchStatements([&](const std::string& sql) {
             if (ended || sql.rfind("insert into CNT_001", 0) != 0) return;
             ended = true;
-            kobtest::Scalar(killer, "select pg_terminate_backend(" + pid + ", 10000)");
+            own.EndThrough(killer);
         });
         answers.PushResult(wxID_OK);
         Press(&dlg, 5100);
@@ -847,9 +863,7 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
         EXPECT_TRUE(message.Contains(L"Per queste transazioni non è stato registrato nulla."))
             << message;
     });
-    m_pSQL = bankfix::h();
     CSqlVox::Close(killer);
-    CSqlVox::Close(own);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
 }
 
@@ -859,11 +873,9 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
 // document.
 TEST_F(BankDialogs, AConnectionEndedWhileMatchingIsToldAndNoLineIsListed) {
     const std::string file = PaymentsOfOneFranc(m_dir + "/chiusa.xml", 30, 1000.0);
-    void* own = kobtest::Db().Connect();
+    const OwnConnection own;
     void* holder = kobtest::Db().Connect();
     void* watcher = kobtest::Db().Connect();
-    const std::string pid = kobtest::Scalar(own, "select pg_backend_pid()");
-    m_pSQL = own;
     CDlgReadCamt dlg(nullptr);
     OVGrid* grid = dlg.Grid();
     kobtest::ModalAnswers answers;
@@ -872,8 +884,7 @@ TEST_F(BankDialogs, AConnectionEndedWhileMatchingIsToldAndNoLineIsListed) {
         std::atomic<bool> done{false}, ended{false};
         std::thread end([&] {
             if (kobtest::WaitUntilWaitingOnLock(watcher, "relation='doc_001'::regclass", &done))
-                ended = kobtest::Scalar(watcher,
-                                        "select pg_terminate_backend(" + pid + ", 10000)") == "t";
+                ended = own.EndThrough(watcher);
             kobtest::Exec(holder, "commit");
         });
         const size_t seen = answers.Seen().size();
@@ -894,10 +905,8 @@ TEST_F(BankDialogs, AConnectionEndedWhileMatchingIsToldAndNoLineIsListed) {
         EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6000))->GetLabel(), "");
         EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6003))->GetLabel(), "");
     });
-    m_pSQL = bankfix::h();
     CSqlVox::Close(watcher);
     CSqlVox::Close(holder);
-    CSqlVox::Close(own);
 }
 
 }  // namespace

@@ -210,6 +210,21 @@ private:
     std::thread m_safety;
 };
 
+// A connection to the scratch database through a relay that can hold what it sends.
+class RelayedConnection {
+public:
+    RelayedConnection() : m_handle(m_relay.Connect(Db().Name())) {
+        EXPECT_NE(m_handle, nullptr) << CSqlVox::LastConnectError();
+    }
+    ~RelayedConnection() { CSqlVox::Close(m_handle); }
+    kobtest::HeldRelay& Relay() { return m_relay; }
+    void* Handle() const { return m_handle; }
+
+private:
+    kobtest::HeldRelay m_relay;
+    void* m_handle;
+};
+
 // A long array parameter: 20,000 references of 27 digits, about 600 KB to send.
 std::string LongArray() {
     std::vector<std::string> references;
@@ -230,9 +245,10 @@ void ExpectIdleAndBlocking(void* h) {
 // A statement too large for the link to take at once (the relay holds it): its progress is told
 // while it is still being sent, and it answers as usual once the link moves again.
 TEST(SqlVoxWaiting, ALargeStatementTellsItsProgressWhileItIsBeingSent) {
-    kobtest::HeldRelay relay;
-    void* h = relay.Connect(Db().Name());
-    ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+    RelayedConnection connection;
+    kobtest::HeldRelay& relay = connection.Relay();
+    void* h = connection.Handle();
+    ASSERT_NE(h, nullptr);
     const std::string references = LongArray();
     relay.Hold();
     int toldWhileHeld = 0;
@@ -252,16 +268,16 @@ TEST(SqlVoxWaiting, ALargeStatementTellsItsProgressWhileItIsBeingSent) {
     EXPECT_GE(toldWhileHeld, 3);
     EXPECT_LT(passedWhenFirstTold, references.size());
     ExpectIdleAndBlocking(h);
-    CSqlVox::Close(h);
 }
 
 // "Annulla" while a large statement is still being sent: the statement fails at once, without
 // waiting for the link. Once the link moves, the next statement first finishes the one given up
 // and has the server cancel it (it would wait for a lock), and then serves as usual.
 TEST(SqlVoxWaiting, AStatementNoLongerWantedWhileItIsBeingSentFailsAtOnce) {
-    kobtest::HeldRelay relay;
-    void* h = relay.Connect(Db().Name());
-    ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+    RelayedConnection connection;
+    kobtest::HeldRelay& relay = connection.Relay();
+    void* h = connection.Handle();
+    ASSERT_NE(h, nullptr);
     LockedTable locked("waiting_locked");
     const std::string references = LongArray();
     relay.Hold();
@@ -287,16 +303,16 @@ TEST(SqlVoxWaiting, AStatementNoLongerWantedWhileItIsBeingSentFailsAtOnce) {
     relay.Release();
     ExpectIdleAndBlocking(h);
     EXPECT_TRUE(locked.Held());  // cancelled, not waited for
-    CSqlVox::Close(h);
 }
 
 // "Annulla" after a statement was sent but before the server read it (the relay holds it): the
 // server ignores a cancel request that comes while it waits for a statement, so the request is
 // made again until the answer comes, and the statement, waiting for a lock, is cancelled.
 TEST(SqlVoxWaiting, AStatementTheServerHasNotReadYetIsCancelledAllTheSame) {
-    kobtest::HeldRelay relay;
-    void* h = relay.Connect(Db().Name());
-    ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+    RelayedConnection connection;
+    kobtest::HeldRelay& relay = connection.Relay();
+    void* h = connection.Handle();
+    ASSERT_NE(h, nullptr);
     LockedTable locked("waiting_unread");
     relay.Hold();
     // The statement reaches the server once the first cancel request has come and gone.
@@ -317,7 +333,6 @@ TEST(SqlVoxWaiting, AStatementTheServerHasNotReadYetIsCancelledAllTheSame) {
     release.join();
     EXPECT_GE(relay.Accepted(), 2);  // the connection and a cancel request
     ExpectIdleAndBlocking(h);
-    CSqlVox::Close(h);
 }
 
 TEST(SqlVoxQuery, NullAndBooleanReading) {
