@@ -12,3 +12,8 @@ wxString Literal(const wxString& text) { return wxS("E'") + SQLString(text) + wx
 std::string Utf8Literal(const wxString& text) { return "E'" + Utf8(SQLString(text)) + "'"; }
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
+
+wxString DateOrNull(const wxDateTime& date) {
+    if (!date.IsValid()) return wxS("NULL");
+    return wxS("'") + date.Format(wxS("%Y-%m-%d")) + wxS("'");
+}

@@ -4,6 +4,7 @@
 // No window code here.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <string>
@@ -24,3 +25,6 @@ std::string Utf8Literal(const wxString& text);
 
 // "true" or "false".
 const char* Bool(bool value);
+
+// The day of a date as the literal 'YYYY-MM-DD', or NULL for a date that is not valid.
+wxString DateOrNull(const wxDateTime& date);

@@ -268,4 +268,19 @@ inline long long FiveCentimes(long long cents) {
 
 inline double AmountOfCents(long long cents) { return static_cast<double>(cents) / 100.0; }
 
+// The decimal value of a double as typed (FromDouble) rounded once, half away from zero, to the
+// given number of decimals (0 to 9), as the nearest double: 2.675 to 2 decimals is 2.68. With 2
+// decimals it is the amount of ToCents. False (*rounded untouched) for a value FromDouble refuses
+// or decimals outside 0 to 9.
+inline bool RoundDecimals(double value, int decimals, double* rounded) {
+    Exact e;
+    if (decimals < 0 || decimals > 9 || !FromDouble(value, &e)) return false;
+    Wide unit = kScale;
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) unit /= 10, scale *= 10;
+    // Both exact as doubles within the bound of amounts, so the quotient is the nearest double.
+    *rounded = static_cast<double>(detail::DivRound(e.units, unit)) / scale;
+    return true;
+}
+
 }  // namespace money

@@ -49,6 +49,40 @@ PayCheck Refuse(PayField field, bool error, const wchar_t* message) {
     return check;
 }
 
+// The columns of the properties named by fields, with the labels of the dialog's fields.
+RowColumns PropertyColumns(const DocProperties& p, unsigned fields) {
+    RowColumns columns;
+    if (fields & DOCPROP_PRINTER) {
+        columns.push_back({"PRINTER", "Stampato il", Bool(p.PRINTER), RowColumn::Bool});
+        columns.push_back({"DATAPRN", "Stampato il", Utf8(DateOrNull(p.DATAPRN)), RowColumn::Date});
+    }
+    if (fields & DOCPROP_TERMINE)
+        columns.push_back(
+            {"TERMINE", "Termine di pagamento", std::to_string(p.TERMINE), RowColumn::Number});
+    if (fields & DOCPROP_COMUNICA)
+        columns.push_back({"COMUNICA", "Comunicazione", Utf8Literal(p.COMUNICA), RowColumn::Text});
+    if (fields & DOCPROP_PAGRIF)
+        columns.push_back({"PAGRIF", "Riferimento", Utf8Literal(p.PAGRIF), RowColumn::Text});
+    if (fields & DOCPROP_PAGCNT)
+        columns.push_back({"PAGCNT", "Numero di conto", Utf8Literal(p.PAGCNT), RowColumn::Text});
+    if (fields & DOCPROP_BIC)
+        columns.push_back({"BIC", "Numero BIC", Utf8Literal(p.BIC), RowColumn::Text});
+    if (fields & DOCPROP_PAGMOD)
+        columns.push_back({"PAGMOD", "Modalità", std::to_string(p.PAGMOD), RowColumn::Number});
+    if (fields & DOCPROP_STATO)
+        columns.push_back({"STATO", "Evidenzia", std::to_string(p.STATO), RowColumn::Number});
+    return columns;
+}
+
+// The values of a reminder with the labels of its dialog's fields.
+RowColumns ReminderColumns(const ReminderValues& r) {
+    return {
+        {"NUMERO", "Richiamo N°", std::to_string(r.NUMERO), RowColumn::Number},
+        {"DATA", "Data del richiamo", Utf8(DateOrNull(r.DATA)), RowColumn::Date},
+        {"TERMINE", "Scadenza richiamo", std::to_string(r.TERMINE), RowColumn::Number},
+    };
+}
+
 }  // namespace
 
 DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props) {
@@ -74,11 +108,6 @@ DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProp
     return DbRead::Found;
 }
 
-bool WriteDocProperties(void* handle, const wxString& table, long nkob,
-                        const DocProperties& props) {
-    return WriteDocPropertyChanges(handle, table, nkob, props, ~0u);
-}
-
 unsigned DocPropertiesChanged(const DocProperties& before, const DocProperties& after) {
     unsigned fields = 0;
     if (before.PRINTER != after.PRINTER || !SameDate(before.DATAPRN, after.DATAPRN))
@@ -93,31 +122,15 @@ unsigned DocPropertiesChanged(const DocProperties& before, const DocProperties& 
     return fields;
 }
 
-bool WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
-                             const DocProperties& props, unsigned fields) {
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
-    if (fields == 0) return true;
-    std::string set;
-    auto add = [&set](const std::string& assignment) {
-        set += (set.empty() ? "" : ",") + assignment;
-    };
-    if (fields & DOCPROP_PRINTER) {
-        add(std::string("PRINTER=") + (props.PRINTER ? "true" : "false"));
-        add("DATAPRN=" +
-            (props.DATAPRN.IsValid() ? "'" + IsoDate(props.DATAPRN) + "'" : std::string("NULL")));
-    }
-    if (fields & DOCPROP_TERMINE) add("TERMINE=" + std::to_string(props.TERMINE));
-    if (fields & DOCPROP_COMUNICA) add("COMUNICA=" + Utf8Literal(props.COMUNICA));
-    if (fields & DOCPROP_PAGRIF) add("PAGRIF=" + Utf8Literal(props.PAGRIF));
-    if (fields & DOCPROP_PAGCNT) add("PAGCNT=" + Utf8Literal(props.PAGCNT));
-    if (fields & DOCPROP_BIC) add("BIC=" + Utf8Literal(props.BIC));
-    if (fields & DOCPROP_PAGMOD) add("PAGMOD=" + std::to_string(props.PAGMOD));
-    if (fields & DOCPROP_STATO) add("STATO=" + std::to_string(props.STATO));
-    if (set.empty()) return true;
-    CSqlVox q(handle);
-    return q.Query("update " + Utf8(table) + " set " + set + " where NKOB=" + std::to_string(nkob) +
-                   " returning NKOB") &&
-           q.StoreResult() && q.FetchRow();
+DbWrite WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
+                                const DocProperties& read, const DocProperties& now,
+                                unsigned fields, std::vector<std::string>* clashes) {
+    clashes->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbWrite::Failed;
+    if (fields == 0) return DbWrite::Done;
+    return UpdateChangedColumns(handle, Utf8(table), " where NKOB=" + std::to_string(nkob),
+                                PropertyColumns(read, fields), PropertyColumns(now, fields),
+                                clashes);
 }
 
 DbRead ReadReminderTable(void* handle, long rif, wxString* table, wxString* documents) {
@@ -191,12 +204,12 @@ DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero,
     return DbRead::Found;
 }
 
-DbWrite UpdateReminder(void* handle, const wxString& table, long rif, long numero,
-                       const wxDateTime& data, long termine) {
-    if (!handle || !ValidReminderTable(table) || !data.IsValid()) return DbWrite::Failed;
-    return WriteRows(handle, "update " + Utf8(table) + " set NUMERO=" + std::to_string(numero) +
-                                 ",DATA='" + IsoDate(data) + "',TERMINE=" +
-                                 std::to_string(termine) + " where RIF=" + std::to_string(rif));
+DbWrite UpdateReminder(void* handle, const wxString& table, long rif, const ReminderValues& read,
+                       const ReminderValues& now, std::vector<std::string>* clashes) {
+    clashes->clear();
+    if (!handle || !ValidReminderTable(table) || !now.DATA.IsValid()) return DbWrite::Failed;
+    return UpdateChangedColumns(handle, Utf8(table), " where RIF=" + std::to_string(rif),
+                                ReminderColumns(read), ReminderColumns(now), clashes);
 }
 
 DbWrite DeleteReminder(void* handle, const wxString& table, long rif) {

@@ -11,6 +11,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "docstore.h"
@@ -36,11 +37,6 @@ struct DocProperties {
 // table name is not valid.
 DbRead ReadDocProperties(void* handle, const wxString& table, long nkob, DocProperties* props);
 
-// Writes PRINTER, DATAPRN (as a date, NULL when invalid), TERMINE, COMUNICA, PAGRIF, PAGCNT, BIC,
-// PAGMOD and STATO into the row of the document nkob. False when the table name is not valid,
-// the statement fails or the document does not exist.
-bool WriteDocProperties(void* handle, const wxString& table, long nkob, const DocProperties& props);
-
 // The properties a change touches, one bit each; the print mark and its date go together.
 enum DocPropField : unsigned {
     DOCPROP_PRINTER = 1u << 0,  // PRINTER with DATAPRN
@@ -57,12 +53,17 @@ enum DocPropField : unsigned {
 // dates equal); 0 when none does. PAGATO and DATA are not compared.
 unsigned DocPropertiesChanged(const DocProperties& before, const DocProperties& after);
 
-// Writes only the columns named by fields (DocPropField bits) from props into the row of the
-// document nkob, so that the other columns keep what other workstations may have written
-// meanwhile. Nothing runs, and true comes back, when fields is 0. False when the table name is
-// not valid, the statement fails or the document no longer exists.
-bool WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
-                             const DocProperties& props, unsigned fields);
+// Writes into the row of the document nkob the columns of the properties named by fields
+// (DocPropField bits; the print mark with its date) where now differs from read, the row as it was
+// read before the dialog showed it (UpdateChangedColumns; DATAPRN as a date, NULL when invalid):
+// the other columns keep what other workstations may have written meanwhile. When another
+// workstation changed one of those columns to another value meanwhile, nothing is written, the
+// result is Clashed and the properties' labels are in *clashes. Nothing runs, and Done comes back,
+// when fields is 0. Gone when the document no longer exists; Failed when the table name is not
+// valid or a statement fails.
+DbWrite WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
+                                const DocProperties& read, const DocProperties& now,
+                                unsigned fields, std::vector<std::string>* clashes);
 
 // --- Reminders --------------------------------------------------------------------------------
 
@@ -93,10 +94,20 @@ DbWrite InsertReminder(void* handle, const wxString& documents, const wxString& 
 DbRead ReadReminder(void* handle, const wxString& table, long rif, long* numero, wxDateTime* data,
                     long* termine);
 
-// Changes the reminder rif. Gone when it is no longer there; Failed when the name is not valid
-// or the statement fails.
-DbWrite UpdateReminder(void* handle, const wxString& table, long rif, long numero,
-                       const wxDateTime& data, long termine);
+// The values of one reminder as its dialog shows them.
+struct ReminderValues {
+    long NUMERO = 0;  // level
+    wxDateTime DATA;
+    long TERMINE = 0;  // days granted
+};
+
+// Writes to the reminder rif the values where now differs from read, the reminder as the dialog
+// read it (UpdateChangedColumns): another workstation's changes to the other values stay; when
+// it changed one of those values to another one meanwhile, nothing is written, the result is
+// Clashed and the labels are in *clashes. Gone when the reminder is no longer there; Failed when
+// the name is not valid, now has no valid date or a statement fails.
+DbWrite UpdateReminder(void* handle, const wxString& table, long rif, const ReminderValues& read,
+                       const ReminderValues& now, std::vector<std::string>* clashes);
 
 // Deletes the reminder rif. Gone when it is no longer there; Failed when the name is not valid
 // or the statement fails.

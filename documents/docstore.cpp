@@ -19,12 +19,6 @@
 
 namespace {
 
-// '...' literal of a date; null for a date that is not valid.
-wxString DateLiteral(const wxDateTime& date) {
-    if (!date.IsValid()) return wxS("null");
-    return wxS("'") + date.Format(wxS("%Y-%m-%d")) + wxS("'");
-}
-
 wxString Amount(double value) { return DocNumberText(value, 2); }
 
 // A date column as the server writes it (ISO); a text that does not parse leaves *date as it is.
@@ -45,7 +39,7 @@ wxString InsertStatement(const wxString& table, const KobPanelData& d) {
         << Bool(false) << wxS(",") << Bool(d.PRINTER) << wxS(",") << d.TERMINE << wxS(",")
         << d.CATEGORIA << wxS(",") << d.VALUTA << wxS(",") << Amount(d.IVA) << wxS(",")
         << Amount(0.0) << wxS(",") << Amount(d.SCONTO) << wxS(",") << Amount(d.PORTO) << wxS(",")
-        << Amount(d.TOTALE) << wxS(",") << DateLiteral(d.DATA) << wxS(",") << DateLiteral(d.DATAPRN)
+        << Amount(d.TOTALE) << wxS(",") << DateOrNull(d.DATA) << wxS(",") << DateOrNull(d.DATAPRN)
         << wxS(",");
     for (const wxString* text :
          {&d.NIVA, &d.INFO, &d.CONCERNE, &d.TIPOPAG, &d.DEF, &d.CLIENTE, &d.DEDICA, &d.VIA,
@@ -136,7 +130,7 @@ const ColumnGroup<KobPanelData> kColumnGroups[] = {
      }},
     {L"Data",
      [](const KobPanelData& a, const KobPanelData& b, bool) { return !SameDate(a.DATA, b.DATA); },
-     [](const KobPanelData& d, wxString* sql) { *sql << wxS("DATA=") << DateLiteral(d.DATA); }},
+     [](const KobPanelData& d, wxString* sql) { *sql << wxS("DATA=") << DateOrNull(d.DATA); }},
     {L"Righe e importi",
      [](const KobPanelData& a, const KobPanelData& b, bool derived) {
          return a.CONTENUTO != b.CONTENUTO || a.IVAINCL != b.IVAINCL || a.CALCOLA != b.CALCOLA ||
@@ -165,7 +159,7 @@ const ColumnGroup<KobPanelData> kColumnGroups[] = {
          return a.PRINTER != b.PRINTER || (a.PRINTER && !SameDate(a.DATAPRN, b.DATAPRN));
      },
      [](const KobPanelData& d, wxString* sql) {
-         *sql << wxS("PRINTER=") << Bool(d.PRINTER) << wxS(",DATAPRN=") << DateLiteral(d.DATAPRN);
+         *sql << wxS("PRINTER=") << Bool(d.PRINTER) << wxS(",DATAPRN=") << DateOrNull(d.DATAPRN);
      }},
     {L"Modalità di pagamento",
      [](const KobPanelData& a, const KobPanelData& b, bool) {
@@ -484,6 +478,7 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
     }
     doc.NKOB = nkob;
     ReadDocumentRow(q, &doc);
+    doc.DBSTAMP.Stamp(handle);
     *data = doc;
     if (dicitura) *dicitura = name;
     return true;
@@ -549,6 +544,7 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
         return result;
     }
     result.error.clear();
+    row.DBSTAMP.Stamp(handle);
     *data = row;
     result.status = DocSaveResult::Saved;
     return result;
@@ -570,5 +566,5 @@ DbWrite MarkDocumentPrinted(void* handle, KobPanelData* data) {
     data->DATAPRN = wxDateTime::Today();
     return WriteRows(
         handle, Utf8(wxString::Format(wxS("update %s set PRINTER=true,DATAPRN=%s where NKOB=%ld"),
-                                      table, DateLiteral(data->DATAPRN), data->NKOB)));
+                                      table, DateOrNull(data->DATAPRN), data->NKOB)));
 }

@@ -98,8 +98,8 @@ wxString DocumentNumberText(long riflink, long nkob);
 // Reads the document nkob of the type rif into *data, which is emptied first and then holds the
 // type's RIFLINK, DOCUMENTO, SCARICO, FORMATO, TMOV, NOARROTONDAFR, RIF = rif, NKOB = nkob and
 // the 32 columns of the row (so CALCOLA, IVAINCL, VALUTA, IVA and COMUNICA are the document's).
-// *dicitura gets the type's name. False when the type or the row cannot be read or the type's
-// table name is not valid; *data is then left as it was.
+// *dicitura gets the type's name; *data belongs to the database of handle. False when the type
+// or the row cannot be read or the type's table name is not valid; *data is then left as it was.
 bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura);
 
 // The quantity a document line unloads: its text read as a whole decimal number with an optional
@@ -149,7 +149,9 @@ struct DocSaveResult {
 //   fails the save;
 // - INFO and LOCALITA are cut to their columns (30 and 40 characters).
 // On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO (and after
-// an update the whole stored row), and the body with the new marks. Refused, Failed and Conflict
+// an update the whole stored row), and the body with the new marks; it belongs to the database
+// of handle. The caller sees to it that a record of another database (DbStamp) is never handed
+// here: its numbers name other rows there. Refused, Failed and Conflict
 // leave the record, and the database, as they were (inside the caller's transaction, the caller
 // rolls back); result.error tells why. A reference that cannot be made leaves the document saved
 // without one and is told in result.reference.

@@ -70,11 +70,11 @@ bool ReadStoredFigures(const KobPanelData& data, const KobPanelData* stored,
                 known = false;
                 continue;
             }
-            figures->amounts[in].push_back(amount);
         } else if (!ComputeLine(in, roundFrancs, &amount)) {
             known = false;
             continue;
         }
+        figures->amounts[in].push_back(amount);
         sum = money::Add(sum, money::OfCents(amount));
     }
     figures->sumKnown = known && money::ToCents(sum, &figures->sum);
@@ -100,6 +100,8 @@ double DocNumberValue(const wxString& text) {
 }
 
 bool DocRoundsFrancs(const KobPanelData& data) { return data.VALUTA == 0 && !data.NOARROTONDAFR; }
+
+bool DocDiscountInRange(double percent) { return percent >= 0.0 && percent <= 100.0; }
 
 bool DocLineAmount(double quantity, double price, double discount, bool roundFrancs,
                    long long* cents) {
@@ -173,6 +175,11 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
         if (storedAmount != kept.amounts.end() && !storedAmount->second.empty()) {
             amount = storedAmount->second.front();
             storedAmount->second.pop_front();
+        } else if (!DocDiscountInRange(std::get<2>(in))) {
+            DocTotals refused;
+            refused.computed = true;
+            refused.discountOutOfRange = true;
+            return refused;
         } else if (!ComputeLine(in, roundFrancs, &amount)) {
             return refuse();
         }

@@ -34,11 +34,17 @@ struct DocTotals {
     // A quantity, price, line amount or total beyond what whole cents in 64 bits hold (or not
     // readable as an amount at all): nothing is computed, the figures above stay empty.
     bool tooLarge = false;
+    // A line discount outside 0 to 100 % (DocDiscountInRange) on a line that is not one of the
+    // lines the document was stored with: nothing is computed, the figures above stay empty.
+    bool discountOutOfRange = false;
 };
 
 // True when the document's totals are rounded to 5 centimes: francs (VALUTA 0) and a type that
 // does not switch rounding off.
 bool DocRoundsFrancs(const KobPanelData& data);
+
+// True for a discount, of the document or of a line, within 0 to 100 %.
+bool DocDiscountInRange(double percent);
 
 // The amount of one line in whole cents: quantity x (price - price / 100 x discount), or the
 // discounted price alone when the quantity is 0; rounded half away from zero to cents and, when
@@ -68,14 +74,18 @@ bool DocTypedAmount(double typed, double* rounded);
 // TOTALE are 0, whatever the postage and deposit, unless the document keeps a total it was stored
 // with (below). An amount beyond the bound sets tooLarge and computes nothing else.
 //
+// A line discount outside 0 to 100 % sets discountOutOfRange and computes nothing else, unless
+// the line is one the document was stored with (below).
+//
 // stored is the same document as it was read or last saved (null for none; a record of another
 // document, or of a document never saved, is not used). A stored document keeps its figures,
 // which older versions computed differently: a line whose quantity, unit price and line discount
 // are those of a stored line keeps the amount stored in that line's amount cell (each stored
-// line serves one line, in order; an empty or unreadable amount cell stores nothing), and while
-// the sum of the line amounts, the document discount, the VAT rate and its inclusion and the
-// postage are those stored, the total is the stored TOTALE and the amount due follows from it,
-// also when the lines price nothing (bills stored with the amount beside the price cell).
+// line serves one line, in order; a stored line whose amount cell is empty or unreadable keeps
+// the amount computed from it, whatever its discount), and while the sum of the line amounts,
+// the document discount, the VAT rate and its inclusion and the postage are those stored, the
+// total is the stored TOTALE and the amount due follows from it, also when the lines price
+// nothing (bills stored with the amount beside the price cell).
 // Every other line is computed, and the total follows from the amounts shown. A stored document
 // that does not compute keeps its stored TOTALE (written by the program that reads scanned slips,
 // for one).

@@ -44,4 +44,5 @@ void KobPanelData::Empty() {
     PAGRIF.clear();
     DATAPRN = wxDateTime::Today();
     DATA = DATAPRN;
+    DBSTAMP.Clear();
 }

@@ -2,7 +2,8 @@
 //
 // It carries the whole row of the document in its type's documents table (DOC_nnn), the fields
 // of the document type (Documenti) that editing, saving and printing need, and the sum of the
-// line amounts. A plain value: public fields, no base class, no virtual functions, no pointers.
+// line amounts, and the database it belongs to. A plain value: public fields, no base class, no
+// virtual functions, no pointers.
 // Both programs compile it; the editor page holds the only instance and other windows read and
 // write its fields directly.
 #pragma once
@@ -10,13 +11,16 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "dbstamp.h"
+
 class KobPanelData {
 public:
     // An empty record (see Empty()).
     KobPanelData();
 
     // Resets the record to a new document: flags false, whole numbers 0 except FORMATO -1,
-    // amounts 0.0, texts empty, DATAPRN today at midnight and DATA = DATAPRN.
+    // amounts 0.0, texts empty, DATAPRN today at midnight and DATA = DATAPRN; it belongs to no
+    // database until it is filled from one.
     void Empty();
 
     // --- fields, in the order of the record; "type" marks copies of the Documenti row that are
@@ -62,4 +66,7 @@ public:
     wxString PAGRIF;     // payment reference
     wxDateTime DATA;     // document date
     wxDateTime DATAPRN;  // date of the last real print
+    // The database the document was read from, begun in or built in; never stored. Set by the
+    // functions that fill the record from the database.
+    DbStamp DBSTAMP;
 };

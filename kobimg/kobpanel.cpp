@@ -224,6 +224,7 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     BuildLayout();
     m_pInfo->SetMaxLength(30);
+    m_pTotale->m_bFloat = true;
     const bool qr = wxConfigBase::Get()->ReadLong(SCAN_MODE_KEY, 0) != 0;
     m_pToggleQr->SetValue(qr);
     m_pToggleOcr->SetValue(!qr);

@@ -41,6 +41,40 @@ const int RULE_IDS[] = {
 };
 static_assert(std::size(RULE_IDS) == std::size(COMMAND_RULES), "one id per rule");
 
+// The commands that act for an open record, by the page they run on (see RecordOfCommand).
+struct RecordCommand {
+    int page;
+    int id;
+    CommandRecord record;
+};
+
+const RecordCommand RECORD_COMMANDS[] = {
+    {PAGE_EDITOR, ID_CANCELLA, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_CERCA_CLIENTE, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_NUOVO_CLIENTE, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_MODIFICA_CLIENTE, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_CANCELLA_CLIENTE, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_PROPRIETA, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_DETTAGLI, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_ALLEGATI, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_PAGAMENTO, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_ANTEPRIMA, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_STAMPA, CommandRecord::Editor},
+    {PAGE_EDITOR, ID_CODEBAR, CommandRecord::Editor},
+    {PAGE_FOGLIO, ID_CANCELLA, CommandRecord::Sheet},
+    {PAGE_FOGLIO, ID_CERCA_CLIENTE, CommandRecord::Sheet},
+    {PAGE_FOGLIO, ID_NUOVO_CLIENTE, CommandRecord::Sheet},
+    {PAGE_FOGLIO, ID_MODIFICA_CLIENTE, CommandRecord::Sheet},
+    {PAGE_FOGLIO, ID_CANCELLA_CLIENTE, CommandRecord::Sheet},
+    {PAGE_FOGLIO, ID_ANTEPRIMA, CommandRecord::Sheet},
+    {PAGE_FOGLIO, ID_STAMPA, CommandRecord::Sheet},
+    // The article chosen in the warehouse goes into the editor's document.
+    {PAGE_MAGAZZINO, ID_DETTAGLI, CommandRecord::Editor},
+    // The slip of the editor's document (the slip page's list is the connected database's).
+    {PAGE_CEDOLE, ID_ANTEPRIMA, CommandRecord::Editor},
+    {PAGE_CEDOLE, ID_STAMPA, CommandRecord::Editor},
+};
+
 // A document of the documents page is chosen that is not the one open in the editor. Title
 // lines (parameter -1) of the grouped view hold no document.
 bool ListedDocumentChosen(const FrameState& s) {
@@ -122,6 +156,14 @@ bool FindEnableRule(int id, EnableRule* rule) {
 bool IsCommandEnabled(int id, const FrameState& state) {
     EnableRule rule;
     return !FindEnableRule(id, &rule) || IsRuleEnabled(rule, state);
+}
+
+CommandRecord RecordOfCommand(int id, const FrameState& state) {
+    if (state.page == PAGE_CEDOLE && state.slipListMode) return CommandRecord::None;
+    for (const RecordCommand& c : RECORD_COMMANDS) {
+        if (c.page == state.page && c.id == id) return c.record;
+    }
+    return CommandRecord::None;
 }
 
 const int* EnableRuleIds(size_t* count) {

@@ -24,6 +24,7 @@ struct FrameState {
     long docLineParam = 0;         // that line's parameter (the document's NKOB)
     bool magLineSelected = false;  // a line of the warehouse page's article grid 5999 is selected
     int filterItems = 0;           // items in the toolbar's filter selector 6210
+    bool slipListMode = false;     // the slip page prints its list, not the editor's document
 };
 
 // The enable rules of the command table; each serves the commands named beside it.
@@ -50,6 +51,17 @@ bool FindEnableRule(int id, EnableRule* rule);
 bool IsCommandEnabled(int id, const FrameState& state);
 // Every command id that has an enable rule, in command-table order.
 const int* EnableRuleIds(size_t* count);
+
+// The open record a command acts for: the editor's document or the letterhead sheet.
+enum class CommandRecord { None, Editor, Sheet };
+
+// The record command id acts for in state: it reads the record, or reads or writes rows for it
+// (its customer, its articles, its payments, attachments and reminders, the payee of its slip),
+// or prints it. None for the commands that replace the record (new, open, merge, coding line)
+// or save it (the save refuses a record of another database itself), and for those that act on
+// lists and settings. While the record belongs to another database than the one connected now,
+// the main window refuses every command that acts for it.
+CommandRecord RecordOfCommand(int id, const FrameState& state);
 
 // The window title shown for a list page: "Brenvik - Gestione documenti" and so on. Empty for
 // the editor (1) and the sheet (5), whose title is the open document's name, and for an

@@ -513,7 +513,9 @@ void wxKobSQLFrame::ShowPageContents(int page) {
 wxKobSQLFrame::TypeFill wxKobSQLFrame::FillEditorTypes() {
     KobPanelData& rec = m_pKobPanel->m_Data;
     auto* types = FindChild<wxChoice>(m_pKobPanel, ID_KOB_TIPO);
-    if (!types) return TypeFill::Filled;
+    // The types of the database connected now are none of a document of another one: nothing is
+    // read for it.
+    if (!types || m_pKobPanel->IsFromOtherDatabase()) return TypeFill::Filled;
 
     if (rec.NKOB != 0) {
         // A saved document keeps its type: the list holds only that one.
@@ -626,7 +628,24 @@ FrameState wxKobSQLFrame::GetFrameState() const {
         s.magLineSelected = grid->GetSelectLine() != -1;
     }
     if (const wxChoice* choice = FilterChoice()) s.filterItems = choice->GetCount();
+    if (m_pCedPanel) s.slipListMode = m_pCedPanel->IsListMode();
     return s;
+}
+
+bool wxKobSQLFrame::TryBefore(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_MENU) {
+        switch (RecordOfCommand(event.GetId(), GetFrameState())) {
+            case CommandRecord::Editor:
+                if (KobRefuseOtherDatabase(m_pKobPanel->m_Data.DBSTAMP, this)) return true;
+                break;
+            case CommandRecord::Sheet:
+                if (KobRefuseOtherDatabase(m_pFogPanel->m_Data.DBSTAMP, this)) return true;
+                break;
+            case CommandRecord::None:
+                break;
+        }
+    }
+    return wxFrame::TryBefore(event);
 }
 
 void wxKobSQLFrame::OnUpdateNuovo(wxUpdateUIEvent& event) {

@@ -184,6 +184,13 @@ public:
     wxPrintData* m_pPrintData;                // A4
     wxPageSetupDialogData* m_pPageSetupData;  // made from m_pPrintData, margins 0
 
+protected:
+    // Every command passes here before its handler: one that acts for the editor's document or
+    // the sheet (RecordOfCommand) while that belongs to another database than the one connected
+    // now is refused with KOB_OTHER_DATABASE and goes no further, so that nothing is read or
+    // written for it in either database.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     // The editor when it is the current page, else null (the customer commands then do nothing).
     KobPanel* CurrentEditor() const;

@@ -87,6 +87,7 @@ DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool fr
 void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long formato,
                          KobPanelData* data, DocMergeChoices* choices) {
     data->Empty();
+    data->DBSTAMP.Stamp(handle);
     data->FORMATO = formato;
     if (defaults.dtDay != 0) {
         const long days = defaults.dtVar != 0 ? -defaults.dtDay : defaults.dtDay;

@@ -1,6 +1,8 @@
 #include "reminders.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -189,9 +191,9 @@ namespace {
 // The fields of a text as the reminder text dialog names them.
 RowColumns ReminderTextColumns(const ReminderText& t) {
     return {
-        {"NRIC", "Numero richiamo", std::to_string(t.NRIC)},
-        {"TERMINE", "Scadenza richiamo", std::to_string(t.TERMINE)},
-        {"TESTO", "Testo richiamo", Utf8Literal(t.TESTO)},
+        {"NRIC", "Numero richiamo", std::to_string(t.NRIC), RowColumn::Number},
+        {"TERMINE", "Scadenza richiamo", std::to_string(t.TERMINE), RowColumn::Number},
+        {"TESTO", "Testo richiamo", Utf8Literal(t.TESTO), RowColumn::Text},
     };
 }
 
@@ -211,48 +213,6 @@ DbWrite DeleteReminderText(void* handle, long rif) {
 
 // --- Reminder letters -------------------------------------------------------------------------
 
-DbRead ReadReminderAddress(void* handle, long ncliente, ReminderAddress* a) {
-    if (!handle) return DbRead::Failed;
-    CSqlVox q(handle);
-    if (!q.Query("select DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA from Clienti where NCLIENTE=" +
-                 std::to_string(ncliente)) ||
-        !q.StoreResult())
-        return DbRead::Failed;
-    if (!q.FetchRow()) return DbRead::NotFound;
-    a->DEF = Text(q, 0);
-    a->CLIENTE = Text(q, 1);
-    a->DEDICA = Text(q, 2);
-    a->VIA = Text(q, 3);
-    const wxString cap = Text(q, 4);
-    a->LOCALITA = cap.empty() ? Text(q, 5) : cap + L" " + Text(q, 5);
-    return DbRead::Found;
-}
-
-DbRead ReadReminderDocument(void* handle, const wxString& tabella, const wxString& tabric,
-                            long nkob, long level, ReminderDocument* doc) {
-    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella)) return DbRead::Failed;
-    CSqlVox q(handle);
-    if (!q.Query("select DATA,VALUTA,ACCONTO,TOTALE from " + Utf8(tabella) +
-                 " where NKOB=" + std::to_string(nkob)) ||
-        !q.StoreResult())
-        return DbRead::Failed;
-    if (!q.FetchRow()) return DbRead::NotFound;
-    doc->DATA = ParseIsoDate(q, 0);
-    doc->VALUTA = q.GetRowLong(1);
-    doc->ACCONTO = q.GetRowDouble(2);
-    doc->TOTALE = q.GetRowDouble(3);
-    if (level > 1 && CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric)) {
-        CSqlVox r(handle);
-        if (r.Query("select DATA from " + Utf8(tabric) + " where NKOB=" + std::to_string(nkob) +
-                    " order by DATA limit 1") &&
-            r.StoreResult() && r.FetchRow()) {
-            const wxDateTime first = ParseIsoDate(r, 0);
-            if (first.IsValid()) doc->DATA = first;
-        }
-    }
-    return DbRead::Found;
-}
-
 wxString FillReminderText(const wxString& text, long riflink, long nkob, const wxString& documento,
                           const ReminderDocument& doc) {
     wxString s = text;
@@ -262,6 +222,134 @@ wxString FillReminderText(const wxString& text, long riflink, long nkob, const w
     s.Replace(L"#IMPORTO#", Money(doc.TOTALE, doc.VALUTA));
     s.Replace(L"#SCOPERTO#", Money(OpenAmount(doc.TOTALE, doc.ACCONTO), doc.VALUTA));
     return s;
+}
+
+namespace {
+
+// The text of each level among keys (the first row of a level, as the texts dialog keeps one a
+// level) into *texts; false when the statement fails, *error (may be null) then says why.
+bool ReadLevelTexts(void* handle, const std::vector<ReminderLetterKey>& keys,
+                    std::map<long, ReminderText>* texts, std::string* error) {
+    std::set<long> levels;
+    for (const ReminderLetterKey& k : keys) levels.insert(k.NUMERO);
+    std::string list;
+    for (long level : levels) list += (list.empty() ? "" : ",") + std::to_string(level);
+    CSqlVox q(handle);
+    if (!q.Query("select distinct on (NRIC) RIF,NRIC,TERMINE,TESTO from Richiami where NRIC = "
+                 "any('{" +
+                 list + "}'::int[]) order by NRIC,RIF") ||
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
+    while (q.FetchRow()) {
+        const ReminderText t = TextOf(q);
+        texts->emplace(t.NRIC, t);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadReminderLetters(void* handle, const ReminderType& type,
+                         const std::vector<ReminderLetterKey>& keys, ReminderLetters* out,
+                         std::string* error) {
+    out->letters.clear();
+    out->leftOut.clear();
+    if (error) error->clear();
+    if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, type.TABELLA) ||
+        !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, type.TABRIC))
+        return false;
+    if (keys.empty()) return true;
+    std::map<long, ReminderText> texts;
+    if (!ReadLevelTexts(handle, keys, &texts, error)) return false;
+
+    // Each letter asked for, by its position, with its document, its customer and the date its
+    // text names.
+    std::string values;
+    values.reserve(keys.size() * 24);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        values += values.empty() ? "(" : ",(";
+        values += std::to_string(i) + "," + std::to_string(keys[i].NUMERO) + "," +
+                  std::to_string(keys[i].NCLIENTE) + "," + std::to_string(keys[i].NKOB) + ")";
+    }
+    CSqlVox q(handle);
+    if (!q.Query("select v.I,d.NKOB is not null,c.NCLIENTE is not null,c.DEF,c.CLIENTE,c.DEDICA,"
+                 "c.VIA,c.CAP,c.LOCALITA,d.DATA,d.VALUTA,d.ACCONTO,d.TOTALE,case when v.NUMERO>1 "
+                 "then (select min(x.DATA) from " +
+                 Utf8(type.TABRIC) + " x where x.NKOB=v.NKOB) end from (values " + values +
+                 ") as v(I,NUMERO,NCLIENTE,NKOB) left join " + Utf8(type.TABELLA) +
+                 " d on d.NKOB=v.NKOB left join Clienti c on c.NCLIENTE=v.NCLIENTE order by v.I") ||
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
+    out->letters.reserve(keys.size());
+    // One row a letter (both joins are on a key), in the order asked.
+    while (q.FetchRow()) {
+        const size_t i = static_cast<size_t>(q.GetRowLong(0));
+        if (i >= keys.size()) continue;
+        const ReminderLetterKey& key = keys[i];
+        const bool document = q.GetRowBool(1), customer = q.GetRowBool(2);
+        const auto text = texts.find(key.NUMERO);
+        if (!document || !customer || text == texts.end() ||
+            text->second.TESTO.Strip(wxString::both).empty()) {
+            out->leftOut.push_back({key, !document   ? ReminderLeftOut::DocumentGone
+                                         : !customer ? ReminderLeftOut::CustomerGone
+                                                     : ReminderLeftOut::NoText});
+            continue;
+        }
+        ReminderLetter letter;
+        letter.NUMERO = key.NUMERO;
+        letter.NKOB = key.NKOB;
+        letter.TERMINE = text->second.TERMINE;
+        ReminderAddress& a = letter.address;
+        a.DEF = Text(q, 3);
+        a.CLIENTE = Text(q, 4);
+        a.DEDICA = Text(q, 5);
+        a.VIA = Text(q, 6);
+        const wxString cap = Text(q, 7);
+        a.LOCALITA = cap.empty() ? Text(q, 8) : cap + L" " + Text(q, 8);
+        ReminderDocument doc;
+        doc.DATA = ParseIsoDate(q, 9);
+        doc.VALUTA = q.GetRowLong(10);
+        doc.ACCONTO = q.GetRowDouble(11);
+        doc.TOTALE = q.GetRowDouble(12);
+        const wxDateTime first = ParseIsoDate(q, 13);
+        if (first.IsValid()) doc.DATA = first;
+        letter.TESTO =
+            FillReminderText(text->second.TESTO, type.RIFLINK, key.NKOB, type.DOCUMENTO, doc);
+        out->letters.push_back(std::move(letter));
+    }
+    return true;
+}
+
+wxString RemindersLeftOutText(const std::vector<ReminderLetterLeftOut>& leftOut,
+                              const wxString& documento, long riflink) {
+    if (leftOut.empty()) return wxString();
+    std::vector<wxString> lines;
+    lines.reserve(leftOut.size());
+    for (const ReminderLetterLeftOut& l : leftOut) {
+        wxString line = documento + L" N\u00b0 " + DocumentNumberText(riflink, l.key.NKOB) + L": ";
+        switch (l.why) {
+            case ReminderLeftOut::DocumentGone:
+                line += L"il documento non si trova pi\u00f9 nel database";
+                break;
+            case ReminderLeftOut::CustomerGone:
+                line += L"il cliente N\u00b0 " + RecordNumberText(l.key.NCLIENTE) +
+                        L" non si trova pi\u00f9 nel database";
+                break;
+            case ReminderLeftOut::NoText:
+                line += L"manca il testo del " + ReminderTextLine(l.key.NUMERO);
+                break;
+        }
+        lines.push_back(line);
+    }
+    const wxString head =
+        leftOut.size() == 1
+            ? wxString(L"Un richiamo non viene stampato:")
+            : wxString::Format(L"%zu richiami non vengono stampati:", leftOut.size());
+    return head + L"\n" + FirstFewLines(lines);
 }
 
 // --- Record -----------------------------------------------------------------------------------

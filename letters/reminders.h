@@ -107,11 +107,9 @@ struct ReminderAddress {
     wxString LOCALITA;  // CAP + " " + LOCALITA, or LOCALITA alone without CAP
 };
 
-DbRead ReadReminderAddress(void* handle, long ncliente, ReminderAddress* address);
-
 // What a letter says of its document. DATA is the document's date for a first reminder (level
 // 1), else the date of the document's earliest recorded reminder (the document's own date when
-// none can be read).
+// it has none).
 struct ReminderDocument {
     wxDateTime DATA;
     long VALUTA = 0;
@@ -119,12 +117,59 @@ struct ReminderDocument {
     double TOTALE = 0;
 };
 
-DbRead ReadReminderDocument(void* handle, const wxString& tabella, const wxString& tabric,
-                            long nkob, long level, ReminderDocument* doc);
-
 // The text with every "#NUMERO#", "#DOCUMENTO#", "#DATA#", "#IMPORTO#" and "#SCOPERTO#" replaced.
 wxString FillReminderText(const wxString& text, long riflink, long nkob, const wxString& documento,
                           const ReminderDocument& doc);
+
+// A letter the reminders page asks for: a document of a customer under a reminder level.
+struct ReminderLetterKey {
+    long NUMERO = 0;  // number of this reminder: the level's reminders so far + 1
+    long NCLIENTE = 0;
+    long NKOB = 0;
+};
+
+// A letter as the database holds it.
+struct ReminderLetter {
+    long NUMERO = 0;
+    long NKOB = 0;
+    long TERMINE = 0;  // days granted by this reminder: its level text's term
+    ReminderAddress address;
+    wxString TESTO;  // the level's text with the placeholders filled
+};
+
+// Why a letter asked for is not printed, in the order they are told apart.
+enum class ReminderLeftOut {
+    DocumentGone,  // the document is no longer in the documents table
+    CustomerGone,  // the customer is no longer in Clienti
+    NoText,        // the level has no text in Richiami, or only blanks
+};
+
+struct ReminderLetterLeftOut {
+    ReminderLetterKey key;
+    ReminderLeftOut why = ReminderLeftOut::DocumentGone;
+};
+
+// The letters of a print: those that can be printed and those left out, each in the order asked.
+struct ReminderLetters {
+    std::vector<ReminderLetter> letters;
+    std::vector<ReminderLetterLeftOut> leftOut;
+};
+
+// Reads the letters asked for of the document type as the database holds them now: the texts of
+// their levels in one statement, their documents with their customers and, from the second
+// reminder on, the date of each document's earliest recorded reminder in another. A letter whose
+// document or customer is gone, or whose level has no text, is left out with why. False, with
+// *out emptied and the server's text in *error (may be null), when a table name of type is not
+// valid or a statement fails: nothing is taken for a letter without text then.
+bool ReadReminderLetters(void* handle, const ReminderType& type,
+                         const std::vector<ReminderLetterKey>& keys, ReminderLetters* out,
+                         std::string* error = nullptr);
+
+// What the user is told about the letters left out, before anything is printed; empty when none
+// is. How many, then the first few, each by its document's printed title (documento " N° " and
+// the number of the type riflink) and why.
+wxString RemindersLeftOutText(const std::vector<ReminderLetterLeftOut>& leftOut,
+                              const wxString& documento, long riflink);
 
 // --- Record -----------------------------------------------------------------------------------
 

@@ -103,6 +103,7 @@ void FogPanelData::Empty() {
     LOCALITA.clear();
     CONTENUTO.clear();
     DATA = wxDateTime::Today();
+    DBSTAMP.Clear();
 }
 
 bool SheetRead(long nkob, FogPanelData* data, void* handle) {
@@ -113,6 +114,7 @@ bool SheetRead(long nkob, FogPanelData* data, void* handle) {
     if (!q.Query(Utf8(sql)) || !q.StoreResult() || !q.FetchRow()) return false;
     data->NKOB = nkob;
     ReadSheetRow(q, data);
+    data->DBSTAMP.Stamp(handle);
     return true;
 }
 
@@ -151,6 +153,7 @@ bool SheetWrite(FogPanelData* data, void* handle, wxString* error, const FogPane
         const long nkob = q.InsertID();
         if (nkob <= 0) return failed();
         data->NKOB = nkob;
+        data->DBSTAMP.Stamp(handle);
         return true;
     }
 
@@ -169,6 +172,7 @@ bool SheetWrite(FogPanelData* data, void* handle, wxString* error, const FogPane
         case GroupUpdate::Written:
             if (!done) return failed();
             *data = row;
+            data->DBSTAMP.Stamp(handle);
             return true;
         case GroupUpdate::Gone:
             // Deleted by another workstation since it was opened: nothing holds the text.

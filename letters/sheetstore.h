@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dbstamp.h"
 #include "utils.h"
 
 // One letterhead sheet.
 struct FogPanelData {
     FogPanelData() { Empty(); }
-    // An empty sheet dated today (midnight).
+    // An empty sheet dated today (midnight), of no database until it is filled from one.
     void Empty();
 
     long NKOB;           // sheet number; 0 = not saved yet
@@ -31,6 +32,8 @@ struct FogPanelData {
     wxString LOCALITA;   // addressee: postcode and place
     wxString CONTENUTO;  // the letter body
     wxDateTime DATA;     // date of the sheet
+    // The database the sheet was read from or begun in; never stored.
+    DbStamp DBSTAMP;
 };
 
 // Widths of the text columns of Fogli; longer texts are cut to them when a sheet is written.
@@ -44,8 +47,9 @@ enum SheetWidth {
     kSheetLocalita = 40,
 };
 
-// Reads the sheet nkob into *data (NKOB set to nkob). False when the statement fails or there
-// is no such row; *data is then unchanged. A date that cannot be parsed leaves DATA as it was.
+// Reads the sheet nkob into *data (NKOB set to nkob), which then belongs to the database of
+// handle. False when the statement fails or there is no such row; *data is then unchanged. A
+// date that cannot be parsed leaves DATA as it was.
 bool SheetRead(long nkob, FogPanelData* data, void* handle = m_pSQL);
 
 // The text of a change to a sheet that is no longer in the database.
@@ -63,7 +67,8 @@ extern const wchar_t kSheetGone[];
 // nothing is written), when a statement fails, when the row is gone (the sheet was deleted
 // meanwhile) or on a conflict; *data (but for the cuts) and NKOB are then unchanged and *error
 // (when given) tells why: the server's text, that the sheet is gone, or what was changed on both
-// sides (left empty for a missing addressee).
+// sides (left empty for a missing addressee). A written sheet belongs to the database of handle;
+// the caller never hands one of another database here (DbStamp).
 bool SheetWrite(FogPanelData* data, void* handle = m_pSQL, wxString* error = nullptr,
                 const FogPanelData* stored = nullptr, bool* conflict = nullptr);
 

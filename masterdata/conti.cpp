@@ -107,18 +107,18 @@ namespace {
 
 RowColumns ContoColonne(const ContoData& d) {
     return {
-        {"CONTO", "Descrizione", Utf8Literal(d.CONTO)},
-        {"NBMP", "Immagine", std::to_string(d.NBMP)},
-        {"NSTD", "Numero", Utf8Literal(d.NSTD)},
-        {"IBAN", "IBAN", Utf8Literal(d.IBAN)},
-        {"VALUTA", "Valuta", std::to_string(d.VALUTA)},
-        {"TIPO", "Tipo", std::to_string(d.TIPO)},
-        {"BANCA", "Nome", Utf8Literal(d.BANCA)},
-        {"BANCALOC", "Località dell'istituto", Utf8Literal(d.BANCALOC)},
-        {"BIC", "BIC", Utf8Literal(d.BIC)},
-        {"TITOLARE", "Titolare", Utf8Literal(d.TITOLARE)},
-        {"VIA", "Via", Utf8Literal(d.VIA)},
-        {"LOCALITA", "Località", Utf8Literal(d.LOCALITA)},
+        {"CONTO", "Descrizione", Utf8Literal(d.CONTO), RowColumn::Text},
+        {"NBMP", "Immagine", std::to_string(d.NBMP), RowColumn::Number},
+        {"NSTD", "Numero", Utf8Literal(d.NSTD), RowColumn::Text},
+        {"IBAN", "IBAN", Utf8Literal(d.IBAN), RowColumn::Text},
+        {"VALUTA", "Valuta", std::to_string(d.VALUTA), RowColumn::Number},
+        {"TIPO", "Tipo", std::to_string(d.TIPO), RowColumn::Number},
+        {"BANCA", "Nome", Utf8Literal(d.BANCA), RowColumn::Text},
+        {"BANCALOC", "Località dell'istituto", Utf8Literal(d.BANCALOC), RowColumn::Text},
+        {"BIC", "BIC", Utf8Literal(d.BIC), RowColumn::Text},
+        {"TITOLARE", "Titolare", Utf8Literal(d.TITOLARE), RowColumn::Text},
+        {"VIA", "Via", Utf8Literal(d.VIA), RowColumn::Text},
+        {"LOCALITA", "Località", Utf8Literal(d.LOCALITA), RowColumn::Text},
     };
 }
 

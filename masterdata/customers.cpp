@@ -99,10 +99,10 @@ namespace {
 // The columns of Clienti the customer dialog writes, with the labels of its fields.
 RowColumns ClienteColonne(const ClienteData& c) {
     auto text = [](const char* column, const char* label, const wxString& value) {
-        return RowColumn{column, label, Utf8Literal(value)};
+        return RowColumn{column, label, Utf8Literal(value), RowColumn::Text};
     };
     auto num = [](const char* column, const char* label, long value) {
-        return RowColumn{column, label, std::to_string(value)};
+        return RowColumn{column, label, std::to_string(value), RowColumn::Number};
     };
     return {
         text("DEF", "Definizione", c.DEF),
@@ -119,7 +119,7 @@ RowColumns ClienteColonne(const ClienteData& c) {
         text("BIC", "Numero BIC", c.BIC),
         text("IBAN", "Numero IBAN", c.IBAN),
         text("QRIBAN", "Numero QR-IBAN", c.QRIBAN),
-        {"INFPVR", "Compila dal numero di referimento", Bool(c.INFPVR)},
+        {"INFPVR", "Compila dal numero di referimento", Bool(c.INFPVR), RowColumn::Bool},
         num("INFPOS", "Dalla posizione", c.INFPOS),
         num("INFPER", "per caratteri", c.INFPER),
         num("CATSCONTO", "Categoria sconto N°", c.CATSCONTO),
@@ -231,10 +231,11 @@ namespace {
 
 RowColumns CliGruppoColonne(const CliGruppo& g) {
     return {
-        {"NGRUPPO", "Gruppo", std::to_string(g.NGRUPPO)},
-        {"SELCAL", "Prezzo di riferimento", std::to_string(g.SELCAL)},
-        {"CALCOLO", "Modalità di calcolo del margine", std::to_string(g.CALCOLO)},
-        {"MARGINE", "Margine", Utf8(Money(g.MARGINE))},
+        {"NGRUPPO", "Gruppo", std::to_string(g.NGRUPPO), RowColumn::Number},
+        {"SELCAL", "Prezzo di riferimento", std::to_string(g.SELCAL), RowColumn::Number},
+        {"CALCOLO", "Modalità di calcolo del margine", std::to_string(g.CALCOLO),
+         RowColumn::Number},
+        {"MARGINE", "Margine", Utf8(Money(g.MARGINE)), RowColumn::Number},
     };
 }
 

@@ -67,14 +67,34 @@ bool LoadDocFilterTypes(std::vector<DocFilterType>& types, void* handle) {
     return true;
 }
 
+namespace {
+
+// "RIF=a or RIF=b ..." of the types rifdoc.
+wxString TypesCondition(const wxArrayLong& rifdoc) {
+    wxString condition;
+    for (size_t i = 0; i < rifdoc.size(); ++i) {
+        if (i > 0) condition += wxT(" or ");
+        condition += wxString::Format(wxT("RIF=%ld"), rifdoc[i]);
+    }
+    return condition;
+}
+
+// Takes out of the filter rif the types rifdoc that are still in it, and every type of it that
+// is not active (the membership grid never shows them).
+bool TakeOutOfDocFilter(long rif, const wxArrayLong& rifdoc, void* handle) {
+    wxString sql = wxString::Format(
+        wxT("update Documenti set FILTRO=0 where FILTRO=%ld and (ARCHIVIO is distinct from 0"),
+        rif);
+    if (!rifdoc.empty()) sql += wxT(" or ") + TypesCondition(rifdoc);
+    return Run(handle, Utf8(sql + wxT(")")));
+}
+
+}  // namespace
+
 wxString DocFilterMembershipSQL(long rif, const wxArrayLong& rifdoc) {
     if (rifdoc.empty()) return wxString();
-    wxString sql = wxString::Format(wxT("update Documenti set FILTRO=%ld where "), rif);
-    for (size_t i = 0; i < rifdoc.size(); ++i) {
-        if (i > 0) sql += wxT(" or ");
-        sql += wxString::Format(wxT("RIF=%ld"), rifdoc[i]);
-    }
-    return sql;
+    return wxString::Format(wxT("update Documenti set FILTRO=%ld where "), rif) +
+           TypesCondition(rifdoc);
 }
 
 long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
@@ -88,8 +108,9 @@ long InsertDocFilter(const wxString& nome, long rifdef, void* handle) {
 DbWrite UpdateDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
                         std::vector<std::string>* clashes, void* handle) {
     auto columns = [](const DocFilterData& d) {
-        return RowColumns{{"NOME", "Nome", Utf8Literal(d.NOME)},
-                          {"RIFDEF", "Tipo di documento predefinito", Num(d.RIFDEF)}};
+        return RowColumns{
+            {"NOME", "Nome", Utf8Literal(d.NOME), RowColumn::Text},
+            {"RIFDEF", "Tipo di documento predefinito", Num(d.RIFDEF), RowColumn::Number}};
     };
     return UpdateChangedColumns(handle, "Filtri", " where RIF=" + Num(rif), columns(read),
                                 columns(now), clashes);
@@ -109,14 +130,19 @@ DbWrite DeleteDocFilter(long rif, void* handle) {
 }
 
 DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
-                              const wxArrayLong& rifdoc, std::vector<std::string>* clashes,
-                              void* handle) {
+                              const wxArrayLong& membersRead, const wxArrayLong& members,
+                              std::vector<std::string>* clashes, void* handle) {
+    wxArrayLong added, removed;
+    for (long type : members)
+        if (membersRead.Index(type) == wxNOT_FOUND) added.push_back(type);
+    for (long type : membersRead)
+        if (members.Index(type) == wxNOT_FOUND) removed.push_back(type);
     CSqlTransaction transaction(handle);
     if (!transaction.Begin()) return DocFilterStep::Row;
     const DbWrite row = UpdateDocFilter(rif, read, now, clashes, handle);
     if (row != DbWrite::Done) return RowStep(row);
-    if (!ClearDocFilterMembers(rif, handle)) return DocFilterStep::Clear;
-    if (!SetDocFilterMembers(rif, rifdoc, handle) || !transaction.Commit())
+    if (!TakeOutOfDocFilter(rif, removed, handle)) return DocFilterStep::Clear;
+    if (!SetDocFilterMembers(rif, added, handle) || !transaction.Commit())
         return DocFilterStep::Set;
     return DocFilterStep::None;
 }

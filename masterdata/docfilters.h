@@ -72,14 +72,17 @@ DbWrite DeleteDocFilter(long rif, void* handle = m_pSQL);
 enum class DocFilterStep { None, Row, Clear, Set, Gone, Clashed };
 
 // Changes the filter rif in one transaction: its name and default type where now differs from
-// read (UpdateDocFilter), then its membership cleared (every type, archived ones included) and
-// set to the types rifdoc. At the first failure everything is rolled back and the failed step
-// comes back; None when all was written, Gone (nothing written) when the filter is no longer
-// there, Clashed (nothing written, the labels in *clashes) when another workstation changed the
-// same field meanwhile.
+// read (UpdateDocFilter), then the membership of the types whose mark the user changed: those of
+// membersRead (the members the dialog showed) not in members are taken out of the filter, with
+// every type of it that is not active (Clear step; a type another workstation moved elsewhere
+// meanwhile stays there), those of members not in membersRead are put into it (Set step). Active
+// types the user left alone keep what other workstations made of them meanwhile. At the first
+// failure everything is rolled back and the failed step comes back; None when all was written, Gone
+// (nothing written) when the filter is no longer there, Clashed (nothing written, the labels in
+// *clashes) when another workstation changed the same field meanwhile.
 DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
-                              const wxArrayLong& rifdoc, std::vector<std::string>* clashes,
-                              void* handle = m_pSQL);
+                              const wxArrayLong& membersRead, const wxArrayLong& members,
+                              std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Inserts a filter with its member types in one transaction; its key, or 0 when a statement
 // fails (then nothing is stored).

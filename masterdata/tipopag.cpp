@@ -29,9 +29,9 @@ long InsertTipoPag(const wxString& dicitura, long termine, void* handle) {
 DbWrite UpdateTipoPag(long rif, const TipoPagData& read, const TipoPagData& now,
                       std::vector<std::string>* clashes, void* handle) {
     auto columns = [](const TipoPagData& d) {
-        return RowColumns{
-            {"DICITURA", "Descrizione", Utf8Literal(d.DICITURA)},
-            {"TERMINE", "Giorni per avviso termine di pagamento", std::to_string(d.TERMINE)}};
+        return RowColumns{{"DICITURA", "Descrizione", Utf8Literal(d.DICITURA), RowColumn::Text},
+                          {"TERMINE", "Giorni per avviso termine di pagamento",
+                           std::to_string(d.TERMINE), RowColumn::Number}};
     };
     return UpdateChangedColumns(handle, kTable, " where RIF=" + std::to_string(rif), columns(read),
                                 columns(now), clashes);

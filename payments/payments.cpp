@@ -202,21 +202,79 @@ bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegist
     return true;
 }
 
-bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
-                           const PayRegistration& reg, PayChange* change) {
-    const auto statement = [&] {
-        change->vatShare = PaymentVatShare(reg.IMPORTO, doc.IVA, reg.NSIVA);
-        return wxString::Format(
-            wxS("update %s set RIFCNT=%ld,NCLIENTE=%ld,DATA=%s,OPERAZIONE=%s,VALUTA=%ld,IVA=%s,"
-                "IMPORTO=%s,TMOV=%s,NSIVA=%s,NIVA=%s where RIF=%ld and NKOB=%ld returning (RIF)"),
-            doc.TABCNT, reg.RIFCNT, doc.NCLIENTE, Literal(IsoDate(reg.DATA)),
-            Literal(reg.OPERAZIONE), doc.VALUTA, Money(change->vatShare), Money(reg.IMPORTO),
-            Bool(reg.TMOV), Bool(reg.NSIVA), Literal(reg.NIVA), rif, doc.NKOB);
+namespace {
+
+// The fields of a registration as the entry dialog names them.
+RowColumns RegistrationColumns(const PayRegistration& r) {
+    return {
+        {"DATA", "Data", Utf8(DateOrNull(r.DATA)), RowColumn::Date},
+        {"RIFCNT", "Conto", std::to_string(r.RIFCNT), RowColumn::Number},
+        {"OPERAZIONE", "Descrizione", Utf8(Literal(r.OPERAZIONE)), RowColumn::Text},
+        {"IMPORTO", "Importo", Utf8(Money(r.IMPORTO)), RowColumn::Number},
+        {"TMOV", "Accredito o addebito", Bool(r.TMOV), RowColumn::Bool},
+        {"NSIVA", "Non soggetto IVA", Bool(r.NSIVA), RowColumn::Bool},
+        {"NIVA", "Numero IDI", Utf8(Literal(r.NIVA)), RowColumn::Text},
     };
-    if (!ChangeRegistration(handle, doc, rif, false, false, statement, change)) return false;
-    CSqlVox q(handle);
-    AccountIcon(q, reg.RIFCNT, change);
+}
+
+// Under the document's lock: the registration's fields that follow from others, for an update
+// of what changed from read to reg. Its customer and currency are the document's as it is now;
+// its VAT share is computed at the document's rate now from the amount and the exemption the row
+// will hold: the user's where the user changed them, the row's as it stands otherwise. False when
+// the statement fails, or (error left empty) when the registration is gone.
+bool DerivedColumns(CSqlVox& q, const PayDocument& doc, long rif, const PayRegistration& read,
+                    const PayRegistration& reg, wxString* set, PayChange* change) {
+    if (!Select(q, wxString::Format(wxS("select d.NCLIENTE,d.VALUTA,d.IVA,r.IMPORTO,r.NSIVA "
+                                        "from %s d,%s r where d.NKOB=%ld and r.RIF=%ld and "
+                                        "r.NKOB=d.NKOB for update of r"),
+                                    doc.TABELLA, doc.TABCNT, doc.NKOB, rif)))
+        return Fail(q, change);
+    if (!q.FetchRow()) return false;
+    const double amount =
+        Money(read.IMPORTO) != Money(reg.IMPORTO) ? reg.IMPORTO : q.GetRowDouble(3);
+    const bool nsiva = read.NSIVA != reg.NSIVA ? reg.NSIVA : q.GetRowBool(4);
+    change->vatShare = PaymentVatShare(amount, q.GetRowDouble(2), nsiva);
+    *set = wxString::Format(wxS("NCLIENTE=%ld,VALUTA=%ld,IVA=%s"), q.GetRowLong(0), q.GetRowLong(1),
+                            Money(change->vatShare));
     return true;
+}
+
+}  // namespace
+
+DbWrite UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
+                              const PayRegistration& read, const PayRegistration& reg,
+                              PayChange* change, std::vector<std::string>* clashes) {
+    *change = PayChange();
+    change->rif = rif;
+    clashes->clear();
+    if (!TablesOk(doc)) return DbWrite::Failed;
+    CSqlTransaction transaction(handle);
+    CSqlVox q(handle);
+    if (!transaction.Begin()) {
+        change->error = wxString::FromUTF8(transaction.GetError().c_str());
+        return DbWrite::Failed;
+    }
+    wxString derived;
+    if (!LockDocument(q, doc, change) || !DerivedColumns(q, doc, rif, read, reg, &derived, change))
+        return change->error.empty() ? DbWrite::Gone : DbWrite::Failed;
+    const DbWrite written = UpdateChangedColumns(
+        handle, Utf8(doc.TABCNT),
+        Utf8(wxString::Format(wxS(" where RIF=%ld and NKOB=%ld"), rif, doc.NKOB)),
+        RegistrationColumns(read), RegistrationColumns(reg), clashes, Utf8(derived));
+    if (written != DbWrite::Done) return written;
+    // The VAT share shown is the one the row holds, also when nothing was changed.
+    if (!Select(
+            q, wxString::Format(wxS("select IVA,RIFCNT from %s where RIF=%ld"), doc.TABCNT, rif)) ||
+        !q.FetchRow()) {
+        Fail(q, change);
+        return DbWrite::Failed;
+    }
+    change->vatShare = q.GetRowDouble(0);
+    const long rifcnt = q.GetRowLong(1);
+    if (!FinishChange(handle, q, doc, false, false, change) || !transaction.Commit())
+        return DbWrite::Failed;
+    AccountIcon(q, rifcnt, change);
+    return DbWrite::Done;
 }
 
 bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, PayChange* change) {

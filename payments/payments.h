@@ -16,6 +16,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "sqlvox.h"
@@ -138,9 +139,18 @@ struct PayChange {
 // statement fails, the table names are not valid or the document no longer exists.
 bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
                            bool markPaid, PayChange* change);
-// Rewrites the registration rif likewise (its NKOB is kept); false also when it no longer exists.
-bool UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
-                           const PayRegistration& reg, PayChange* change);
+// Writes to the registration rif of doc the fields where reg differs from read, the registration
+// as the entry dialog read it (UpdateChangedColumns): another workstation's changes to other
+// fields stay; when it changed one of those fields to another value meanwhile, nothing is written,
+// the result is Clashed and the fields' labels are in *clashes. With what changed, the
+// registration takes the document's customer and currency as they are now and its VAT share at
+// the document's rate now (change->vatShare: the share the row holds). Everything runs under the
+// document's row lock in one transaction with ACCONTO and PAGATO brought up to date as for an
+// insertion. Gone when the registration or the document is no longer there; Failed when a
+// statement fails or the table names are not valid (change->error set when the server spoke).
+DbWrite UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
+                              const PayRegistration& read, const PayRegistration& reg,
+                              PayChange* change, std::vector<std::string>* clashes);
 // Deletes the registration rif and sets ACCONTO likewise; PAGATO stays as the row holds it unless
 // no registration of the document is left (then false). False as above, also when it no longer
 // exists.

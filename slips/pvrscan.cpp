@@ -137,6 +137,7 @@ wxString CodingLineBody(long formato, double amount) {
 void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanelData* data,
                             CodingLineDocLists* lists) {
     *lists = CodingLineDocLists();
+    data->DBSTAMP.Stamp(handle);
 
     std::vector<DocTypeRow> all;
     if (ListDocTypes(handle, in.filtro, &all)) {

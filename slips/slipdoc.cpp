@@ -20,6 +20,16 @@ std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDat
            std::string(to.Format("%Y-%m-%d").utf8_str()) + "' order by DATA desc,NKOB";
 }
 
+namespace {
+
+// TOTALE - ACCONTO of the row, computed in whole cents, as "%.2lf".
+wxString OpenAmountText(const CSqlVox& q, int totale, int acconto) {
+    return TextOfCents(money::Cents(q.GetRowDouble(totale)) -
+                       money::Cents(q.GetRowDouble(acconto)));
+}
+
+}  // namespace
+
 bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
                          const wxDateTime& from, const wxDateTime& to,
                          std::vector<UnpaidDocument>* rows) {
@@ -33,8 +43,7 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
         UnpaidDocument d;
         d.nkob = q.GetRowLong(0);
         d.date = wxString::FromUTF8(q.GetRow(1));
-        const long long open = money::Cents(q.GetRowDouble(3)) - money::Cents(q.GetRowDouble(2));
-        d.amount = TextOfCents(open);
+        d.amount = OpenAmountText(q, 3, 2);
         d.customer = wxString::FromUTF8(q.GetRow(4));
         d.street = wxString::FromUTF8(q.GetRow(5));
         d.place = wxString::FromUTF8(q.GetRow(6));
@@ -57,12 +66,19 @@ void TakeSlipValues(CSqlVox& q, SlipDocument* doc) {
     doc->account = wxString::FromUTF8(q.GetRow(5));
     doc->payMode = static_cast<int>(q.GetRowLong(6));
     doc->country = static_cast<int>(q.GetRowLong(7));
+    doc->customer = wxString::FromUTF8(q.GetRow(8));
+    doc->street = wxString::FromUTF8(q.GetRow(9));
+    doc->place = wxString::FromUTF8(q.GetRow(10));
+    doc->date = wxString::FromUTF8(q.GetRow(11));
+    doc->amount = OpenAmountText(q, 12, 13);
+    doc->paid = q.GetRowBool(14);
 }
 
 // The statement of the slip values of the documents whose keys the condition selects.
 std::string SlipValuesSql(const wxString& table, const std::string& where) {
     return "select NKOB,PAGRIF,VALUTA,to_char(DATA + TERMINE * interval '1 day', "
-           "'DD.MM.YYYY'),COMUNICA,PAGCNT,PAGMOD,NAZIONE from " +
+           "'DD.MM.YYYY'),COMUNICA,PAGCNT,PAGMOD,NAZIONE,CLIENTE,VIA,LOCALITA,to_char(DATA, "
+           "'DD.MM.YYYY'),TOTALE,ACCONTO,PAGATO from " +
            std::string(table.utf8_str()) + " where " + where;
 }
 
@@ -79,20 +95,12 @@ DbRead ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocu
     return read;
 }
 
-void ListValues(const UnpaidDocument& row, SlipDocument* doc) {
-    doc->customer = row.customer;
-    doc->street = row.street;
-    doc->place = row.place;
-    doc->number = row.number;
-    doc->date = row.date;
-    doc->amount = row.amount;
-}
-
 bool ReadSlipDocuments(void* handle, const wxString& table, const std::vector<UnpaidDocument>& rows,
                        std::vector<SlipDocument>* docs, std::vector<size_t>* missing,
-                       std::string* error) {
+                       std::vector<size_t>* paid, std::string* error) {
     docs->clear();
     if (missing) missing->clear();
+    if (paid) paid->clear();
     if (error) error->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
     if (rows.empty()) return true;
@@ -116,16 +124,19 @@ bool ReadSlipDocuments(void* handle, const wxString& table, const std::vector<Un
     while (q.FetchRow()) {
         const auto row = rowOf.find(q.GetRowLong(0));
         if (row == rowOf.end()) continue;
-        ListValues(rows[row->second], &read[row->second]);
+        read[row->second].number = rows[row->second].number;
         TakeSlipValues(q, &read[row->second]);
         found[row->second] = true;
     }
     docs->reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (found[i])
+        if (!found[i]) {
+            if (missing) missing->push_back(i);
+        } else if (read[i].paid) {
+            if (paid) paid->push_back(i);
+        } else {
             docs->push_back(std::move(read[i]));
-        else if (missing)
-            missing->push_back(i);
+        }
     }
     return true;
 }

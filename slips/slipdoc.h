@@ -27,6 +27,7 @@ struct SlipDocument {
     wxString account;    // PAGCNT as stored
     int payMode = 0;     // PAGMOD
     int country = 0;     // NAZIONE
+    bool paid = false;   // PAGATO: marked paid
 };
 
 // One row of the slip page's list: an unpaid document with its open amount.
@@ -53,22 +54,21 @@ bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool
 std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDateTime& from,
                                const wxDateTime& to);
 
-// Reads the values of document nkob that the slip list does not show: reference, currency, due
-// date, information text, account, payment mode and country. Found when it was read; NotFound
-// (doc unchanged) when the document does not exist; Failed (doc unchanged) when table is not a
-// documents-table name or the statement fails, with the server's text in *error (may be null).
+// Reads what a slip prints about document nkob as the database holds it now: payer, issue date,
+// open amount (TOTALE - ACCONTO, in whole cents), reference, currency, due date, information text,
+// account, payment mode, country and whether it is marked paid; the number is left as it was.
+// Found when it was read; NotFound (doc unchanged) when the document does not exist; Failed (doc
+// unchanged) when table is not a documents-table name or the statement fails, with the server's
+// text in *error (may be null).
 DbRead ReadSlipDocument(void* handle, const wxString& table, long nkob, SlipDocument* doc,
                         std::string* error = nullptr);
 
-// The slip values a row of the list shows (customer, street, place, number, date, amount), put
-// into doc.
-void ListValues(const UnpaidDocument& row, SlipDocument* doc);
-
-// ReadSlipDocument for the documents of the list's rows in one statement: each one's list values
-// and the values read, in the rows' order, into *docs; the positions in rows of the documents that
-// are gone into *missing (may be null). False, with both emptied and the server's text in *error
-// (may be null), when table is not a documents-table name or the statement fails: a failed read is
-// never taken for a list whose documents are all gone.
+// ReadSlipDocument for the documents of the list's rows in one statement, each with its row's
+// number: in the rows' order into *docs, but the documents that are gone (their positions in rows
+// into *missing, may be null) and those marked paid since they were listed (into *paid, may be
+// null): the list holds unpaid documents only. False, with all emptied and the server's text in
+// *error (may be null), when table is not a documents-table name or the statement fails: a failed
+// read is never taken for a list whose documents are all gone.
 bool ReadSlipDocuments(void* handle, const wxString& table, const std::vector<UnpaidDocument>& rows,
                        std::vector<SlipDocument>* docs, std::vector<size_t>* missing = nullptr,
-                       std::string* error = nullptr);
+                       std::vector<size_t>* paid = nullptr, std::string* error = nullptr);

@@ -624,6 +624,25 @@ DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key) {
     return *key > 0 ? DbWrite::Done : DbWrite::Failed;
 }
 
+namespace {
+
+// The column's value as a dialog reads it: a NULL as the empty value of the column's kind.
+std::string AsRead(const RowColumn& c) {
+    switch (c.kind) {
+        case RowColumn::Text:
+            return "coalesce(" + c.column + ",'')";
+        case RowColumn::Number:
+            return "coalesce(" + c.column + ",0)";
+        case RowColumn::Bool:
+            return "coalesce(" + c.column + ",false)";
+        case RowColumn::Date:
+            break;
+    }
+    return c.column;
+}
+
+}  // namespace
+
 DbWrite UpdateChangedColumns(void* handle, const std::string& table, const std::string& where,
                              const RowColumns& read, const RowColumns& now,
                              std::vector<std::string>* clashes, const std::string& alsoSet) {
@@ -631,13 +650,13 @@ DbWrite UpdateChangedColumns(void* handle, const std::string& table, const std::
     if (read.size() != now.size()) return DbWrite::Failed;
     std::vector<size_t> changed;
     for (size_t i = 0; i < now.size(); ++i) {
-        if (read[i].column != now[i].column) return DbWrite::Failed;
+        if (read[i].column != now[i].column || read[i].kind != now[i].kind) return DbWrite::Failed;
         if (read[i].literal != now[i].literal) changed.push_back(i);
     }
     // Per changed column: does the locked row still hold the value read, or already the new one?
     std::string select = "select 1";
     for (size_t i : changed) {
-        const std::string& c = now[i].column;
+        const std::string c = AsRead(now[i]);
         select += "," + c + " is not distinct from " + read[i].literal + "," + c +
                   " is not distinct from " + now[i].literal;
     }

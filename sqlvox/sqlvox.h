@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
@@ -217,11 +218,20 @@ DbWrite WriteRows(void* handle, const std::string& sql);
 DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key);
 
 // One column of a row a dialog updates: its name in the table, its name as the user knows it
-// (the field's label, UTF-8) and its value as an SQL literal.
+// (the field's label, UTF-8), its value as an SQL literal, and its kind.
 struct RowColumn {
+    // A NULL in the row is read, and shown, as the empty value of the column's kind: an empty
+    // text, 0, false. A date has no empty value: NULL stands for itself (literal NULL).
+    enum Kind { Text, Number, Bool, Date };
+    RowColumn(std::string column, std::string label, std::string literal, Kind kind)
+        : column(std::move(column)),
+          label(std::move(label)),
+          literal(std::move(literal)),
+          kind(kind) {}
     std::string column;
     std::string label;
     std::string literal;
+    Kind kind;
 };
 using RowColumns = std::vector<RowColumn>;
 
@@ -232,7 +242,8 @@ using RowColumns = std::vector<RowColumn>;
 // with the value read, or already with the new one, is written; one the row holds with a third
 // value was changed by another workstation meanwhile: then nothing is written, the labels of those
 // columns go into *clashes and the result is Clashed. The row's values are compared by the server
-// in the column's own type, so a number or a date read back in another spelling is the same value.
+// in the column's own type, so a number or a date read back in another spelling is the same value,
+// and a NULL counts as the empty value of its kind, which is how it was read.
 // Columns the user did not change keep the row's values. Done when the row was written or nothing
 // was changed, Gone when the row is no longer there, Failed when a statement fails. alsoSet
 // ("COL=expression", or empty) is written with the changed columns, and only when there are some (a

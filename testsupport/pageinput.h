@@ -1,9 +1,11 @@
 // Window tests drive a page's controls as the user does: a control found by its id, a check box
-// ticked or cleared with its event, a date picked with its event.
+// ticked or cleared with its event, a date picked with its event, an item of a choice picked with
+// its event.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/window.h>
@@ -33,6 +35,18 @@ inline void Pick(wxWindow* page, int id, const wxDateTime& date) {
     picker->SetValue(date);
     wxDateEvent event(picker, date, wxEVT_DATE_CHANGED);
     picker->GetEventHandler()->ProcessEvent(event);
+}
+
+// Picks the item text of a choice as the user does, with its event; fails the test when the
+// choice has no such item.
+inline void Choose(wxWindow* page, int id, const wxString& text) {
+    auto* choice = Ctrl<wxChoice>(page, id);
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->SetStringSelection(text)) << text;
+    wxCommandEvent chosen(wxEVT_CHOICE, id);
+    chosen.SetEventObject(choice);
+    chosen.SetInt(choice->GetSelection());
+    choice->GetEventHandler()->ProcessEvent(chosen);
 }
 
 }  // namespace kobtest

@@ -11,7 +11,7 @@
 
 namespace kobtest {
 
-bool SeedDatabase(const std::string& name, long documents) {
+bool SeedDatabase(const std::string& name, long documents, long seed) {
     const std::string script = TestDataDir() + "/../tools/seed_db.py";
     struct stat st {};
     if (stat(script.c_str(), &st) != 0) {
@@ -21,8 +21,8 @@ bool SeedDatabase(const std::string& name, long documents) {
     // The server goes to the seeder in the client library's variables.
     const ServerParams& s = Server();
     const RunResult r =
-        RunProgram({"python3", script, "--documents", std::to_string(documents), "--no-baseline",
-                    "--no-vacuum"},
+        RunProgram({"python3", script, "--documents", std::to_string(documents), "--seed",
+                    std::to_string(seed), "--no-baseline", "--no-vacuum"},
                    {"PGHOST=" + s.host, "PGPORT=" + std::to_string(s.port), "PGUSER=" + s.user,
                     "PGPASSWORD=" + s.password, "PGDATABASE=" + name});
     if (!r.started || r.status != 0) {

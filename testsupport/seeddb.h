@@ -7,8 +7,9 @@
 
 namespace kobtest {
 
-// Fills the database name (whose schema the program has created) with documents documents,
-// seed 1. Fails the current test with the seeder's output when it does not succeed.
-bool SeedDatabase(const std::string& name, long documents);
+// Fills the database name (whose schema the program has created) with documents documents from
+// the seeder's seed (two seeds give databases whose numbers name other customers, articles and
+// documents). Fails the current test with the seeder's output when it does not succeed.
+bool SeedDatabase(const std::string& name, long documents, long seed = 1);
 
 }  // namespace kobtest

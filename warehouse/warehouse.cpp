@@ -18,10 +18,6 @@ wxString Num(long value) { return wxString::Format("(%ld)", value); }
 // Two decimals in the "C" format whatever the locale, parenthesised like Num.
 wxString Money(double value) { return "(" + wxString::FromCDouble(value, 2) + ")"; }
 
-wxString DateLit(const wxDateTime& d) {
-    return d.IsValid() ? "'" + d.Format("%Y-%m-%d") + "'" : wxString("NULL");
-}
-
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
     return q.Query(Utf8(sql));
@@ -105,7 +101,7 @@ long InsertArticle(const Articolo& a, void* handle) {
         wxString("insert into Magazzino (") + kArticleColumns + ",DTMOD) values (" + Num(a.GRUPPO) +
         "," + Num(a.NFORNITORE) + "," + Literal(a.CODICE) + "," + Literal(a.ARTICOLO) + "," +
         Literal(a.UM) + "," + Num(a.QTA) + "," + Num(a.AVVISO) + "," + Money(a.LISTINO) + "," +
-        Money(a.PREZZO) + "," + DateLit(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) +
+        Money(a.PREZZO) + "," + DateOrNull(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) +
         "," + Num(a.CALCOLO) + "," + Money(a.CAT[0]) + "," + Money(a.CAT[1]) + "," +
         Money(a.CAT[2]) + "," + Money(a.CAT[3]) + ",now()) returning (RIF)";
     CSqlVox q(handle);
@@ -116,27 +112,30 @@ long InsertArticle(const Articolo& a, void* handle) {
 namespace {
 
 RowColumns ArticleColumns(const Articolo& a) {
-    auto col = [](const char* column, const char* label, const wxString& literal) {
-        return RowColumn{column, label, Utf8(literal)};
+    auto col = [](const char* column, const char* label, const wxString& literal,
+                  RowColumn::Kind kind) {
+        return RowColumn{column, label, Utf8(literal), kind};
     };
+    const auto text = RowColumn::Text;
+    const auto number = RowColumn::Number;
     return {
-        col("GRUPPO", "Gruppo", Num(a.GRUPPO)),
-        col("NFORNITORE", "Fornitore", Num(a.NFORNITORE)),
-        col("CODICE", "Codice", Literal(a.CODICE)),
-        col("ARTICOLO", "Descrizione articolo", Literal(a.ARTICOLO)),
-        col("UM", "Unità di misura", Literal(a.UM)),
-        col("QTA", "Quantità in magazzino", Num(a.QTA)),
-        col("AVVISO", "Avviso quantità minima", Num(a.AVVISO)),
-        col("LISTINO", "Prezzo di listino", Money(a.LISTINO)),
-        col("PREZZO", "Prezzo di acquisto", Money(a.PREZZO)),
-        col("DTVAL", "Data di validità", DateLit(a.DTVAL)),
-        col("NASCOSTO", "Nascondi l'articolo", Bool(a.NASCOSTO)),
-        col("SELCAL", "Prezzo di riferimento", Num(a.SELCAL)),
-        col("CALCOLO", "Modalità di calcolo del margine", Num(a.CALCOLO)),
-        col("CAT_0", "Categoria 1", Money(a.CAT[0])),
-        col("CAT_1", "Categoria 2", Money(a.CAT[1])),
-        col("CAT_2", "Categoria 3", Money(a.CAT[2])),
-        col("CAT_3", "Categoria 4", Money(a.CAT[3])),
+        col("GRUPPO", "Gruppo", Num(a.GRUPPO), number),
+        col("NFORNITORE", "Fornitore", Num(a.NFORNITORE), number),
+        col("CODICE", "Codice", Literal(a.CODICE), text),
+        col("ARTICOLO", "Descrizione articolo", Literal(a.ARTICOLO), text),
+        col("UM", "Unità di misura", Literal(a.UM), text),
+        col("QTA", "Quantità in magazzino", Num(a.QTA), number),
+        col("AVVISO", "Avviso quantità minima", Num(a.AVVISO), number),
+        col("LISTINO", "Prezzo di listino", Money(a.LISTINO), number),
+        col("PREZZO", "Prezzo di acquisto", Money(a.PREZZO), number),
+        col("DTVAL", "Data di validità", DateOrNull(a.DTVAL), RowColumn::Date),
+        col("NASCOSTO", "Nascondi l'articolo", Bool(a.NASCOSTO), RowColumn::Bool),
+        col("SELCAL", "Prezzo di riferimento", Num(a.SELCAL), number),
+        col("CALCOLO", "Modalità di calcolo del margine", Num(a.CALCOLO), number),
+        col("CAT_0", "Categoria 1", Money(a.CAT[0]), number),
+        col("CAT_1", "Categoria 2", Money(a.CAT[1]), number),
+        col("CAT_2", "Categoria 3", Money(a.CAT[2]), number),
+        col("CAT_3", "Categoria 4", Money(a.CAT[3]), number),
     };
 }
 
@@ -229,7 +228,7 @@ long InsertGroup(const wxString& name, void* handle) {
 DbWrite RenameGroup(long rif, const wxString& read, const wxString& name,
                     std::vector<std::string>* clashes, void* handle) {
     auto columns = [](const wxString& n) {
-        return RowColumns{{"CATEGORIA", "Nome", Utf8(Literal(n))}};
+        return RowColumns{{"CATEGORIA", "Nome", Utf8(Literal(n)), RowColumn::Text}};
     };
     return UpdateChangedColumns(handle, "Gruppi", Utf8(" where RIF=" + Num(rif)), columns(read),
                                 columns(name), clashes);

@@ -97,9 +97,13 @@ TEST_F(ControlsTest, NumberFieldReformatsOnFocusLoss) {
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = {{false, "007", "7"},   {false, "12.5", ""}, {false, "0", ""},
-                          {true, "1.5", "1.50"}, {true, "0.00", ""},  {true, "abc", ""},
-                          {true, "-3", "-3.00"}};
+    // Decimals beyond the format are rounded half away from zero on the number as typed (2.675
+    // is held as 2.67499... in binary).
+    const Case cases[] = {
+        {false, "007", "7"},       {false, "12.5", ""},     {false, "0", ""},
+        {true, "1.5", "1.50"},     {true, "0.00", ""},      {true, "abc", ""},
+        {true, "-3", "-3.00"},     {true, "2.675", "2.68"}, {true, "1.005", "1.01"},
+        {true, "-0.125", "-0.13"}, {true, "0.004", "0.00"}};
     for (const Case& c : cases) {
         n->m_bFloat = c.decimal;
         n->ChangeValue(c.typed);
@@ -109,20 +113,26 @@ TEST_F(ControlsTest, NumberFieldReformatsOnFocusLoss) {
         EXPECT_EQ(n->GetValue(), c.shown) << c.typed;
         EXPECT_TRUE(ev.GetSkipped()) << "the field's own focus handling must run";
     }
+    n->SetFloatPrecision(3);
+    n->SetDouble(1.2345);
+    EXPECT_EQ(n->GetValue(), "1.235");
+    EXPECT_EQ(CNumberCtrl::DoubleToStr(2.675, 2), "2.68");
 }
 
-TEST_F(ControlsTest, NumberFieldLetsOnlyNumberKeysThrough) {
+// Of the characters typed only those of a number reach the field; shortcuts and the keys that type
+// no character go on as in any text field.
+TEST_F(ControlsTest, NumberFieldLetsOnlyNumberCharactersThrough) {
     CNumberCtrl* n = NewNumber();
     for (int key :
          std::initializer_list<int>{WXK_BACK, WXK_TAB, WXK_DELETE, WXK_LEFT, WXK_RIGHT, WXK_HOME,
-                                    WXK_END, WXK_RETURN, int('0'), int('5'), int('9')})
+                                    WXK_END, WXK_RETURN, WXK_ESCAPE, WXK_UP, WXK_DOWN, WXK_PAGEUP,
+                                    WXK_PAGEDOWN, WXK_F1, int('0'), int('5'), int('9')})
         EXPECT_TRUE(Passes(n, key)) << key;
-    for (int key :
-         std::initializer_list<int>{int('a'), int(' '), int(','), int('+'), int('-'), int('.'),
-                                    WXK_UP, WXK_DOWN, WXK_PAGEUP, WXK_PAGEDOWN, WXK_F1})
+    for (int key : std::initializer_list<int>{int('a'), int(' '), int(','), int('+'), int('-'),
+                                              int('.'), 0xE9 /* e acute */})
         EXPECT_FALSE(Passes(n, key)) << key;
-    EXPECT_FALSE(Passes(n, 'v', true));
-    EXPECT_FALSE(Passes(n, '1', true));
+    EXPECT_TRUE(Passes(n, 'v', true));
+    EXPECT_TRUE(Passes(n, 's', true));
 
     // Decimal point: once, wherever the caret is.
     n->m_bFloat = true;

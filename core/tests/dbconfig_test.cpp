@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "oldschema.h"
 #include "sqlvox.h"
 #include "testdb.h"
 
@@ -244,40 +245,21 @@ void MakeOld(void* h, long version) {
          "'CH9300762011623852957')");
     Exec(h, "insert into TipoPag (DICITURA, TERMINE) values ('30 giorni netto', 30)");
     for (long rif : {AddType(h, "Fattura"), AddType(h, "Nota")}) {
-        std::string all = TypeTable("ALL", rif);
         Exec(h, "insert into " + TypeTable("CNT", rif) +
                     " (DATA, NKOB, OPERAZIONE, IMPORTO) values ('2024-05-02', 1, 'Pagamento', "
                     "12.5)");
-        Exec(h, "alter table " + all + " drop column TIPO");
-        Exec(h,
-             "insert into " + all + " (NKOB, ALLEGATO) values (1, '\\x25504446'), (2, '\\x00ff')");
+        Exec(h, "insert into " + TypeTable("ALL", rif) +
+                    " (NKOB, ALLEGATO) values (1, '\\x25504446'), (2, '\\x00ff')");
     }
     Exec(h, "drop function \"if\"(boolean, anyelement, anyelement)");
     if (version == 69) {
-        Exec(h, "alter table Clienti drop column NAZIONE, drop column PAGMOD, drop column QRIBAN");
-        Exec(h,
-             "alter table Documenti drop column RIFCNT, drop column CODIFICA, drop column "
-             "RIFTIP, drop column RIFGEN");
-        Exec(h,
-             "alter table Conti drop column VIA, drop column LOCALITA, drop column BANCA, drop "
-             "column BANCALOC");
-        Exec(h,
-             "alter table Cedole drop column TIPO, drop column IMP, drop column FT_TT, drop "
-             "column FT_RE, drop column FT_RC, drop column FT_GE, drop column FT_GC, drop "
-             "column FT_PV, drop column QR_L_O, drop column QR_L_V, add column RAGIONE "
-             "varchar(50), add column VIA varchar(30), add column LOCALITA varchar(40), add "
-             "column CC_NOME varchar(50), add column PVR varchar(9), add column IST_NOME "
-             "varchar(50), add column IST_LOCALITA varchar(40)");
+        kobtest::ShapeAsVersion69(h);
         Exec(h,
              "insert into Cedole (CEDOLA, FORMATO, RAGIONE) values ('PVR arancione', 0, "
              "'Ditta')");
-        for (const std::string& doc : Rows(h, "select TABELLA from Documenti order by RIF"))
-            Exec(h, "alter table " + doc +
-                        " drop column NAZIONE, drop column PAGMOD, drop column PAGCNT, drop "
-                        "column PAGRIF, add column PVRCONTO varchar(9), add column PVR "
-                        "varchar(27), add column IBAN varchar(27)");
+    } else {
+        kobtest::ShapeAsVersion70(h);
     }
-    Exec(h, "update Indici set IDVER=" + std::to_string(version));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "dbconnect.h"
 #include "dblogin.h"
 #include "dlgdbsql.h"
+#include "keyinput.h"
 #include "secretstore.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-// Lets the display deliver what the simulator sent.
-void Wait(int ms = 150) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxYield();
-}
+using kobtest::Wait;
 
 TEST(ConnectionDialogInput, EnterInThePasswordFieldConnects) {
     kobtest::ResetConfig();

@@ -128,6 +128,41 @@ TEST(MoneyCents, OneConversionOfADoubleWithItsBound) {
     EXPECT_EQ(CorrectMoney(1e17), 1e17);
 }
 
+// A typed value rounded once to the decimals of its field, half away from zero on the decimal it
+// was typed as; with 2 decimals it agrees with ToCents.
+TEST(MoneyDecimals, RoundedOnceHalfAwayFromZero) {
+    const struct {
+        double in;
+        int decimals;
+        bool taken;
+        double out;
+    } cases[] = {
+        {2.675, 2, true, 2.68},
+        {-2.675, 2, true, -2.68},
+        {1.005, 2, true, 1.01},
+        {0.125, 2, true, 0.13},
+        {2.674, 2, true, 2.67},
+        {1.2345, 3, true, 1.235},
+        {0.0005, 3, true, 0.001},
+        {2.5, 0, true, 3},
+        {-2.5, 0, true, -3},
+        {1234.5678, 9, true, 1234.5678},
+        {9999999999999.99, 2, true, 9999999999999.99},
+        {1.5, -1, false, 0},
+        {1.5, 10, false, 0},
+        {std::numeric_limits<double>::infinity(), 2, false, 0},
+        {std::nan(""), 2, false, 0},
+    };
+    for (const auto& c : cases) {
+        double out = -7;
+        EXPECT_EQ(c.taken, money::RoundDecimals(c.in, c.decimals, &out)) << c.in;
+        EXPECT_EQ(c.taken ? c.out : -7, out) << c.in << " to " << c.decimals;
+        long long cents = 0;
+        if (c.taken && c.decimals == 2 && money::ToCents(c.in, &cents))
+            EXPECT_EQ(money::AmountOfCents(cents), out) << c.in;
+    }
+}
+
 // Every amount within the bound is the same amount to the centime after the way it takes to the
 // database and back: "%.2lf" into a double precision column, read back as a double (in the
 // server's shortest form and in the 15 digits older servers send) and turned into cents, by

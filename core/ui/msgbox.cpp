@@ -11,6 +11,10 @@ const wxString KOB_ROW_GONE =
 const wxString KOB_SAVE_QUESTION =
     L"Attenzione il documento corrente \u00e9 stato modificato!\nVolete salvare le modifiche ora?";
 const wxString KOB_SAVE_FAILED = L"Impossibile salvare il documento!";
+const wxString KOB_OTHER_DATABASE =
+    L"Il documento \u00e8 stato aperto da un altro database: la connessione ripristinata porta a "
+    L"un database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "
+    L"ripristinate la connessione al database da cui \u00e8 stato aperto.";
 
 namespace {
 const wxString CAPTION = "Brenvik";
@@ -78,6 +82,12 @@ bool KobWriteDone(DbWrite result, const std::vector<std::string>& clashes, wxWin
     }
     KobError(KobDbErrorText(), parent);
     return false;
+}
+
+bool KobRefuseOtherDatabase(const DbStamp& record, wxWindow* parent) {
+    if (!record.IsOther(m_pSQL)) return false;
+    KobError(KOB_OTHER_DATABASE, parent);
+    return true;
 }
 
 void KobWarning(const wxString& text, wxWindow* parent) {

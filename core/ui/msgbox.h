@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbconfig.h"
+#include "dbstamp.h"
 #include "listtext.h"
 #include "sqlvox.h"
 
@@ -42,6 +43,15 @@ extern const wxString KOB_ROW_CHANGED;
 // as an error, KOB_ROW_CHANGED with the labels in clashes; the rest as above.
 bool KobWriteDone(DbWrite result, const std::vector<std::string>& clashes,
                   wxWindow* parent = nullptr, const wxString& gone = KOB_ROW_GONE);
+// The text that refuses whatever would act for a document or sheet of another database than the
+// one connected now: there its numbers name another document, customer or article.
+extern const wxString KOB_OTHER_DATABASE;
+// The one check before a command or a lookup acts for a page's record (its save, its customer,
+// its articles, its type, payment term or account, its payments, attachments or printout): when
+// the record belongs to another database than the one m_pSQL reaches (DbStamp::IsOther), tells
+// KOB_OTHER_DATABASE as an error with parent as parent and returns true; the caller then reads
+// and writes nothing for it. False, silently, otherwise.
+bool KobRefuseOtherDatabase(const DbStamp& record, wxWindow* parent = nullptr);
 // Warning: OK button and warning icon.
 void KobWarning(const wxString& text, wxWindow* parent = nullptr);
 // Notice: OK button and information icon.

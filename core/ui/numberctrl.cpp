@@ -2,6 +2,8 @@
 
 #include <locale.h>
 
+#include "money.h"
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(CNumberCtrl, wxTextCtrl)
     EVT_CHAR(CNumberCtrl::OnChar)
@@ -34,12 +36,23 @@ private:
     locale_t m_previous = nullptr;
 };
 
+wxString PrecisionFormat(short n) { return wxString::Format("%s.%dlf", "%", n); }
+
+// The decimals of a format made by PrecisionFormat (0 to 9), or -1 for any other format.
+int FormatDecimals(const wxString& format) {
+    for (short n = 0; n <= 9; ++n)
+        if (format == PrecisionFormat(n)) return n;
+    return -1;
+}
+
 wxString FormatDouble(const wxString& format, double value) {
+    // The value is rounded half away from zero on its decimal digits as typed, as every typed
+    // amount is: printf alone would round 2.675, held as 2.67499..., down to 2.67.
+    const int decimals = FormatDecimals(format);
+    if (decimals >= 0) money::RoundDecimals(value, decimals, &value);
     CNumericC numeric;
     return wxString::Format(format, value);
 }
-
-wxString PrecisionFormat(short n) { return wxString::Format("%s.%dlf", "%", n); }
 
 }  // namespace
 
@@ -86,23 +99,13 @@ double CNumberCtrl::StrToDouble(wxString text) {
 }
 
 void CNumberCtrl::OnChar(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    switch (key) {
-        case WXK_BACK:
-        case WXK_TAB:
-        case WXK_DELETE:
-        case WXK_LEFT:
-        case WXK_RIGHT:
-        case WXK_HOME:
-        case WXK_END:
-        case WXK_RETURN:
-            event.Skip();
-            return;
-        default:
-            break;
+    // Shortcuts and the keys that type no character go on as in any text field: the menus get
+    // their shortcuts, Ctrl+A selects the text, navigation and editing keys work.
+    const wxChar key = event.GetUnicodeKey();
+    if (event.HasAnyModifiers() || key == WXK_NONE || key < WXK_SPACE || key == WXK_DELETE) {
+        event.Skip();
+        return;
     }
-    // Control and Alt combinations never type a character into a number.
-    if (event.HasAnyModifiers()) return;
 
     if (key == '-' && m_bNegative) {
         if (GetInsertionPoint() != 0) {

@@ -1,8 +1,10 @@
 // CNumberCtrl: the one-line entry field for numbers.
 //
-// Only the keys that can form a number of the chosen kind reach the field; zero is shown as an
-// empty field, and the text is re-formatted when the field loses the focus. Numbers are always
-// written and read with a decimal point, whatever the interface locale. GUI thread only.
+// Of the characters typed, only those that can form a number of the chosen kind reach the field;
+// shortcuts (Ctrl, Alt) and the keys that type no character go on as in any text field, so the
+// menus get their shortcuts. Zero is shown as an empty field, and the text is re-formatted when
+// the field loses the focus. Numbers are always written and read with a decimal point, whatever
+// the interface locale. GUI thread only.
 #pragma once
 
 #include <wx/textctrl.h>
@@ -17,15 +19,16 @@ public:
 
     // Sets the printf format of SetDouble to n decimals ("%.<n>lf"); the text is not touched.
     void SetFloatPrecision(short n);
-    // Shows the value; 0 gives an empty field. The text is replaced (with the usual
-    // text-changed event) only when it differs.
+    // Shows the value; 0 gives an empty field. SetDouble rounds the value as typed half away from
+    // zero to the decimals of a format made by SetFloatPrecision (2.675 shows as 2.68). The text
+    // is replaced (with the usual text-changed event) only when it differs.
     void SetLong(long value);
     void SetDouble(double value);
     // The whole text read as a number; 0 when it is empty or not a number of that kind.
     long GetLong() const;
     double GetDouble() const;
 
-    // The value with n decimals, zero included ("0.00" for n = 2).
+    // The value with n decimals, rounded as SetDouble rounds, zero included ("0.00" for n = 2).
     static wxString DoubleToStr(double value, short n);
     // The whole text read as a number with a decimal point; 0.0 when it does not parse.
     static double StrToDouble(wxString text);

@@ -48,6 +48,7 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
 
     DocProperties p;
     ASSERT_EQ(ReadDocProperties(H(), "DOC_004", 40, &p), DbRead::Found);
+    const DocProperties read = p;
     EXPECT_TRUE(p.PRINTER);
     EXPECT_TRUE(p.PAGATO);
     EXPECT_TRUE(p.DATA.IsSameDate(wxDateTime(15, wxDateTime::Mar, 2024)));
@@ -66,7 +67,8 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
     p.BIC = "UBSWCHZH80A";
     p.PAGMOD = 3;
     p.STATO = 1;
-    ASSERT_TRUE(WriteDocProperties(H(), "DOC_004", 40, p));
+    std::vector<std::string> clashes;
+    ASSERT_EQ(WriteDocPropertyChanges(H(), "DOC_004", 40, read, p, ~0u, &clashes), DbWrite::Done);
     DocProperties back;
     ASSERT_EQ(ReadDocProperties(H(), "DOC_004", 40, &back), DbRead::Found);
     EXPECT_FALSE(back.PRINTER);
@@ -80,12 +82,12 @@ TEST_F(DocProps, PropertiesOfAListedDocumentAreReadAndWrittenBack) {
     EXPECT_EQ(back.STATO, 1);
 
     p.DATAPRN = wxDateTime();
-    ASSERT_TRUE(WriteDocProperties(H(), "DOC_004", 40, p));
+    ASSERT_EQ(WriteDocPropertyChanges(H(), "DOC_004", 40, back, p, ~0u, &clashes), DbWrite::Done);
     EXPECT_EQ(kobtest::Scalar(H(), "select DATAPRN is null from DOC_004 where NKOB=40"), "t");
 
     EXPECT_EQ(ReadDocProperties(H(), "DOC_004", 41, &back), DbRead::NotFound);
     EXPECT_EQ(ReadDocProperties(H(), "DOC_004 x", 40, &back), DbRead::Failed);
-    EXPECT_FALSE(WriteDocProperties(H(), "RIC_004", 40, p));
+    EXPECT_EQ(WriteDocPropertyChanges(H(), "RIC_004", 40, back, p, ~0u, &clashes), DbWrite::Failed);
 }
 
 TEST_F(DocProps, OnlyTheChangedPropertiesAreWritten) {
@@ -147,15 +149,20 @@ TEST_F(DocProps, OnlyTheChangedPropertiesAreWritten) {
     kobtest::Exec(H(), "update DOC_004 set STATO=3,COMUNICA='altra' where NKOB=42");
     DocProperties mine = shown;
     mine.TERMINE = 5;
-    ASSERT_TRUE(WriteDocPropertyChanges(H(), "DOC_004", 42, mine, DOCPROP_TERMINE));
+    std::vector<std::string> clashes;
+    ASSERT_EQ(WriteDocPropertyChanges(H(), "DOC_004", 42, shown, mine, DOCPROP_TERMINE, &clashes),
+              DbWrite::Done);
     EXPECT_EQ(kobtest::Scalar(H(),
                               "select TERMINE||'/'||STATO||'/'||COMUNICA from DOC_004 "
                               "where NKOB=42"),
               "5/3/altra");
     // Nothing to write: nothing runs, not even on a table that is not there.
-    EXPECT_TRUE(WriteDocPropertyChanges(H(), "DOC_099", 42, mine, 0u));
-    EXPECT_FALSE(WriteDocPropertyChanges(H(), "DOC_004", 99, mine, DOCPROP_TERMINE));
-    EXPECT_FALSE(WriteDocPropertyChanges(H(), "DOC_004 x", 42, mine, DOCPROP_TERMINE));
+    EXPECT_EQ(WriteDocPropertyChanges(H(), "DOC_099", 42, shown, mine, 0u, &clashes),
+              DbWrite::Done);
+    EXPECT_EQ(WriteDocPropertyChanges(H(), "DOC_004", 99, shown, mine, DOCPROP_TERMINE, &clashes),
+              DbWrite::Gone);
+    EXPECT_EQ(WriteDocPropertyChanges(H(), "DOC_004 x", 42, shown, mine, DOCPROP_TERMINE, &clashes),
+              DbWrite::Failed);
 }
 
 TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
@@ -197,7 +204,10 @@ TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
     EXPECT_TRUE(data.IsSameDate(wxDateTime(1, wxDateTime::Mar, 2024)));
     EXPECT_EQ(termine, 7);
 
-    ASSERT_EQ(UpdateReminder(H(), "RIC_004", second, 4, wxDateTime(9, wxDateTime::May, 2024), 20),
+    std::vector<std::string> clashes;
+    const ReminderValues asRead{numero, data, termine};
+    ASSERT_EQ(UpdateReminder(H(), "RIC_004", second, asRead,
+                             {4, wxDateTime(9, wxDateTime::May, 2024), 20}, &clashes),
               DbWrite::Done);
     ASSERT_EQ(ReadReminder(H(), "RIC_004", second, &numero, &data, &termine), DbRead::Found);
     EXPECT_EQ(numero, 4);
@@ -214,9 +224,11 @@ TEST_F(DocProps, RemindersAreListedLatestFirstAndChangedOneByOne) {
               DbWrite::Failed);
     EXPECT_EQ(rif, 0);
     EXPECT_EQ(DeleteReminder(H(), "RIC_004 or 1=1", first), DbWrite::Failed);
-    EXPECT_EQ(UpdateReminder(H(), "RIC_099", second, 1, wxDateTime::Today(), 1), DbWrite::Failed);
+    EXPECT_EQ(UpdateReminder(H(), "RIC_099", second, asRead, {1, wxDateTime::Today(), 1}, &clashes),
+              DbWrite::Failed);
     // A reminder deleted meanwhile is neither changed nor deleted.
-    EXPECT_EQ(UpdateReminder(H(), "RIC_004", first, 1, wxDateTime::Today(), 1), DbWrite::Gone);
+    EXPECT_EQ(UpdateReminder(H(), "RIC_004", first, asRead, {1, wxDateTime::Today(), 1}, &clashes),
+              DbWrite::Gone);
     EXPECT_EQ(DeleteReminder(H(), "RIC_004", first), DbWrite::Gone);
 }
 

@@ -591,6 +591,58 @@ TEST(DocTotals, AmountsBeyondWholeCentsAreRefusedNeverWrappedOrCountedAsZero) {
     EXPECT_EQ(-money::kMaxCents, DocLineAmountCents(-999999, 99999999999999, 0, false));
 }
 
+// A line discount is held to 0..100 % like the document's: a line typed with one outside is not
+// computed at all. A document stored with such a line (by an older version) keeps its figures.
+TEST(DocTotals, ALineDiscountOutside0To100IsRefusedUnlessTheDocumentWasStoredWithIt) {
+    KobPanelData data;
+    data.FORMATO = 0;
+    data.CALCOLA = true;
+    // The second line is 1 x 36.00 less the discount (less 99.99 % it is 0.0036).
+    const struct {
+        const wchar_t* discount;
+        bool refused;
+        long long secondLine;  // cents
+    } cases[] = {
+        {L"2001", true, 0},  {L"100.01", true, 0}, {L"-5", true, 0},     {L"100", false, 0},
+        {L"0", false, 3600}, {L"", false, 3600},   {L"99.99", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.discount).utf8_string());
+        const DocTotals t = ComputeDocTotals(
+            data, {T1(L"1", L"10.00", L"50"), T1(L"1", L"36.00", c.discount)}, true);
+        EXPECT_EQ(c.refused, t.discountOutOfRange);
+        EXPECT_FALSE(t.tooLarge);
+        if (c.refused) {
+            EXPECT_TRUE(t.amounts.empty() && t.totaleText.empty());
+        } else {
+            ASSERT_EQ(2u, t.amounts.size());
+            EXPECT_EQ(c.secondLine, Cents(t.amounts[1]));
+        }
+    }
+
+    // Stored with 1 x 36.00 less 2001 % (-684.35) and a line without price less 150 % whose amount
+    // cell is empty: shown, edited elsewhere and saved with the figures it was stored with.
+    auto line = [](const wchar_t* p, const wchar_t* d, const wchar_t* amount) {
+        return Cells({L"1", L"C", L"desc", p, d, amount});
+    };
+    std::vector<DocBodyLine> lines = {line(L"36.00", L"2001", L"-684.35"), line(L"", L"150", L"")};
+    KobPanelData stored = data;
+    stored.RIF = 1;
+    stored.NKOB = 9;
+    stored.TOTALE = -684.35;
+    stored.CONTENUTO = EncodeDocBody(lines, 6);
+    lines[0].cells[2].text = L"Sconto fedelt\u00e0";
+    DocTotals t = ComputeDocTotals(stored, lines, true, &stored);
+    EXPECT_FALSE(t.discountOutOfRange);
+    ASSERT_EQ(2u, t.amounts.size());
+    EXPECT_EQ(-68435, Cents(t.amounts[0]));
+    EXPECT_EQ("-684.35", Utf8(t.totaleText));
+    // The same discount typed anew on that document is refused.
+    lines[1].cells[4].text = L"2001";
+    t = ComputeDocTotals(stored, lines, true, &stored);
+    EXPECT_TRUE(t.discountOutOfRange);
+}
+
 TEST(DocTotals, DiscountIsWhatTheTotalsTakeOffTheSum) {
     struct Case {
         const char* price;

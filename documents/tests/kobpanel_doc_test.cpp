@@ -464,6 +464,37 @@ TEST_F(KobPanelDocTest, LinesShownButNotEditedAreSavedAsStored) {
     EXPECT_TRUE(answers.Seen().empty());
 }
 
+// A credit note stored by an older version with a line discount beyond 0..100 % is shown and saved
+// with the figures it was stored with; the same kind of discount typed anew is refused, in its
+// cell as the document's discount is in its field.
+TEST_F(KobPanelDocTest, AStoredLineDiscountBeyond100IsShownAndSavedAsStored) {
+    Exec(
+        "insert into DOC_006 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,IVAINCL,"
+        "IVA,VALUTA,TERMINE,STATO,CONTENUTO) values (4,7,'Sanitas Grosshandel AG','2024-03-04',"
+        "-684.35,0,false,true,true,8.1,0,30,0,"
+        "E'0\\n0\\n0\\n1\\n0\\n\\n0\\nStorno\\n0\\n36.00\\n0\\n2001\\n0\\n-684.35\\n')");
+    const std::string row =
+        "select TOTALE::numeric(12,2)||'|'||split_part(CONTENUTO,E'\\n',8)||'|'||"
+        "split_part(CONTENUTO,E'\\n',12)||'|'||split_part(CONTENUTO,E'\\n',14) from DOC_006";
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->ReadDocument(6, 4));
+    EXPECT_EQ("-684.35", Utf8(grid->GetValue(5, 0)));
+    EXPECT_EQ("-684.35", Utf8(Label(ID_KOB_TOTALE)));
+    Commit(2, 0, L"Storno 4");
+    EXPECT_EQ("-684.35", Utf8(Label(ID_KOB_TOTALE)));
+    ASSERT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("-684.35|Storno 4|2001|-684.35", Scalar(row));
+
+    answers.PushResult(wxID_OK);
+    Commit(4, 0, L"2002");
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Lo sconto deve essere compreso tra 0 e 100%!");
+    EXPECT_EQ("2001", Utf8(grid->GetValue(4, 0)));
+    EXPECT_EQ("-684.35", Utf8(Label(ID_KOB_TOTALE)));
+    EXPECT_EQ("-684.35|Storno 4|2001|-684.35", Scalar(row));
+}
+
 // A bill of a type that does not compute its totals, saved with its total as a scanned bill is:
 // opened and saved again from the editor, it keeps that total.
 TEST_F(KobPanelDocTest, ADocumentThatDoesNotComputeKeepsItsStoredTotal) {

@@ -12,6 +12,8 @@
 
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "doctotals.h"
+#include "keyinput.h"
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
@@ -23,14 +25,7 @@
 
 namespace {
 
-// Lets the display deliver what the simulator sent, and the page handle it.
-void Wait(int ms = 150) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxYield();
-}
+using kobtest::Wait;
 
 class EditorInput : public ::testing::Test {
 protected:
@@ -149,6 +144,36 @@ TEST_F(EditorInput, ABarcodeEntryGoesBackToTheQuantity) {
     Enter();
     Wait();
     EXPECT_EQ(wxPoint(2, 0), Active());
+}
+
+// A line discount beyond 0..100 % is refused in its cell as the document's discount is refused in
+// its field: one message, the cell put back, the amount and the total as before.
+TEST_F(EditorInput, ALineDiscountBeyond100IsRefusedInItsCell) {
+    kobtest::ModalAnswers answers;
+    Click(Cell(0, 0));
+    Type("1");
+    Click(Cell(3, 0));
+    Type("36");
+    Enter();
+    ASSERT_EQ(wxPoint(4, 0), Active());
+    EXPECT_EQ("36.00", Utf8(Label(ID_KOB_TOTALE)));
+
+    answers.PushResult(wxID_OK);
+    Type("2001");
+    Enter();
+    Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Lo sconto deve essere compreso tra 0 e 100%!");
+    EXPECT_EQ("", Utf8(grid->GetValue(4, 0)));
+    EXPECT_EQ(3600, std::llround(DocNumberValue(grid->GetValue(5, 0)) * 100));
+    EXPECT_EQ("36.00", Utf8(Label(ID_KOB_TOTALE)));
+
+    Click(Cell(4, 0));
+    Type("25");
+    Enter();
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ("25", Utf8(grid->GetValue(4, 0)));
+    EXPECT_EQ("27.00", Utf8(Label(ID_KOB_TOTALE)));
 }
 
 }  // namespace

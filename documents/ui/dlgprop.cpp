@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <string>
 #include <vector>
 
 #include "checkdigits.h"
@@ -302,24 +303,35 @@ void CDlgProprieta::OnModifica(wxCommandEvent&) {
     const long item = FirstSelected(m_pRichiami);
     if (item < 0) return;
     const long rif = static_cast<long>(m_pRichiami->GetItemData(item));
+    ReminderValues read;
+    switch (ReadReminder(m_pSQL, m_strTabRic, rif, &read.NUMERO, &read.DATA, &read.TERMINE)) {
+        case DbRead::Failed:
+            KobDbError();
+            return;
+        case DbRead::NotFound:
+            KobError(KOB_ROW_GONE, this);
+            return;
+        case DbRead::Found:
+            break;
+    }
     CDlgPropRic dlg(this);
-    const DbRead read =
-        ReadReminder(m_pSQL, m_strTabRic, rif, &dlg.m_nNumero, &dlg.m_dtData, &dlg.m_nTermine);
-    if (read == DbRead::Failed) {
-        KobDbError();
-        return;
-    }
-    if (read == DbRead::NotFound) {
-        KobError(KOB_ROW_GONE, this);
-        return;
-    }
+    dlg.m_nNumero = read.NUMERO;
+    dlg.m_dtData = read.DATA;
+    dlg.m_nTermine = read.TERMINE;
     dlg.CenterOnParent(wxBOTH);
-    if (dlg.ShowModal() != wxID_OK) return;
-    if (!KobWriteDone(
-            UpdateReminder(m_pSQL, m_strTabRic, rif, dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine),
-            this))
-        return;
-    ShowReminder(m_pRichiami, item, dlg.m_nNumero, dlg.m_dtData.Format("%d.%m.%Y"), dlg.m_nTermine);
+    // Written on "Conferma": a clash with another workstation's changes keeps the dialog open.
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        std::vector<std::string> clashes;
+        const ReminderValues now{dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine};
+        return ConfirmedWriteEnds(UpdateReminder(m_pSQL, m_strTabRic, rif, read, now, &clashes),
+                                  clashes, &dlg, this, &written);
+    };
+    if (dlg.ShowModal() != wxID_OK || !written) return;
+    // The reminder as stored, with what another workstation changed meanwhile.
+    ReminderValues stored{dlg.m_nNumero, dlg.m_dtData, dlg.m_nTermine};
+    ReadReminder(m_pSQL, m_strTabRic, rif, &stored.NUMERO, &stored.DATA, &stored.TERMINE);
+    ShowReminder(m_pRichiami, item, stored.NUMERO, stored.DATA.Format("%d.%m.%Y"), stored.TERMINE);
 }
 
 void CDlgProprieta::OnCancella(wxCommandEvent&) {

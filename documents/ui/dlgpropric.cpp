@@ -65,7 +65,7 @@ void CDlgPropRic::UpdateData(bool fromControls) {
 
 void CDlgPropRic::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    EndModal(wxID_OK);
+    EndConfirmed(this, wxID_OK);
 }
 
 // clang-format off

@@ -1,9 +1,12 @@
 // CDlgPropRic: the dialog "Proprietà richiamo": the level, date and days granted of one reminder
-// of a document. It touches no table: the document properties dialog writes the row after 5100.
+// of a document. It touches no table: the document properties dialog writes the row after 5100,
+// or on "Conferma" through OnConfirmed (ConfirmedWrite).
 #pragma once
 
 #include <wx/datetime.h>
 #include <wx/dialog.h>
+
+#include "confirmwrite.h"
 
 class wxDatePickerCtrl;
 class wxSpinCtrl;
@@ -14,7 +17,7 @@ enum {
     ID_PROPRIC_TERMINE = 6001,
 };
 
-class CDlgPropRic : public wxDialog {
+class CDlgPropRic : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgPropRic(wxWindow* parent);
 

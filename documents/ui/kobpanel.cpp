@@ -31,10 +31,6 @@ const wchar_t kLayoutRefused[] =
     L"Impossibile convertire il contenuto del documento in questo formato!";
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non é possibile aprirlo!";
 const wchar_t kScontoRefused[] = L"Lo sconto deve essere compreso tra 0 e 100%!";
-const wchar_t kOtherDatabase[] =
-    L"Il documento è stato aperto da un altro database: la connessione ripristinata porta a un "
-    L"database diverso, dove lo stesso numero appartiene a un altro documento.\nPer salvarlo "
-    L"ripristinate la connessione al database da cui è stato aperto.";
 
 // The value an item of a choice carries; false when it carries none.
 bool ItemValue(const wxChoice* choice, int item, long* value) {
@@ -54,11 +50,11 @@ wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNum
 enum class Typed { Taken, OutOfRange, TooLarge };
 
 // The amount or percentage typed into a number field, rounded once to the two decimals the field
-// shows (half away from zero); within 0..max when max is above 0.
-Typed ReadTyped(const CNumberCtrl* field, double max, double* value) {
+// shows (half away from zero); held to inRange when given.
+Typed ReadTyped(const CNumberCtrl* field, bool (*inRange)(double), double* value) {
     double rounded = 0.0;
     if (!DocTypedAmount(field->GetDouble(), &rounded)) return Typed::TooLarge;
-    if (max > 0.0 && (rounded < 0.0 || rounded > max)) return Typed::OutOfRange;
+    if (inRange && !inRange(rounded)) return Typed::OutOfRange;
     *value = rounded;
     return Typed::Taken;
 }
@@ -328,7 +324,8 @@ void KobPanel::ShowRecord() {
     m_pGrid->UnlockPaint();
 
     if (!Calcola(DocRoundsFrancs(m_Data))) {
-        // A stored document beyond the bound of whole cents: no figures rather than wrong ones.
+        // A stored document beyond the bound of whole cents, or a document built elsewhere with a
+        // line discount beyond 0..100 %: no figures rather than wrong ones.
         for (CTextLabel* label : {m_pSomma, m_pIvaCash, m_pTotale, m_pDaPagare})
             label->SetLabel(wxString());
     }
@@ -356,8 +353,9 @@ void KobPanel::TakeRecord() {
     const double oldPorto = m_Data.PORTO;
     wxString refused;
     CNumberCtrl* refusedField = nullptr;
-    auto take = [&](CNumberCtrl* field, double max, const wchar_t* outOfRange, double* value) {
-        switch (ReadTyped(field, max, value)) {
+    auto take = [&](CNumberCtrl* field, bool (*inRange)(double), const wchar_t* outOfRange,
+                    double* value) {
+        switch (ReadTyped(field, inRange, value)) {
             case Typed::Taken:
                 break;
             case Typed::OutOfRange:
@@ -371,20 +369,23 @@ void KobPanel::TakeRecord() {
         }
         ShowTyped(field, *value);
     };
-    take(m_pSconto, 100.0, kScontoRefused, &m_Data.SCONTO);
-    take(m_pPorto, 0.0, KOB_TOO_LARGE, &m_Data.PORTO);
+    take(m_pSconto, DocDiscountInRange, kScontoRefused, &m_Data.SCONTO);
+    take(m_pPorto, nullptr, KOB_TOO_LARGE, &m_Data.PORTO);
 
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
     const bool francs = DocRoundsFrancs(m_Data);
-    if (!Calcola(francs)) {
-        // A line or total beyond the bound of whole cents: the last accepted document comes back.
+    DocTotals notComputed;
+    if (!Calcola(francs, &notComputed)) {
+        // A line or total beyond the bound of whole cents, or a line discount beyond 0..100 %:
+        // the last accepted document comes back.
         m_Data.SCONTO = oldSconto;
         m_Data.PORTO = oldPorto;
         ShowTyped(m_pSconto, oldSconto);
         ShowTyped(m_pPorto, oldPorto);
         RestoreLines();
         Calcola(francs);
-        if (refused.empty()) refused = KOB_TOO_LARGE;
+        if (refused.empty())
+            refused = notComputed.discountOutOfRange ? kScontoRefused : KOB_TOO_LARGE;
     }
     m_pGrid->LockPaint();
     m_Data.CONTENUTO =
@@ -453,10 +454,13 @@ void KobPanel::CalcolaVideoFr() { Calcola(true); }
 
 void KobPanel::CalcolaVideoEu() { Calcola(false); }
 
-bool KobPanel::Calcola(bool roundFrancs) {
+bool KobPanel::Calcola(bool roundFrancs, DocTotals* notComputed) {
     // A stored document keeps the amounts and the total it was stored with (m_Stored).
     const DocTotals totals = ComputeDocTotals(m_Data, ReadLines(), roundFrancs, &m_Stored);
-    if (totals.tooLarge) return false;
+    if (totals.tooLarge || totals.discountOutOfRange) {
+        if (notComputed) *notComputed = totals;
+        return false;
+    }
     if (const DocLayout* doc = GetDocLayout(m_Data.FORMATO)) {
         for (size_t i = 0; i < totals.amounts.size(); ++i) {
             m_pGrid->SetValue(doc->amount, static_cast<int>(i),
@@ -507,6 +511,7 @@ void KobPanel::StartNewDocument() {
     m_pTipo->Enable(true);
     m_pInfo->SetFocus();
     m_Data.Empty();
+    m_Data.DBSTAMP.Stamp(m_pSQL);
 
     const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);
     if (days != 0) {
@@ -550,13 +555,8 @@ void KobPanel::StartNewDocument() {
 
     UpdateData(true);
     ShowTitle();
-    NewDocumentBegun();
-    m_bModified = false;
-}
-
-void KobPanel::NewDocumentBegun() {
     m_Stored = m_Data;
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+    m_bModified = false;
 }
 
 std::vector<DocTypeRow> KobPanel::ListTypes(long filtro) {
@@ -595,7 +595,7 @@ void KobPanel::DatabaseChanged() {
     if (m_Data.NKOB != 0) return;
     TakeInput();
     if (!HoldsDatabaseRows()) {
-        m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
+        m_Data.DBSTAMP.Stamp(m_pSQL);
     } else if (IsFromOtherDatabase()) {
         // Kept for the user to copy, and never saved here: the customer, the articles and the
         // type of those numbers are other rows in this database. The type is none of the ones
@@ -608,6 +608,12 @@ void KobPanel::DatabaseChanged() {
 }
 
 bool KobPanel::SelectDoc(long rif) {
+    // The types listed are those of the database connected now: none is the document's.
+    if (KobRefuseOtherDatabase(m_Data.DBSTAMP, this)) {
+        m_pTipo->SetSelection(wxNOT_FOUND);
+        UpdateData(true);
+        return false;
+    }
     DocTypeRow type;
     if (ReadDocType(m_pSQL, rif, &type) != DbRead::Found) return false;
     if (type.formato != m_Data.FORMATO && m_Data.FORMATO != -1 && m_bModified) {
@@ -673,14 +679,11 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
     UpdateData(true);
     ShowTitle();
     m_pCategoria->SetFocus();
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     m_bModified = false;
     return true;
 }
 
-bool KobPanel::IsFromOtherDatabase() const {
-    return !m_strStoredDb.empty() && m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
-}
+bool KobPanel::IsFromOtherDatabase() const { return m_Data.DBSTAMP.IsOther(m_pSQL); }
 
 void KobPanel::TakeInput() {
     if (!m_bModified) return;
@@ -708,7 +711,7 @@ bool KobPanel::WriteDocument() {
     // The same number in another database is another document, customer or article: never
     // written over, nor filed under them.
     if (IsFromOtherDatabase()) {
-        m_strSaveError = kOtherDatabase;
+        m_strSaveError = KOB_OTHER_DATABASE;
         return false;
     }
     const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored);
@@ -718,7 +721,6 @@ bool KobPanel::WriteDocument() {
         return false;
     }
     m_Stored = m_Data;
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     if (result.reference == DocRefResult::PvrFailed) {
         KobWarning(kDocRefPvrWarning, this);
     } else if (result.reference == DocRefResult::ScorFailed) {
@@ -771,6 +773,11 @@ void KobPanel::OnChoiceChange(wxCommandEvent&) {
 
 void KobPanel::OnChoicePag(wxCommandEvent&) {
     if (m_bShowing) return;
+    // The terms listed may be those of the database connected now: the document keeps its own.
+    if (KobRefuseOtherDatabase(m_Data.DBSTAMP, this)) {
+        UpdateData(true);
+        return;
+    }
     long days = 0;
     if (ItemValue(m_pPagamento, m_pPagamento->GetSelection(), &days)) m_Data.TERMINE = days;
     UpdateData(false);
@@ -796,7 +803,17 @@ void KobPanel::OnKillFocus(wxFocusEvent& event) {
 }
 
 void KobPanel::OnGridUpdate(OVGridEvent& event) {
-    if (event.column == 1) PriceLine(event.line);
+    if (event.column == 1) {
+        if (!IsFromOtherDatabase()) {
+            PriceLine(event.line);
+        } else {
+            // The code names another article in the database connected now: the line stays as it
+            // was until the document's own database is connected again. A save taking the input
+            // refuses with the same text itself.
+            RestoreLines();
+            if (!m_bHoldRefusal) KobRefuseOtherDatabase(m_Data.DBSTAMP, this);
+        }
+    }
     m_bModified = true;
     m_bCodeBar = false;
     UpdateData(false);

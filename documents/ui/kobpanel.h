@@ -15,7 +15,6 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
-#include <string>
 #include <vector>
 
 #include "docbody.h"
@@ -23,6 +22,7 @@
 #include "kobpaneldata.h"
 #include "sqlvox.h"
 
+struct DocTotals;
 class OVGrid;
 class OVGridEvent;
 class CNumberCtrl;
@@ -115,8 +115,10 @@ public:
     // and the document goes on with what could be read.
     void NewDocument();
     // Moves the open document to the type rif (the type choice). False, with nothing changed,
-    // when the type cannot be read, or when it has another layout and the document is modified
-    // (refused with a message). Marks the document modified.
+    // when the type cannot be read, when it has another layout and the document is modified, or
+    // when the document belongs to another database than the one connected now (both refused
+    // with a message, KobRefuseOtherDatabase, and the choice shows the document's own type
+    // again). Marks the document modified.
     bool SelectDoc(long rif);
     // Opens the saved document nkob of the type rif. When it cannot be read the user is told and
     // the page holds a new document (without the save question); the result is then false.
@@ -150,20 +152,21 @@ public:
     // of the document since this page read or saved it; ReadDocument then shows it as stored.
     bool LastSaveConflict() const { return m_bSaveConflict; }
     // True when the open document belongs to another database than the one the process is
-    // connected to now: a saved one read from (or saved into) it, or a new one begun there that
-    // holds something read from it (customer, type, articles, payment account) when the
-    // connection changed (DatabaseChanged).
+    // connected to now (m_Data.DBSTAMP): a saved one read from (or saved into) it, a new one
+    // begun or built there (new, merge, coding line) that holds something read from it
+    // (customer, type, articles, payment account) when the connection changed (DatabaseChanged).
+    // Nothing then looks anything up for it: a code committed in the line grid leaves its line as
+    // it was, the type and payment-term choices keep the document's own, each refused with
+    // KOB_OTHER_DATABASE; the save and the print mark refuse as well.
     bool IsFromOtherDatabase() const;
     // After a reconnection reached another database. A document without changes gives way to a
     // new one of the database connected now. One with changes keeps them, for the user to copy:
     // a saved one, or a new one holding something read from the old database, can no longer be
     // saved (IsFromOtherDatabase); a new one holding nothing of it goes on in the database
-    // connected now. A new one gets the type and payment-term lists of the database connected
-    // now; one that can no longer be saved drops its type, one of the old database's.
+    // connected now (stamped with it). A new one gets the type and payment-term lists of the
+    // database connected now; one that can no longer be saved drops its type, one of the old
+    // database's.
     void DatabaseChanged();
-    // The record holds a new document that another window built in it (a slip read in): it is
-    // begun in the database connected now.
-    void NewDocumentBegun();
     // Marks the saved document printed today: Failed when it has no type or customer, comes
     // from another database or a statement fails; Gone when its row is no longer there (another
     // workstation deleted or archived it). The controls are not refreshed.
@@ -213,8 +216,9 @@ private:
     std::vector<DocBodyLine> ReadLines() const;
     void WriteLines(const std::vector<DocBodyLine>& lines);
     // The totals into the amount cells, the record and the labels; false, with nothing changed,
-    // when an amount is beyond the bound of whole cents.
-    bool Calcola(bool roundFrancs);
+    // when an amount is beyond the bound of whole cents or a line discount beyond 0 to 100 %
+    // (ComputeDocTotals); then *notComputed, when given, gets the totals that say which.
+    bool Calcola(bool roundFrancs, DocTotals* notComputed = nullptr);
     // Puts the grid's cells back to the body last taken (CONTENUTO).
     void RestoreLines();
     // Prices the line from the article code in its column 1.
@@ -246,12 +250,9 @@ private:
     CTextLabel* m_pDaPagare;
     // True while UpdateData(true) fills the controls: their change events are not the user's.
     bool m_bShowing;
-    // The open document as it was read or last saved, and the database it was read from or
-    // begun in (CSqlVox::DatabaseId): an update writes the properties only where they differ
-    // from it, and nothing is ever saved into another database; its lines and total are the
-    // figures the totals keep.
+    // The open document as it was read or last saved: an update writes the properties only where
+    // they differ from it; its lines and total are the figures the totals keep.
     KobPanelData m_Stored;
-    std::string m_strStoredDb;
     // The grid's lines as UpdateData(true) showed them and the body they were shown from (no
     // lines for an empty body): taking the grid keeps the lines the user did not change as they
     // stand in that body, so that what the page formats or computes for showing is never stored

@@ -116,6 +116,7 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
     dlg.OnConfirmed = [&] {
         cli = dlg.GetCliente();
         cli.NCLIENTE = key;
+        if (cli == read) return true;  // nothing changed: nothing written, the document stays
         if (cli.CLIENTE.empty()) {
             KobError(kNomeVuoto);
             return true;

@@ -22,8 +22,9 @@ void SelezionaCliente(wxWindow* parent, KobPanel* editor);
 // "Dati cliente" for a new customer; after the checks (a name, no customer with the same name
 // or business number) it is stored with its margin groups and put into the open document.
 void NuovoCliente(wxWindow* parent, KobPanel* editor);
-// "Dati cliente" for the document's customer; after the checks the row is rewritten and the
-// document takes the new data.
+// "Dati cliente" for the document's customer; after the checks the fields the user changed are
+// written and the document takes the new data. Confirmed without a change, nothing is written and
+// the document stays as it is.
 void ModificaCliente(wxWindow* parent, KobPanel* editor);
 // Deletes the document's customer with its margin groups after a question and takes it out of
 // the document.

@@ -72,7 +72,7 @@ void wxKobSQLFrame::DatabaseChanged() {
     FillFilterChoice(Config()->ReadLong("/Settings/DF_FAT", 0L));
     // Pages with changes keep them, and their save refuses to write them there.
     m_pKobPanel->DatabaseChanged();
-    if (!m_pFogPanel->m_bModified && m_pFogPanel->m_Data.NKOB != 0) m_pFogPanel->NewDocument();
+    m_pFogPanel->DatabaseChanged();
     ShowPageContents(CurrentPageId());
 }
 

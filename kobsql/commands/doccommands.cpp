@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cntpanel.h"
 #include "dlgallegati.h"
@@ -45,12 +46,6 @@ namespace {
 
 const wchar_t kOpenFailed[] = L"Il documento non esiste oppure non \u00e9 possibile aprirlo!";
 const wchar_t kDeleteQuestion[] = L"Siete sicuri di voler cancellare il documento corrente?";
-// A saved document or sheet open from the database used before a reconnection: its number names
-// another document in the database connected now.
-const wchar_t kOtherDatabase[] =
-    L"Il documento è stato aperto da un altro database: in quello connesso ora lo stesso numero "
-    L"appartiene a un altro documento.";
-
 // Asked after a save that another workstation's changes refused.
 const wchar_t kReloadQuestion[] =
     L"\n\nRicaricare il documento così com'è salvato ora? Le modifiche fatte qui andranno perse.";
@@ -68,13 +63,6 @@ bool ReloadAfterFailedSave(wxWindow* frame, const wxString& error, bool conflict
         return false;
     }
     return KobAsk(text + reloadQuestion, frame);
-}
-
-// True, after saying why, when the page's document was read from the database used before a
-// reconnection: a command must not act on the other document that has its number here.
-bool FromOtherDatabase(wxWindow* frame, bool other) {
-    if (other) KobError(kOtherDatabase, frame);
-    return other;
 }
 
 // The list grid of the documents page and the article grid of the warehouse page.
@@ -254,14 +242,12 @@ void wxKobSQLFrame::CancellaDocumento(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.NKOB == 0) return;
-        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
         // A failed delete leaves the document, and everything attached to it, as it was.
         if (!KobWriteDone(DeleteDocument(m_pSQL, doc.RIF, doc.NKOB), this, kDocumentGone)) return;
         m_pKobPanel->m_bModified = false;
     } else if (page == PAGE_FOGLIO) {
         if (m_pFogPanel->m_Data.NKOB == 0) return;
-        if (FromOtherDatabase(this, m_pFogPanel->IsFromOtherDatabase())) return;
         if (!KobAsk(kDeleteQuestion, this)) return;
         if (!KobWriteDone(DeleteSheet(m_pSQL, m_pFogPanel->m_Data.NKOB), this, kSheetGone)) return;
         m_pFogPanel->m_bModified = false;
@@ -278,8 +264,6 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     CDlgProprieta dlg(this);
     const int page = CurrentPageId();
     if (page == PAGE_EDITOR) {
-        // The dialog reads and writes the reminders stored under the document's number.
-        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         KobPanelData& doc = m_pKobPanel->m_Data;
         dlg.m_nDoc = doc.NKOB;
         dlg.m_nRif = doc.RIF;
@@ -330,7 +314,7 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
         case DbRead::Found:
             break;
     }
-    const long oldStato = props.STATO;
+    const DocProperties read = props;
     dlg.m_nDoc = nkob;
     dlg.m_nRif = m_pDocPanel->RIF;
     dlg.m_bPrinter = props.PRINTER;
@@ -347,20 +331,21 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     dlg.ShowModal();
 
     // Only what the user changed is written: another workstation may have changed the rest of
-    // the document meanwhile.
+    // the document meanwhile, and what it changed as well is not written over.
     props = PropertiesOf(dlg, props);
     const unsigned changed = DocPropertiesChanged(shown, props);
     if (changed == 0) return;
-    if (!WriteDocPropertyChanges(m_pSQL, m_pDocPanel->TABELLA, nkob, props, changed)) {
-        KobDbError();
+    std::vector<std::string> clashes;
+    if (!KobWriteDone(WriteDocPropertyChanges(m_pSQL, m_pDocPanel->TABELLA, nkob, read, props,
+                                              changed, &clashes),
+                      clashes, this))
         return;
-    }
     if (!props.PAGATO && props.DATA.IsValid()) {
         const wxDateTime due = props.DATA + wxDateSpan::Days(static_cast<int>(props.TERMINE));
         grid->SetColor(0, line,
                        due < wxDateTime::Now() ? wxColour(255, 0, 0) : wxColour(0, 192, 0));
     }
-    if (props.STATO != oldStato) grid->SetBgColorLine(line, StatoColour(props.STATO));
+    if (props.STATO != read.STATO) grid->SetBgColorLine(line, StatoColour(props.STATO));
 }
 
 void wxKobSQLFrame::OnDettagli(wxCommandEvent&) {
@@ -409,7 +394,6 @@ void wxKobSQLFrame::OnAllegati(wxCommandEvent&) {
     if (page == PAGE_EDITOR) {
         const KobPanelData& doc = m_pKobPanel->m_Data;
         if (doc.RIF < 1 || doc.NKOB < 1) return;
-        if (FromOtherDatabase(this, m_pKobPanel->IsFromOtherDatabase())) return;
         dlg.m_nRif = doc.RIF;
         dlg.m_nDoc = doc.NKOB;
     } else if (page == PAGE_DOCUMENTI) {

@@ -92,7 +92,6 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
     }
 
     editor->UpdateData(true);
-    editor->NewDocumentBegun();
     // A document built from a slip is new and unsaved: saving it and closing must know.
     editor->m_bModified = true;
     SetTitle(editor->GetDocumentName());

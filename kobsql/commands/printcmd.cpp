@@ -192,13 +192,11 @@ PageJob MakeJob(wxWindow* page, wxPageSetupDialogData* pageSetup) {
 // The slip printout reads its list and checks its QR-bills before anything is printed or shown:
 // a refused bill would otherwise come out without its code and nobody would know why. A list
 // that cannot be read is refused with the database's reason (it is neither empty nor complete);
-// documents gone since the list was filled are named and left out, and when none is left nothing
-// is printed. A long list is checked under the busy cursor and, after a moment, a progress dialog
-// whose "Annulla" stops the check; then nothing is printed (the print says so, as when its dialog
-// is cancelled).
-bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
-    auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get());
-    if (!slips) return true;
+// documents gone or paid since the list was filled are named and left out, and when none is left
+// nothing is printed. A long list is checked under the busy cursor and, after a moment, a progress
+// dialog whose "Annulla" stops the check; then nothing is printed (the print says so, as when its
+// dialog is cancelled).
+bool CheckSlipBills(wxWindow* frame, CedPanelPrint* slips, bool print) {
     bool stopped = false;
     std::vector<RefusedBill> refused;
     {
@@ -219,9 +217,39 @@ bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
         KobError(why, frame);
         return false;
     }
-    if (slips->GetGoneDocuments().empty()) return true;
-    KobWarning(GoneDocumentsMessage(slips->GetGoneDocuments()), frame);
+    wxString leftOut = GoneDocumentsMessage(slips->GetGoneDocuments());
+    const wxString paid = PaidDocumentsMessage(slips->GetPaidDocuments());
+    if (!leftOut.empty() && !paid.empty()) leftOut += L"\n\n";
+    leftOut += paid;
+    if (leftOut.empty()) return true;
+    KobWarning(leftOut, frame);
     return slips->ListedPages() > 0;
+}
+
+// The reminder letters are read before anything is printed or shown: letters that cannot be read
+// are refused with the database's reason, never printed without their text. Letters whose
+// document or customer is gone, or whose level has no text, are named and left out; when none is
+// left nothing is printed (the printer never gets a job without pages).
+bool CheckLetters(wxWindow* frame, RicPanelPrint* letters) {
+    if (!letters->ReadLetters()) {
+        KobError(KobDbErrorText(letters->GetReadError()), frame);
+        return false;
+    }
+    const wxString leftOut = letters->LeftOutText();
+    if (!leftOut.empty()) KobWarning(leftOut, frame);
+    if (letters->LetterCount() > 0) return true;
+    if (leftOut.empty()) KobWarning(L"Nessun richiamo da stampare!", frame);
+    return false;
+}
+
+// What a printout reads before the printer or the preview is reached; false, after a message,
+// when nothing may be printed.
+bool CheckJob(wxWindow* frame, const PageJob& job, bool print) {
+    if (auto* slips = dynamic_cast<CedPanelPrint*>(job.printout.get()))
+        return CheckSlipBills(frame, slips, print);
+    if (auto* letters = dynamic_cast<RicPanelPrint*>(job.printout.get()))
+        return CheckLetters(frame, letters);
+    return true;
 }
 
 void SetPaper(const PagePaper& paper, wxPrintData* printData, wxPageSetupDialogData* pageSetup) {

@@ -54,8 +54,11 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
 // Print command. Checks the page first (editor: a saved document without pending changes, else
 // "Salvare prima il documento!", and so the letterhead sheet; slip page: a chosen layout and, for
 // the editor's document, a saved one that fits it, asking whether to go on without an account, or a
-// list with rows), writes the page's paper and orientation into printData and pageSetup, and runs
-// the page's printout through runner. A failed run shows why ("printer error" or "cancelled") and
+// list with rows; the slips' bills and the reminder letters are read from the database before the
+// printer is reached: a read that fails is refused with the database's reason, documents gone
+// meanwhile are named and left out, and when nothing is left nothing is printed), writes the
+// page's paper and orientation into printData and pageSetup, and runs the page's printout through
+// runner. A failed run shows why ("printer error" or "cancelled") and
 // leaves everything else as it was. After a real print of the editor's document the document is
 // marked printed (a failed mark shows the database error), and printData takes the settings chosen
 // in the printer dialog, so the next job starts from them. True when something was printed. A page

@@ -41,6 +41,7 @@
 #include "docpanel.h"
 #include "docseed.h"
 #include "fogpanel.h"
+#include "framesteps.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
@@ -139,20 +140,8 @@ protected:
         db.reset();
     }
 
-    void ShowPage(int page) {
-        for (size_t i = 0; i < frame->m_pListBook->GetPageCount(); ++i) {
-            if (frame->m_pListBook->GetPage(i)->GetId() == page) {
-                frame->m_pListBook->SetSelection(i);
-                return;
-            }
-        }
-        FAIL() << "no page " << page;
-    }
-    void Command(int id) {
-        wxCommandEvent ev(wxEVT_MENU, id);
-        ev.SetEventObject(frame.get());
-        frame->ProcessWindowEvent(ev);
-    }
+    void ShowPage(int page) { framesteps::ShowPage(frame.get(), page); }
+    void Command(int id) { framesteps::Command(frame.get(), id); }
     // Opens the document through the open-by-number command, answering its dialog and then the
     // dialogs that follow with the results given.
     void OpenByNumber(const wxString& text, std::initializer_list<int> then = {},
@@ -209,23 +198,7 @@ protected:
     // "Ripristina connessione SQL" with the stored login leading to database other: connected
     // without a question, told with the usual message. m_pSQL is then a connection to it.
     void ReconnectTo(const kobtest::ScratchDatabase& other) {
-        const kobtest::ServerParams& server = kobtest::Server();
-        CDBLogin login;
-        login.host = wxString::FromUTF8(server.host);
-        login.port = server.port;
-        login.user = wxString::FromUTF8(server.user);
-        login.database = wxString::FromUTF8(other.Name());
-        WriteDBLogin(kobtest::Config(), login);
-        ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(server.password)));
-        answers.Clear();
-        answers.PushResult(wxID_OK);
-        Command(ID_RICONNETTI);
-        KobSecrets().Remove(login);
-        ASSERT_EQ(answers.Seen().size(), 1u);
-        EXPECT_EQ(answers.Seen()[0].message,
-                  L"La connessione al Database SQL é stata ripristinana con successo!");
-        ASSERT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), other.Name());
-        answers.Clear();
+        framesteps::ReconnectTo(frame.get(), answers, other);
     }
 
     // The customer chosen for the editor's document, as the customer commands do it.
@@ -236,15 +209,7 @@ protected:
         Editor()->m_bModified = true;
     }
     // The item text picked in one of the editor's choices, as the user does it.
-    void Choose(int id, const wxString& text) {
-        auto* choice = Find<wxChoice>(Editor(), id);
-        ASSERT_NE(choice, nullptr);
-        ASSERT_TRUE(choice->SetStringSelection(text)) << text;
-        wxCommandEvent chosen(wxEVT_CHOICE, id);
-        chosen.SetEventObject(choice);
-        chosen.SetInt(choice->GetSelection());
-        choice->GetEventHandler()->ProcessEvent(chosen);
-    }
+    void Choose(int id, const wxString& text) { kobtest::Choose(Editor(), id, text); }
     // The items of one of the editor's choices.
     std::vector<wxString> Items(int id) {
         std::vector<wxString> items;
@@ -557,7 +522,7 @@ TEST_F(DocCommands, ReconnectToAnotherDatabaseNeverSavesOverItsDocument) {
 // A new invoice for customer 1290 begun on one database; "Ripristina connessione SQL" reaches
 // another, where 1290 is someone else and the types and payment terms are others: the editor
 // offers that database's types and terms, keeps what was typed for the user to copy, and the save
-// is refused, filing nothing there.
+// is refused, filing nothing there; nor is a type or payment term of that database taken.
 TEST_F(DocCommands, ANewDocumentBegunOnTheOldDatabaseIsNeverSavedIntoTheNewOne) {
     const auto other = OtherDatabaseWithOwnLists();
     void* theirs = other->Handle();
@@ -589,6 +554,23 @@ TEST_F(DocCommands, ANewDocumentBegunOnTheOldDatabaseIsNeverSavedIntoTheNewOne) 
     EXPECT_EQ(Editor()->m_Data.NCLIENTE, 1290);
     EXPECT_EQ(Find<CTextLabel>(Editor(), ID_KOB_CLIENTE)->GetLabel(), "Hofer Haustechnik AG");
     EXPECT_EQ(Find<wxTextCtrl>(Editor(), ID_KOB_CONCERNE)->GetValue(), "Impianto di riscaldamento");
+
+    // Nor does it take a type or a payment term of that database: both choices are refused and
+    // show what the document holds.
+    const long termine = Editor()->m_Data.TERMINE;
+    const wxString tipopag = Editor()->m_Data.TIPOPAG;
+    answers.Clear();
+    Choose(ID_KOB_TIPO, "Preventivo");
+    Choose(ID_KOB_PAGAMENTO, "60 giorni");
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    for (const kobtest::SeenDialog& seen : answers.Seen()) {
+        EXPECT_EQ(seen.message, KOB_OTHER_DATABASE);
+    }
+    EXPECT_EQ(Editor()->m_Data.RIF, 0);
+    EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(Editor()->m_Data.TERMINE, termine);
+    EXPECT_EQ(Editor()->m_Data.TIPOPAG, tipopag);
+    EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_PAGAMENTO)->GetStringSelection(), tipopag);
     CSqlVox::Close(m_pSQL);
     m_pSQL = H();
 }
@@ -891,9 +873,9 @@ TEST_F(DocCommands, CommandsTakeWhatWasTypedBeforeShowingTheDocumentAgain) {
 }
 
 // After reconnecting to a database without the open document's type, the document-types command
-// refreshes the editor: a modified document is not dropped without the unsaved-changes question,
-// and keeps its type and number while the user keeps it.
-TEST_F(DocCommands, AModifiedDocumentWhoseTypeIsGoneIsReplacedOnlyAfterTheQuestion) {
+// refreshes the type lists: the document of the other database is neither looked up there nor
+// taken for one whose type is gone; it keeps its type, number and changes, and nothing is asked.
+TEST_F(DocCommands, TheTypesOfAnotherDatabaseLeaveTheOpenDocumentAsItIs) {
     kobtest::ScratchDatabase otherDb("docnotype");
     {
         DeclinePrompt prompt;
@@ -905,27 +887,17 @@ TEST_F(DocCommands, AModifiedDocumentWhoseTypeIsGoneIsReplacedOnlyAfterTheQuesti
     ReconnectTo(otherDb);
     ASSERT_TRUE(Editor()->m_bModified);
 
-    for (int answer : {wxID_CANCEL, wxID_NO}) {
-        SCOPED_TRACE(answer);
-        answers.Clear();
-        answers.PushResult(wxID_CANCEL);  // "Tipo documenti"
-        answers.PushResult(answer);
-        Command(ID_TIPO_DOCUMENTI);
-        kobtest::Yield();
-        ASSERT_EQ(answers.Seen().size(), 2u);
-        EXPECT_EQ(answers.Seen()[1].message, kSaveQuestion);
-        if (answer == wxID_CANCEL) {
-            EXPECT_TRUE(Editor()->m_bModified);
-            EXPECT_EQ(Editor()->m_Data.NKOB, 26);
-            EXPECT_EQ(Editor()->m_Data.RIF, 1);
-            EXPECT_EQ(Editor()->m_Data.CONCERNE, "Non perdere");
-            EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetStringSelection(), "Fattura");
-        } else {
-            EXPECT_FALSE(Editor()->m_bModified);
-            EXPECT_EQ(Editor()->m_Data.NKOB, 0);
-            EXPECT_EQ(Editor()->m_Data.CONCERNE, "");
-        }
-    }
+    answers.Clear();
+    answers.PushResult(wxID_CANCEL);  // "Tipo documenti"
+    Command(ID_TIPO_DOCUMENTI);
+    kobtest::Yield();
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(Editor()->m_bModified);
+    EXPECT_EQ(Editor()->m_Data.NKOB, 26);
+    EXPECT_EQ(Editor()->m_Data.RIF, 1);
+    EXPECT_EQ(Editor()->m_Data.CONCERNE, "Non perdere");
+    EXPECT_EQ(Find<wxChoice>(Editor(), ID_KOB_TIPO)->GetStringSelection(), "Fattura");
+    EXPECT_TRUE(Editor()->IsFromOtherDatabase());
     CSqlVox::Close(m_pSQL);
     m_pSQL = H();
 }
@@ -1146,7 +1118,8 @@ TEST_F(DocCommands, ListedDocumentPropertiesAreWrittenAndItsLineRecoloured) {
 }
 
 // Two workstations on one document: the properties written from the documents page are only the
-// ones the user changed, so the other workstation's changes made meanwhile stay.
+// ones the user changed, so the other workstation's changes made meanwhile stay; one both changed
+// is not written over.
 TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
     OVGrid* list = ListedDocuments({26});
     ASSERT_NE(list, nullptr);
@@ -1185,6 +1158,23 @@ TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
                               "select TERMINE||'/'||STATO||'/'||COMUNICA||'/'||PAGRIF from "
                               "DOC_001 where NKOB=26"),
               "5/1/Ancora/123");
+
+    // Both change the communication: the user is told, and nothing of the user's is written.
+    kobtest::Exec(H(), "update DOC_001 set PAGRIF='' where NKOB=26");  // a reference that passes
+    answers.Clear();
+    Inside(answers, [other](wxDialog* d) {
+        kobtest::Exec(other, "update DOC_001 set COMUNICA='Sua' where NKOB=26");
+        Find<wxTextCtrl>(d, ID_PROP_COMUNICA)->ChangeValue("Mia");
+        Find<wxSpinCtrl>(d, ID_PROP_TERMINE)->SetValue(7);
+        Click(d, wxID_CANCEL);
+    });
+    answers.PushResult(wxID_OK);
+    Command(ID_PROPRIETA);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, KOB_ROW_CHANGED + L"Comunicazione.");
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(kobtest::Scalar(H(), "select TERMINE||'/'||COMUNICA from DOC_001 where NKOB=26"),
+              "5/Sua");
     CSqlVox::Close(other);
 }
 

@@ -160,6 +160,42 @@ TEST(EnableRules, CommandsWithoutRuleAreAlwaysEnabled) {
     }
 }
 
+// The commands that replace or save the open record, or act on the lists of the database
+// connected now, act for no record: they are never refused for a record of another database. The
+// slip page acts for the editor's document only while it prints that one, not its list.
+TEST(RecordCommands, ReplacingSavingAndListsActForNoRecord) {
+    struct Case {
+        int page;
+        int id;
+        bool slipList;
+        CommandRecord record;
+    };
+    const Case cases[] = {
+        {PAGE_EDITOR, ID_MODIFICA_CLIENTE, false, CommandRecord::Editor},
+        {PAGE_FOGLIO, ID_MODIFICA_CLIENTE, false, CommandRecord::Sheet},
+        {PAGE_MAGAZZINO, ID_DETTAGLI, false, CommandRecord::Editor},
+        {PAGE_CEDOLE, ID_STAMPA, false, CommandRecord::Editor},
+        {PAGE_CEDOLE, ID_STAMPA, true, CommandRecord::None},
+        {PAGE_CEDOLE, ID_ANTEPRIMA, true, CommandRecord::None},
+        {PAGE_EDITOR, ID_NUOVO, false, CommandRecord::None},
+        {PAGE_EDITOR, ID_APRI_RIF, false, CommandRecord::None},
+        {PAGE_EDITOR, ID_STAMPA_UNIONE, false, CommandRecord::None},
+        {PAGE_EDITOR, ID_PVR_NEWDOC, false, CommandRecord::None},
+        {PAGE_EDITOR, ID_SALVA, false, CommandRecord::None},
+        {PAGE_EDITOR, ID_PRINT_ALL, false, CommandRecord::None},
+        {PAGE_FOGLIO, ID_SALVA, false, CommandRecord::None},
+        {PAGE_FOGLIO, ID_PROPRIETA, false, CommandRecord::None},
+        {PAGE_DOCUMENTI, ID_PAGAMENTO, false, CommandRecord::None},
+        {PAGE_DOCUMENTI, ID_ANTEPRIMA, false, CommandRecord::None},
+        {PAGE_MAGAZZINO, ID_CODEBAR, false, CommandRecord::None},
+    };
+    for (const Case& c : cases) {
+        FrameState s = Page(c.page);
+        s.slipListMode = c.slipList;
+        EXPECT_EQ(RecordOfCommand(c.id, s), c.record) << c.page << " " << c.id;
+    }
+}
+
 TEST(PageTitles, ListPagesHaveFixedTitlesEditingPagesNone) {
     EXPECT_EQ(PageTitle(PAGE_DOCUMENTI), "Brenvik - Gestione documenti");
     EXPECT_EQ(PageTitle(PAGE_CONTI), "Brenvik - Gestione conti");

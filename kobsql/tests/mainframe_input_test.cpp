@@ -1,19 +1,24 @@
 // The main window with the real keyboard and mouse (input simulator): a cell being typed in the
 // editor's grid is committed when the user switches to another page; what is typed survives a
-// click on a tool that shows the document again; a value refused while saving stops the save.
+// click on a tool that shows the document again; a value refused while saving stops the save; a
+// code typed into a document of another database than the one connected looks nothing up there.
 // These tests move the display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/listbook.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "dbconfig.h"
 #include "docseed.h"
+#include "framesteps.h"
+#include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
@@ -27,14 +32,7 @@
 
 namespace {
 
-// Lets the display deliver what the simulator sent, and the window handle it.
-void Wait(int ms = 150) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxYield();
-}
+using kobtest::Wait;
 
 // The main window shown with an empty document of layout 0 in its editor.
 class MainFrameInput : public testing::Test {
@@ -44,12 +42,7 @@ protected:
         ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
         m_pSQL = kobtest::Db().Handle();
         kobtest::ResetConfig();
-        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
-        frame->Show();
-        frame->Raise();
-        Wait(300);
-        editor = frame->m_pKobPanel;
-        grid = editor->Grid();
+        OpenFrame();
         editor->m_Data.FORMATO = 0;
         editor->InitFormato();
         editor->UpdateData(true);
@@ -60,6 +53,15 @@ protected:
         editor->m_bModified = false;
         frame->Destroy();
         Wait();
+    }
+    // The main window on m_pSQL, shown and raised.
+    void OpenFrame() {
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+        editor = frame->m_pKobPanel;
+        grid = editor->Grid();
     }
     // The centre of the cell of the first line in column, on the screen.
     wxPoint CellAt(int column) const {
@@ -218,9 +220,9 @@ TEST_F(MainFrameTyping, AToolClickedWhileTypingKeepsWhatWasTyped) {
     EXPECT_NE(Stored("CONTENUTO").find("\nViti inox\n"), std::string::npos);
 }
 
-// A value refused as the Save tool takes the input (the discount, a price beyond whole cents) stops
-// the save: one message says so and why, the field shows the value put back, nothing is stored;
-// the next save stores the document as shown.
+// A value refused as the Save tool takes the input (the discount, a line discount, a price beyond
+// whole cents) stops the save: one message says so and why, the field shows the value put back,
+// nothing is stored; the next save stores the document as shown.
 TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
     struct Case {
         const char* name;
@@ -234,6 +236,9 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
         {"discount", [this] { return Centre(Field(ID_KOB_SCONTO)); }, "150",
          L"Lo sconto deve essere compreso tra 0 e 100%!",
          [this] { return Field(ID_KOB_SCONTO)->GetValue(); }, ""},
+        {"line discount", [this] { return CellAt(4); }, "2001",
+         L"Lo sconto deve essere compreso tra 0 e 100%!", [this] { return grid->GetValue(4, 0); },
+         ""},
         {"price", [this] { return CellAt(3); }, "99999999999999",
          L"Importo troppo grande: il valore non \u00e9 stato accettato!",
          [this] { return grid->GetValue(3, 0); }, "10.00"},
@@ -263,10 +268,137 @@ TEST_F(MainFrameTyping, ARefusedValueStopsTheSave) {
         EXPECT_EQ(Stored("CONCERNE"), subject);
         EXPECT_FALSE(editor->m_bModified);
     }
-    // Neither refused value reached the row: no discount (the seeded row has none at all), the
-    // unit price as before.
-    EXPECT_EQ(Stored("coalesce(SCONTO,0)::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)"),
-              "0.00|10.00");
+    // No refused value reached the row: no discount (the seeded row has none at all), the unit
+    // price as before, no line discount.
+    EXPECT_EQ(Stored("coalesce(SCONTO,0)::numeric(5,2)||'|'||split_part(CONTENUTO,E'\\n',10)||'|'"
+                     "||split_part(CONTENUTO,E'\\n',12)"),
+              "0.00|10.00|");
+}
+
+// Menu shortcuts typed in a number field work as in any text field: Ctrl+A selects the field's
+// text, Ctrl+S saves the document through the menu, Alt+X reaches the exit command.
+TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
+    wxTextCtrl* discount = Field(ID_KOB_SCONTO);
+    Click(Centre(discount));
+    sim.Text("12.5");
+    Wait();
+    sim.Char('a', wxMOD_CONTROL);
+    Wait();
+    long from = 0, to = 0;
+    discount->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 4);
+    sim.Text("7.5");  // over the selected text
+    Wait();
+    EXPECT_EQ(discount->GetValue(), "7.5");
+
+    answers.Clear();
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(Stored("SCONTO::numeric(5,2)"), "7.50");
+    EXPECT_FALSE(editor->m_bModified);
+
+    // The exit command is caught before the window acts on it.
+    int exits = 0;
+    frame->Bind(
+        wxEVT_MENU, [&exits](wxCommandEvent&) { ++exits; }, ID_ESCI);
+    Click(Centre(discount));
+    sim.Char('x', wxMOD_ALT);
+    Wait();
+    EXPECT_EQ(exits, 1);
+}
+
+// The main window on a connection to the first of two seeded databases, whose article codes name
+// other articles in the second.
+class OtherDatabaseInput : public MainFrameInput {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(framesteps::StartOnFirst(&one, &two));
+        OpenFrame();
+    }
+    void TearDown() override {
+        MainFrameInput::TearDown();
+        CSqlVox::Close(m_pSQL);
+        m_pSQL = nullptr;
+    }
+    // The first invoice of the first database whose first line is an article that the second
+    // database knows, by the same code, as another article; 0 when there is none.
+    long InvoiceOfACollidingArticle() {
+        std::map<std::string, std::string> theirs;
+        CSqlVox articles(two->Handle());
+        if (!articles.Query("select CODICE,ARTICOLO from Magazzino") || !articles.StoreResult())
+            return 0;
+        while (articles.FetchRow()) theirs[articles.GetRow(0)] = articles.GetRow(1);
+        CSqlVox docs(one->Handle());
+        if (!docs.Query("select NKOB,split_part(CONTENUTO,E'\\n',6),split_part(CONTENUTO,"
+                        "E'\\n',8) from DOC_001 where split_part(CONTENUTO,E'\\n',1)<>'0' "
+                        "order by NKOB") ||
+            !docs.StoreResult()) {
+            return 0;
+        }
+        while (docs.FetchRow()) {
+            const auto their = theirs.find(docs.GetRow(1));
+            if (their != theirs.end() && their->second != docs.GetRow(2)) return docs.GetRowLong(0);
+        }
+        return 0;
+    }
+    std::string Stored(long nkob) {
+        return kobtest::Scalar(one->Handle(),
+                               "select coalesce(CONCERNE,'')||'|'||TOTALE||'|'||CONTENUTO from "
+                               "DOC_001 where NKOB=" +
+                                   std::to_string(nkob));
+    }
+
+    kobtest::ScratchDatabase* one = nullptr;
+    kobtest::ScratchDatabase* two = nullptr;
+    kobtest::ModalAnswers answers;
+};
+
+// An invoice of the first database, changed and kept while the second is connected: its first
+// line's code typed again and left is refused and the line stays the first database's article;
+// back on the first database the save stores the line and the total as they were.
+TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFromIt) {
+    const long nkob = InvoiceOfACollidingArticle();
+    ASSERT_NE(nkob, 0);
+    ASSERT_TRUE(editor->ReadDocument(1, nkob));
+    Wait();
+    const std::string code = std::string(grid->GetValue(1, 0).utf8_str());
+    const wxString article = grid->GetValue(2, 0);
+    const wxString price = grid->GetValue(3, 0);
+    ASSERT_FALSE(code.empty());
+    ASSERT_NE(kobtest::Scalar(two->Handle(),
+                              "select ARTICOLO from Magazzino where CODICE='" + code + "'"),
+              std::string(article.utf8_str()));
+    const std::string stored = Stored(nkob);
+
+    auto* concerne = dynamic_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_CONCERNE));
+    Click(Centre(concerne));
+    concerne->SelectAll();
+    sim.Text("Da rivedere");
+    Wait();
+    framesteps::ReconnectTo(frame, answers, *two);
+    ASSERT_TRUE(editor->m_bModified);
+
+    // The code typed again, its last character anew, and left with Enter.
+    Click(CellAt(1));
+    sim.Char(WXK_BACK);
+    sim.Text(code.substr(code.size() - 1).c_str());
+    Wait();
+    sim.Char(WXK_RETURN);
+    Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
+    EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    EXPECT_EQ(grid->GetValue(2, 0), article);
+    EXPECT_EQ(grid->GetValue(3, 0), price);
+
+    framesteps::ReconnectTo(frame, answers, *one);
+    framesteps::Command(frame, ID_SALVA);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(editor->m_bModified);
+    const std::string unchanged = stored.substr(stored.find('|'));
+    EXPECT_EQ(Stored(nkob), "Da rivedere" + unchanged);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "gtkprint.h"
 #include "kobids.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "printpage.h"
 #include "ricpanel.h"
 #include "ricpanelprint.h"
@@ -102,8 +104,10 @@ protected:
         if (tree->GetRootItem().IsOk()) walk(tree->GetRootItem(), 0);
         return lines;
     }
-    // Prepares the printout on a memory context and draws the given pages as a printer would.
+    // Reads the letters as the print command does, prepares the printout on a memory context and
+    // draws the given pages as a printer would.
     void Run(RicPanelPrint& printout, const std::vector<int>& pages) {
+        EXPECT_TRUE(printout.ReadLetters()) << printout.GetReadError();
         const wxSize paper = kobtest::PaperPixels(210, 297, 100);  // A4 at 100 dpi
         const int w = paper.x, h = paper.y;
         wxBitmap first(w, h, 24);
@@ -250,6 +254,7 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
     Doc(1, 20, 1, "Rossi SA");
     Doc(2, 20, 2, "Bianchi");
     Doc(3, 30, 1, "Rossi SA");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,10,'Sollecito')");
     page->UpdateTipoDoc();
     page->UpdateList();
     void* other = kobtest::Db().Connect();
@@ -287,6 +292,7 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
 TEST_F(RemindersPage, AFailedRecordShowsTheServersReasonAndThatNothingWasRecorded) {
     Doc(1, 20, 1, "Rossi SA");
     Doc(2, 20, 2, "Bianchi");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,10,'Sollecito')");
     page->UpdateTipoDoc();
     page->UpdateList();
     void* other = kobtest::Db().Connect();
@@ -325,12 +331,121 @@ TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     kobtest::ModalAnswers answers;
     answers.PushResult(wxID_NO);  // not recorded
     RicPanelPrint printout(L"Richiami documenti", page, &setup);
+    ASSERT_TRUE(printout.ReadLetters());
     wxPrintData data;
     data.SetPaperId(wxPAPER_A4);
     ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
     EXPECT_EQ(answers.Seen().size(), 1u);
     kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf),
                                  {{L"Rossi SA", 28}, {L"Sollecito", 28}, {L"Via Nassa 5", 23}});
+}
+
+// Three overdue documents are listed: two first reminders (Rossi SA, Bianchi) and a second one
+// (Rossi SA). Before the letters are printed through the print command into a PDF file, another
+// workstation holds a lock on the reminder texts while the program's statements have a limit of
+// 20 ms, or deletes the second level's text, a customer, or both customers. A read that fails
+// refuses the print with the database's reason before the printer is reached; a letter whose text
+// or customer is gone is named and left out, the others print with their text and only they are
+// recorded on Yes; with no letter left the printer is never reached.
+TEST_F(RemindersPage, LettersPrintOnlyWithTheirTextAndOnlyPrintedOnesAreRecorded) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    Doc(3, 40, 1, "Rossi SA");
+    struct Case {
+        const char* name;
+        std::vector<std::string> change;  // by another workstation, after the listing
+        bool limit;                       // the program's statements are limited to 20 ms
+        std::vector<long> printed;        // the documents whose letters print, in order
+        const char* message;              // the start of the first message shown
+        const char* names;                // what that message names
+    };
+    const Case cases[] = {
+        {"texts locked",
+         {"begin", "lock table Richiami in access exclusive mode"},
+         true,
+         {},
+         "Impossibile eseguire l'operazione sul database!\n\n",
+         "statement timeout"},
+        {"text deleted",
+         {"delete from Richiami where NRIC=2"},
+         false,
+         {1, 2},
+         "Un richiamo non viene stampato:\n",
+         "Fattura N° 01.000003: manca il testo del 2° richiamo"},
+        {"customer deleted",
+         {"delete from Clienti where NCLIENTE=2"},
+         false,
+         {1, 3},
+         "Un richiamo non viene stampato:\n",
+         "Fattura N° 01.000002: il cliente N° 000002 non si trova più nel database"},
+        {"customers deleted",
+         {"delete from Clienti where NCLIENTE in (1,2)"},
+         false,
+         {},
+         "3 richiami non vengono stampati:\n",
+         "Fattura N° 01.000001: il cliente N° 000001 non si trova più nel database"},
+    };
+    // The text each document's letter prints: its level's, filled in.
+    const std::map<long, wxString> texts{
+        {1, L"Sollecito 01.000001"}, {2, L"Sollecito 01.000002"}, {3, L"Secondo 01.000003"}};
+    kobtest::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* sql :
+             {"delete from RIC_003", "delete from Richiami",
+              "delete from Clienti where NCLIENTE in (1,2)",
+              "insert into Clienti (NCLIENTE,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA) values "
+              "(1,'Spettabile','Rossi SA','','Via 1','6900','Lugano'),"
+              "(2,'','Bianchi','','Via 2','','Bellinzona')",
+              "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito #NUMERO#'),"
+              "(2,7,'Secondo #NUMERO#')"})
+            ASSERT_TRUE(kobtest::Exec(m_pSQL, sql));
+        Reminder(3, 1, 30, 10);
+        page->UpdateTipoDoc();
+        page->UpdateList();
+        // Two levels, a customer in the second and two in the first, three documents.
+        ASSERT_EQ(page->GetTree()->GetCount(), 8u);
+        void* other = kobtest::Db().Connect();
+        ASSERT_NE(other, nullptr);
+        for (const std::string& sql : c.change) ASSERT_TRUE(kobtest::Exec(other, sql));
+        if (c.limit) ASSERT_TRUE(kobtest::Exec(m_pSQL, "set statement_timeout = '20ms'"));
+        const kobtest::CommandRun run =
+            kobtest::RunPrintCommand(frame, page, folder, std::string("letters ") + c.name);
+        kobtest::Exec(m_pSQL, "reset statement_timeout");
+        if (c.limit) kobtest::Exec(other, "rollback");  // the lock
+        CSqlVox::Close(other);
+
+        const bool prints = !c.printed.empty();
+        EXPECT_EQ(run.printed, prints);
+        EXPECT_EQ(run.printerRuns, prints ? 1 : 0);
+        EXPECT_EQ(wxFileExists(run.pdf), prints) << run.pdf;
+        // The message, then (only after a print) the question; never a printer error.
+        EXPECT_EQ(run.messages.size(), prints ? 2u : 1u);
+        const kobtest::SeenDialog first =
+            run.messages.empty() ? kobtest::SeenDialog() : run.messages[0];
+        EXPECT_TRUE(first.message.StartsWith(wxString::FromUTF8(c.message))) << first.message;
+        EXPECT_TRUE(first.message.Contains(wxString::FromUTF8(c.names))) << first.message;
+        EXPECT_TRUE(first.style & (c.limit ? wxICON_ERROR : wxICON_WARNING));
+        if (prints && run.messages.size() > 1)
+            EXPECT_EQ(run.messages[1].message, L"I richiami sono stati salvati in modo corretto?");
+
+        // Each page its letter with its text, read back from the PDF; only those are recorded.
+        const std::vector<kobtest::PdfWord> words =
+            prints ? kobtest::PdfWords(run.pdf) : std::vector<kobtest::PdfWord>();
+        for (size_t n = 0; n < c.printed.size(); ++n) {
+            const long nkob = c.printed[n];
+            std::vector<kobtest::PdfWord> onPage;
+            for (const kobtest::PdfWord& w : words)
+                if (w.page == int(n) + 1) onPage.push_back(w);
+            EXPECT_FALSE(kobtest::PdfPhrases(onPage, texts.at(nkob)).empty()) << nkob;
+            EXPECT_FALSE(kobtest::PdfPhrases(onPage, nkob == 2 ? L"Bianchi" : L"Rossi SA").empty())
+                << nkob;
+            EXPECT_EQ(Count("DATA=current_date and NKOB=" + std::to_string(nkob)), 1) << nkob;
+        }
+        if (prints)
+            EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, int(c.printed.size()) + 1, 30).IsOk());
+        EXPECT_EQ(Count("DATA=current_date"), long(c.printed.size()));
+    }
 }
 
 TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {
@@ -342,6 +457,25 @@ TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {
     RicPanelPrint printout(L"Richiami documenti", page, &setup);
     Run(printout, {});
     EXPECT_TRUE(printout.Letters().empty());
+}
+
+// Nothing to remind (no type chosen, or no document overdue): the print command says so and never
+// hands the printer a job without pages.
+TEST_F(RemindersPage, PrintWithoutLettersSaysSoAndNeverReachesThePrinter) {
+    kobtest::TempFolder folder;
+    for (long type : {0L, 3L}) {
+        SCOPED_TRACE(type);
+        wxConfigBase::Get()->Write(L"/Settings/DF_DOC", type);
+        page->UpdateTipoDoc();
+        EXPECT_EQ(page->RIF, type);
+        page->UpdateList();
+        ASSERT_TRUE(Tree().empty());
+        const kobtest::CommandRun run = kobtest::RunPrintCommand(frame, page, folder, "none");
+        EXPECT_FALSE(run.printed);
+        EXPECT_EQ(run.printerRuns, 0);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].message, L"Nessun richiamo da stampare!");
+    }
 }
 
 TEST(ReminderTextsDialog, AddChangeDeleteRoundTrip) {

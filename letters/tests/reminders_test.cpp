@@ -342,28 +342,81 @@ TEST_F(Reminders, LetterTextPlaceholders) {
     }
 }
 
-TEST_F(Reminders, LetterDataFromCustomerAndDocument) {
+// The letters of a print read in two statements: each with its customer's address, its document
+// and its level's text filled in; a letter whose document or customer is gone, or whose level has
+// no text (or only blanks), left out with why, in the order asked.
+TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     kobtest::Exec(H(), "delete from Clienti where NCLIENTE in (501,502)");
     kobtest::Exec(H(),
                   "insert into Clienti (NCLIENTE,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA) values "
                   "(501,'Spettabile','Rossi SA','','Via 1','6900','Lugano'),"
                   "(502,'','Bianchi','','','','Bellinzona')");
-    ReminderAddress a;
-    ASSERT_EQ(ReadReminderAddress(H(), 501, &a), DbRead::Found);
-    EXPECT_EQ(a.LOCALITA, L"6900 Lugano");
-    ASSERT_EQ(ReadReminderAddress(H(), 502, &a), DbRead::Found);
-    EXPECT_EQ(a.LOCALITA, L"Bellinzona");
-    EXPECT_EQ(ReadReminderAddress(H(), 9999, &a), DbRead::NotFound);
-
-    Doc(1, 60, 10);
+    Doc(1, 60, 10, false, 501);
     Reminder(1, 2, 10, 5);
     Reminder(1, 1, 30, 5);
-    ReminderDocument d;
-    ASSERT_EQ(ReadReminderDocument(H(), "DOC_003", "RIC_003", 1, 1, &d), DbRead::Found);
-    EXPECT_TRUE(d.DATA.IsSameDate(wxDateTime::Today() - wxDateSpan::Days(60)));
-    ASSERT_EQ(ReadReminderDocument(H(), "DOC_003", "RIC_003", 1, 3, &d), DbRead::Found);
-    EXPECT_TRUE(d.DATA.IsSameDate(wxDateTime::Today() - wxDateSpan::Days(30)));
-    EXPECT_EQ(ReadReminderDocument(H(), "DOC_003", "RIC_003", 77, 1, &d), DbRead::NotFound);
+    Doc(2, 60, 10, false, 502);
+    kobtest::Exec(H(),
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'#NUMERO# del #DATA#'),"
+                  "(3,7,'Terzo del #DATA#'),(2,9,E' \\n ')");
+    ReminderType type;
+    type.TABELLA = L"DOC_003";
+    type.TABRIC = L"RIC_003";
+    type.DOCUMENTO = L"Fattura";
+    type.RIFLINK = 1;
+    const std::vector<ReminderLetterKey> keys{{1, 501, 1},  {3, 501, 1},  {2, 502, 2}, {1, 502, 2},
+                                              {1, 9999, 2}, {1, 501, 77}, {4, 501, 1}};
+    ReminderLetters read;
+    std::string error = "stale";
+    ASSERT_TRUE(ReadReminderLetters(H(), type, keys, &read, &error));
+    EXPECT_EQ(error, "");
+    const wxString issued = (wxDateTime::Today() - wxDateSpan::Days(60)).Format("%d.%m.%Y");
+    const wxString reminded = (wxDateTime::Today() - wxDateSpan::Days(30)).Format("%d.%m.%Y");
+    ASSERT_EQ(read.letters.size(), 3u);
+    const ReminderLetter& first = read.letters[0];
+    EXPECT_EQ(first.NUMERO, 1);
+    EXPECT_EQ(first.NKOB, 1);
+    EXPECT_EQ(first.TERMINE, 15);
+    EXPECT_EQ(first.address.DEF, L"Spettabile");
+    EXPECT_EQ(first.address.CLIENTE, L"Rossi SA");
+    EXPECT_EQ(first.address.VIA, L"Via 1");
+    EXPECT_EQ(first.address.LOCALITA, L"6900 Lugano");
+    EXPECT_EQ(first.TESTO, L"01.000001 del " + issued);
+    // From the second reminder on, the date of the earliest one recorded.
+    EXPECT_EQ(read.letters[1].NUMERO, 3);
+    EXPECT_EQ(read.letters[1].TERMINE, 7);
+    EXPECT_EQ(read.letters[1].TESTO, L"Terzo del " + reminded);
+    EXPECT_EQ(read.letters[2].NKOB, 2);
+    EXPECT_EQ(read.letters[2].address.LOCALITA, L"Bellinzona");
+    EXPECT_EQ(read.letters[2].TESTO, L"01.000002 del " + issued);
+
+    ASSERT_EQ(read.leftOut.size(), 4u);
+    const ReminderLeftOut why[] = {ReminderLeftOut::NoText, ReminderLeftOut::CustomerGone,
+                                   ReminderLeftOut::DocumentGone, ReminderLeftOut::NoText};
+    const long nkob[] = {2, 2, 77, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(read.leftOut[i].why, why[i]) << i;
+        EXPECT_EQ(read.leftOut[i].key.NKOB, nkob[i]) << i;
+    }
+    EXPECT_EQ(RemindersLeftOutText(read.leftOut, L"Fattura", 1),
+              L"4 richiami non vengono stampati:\n"
+              L"Fattura N\u00b0 01.000002: manca il testo del 2\u00b0 richiamo\n"
+              L"Fattura N\u00b0 01.000002: il cliente N\u00b0 00270F non si trova pi\u00f9 nel "
+              L"database\n"
+              L"Fattura N\u00b0 01.00004D: il documento non si trova pi\u00f9 nel database\n"
+              L"Fattura N\u00b0 01.000001: manca il testo del 4\u00b0 richiamo");
+    EXPECT_EQ(RemindersLeftOutText({read.leftOut[2]}, L"Fattura", 1),
+              L"Un richiamo non viene stampato:\n"
+              L"Fattura N\u00b0 01.00004D: il documento non si trova pi\u00f9 nel database");
+    EXPECT_EQ(RemindersLeftOutText({}, L"Fattura", 1), L"");
+
+    // A read that fails is no letter without text: nothing is read, and the server says why.
+    kobtest::ScratchDatabase bare("reminderletters");
+    EXPECT_FALSE(ReadReminderLetters(bare.Handle(), type, keys, &read, &error));
+    EXPECT_TRUE(read.letters.empty());
+    EXPECT_TRUE(read.leftOut.empty());
+    EXPECT_NE(error.find("richiami"), std::string::npos) << error;
+    type.TABELLA = L"Clienti";
+    EXPECT_FALSE(ReadReminderLetters(H(), type, keys, &read, &error));
 }
 
 }  // namespace

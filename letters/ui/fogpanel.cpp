@@ -10,7 +10,6 @@
 
 #include "dlgparts.h"
 #include "msgbox.h"
-#include "sqlvox.h"
 #include "textlabel.h"
 
 namespace {
@@ -30,11 +29,6 @@ enum {
 };
 
 wxString NumberOrEmpty(long n) { return n == 0 ? wxString() : RecordNumberText(n); }
-
-const wchar_t kOtherDatabase[] =
-    L"Il foglio è stato aperto da un altro database: la connessione ripristinata porta a un "
-    L"database diverso, dove lo stesso numero appartiene a un altro foglio.\nPer salvarlo "
-    L"ripristinate la connessione al database da cui è stato aperto.";
 
 }  // namespace
 
@@ -125,6 +119,8 @@ FogPanel::FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     for (wxTextCtrl* field : {m_pInfo, m_pContenuto, m_pNote}) {
         field->Bind(wxEVT_KILL_FOCUS, &FogPanel::OnKillFocus, this);
     }
+    // The empty sheet the page starts with is begun in the database connected now.
+    m_Data.DBSTAMP.Stamp(m_pSQL);
 }
 
 FogPanel::~FogPanel() = default;
@@ -162,7 +158,7 @@ void FogPanel::ShowTitle() {
 
 void FogPanel::StartEmpty() {
     m_Data.Empty();
-    m_strStoredDb.clear();
+    m_Data.DBSTAMP.Stamp(m_pSQL);
     wxConfigBase* config = wxConfigBase::Get();
     const long days = config->ReadLong(L"/Settings/DT_DAY", 0L);
     if (days != 0) {
@@ -195,14 +191,14 @@ bool FogPanel::WriteDocument() {
     // Moving the focus hands the text of a field being edited to the record.
     m_pNCliente->SetFocus();
     UpdateData(false);
-    // The same number in another database is another sheet: never written over.
+    // The same number in another database is another sheet or customer: never written over,
+    // nor filed under.
     if (IsFromOtherDatabase()) {
-        m_strSaveError = kOtherDatabase;
+        m_strSaveError = KOB_OTHER_DATABASE;
         return false;
     }
     if (!SheetWrite(&m_Data, m_pSQL, &m_strSaveError, &m_Stored, &m_bSaveConflict)) return false;
     m_Stored = m_Data;
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     UpdateData(true);
     m_bModified = false;
     return true;
@@ -217,15 +213,20 @@ bool FogPanel::ReadDocument(long nkob) {
     }
     m_Data = data;
     m_Stored = data;
-    m_strStoredDb = CSqlVox::DatabaseId(m_pSQL);
     UpdateData(true);
     m_bModified = false;
     return true;
 }
 
-bool FogPanel::IsFromOtherDatabase() const {
-    return m_Data.NKOB != 0 && !m_strStoredDb.empty() &&
-           m_strStoredDb != CSqlVox::DatabaseId(m_pSQL);
+bool FogPanel::IsFromOtherDatabase() const { return m_Data.DBSTAMP.IsOther(m_pSQL); }
+
+void FogPanel::DatabaseChanged() {
+    if (!m_bModified && m_Data.NKOB != 0) {
+        NewDocument();
+        return;
+    }
+    // A new sheet without an addressee holds nothing of the old database.
+    if (m_Data.NKOB == 0 && m_Data.NCLIENTE == 0) m_Data.DBSTAMP.Stamp(m_pSQL);
 }
 
 wxString FogPanel::GetDocumentName() const {

@@ -9,8 +9,6 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
-#include <string>
-
 #include "sheetstore.h"
 
 class CTextLabel;
@@ -40,18 +38,24 @@ public:
     // writes only what this page changed since it read or last saved the sheet, and nothing when
     // another workstation changed the same data meanwhile (SheetWrite). False without an
     // addressee, when the statement fails or finds no row (the sheet was deleted meanwhile),
-    // when another workstation's change is in the way (LastSaveConflict), and when the saved
-    // sheet was read from another database than the one connected now: no message here, the
-    // page keeps what the user typed, stays modified and LastSaveError() tells why (empty
-    // without an addressee).
+    // when another workstation's change is in the way (LastSaveConflict), and when the sheet
+    // belongs to another database than the one connected now (IsFromOtherDatabase): no message
+    // here, the page keeps what the user typed, stays modified and LastSaveError() tells why
+    // (empty without an addressee).
     bool WriteDocument();
     const wxString& LastSaveError() const { return m_strSaveError; }
     // True when the last WriteDocument failed because another workstation changed the same data
     // of the sheet since this page read or saved it; ReadDocument then shows it as stored.
     bool LastSaveConflict() const { return m_bSaveConflict; }
-    // True when the open sheet is a saved one read from (or saved into) another database than
-    // the one the process is connected to now.
+    // True when the open sheet belongs to another database than the one the process is
+    // connected to now (m_Data.DBSTAMP): a saved one read from (or saved into) it, or a new one
+    // begun there that holds its customer when the connection changed (DatabaseChanged).
     bool IsFromOtherDatabase() const;
+    // After a reconnection reached another database: a saved sheet without changes gives way to
+    // a new one (NewDocument); one with changes keeps them, for the user to copy, and can no
+    // longer be saved, nor can a new one holding a customer of the old database; a new one
+    // without an addressee goes on in the database connected now.
+    void DatabaseChanged();
     // Loads the sheet nkob and clears the modified flag. When it cannot be read the page holds a
     // new, empty sheet and the result is false; the caller tells the user.
     bool ReadDocument(long nkob);
@@ -64,10 +68,8 @@ public:
 
 private:
     // The open sheet as it was read or last saved (an update writes only where the record
-    // differs from it), the database it was read from or saved into (CSqlVox::DatabaseId; empty
-    // for a new sheet), and why the last save failed.
+    // differs from it), and why the last save failed.
     FogPanelData m_Stored;
-    std::string m_strStoredDb;
     wxString m_strSaveError;
     bool m_bSaveConflict = false;
 

@@ -66,61 +66,71 @@ void RicPanelPrint::MapPage() {
     OffsetLogicalOrigin((paper.width - w) / 2, (paper.height - h) / 2);
 }
 
+bool RicPanelPrint::ReadLetters() {
+    m_read = ReminderLetters();
+    m_readError.clear();
+    if (!m_pPanel || m_pPanel->TABELLA.empty()) return true;
+    // The tree's letters in its order: levels, within each its customers, within each their
+    // documents.
+    std::vector<ReminderLetterKey> keys;
+    wxTreeCtrl* tree = m_pPanel->GetTree();
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return true;
+    for (const wxTreeItemId& levelNode : Children(tree, root)) {
+        const long level = DataOf(tree, levelNode) + 1;
+        for (const wxTreeItemId& customerNode : Children(tree, levelNode)) {
+            const long ncliente = DataOf(tree, customerNode);
+            for (const wxTreeItemId& docNode : Children(tree, customerNode))
+                keys.push_back({level, ncliente, DataOf(tree, docNode)});
+        }
+    }
+    ReminderType type;
+    type.TABELLA = m_pPanel->TABELLA;
+    type.DOCUMENTO = m_pPanel->DOCUMENTO;
+    type.RIFLINK = m_pPanel->RIFLINK;
+    type.TABRIC = m_pPanel->TABRIC;
+    std::string error;
+    if (ReadReminderLetters(m_pSQL, type, keys, &m_read, &error)) return true;
+    m_readError = wxString::FromUTF8(error);
+    return false;
+}
+
+wxString RicPanelPrint::LeftOutText() const {
+    if (!m_pPanel) return wxString();
+    return RemindersLeftOutText(m_read.leftOut, m_pPanel->DOCUMENTO, m_pPanel->RIFLINK);
+}
+
 void RicPanelPrint::OnPreparePrinting() {
     wxDC* dc = GetDC();
     m_arrLetters.clear();
     m_printed.clear();
     m_nMinPage = m_nMaxPage = 0;
-    if (!dc || !m_pPanel || m_pPanel->TABELLA.empty()) return;
+    if (!dc || !m_pPanel || m_read.letters.empty()) return;
     MapPage();
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
-
-    wxTreeCtrl* tree = m_pPanel->GetTree();
-    const wxTreeItemId root = tree->GetRootItem();
-    if (!root.IsOk()) return;
-    for (const wxTreeItemId& levelNode : Children(tree, root)) {
-        const long level = DataOf(tree, levelNode) + 1;
-        ReminderText text;
-        text.TERMINE = 0;
-        if (ReadReminderTextOfLevel(m_pSQL, level, &text) != DbRead::Found) {
-            text.TESTO.clear();
-            text.TERMINE = 0;
+    for (const ReminderLetter& read : m_read.letters) {
+        auto letter = std::make_unique<RicPanelPrintData>();
+        letter->NUMERO = read.NUMERO;
+        letter->NKOB = read.NKOB;
+        letter->TERMINE = read.TERMINE;
+        letter->DEF = read.address.DEF;
+        letter->CLIENTE = read.address.CLIENTE;
+        letter->DEDICA = read.address.DEDICA;
+        letter->VIA = read.address.VIA;
+        letter->LOCALITA = read.address.LOCALITA;
+        wxString rest = read.TESTO;
+        while (!rest.empty()) {
+            const int nl = rest.Find(L'\n');
+            wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
+            rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
+            do {
+                letter->TESTO.Add(StrLength(dc, &paragraph, 1825));
+            } while (!paragraph.empty());
         }
-        for (const wxTreeItemId& customerNode : Children(tree, levelNode)) {
-            ReminderAddress address;
-            if (ReadReminderAddress(m_pSQL, DataOf(tree, customerNode), &address) != DbRead::Found)
-                continue;
-            for (const wxTreeItemId& docNode : Children(tree, customerNode)) {
-                const long nkob = DataOf(tree, docNode);
-                ReminderDocument doc;
-                if (ReadReminderDocument(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, nkob, level,
-                                         &doc) != DbRead::Found)
-                    continue;
-                auto letter = std::make_unique<RicPanelPrintData>();
-                letter->NUMERO = level;
-                letter->NKOB = nkob;
-                letter->TERMINE = text.TERMINE;
-                letter->DEF = address.DEF;
-                letter->CLIENTE = address.CLIENTE;
-                letter->DEDICA = address.DEDICA;
-                letter->VIA = address.VIA;
-                letter->LOCALITA = address.LOCALITA;
-                wxString rest =
-                    FillReminderText(text.TESTO, m_pPanel->RIFLINK, nkob, m_pPanel->DOCUMENTO, doc);
-                while (!rest.empty()) {
-                    const int nl = rest.Find(L'\n');
-                    wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
-                    rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
-                    do {
-                        letter->TESTO.Add(StrLength(dc, &paragraph, 1825));
-                    } while (!paragraph.empty());
-                }
-                m_arrLetters.push_back(std::move(letter));
-                ++m_nMaxPage;
-            }
-        }
+        m_arrLetters.push_back(std::move(letter));
     }
-    if (m_nMaxPage >= 1) m_nMinPage = 1;
+    m_nMaxPage = static_cast<int>(m_arrLetters.size());
+    m_nMinPage = 1;
 }
 
 bool RicPanelPrint::HasPage(int page) { return m_nMinPage <= page && page <= m_nMaxPage; }

@@ -2,10 +2,11 @@
 // page RicPanel, one page per document, on the company letterhead, addressed to the customer,
 // dated with the page's reminder date, with the text of the reminder level filled in.
 //
-// After a real print, once the user confirms that the letters came out right, each letter whose
-// page was actually printed is recorded in the type's reminders table; a page range left out and
-// a preview record nothing. Settings are read at construction, the letters built when the
-// printing system prepares the run. GUI thread only.
+// The letters are read from the database (ReadLetters) before the printer or the preview is
+// reached, and laid out when the printing system prepares the run. After a real print, once the
+// user confirms that the letters came out right, each letter whose page was actually printed is
+// recorded in the type's reminders table; a page range left out and a preview record nothing.
+// Settings are read at construction. GUI thread only.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "docprint.h"
+#include "reminders.h"
 #include "utils_dc.h"
 
 class RicPanel;
@@ -26,7 +28,7 @@ class RicPanel;
 struct RicPanelPrintData {
     long NUMERO = 0;   // number of this reminder: the level's reminders so far + 1
     long NKOB = 0;     // the document
-    long TERMINE = 0;  // days granted by this reminder: the level text's term, 0 without text
+    long TERMINE = 0;  // days granted by this reminder: the level text's term
     wxString DEF;
     wxString CLIENTE;
     wxString DEDICA;
@@ -41,8 +43,21 @@ public:
     RicPanelPrint(const wchar_t* title, RicPanel* page, wxPageSetupDialogData* setup);
     ~RicPanelPrint() override;
 
+    // Reads the letters of the documents left in the page's tree, as the database holds them now,
+    // each with its customer and the text of its level. False when they cannot be read
+    // (GetReadError says why): then there are no letters, none is ever printed without its text.
+    // A letter whose document or customer is gone, or whose level has no text, is left out
+    // (LeftOutText). Without a document type there are no letters.
+    bool ReadLetters();
+    const wxString& GetReadError() const { return m_readError; }
+    // After ReadLetters: how many letters print, and the message naming those left out (empty
+    // when none is).
+    size_t LetterCount() const { return m_read.letters.size(); }
+    wxString LeftOutText() const;
+
     // Asks whether the letters came out right and records the printed ones (not for a preview).
     void OnEndPrinting() override;
+    // Lays out the letters ReadLetters read, one a page; without them there are no pages.
     void OnPreparePrinting() override;
     bool HasPage(int page) override;
     bool OnPrintPage(int page) override;
@@ -63,6 +78,8 @@ private:
     PrintLogo m_bmpLogo;
     wxDateTime m_dtRichiamo;
     RicPanel* m_pPanel = nullptr;
+    ReminderLetters m_read;  // by ReadLetters
+    wxString m_readError;
     std::vector<std::unique_ptr<RicPanelPrintData>> m_arrLetters;
     wxPageSetupDialogData* m_pPageSetup = nullptr;
     std::set<int> m_printed;  // pages drawn on the printer in this run

@@ -910,6 +910,30 @@ TEST_F(Customers, ModifyKeepsWhatAnotherWorkstationChanged) {
     }
 }
 
+// "Conferma" without a change writes nothing, locks nothing, and leaves the open document as it
+// is, unmodified.
+TEST_F(Customers, ModifyConfirmedWithoutAChangeTouchesNothing) {
+    const long key = Add("Bianchi");
+    editor->m_Data.NCLIENTE = key;
+    editor->m_Data.CLIENTE = "Bianchi";
+    editor->m_Data.VIA = "Via del documento";
+    editor->m_bModified = false;
+    std::vector<std::string> statements;
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog* d) {
+        CSqlVox::WatchStatements([&](const std::string& sql) { statements.push_back(sql); });
+        Steps(d, {Press(d, 5100)});
+        return wxID_NONE;
+    });
+    kobcli::ModificaCliente(frame, editor);
+    CSqlVox::WatchStatements({});
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    for (const std::string& sql : statements)
+        EXPECT_EQ(sql.find("update"), std::string::npos) << sql;  // "for update" included
+    EXPECT_EQ(editor->m_Data.VIA, "Via del documento");
+    EXPECT_FALSE(editor->m_bModified);
+}
+
 TEST_F(Customers, ACustomerDeletedElsewhereIsNeitherModifiedNorDeleted) {
     const long key = Add("Bianchi");
     editor->m_Data.NCLIENTE = key;

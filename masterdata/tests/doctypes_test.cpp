@@ -412,8 +412,8 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     Exec(h,
          "create trigger refuse before update of FILTRO on Documenti for each row execute "
          "function refuse_member()");
-    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, second,
-                              nullptr, h),
+    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, first,
+                              second, nullptr, h),
               DocFilterStep::Set);
     EXPECT_EQ(Scalar(h, members), expected);  // never left without its types
     wxString nome;
@@ -433,8 +433,8 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     Exec(h,
          "create trigger refuse before update of FILTRO on Documenti for each row execute "
          "function refuse_clear()");
-    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, second,
-                              nullptr, h),
+    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, first,
+                              second, nullptr, h),
               DocFilterStep::Clear);
     EXPECT_EQ(RemoveDocFilter(f, h), DocFilterStep::Clear);
     EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f)), "1");
@@ -442,8 +442,8 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     Exec(h, "drop trigger refuse on Documenti");
 
     // Without a failure every step is written.
-    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, second,
-                              nullptr, h),
+    EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, first,
+                              second, nullptr, h),
               DocFilterStep::None);
     EXPECT_EQ(Scalar(h, members), std::to_string(t[2]));
     ASSERT_TRUE(ReadDocFilter(f, nome, rifdef, h));

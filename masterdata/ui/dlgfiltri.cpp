@@ -98,7 +98,8 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
         // Name, default and membership change together; a failed step leaves the filter as it
         // was.
         std::vector<std::string> clashes;
-        step = ChangeDocFilter(rif, read, {dlg.NOME, dlg.RIFDEF}, dlg.RIFDOC, &clashes);
+        step = ChangeDocFilter(rif, read, {dlg.NOME, dlg.RIFDEF}, dlg.RIFDOCLETTI, dlg.RIFDOC,
+                               &clashes);
         if (step == DocFilterStep::Clashed) return KobWriteDone(DbWrite::Clashed, clashes, &dlg);
         ran = true;
         return true;

@@ -65,12 +65,16 @@ CDlgFiltriNew::~CDlgFiltriNew() {
 int CDlgFiltriNew::ShowModal() {
     static_cast<wxTextCtrl*>(FindWindow(ID_NOME))->ChangeValue(NOME);
     std::vector<DocFilterType> types;
+    RIFDOCLETTI.clear();
     if (LoadDocFilterTypes(types)) {
         for (const DocFilterType& t : types) {
             int line = m_pGrid->InsertLine(-1);
             m_pGrid->SetValue(COL_NAME, line, t.DICITURA);
             m_pGrid->SetLineParam(line, t.RIF);
-            if (t.FILTRO == RIF) m_pGrid->SetValue(COL_MEMBER, line, wxT("1"));
+            if (t.FILTRO == RIF) {
+                m_pGrid->SetValue(COL_MEMBER, line, wxT("1"));
+                RIFDOCLETTI.push_back(t.RIF);
+            }
             if (RIFDEF != -1 && t.RIF == RIFDEF) m_pGrid->SetValue(COL_DEFAULT, line, wxT("1"));
         }
         LINEDEF = -1;

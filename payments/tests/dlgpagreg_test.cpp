@@ -76,6 +76,22 @@ kobtest::ModalAnswers::Answer Entry(std::function<void(CDlgPagRegNew*)> check,
     };
 }
 
+// Answers the entry dialog from inside its modal loop: check sees it as proposed, edit changes
+// its members, which are shown, and "Conferma" is pressed.
+kobtest::ModalAnswers::Answer Confirmed(std::function<void(CDlgPagRegNew*)> check,
+                                        std::function<void(CDlgPagRegNew*)> edit) {
+    return [check, edit](wxDialog* d) {
+        auto* e = static_cast<CDlgPagRegNew*>(d);
+        if (check) check(e);
+        Steps(d, {[e, edit] {
+                      if (edit) edit(e);
+                      e->UpdateData(false);
+                  },
+                  Press(d, 5100)});
+        return wxID_NONE;
+    };
+}
+
 TEST_F(PagReg, NuovoProposesTheOpenAmountAndKeepsTheDocumentInStep) {
     struct Case {
         const char* name;
@@ -255,7 +271,7 @@ TEST_F(PagReg, ModificaRewritesTheLineInPlaceAndCancellaAsksFirst) {
             },
         };
     });
-    answers.Push(Entry(
+    answers.Push(Confirmed(
         [](CDlgPagRegNew* e) {
             EXPECT_EQ(e->RIFCNT, 1);
             EXPECT_DOUBLE_EQ(e->IMPORTO, 40.0);

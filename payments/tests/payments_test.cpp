@@ -142,11 +142,16 @@ TEST_F(PaymentsTest, ChangeAndDeletionKeepPaidAmountAndFlagInStep) {
     EXPECT_EQ(Acconto(), "100.00 true");
 
     // Turned into the other direction: it no longer counts, the paid flag stays.
-    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(40.0, true), &change));
+    std::vector<std::string> clashes;
+    ASSERT_EQ(UpdatePayRegistration(h(), doc, a.rif, Reg(40.0, false), Reg(40.0, true), &change,
+                                    &clashes),
+              DbWrite::Done);
     EXPECT_EQ(Acconto(), "60.00 true");
     // Only the user unticks the flag; a change below the total leaves it as it is.
     ASSERT_TRUE(WritePayPagato(h(), doc, false));
-    ASSERT_TRUE(UpdatePayRegistration(h(), doc, a.rif, Reg(15.5, false), &change));
+    ASSERT_EQ(UpdatePayRegistration(h(), doc, a.rif, Reg(40.0, true), Reg(15.5, false), &change,
+                                    &clashes),
+              DbWrite::Done);
     EXPECT_EQ(Acconto(), "75.50 false");
     EXPECT_FALSE(change.pagato);
     ASSERT_TRUE(WritePayPagato(h(), doc, true));
@@ -166,7 +171,9 @@ TEST_F(PaymentsTest, ChangeAndDeletionKeepPaidAmountAndFlagInStep) {
 
     // A registration that no longer exists is a failure, and nothing changes.
     EXPECT_FALSE(DeletePayRegistration(h(), doc, b.rif, &change));
-    EXPECT_FALSE(UpdatePayRegistration(h(), doc, b.rif, Reg(1.0, false), &change));
+    EXPECT_EQ(UpdatePayRegistration(h(), doc, b.rif, Reg(60.0, false), Reg(1.0, false), &change,
+                                    &clashes),
+              DbWrite::Gone);
     EXPECT_EQ(Acconto(), "0.00 false");
 }
 
@@ -254,7 +261,10 @@ TEST_F(PaymentsTest, FailedDocumentUpdateUndoesTheRegistration) {
 
     EXPECT_FALSE(InsertPayRegistration(h(), doc, Reg(70.0, false), false, &change));
     EXPECT_NE(change.error.Find("refused"), wxNOT_FOUND);
-    EXPECT_FALSE(UpdatePayRegistration(h(), doc, kept.rif, Reg(99.0, true), &change));
+    std::vector<std::string> clashes;
+    EXPECT_EQ(UpdatePayRegistration(h(), doc, kept.rif, Reg(30.0, false), Reg(99.0, true), &change,
+                                    &clashes),
+              DbWrite::Failed);
     EXPECT_FALSE(DeletePayRegistration(h(), doc, kept.rif, &change));
     EXPECT_FALSE(WritePayPagato(h(), doc, true));
 

@@ -8,6 +8,8 @@
 #include <wx/statline.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "conticons.h"
 #include "dlgpagregnew.h"
@@ -271,14 +273,20 @@ void CDlgPagReg::OnModifica(wxCommandEvent&) {
     dlg.TMOV = reg.TMOV;
     dlg.NSIVA = reg.NSIVA;
     dlg.NIVA = reg.NIVA;
-    if (RunEntry(dlg) != 5100) return;
-    const PayRegistration changed = dlg.Registration();
+    // Written on "Conferma": a clash with another workstation's changes keeps the entry open.
     PayChange change;
-    if (!UpdatePayRegistration(m_pSQL, Doc(), rif, changed, &change)) {
-        KobError(KobDbErrorText(), this);
-        return;
-    }
-    ShowLine(line, changed, change);
+    bool written = false;
+    dlg.OnConfirmed = [&] {
+        std::vector<std::string> clashes;
+        return ConfirmedWriteEnds(
+            UpdatePayRegistration(m_pSQL, Doc(), rif, reg, dlg.Registration(), &change, &clashes),
+            clashes, &dlg, this, &written);
+    };
+    if (RunEntry(dlg) != 5100 || !written) return;
+    // The line shows the registration as stored, with what another workstation changed meanwhile.
+    PayRegistration stored = dlg.Registration();
+    ReadPayRegistration(m_pSQL, Doc(), rif, &stored, &failed);
+    ShowLine(line, stored, change);
     Applied(change);
 }
 

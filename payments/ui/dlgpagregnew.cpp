@@ -190,7 +190,7 @@ void CDlgPagRegNew::OnOK(wxCommandEvent&) {
     }
     // Amounts are compared in whole cents: 0.004 would be written as 0.00.
     if (typed != 0 && RIFCNT != 0) {
-        EndModal(5100);
+        EndConfirmed(this, 5100);
         return;
     }
     if (RIFCNT == 0)

@@ -4,13 +4,15 @@
 // The dialog writes nothing to the database; it only reads the offered accounts (bank and postal
 // accounts of the currency VALUTA, without QR-IBANs). The caller fills the public members, bounds
 // the date picker (SetMinDate), runs ShowModal and, after 5100, reads the members back and
-// writes the registration itself. 5101: cancelled, the members are to be ignored.
+// writes the registration itself, or writes it on "Conferma" through OnConfirmed
+// (ConfirmedWrite). 5101: cancelled, the members are to be ignored.
 #pragma once
 
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "confirmwrite.h"
 #include "payments.h"
 
 class CNumberCtrl;
@@ -22,7 +24,7 @@ class wxComboBox;
 class wxDatePickerCtrl;
 class wxRadioButton;
 
-class CDlgPagRegNew : public wxDialog {
+class CDlgPagRegNew : public wxDialog, public ConfirmedWrite {
 public:
     explicit CDlgPagRegNew(wxWindow* parent);
     ~CDlgPagRegNew() override;

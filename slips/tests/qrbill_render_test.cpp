@@ -34,6 +34,7 @@
 #include "gtkprint.h"
 #include "msgbox.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "qrbill.h"
 #include "qrpaint.h"
 #include "schemaprompt.h"
@@ -327,13 +328,13 @@ double CapPixels(double points, bool bold) {
 }
 
 // The QR code of a printed bill decoded from its PNG file (ZXingReader), checked against the
-// payload the printout built and the rules of the QR-bill; the elements of the decoded payload,
-// none when it does not decode.
-wxArrayString DecodePrintedBill(const std::string& png, const wxString& payload) {
+// payload the printout built (unless payload is null) and the rules of the QR-bill; the elements
+// of the decoded payload, none when it does not decode.
+wxArrayString DecodePrintedBill(const std::string& png, const wxString* payload) {
     const kobtest::RunResult z =
         kobtest::RunProgram({"ZXingReader", "-bytes", "-format", "QRCode", png});
     EXPECT_TRUE(z.started) << "ZXingReader is not installed";
-    EXPECT_EQ(z.out, Utf8(payload));
+    if (payload) EXPECT_EQ(z.out, Utf8(*payload));
     EXPECT_EQ(PayloadFault(z.out), "");
     wxArrayString e = wxSplit(W(z.out.c_str()), '\n', '\0');
     for (wxString& s : e)
@@ -342,6 +343,9 @@ wxArrayString DecodePrintedBill(const std::string& png, const wxString& payload)
     if (e.size() != 31u) return wxArrayString();
     EXPECT_EQ(Utf8(e[5]), "Brenvik Sagl");
     return e;
+}
+wxArrayString DecodePrintedBill(const std::string& png, const wxString& payload) {
+    return DecodePrintedBill(png, &payload);
 }
 
 // A bill printed at the foot of the page image (paper, dl: the DL envelope) measured against the
@@ -1088,46 +1092,8 @@ public:
     using wxGtkPrintPreview::wxGtkPrintPreview;
 };
 
-// One run of the print command on the slip page through the platform's printer, its dialog
-// answered and the job printed into folder/name.pdf: whether it printed, how often the printer
-// was reached, and the message boxes shown. atPrinter (may be empty) runs once the command's
-// checks are passed, when the printer is reached, with the settings the printer gets (the choices
-// made in its dialog).
-struct CommandRun {
-    bool printed = false;
-    int printerRuns = 0;
-    int dialogPresses = 0;
-    std::vector<kobtest::SeenDialog> messages;
-    std::string pdf;
-};
-
-CommandRun RunPrintCommand(wxFrame* frame, CedPanel* page, const kobtest::TempFolder& folder,
-                           const std::string& name,
-                           const std::function<void(wxPrintData&)>& atPrinter = {}) {
-    CommandRun run;
-    EXPECT_TRUE(kobtest::OfferOnlyTheFilePrinter());
-    wxPrintData printData;
-    EXPECT_TRUE(kobtest::SendToPdfFile(&printData, folder.Path(), name));
-    wxPageSetupDialogData setup;
-    kobtest::ModalAnswers answers;
-    for (int i = 0; i < 4; ++i)
-        answers.Push(
-            [](wxDialog* d) { return dynamic_cast<wxGtkPrintDialog*>(d) ? wxID_NONE : wxID_OK; });
-    kobtest::PrintDialogPresser presser;
-    run.printed =
-        PrintCurrentPage(frame, page, &printData, &setup,
-                         [&](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
-                             ++run.printerRuns;
-                             wxPrintData chosen(data);
-                             if (atPrinter) atPrinter(chosen);
-                             return RunPlatformPrinter(parent, printout, chosen);
-                         });
-    run.dialogPresses = presser.Presses();
-    for (const kobtest::SeenDialog& seen : answers.Seen())
-        if (seen.className == "wxMessageDialog") run.messages.push_back(seen);
-    run.pdf = folder.Path(name + ".pdf");
-    return run;
-}
+using kobtest::CommandRun;
+using kobtest::RunPrintCommand;
 
 }  // namespace
 
@@ -1529,4 +1495,121 @@ TEST_F(QrBillRender, DocumentDeletedAfterItWasListedIsNamedAndNotPrinted) {
                   31u);
     }
     EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, 3, 30).IsOk()) << "a third page";
+}
+
+// Three QR-bills are listed, the second with 12.00 for "Cliente 2". Another workstation then
+// changes that document: before the print is asked for, or once the printer is reached (after
+// the check). The bill prints the amount, payer and address the database holds when it prints,
+// read with its reference and account, never the list's: a booked payment leaves the open amount.
+// A document marked paid meanwhile is named and not printed, as the list would leave it out now;
+// one whose registrations reach its total without the mark is refused as its bill would be if it
+// had been listed so.
+TEST_F(QrBillRender, BillPrintsWhatTheDatabaseHoldsWhenItPrints) {
+    void* h = kobtest::Db().Handle();
+    ASSERT_TRUE(kobtest::Exec(
+        h,
+        "insert into DOC_041 (NKOB,CLIENTE,VIA,LOCALITA,NAZIONE,DATA,TERMINE,PAGATO,PAGMOD,"
+        "TOTALE,ACCONTO,VALUTA,PAGCNT,PAGRIF) select 410 + n, 'Cliente ' || n, 'Via Lago ' || n, "
+        "'6900 Lugano', 0, '2024-10-01', 30, false, 2, 10 + n, 0, 0, "
+        "'CH44 3199 9123 0008 8901 2', '210000000003139471430009017' from generate_series(1, 3) "
+        "n"));
+    const std::string renamed =
+        "update DOC_041 set TOTALE=999.95,CLIENTE='Nuovo Nome SA',VIA='Corso Elvezia 9',"
+        "LOCALITA='6500 Bellinzona' where NKOB=412";
+    const std::string paid = "update DOC_041 set PAGATO=true where NKOB=412";
+    struct Case {
+        const char* name;
+        std::string change;  // the other workstation's statement
+        bool atPrinter;      // made once the printer is reached, else right after the listing
+        int pages;           // pages printed; 0: nothing printed
+        // The second bill, when it prints: amount, payer, street, postcode and town.
+        std::vector<const char*> bill;
+        const char* message;  // the start of the one message shown (a warning or an error)
+    };
+    const std::vector<const char*> renamedBill{"999.95", "Nuovo Nome SA", "Corso Elvezia 9", "6500",
+                                               "Bellinzona"};
+    const Case cases[] = {
+        {"renamed", renamed, false, 3, renamedBill, nullptr},
+        {"renamed-at-printer", renamed, true, 3, renamedBill, nullptr},
+        {"booked",
+         "update DOC_041 set TOTALE=999.95,ACCONTO=500 where NKOB=412",
+         false,
+         3,
+         {"499.95", "Cliente 2", "Via Lago 2", "6900", "Lugano"},
+         nullptr},
+        {"paid", paid, false, 2, {}, "Il documento seguente risulta ormai pagato"},
+        {"paid-at-printer", paid, true, 0, {}, "Il documento seguente risulta ormai pagato"},
+        {"settled",
+         "update DOC_041 set ACCONTO=12 where NKOB=412",
+         false,
+         0,
+         {},
+         "La QR-fattura non può essere stampata:"},
+    };
+    kobtest::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kobtest::Exec(
+            h,
+            "update DOC_041 set TOTALE=NKOB-400,ACCONTO=0,PAGATO=false,CLIENTE='Cliente '||"
+            "(NKOB-410),VIA='Via Lago '||(NKOB-410),LOCALITA='6900 Lugano' where NKOB>410 and "
+            "NKOB<414"));
+        List("QR A4 riferimento", "2024-10-01", "2024-10-01");
+        ASSERT_EQ(m_page->GetList()->GetItemCount(), 3);
+        ASSERT_EQ(m_page->GetList()->GetItemText(1, 5), "12.00");
+        void* other = kobtest::Db().Connect();
+        ASSERT_NE(other, nullptr);
+        if (!c.atPrinter) ASSERT_TRUE(kobtest::Exec(other, c.change));
+        const CommandRun run = RunPrintCommand(m_frame, m_page, folder, c.name, [&](wxPrintData&) {
+            if (c.atPrinter) EXPECT_TRUE(kobtest::Exec(other, c.change));
+        });
+        CSqlVox::Close(other);
+
+        EXPECT_EQ(run.printed, c.pages > 0);
+        EXPECT_EQ(wxFileExists(run.pdf), c.pages > 0) << run.pdf;
+        if (c.message) {
+            EXPECT_EQ(run.messages.size(), 1u);
+            const wxString text = run.messages.empty() ? wxString() : run.messages[0].message;
+            EXPECT_TRUE(text.StartsWith(W(c.message))) << Utf8(text);
+            EXPECT_TRUE(text.Contains("Documento 01.00019C")) << Utf8(text);
+        } else {
+            EXPECT_TRUE(run.messages.empty()) << Utf8(run.messages[0].message);
+        }
+        if (c.pages == 0) continue;
+        // Page by page (one date: the higher number first), the bills of the documents that
+        // print, each read back from the PDF: its code decoded and its words.
+        const bool second = !c.bill.empty();
+        const std::vector<wxString> payers =
+            second ? std::vector<wxString>{"Cliente 3", W(c.bill[1]), "Cliente 1"}
+                   : std::vector<wxString>{"Cliente 3", "Cliente 1"};
+        ASSERT_EQ(payers.size(), size_t(c.pages));
+        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(run.pdf);
+        for (int n = 1; n <= c.pages; ++n) {
+            SCOPED_TRACE(n);
+            const wxImage image = kobtest::PdfPageImage(run.pdf, n, kDpi);
+            ASSERT_TRUE(image.IsOk());
+            const std::string png = std::string("fresh-") + c.name + "-" + std::to_string(n);
+            SavePng(image, png);
+            const wxArrayString e = DecodePrintedBill(kOutputDir + "/" + png + ".png", nullptr);
+            ASSERT_EQ(e.size(), 31u);
+            EXPECT_EQ(e[21], payers[n - 1]);
+            // Reference and account as stored, whatever else changed.
+            EXPECT_EQ(e[3], "CH4431999123000889012");
+            EXPECT_EQ(e[28], "210000000003139471430009017");
+            std::vector<kobtest::PdfWord> onPage;
+            for (const kobtest::PdfWord& w : words)
+                if (w.page == n) onPage.push_back(w);
+            EXPECT_FALSE(kobtest::PdfPhrases(onPage, payers[n - 1]).empty());
+            if (!second || n != 2) continue;
+            EXPECT_EQ(e[18], c.bill[0]);
+            EXPECT_EQ(e[22], c.bill[2]);
+            EXPECT_EQ(e[24], c.bill[3]);
+            EXPECT_EQ(e[25], c.bill[4]);
+            EXPECT_FALSE(kobtest::PdfPhrases(onPage, W(c.bill[0])).empty()) << c.bill[0];
+            EXPECT_FALSE(kobtest::PdfPhrases(onPage, W(c.bill[2])).empty()) << c.bill[2];
+            EXPECT_TRUE(kobtest::PdfPhrases(onPage, "12.00").empty());
+        }
+        EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, c.pages + 1, 30).IsOk());
+    }
+    ASSERT_TRUE(kobtest::Exec(h, "delete from DOC_041 where NKOB>410 and NKOB<414"));
 }

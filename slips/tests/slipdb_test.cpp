@@ -249,10 +249,14 @@ TEST_F(SlipDb, UnpaidDocumentsByTypeKindAndDates) {
 TEST_F(SlipDb, DocumentRowOfAListedSlip) {
     ASSERT_TRUE(CDBConfig::CreateDocTypeTables(32, H()));
     Exec(H(),
-         "insert into DOC_032 (NKOB,DATA,TERMINE,PAGRIF,VALUTA,COMUNICA,PAGCNT,PAGMOD,NAZIONE) "
-         "values (5,'2024-01-31',30,'210000000003139471430009017',1,E'Grazie, è tutto',"
-         "'010001628',0,3),(6,'2024-01-31',null,null,null,null,null,null,null)");
+         "insert into DOC_032 (NKOB,DATA,TERMINE,PAGRIF,VALUTA,COMUNICA,PAGCNT,PAGMOD,NAZIONE,"
+         "CLIENTE,VIA,LOCALITA,TOTALE,ACCONTO,PAGATO) values (5,'2024-01-31',30,"
+         "'210000000003139471430009017',1,E'Grazie, è tutto','010001628',0,3,E'Müller AG',"
+         "E'Via 5',E'6900 Lugano',999.95,500,false),(6,'2024-01-31',null,null,null,null,null,null,"
+         "null,null,null,null,null,null,null),(7,'2024-02-01',0,'',0,'','',0,0,E'Pagato',E'',E'',"
+         "10,0,true)");
     SlipDocument d;
+    d.number = "01.000005";
     ASSERT_EQ(ReadSlipDocument(H(), "DOC_032", 5, &d), DbRead::Found);
     EXPECT_EQ(d.reference, "210000000003139471430009017");
     EXPECT_EQ(d.currency, 1);
@@ -261,12 +265,25 @@ TEST_F(SlipDb, DocumentRowOfAListedSlip) {
     EXPECT_EQ(d.account, "010001628");
     EXPECT_EQ(d.payMode, 0);
     EXPECT_EQ(d.country, 3);
+    EXPECT_EQ(d.customer, wxString::FromUTF8("Müller AG"));
+    EXPECT_EQ(d.street, "Via 5");
+    EXPECT_EQ(d.place, "6900 Lugano");
+    EXPECT_EQ(d.date, "31.01.2024");
+    EXPECT_EQ(d.amount, "499.95");  // the open amount, in whole cents
+    EXPECT_FALSE(d.paid);
+    EXPECT_EQ(d.number, "01.000005");
 
     SlipDocument e;
     e.payMode = 9;
+    e.customer = "stale";
     ASSERT_EQ(ReadSlipDocument(H(), "DOC_032", 6, &e), DbRead::Found);
     EXPECT_EQ(e.payMode, 0);
     EXPECT_EQ(e.dueDate, "");
+    EXPECT_EQ(e.customer, "");
+    EXPECT_EQ(e.amount, "0.00");
+    EXPECT_FALSE(e.paid);
+    ASSERT_EQ(ReadSlipDocument(H(), "DOC_032", 7, &e), DbRead::Found);
+    EXPECT_TRUE(e.paid);
 
     SlipDocument f;
     f.reference = "untouched";
@@ -277,23 +294,31 @@ TEST_F(SlipDb, DocumentRowOfAListedSlip) {
     EXPECT_EQ(f.reference, "untouched");
 
     // A failed statement is told from a missing document, with the server's text, for one
-    // document and for the list read in one statement.
-    std::vector<UnpaidDocument> rows(3);
+    // document and for the list read in one statement, which leaves out the documents gone and
+    // those marked paid, and numbers the others as their rows do.
+    std::vector<UnpaidDocument> rows(4);
     rows[0].nkob = 6;
     rows[1].nkob = 77;
-    rows[2].nkob = 5;
+    rows[2].nkob = 7;
+    rows[3].nkob = 5;
+    rows[3].number = "01.000005";
     std::vector<SlipDocument> docs;
-    std::vector<size_t> missing;
-    ASSERT_TRUE(ReadSlipDocuments(H(), "DOC_032", rows, &docs, &missing, &error));
+    std::vector<size_t> missing, paid;
+    ASSERT_TRUE(ReadSlipDocuments(H(), "DOC_032", rows, &docs, &missing, &paid, &error));
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[1].reference, "210000000003139471430009017");
+    EXPECT_EQ(docs[1].customer, wxString::FromUTF8("Müller AG"));
+    EXPECT_EQ(docs[1].amount, "499.95");
+    EXPECT_EQ(docs[1].number, "01.000005");
     EXPECT_EQ(missing, std::vector<size_t>{1});
+    EXPECT_EQ(paid, std::vector<size_t>{2});
     kobtest::ScratchDatabase bare("slipdocs");
     EXPECT_EQ(ReadSlipDocument(bare.Handle(), "DOC_032", 5, &f, &error), DbRead::Failed);
     EXPECT_NE(error.find("doc_032"), std::string::npos) << error;
-    EXPECT_FALSE(ReadSlipDocuments(bare.Handle(), "DOC_032", rows, &docs, &missing, &error));
+    EXPECT_FALSE(ReadSlipDocuments(bare.Handle(), "DOC_032", rows, &docs, &missing, &paid, &error));
     EXPECT_TRUE(docs.empty());
     EXPECT_TRUE(missing.empty());
+    EXPECT_TRUE(paid.empty());
     EXPECT_NE(error.find("doc_032"), std::string::npos) << error;
 }
 

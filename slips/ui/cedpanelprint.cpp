@@ -139,10 +139,11 @@ void CedPanelPrint::OnPreparePrinting() {
     long typeRif;
     m_pageRefusal.clear();
     if (m_bList) {
-        // The pages are the listed rows as they are now, but the documents the check found gone.
+        // The pages are the listed rows as they are now, but the documents the check left out.
         m_rows.clear();
         for (const UnpaidDocument& row : m_pCedPanel->GetListedDocuments())
-            if (!std::binary_search(m_gone.begin(), m_gone.end(), row.nkob)) m_rows.push_back(row);
+            if (!std::binary_search(m_leftOut.begin(), m_leftOut.end(), row.nkob))
+                m_rows.push_back(row);
         m_nMaxPage = static_cast<int>(m_rows.size());
         typeRif = m_pCedPanel->RIF;
     } else {
@@ -250,7 +251,7 @@ wxRect CedPanelPrint::PageFrame(wxDC* dc) {
 }
 
 size_t CedPanelPrint::ListedPages() const {
-    return m_pCedPanel->GetListedDocuments().size() - m_gone.size();
+    return m_pCedPanel->GetListedDocuments().size() - m_leftOut.size();
 }
 
 void CedPanelPrint::StopJob(const wxString& why) {
@@ -262,11 +263,14 @@ void CedPanelPrint::StopJob(const wxString& why) {
 bool CedPanelPrint::ListDocument(int page, SlipDocument* doc) {
     if (page < 1 || static_cast<size_t>(page) > m_rows.size()) return false;
     const UnpaidDocument& row = m_rows[static_cast<size_t>(page - 1)];
-    ListValues(row, doc);
+    doc->number = row.number;
     std::string error;
     switch (ReadSlipDocument(m_pSQL, m_pCedPanel->TABELLA, row.nkob, doc, &error)) {
         case DbRead::Found:
-            return true;
+            if (!doc->paid) return true;
+            // Paid since the check: a slip would ask for money already paid.
+            StopJob(PaidDocumentsMessage({row.number}) + L"\n\nOperazione di stampa annullata.");
+            return false;
         case DbRead::NotFound:
             // Gone since the check: its page would come out blank.
             StopJob(GoneDocumentsMessage({row.number}) + L"\n\nOperazione di stampa annullata.");
@@ -409,8 +413,9 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills(const ProgressFunc& keepGoi
     if (stopped) *stopped = false;
     m_readFailed = false;
     m_readError.clear();
-    m_gone.clear();
+    m_leftOut.clear();
     m_goneNumbers.clear();
+    m_paidNumbers.clear();
     std::vector<RefusedBill> refused;
     const bool qr = PrintsQrBills();
     const CedPanelData& l = m_pCedPanel->m_Data;
@@ -418,20 +423,26 @@ std::vector<RefusedBill> CedPanelPrint::CheckQrBills(const ProgressFunc& keepGoi
     long typeRif = 0;
     std::string error;
     if (m_bList) {
-        // A document gone since the list was filled is left out of the pages; a list that cannot
-        // be read is not taken for one whose documents are all there, nor for an empty one.
+        // A document gone or paid since the list was filled is left out of the pages, as the list
+        // would leave it out now; a list that cannot be read is not taken for one whose documents
+        // are all there, nor for an empty one.
         const std::vector<UnpaidDocument>& rows = m_pCedPanel->GetListedDocuments();
-        std::vector<size_t> missing;
-        if (!ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, rows, &docs, &missing, &error)) {
+        std::vector<size_t> missing, paid;
+        if (!ReadSlipDocuments(m_pSQL, m_pCedPanel->TABELLA, rows, &docs, &missing, &paid,
+                               &error)) {
             m_readFailed = true;
             m_readError = wxString::FromUTF8(error);
             return refused;
         }
         for (size_t row : missing) {
-            m_gone.push_back(rows[row].nkob);
+            m_leftOut.push_back(rows[row].nkob);
             m_goneNumbers.push_back(rows[row].number);
         }
-        std::sort(m_gone.begin(), m_gone.end());
+        for (size_t row : paid) {
+            m_leftOut.push_back(rows[row].nkob);
+            m_paidNumbers.push_back(rows[row].number);
+        }
+        std::sort(m_leftOut.begin(), m_leftOut.end());
         typeRif = m_pCedPanel->RIF;
     } else if (qr) {
         SlipDocument doc;
@@ -530,18 +541,36 @@ wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused) {
                          refused, L"\n... e altre %d.");
 }
 
-wxString GoneDocumentsMessage(const std::vector<wxString>& numbers) {
+namespace {
+
+// header (one: for one document, else many), then the numbers, one a line.
+wxString DocumentNumbersMessage(const std::vector<wxString>& numbers, const wchar_t* one,
+                                const wchar_t* many) {
     if (numbers.empty()) return wxString();
-    std::vector<RefusedBill> gone;
-    gone.reserve(numbers.size());
-    for (const wxString& number : numbers) gone.push_back({number, wxString()});
-    return DocumentLines(
-        numbers.size() == 1
-            ? wxString(L"Il documento seguente non si trova pi\u00f9 nel database (forse \u00e8 "
-                       L"stato cancellato da un'altra postazione) e non viene stampato:\n")
-            : wxString(L"I documenti seguenti non si trovano pi\u00f9 nel database (forse sono "
-                       L"stati cancellati da un'altra postazione) e non vengono stampati:\n"),
-        gone, L"\n... e altri %d.");
+    std::vector<RefusedBill> items;
+    items.reserve(numbers.size());
+    for (const wxString& number : numbers) items.push_back({number, wxString()});
+    return DocumentLines(numbers.size() == 1 ? one : many, items, L"\n... e altri %d.");
+}
+
+}  // namespace
+
+wxString GoneDocumentsMessage(const std::vector<wxString>& numbers) {
+    return DocumentNumbersMessage(
+        numbers,
+        L"Il documento seguente non si trova pi\u00f9 nel database (forse \u00e8 stato cancellato "
+        L"da un'altra postazione) e non viene stampato:\n",
+        L"I documenti seguenti non si trovano pi\u00f9 nel database (forse sono stati cancellati "
+        L"da un'altra postazione) e non vengono stampati:\n");
+}
+
+wxString PaidDocumentsMessage(const std::vector<wxString>& numbers) {
+    return DocumentNumbersMessage(
+        numbers,
+        L"Il documento seguente risulta ormai pagato (forse da un'altra postazione) e non viene "
+        L"stampato:\n",
+        L"I documenti seguenti risultano ormai pagati (forse da un'altra postazione) e non vengono "
+        L"stampati:\n");
 }
 
 wxString RefusedPaperMessage(const wxString& reason, int bills) {

@@ -77,9 +77,10 @@ public:
     // does not lie on the paper refuses every bill, and a bill whose names, addresses or amount
     // do not fit the layout's blocks is refused. Empty when all can be printed, or when nothing
     // prints as a QR-bill. The listed documents (of either layout kind) are read in one statement
-    // and the bills measured without being drawn. A listed document that is gone from the
-    // database is left out of the pages (GetGoneDocuments); when the documents or the payee
-    // cannot be read, nothing is refused and nothing may be printed (ReadFailed). keepGoing (may
+    // as the database holds them now, and the bills measured without being drawn. A listed
+    // document that is gone from the database, or marked paid since it was listed, is left out of
+    // the pages (GetGoneDocuments, GetPaidDocuments); when the documents or the payee cannot be
+    // read, nothing is refused and nothing may be printed (ReadFailed). keepGoing (may
     // be empty) is told how many bills were checked of how many; when it returns false the check
     // stops there and *stopped (may be null) is set: then nothing may be printed.
     std::vector<RefusedBill> CheckQrBills(const ProgressFunc& keepGoing = {},
@@ -90,8 +91,11 @@ public:
     // After CheckQrBills: the numbers of the listed documents that are no longer in the database,
     // in the list's order; their pages are not printed.
     const std::vector<wxString>& GetGoneDocuments() const { return m_goneNumbers; }
-    // The number of pages the list leaves after the documents found gone (the rows of the list
-    // before CheckQrBills).
+    // After CheckQrBills: the numbers of the listed documents marked paid since, in the list's
+    // order; their pages are not printed.
+    const std::vector<wxString>& GetPaidDocuments() const { return m_paidNumbers; }
+    // The number of pages the list leaves after the documents found gone or paid (the rows of the
+    // list before CheckQrBills).
     size_t ListedPages() const;
 
     // The print job the printout is handed to (the print settings given to the printer, or a
@@ -104,9 +108,9 @@ public:
     // when they fit, or when the printout prints no QR-bill.
     const wxString& GetPaperRefusal() const { return m_paperRefusal; }
     // Why the job set with SetPrintJob was stopped while its pages were drawn, as the message to
-    // show: a document that could not be read (the database's reason) or is gone since the
-    // check, or a bill that the rules refuse. Such a page is never printed, not even without its
-    // code, whatever the check before saw. Empty while every page printed.
+    // show: a document that could not be read (the database's reason), is gone or marked paid
+    // since the check, or a bill that the rules refuse. Such a page is never printed, not even
+    // without its code, whatever the check before saw. Empty while every page printed.
     const wxString& GetPageRefusal() const { return m_pageRefusal; }
 
     // The texts the last page drew (PVR slips, the information block and the QR-bill), and the
@@ -140,8 +144,8 @@ private:
     // Whether the pages are QR-bills: list mode under a QR layout, or an editor document paid
     // by QR-bill.
     bool PrintsQrBills() const;
-    // The document values of the list row of page (list texts and the row query); false when
-    // there is no such row or the document cannot be read (then the job is stopped).
+    // The document values of the list row of page, read afresh; false when there is no such row
+    // or the document cannot be read, is gone or is marked paid (then the job is stopped).
     bool ListDocument(int page, SlipDocument* doc);
     // Stops the print job with why (the first reason stays); a preview just leaves the page.
     void StopJob(const wxString& why);
@@ -169,10 +173,11 @@ private:
     wxString m_paperRefusal;
     wxString m_pageRefusal;
     // The list rows the pages print (page n: row n - 1), fixed by OnPreparePrinting: the listed
-    // rows but the documents CheckQrBills found gone.
+    // rows but the documents CheckQrBills found gone or paid.
     std::vector<UnpaidDocument> m_rows;
-    std::vector<long> m_gone;  // NKOB of the documents found gone, sorted
+    std::vector<long> m_leftOut;  // NKOB of the documents found gone or paid, sorted
     std::vector<wxString> m_goneNumbers;
+    std::vector<wxString> m_paidNumbers;
     bool m_readFailed = false;
     wxString m_readError;
 };
@@ -202,6 +207,9 @@ wxString RefusedBillsMessage(const std::vector<RefusedBill>& refused);
 // The message that names the listed documents no longer in the database (their numbers), which
 // are not printed; empty when none is gone.
 wxString GoneDocumentsMessage(const std::vector<wxString>& numbers);
+// The message that names the listed documents marked paid since (their numbers), which are not
+// printed; empty when none is.
+wxString PaidDocumentsMessage(const std::vector<wxString>& numbers);
 // The message of bills refused by the paper the printer was given (GetPaperRefusal), for a print
 // of bills bills.
 wxString RefusedPaperMessage(const wxString& reason, int bills);

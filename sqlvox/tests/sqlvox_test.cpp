@@ -524,6 +524,56 @@ TEST(SqlVoxQuery, WritesTellHowManyRowsTheyTouched) {
     EXPECT_EQ(q.AffectedRows(), 0);
 }
 
+// A column stored NULL reads as the empty value of its kind; a dialog that read it so and now
+// holds a value changed it on its own, which is written. A NULL where the dialog read a value
+// that is not empty was written meanwhile by someone else: a clash. A date has no empty value.
+TEST(SqlVoxQuery, AColumnStoredNullCountsAsTheEmptyValueRead) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h,
+                     "CREATE TABLE uc (id int primary key, t varchar(20), n smallint, "
+                     "m double precision, b boolean, d date)"));
+    struct Case {
+        const char* column;
+        RowColumn::Kind kind;
+        const char* empty;   // the literal of what the dialog showed for NULL
+        const char* other;   // a value read that is neither empty nor filled (nullptr: none)
+        const char* filled;  // what the user filled in
+        const char* stored;  // how it reads back
+    };
+    const Case cases[] = {
+        {"t", RowColumn::Text, "E''", "E'X'", "E'CH44 3199'", "CH44 3199"},
+        {"n", RowColumn::Number, "0", "(3)", "(-5)", "-5"},
+        {"m", RowColumn::Number, "(0.00)", "1.00", "12.50", "12.5"},
+        {"b", RowColumn::Bool, "false", nullptr, "true", "t"},
+        {"d", RowColumn::Date, "NULL", "'2024-01-01'", "'2024-05-01'", "2024-05-01"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        auto write = [&](const char* read, int row, std::vector<std::string>* clashes) {
+            return UpdateChangedColumns(h, "uc", " where id=" + std::to_string(row),
+                                        {{c.column, "Campo", read, c.kind}},
+                                        {{c.column, "Campo", c.filled, c.kind}}, clashes);
+        };
+        std::vector<std::string> clashes;
+        const int filled = ++id;
+        ASSERT_TRUE(Exec(h, "INSERT INTO uc (id) VALUES (" + std::to_string(filled) + ")"));
+        EXPECT_EQ(write(c.empty, filled, &clashes), DbWrite::Done);
+        EXPECT_TRUE(clashes.empty());
+        EXPECT_EQ(Scalar(h, std::string("SELECT ") + c.column +
+                                " FROM uc WHERE id=" + std::to_string(filled)),
+                  c.stored);
+        if (!c.other) continue;
+        const int emptied = ++id;
+        ASSERT_TRUE(Exec(h, "INSERT INTO uc (id) VALUES (" + std::to_string(emptied) + ")"));
+        EXPECT_EQ(write(c.other, emptied, &clashes), DbWrite::Clashed);
+        EXPECT_EQ(clashes, std::vector<std::string>{"Campo"});
+        EXPECT_EQ(Scalar(h, std::string("SELECT count(*) FROM uc WHERE ") + c.column +
+                                " IS NULL AND id=" + std::to_string(emptied)),
+                  "1");
+    }
+}
+
 TEST(SqlVoxVersion, ClientLibraryNumbering) {
     int v = CSqlVox::GetVersion();
     // From version 10 on: major * 10000 + minor.

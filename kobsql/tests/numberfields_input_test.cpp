@@ -1,0 +1,253 @@
+// Every number field of the main program typed into with the real keyboard, in its real dialog or
+// page: the keys it lets through (digits; a decimal point in a decimal field; a leading minus only
+// where the field takes one), its length, the text it shows once Tab has taken the focus on to the
+// next field (decimals rounded half away from zero) and the value its dialog or page takes from it.
+// KobImg's amount field is typed into by KobImg's own tests. These tests move the display's one
+// pointer (resource lock "pointer").
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbconfig.h"
+#include "dlgcedolenew.h"
+#include "dlgcligrp.h"
+#include "dlgconfigprn.h"
+#include "dlgdbsql.h"
+#include "dlgdocnew.h"
+#include "dlgmagart.h"
+#include "dlgmagazzino.h"
+#include "dlgpagnew.h"
+#include "dlgpagregnew.h"
+#include "dlgtestata.h"
+#include "keyinput.h"
+#include "kobpanel.h"
+#include "schemaprompt.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+
+namespace {
+
+// The keys typed into an emptied field, its text after Tab and the value taken from it.
+struct Typing {
+    const char* keys;
+    const char* shown;
+    double value;
+};
+// A whole number: the minus sign, the decimal point and letters are not typed.
+const Typing kWhole{"-12.3x45", "12345", 12345};
+const Typing kWholeMinus{"-12.3x45", "-12345", -12345};
+// Two decimals: the third is rounded half away from zero (2.675 is held as 2.67499... in binary).
+const Typing kDecimal{"-2.675x", "2.68", 2.68};
+const Typing kDecimalMinus{"-2.675x", "-2.68", -2.68};
+const Typing kDecimal3{"-1.2345x", "1.235", 1.235};
+
+// One number field of a dialog: its id, what is typed and the member it moves into.
+template <typename Dlg>
+struct Field {
+    int id;
+    Typing typing;
+    std::function<double(const Dlg&)> member;
+};
+
+template <typename Dlg, typename T>
+std::function<double(const Dlg&)> Member(T Dlg::*member) {
+    return [member](const Dlg& d) { return static_cast<double>(d.*member); };
+}
+
+class NumberFields : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
+    }
+    void SetUp() override {
+        kobtest::ResetConfig();
+        m_pSQL = kobtest::Db().Handle();
+    }
+
+    // Runs the dialog as its command does; inside its modal loop each field is typed into and
+    // left with Tab, then the dialog takes its controls (UpdateData(true)) and is cancelled.
+    template <typename Dlg>
+    void TypeInto(Dlg& dlg, const std::vector<Field<Dlg>>& fields) {
+        kobtest::ModalAnswers answers;
+        answers.Push([&](wxDialog* d) {
+            d->Move(400, 200);  // away from the corner where other programs' windows appear
+            d->CallAfter([&, d] {
+                for (const Field<Dlg>& f : fields) {
+                    auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(f.id));
+                    if (!field) {
+                        ADD_FAILURE() << "no field " << f.id;
+                        continue;
+                    }
+                    EXPECT_EQ(kobtest::TypeAndTab(sim, field, f.typing.keys), f.typing.shown)
+                        << "field " << f.id << " typed " << f.typing.keys;
+                }
+                dlg.UpdateData(true);
+                for (const Field<Dlg>& f : fields)
+                    EXPECT_DOUBLE_EQ(f.member(dlg), f.typing.value) << "field " << f.id;
+                d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        dlg.ShowModal();
+        ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    }
+
+    wxUIActionSimulator sim;
+};
+
+TEST_F(NumberFields, ConnectionPageSizeTypeAndPaymentTermDialogs) {
+    {
+        SCOPED_TRACE("connection: port, at most 6 digits");
+        CDlgDBSql dlg(nullptr);
+        TypeInto<CDlgDBSql>(dlg,
+                            {{6001, {"-54.32109", "543210", 543210}, Member(&CDlgDBSql::m_nPort)}});
+    }
+    {
+        SCOPED_TRACE("page sizes");
+        CDlgConfigPrn dlg(nullptr);
+        TypeInto<CDlgConfigPrn>(dlg, {{5999, kWhole, Member(&CDlgConfigPrn::m_nP4X)},
+                                      {6000, kWhole, Member(&CDlgConfigPrn::m_nP4Y)},
+                                      {6001, kWhole, Member(&CDlgConfigPrn::m_nP5X)},
+                                      {6002, kWhole, Member(&CDlgConfigPrn::m_nP5Y)}});
+    }
+    {
+        SCOPED_TRACE("document type: VAT rate, at most 6 characters (12.125 is exact in binary)");
+        CDlgDocNew dlg(nullptr);
+        TypeInto<CDlgDocNew>(dlg, {{6002, {"-12.1259", "12.13", 12.13}, Member(&CDlgDocNew::IVA)}});
+    }
+    {
+        SCOPED_TRACE("payment term: days, at most 3 digits");
+        CDlgPagNew dlg(nullptr);
+        TypeInto<CDlgPagNew>(dlg, {{6000, {"-3.650", "365", 365}, Member(&CDlgPagNew::TERMINE)}});
+    }
+}
+
+TEST_F(NumberFields, CustomerMarginPaymentAndWarehouseDialogs) {
+    {
+        SCOPED_TRACE("customer margin group");
+        CDlgCliGrp dlg(nullptr);
+        TypeInto<CDlgCliGrp>(dlg, {{6004, kDecimal, Member(&CDlgCliGrp::MARGINE)}});
+    }
+    {
+        SCOPED_TRACE("payment: the amount may be negative");
+        CDlgPagRegNew dlg(nullptr);
+        dlg.VALUTA = 0;
+        TypeInto<CDlgPagRegNew>(dlg, {{6002, kDecimalMinus, Member(&CDlgPagRegNew::IMPORTO)}});
+    }
+    {
+        SCOPED_TRACE("article");
+        using D = CDlgMagArt;
+        D dlg(nullptr);
+        TypeInto<D>(dlg, {{6011, kWhole, Member(&D::QTA)},
+                          {6012, kWhole, Member(&D::AVVISO)},
+                          {6008, kDecimal, Member(&D::LISTINO)},
+                          {6007, kDecimal, Member(&D::PREZZO)},
+                          {6014, kDecimal, Member(&D::CAT_0)},
+                          {6015, kDecimal, Member(&D::CAT_1)},
+                          {6016, kDecimal, Member(&D::CAT_2)},
+                          {6017, kDecimal, Member(&D::CAT_3)}});
+    }
+    // The factor of the default currency is held at 1 and cannot be typed into: the francs are
+    // typed into with the euro as default currency.
+    for (int currency : {0, 1}) {
+        SCOPED_TRACE(currency == 0 ? "warehouse factors, francs by default"
+                                   : "warehouse factors, euro by default");
+        using D = CDlgMagazzino;
+        D dlg(nullptr);
+        dlg.MG_VAL = currency;
+        if (currency == 0) {
+            TypeInto<D>(dlg, {{6005, kDecimal3, Member(&D::VL_EUR)},
+                              {6006, kDecimal3, Member(&D::VL_DOL)}});
+        } else {
+            TypeInto<D>(dlg, {{6004, kDecimal3, Member(&D::VL_FRA)}});
+        }
+    }
+}
+
+TEST_F(NumberFields, LetterheadDialog) {
+    using D = CDlgTestata;
+    D dlg(nullptr);
+    // The logo may stand left of or above the origin.
+    TypeInto<D>(dlg, {{6006, kWholeMinus, Member(&D::PLO)},
+                      {6007, kWholeMinus, Member(&D::PLV)},
+                      {6008, kWhole, Member(&D::PIO)},
+                      {6009, kWhole, Member(&D::PIV)},
+                      {6010, kWhole, Member(&D::TBV)},
+                      {6011, kWhole, Member(&D::TBH)},
+                      {6012, kWhole, Member(&D::TBD)},
+                      {6015, kWhole, Member(&D::X)},
+                      {6016, kWhole, Member(&D::Y)},
+                      {6024, kWholeMinus, Member(&D::PLO_T3)},
+                      {6025, kWholeMinus, Member(&D::PLV_T3)},
+                      {6026, kWhole, Member(&D::PIO_T3)},
+                      {6027, kWhole, Member(&D::PIV_T3)},
+                      {6028, kWhole, Member(&D::TBV_T3)},
+                      {6029, kWhole, Member(&D::TBH_T3)},
+                      {6030, kWhole, Member(&D::TBD_T3)},
+                      {6033, kWhole, Member(&D::X_T3)},
+                      {6034, kWhole, Member(&D::Y_T3)}});
+}
+
+TEST_F(NumberFields, SlipLayoutDialog) {
+    using D = CDlgCedoleNew;
+    D dlg(nullptr);
+    // Every group printed, so that its fields can be typed into.
+    for (bool D::*group : {&D::IMP, &D::CC, &D::PVR_P, &D::VER_D, &D::MOT, &D::VER_P, &D::IST})
+        dlg.*group = true;
+    std::vector<Field<D>> fields;
+    for (const auto& [id, member] : std::vector<std::pair<int, long D::*>>{
+             {6005, &D::IMP_R_O},  {6006, &D::IMP_R_V},  {6007, &D::IMP_G_O},  {6008, &D::IMP_G_V},
+             {6009, &D::DIST_NUM}, {6010, &D::DIST_DEC}, {6012, &D::CC_R_O},   {6013, &D::CC_R_V},
+             {6014, &D::CC_G_O},   {6015, &D::CC_G_V},   {6017, &D::PVR_O},    {6018, &D::PVR_V},
+             {6019, &D::PVR_RO},   {6020, &D::PVR_RV},   {6022, &D::VER_D_L},  {6023, &D::VER_DR_O},
+             {6024, &D::VER_DR_V}, {6025, &D::VER_DG_O}, {6026, &D::VER_DG_V}, {6028, &D::MOT_O},
+             {6029, &D::MOT_V},    {6032, &D::VER_PR_O}, {6033, &D::VER_PR_V}, {6034, &D::VER_PG_O},
+             {6035, &D::VER_PG_V}, {6036, &D::VER_P_L},  {6038, &D::IST_R_O},  {6039, &D::IST_R_V},
+             {6040, &D::IST_G_O},  {6041, &D::IST_G_V},  {6042, &D::IST_D_L},  {6056, &D::QR_L_O},
+             {6057, &D::QR_L_V}}) {
+        fields.push_back({id, kWhole, Member(member)});
+    }
+    TypeInto<D>(dlg, fields);
+}
+
+// The editor's discount and postage: taken into the record as the focus leaves them, rounded once
+// to what they show.
+TEST_F(NumberFields, EditorDiscountAndPostage) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(560, 420), wxSize(1000, 700));
+    auto* editor = new KobPanel(frame, 1);
+    editor->m_Data.FORMATO = 0;  // with the postage field
+    editor->m_Data.CALCOLA = true;
+    editor->InitFormato();
+    editor->UpdateData(true);
+    frame->Show();
+    frame->Raise();
+    kobtest::Wait(300);
+    kobtest::ModalAnswers answers;
+    const struct {
+        int id;
+        Typing typing;
+        double KobPanelData::*member;
+    } fields[] = {
+        {ID_KOB_SCONTO, {"-12.345678", "12.35", 12.35}, &KobPanelData::SCONTO},  // 8 characters
+        {ID_KOB_PORTO, {"-123456.7851", "123456.79", 123456.79}, &KobPanelData::PORTO},  // 10
+    };
+    for (const auto& f : fields) {
+        auto* field = dynamic_cast<wxTextCtrl*>(editor->FindWindow(f.id));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(kobtest::TypeAndTab(sim, field, f.typing.keys), f.typing.shown) << f.id;
+        EXPECT_DOUBLE_EQ(editor->m_Data.*f.member, f.typing.value) << f.id;
+    }
+    EXPECT_TRUE(answers.Seen().empty());
+    editor->m_bModified = false;
+    frame->Destroy();
+    kobtest::Wait();
+}
+
+}  // namespace
