@@ -150,8 +150,10 @@ BackupResult WriteBackup(const BackupSource& source, const std::string& destinat
     Fd errRead(errPipe[0]), errWrite(errPipe[1]);
 
     // --no-password: a refused login ends the tool instead of prompting on a terminal.
+    // --no-owner --no-privileges: the copy names no role, so it loads into a database owned by
+    // whichever role the program logs in with where it is brought back.
     std::string tool = ToolPath(source.toolFolder);
-    std::vector<std::string> args = {tool, "--no-password"};
+    std::vector<std::string> args = {tool, "--no-password", "--no-owner", "--no-privileges"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -3,8 +3,9 @@
 //
 // The dump tool runs without a shell from an argument vector; the connection values reach it
 // only through its environment (PGHOST, PGPORT, PGUSER, PGDATABASE, PGPASSWORD), so no value is
-// ever read as a command or an option. A copy can be restored with the standard tools:
-//   gunzip -c copy.gz | psql -d newdb
+// ever read as a command or an option. A copy names no owner and grants nothing, so it can be
+// restored with the standard tools into a new database owned by any role, as that role:
+//   gunzip -c copy.gz | psql -X -v ON_ERROR_STOP=1 -U role -d newdb
 #pragma once
 
 #include <wx/datetime.h>

@@ -397,7 +397,8 @@ private:
 // with that RIFLINK that holds the NKOB.
 class DebitIndex {
 public:
-    DebitIndex(void* handle, const std::vector<CamtLine>& lines) {
+    // Reads the documents; false when a statement fails (*error tells why).
+    bool Read(void* handle, const std::vector<CamtLine>& lines, std::string* error) {
         std::unordered_map<long, std::unordered_set<long>> wanted;  // RIFLINK: NKOBs
         const CamtLine* last = nullptr;
         for (const CamtLine& line : lines) {
@@ -407,7 +408,7 @@ public:
             last = &line;
             if (DebitKey(line, &typeLink, &nkob)) wanted[typeLink].insert(nkob);
         }
-        if (wanted.empty()) return;
+        if (wanted.empty()) return true;
         wxString links;
         for (const auto& w : wanted)
             links << (links.empty() ? wxS("") : wxS(",")) << wxString::Format(wxS("%ld"), w.first);
@@ -415,8 +416,10 @@ public:
         CSqlVox types(handle);
         if (!Select(types, wxS("select RIF,TABELLA,TABCNT,RIFLINK from Documenti where RIFLINK = "
                                "any(array[") +
-                               links + wxS("]::bigint[]) and TMOV=true order by RIF")))
-            return;
+                               links + wxS("]::bigint[]) and TMOV=true order by RIF"))) {
+            *error = types.GetError();
+            return false;
+        }
         CSqlVox docs(handle);
         while (types.FetchRow()) {
             const wxString tabella = Text(types, 1);
@@ -431,8 +434,10 @@ public:
                         wxS("select NKOB,coalesce(TOTALE,0)-coalesce(ACCONTO,0),VALUTA,PAGATO "
                             "from ") +
                             tabella + wxS(" where NKOB = any($1::bigint[])"),
-                        {NumberArray(w->second)}))
-                continue;
+                        {NumberArray(w->second)})) {
+                *error = docs.GetError();
+                return false;
+            }
             m_tables.push_back(Utf8(tabcnt));
             while (docs.FetchRow()) {
                 Found f;
@@ -447,6 +452,7 @@ public:
                 m_found.emplace(DocumentId(riflink, f.nkob), f);
             }
         }
+        return true;
     }
 
     bool Find(const CamtLine& line, Found* found) {
@@ -661,7 +667,8 @@ void ProposePaid(std::vector<CamtLine>* lines) {
 // each line as FindCredit would find it: the first type by RIF, in it the lowest NKOB.
 class CreditIndex {
 public:
-    CreditIndex(void* handle, const std::vector<CamtLine>& lines) {
+    // Reads the documents; false when a statement fails (*error tells why).
+    bool Read(void* handle, const std::vector<CamtLine>& lines, std::string* error) {
         std::unordered_set<std::string> accounts, creditors, digits;
         std::unordered_map<long, std::unordered_set<long>> keys;  // RIFLINK: NKOBs
         const CamtLine* last = nullptr;
@@ -677,11 +684,13 @@ public:
             else
                 (key.kind == CreditKey::Creditor ? creditors : digits).insert(Utf8(key.value));
         }
-        if (accounts.empty()) return;
+        if (accounts.empty()) return true;
         CSqlVox types(handle);
         if (!Select(types, wxS("select RIFLINK,TABELLA,TABCNT,RIF from Documenti where "
-                               "ARCHIVIO=0 and TMOV=false order by RIF")))
-            return;
+                               "ARCHIVIO=0 and TMOV=false order by RIF"))) {
+            *error = types.GetError();
+            return false;
+        }
         const std::string accountList = TextArray(accounts);
         const std::string creditorList = TextArray(creditors);
         const std::string digitList = TextArray(digits);
@@ -722,8 +731,10 @@ public:
                             "VALUTA,PAGATO from ") +
                             tabella + wxS(" where PAGCNT = any($1::text[]) and (") + pick +
                             wxS(") order by NKOB"),
-                        params))
-                continue;
+                        params)) {
+                *error = docs.GetError();
+                return false;
+            }
             while (docs.FetchRow()) {
                 Doc doc;
                 doc.nkob = docs.GetRowLong(0);
@@ -750,6 +761,7 @@ public:
             }
             m_types.push_back(type);
         }
+        return true;
     }
 
     bool Find(const CamtLine& line, Found* found) {
@@ -805,32 +817,48 @@ private:
 
 }  // namespace
 
-void MatchCamtLine(void* handle, CamtLine* line) {
+CamtMatchResult MatchCamtLine(void* handle, CamtLine* line) {
     std::vector<CamtLine> one(1, *line);
-    MatchCamtLines(handle, &one);
+    CamtMatchResult result = MatchCamtLines(handle, &one);
     *line = one.front();
+    return result;
 }
 
-bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines, const CamtProgress& progress) {
+CamtMatchResult MatchCamtLines(void* handle, std::vector<CamtLine>* lines,
+                               const CamtProgress& progress) {
+    CamtMatchResult result;
+    auto stopped = [&result] {
+        result.cancelled = true;
+        return result;
+    };
     // The candidate documents are read once, one statement per document type (debtor types for
     // the credits, the creditor types the debits' keys name), and found again through hash maps.
     // Whether a registration exists already is asked once per registrations table for all lines.
     Steps steps(progress, 2 * lines->size());
-    if (!steps.Tell()) return false;
+    if (!steps.Tell()) return stopped();
     // The statements that find the documents of a large file take seconds: while they run the
     // progress is told on, so that its dialog shows and its "Annulla" cancels the statement on the
     // server.
     std::unique_ptr<CSqlWaiting> waiting;
     if (progress)
         waiting = std::make_unique<CSqlWaiting>(handle, [&steps] { return steps.Tell(); });
-    CreditIndex credits(handle, *lines);
-    DebitIndex debits(handle, *lines);
-    if (!steps.Tell()) return false;
+    CreditIndex credits;
+    DebitIndex debits;
+    std::string error;
+    const bool read = credits.Read(handle, *lines, &error) && debits.Read(handle, *lines, &error);
+    // A statement the user cancelled fails too: that is a stop.
+    if (!steps.Tell()) return stopped();
+    // Without the documents every line would look as paying none: the matching stops instead.
+    if (!read) {
+        result.failed = true;
+        result.dbError = wxString::FromUTF8(error.c_str());
+        return result;
+    }
     std::vector<Found> found(lines->size());
     std::vector<size_t> check;
     const CamtLine* before = nullptr;  // the last line that found a document
     for (size_t i = 0; i < lines->size(); ++i) {
-        if (!steps.Step()) return false;
+        if (!steps.Step()) return stopped();
         CamtLine& line = (*lines)[i];
         ClearMatch(&line);
         if (CamtMarkUnbookable(&line)) continue;
@@ -840,9 +868,10 @@ bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines, const CamtProgre
         if (ApplyMatch(&line, found[i], before)) check.push_back(i);
         before = &line;
     }
-    if (!FindDuplicates(handle, lines, found, check, steps)) return false;
+    if (!FindDuplicates(handle, lines, found, check, steps)) return stopped();
     ProposePaid(lines);
-    return steps.Finish();
+    if (!steps.Finish()) return stopped();
+    return result;
 }
 
 CamtSummary SummarizeCamt(const std::vector<CamtLine>& lines) {

@@ -36,6 +36,14 @@ bool CamtLineGrey(const CamtLine& line);
 
 // --- Matching --------------------------------------------------------------------------------
 
+// How a matching ended. Unless it is done the lines are half matched, to be dropped.
+struct CamtMatchResult {
+    bool cancelled = false;  // the progress asked to stop
+    bool failed = false;     // a statement that reads the documents the lines may pay failed
+    wxString dbError;        // failed: the server's reason
+    bool Done() const { return !cancelled && !failed; }
+};
+
 // Finds the document of the line and sets its state, document number, open amount, settles and
 // paid, and for a bookable line typeRif and nkob. A line is Bookable only when its document is
 // found, the registrations of the same document, date, amount, direction and bank reference are
@@ -45,16 +53,19 @@ bool CamtLineGrey(const CamtLine& line);
 // and not a reversal, the transaction is a credit or a debit, its currency is the document's
 // (VALUTA 0 CHF, 1 EUR, 2 USD), it has a booking date and its bank reference fits the registration
 // (at most 50 characters, no control characters). A reference, key or account reference that is
-// malformed matches nothing and never reaches SQL. Database failures show nothing: the line stays
-// Unmatched (or NotBookable when the duplicate test fails).
-void MatchCamtLine(void* handle, CamtLine* line);
+// malformed matches nothing and never reaches SQL. A failed read of the documents the line may
+// pay stops the matching (failed, with the server's reason) and leaves the line as it was; a
+// failed duplicate test makes it NotBookable with the usual database message as its note and
+// the server's reason as its dbError.
+CamtMatchResult MatchCamtLine(void* handle, CamtLine* line);
 // The same for every line of a file: the documents are read once per document type and the
 // registrations once per registrations table (those of the documents found, each payment counted
 // once), in time linear in the lines however many of them are equal. progress is told every so
-// many lines; when it returns false the matching stops and returns false, leaving the lines
-// half matched (to be dropped).
-bool MatchCamtLines(void* handle, std::vector<CamtLine>* lines,
-                    const CamtProgress& progress = CamtProgress());
+// many lines; when it returns false the matching stops (cancelled). A failed read of the
+// documents stops it too (failed), so that no line is shown as paying no document for want of
+// them.
+CamtMatchResult MatchCamtLines(void* handle, std::vector<CamtLine>* lines,
+                               const CamtProgress& progress = CamtProgress());
 
 // Totals of the read lines: EUR and CHF credits and debits in cents. A line of another currency
 // or of kind Other counts in no sum.

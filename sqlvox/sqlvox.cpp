@@ -29,6 +29,9 @@ namespace {
 struct Connection {
     sqlvox_detail::ConnPtr conn;
     std::string databaseId;
+    // A statement was given up while it was being sent (see SqlWaitingAccess::Run): the rest of
+    // it is still to be sent and its answer to be dropped before the connection serves again.
+    bool unsettled = false;
 };
 
 // A plain buffer, not a std::string: thread-local objects are destroyed before the exit
@@ -96,15 +99,15 @@ std::string ReadDatabaseId(PGconn* conn) {
 }
 
 bool Exec(void* handle, const char* sql, std::string* error) {
-    Connection* c = AsConnection(handle);
-    if (!c || !c->conn) {
+    PGconn* conn = CSqlVox::Native(handle);
+    if (!conn) {
         *error = "no connection";
         return false;
     }
     if (g_watcher) g_watcher(sql);
-    sqlvox_detail::ResultPtr res(PQexec(c->conn.get(), sql));
+    sqlvox_detail::ResultPtr res(PQexec(conn, sql));
     std::string state;
-    return CheckResult(c->conn.get(), res.get(), *error, state);
+    return CheckResult(conn, res.get(), *error, state);
 }
 
 // What the watcher of statements is handed for a statement with parameters: the statement with
@@ -146,6 +149,39 @@ void AskCancel(PGconn* conn) {
     }
 }
 
+// How often a statement under a CSqlWaiting asks whether it is still wanted, or the server to
+// cancel it once it is not.
+constexpr std::chrono::milliseconds kAskEvery(50);
+
+// Waits until the socket of conn can be read, or written too when write is set, or timeoutMs
+// have passed (-1: no limit).
+void WaitForSocket(PGconn* conn, bool write, int timeoutMs) {
+    pollfd ready{PQsocket(conn), static_cast<short>(POLLIN | (write ? POLLOUT : 0)), 0};
+    poll(&ready, 1, timeoutMs);
+}
+
+// Finishes the statement a CSqlWaiting gave up while it was being sent: sends its rest (the
+// server takes no cancel request while it is still reading a statement), asks the server to
+// cancel it until its answer comes, and drops the answer, so that the connection is idle and
+// blocking again. Blocks as long as the rest takes to send.
+void Settle(Connection* c) {
+    if (!c->unsettled) return;
+    c->unsettled = false;
+    PGconn* conn = c->conn.get();
+    // In non-blocking mode PQconsumeInput sends what it can of the rest as well.
+    while (PQflush(conn) == 1) {
+        WaitForSocket(conn, true, -1);
+        if (!PQconsumeInput(conn)) break;
+    }
+    PQsetnonblocking(conn, 0);
+    while (PQisBusy(conn)) {
+        AskCancel(conn);
+        WaitForSocket(conn, false, static_cast<int>(kAskEvery.count()));
+        if (!PQconsumeInput(conn)) break;
+    }
+    while (PGresult* r = PQgetResult(conn)) PQclear(r);
+}
+
 thread_local CSqlWaiting* g_waiting = nullptr;
 
 }  // namespace
@@ -159,35 +195,56 @@ struct SqlWaitingAccess {
         return nullptr;
     }
 
-    // Sends the statement and waits for its answer in short steps, asking w whether it is still
-    // wanted, and the server to cancel it when not. The result as PQexec would give it: the last
-    // one, or the first failure. Null when nothing could be sent.
-    static PGresult* Run(CSqlWaiting* w, PGconn* conn, const std::string& sql,
+    // Sends the statement without blocking and waits for its answer in short steps, asking w
+    // whether it is still wanted, also while a long statement is being sent. When it is not, a
+    // statement the server has whole is cancelled there (asked again until the answer comes, as
+    // the server ignores a request that comes while it still reads the statement); a statement
+    // still being sent is given up at once, null is returned, and the connection is left to
+    // Settle before its next use. Otherwise the result as PQexec would give it: the last one,
+    // or the first failure; null when nothing could be sent. The connection is blocking again
+    // afterwards, except while it waits to be settled.
+    static PGresult* Run(CSqlWaiting* w, void* handle, const std::string& sql,
                          const std::vector<std::string>* params) {
         using Clock = std::chrono::steady_clock;
         constexpr auto kFirst = std::chrono::milliseconds(50);
-        constexpr auto kEvery = std::chrono::milliseconds(50);
+        Connection* c = AsConnection(handle);
+        PGconn* conn = c->conn.get();
+        struct Blocking {
+            Connection* c;
+            ~Blocking() {
+                if (!c->unsettled) PQsetnonblocking(c->conn.get(), 0);
+            }
+        } blocking{c};
+        PQsetnonblocking(conn, 1);
         const std::vector<const char*> values = ParamValues(params);
         const int sent = params
                              ? PQsendQueryParams(conn, sql.c_str(), static_cast<int>(values.size()),
                                                  nullptr, values.data(), nullptr, nullptr, 0)
                              : PQsendQuery(conn, sql.c_str());
         if (!sent) return nullptr;
+        bool sending = true;
         const Clock::time_point start = Clock::now();
         Clock::time_point asked = start;
         PGresult* kept = nullptr;
         for (;;) {
-            while (PQisBusy(conn)) {
-                pollfd ready{PQsocket(conn), POLLIN, 0};
-                poll(&ready, 1, 20);
+            while (sending || PQisBusy(conn)) {
+                if (sending && PQflush(conn) != 1) {
+                    sending = false;  // sent whole, or the connection failed: PQgetResult says
+                    continue;
+                }
+                WaitForSocket(conn, sending, 20);
+                // Reads what came, and in non-blocking mode sends what it can of the rest.
                 if (!PQconsumeInput(conn)) break;  // the connection is lost: PQgetResult says so
                 const Clock::time_point now = Clock::now();
-                if (w->m_cancelled || now - start < kFirst || now - asked < kEvery) continue;
+                if (now - start < kFirst || now - asked < kAskEvery) continue;
                 asked = now;
-                if (!w->m_stillWanted()) {
-                    w->m_cancelled = true;
-                    AskCancel(conn);
+                if (!w->m_cancelled && w->m_stillWanted()) continue;
+                w->m_cancelled = true;
+                if (sending) {
+                    c->unsettled = true;
+                    return nullptr;
                 }
+                AskCancel(conn);
             }
             PGresult* r = PQgetResult(conn);
             if (!r) break;
@@ -250,9 +307,9 @@ void* CSqlVox::Connect(const char* host, const char* user, const char* password,
 void CSqlVox::Close(void* handle) { delete AsConnection(handle); }
 
 bool CSqlVox::SetClientEncoding(void* handle, const char* name) {
-    Connection* c = AsConnection(handle);
-    if (!c || !c->conn || !name) return false;
-    return PQsetClientEncoding(c->conn.get(), name) == 0;
+    PGconn* conn = Native(handle);
+    if (!conn || !name) return false;
+    return PQsetClientEncoding(conn, name) == 0;
 }
 
 int CSqlVox::GetVersion() { return PQlibVersion(); }
@@ -266,7 +323,9 @@ bool CSqlVox::IsLost(void* handle) {
 
 pg_conn* CSqlVox::Native(void* handle) {
     Connection* c = AsConnection(handle);
-    return c ? c->conn.get() : nullptr;
+    if (!c) return nullptr;
+    Settle(c);
+    return c->conn.get();
 }
 
 std::string CSqlVox::DatabaseId(void* handle) {
@@ -287,10 +346,14 @@ void CSqlVox::WatchStatements(std::function<void(const std::string&)> watcher) {
     g_watcher = std::move(watcher);
 }
 
-pg_conn* CSqlVox::Start() {
+void CSqlVox::Forget() {
     m_result.reset();
     m_ok = false;
     m_row = -1;
+}
+
+pg_conn* CSqlVox::Start() {
+    Forget();
     PGconn* conn = Native(m_handle);
     if (!conn) SetError("no connection", "");
     return conn;
@@ -303,16 +366,22 @@ bool CSqlVox::Query(const std::string& sql, const std::vector<std::string>& para
 }
 
 bool CSqlVox::Run(const std::string& sql, const std::vector<std::string>* params) {
-    PGconn* conn = Start();
-    if (!conn) return false;
     CSqlWaiting* waiting = SqlWaitingAccess::Of(m_handle);
+    // Checked first: a connection left to settle is not waited for while the work is cancelled.
     if (waiting && waiting->Cancelled()) {
+        Forget();
         SetError("statement not sent: the work was cancelled", "57014");
         return false;
     }
+    PGconn* conn = Start();
+    if (!conn) return false;
     if (g_watcher) g_watcher(params ? WithParams(sql, *params) : sql);
     if (waiting) {
-        m_result.reset(SqlWaitingAccess::Run(waiting, conn, sql, params));
+        m_result.reset(SqlWaitingAccess::Run(waiting, m_handle, sql, params));
+        if (!m_result && waiting->Cancelled()) {
+            SetError("statement cancelled while it was being sent", "57014");
+            return false;
+        }
     } else if (params) {
         const std::vector<const char*> values = ParamValues(params);
         m_result.reset(PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,

@@ -48,7 +48,8 @@ public:
     // True when the connection behind a handle has broken (the server ended it or went away);
     // false for a working connection and for null.
     static bool IsLost(void* handle);
-    // The raw libpq connection behind a handle (for cancel requests and password hashing).
+    // The raw libpq connection behind a handle (for cancel requests and password hashing). A
+    // statement that a CSqlWaiting gave up while it was being sent is finished first (see there).
     static pg_conn* Native(void* handle);
     // Which database the handle reached, read once when it connected, so that it can be told
     // even after the connection is lost: the server's system identifier and the database's oid
@@ -126,6 +127,8 @@ private:
     void SetError(const std::string& text, const std::string& state);
     // Query with params, or without (null).
     bool Run(const std::string& sql, const std::vector<std::string>* params);
+    // Forgets the stored result.
+    void Forget();
     // Forgets the stored result; the connection, or null (with the error set) when there is none.
     pg_conn* Start();
 
@@ -139,11 +142,15 @@ private:
 };
 
 // Long statements under a progress dialog. While an object of this class lives, every statement
-// that this thread sends on handle is waited for in short steps, and once it has run for a moment
-// stillWanted is called every few hundredths of a second until the answer comes, so that the
-// dialog stays alive and its "Annulla" is seen. When stillWanted returns false the server is asked
-// to cancel the statement (PQcancel): it fails with the server's reason, and the statements sent
-// after it while the object lives fail at once without being sent. The connection stays usable.
+// that this thread sends on handle is sent without blocking and waited for in short steps, and
+// once it has run for a moment stillWanted is called every few hundredths of a second until the
+// answer comes, also while a large statement is still being sent (a long array parameter over a
+// slow link), so that the dialog stays alive and its "Annulla" is seen. When stillWanted returns
+// false the server is asked to cancel the statement (PQcancel): it fails with the server's
+// reason (SQLSTATE 57014). A statement still being sent fails at once with 57014 without waiting
+// for the link; its rest is sent, and it is cancelled and its answer dropped, when the connection
+// is next used (which waits for that). The statements sent after it while the object lives fail
+// at once without being sent. The connection stays usable, in blocking mode.
 class CSqlWaiting {
 public:
     CSqlWaiting(void* handle, std::function<bool()> stillWanted);

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "dbconfig.h"
 #include "filereplace.h"
+#include "schemaprompt.h"
 #include "sqlvox.h"
 #include "tempfolder.h"
 #include "testdb.h"
@@ -109,9 +111,11 @@ std::string PgEnv(const std::string& database) {
            " PGDATABASE=" + database + " ";
 }
 
-// A plain dump for comparing two databases, without the per-run \restrict lines.
-std::string PlainDump(const std::string& database) {
-    std::string dump = TempDir::Run(PgEnv(database) + PgBinDir() + "/pg_dump --no-password");
+// A plain dump for comparing two databases, without the per-run \restrict lines; options are
+// further options of the dump tool.
+std::string PlainDump(const std::string& database, const std::string& options = "") {
+    std::string dump =
+        TempDir::Run(PgEnv(database) + PgBinDir() + "/pg_dump --no-password " + options);
     std::istringstream in(dump);
     std::string out;
     for (std::string line; std::getline(in, line);)
@@ -161,6 +165,166 @@ TEST(Backup, CopyRestoresWithStandardToolsToSameData) {
     std::string b = PlainDump(restored.Name());
     EXPECT_NE(a.find("CREATE TABLE public.clienti"), std::string::npos);
     EXPECT_EQ(a, b);
+}
+
+// A login role of the test server with a password, neither superuser nor member of another
+// role, dropped at the end (after the databases it owns).
+class LoginRole {
+public:
+    explicit LoginRole(const std::string& prefix)
+        : m_name(prefix + "_" + std::to_string(getpid())), m_password("pw-" + m_name) {
+        Exec(kobtest::Db().Handle(), "CREATE ROLE " + m_name + " LOGIN PASSWORD '" + m_password +
+                                         "' NOSUPERUSER NOCREATEDB NOCREATEROLE");
+    }
+    ~LoginRole() { Exec(kobtest::Db().Handle(), "DROP ROLE " + m_name); }
+    const std::string& Name() const { return m_name; }
+    const std::string& Password() const { return m_password; }
+    // A connection to database as this role.
+    void* Connect(const std::string& database) const {
+        const auto& s = kobtest::Server();
+        return CSqlVox::Connect(s.host.c_str(), m_name.c_str(), m_password.c_str(),
+                                database.c_str(), s.port);
+    }
+
+private:
+    std::string m_name;
+    std::string m_password;
+};
+
+// A database the administrator makes for a role as the README's second step does, dropped at the
+// end.
+class OwnedDatabase {
+public:
+    OwnedDatabase(const std::string& name, const LoginRole& owner) : m_name(name) {
+        Exec(kobtest::Db().Handle(), "CREATE DATABASE " + m_name + " OWNER " + owner.Name() +
+                                         " ENCODING 'UTF8' TEMPLATE template0");
+    }
+    ~OwnedDatabase() { Exec(kobtest::Db().Handle(), "DROP DATABASE " + m_name + " WITH (FORCE)"); }
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+// Loads a copy as the README's third step does, as role into database; the tool's exit status.
+int LoadAs(const std::string& copy, const LoginRole& role, const std::string& database,
+           const std::string& filter = "") {
+    const auto& s = kobtest::Server();
+    return std::system(("gunzip -c '" + copy + "' | " + filter + "PGHOST=" + s.host +
+                        " PGPORT=" + std::to_string(s.port) + " PGPASSWORD=" + role.Password() +
+                        " " + PgBinDir() + "/psql -X -q -v ON_ERROR_STOP=1 -U " + role.Name() +
+                        " -d " + database + " >/dev/null 2>&1")
+                           .c_str());
+}
+
+// The program's tables as its start-up makes them, with a document type and rows in them,
+// written by role into a database it owns.
+void FillAsProgram(const LoginRole& role, const std::string& database) {
+    void* h = role.Connect(database);
+    ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+    StrictPrompt prompt;
+    ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
+    Exec(h,
+         "INSERT INTO Documenti (RIF,RIFLINK,DOCUMENTO,TABELLA,TABCNT,TABRIC,TABALL) VALUES "
+         "(1,1,'Fattura','DOC_001','CNT_001','RIC_001','ALL_001')");
+    ASSERT_TRUE(CDBConfig::CreateDocTypeTables(1, h));
+    Exec(h,
+         "INSERT INTO Clienti (CLIENTE,ALTRO) VALUES (E'Zürich & Genève', E'a\\\\b ''q'' ; $x')");
+    Exec(h, "INSERT INTO DOC_001 (NKOB,NCLIENTE,CLIENTE,TOTALE) VALUES (1,1,'Zürich',12.5)");
+    Exec(h, "INSERT INTO ALL_001 (NKOB,ALLEGATO,TIPO) VALUES (1,'\\x00ff10',0)");
+    CSqlVox::Close(h);
+}
+
+// How many of the tables, sequences and functions of the database are not role's.
+std::string NotOwnedBy(const std::string& database, const LoginRole& role) {
+    void* h = role.Connect(database);
+    if (!h) return "no connection";
+    const std::string r = Scalar(
+        h,
+        "SELECT (SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = 'public' AND c.relowner <> current_user::regrole) + (SELECT "
+        "count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
+        "n.nspname = 'public' AND p.proowner <> current_user::regrole)");
+    CSqlVox::Close(h);
+    return r;
+}
+
+// A copy of the program's database, owned and written by one role, loads with the README's steps
+// into a new database owned by another role that is no superuser and no member of the first (an
+// office moving its books to a new machine): every row is the same, everything belongs to the
+// new role, and the program's start-up runs on it as that role.
+TEST(Backup, ACopyLoadsIntoADatabaseOfAnotherRole) {
+    LoginRole made("kobbak_vecchio"), loads("kobbak_nuovo");
+    OwnedDatabase source("kobbak_fonte_" + std::to_string(getpid()), made);
+    FillAsProgram(made, source.Name());
+    TempDir dir;
+    const std::string copy = dir.File("copia.gz");
+    BackupSource src = SourceFor(source.Name());
+    src.user = made.Name();
+    src.password = made.Password();
+    const BackupResult r = WriteBackup(src, copy);
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_EQ(Gunzip(copy).find("OWNER TO"), std::string::npos);
+
+    OwnedDatabase restored("kobbak_ripristino_" + std::to_string(getpid()), loads);
+    ASSERT_EQ(LoadAs(copy, loads, restored.Name()), 0);
+    EXPECT_EQ(PlainDump(restored.Name(), "--no-owner --no-privileges"),
+              PlainDump(source.Name(), "--no-owner --no-privileges"));
+    EXPECT_EQ(NotOwnedBy(restored.Name(), loads), "0");
+    void* h = loads.Connect(restored.Name());
+    ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+    StrictPrompt prompt;
+    EXPECT_TRUE(CDBConfig::InitializeDB(h, prompt));
+    EXPECT_EQ(Scalar(h, "SELECT ALTRO FROM Clienti"), "a\\b 'q' ; $x");
+    CSqlVox::Close(h);
+}
+
+// The filter the README's section on safety copies puts between gunzip and psql for the copies
+// of earlier versions: the awk command of its "  | awk '...' \" line; empty when it has none.
+std::string ReadmeFilter() {
+    std::ifstream readme(std::string(KOB_SOURCE_DIR) + "/README.md");
+    for (std::string line; std::getline(readme, line);) {
+        const size_t at = line.find("| awk '");
+        const size_t end = line.rfind("' \\");
+        if (at != std::string::npos && end != std::string::npos && end > at)
+            return line.substr(at + 2, end + 1 - (at + 2));
+    }
+    return std::string();
+}
+
+// A copy made by an earlier version, which names its owner in ALTER ... OWNER TO lines, stops at
+// the first of them in another role's database; loaded as the README says for such copies, with
+// those lines left out on the way (the rows between COPY and \. pass untouched), it loads whole.
+TEST(Backup, AnOlderCopyNamingItsOwnerLoadsWithTheReadmesFilter) {
+    LoginRole made("kobbak_prima"), loads("kobbak_dopo");
+    OwnedDatabase source("kobbak_vecchia_" + std::to_string(getpid()), made);
+    FillAsProgram(made, source.Name());
+    // Rows that look like the lines the filter leaves out stay.
+    void* h = made.Connect(source.Name());
+    ASSERT_NE(h, nullptr) << CSqlVox::LastConnectError();
+    Exec(h, "CREATE TABLE note (t text)");
+    Exec(h, "INSERT INTO note VALUES ('ALTER TABLE x OWNER TO y;'), (E'riga\\n\\\\.')");
+    CSqlVox::Close(h);
+    TempDir dir;
+    const std::string copy = dir.File("vecchia.gz");
+    const auto& s = kobtest::Server();
+    ASSERT_EQ(std::system(("PGHOST=" + s.host + " PGPORT=" + std::to_string(s.port) +
+                           " PGPASSWORD=" + made.Password() + " " + PgBinDir() +
+                           "/pg_dump --no-password -U " + made.Name() + " " + source.Name() +
+                           " | gzip > '" + copy + "'")
+                              .c_str()),
+              0);
+    ASSERT_NE(Gunzip(copy).find("OWNER TO " + made.Name()), std::string::npos);
+
+    OwnedDatabase refused("kobbak_rifiuto_" + std::to_string(getpid()), loads);
+    EXPECT_NE(LoadAs(copy, loads, refused.Name()), 0);
+    OwnedDatabase restored("kobbak_filtro_" + std::to_string(getpid()), loads);
+    const std::string filter = ReadmeFilter();
+    ASSERT_FALSE(filter.empty()) << "the README shows no filter for such copies";
+    ASSERT_EQ(LoadAs(copy, loads, restored.Name(), filter + " | "), 0);
+    EXPECT_EQ(PlainDump(restored.Name(), "--no-owner --no-privileges"),
+              PlainDump(source.Name(), "--no-owner --no-privileges"));
+    EXPECT_EQ(NotOwnedBy(restored.Name(), loads), "0");
 }
 
 TEST(Backup, EmptyToolFolderTakesDumpToolFromPath) {

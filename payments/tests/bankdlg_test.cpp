@@ -31,6 +31,7 @@
 #include "dlgwritepain.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
+#include "tcprelay.h"
 #include "tempfolder.h"
 #include "testrun.h"
 #include "testwx.h"
@@ -547,10 +548,13 @@ TEST_F(BankDialogs, TheCamtBookingKeepsThePaidMarkTrue) {
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "3");
 }
 
-// Presses "Annulla" of the first progress dialog that handles an event.
+// Presses "Annulla" of the first progress dialog that handles an event (while when() holds,
+// when it is given).
 class CancelProgress : public wxEventFilter {
 public:
-    CancelProgress() { wxEvtHandler::AddFilter(this); }
+    explicit CancelProgress(std::function<bool()> when = {}) : m_when(std::move(when)) {
+        wxEvtHandler::AddFilter(this);
+    }
     ~CancelProgress() override { wxEvtHandler::RemoveFilter(this); }
     bool Pressed() const { return m_pressed; }
 
@@ -558,7 +562,7 @@ public:
         auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         auto* progress =
             window ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
-        if (!m_pressed && progress) {
+        if (!m_pressed && progress && (!m_when || m_when())) {
             m_pressed = true;  // before the click, which passes this filter too
             m_pressed = kobtest::PressProgressCancel(progress);  // not while it has no button
         }
@@ -566,7 +570,30 @@ public:
     }
 
 private:
+    std::function<bool()> m_when;
     bool m_pressed = false;
+};
+
+// While it lives, the dialogs work on a connection of their own (handle, or else a new one to
+// the scratch database), which a second connection may have the server end.
+class OwnConnection {
+public:
+    explicit OwnConnection(void* handle = kobtest::Db().Connect())
+        : m_handle(handle), m_pid(kobtest::Scalar(handle, "select pg_backend_pid()")) {
+        m_pSQL = m_handle;
+    }
+    ~OwnConnection() {
+        m_pSQL = bankfix::h();
+        CSqlVox::Close(m_handle);
+    }
+    // Has the server end the connection, asked through other; true when it did.
+    bool EndThrough(void* other) const {
+        return kobtest::Scalar(other, "select pg_terminate_backend(" + m_pid + ", 10000)") == "t";
+    }
+
+private:
+    void* m_handle;
+    std::string m_pid;
 };
 
 // Another workstation holds the document types locked: a statement of this one that reads them
@@ -633,6 +660,68 @@ TEST_F(BankDialogs, AReadingStoppedInItsProgressLeavesTheDialogEmpty) {
     });
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
     EXPECT_EQ(Scalar("select ACCONTO from DOC_001 where NKOB=7"), "0");
+}
+
+// A file of 20,000 credits, each with a QR reference of its own, paying documents 1 to 20,000
+// of the invoices; returns path.
+std::string TwentyThousandReferences(const std::string& path) {
+    Exec(
+        "insert into DOC_001 (NKOB,NCLIENTE,CLIENTE,TOTALE,ACCONTO,VALUTA,IVA,NIVA,INFO,PAGMOD,"
+        "PAGCNT,PAGRIF,DATA,PAGATO,TERMINE,VIA,LOCALITA) select g,7,'Bianchi SA',1,0,0,0,'','',2,"
+        "'CH160077401231234567',lpad(g::text,27,'0'),'2024-03-05',false,30,'','' from "
+        "generate_series(1,20000) as g");
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Document><BkToCstmrDbtCdtNtfctn><Ntfctn>"
+           "<Acct><Id><IBAN>CH160077401231234567</IBAN></Id></Acct>";
+    for (int i = 1; i <= 20000; ++i) {
+        char reference[32];
+        std::snprintf(reference, sizeof reference, "%027d", i);
+        out << "<Ntry><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2024-03-05</Dt>"
+               "</BookgDt><NtryDtls><TxDtls><Refs><AcctSvcrRef>QR-"
+            << i << "</AcctSvcrRef></Refs><Amt Ccy=\"CHF\">1.00</Amt><RmtInf><Strd><CdtrRefInf>"
+            << "<Ref>" << reference
+            << "</Ref></CdtrRefInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>";
+    }
+    out << "</Ntfctn></BkToCstmrDbtCdtNtfctn></Document>";
+    return path;
+}
+
+// The read of the documents a file of 20,000 references may pay is a statement of about 600 KB:
+// while the link does not take it (the relay holds it), the progress shows and its "Annulla"
+// stops the reading at once, leaving the dialog empty. Once the link moves, the same file is read
+// and matched on the same connection.
+TEST_F(BankDialogs, AnnullaStopsALargeReadWhileItIsBeingSent) {
+    const std::string file = TwentyThousandReferences(m_dir + "/riferimenti.xml");
+    kobtest::HeldRelay relay;
+    const OwnConnection own(relay.Connect(kobtest::Db().Name()));
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    RunInside(answers, dlg, [&] {
+        CSqlVox::WatchStatements([&relay](const std::string& sql) {
+            if (sql.rfind("select NKOB,PAGMOD", 0) == 0) relay.Hold();
+        });
+        bool heldWhenStopped = false;
+        const size_t seen = answers.Seen().size();
+        {
+            CancelProgress cancel([&relay] { return relay.Held(); });
+            EXPECT_FALSE(dlg.ReadFile(wxString::FromUTF8(file)));
+            heldWhenStopped = relay.Held();
+            EXPECT_TRUE(cancel.Pressed());
+        }
+        CSqlVox::WatchStatements({});
+        EXPECT_TRUE(heldWhenStopped);
+        EXPECT_EQ(answers.Seen().size(), seen);  // stopped by the user: nothing to tell
+        EXPECT_EQ(grid->GetLine(), 0);
+        EXPECT_TRUE(dlg.Lines().empty());
+
+        relay.Release();
+        ASSERT_TRUE(dlg.ReadFile(wxString::FromUTF8(file)));
+        ASSERT_EQ(grid->GetLine(), 20000);
+        size_t bookable = 0;
+        for (const CamtLine& l : dlg.Lines()) bookable += l.state == CamtState::Bookable;
+        EXPECT_EQ(bookable, 20000u);
+    });
 }
 
 TEST_F(BankDialogs, ALineWhoseBookingFailsStaysWithItsReason) {
@@ -738,10 +827,8 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
     const std::string file = PaymentsOfOneFranc(m_dir + "/lost.xml", kLines, 1000.0);
 
     // The dialog works on a connection of its own, which a second one ends at the first insert.
-    void* own = kobtest::Db().Connect();
+    const OwnConnection own;
     void* killer = kobtest::Db().Connect();
-    const std::string pid = kobtest::Scalar(own, "select pg_backend_pid()");
-    m_pSQL = own;
     CDlgReadCamt dlg(nullptr);
     OVGrid* grid = dlg.Grid();
     kobtest::ModalAnswers answers;
@@ -752,7 +839,7 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
         CSqlVox::WatchStatements([&](const std::string& sql) {
             if (ended || sql.rfind("insert into CNT_001", 0) != 0) return;
             ended = true;
-            kobtest::Scalar(killer, "select pg_terminate_backend(" + pid + ", 10000)");
+            own.EndThrough(killer);
         });
         answers.PushResult(wxID_OK);
         Press(&dlg, 5100);
@@ -776,10 +863,50 @@ TEST_F(BankDialogs, AConnectionLostWhileBookingShowsTheServersReason) {
         EXPECT_TRUE(message.Contains(L"Per queste transazioni non è stato registrato nulla."))
             << message;
     });
-    m_pSQL = bankfix::h();
     CSqlVox::Close(killer);
-    CSqlVox::Close(own);
     EXPECT_EQ(Scalar("select count(*) from CNT_001"), "0");
+}
+
+// The server ends the connection while the matching waits for the documents (another
+// workstation holds them locked): the dialog shows the database message with the server's
+// reason and that the connection was lost, and lists no line, so that none looks as paying no
+// document.
+TEST_F(BankDialogs, AConnectionEndedWhileMatchingIsToldAndNoLineIsListed) {
+    const std::string file = PaymentsOfOneFranc(m_dir + "/chiusa.xml", 30, 1000.0);
+    const OwnConnection own;
+    void* holder = kobtest::Db().Connect();
+    void* watcher = kobtest::Db().Connect();
+    CDlgReadCamt dlg(nullptr);
+    OVGrid* grid = dlg.Grid();
+    kobtest::ModalAnswers answers;
+    RunInside(answers, dlg, [&] {
+        ASSERT_TRUE(kobtest::Exec(holder, "begin; lock table DOC_001 in access exclusive mode"));
+        std::atomic<bool> done{false}, ended{false};
+        std::thread end([&] {
+            if (kobtest::WaitUntilWaitingOnLock(watcher, "relation='doc_001'::regclass", &done))
+                ended = own.EndThrough(watcher);
+            kobtest::Exec(holder, "commit");
+        });
+        const size_t seen = answers.Seen().size();
+        answers.PushResult(wxID_OK);
+        EXPECT_FALSE(dlg.ReadFile(wxString::FromUTF8(file)));
+        done = true;
+        end.join();
+        EXPECT_TRUE(ended);
+        ASSERT_EQ(answers.Seen().size(), seen + 1);
+        const wxString message = answers.Seen().back().message;
+        EXPECT_TRUE(message.StartsWith(L"Impossibile eseguire l'operazione sul database!\n\n"))
+            << message;
+        EXPECT_TRUE(message.Contains(L"terminating connection due to administrator command"))
+            << message;
+        EXPECT_TRUE(message.Contains(L"La connessione al database \u00e8 stata persa.")) << message;
+        EXPECT_EQ(grid->GetLine(), 0);
+        EXPECT_TRUE(dlg.Lines().empty());
+        EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6000))->GetLabel(), "");
+        EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6003))->GetLabel(), "");
+    });
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(holder);
 }
 
 }  // namespace

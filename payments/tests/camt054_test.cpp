@@ -1205,7 +1205,7 @@ TEST_F(CamtDb, ACreditBeyondTheBoundIsNeverMatchedNorBooked) {
     CamtFile f =
         ReadCamt054(SampleWithAmounts(dir, "beyond.xml", {"10000000000000.00", "3949.75"}));
     ASSERT_EQ(f.lines.size(), 2u) << f.message;
-    ASSERT_TRUE(MatchCamtLines(h(), &f.lines));
+    ASSERT_TRUE(MatchCamtLines(h(), &f.lines).Done());
     EXPECT_EQ(f.lines[0].state, CamtState::NotBookable);
     EXPECT_EQ(f.lines[0].note, KOB_TOO_LARGE);
     EXPECT_EQ(f.lines[0].typeRif, 0);
@@ -1644,7 +1644,7 @@ TEST_F(CamtDb, ReadingAFileOfEqualPaymentsAgainSendsTheSameStatementsForAnyNumbe
             ++s.statements;
             s.bytes += sql.size();
         });
-        EXPECT_TRUE(MatchCamtLines(h(), &lines));
+        EXPECT_TRUE(MatchCamtLines(h(), &lines).Done());
         CSqlVox::WatchStatements({});
         sent.push_back(s);
         size_t before = 0, bookable = 0, wrong = 0;
@@ -1693,7 +1693,7 @@ TEST_F(CamtDb, ReadingAndMatchingTellTheirProgressAndStopWhenAsked) {
     ASSERT_EQ(read.lines.size(), kLines);
     checkTold(told, size);
     told.clear();
-    EXPECT_TRUE(MatchCamtLines(h(), &read.lines, record));
+    EXPECT_TRUE(MatchCamtLines(h(), &read.lines, record).Done());
     ASSERT_FALSE(told.empty());
     checkTold(told, told.front().second);
     for (const CamtLine& l : read.lines) ASSERT_EQ(l.state, CamtState::Bookable) << l.note;
@@ -1712,7 +1712,9 @@ TEST_F(CamtDb, ReadingAndMatchingTellTheirProgressAndStopWhenAsked) {
         size_t statements = 0;
         CSqlVox::WatchStatements([&statements](const std::string&) { ++statements; });
         std::vector<CamtLine> lines = read.lines;
-        EXPECT_FALSE(MatchCamtLines(h(), &lines, stop));
+        const CamtMatchResult result = MatchCamtLines(h(), &lines, stop);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_FALSE(result.failed);
         CSqlVox::WatchStatements({});
         EXPECT_EQ(calls, stopAt + 1);
         if (stopAt == 0) {
@@ -1753,11 +1755,12 @@ TEST_F(CamtDb, AStatementWaitingOnALockTellsItsProgressAndIsCancelledOnTheServer
                                       "relation='doc_001'::regclass") != "0";
         return !waiting;
     };
-    const bool matched = MatchCamtLines(h(), &lines, progress);
+    const CamtMatchResult matched = MatchCamtLines(h(), &lines, progress);
     const bool lockHeld = !released;
     CSqlVox::WatchStatements({});
 
-    EXPECT_FALSE(matched);
+    EXPECT_TRUE(matched.cancelled);
+    EXPECT_FALSE(matched.failed);  // the statement the user cancelled is no failure
     EXPECT_TRUE(waiting);
     EXPECT_TRUE(lockHeld);  // stopped while the statement waited, not once the lock went
     ASSERT_FALSE(sentAtCall.empty());
@@ -1770,6 +1773,58 @@ TEST_F(CamtDb, AStatementWaitingOnALockTellsItsProgressAndIsCancelledOnTheServer
     safety.join();
     CSqlVox::Close(watcher);
     CSqlVox::Close(holder);
+}
+
+// A read of the documents the lines may pay that fails (here the statement limit runs out while
+// another workstation holds the table locked) stops the matching with the server's reason,
+// whether the read is of the document types or of the credits' or the debits' documents, and
+// with or without a progress: no line is left to look as paying no document.
+TEST_F(CamtDb, AFailedReadOfTheDocumentsStopsTheMatchingWithTheServersReason) {
+    Insert(KeyDocument(9, 100));
+    Doc bill;
+    bill.table = "DOC_002";
+    bill.nkob = 0x1A;
+    Insert(bill);
+    const std::vector<CamtLine> credits = Lines(Credits(9, {"10.00", "20.00"}));
+    const std::vector<CamtLine> debits = {Debit("IID-02.00001A", "EID-02.00001A")};
+    struct Case {
+        const char* locked;
+        const std::vector<CamtLine>* lines;
+    };
+    const Case cases[] = {
+        {"Documenti", &credits},
+        {"DOC_001", &credits},
+        {"Documenti", &debits},
+        {"DOC_002", &debits},
+    };
+    void* own = kobtest::Db().Connect();
+    void* holder = kobtest::Db().Connect();
+    ASSERT_TRUE(kobtest::Exec(own, "set statement_timeout = '100ms'"));
+    for (const Case& c : cases) {
+        for (bool told : {false, true}) {
+            SCOPED_TRACE(std::string(c.locked) + (c.lines == &credits ? " credits" : " debits") +
+                         (told ? " progress" : ""));
+            std::vector<CamtLine> lines = *c.lines;
+            ASSERT_TRUE(kobtest::Exec(holder, std::string("begin; lock table ") + c.locked +
+                                                  " in access exclusive mode"));
+            const CamtProgress progress =
+                told ? CamtProgress([](size_t, size_t) { return true; }) : CamtProgress();
+            const CamtMatchResult r = MatchCamtLines(own, &lines, progress);
+            kobtest::Exec(holder, "commit");
+            EXPECT_TRUE(r.failed);
+            EXPECT_FALSE(r.cancelled);
+            EXPECT_FALSE(r.Done());
+            EXPECT_TRUE(r.dbError.Contains("statement timeout")) << r.dbError;
+        }
+    }
+    // Without the lock the same lines find their documents.
+    for (const std::vector<CamtLine>* c : {&credits, &debits}) {
+        std::vector<CamtLine> lines = *c;
+        EXPECT_TRUE(MatchCamtLines(own, &lines).Done());
+        for (const CamtLine& l : lines) EXPECT_EQ(l.state, CamtState::Bookable) << l.note;
+    }
+    CSqlVox::Close(holder);
+    CSqlVox::Close(own);
 }
 
 // The sums of the summary are exact however many lines a file holds; a sum beyond the bound of

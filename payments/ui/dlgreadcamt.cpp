@@ -202,6 +202,7 @@ void CDlgReadCamt::OnReadFile(wxCommandEvent&) {
 
 bool CDlgReadCamt::ReadFile(const wxString& path) {
     CamtFile file;
+    CamtMatchResult matched;
     {
         CWorkProgress progress(this, L"Registra elaborazioni file Camt54", kMsgReading);
         wxSafeYield(this, false);
@@ -212,21 +213,24 @@ bool CDlgReadCamt::ReadFile(const wxString& path) {
         };
         file = ReadCamt054(path, kCamtMaxFileSize,
                            [&part](size_t done, size_t todo) { return part(0, done, todo); });
-        if (file.status == CamtFile::Read &&
-            !MatchCamtLines(m_pSQL, &file.lines,
-                            [&part](size_t done, size_t todo) { return part(50, done, todo); }))
-            file.status = CamtFile::Cancelled;
+        if (file.status == CamtFile::Read)
+            matched = MatchCamtLines(m_pSQL, &file.lines, [&part](size_t done, size_t todo) {
+                return part(50, done, todo);
+            });
     }
     if (file.status != CamtFile::Read && file.status != CamtFile::Cancelled) {
         KobError(file.message, this);
         return false;
     }
-    // A stopped reading shows nothing, so that nothing half matched can be booked.
-    const bool read = file.status == CamtFile::Read;
-    wxBusyCursor busy;
-    m_path->SetLabel(read ? path : wxString());
-    m_lines = read ? std::move(file.lines) : std::vector<CamtLine>();
-    ShowLines();
+    // A stopped or failed reading shows nothing, so that nothing half matched can be booked.
+    const bool read = file.status == CamtFile::Read && matched.Done();
+    {
+        wxBusyCursor busy;
+        m_path->SetLabel(read ? path : wxString());
+        m_lines = read ? std::move(file.lines) : std::vector<CamtLine>();
+        ShowLines();
+    }
+    if (matched.failed) KobError(KobDbErrorText(matched.dbError), this);
     return read;
 }
 

@@ -25,8 +25,9 @@ public:
     const std::vector<CamtLine>& Lines() const { return m_lines; }
     // Reads, matches and shows a notification file (what "Leggi file" does after its file
     // choice); a refused file shows its message and leaves the grid as it was. Work that takes
-    // more than a moment shows its progress; stopped there, it leaves the dialog empty. True when
-    // the file was read.
+    // more than a moment shows its progress; stopped there, it leaves the dialog empty. A failed
+    // read of the documents the lines may pay leaves it empty too and shows the database message
+    // with the server's reason. True when the file was read and matched.
     bool ReadFile(const wxString& path);
 
 private:

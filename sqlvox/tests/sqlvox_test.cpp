@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tcprelay.h"
 #include "testdb.h"
 
 using kobtest::Db;
@@ -170,6 +174,165 @@ TEST(SqlVoxWaiting, AStatementNoLongerWantedIsCancelledOnTheServer) {
     }
     EXPECT_EQ(Scalar(h, "select 1"), "1");
     EXPECT_EQ(PQtransactionStatus(CSqlVox::Native(h)), PQTRANS_IDLE);
+}
+
+// A table that a second connection holds locked, so that a statement reading it waits, until
+// Unlock() or, should the statement never be stopped, a minute has passed (so that the test ends
+// and fails instead of hanging).
+class LockedTable {
+public:
+    explicit LockedTable(const std::string& table) : m_table(table), m_holder(Db().Connect()) {
+        Exec(Db().Handle(), "create table " + table + " (x text)");
+        Exec(m_holder, "begin; lock table " + table + " in access exclusive mode");
+        m_safety = std::thread([this] {
+            for (int i = 0; i < 600 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Unlock();
+        });
+    }
+    ~LockedTable() {
+        m_done = true;
+        m_safety.join();
+        CSqlVox::Close(m_holder);
+        Exec(Db().Handle(), "drop table " + m_table);
+    }
+    // Whether the lock is still held.
+    bool Held() const { return !m_unlocked; }
+    void Unlock() {
+        if (!m_unlocked.exchange(true)) Exec(m_holder, "commit");
+    }
+
+private:
+    std::string m_table;
+    void* m_holder;
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_unlocked{false};
+    std::thread m_safety;
+};
+
+// A connection to the scratch database through a relay that can hold what it sends.
+class RelayedConnection {
+public:
+    RelayedConnection() : m_handle(m_relay.Connect(Db().Name())) {
+        EXPECT_NE(m_handle, nullptr) << CSqlVox::LastConnectError();
+    }
+    ~RelayedConnection() { CSqlVox::Close(m_handle); }
+    kobtest::HeldRelay& Relay() { return m_relay; }
+    void* Handle() const { return m_handle; }
+
+private:
+    kobtest::HeldRelay m_relay;
+    void* m_handle;
+};
+
+// A long array parameter: 20,000 references of 27 digits, about 600 KB to send.
+std::string LongArray() {
+    std::vector<std::string> references;
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(i);
+        references.push_back(std::string(27 - digits.size(), '0') + digits);
+    }
+    return CSqlVox::ArrayParam(references);
+}
+
+// The connection serves in blocking mode, outside any transaction.
+void ExpectIdleAndBlocking(void* h) {
+    EXPECT_EQ(Scalar(h, "select 1"), "1");
+    EXPECT_EQ(PQisnonblocking(CSqlVox::Native(h)), 0);
+    EXPECT_EQ(PQtransactionStatus(CSqlVox::Native(h)), PQTRANS_IDLE);
+}
+
+// A statement too large for the link to take at once (the relay holds it): its progress is told
+// while it is still being sent, and it answers as usual once the link moves again.
+TEST(SqlVoxWaiting, ALargeStatementTellsItsProgressWhileItIsBeingSent) {
+    RelayedConnection connection;
+    kobtest::HeldRelay& relay = connection.Relay();
+    void* h = connection.Handle();
+    ASSERT_NE(h, nullptr);
+    const std::string references = LongArray();
+    relay.Hold();
+    int toldWhileHeld = 0;
+    size_t passedWhenFirstTold = references.size();
+    {
+        CSqlWaiting waiting(h, [&] {
+            if (relay.Held() && ++toldWhileHeld == 1) passedWhenFirstTold = relay.Passed();
+            if (toldWhileHeld == 3) relay.Release();
+            return true;
+        });
+        CSqlVox q(h);
+        ASSERT_TRUE(q.Query("select cardinality($1::text[])", {references})) << q.GetError();
+        ASSERT_TRUE(q.StoreResult());
+        ASSERT_TRUE(q.FetchRow());
+        EXPECT_EQ(q.GetRowLong(0), 20000);
+    }
+    EXPECT_GE(toldWhileHeld, 3);
+    EXPECT_LT(passedWhenFirstTold, references.size());
+    ExpectIdleAndBlocking(h);
+}
+
+// "Annulla" while a large statement is still being sent: the statement fails at once, without
+// waiting for the link. Once the link moves, the next statement first finishes the one given up
+// and has the server cancel it (it would wait for a lock), and then serves as usual.
+TEST(SqlVoxWaiting, AStatementNoLongerWantedWhileItIsBeingSentFailsAtOnce) {
+    RelayedConnection connection;
+    kobtest::HeldRelay& relay = connection.Relay();
+    void* h = connection.Handle();
+    ASSERT_NE(h, nullptr);
+    LockedTable locked("waiting_locked");
+    const std::string references = LongArray();
+    relay.Hold();
+    bool heldWhenFailed = false;
+    size_t passedWhenFailed = 0;
+    {
+        CSqlWaiting waiting(h, [] { return false; });
+        CSqlVox q(h);
+        EXPECT_FALSE(
+            q.Query("select count(*) from waiting_locked where x = any($1::text[])", {references}));
+        heldWhenFailed = relay.Held();
+        passedWhenFailed = relay.Passed();
+        EXPECT_EQ(q.GetSqlState(), "57014");
+        EXPECT_TRUE(waiting.Cancelled());
+        int sent = 0;
+        CSqlVox::WatchStatements([&sent](const std::string&) { ++sent; });
+        EXPECT_FALSE(q.Query("select 1"));
+        CSqlVox::WatchStatements({});
+        EXPECT_EQ(sent, 0);
+    }
+    EXPECT_TRUE(heldWhenFailed);
+    EXPECT_LT(passedWhenFailed, references.size());
+    relay.Release();
+    ExpectIdleAndBlocking(h);
+    EXPECT_TRUE(locked.Held());  // cancelled, not waited for
+}
+
+// "Annulla" after a statement was sent but before the server read it (the relay holds it): the
+// server ignores a cancel request that comes while it waits for a statement, so the request is
+// made again until the answer comes, and the statement, waiting for a lock, is cancelled.
+TEST(SqlVoxWaiting, AStatementTheServerHasNotReadYetIsCancelledAllTheSame) {
+    RelayedConnection connection;
+    kobtest::HeldRelay& relay = connection.Relay();
+    void* h = connection.Handle();
+    ASSERT_NE(h, nullptr);
+    LockedTable locked("waiting_unread");
+    relay.Hold();
+    // The statement reaches the server once the first cancel request has come and gone.
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        while (!done && relay.Ended() < 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        relay.Release();
+    });
+    {
+        CSqlWaiting waiting(h, [] { return false; });
+        CSqlVox q(h);
+        EXPECT_FALSE(q.Query("select count(*) from waiting_unread"));
+        EXPECT_EQ(q.GetSqlState(), "57014");
+    }
+    EXPECT_TRUE(locked.Held());  // cancelled, not waited for
+    done = true;
+    release.join();
+    EXPECT_GE(relay.Accepted(), 2);  // the connection and a cancel request
+    ExpectIdleAndBlocking(h);
 }
 
 TEST(SqlVoxQuery, NullAndBooleanReading) {
