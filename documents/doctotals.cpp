@@ -157,10 +157,11 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
         return totals;
     }
     totals.computed = true;
-    auto refuse = [] {
+    // Nothing computed, and why.
+    auto refuse = [](bool DocTotals::*why = &DocTotals::tooLarge) {
         DocTotals refused;
         refused.computed = true;
-        refused.tooLarge = true;
+        refused.*why = true;
         return refused;
     };
 
@@ -176,10 +177,7 @@ DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLi
             amount = storedAmount->second.front();
             storedAmount->second.pop_front();
         } else if (!DocDiscountInRange(std::get<2>(in))) {
-            DocTotals refused;
-            refused.computed = true;
-            refused.discountOutOfRange = true;
-            return refused;
+            return refuse(&DocTotals::discountOutOfRange);
         } else if (!ComputeLine(in, roundFrancs, &amount)) {
             return refuse();
         }

@@ -55,6 +55,27 @@ DbRead ReadOneText(void* handle, const std::string& where, ReminderText* text) {
     return DbRead::Found;
 }
 
+// The text of each of the levels (the first row of a level, as the texts dialog keeps one a
+// level) into *texts, in one statement; false when it fails, *error (may be null) then says why.
+bool ReadLevelTexts(void* handle, const std::set<long>& levels, std::map<long, ReminderText>* texts,
+                    std::string* error) {
+    std::string list;
+    for (long level : levels) list += (list.empty() ? "" : ",") + std::to_string(level);
+    CSqlVox q(handle);
+    if (!q.Query("select distinct on (NRIC) RIF,NRIC,TERMINE,TESTO from Richiami where NRIC = "
+                 "any('{" +
+                 list + "}'::int[]) order by NRIC,RIF") ||
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
+    while (q.FetchRow()) {
+        const ReminderText t = TextOf(q);
+        texts->emplace(t.NRIC, t);
+    }
+    return true;
+}
+
 }  // namespace
 
 // --- Document type ----------------------------------------------------------------------------
@@ -169,7 +190,13 @@ bool ListReminderTexts(void* handle, std::vector<ReminderText>* texts) {
 }
 
 DbRead ReadReminderTextOfLevel(void* handle, long nric, ReminderText* text) {
-    return ReadOneText(handle, "NRIC=" + std::to_string(nric), text);
+    if (!handle) return DbRead::Failed;
+    std::map<long, ReminderText> texts;
+    if (!ReadLevelTexts(handle, {nric}, &texts, nullptr)) return DbRead::Failed;
+    const auto found = texts.find(nric);
+    if (found == texts.end()) return DbRead::NotFound;
+    *text = found->second;
+    return DbRead::Found;
 }
 
 DbRead ReadReminderTextByRif(void* handle, long rif, ReminderText* text) {
@@ -224,33 +251,6 @@ wxString FillReminderText(const wxString& text, long riflink, long nkob, const w
     return s;
 }
 
-namespace {
-
-// The text of each level among keys (the first row of a level, as the texts dialog keeps one a
-// level) into *texts; false when the statement fails, *error (may be null) then says why.
-bool ReadLevelTexts(void* handle, const std::vector<ReminderLetterKey>& keys,
-                    std::map<long, ReminderText>* texts, std::string* error) {
-    std::set<long> levels;
-    for (const ReminderLetterKey& k : keys) levels.insert(k.NUMERO);
-    std::string list;
-    for (long level : levels) list += (list.empty() ? "" : ",") + std::to_string(level);
-    CSqlVox q(handle);
-    if (!q.Query("select distinct on (NRIC) RIF,NRIC,TERMINE,TESTO from Richiami where NRIC = "
-                 "any('{" +
-                 list + "}'::int[]) order by NRIC,RIF") ||
-        !q.StoreResult()) {
-        if (error) *error = q.GetError();
-        return false;
-    }
-    while (q.FetchRow()) {
-        const ReminderText t = TextOf(q);
-        texts->emplace(t.NRIC, t);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool ReadReminderLetters(void* handle, const ReminderType& type,
                          const std::vector<ReminderLetterKey>& keys, ReminderLetters* out,
                          std::string* error) {
@@ -261,8 +261,10 @@ bool ReadReminderLetters(void* handle, const ReminderType& type,
         !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, type.TABRIC))
         return false;
     if (keys.empty()) return true;
+    std::set<long> levels;
+    for (const ReminderLetterKey& k : keys) levels.insert(k.NUMERO);
     std::map<long, ReminderText> texts;
-    if (!ReadLevelTexts(handle, keys, &texts, error)) return false;
+    if (!ReadLevelTexts(handle, levels, &texts, error)) return false;
 
     // Each letter asked for, by its position, with its document, its customer and the date its
     // text names.

@@ -160,27 +160,45 @@ wxString PayTemplateText(const wxString& templ, const PayDocument& doc) {
 namespace {
 
 // The one way a registration changes, all in one transaction: the document row locked, the
-// statement (which returns the registration's RIF) built and run, then ACCONTO and the paid mark
-// brought up to date. rif 0 is an insertion, whose new RIF goes to change->rif; otherwise the
-// statement must return rif.
-bool ChangeRegistration(void* handle, const PayDocument& doc, long rif, bool deleted, bool markPaid,
-                        const std::function<wxString()>& statement, PayChange* change) {
+// registration written by write (Done, Gone, Clashed or Failed; change->error set when the server
+// spoke), then ACCONTO and the paid mark brought up to date. Gone also when the document is no
+// longer there.
+DbWrite ChangeRegistration(void* handle, const PayDocument& doc, long rif, bool deleted,
+                           bool markPaid, const std::function<DbWrite(CSqlVox&)>& write,
+                           PayChange* change) {
     *change = PayChange();
     change->rif = rif;
-    if (!TablesOk(doc)) return false;
+    if (!TablesOk(doc)) return DbWrite::Failed;
     CSqlTransaction transaction(handle);
     CSqlVox q(handle);
-    if (!transaction.Begin()) return Fail(q, change);
-    if (!LockDocument(q, doc, change)) return false;
-    if (!q.Query(Utf8(statement()))) return Fail(q, change);
-    if (rif == 0) {
-        change->rif = q.InsertID();
-        if (change->rif <= 0) return false;
-    } else if (q.InsertID() != rif) {
-        return false;
+    if (!transaction.Begin()) {
+        change->error = wxString::FromUTF8(transaction.GetError().c_str());
+        return DbWrite::Failed;
     }
-    if (!FinishChange(handle, q, doc, deleted, markPaid, change)) return false;
-    return transaction.Commit();
+    if (!LockDocument(q, doc, change))
+        return change->error.empty() ? DbWrite::Gone : DbWrite::Failed;
+    const DbWrite written = write(q);
+    if (written != DbWrite::Done) return written;
+    if (!FinishChange(handle, q, doc, deleted, markPaid, change) || !transaction.Commit())
+        return DbWrite::Failed;
+    return DbWrite::Done;
+}
+
+// The write of ChangeRegistration that runs statement, which returns the registration's RIF:
+// for rif 0 an insertion, whose new RIF goes to change->rif; otherwise it must return rif.
+std::function<DbWrite(CSqlVox&)> RegistrationStatement(const std::function<wxString()>& statement,
+                                                       long rif, PayChange* change) {
+    return [statement, rif, change](CSqlVox& q) {
+        if (!q.Query(Utf8(statement()))) {
+            Fail(q, change);
+            return DbWrite::Failed;
+        }
+        if (rif == 0) {
+            change->rif = q.InsertID();
+            return change->rif > 0 ? DbWrite::Done : DbWrite::Failed;
+        }
+        return q.InsertID() == rif ? DbWrite::Done : DbWrite::Gone;
+    };
 }
 
 }  // namespace
@@ -196,7 +214,9 @@ bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegist
             Literal(reg.OPERAZIONE), Literal(reg.NIVA), doc.VALUTA, Money(change->vatShare),
             Money(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA));
     };
-    if (!ChangeRegistration(handle, doc, 0, false, markPaid, statement, change)) return false;
+    if (ChangeRegistration(handle, doc, 0, false, markPaid,
+                           RegistrationStatement(statement, 0, change), change) != DbWrite::Done)
+        return false;
     CSqlVox q(handle);
     AccountIcon(q, reg.RIFCNT, change);
     return true;
@@ -244,35 +264,33 @@ bool DerivedColumns(CSqlVox& q, const PayDocument& doc, long rif, const PayRegis
 DbWrite UpdatePayRegistration(void* handle, const PayDocument& doc, long rif,
                               const PayRegistration& read, const PayRegistration& reg,
                               PayChange* change, std::vector<std::string>* clashes) {
-    *change = PayChange();
-    change->rif = rif;
     clashes->clear();
-    if (!TablesOk(doc)) return DbWrite::Failed;
-    CSqlTransaction transaction(handle);
-    CSqlVox q(handle);
-    if (!transaction.Begin()) {
-        change->error = wxString::FromUTF8(transaction.GetError().c_str());
-        return DbWrite::Failed;
-    }
-    wxString derived;
-    if (!LockDocument(q, doc, change) || !DerivedColumns(q, doc, rif, read, reg, &derived, change))
-        return change->error.empty() ? DbWrite::Gone : DbWrite::Failed;
-    const DbWrite written = UpdateChangedColumns(
-        handle, Utf8(doc.TABCNT),
-        Utf8(wxString::Format(wxS(" where RIF=%ld and NKOB=%ld"), rif, doc.NKOB)),
-        RegistrationColumns(read), RegistrationColumns(reg), clashes, Utf8(derived));
+    long rifcnt = 0;
+    const DbWrite written = ChangeRegistration(
+        handle, doc, rif, false, false,
+        [&](CSqlVox& q) {
+            wxString derived;
+            if (!DerivedColumns(q, doc, rif, read, reg, &derived, change))
+                return change->error.empty() ? DbWrite::Gone : DbWrite::Failed;
+            const DbWrite changed = UpdateChangedColumns(
+                handle, Utf8(doc.TABCNT),
+                Utf8(wxString::Format(wxS(" where RIF=%ld and NKOB=%ld"), rif, doc.NKOB)),
+                RegistrationColumns(read), RegistrationColumns(reg), clashes, Utf8(derived));
+            if (changed != DbWrite::Done) return changed;
+            // The VAT share shown is the one the row holds, also when nothing was changed.
+            if (!Select(q, wxString::Format(wxS("select IVA,RIFCNT from %s where RIF=%ld"),
+                                            doc.TABCNT, rif)) ||
+                !q.FetchRow()) {
+                Fail(q, change);
+                return DbWrite::Failed;
+            }
+            change->vatShare = q.GetRowDouble(0);
+            rifcnt = q.GetRowLong(1);
+            return DbWrite::Done;
+        },
+        change);
     if (written != DbWrite::Done) return written;
-    // The VAT share shown is the one the row holds, also when nothing was changed.
-    if (!Select(
-            q, wxString::Format(wxS("select IVA,RIFCNT from %s where RIF=%ld"), doc.TABCNT, rif)) ||
-        !q.FetchRow()) {
-        Fail(q, change);
-        return DbWrite::Failed;
-    }
-    change->vatShare = q.GetRowDouble(0);
-    const long rifcnt = q.GetRowLong(1);
-    if (!FinishChange(handle, q, doc, false, false, change) || !transaction.Commit())
-        return DbWrite::Failed;
+    CSqlVox q(handle);
     AccountIcon(q, rifcnt, change);
     return DbWrite::Done;
 }
@@ -282,7 +300,9 @@ bool DeletePayRegistration(void* handle, const PayDocument& doc, long rif, PayCh
         return wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld returning (RIF)"),
                                 doc.TABCNT, rif, doc.NKOB);
     };
-    return ChangeRegistration(handle, doc, rif, true, false, statement, change);
+    return ChangeRegistration(handle, doc, rif, true, false,
+                              RegistrationStatement(statement, rif, change),
+                              change) == DbWrite::Done;
 }
 
 bool ReadPayRegistration(void* handle, const PayDocument& doc, long rif, PayRegistration* reg,
