@@ -298,13 +298,12 @@ void PrintDialogPresser::Notify() {
     static const auto visible = ToolkitFunction<int (*)(void*)>("gtk_widget_get_visible");
     static const auto respond = ToolkitFunction<void (*)(void*, int)>("gtk_dialog_response");
     if (!toplevels || !dialogType || !visible || !respond) return;
-    constexpr int kResponseOk = -5;  // GTK_RESPONSE_OK
     GList* all = toplevels();
     for (GList* l = all; l; l = l->next) {
         if (g_type_check_instance_is_a(static_cast<GTypeInstance*>(l->data), dialogType()) &&
             visible(l->data)) {
             ++m_presses;
-            respond(l->data, kResponseOk);
+            respond(l->data, m_response);
         }
     }
     g_list_free(all);

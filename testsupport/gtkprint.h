@@ -64,16 +64,21 @@ bool OfferOnlyTheFilePrinter();
 // Print settings that send the job to the toolkit's file printer, as PDF into folder/name.pdf.
 bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::string& name);
 
-// While it lives, presses the print button of every printer dialog of the toolkit that shows
-// (the dialog holds a press back until it has its printer, so it is pressed again until it goes).
+// While it lives, answers every printer dialog of the toolkit that shows with response: its print
+// button (kPrint; the dialog holds a press back until it has its printer, so it is pressed again
+// until it goes) or its cancel button (kCancel).
 class PrintDialogPresser : public wxTimer {
 public:
-    PrintDialogPresser() { Start(100); }
+    static constexpr int kPrint = -5;   // GTK_RESPONSE_OK
+    static constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+
+    explicit PrintDialogPresser(int response = kPrint) : m_response(response) { Start(100); }
     ~PrintDialogPresser() override { Stop(); }
     int Presses() const { return m_presses; }
     void Notify() override;
 
 private:
+    int m_response;
     int m_presses = 0;
 };
 

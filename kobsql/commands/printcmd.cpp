@@ -1,7 +1,9 @@
 #include "printcmd.h"
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
+#include <wx/translation.h>
 
 #include <memory>
 #include <vector>
@@ -33,6 +35,65 @@ namespace {
 
 // The message of a print that was stopped before anything was printed.
 const wchar_t kPrintCancelled[] = L"Operazione di stampa annullata.";
+
+// The message of a print that failed at the printer, with what the printer said of it.
+wxString PrinterErrorMessage(const PrintResult& result) {
+    wxString text =
+        L"Si é verificato un problema con la stampa.\n"
+        L"Le impostazioni della stampante sono cottette?";
+    if (!result.reason.empty()) text << L"\n\n" << result.reason;
+    return text;
+}
+
+// While it lives, the errors logged on the GUI thread are held here instead of reaching the log
+// target it replaced (the program's log window, which would show them after the print command's
+// own message); everything else goes on to that target. The toolkit's printing logs its failure
+// as its own prefix "Error while printing: " and the reason.
+class PrintErrorLog : public wxLog {
+public:
+    PrintErrorLog() : m_previous(wxLog::GetActiveTarget()) { wxLog::SetActiveTarget(this); }
+    ~PrintErrorLog() override { wxLog::SetActiveTarget(m_previous); }
+    PrintErrorLog(const PrintErrorLog&) = delete;
+    PrintErrorLog& operator=(const PrintErrorLog&) = delete;
+
+    // The texts of the errors held, without the toolkit's prefix, one a line; empty ones left out.
+    wxString Reason() const {
+        const wxString prefix = wxGetTranslation(L"Error while printing: ");
+        wxString reason;
+        for (const Held& held : m_held) {
+            wxString text;
+            if (!held.msg.StartsWith(prefix, &text)) text = held.msg;
+            text.Trim().Trim(false);
+            if (text.empty()) continue;
+            if (!reason.empty()) reason << L"\n";
+            reason << text;
+        }
+        return reason;
+    }
+    // Hands the errors held on to the log target replaced.
+    void PassOn() {
+        if (m_previous)
+            for (const Held& held : m_held) m_previous->LogRecord(held.level, held.msg, held.info);
+        m_held.clear();
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
+        if (level <= wxLOG_Error)
+            m_held.push_back({level, msg, info});
+        else if (m_previous)
+            m_previous->LogRecord(level, msg, info);
+    }
+
+private:
+    struct Held {
+        wxLogLevel level;
+        wxString msg;
+        wxLogRecordInfo info;
+    };
+    wxLog* m_previous;
+    std::vector<Held> m_held;
+};
 
 // Window ids of the pages in the main window's book.
 enum {
@@ -295,11 +356,19 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
     wxPrinter printer(&dialogData);
     PrintResult result;
     {
-        // Every page from the paper's corner, in either orientation.
-        const PaperCornerOrigin origin;
-        result.ok = printer.Print(parent, printout, true);
+        // A failed print is told once, by the command's message with the printer's reason.
+        PrintErrorLog errors;
+        {
+            // Every page from the paper's corner, in either orientation.
+            const PaperCornerOrigin origin;
+            result.ok = printer.Print(parent, printout, true);
+        }
+        result.printerError = !result.ok && wxPrinter::GetLastError() == wxPRINTER_ERROR;
+        if (result.printerError)
+            result.reason = errors.Reason();
+        else
+            errors.PassOn();
     }
-    result.printerError = !result.ok && wxPrinter::GetLastError() == wxPRINTER_ERROR;
     result.printData = printer.GetPrintDialogData().GetPrintData();
     return result;
 }
@@ -326,9 +395,7 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
         } else if (!pageRefusal.empty()) {
             KobError(pageRefusal, frame);
         } else if (result.printerError) {
-            KobInfo(
-                L"Si é verificato un problema con la stampa.\n"
-                L"Le impostazioni della stampante sono cottette?");
+            KobInfo(PrinterErrorMessage(result));
         } else {
             KobInfo(kPrintCancelled);
         }
@@ -338,8 +405,13 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
         // The document went out on paper: a mark that cannot be stored must not pass unseen.
         KobWriteDone(static_cast<KobPanel*>(page)->WriteDocumentPrn(), frame, kDocumentGone);
     }
-    // Recorded reminders move their documents to the next level or out of the list.
-    if (auto* reminders = dynamic_cast<RicPanel*>(page)) reminders->UpdateList();
+    if (auto* reminders = dynamic_cast<RicPanel*>(page)) {
+        // Only now is it known that the letters came out.
+        if (auto* letters = dynamic_cast<RicPanelPrint*>(job.printout.get()))
+            letters->RecordPrintedLetters(frame);
+        // Recorded reminders move their documents to the next level or out of the list.
+        reminders->UpdateList();
+    }
     *printData = result.printData;
     return true;
 }
@@ -409,9 +481,7 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
             *printData = result.printData;
             ++printed;
         } else if (result.printerError) {
-            KobInfo(
-                L"Si é verificato un problema con la stampa.\n"
-                L"Le impostazioni della stampante sono cottette?");
+            KobInfo(PrinterErrorMessage(result));
         } else if (KobAsk(L"La stampa del documento é stata annullata!\n"
                           L"Volete interrompere la procedura di stampa multipla?",
                           frame)) {

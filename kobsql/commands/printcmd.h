@@ -12,6 +12,7 @@
 
 #include <wx/cmndata.h>
 #include <wx/defs.h>
+#include <wx/string.h>
 
 #include <functional>
 
@@ -35,10 +36,12 @@ struct PagePaper {
 PagePaper PaperOfPage(int pageId, long variant);
 
 // What a print run reports: ok when the pages were printed; printerError when it failed with
-// a printer error (not cancelled); printData, the settings chosen in the printer dialog.
+// a printer error (not cancelled), and reason, what the printer said of it (may be empty);
+// printData, the settings chosen in the printer dialog.
 struct PrintResult {
     bool ok = false;
     bool printerError = false;
+    wxString reason;
     wxPrintData printData;
 };
 
@@ -47,7 +50,9 @@ using PrintRunner = std::function<PrintResult(wxWindow* parent, wxPrintout* prin
                                               const wxPrintData& printData)>;
 
 // The platform's printer with its printer dialog (wxPrinter::Print); its pages are drawn from the
-// paper's corner in either orientation (PaperCornerOrigin).
+// paper's corner in either orientation (PaperCornerOrigin). The errors the toolkit logs while it
+// prints are taken as the reason of a printer error, for the command's own message, and never
+// reach the program's log window; after a run without a printer error they are logged as usual.
 PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
                                const wxPrintData& printData);
 
@@ -58,11 +63,14 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
 // printer is reached: a read that fails is refused with the database's reason, documents gone
 // meanwhile are named and left out, and when nothing is left nothing is printed), writes the
 // page's paper and orientation into printData and pageSetup, and runs the page's printout through
-// runner. A failed run shows why ("printer error" or "cancelled") and
-// leaves everything else as it was. After a real print of the editor's document the document is
-// marked printed (a failed mark shows the database error), and printData takes the settings chosen
-// in the printer dialog, so the next job starts from them. True when something was printed. A page
-// without printout does nothing and gives false.
+// runner. A failed run shows why, once ("printer error" with what the printer said of it, or
+// "cancelled"), and leaves everything else as it was: no document is marked, no reminder
+// recorded. Only after a print that the runner reported successful: the editor's document is
+// marked printed (a failed mark shows the database error); for the reminder letters the user is
+// asked whether they came out right, and on Yes the printed ones are recorded
+// (RicPanelPrint::RecordPrintedLetters) before the reminders page reloads its list; and printData
+// takes the settings chosen in the printer dialog, so the next job starts from them. True when
+// something was printed. A page without printout does nothing and gives false.
 bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
                       wxPageSetupDialogData* pageSetup,
                       const PrintRunner& runner = RunPlatformPrinter);
@@ -82,8 +90,10 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
 // runner (the printer dialog once per document). Refuses with a message when the editor holds a
 // saved document or unsaved changes; does nothing unless docsShown; says so when the list is
 // empty. Group title lines are skipped, and so is a document that cannot be loaded (the editor
-// has said why). A printed document is marked printed and its dialog choices carry over to the
-// next; a printer error is reported and the run goes on; a cancelled dialog asks whether to stop.
+// has said why). A document the runner reported printed is marked printed and its dialog choices
+// carry over to the next; a printer error is reported once for its document (with what the
+// printer said of it), the document stays unmarked and the run goes on; a cancelled dialog asks
+// whether to stop.
 // The editor ends with a new empty document. Returns the number of documents printed.
 int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool docsShown,
                       wxPrintData* printData, wxPageSetupDialogData* pageSetup,

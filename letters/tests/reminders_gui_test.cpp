@@ -105,7 +105,8 @@ protected:
         return lines;
     }
     // Reads the letters as the print command does, prepares the printout on a memory context and
-    // draws the given pages as a printer would.
+    // draws the given pages as a printer would, to the end of its run. Nothing is recorded: the
+    // print command records only once the printer has reported the print successful.
     void Run(RicPanelPrint& printout, const std::vector<int>& pages) {
         EXPECT_TRUE(printout.ReadLetters()) << printout.GetReadError();
         const wxSize paper = kobtest::PaperPixels(210, 297, 100);  // A4 at 100 dpi
@@ -200,6 +201,7 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
         ASSERT_TRUE(printout->IsPreview());
         RicPanelPrint& preview = *printout;
         Run(preview, {1, 2, 3});
+        preview.RecordPrintedLetters(frame);
         EXPECT_TRUE(answers.Seen().empty());
         ASSERT_EQ(preview.Letters().size(), 3u);
         const RicPanelPrintData& first = *preview.Letters()[0];
@@ -222,6 +224,7 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
         answers.PushResult(wxID_NO);
         RicPanelPrint printout(L"Richiami documenti", page, &setup);
         Run(printout, {1, 2, 3});
+        printout.RecordPrintedLetters(frame);
         ASSERT_EQ(answers.Seen().size(), 1u);
         EXPECT_EQ(answers.Seen()[0].message, L"I richiami sono stati salvati in modo corretto?");
     }
@@ -232,6 +235,9 @@ TEST_F(RemindersPage, LettersAreRecordedForPrintedPagesOnly) {
         answers.PushResult(wxID_YES);
         RicPanelPrint printout(L"Richiami documenti", page, &setup);
         Run(printout, {2, 3});
+        EXPECT_TRUE(answers.Seen().empty());
+        printout.RecordPrintedLetters(frame);
+        printout.RecordPrintedLetters(frame);  // a run is recorded once
         EXPECT_EQ(answers.Seen().size(), 1u);
     }
     const std::string date = DaysAgo(2);
@@ -271,6 +277,7 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
     answers.PushResult(wxID_OK);
     RicPanelPrint printout(L"Richiami documenti", page, &setup);
     Run(printout, {1, 2, 3});
+    printout.RecordPrintedLetters(frame);
     ASSERT_EQ(archived.outcome, ArchiveOutcome::Done);
     EXPECT_EQ(Count("true"), 1);
     EXPECT_EQ(Count("NKOB=1"), 1);
@@ -304,6 +311,7 @@ TEST_F(RemindersPage, AFailedRecordShowsTheServersReasonAndThatNothingWasRecorde
     answers.PushResult(wxID_OK);
     RicPanelPrint printout(L"Richiami documenti", page, &setup);
     Run(printout, {1, 2});
+    printout.RecordPrintedLetters(frame);
     kobtest::Exec(other, "alter table RIC_003 drop constraint no_letter_2");
     CSqlVox::Close(other);
     EXPECT_EQ(Count("true"), 0);
@@ -319,7 +327,8 @@ TEST_F(RemindersPage, AFailedRecordShowsTheServersReasonAndThatNothingWasRecorde
 
 // A reminder letter printed through the toolkit's GTK printing (the job exported to PDF): the
 // addressee and the text at 28 of the toolkit's points, the letterhead at 23, on a page of 0.1 mm
-// units. This test also runs on a screen scaled to 200 % (kobsql_reminders_hidpi_tests).
+// units; the end of the toolkit's run asks nothing. This test also runs on a screen scaled to
+// 200 % (kobsql_reminders_hidpi_tests).
 TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     Doc(1, 20, 1, "Rossi SA");
     kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
@@ -329,13 +338,12 @@ TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     kobtest::TempFolder tmp;
     const std::string pdf = tmp.Path("letter.pdf");
     kobtest::ModalAnswers answers;
-    answers.PushResult(wxID_NO);  // not recorded
     RicPanelPrint printout(L"Richiami documenti", page, &setup);
     ASSERT_TRUE(printout.ReadLetters());
     wxPrintData data;
     data.SetPaperId(wxPAPER_A4);
     ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
-    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen().empty());
     kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf),
                                  {{L"Rossi SA", 28}, {L"Sollecito", 28}, {L"Via Nassa 5", 23}});
 }
@@ -445,6 +453,74 @@ TEST_F(RemindersPage, LettersPrintOnlyWithTheirTextAndOnlyPrintedOnesAreRecorded
         if (prints)
             EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, int(c.printed.size()) + 1, 30).IsOk());
         EXPECT_EQ(Count("DATA=current_date"), long(c.printed.size()));
+    }
+}
+
+// Four letters are listed, two customers at two levels, and printed through the print command
+// and the toolkit's file printer. The letters are recorded only once the printer has reported the
+// print successful and the user confirms that they came out: a print that fails (the printer's
+// folder does not exist) or is cancelled in the printer dialog asks nothing, records nothing and
+// is told once, by the command's own message.
+TEST_F(RemindersPage, LettersAreRecordedOnlyAfterThePrinterReportedThemPrinted) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    Doc(3, 40, 1, "Rossi SA");
+    Doc(4, 40, 2, "Bianchi");
+    kobtest::Exec(m_pSQL,
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito #NUMERO#'),"
+                  "(2,7,'Secondo #NUMERO#')");
+    const wxString question = L"I richiami sono stati salvati in modo corretto?";
+    struct Case {
+        const char* name;
+        kobtest::PrinterDialog dialog;
+        int answer;              // to the question, when it is asked
+        bool printed;            // the command printed, and the PDF file is there
+        const wchar_t* message;  // the one message shown
+        long recorded;
+    };
+    const Case cases[] = {
+        {"printer fails", kobtest::PrinterDialog::PrintNoFolder, wxID_YES, false,
+         L"Si \u00e9 verificato un problema con la stampa.\nLe impostazioni della stampante sono "
+         L"cottette?",
+         0},
+        {"dialog cancelled", kobtest::PrinterDialog::Cancel, wxID_YES, false,
+         L"Operazione di stampa annullata.", 0},
+        {"printed, confirmed", kobtest::PrinterDialog::Print, wxID_YES, true, question.wc_str(), 4},
+        {"printed, not confirmed", kobtest::PrinterDialog::Print, wxID_NO, true, question.wc_str(),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::Exec(m_pSQL, "delete from RIC_003");
+        Reminder(3, 1, 30, 10);
+        Reminder(4, 1, 30, 10);
+        page->UpdateTipoDoc();
+        page->UpdateList();
+        const std::vector<wxString> listed = Tree();
+        // Two levels, each with both customers and one document of each.
+        ASSERT_EQ(listed.size(), 10u);
+        kobtest::TempFolder folder;
+        const kobtest::CommandRun run =
+            kobtest::RunPrintCommand(frame, page, folder, "letters", {}, c.answer, c.dialog);
+        EXPECT_EQ(run.printed, c.printed);
+        EXPECT_EQ(run.printerRuns, 1);
+        EXPECT_GE(run.dialogPresses, 1);
+        EXPECT_EQ(wxFileExists(run.pdf), c.printed) << run.pdf;
+        EXPECT_EQ(folder.Names().size(), c.printed ? 1u : 0u);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].message, c.message);
+        EXPECT_EQ(run.messages[0].caption, L"Brenvik");
+        if (c.printed) {
+            // Asked once the letters are on paper, Yes the default.
+            EXPECT_TRUE(run.pdfAtMessage.at(0));
+            EXPECT_EQ(run.messages[0].style & (wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION),
+                      wxYES_NO | wxICON_QUESTION);
+        }
+        EXPECT_EQ(Count("DATA=current_date"), c.recorded);
+        EXPECT_EQ(Count("DATA=current_date and NUMERO=2 and TERMINE=7"), c.recorded / 2);
+        EXPECT_EQ(Count("true"), c.recorded + 2);
+        // The recorded documents have left the list; the others are still listed.
+        EXPECT_EQ(Tree(), c.recorded ? std::vector<wxString>() : listed);
     }
 }
 

@@ -176,7 +176,7 @@ bool RicPanelPrint::OnPrintPage(int page) {
     return true;
 }
 
-void RicPanelPrint::OnEndPrinting() {
+void RicPanelPrint::RecordPrintedLetters(wxWindow* parent) {
     if (m_arrLetters.empty() || !m_pPanel || m_pPanel->TABELLA.empty() || IsPreview()) return;
     // Only letters that went to the printer: a page range left out is not recorded.
     std::vector<ReminderRecord> records;
@@ -184,9 +184,10 @@ void RicPanelPrint::OnEndPrinting() {
         const RicPanelPrintData& letter = *m_arrLetters[page - 1];
         records.push_back({letter.NKOB, letter.NUMERO, letter.TERMINE});
     }
+    m_printed.clear();
     if (records.empty()) return;
     if (wxMessageBox(L"I richiami sono stati salvati in modo corretto?", L"Brenvik",
-                     wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION) != wxYES)
+                     wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent) != wxYES)
         return;
     const ReminderRecordResult recorded =
         RecordReminders(m_pSQL, m_pPanel->TABELLA, m_pPanel->TABRIC, records, m_dtRichiamo);
@@ -194,5 +195,5 @@ void RicPanelPrint::OnEndPrinting() {
     // meanwhile: one box says so, a few lines high however many letters there were.
     const wxString notRecorded =
         RemindersNotRecordedText(recorded, m_pPanel->DOCUMENTO, m_pPanel->RIFLINK);
-    if (!notRecorded.empty()) KobError(notRecorded);
+    if (!notRecorded.empty()) KobError(notRecorded, parent);
 }

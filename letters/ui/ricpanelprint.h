@@ -3,10 +3,11 @@
 // dated with the page's reminder date, with the text of the reminder level filled in.
 //
 // The letters are read from the database (ReadLetters) before the printer or the preview is
-// reached, and laid out when the printing system prepares the run. After a real print, once the
-// user confirms that the letters came out right, each letter whose page was actually printed is
-// recorded in the type's reminders table; a page range left out and a preview record nothing.
-// Settings are read at construction. GUI thread only.
+// reached, and laid out when the printing system prepares the run. Once the printer has reported
+// the run successful, the print command calls RecordPrintedLetters: when the user confirms that
+// the letters came out right, each letter whose page was actually printed is recorded in the
+// type's reminders table; a page range left out, a failed or cancelled print and a preview record
+// nothing. Settings are read at construction. GUI thread only.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -55,8 +56,14 @@ public:
     size_t LetterCount() const { return m_read.letters.size(); }
     wxString LeftOutText() const;
 
-    // Asks whether the letters came out right and records the printed ones (not for a preview).
-    void OnEndPrinting() override;
+    // To be called only after a print that the printer reported successful: the printing system
+    // ends its run before it knows whether the job came out. Asks (parent as parent, may be null)
+    // whether the letters came out right; on Yes records one reminder, with the reminder date, for
+    // each letter whose page was printed in this run. Letters that cannot be recorded (the
+    // statement failed, or their document was deleted or archived meanwhile) are named in one
+    // error box. Asks and records nothing for a preview or when no page was printed, and records
+    // a run at most once.
+    void RecordPrintedLetters(wxWindow* parent);
     // Lays out the letters ReadLetters read, one a page; without them there are no pages.
     void OnPreparePrinting() override;
     bool HasPage(int page) override;

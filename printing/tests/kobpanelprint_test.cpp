@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -35,9 +36,11 @@
 #include "kobpanel.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "printpage.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testrun.h"
 #include "testwx.h"
@@ -1143,18 +1146,23 @@ TEST_F(PrintCommandTest, APrintedDocumentIsMarkedAndTheDialogChoicesKept) {
 TEST_F(PrintCommandTest, ACancelledOrFailedPrintLeavesTheDocumentUnmarked) {
     struct Case {
         bool printerError;
+        const char* reason;  // what the printer said of its error
         const char* message;
     };
     const Case cases[] = {
-        {false, "Operazione di stampa annullata."},
-        {true,
+        {false, "", "Operazione di stampa annullata."},
+        {true, "",
          "Si é verificato un problema con la stampa.\nLe impostazioni della stampante "
          "sono cottette?"},
+        {true, "Carta esaurita",
+         "Si é verificato un problema con la stampa.\nLe impostazioni della stampante "
+         "sono cottette?\n\nCarta esaurita"},
     };
     for (const Case& c : cases) {
         Open(2, SampleLines(2));
         FakePrinter printer;
         printer.result.printerError = c.printerError;
+        printer.result.reason = wxString::FromUTF8(c.reason);
         printer.result.printData.SetPrinterName(L"Ufficio");
         kobtest::ModalAnswers answers;
         EXPECT_FALSE(PrintCurrentPage(frame, panel, &printData, &setup, printer.Runner()));
@@ -1448,4 +1456,103 @@ TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
     }
     EXPECT_EQ(0, printer.calls);
     EXPECT_EQ("false 2024-01-01", Row());
+}
+
+// Two listed documents printed with "print all" on a printer that fails (the toolkit's file
+// printer writing into a folder that does not exist): neither is marked printed, and each failure
+// is told once, by the command's own message, never again by the toolkit's log window.
+TEST_F(PrintCommandTest, PrintAllOnAFailingPrinterMarksNothingAndTellsEachFailureOnce) {
+    kobtest::Exec(m_pSQL,
+                  "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
+                  "(27,7,false,'2025-03-16','2024-01-01')");
+    DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    docs.RIF = 1;
+    auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
+    ASSERT_NE(nullptr, grid);
+    while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
+    for (long nkob : {26L, 27L}) grid->SetLineParam(grid->InsertLine(-1), nkob);
+    kobtest::TempFolder folder;
+    int printed = -1;
+    const kobtest::CommandRun run = kobtest::RunThroughPrinter(
+        folder, "documents",
+        [&](wxPrintData* data, const PrintRunner& runner) {
+            printed = PrintDocumentList(frame, panel, &docs, true, data, &setup, runner);
+            return printed > 0;
+        },
+        {}, wxID_YES, kobtest::PrinterDialog::PrintNoFolder);
+    EXPECT_EQ(0, printed);
+    EXPECT_EQ(2, run.printerRuns);
+    EXPECT_TRUE(folder.Names().empty());
+    ASSERT_EQ(2u, run.messages.size());
+    for (const kobtest::SeenDialog& seen : run.messages)
+        EXPECT_EQ(
+            "Si é verificato un problema con la stampa.\nLe impostazioni della stampante sono "
+            "cottette?",
+            Utf8(seen.message));
+    EXPECT_EQ("false 2024-01-01,false 2024-01-01",
+              kobtest::Scalar(m_pSQL,
+                              "select string_agg(PRINTER||' '||DATAPRN, ',' order by NKOB) from "
+                              "DOC_001"));
+    // The editor is left with a new empty document.
+    EXPECT_EQ(0, panel->m_Data.NKOB);
+}
+
+// A one-page printout that logs an error while its page prints, as the toolkit logs its own.
+class LoggingPrintout : public wxPrintout {
+public:
+    explicit LoggingPrintout(const wxString& error) : wxPrintout(L"Prova"), m_error(error) {}
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+        *minPage = *from = 1;
+        *maxPage = *to = 1;
+    }
+    bool HasPage(int page) override { return page == 1; }
+    bool OnPrintPage(int) override {
+        if (!m_error.empty()) wxLogError(L"%s", m_error);
+        return true;
+    }
+
+private:
+    wxString m_error;
+};
+
+// The platform's printer, through its dialog, into the toolkit's file printer: the errors logged
+// while it prints become the reason of a printer error (the toolkit's own prefix left out) and
+// never reach the program's log window, which would tell the failure a second time; after a run
+// without a printer error they reach it as usual.
+TEST_F(PrintCommandTest, ThePlatformPrinterTellsWhatWasLoggedOnce) {
+    const wxString prefix = wxGetTranslation(L"Error while printing: ");
+    struct Case {
+        const char* name;
+        kobtest::PrinterDialog dialog;
+        wxString logged;  // by the printout while its page prints
+        bool ok;
+        const char* reason;
+        const char* logBox;  // the text of the log window shown after the run, if any
+    };
+    const Case cases[] = {
+        {"fails", kobtest::PrinterDialog::PrintNoFolder, wxString(), false, "", nullptr},
+        {"fails with a reason", kobtest::PrinterDialog::PrintNoFolder, prefix + L"Carta esaurita",
+         false, "Carta esaurita", nullptr},
+        {"prints", kobtest::PrinterDialog::Print, L"Disco quasi pieno", true, "",
+         "Disco quasi pieno"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::TempFolder folder;
+        LoggingPrintout printout(c.logged);
+        PrintResult result;
+        const kobtest::CommandRun run = kobtest::RunThroughPrinter(
+            folder, "logged",
+            [&](wxPrintData* data, const PrintRunner& runner) {
+                result = runner(frame, &printout, *data);
+                return result.ok;
+            },
+            {}, wxID_YES, c.dialog);
+        EXPECT_EQ(c.ok, result.ok);
+        EXPECT_EQ(!c.ok, result.printerError);
+        EXPECT_EQ(c.reason, Utf8(result.reason));
+        EXPECT_EQ(c.ok, wxFileExists(run.pdf));
+        ASSERT_EQ(c.logBox ? 1u : 0u, run.messages.size());
+        if (c.logBox) EXPECT_EQ(c.logBox, Utf8(run.messages[0].message));
+    }
 }

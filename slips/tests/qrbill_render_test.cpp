@@ -1497,6 +1497,31 @@ TEST_F(QrBillRender, DocumentDeletedAfterItWasListedIsNamedAndNotPrinted) {
     EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, 3, 30).IsOk()) << "a third page";
 }
 
+// Three listed bills are sent to a printer that fails (the toolkit's file printer writing into a
+// folder that does not exist): nothing comes out, the failure is told once, by the print command's
+// own message, and nothing is written to the database.
+TEST_F(QrBillRender, ListOnAFailingPrinterIsToldOnceAndWritesNothing) {
+    void* h = kobtest::Db().Handle();
+    List("QR A4 riferimento", "2024-05-01", "2024-05-03");
+    ASSERT_EQ(m_page->GetList()->GetItemCount(), 3);
+    const std::string rows =
+        "select md5(string_agg(t, '|' order by t)) from (select d::text t from DOC_041 d union all "
+        "select c::text from Cedole c union all select p::text from Documenti p) r";
+    const std::string before = kobtest::Scalar(h, rows);
+    kobtest::TempFolder folder;
+    const CommandRun run = RunPrintCommand(m_frame, m_page, folder, "failing", {}, wxID_YES,
+                                           kobtest::PrinterDialog::PrintNoFolder);
+    EXPECT_FALSE(run.printed);
+    EXPECT_EQ(run.printerRuns, 1);
+    EXPECT_GE(run.dialogPresses, 1);
+    EXPECT_TRUE(folder.Names().empty());
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(Utf8(run.messages[0].message),
+              "Si é verificato un problema con la stampa.\nLe impostazioni della stampante sono "
+              "cottette?");
+    EXPECT_EQ(kobtest::Scalar(h, rows), before);
+}
+
 // Three QR-bills are listed, the second with 12.00 for "Cliente 2". Another workstation then
 // changes that document: before the print is asked for, or once the printer is reached (after
 // the check). The bill prints the amount, payer and address the database holds when it prints,
