@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "docseed.h"
 #include "doctotals.h"
 #include "keyinput.h"
 #include "kobpanel.h"
@@ -174,6 +176,51 @@ TEST_F(EditorInput, ALineDiscountBeyond100IsRefusedInItsCell) {
     EXPECT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ("25", Utf8(grid->GetValue(4, 0)));
     EXPECT_EQ("27.00", Utf8(Label(ID_KOB_TOTALE)));
+}
+
+// A document stored by an earlier version, which set no range on the discount, with a discount of
+// 120 %: it opens, the focus passes through its fields and it saves with the figures it was
+// stored with; the range holds again once the user changes the discount.
+TEST_F(EditorInput, AStoredDiscountBeyond100IsKeptUntilTheUserChangesIt) {
+    void* h = kobtest::Db().Handle();
+    docseed::MakeType(h, 9, 1, "Nota di credito");
+    kobtest::Exec(h,
+                  "insert into DOC_009 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,"
+                  "IVAINCL,IVA,VALUTA,SCONTO,PORTO,TERMINE,CONTENUTO) values (1,1,'Rossi SA',"
+                  "'2015-02-10',-20,0,false,true,false,0,0,120,0,30,"
+                  "E'0\\n0\\n0\\n1\\n0\\n\\n0\\nConsulenza\\n0\\n100.00\\n0\\n\\n0\\n100.00\\n')");
+    const std::string stored =
+        "select INFO||'|'||SCONTO::numeric(6,2)||'|'||TOTALE::numeric(8,2) from DOC_009";
+    auto* sconto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_SCONTO));
+    auto* info = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_INFO));
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->ReadDocument(9, 1));
+    EXPECT_EQ("120.00", Utf8(sconto->GetValue()));
+    EXPECT_EQ("-20.00", Utf8(Label(ID_KOB_TOTALE)));
+
+    // Only the info is changed; the focus passes through the discount on its way.
+    EXPECT_EQ("Rimborso", Utf8(kobtest::TypeAndTab(sim, info, "Rimborso")));
+    kobtest::ClickOn(sim, sconto);
+    sim.Char(WXK_TAB);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty()) << answers.Seen()[0].message;
+    EXPECT_EQ("120.00", Utf8(sconto->GetValue()));
+    EXPECT_EQ("-20.00", Utf8(Label(ID_KOB_TOTALE)));
+    ASSERT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("Rimborso|120.00|-20.00", kobtest::Scalar(h, stored));
+
+    // A discount the user types is held to the range: refused, the stored one comes back.
+    answers.PushResult(wxID_OK);
+    EXPECT_EQ("120.00", Utf8(kobtest::TypeAndTab(sim, sconto, "130")));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Lo sconto deve essere compreso tra 0 e 100%!");
+    EXPECT_EQ("-20.00", Utf8(Label(ID_KOB_TOTALE)));
+    EXPECT_EQ("50.00", Utf8(kobtest::TypeAndTab(sim, sconto, "50")));
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ("50.00", Utf8(Label(ID_KOB_TOTALE)));
+    ASSERT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+    EXPECT_EQ("Rimborso|50.00|50.00", kobtest::Scalar(h, stored));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "docpricing.h"
 #include "docstore.h"
 #include "doctotals.h"
+#include "money.h"
 #include "msgbox.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
@@ -50,11 +51,14 @@ wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNum
 enum class Typed { Taken, OutOfRange, TooLarge };
 
 // The amount or percentage typed into a number field, rounded once to the two decimals the field
-// shows (half away from zero); held to inRange when given.
+// shows (half away from zero), over the value taken last (*value). A changed value is held to
+// inRange when given; one that stands as it was taken is kept whatever it is, so a document stored
+// with a discount beyond the range (earlier versions set none) opens and saves as it was stored.
 Typed ReadTyped(const CNumberCtrl* field, bool (*inRange)(double), double* value) {
     double rounded = 0.0;
     if (!DocTypedAmount(field->GetDouble(), &rounded)) return Typed::TooLarge;
-    if (inRange && !inRange(rounded)) return Typed::OutOfRange;
+    const bool changed = money::Cents(rounded) != money::Cents(*value);
+    if (changed && inRange && !inRange(rounded)) return Typed::OutOfRange;
     *value = rounded;
     return Typed::Taken;
 }
