@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test program on an X display of its own whose keyboard has the given layout, so that it
-# can press real keys of that layout without sharing the pointer or the keyboard of the test display.
+# presses the real keys of that layout and shares neither pointer nor keyboard with other programs.
 #
 #   own-display.sh LAYOUT PROGRAM [ARGUMENTS...]
 #
