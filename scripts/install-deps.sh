@@ -7,7 +7,7 @@ PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libwxgtk3.2
   postgresql-15 libqrencode-dev libsecret-1-dev zbar-tools tesseract-ocr poppler-utils ghostscript
   imagemagick libxml2-utils libx11-dev x11-utils xvfb xauth dbus dbus-x11 gnome-keyring
   libsecret-tools fonts-dejavu-core fonts-liberation2 wx3.2-i18n locales ccache zxing-cpp-tools
-  zlib1g-dev libexpat1-dev)
+  zlib1g-dev libexpat1-dev x11-xkb-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,10 +1,14 @@
 #include "keyinput.h"
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/window.h>
+
+#include "toolkitfunc.h"
 
 namespace kobtest {
 
@@ -33,14 +37,89 @@ void ClickOn(wxUIActionSimulator& sim, wxWindow* window) {
     Wait();
 }
 
-wxString TypeAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
+namespace {
+
+// Empties the field, clicks it, presses the keys and Tab; the field's text after the Tab.
+template <typename Keys>
+wxString EnterAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, Keys keys) {
     field->ChangeValue(wxEmptyString);
     ClickOn(sim, field);
-    sim.Text(keys);
+    keys();
     Wait();
     sim.Char(WXK_TAB);
     Wait();
     return field->GetValue();
+}
+
+// Presses or releases AltGr through the display's test extension, as the input simulator presses
+// its keys: the simulator knows no such key. The X library and its test extension come with the
+// widget library; their functions are looked up in the running program (the X headers' macros
+// clash with GoogleTest's names).
+void HoldAltGr(bool down) {
+    using KeysymToKeycode = unsigned char (*)(_XDisplay*, unsigned long);
+    using FakeKeyEvent = int (*)(_XDisplay*, unsigned int, int, unsigned long);
+    using Sync = int (*)(_XDisplay*, int);
+    static const auto keysymToKeycode = ToolkitFunction<KeysymToKeycode>("XKeysymToKeycode");
+    static const auto fakeKeyEvent = ToolkitFunction<FakeKeyEvent>("XTestFakeKeyEvent");
+    static const auto sync = ToolkitFunction<Sync>("XSync");
+    const unsigned long isoLevel3Shift = 0xfe03;  // the keysym of AltGr
+    _XDisplay* display = wxGetX11Display();
+    const unsigned char key =
+        display && keysymToKeycode ? keysymToKeycode(display, isoLevel3Shift) : 0;
+    if (!fakeKeyEvent || !sync || !key) {
+        ADD_FAILURE() << "the display's keyboard has no AltGr that its test extension can press";
+        return;
+    }
+    fakeKeyEvent(display, key, down, 0 /* now */);
+    sync(display, 0);
+    Wait(20);
+}
+
+}  // namespace
+
+wxString TypeAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
+    return EnterAndTab(sim, field, [&] { sim.Text(keys); });
+}
+
+void PressKeys(wxUIActionSimulator& sim, const char* keys) {
+    int shift = wxMOD_NONE;
+    bool altGr = false;
+    for (const char* k = keys; *k; ++k) {
+        if (*k == '^') {
+            shift = wxMOD_SHIFT;
+        } else if (*k == '~') {
+            altGr = true;
+        } else {
+            if (altGr) HoldAltGr(true);
+            sim.Char(static_cast<unsigned char>(*k), shift);
+            if (altGr) HoldAltGr(false);
+            shift = wxMOD_NONE;
+            altGr = false;
+        }
+    }
+}
+
+wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
+    return EnterAndTab(sim, field, [&] { PressKeys(sim, keys); });
+}
+
+bool SwissKeyboard(wxUIActionSimulator& sim) {
+    static const bool swiss = [&sim] {
+        auto* frame =
+            new wxFrame(nullptr, wxID_ANY, "Tastiera", wxPoint(400, 200), wxSize(300, 100));
+        auto* field = new wxTextCtrl(frame, wxID_ANY);
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+        ClickOn(sim, field);
+        PressKeys(sim, "^1^3^5^.^-");
+        Wait();
+        const wxString typed = field->GetValue();
+        frame->Destroy();
+        Wait();
+        return typed == "+*%:_";
+    }();
+    return swiss;
 }
 
 }  // namespace kobtest

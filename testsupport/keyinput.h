@@ -21,7 +21,26 @@ void Wait(int ms = 150);
 void ClickOn(wxUIActionSimulator& sim, wxWindow* window);
 
 // Types keys into the emptied field (a click on it, then the keys) and presses Tab, which takes
-// the focus on to the next field; the field's text after the Tab.
+// the focus on to the next field; the field's text after the Tab. The simulator types each
+// character as on a US keyboard, with Shift where that keyboard needs it.
 wxString TypeAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
+
+// Presses keys by their place on the display's keyboard, whatever its layout: each character
+// stands for the key that carries it (letters in lower case), pressed alone; "^" holds Shift and
+// "~" holds AltGr (the key of the keyboard's third level) for the next key. On a Swiss keyboard
+// "^1" types "+", "^." types ":", "^r" types "R" and "~2" types "@". A display whose keyboard has
+// no AltGr fails the current test.
+void PressKeys(wxUIActionSimulator& sim, const char* keys);
+
+// As TypeAndTab, with the keys pressed as PressKeys presses them.
+wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
+
+// TypeAndTab or PressKeysAndTab.
+using FieldTyping = wxString (*)(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
+
+// True when the display's keyboard is a Swiss (German) one: Shift with 1, 3, 5, "." and "-"
+// typed into a plain text field of a window of its own gives "+*%:_" (a US keyboard gives
+// "!#%>_"). Asked of the display once per program.
+bool SwissKeyboard(wxUIActionSimulator& sim);
 
 }  // namespace kobtest

@@ -36,12 +36,16 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
-// Sends one typed character to the field; true when the field lets it through.
-bool Passes(CNumberCtrl* ctrl, int key, bool control = false) {
+// Sends one typed character to the field, with the modifiers held (wxMOD_...); true when the field
+// lets it through.
+bool Passes(CNumberCtrl* ctrl, int key, int modifiers = wxMOD_NONE) {
     wxKeyEvent ev(wxEVT_CHAR);
     ev.m_keyCode = key;
     ev.m_uniChar = key < WXK_START ? key : 0;
-    ev.SetControlDown(control);
+    ev.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    ev.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    ev.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    ev.SetMetaDown((modifiers & wxMOD_META) != 0);
     ev.SetEventObject(ctrl);
     ctrl->GetEventHandler()->ProcessEvent(ev);
     return ev.GetSkipped();
@@ -131,8 +135,8 @@ TEST_F(ControlsTest, NumberFieldLetsOnlyNumberCharactersThrough) {
     for (int key : std::initializer_list<int>{int('a'), int(' '), int(','), int('+'), int('-'),
                                               int('.'), 0xE9 /* e acute */})
         EXPECT_FALSE(Passes(n, key)) << key;
-    EXPECT_TRUE(Passes(n, 'v', true));
-    EXPECT_TRUE(Passes(n, 's', true));
+    EXPECT_TRUE(Passes(n, 'v', wxMOD_CONTROL));
+    EXPECT_TRUE(Passes(n, 's', wxMOD_CONTROL));
 
     // Decimal point: once, wherever the caret is.
     n->m_bFloat = true;
@@ -157,6 +161,40 @@ TEST_F(ControlsTest, NumberFieldLetsOnlyNumberCharactersThrough) {
     n->ChangeValue("-12");
     n->SetInsertionPoint(0);
     EXPECT_FALSE(Passes(n, '-'));
+}
+
+// A character typed with Shift or AltGr is a character like any other: capitals and symbols stay
+// out, a digit typed with Shift (as on a French keyboard) goes in. The widget library reports
+// AltGr as Ctrl and Alt held together; Ctrl, Alt or Meta alone make a shortcut, which goes on, and
+// so does a key that types no character, with Shift or AltGr held.
+TEST_F(ControlsTest, NumberFieldFiltersCharactersTypedWithShiftOrAltGr) {
+    CNumberCtrl* n = NewNumber();
+    n->m_bFloat = true;
+    n->m_bNegative = true;
+    const struct {
+        int key;
+        int modifiers;
+        bool passes;
+    } cases[] = {
+        {'+', wxMOD_SHIFT, false},     {'*', wxMOD_SHIFT, false},
+        {'%', wxMOD_SHIFT, false},     {':', wxMOD_SHIFT, false},
+        {'E', wxMOD_SHIFT, false},     {'_', wxMOD_SHIFT, false},
+        {'7', wxMOD_SHIFT, true},      {'.', wxMOD_SHIFT, true},
+        {'@', wxMOD_ALTGR, false},     {'#', wxMOD_ALTGR, false},
+        {'|', wxMOD_ALTGR, false},     {'7', wxMOD_ALTGR, true},
+        {'2', wxMOD_CONTROL, true},    {'2', wxMOD_ALT, true},
+        {'2', wxMOD_META, true},       {'+', wxMOD_ALT | wxMOD_SHIFT, true},
+        {1, wxMOD_CONTROL, true},      {WXK_LEFT, wxMOD_SHIFT, true},
+        {WXK_HOME, wxMOD_SHIFT, true}, {WXK_END, wxMOD_ALTGR, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Passes(n, c.key, c.modifiers), c.passes) << c.key << " with " << c.modifiers;
+    // The minus sign typed with Shift follows its own rule: the caret goes to the front first.
+    n->ChangeValue("12");
+    n->SetInsertionPointEnd();
+    EXPECT_FALSE(Passes(n, '-', wxMOD_SHIFT));
+    EXPECT_EQ(n->GetInsertionPoint(), 0);
+    EXPECT_TRUE(Passes(n, '-', wxMOD_SHIFT));
 }
 
 // Numbers keep their decimal point under the Italian locales, whatever the process's numeric

@@ -1,10 +1,10 @@
 // CNumberCtrl: the one-line entry field for numbers.
 //
-// Of the characters typed, only those that can form a number of the chosen kind reach the field;
-// shortcuts (Ctrl, Alt) and the keys that type no character go on as in any text field, so the
-// menus get their shortcuts. Zero is shown as an empty field, and the text is re-formatted when
-// the field loses the focus. Numbers are always written and read with a decimal point, whatever
-// the interface locale. GUI thread only.
+// Of the characters typed, with Shift or AltGr or without, only those that can form a number of
+// the chosen kind reach the field; shortcuts (Ctrl, Alt or Meta held) and the keys that type no
+// character go on as in any text field, so the menus get their shortcuts. Zero is shown as an
+// empty field, and the text is re-formatted when the field loses the focus. Numbers are always
+// written and read with a decimal point, whatever the interface locale. GUI thread only.
 #pragma once
 
 #include <wx/textctrl.h>

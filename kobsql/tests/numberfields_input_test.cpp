@@ -5,15 +5,10 @@
 // KobImg's amount field is typed into by KobImg's own tests. These tests move the display's one
 // pointer (resource lock "pointer").
 #include <gtest/gtest.h>
-#include <wx/frame.h>
-#include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
-#include <functional>
-#include <string>
+#include <utility>
 #include <vector>
 
-#include "dbconfig.h"
 #include "dlgcedolenew.h"
 #include "dlgcligrp.h"
 #include "dlgconfigprn.h"
@@ -24,21 +19,15 @@
 #include "dlgpagnew.h"
 #include "dlgpagregnew.h"
 #include "dlgtestata.h"
-#include "keyinput.h"
 #include "kobpanel.h"
-#include "schemaprompt.h"
-#include "sqlvox.h"
-#include "testdb.h"
-#include "testwx.h"
+#include "numbertyping.h"
 
 namespace {
 
-// The keys typed into an emptied field, its text after Tab and the value taken from it.
-struct Typing {
-    const char* keys;
-    const char* shown;
-    double value;
-};
+using numbertyping::Field;
+using numbertyping::Member;
+using numbertyping::Typing;
+
 // A whole number: the minus sign, the decimal point and letters are not typed.
 const Typing kWhole{"-12.3x45", "12345", 12345};
 const Typing kWholeMinus{"-12.3x45", "-12345", -12345};
@@ -47,60 +36,7 @@ const Typing kDecimal{"-2.675x", "2.68", 2.68};
 const Typing kDecimalMinus{"-2.675x", "-2.68", -2.68};
 const Typing kDecimal3{"-1.2345x", "1.235", 1.235};
 
-// One number field of a dialog: its id, what is typed and the member it moves into.
-template <typename Dlg>
-struct Field {
-    int id;
-    Typing typing;
-    std::function<double(const Dlg&)> member;
-};
-
-template <typename Dlg, typename T>
-std::function<double(const Dlg&)> Member(T Dlg::*member) {
-    return [member](const Dlg& d) { return static_cast<double>(d.*member); };
-}
-
-class NumberFields : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
-    }
-    void SetUp() override {
-        kobtest::ResetConfig();
-        m_pSQL = kobtest::Db().Handle();
-    }
-
-    // Runs the dialog as its command does; inside its modal loop each field is typed into and
-    // left with Tab, then the dialog takes its controls (UpdateData(true)) and is cancelled.
-    template <typename Dlg>
-    void TypeInto(Dlg& dlg, const std::vector<Field<Dlg>>& fields) {
-        kobtest::ModalAnswers answers;
-        answers.Push([&](wxDialog* d) {
-            d->Move(400, 200);  // away from the corner where other programs' windows appear
-            d->CallAfter([&, d] {
-                for (const Field<Dlg>& f : fields) {
-                    auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(f.id));
-                    if (!field) {
-                        ADD_FAILURE() << "no field " << f.id;
-                        continue;
-                    }
-                    EXPECT_EQ(kobtest::TypeAndTab(sim, field, f.typing.keys), f.typing.shown)
-                        << "field " << f.id << " typed " << f.typing.keys;
-                }
-                dlg.UpdateData(true);
-                for (const Field<Dlg>& f : fields)
-                    EXPECT_DOUBLE_EQ(f.member(dlg), f.typing.value) << "field " << f.id;
-                d->EndModal(wxID_CANCEL);
-            });
-            return static_cast<int>(wxID_NONE);
-        });
-        dlg.ShowModal();
-        ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
-    }
-
-    wxUIActionSimulator sim;
-};
+class NumberFields : public numbertyping::NumberTyping {};
 
 TEST_F(NumberFields, ConnectionPageSizeTypeAndPaymentTermDialogs) {
     {
@@ -220,34 +156,10 @@ TEST_F(NumberFields, SlipLayoutDialog) {
 // The editor's discount and postage: taken into the record as the focus leaves them, rounded once
 // to what they show.
 TEST_F(NumberFields, EditorDiscountAndPostage) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(560, 420), wxSize(1000, 700));
-    auto* editor = new KobPanel(frame, 1);
-    editor->m_Data.FORMATO = 0;  // with the postage field
-    editor->m_Data.CALCOLA = true;
-    editor->InitFormato();
-    editor->UpdateData(true);
-    frame->Show();
-    frame->Raise();
-    kobtest::Wait(300);
-    kobtest::ModalAnswers answers;
-    const struct {
-        int id;
-        Typing typing;
-        double KobPanelData::*member;
-    } fields[] = {
+    TypeIntoEditor({
         {ID_KOB_SCONTO, {"-12.345678", "12.35", 12.35}, &KobPanelData::SCONTO},  // 8 characters
         {ID_KOB_PORTO, {"-123456.7851", "123456.79", 123456.79}, &KobPanelData::PORTO},  // 10
-    };
-    for (const auto& f : fields) {
-        auto* field = dynamic_cast<wxTextCtrl*>(editor->FindWindow(f.id));
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(kobtest::TypeAndTab(sim, field, f.typing.keys), f.typing.shown) << f.id;
-        EXPECT_DOUBLE_EQ(editor->m_Data.*f.member, f.typing.value) << f.id;
-    }
-    EXPECT_TRUE(answers.Seen().empty());
-    editor->m_bModified = false;
-    frame->Destroy();
-    kobtest::Wait();
+    });
 }
 
 }  // namespace

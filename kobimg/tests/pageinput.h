@@ -1,0 +1,75 @@
+// KobImg's page in a window of its own, shown with a new document, on the scratch database of
+// pageseed.h: what the tests typing into it with the real keyboard share. They move the display's
+// pointer.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <string>
+
+#include "keyinput.h"
+#include "kobpanel.h"
+#include "numberctrl.h"
+#include "pageseed.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+
+namespace kobimgtest {
+
+class PageInput : public testing::Test {
+protected:
+    static void* h() { return kobtest::Db().Handle(); }
+    static void SetUpTestSuite() { SeedPage(h()); }
+    void SetUp() override {
+        kobtest::ResetConfig();
+        kobtest::Exec(h(), "delete from DOC_004");
+        m_pSQL = h();
+        kobtest::Config()->Write(L"/Settings/DF_DOC", 4L);
+        kobtest::Config()->Write(L"/Settings/DF_PAG", 1L);  // 30 days: no cash payment
+        // Away from the corner where other programs' windows appear.
+        frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1100, 800));
+        page = new KobPanel(frame, -1, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+        frame->Show();
+        frame->Raise();
+        kobtest::Wait(300);
+        page->NewDocument();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        kobtest::Wait();
+        m_pSQL = nullptr;
+    }
+    // The TOTALE of the stored documents in cents, separated by blanks.
+    std::string StoredCents() {
+        return kobtest::Scalar(h(),
+                               "select string_agg((TOTALE*100)::bigint::text, ' ') from DOC_004");
+    }
+    // A document of the supplier 9 (IBAN with BIC) whose "Totale:" is typed into with `type` and
+    // left with Tab, then saved as the save command saves it: the text shown after the Tab and the
+    // amount stored (in cents) are as expected, and no message box is shown.
+    void ExpectTypedAndSaved(kobtest::FieldTyping type, const char* keys, const char* shown,
+                             const char* cents) {
+        SCOPED_TRACE(keys);
+        kobtest::Exec(h(), "delete from DOC_004");
+        page->m_Data.NCLIENTE = 9;
+        page->m_Data.CLIENTE = L"Banca Fornitore SA";
+        page->SetPagMod(1);
+        page->m_pConto->ChangeValue(L"CH9300762011623852957");
+        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        EXPECT_EQ(type(sim, page->m_pTotale, keys).utf8_string(), shown);
+        kobtest::ModalAnswers answers;
+        EXPECT_TRUE(page->SaveFromForm());
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(StoredCents(), cents);
+    }
+
+    wxUIActionSimulator sim;
+    wxFrame* frame = nullptr;
+    KobPanel* page = nullptr;
+};
+
+}  // namespace kobimgtest
