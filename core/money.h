@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace money {
@@ -281,6 +282,28 @@ inline bool RoundDecimals(double value, int decimals, double* rounded) {
     // Both exact as doubles within the bound of amounts, so the quotient is the nearest double.
     *rounded = static_cast<double>(detail::DivRound(e.units, unit)) / scale;
     return true;
+}
+
+// A typed value as it is written and shown: rounded once as RoundDecimals rounds it (half away
+// from zero on the decimal it was typed as), 2.675 with 2 decimals is 2.68. A value already
+// rounded to these decimals (read from a database, computed in cents) comes back unchanged; one
+// RoundDecimals refuses (not finite, magnitude 10^20 and more, decimals outside 0 to 9) too.
+inline double TypedValue(double value, int decimals) {
+    RoundDecimals(value, decimals, &value);
+    return value;
+}
+
+// The text of TypedValue in the "C" numeric format with that many decimals whatever the locale:
+// 2.675 with 2 decimals is "2.68", 1.5 is "1.50"; a value already rounded is written as "%.2lf"
+// writes it. Decimals are held to 0 to 9; a value TypedValue leaves unrounded is written with
+// them ("inf", "nan" for those not finite).
+inline std::string TypedText(double value, int decimals) {
+    decimals = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
+    value = TypedValue(value, decimals);
+    char buf[400];  // the longest double in fixed notation, sign and 9 decimals
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, written.ptr);
 }
 
 }  // namespace money

@@ -1,10 +1,10 @@
 #include "doctypes.h"
 
-#include <charconv>
 #include <string>
 
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "money.h"
 #include "utils.h"
 
 const wxString DOCTYPE_DEFAULT_FORMPAG = wxT("#DOCUMENTO# a #CLIENTE# del #DATA#");
@@ -13,12 +13,8 @@ namespace {
 
 // Numbers go into SQL in the "C" format whatever the interface language.
 std::string Num(long n) { return std::to_string(n); }
-std::string Num2(double d) {
-    // to_chars ignores the process locale (printf and wxString::FromCDouble may write a comma).
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 2);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
-}
+// A typed rate rounded once to two decimals in the "C" format.
+std::string Num2(double d) { return money::TypedText(d, 2); }
 
 const CDBConfig::DocTable kTables[] = {CDBConfig::DOC_TABLE, CDBConfig::CNT_TABLE,
                                        CDBConfig::RIC_TABLE, CDBConfig::ALL_TABLE};

@@ -135,8 +135,10 @@ struct PayChange {
 // the document's ACCONTO with RecomputeDocumentAcconto; PAGATO becomes true when that amount
 // reaches TOTALE or when markPaid is set (the user's own answer given with this payment), and
 // otherwise stays as the row holds it. NKOB, NCLIENTE and VALUTA come from doc, the VAT share
-// from doc.IVA. False (nothing written, change->error set when the server spoke) when a
-// statement fails, the table names are not valid or the document no longer exists.
+// from doc.IVA. The amount is written as typed amounts are (money::TypedText: 2.675 is 2.68) and
+// the VAT share follows from the amount written. False (nothing written, change->error set when the
+// server spoke) when a statement fails, the table names are not valid or the document no longer
+// exists.
 bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegistration& reg,
                            bool markPaid, PayChange* change);
 // Writes to the registration rif of doc the fields where reg differs from read, the registration

@@ -39,14 +39,15 @@ void ClickOn(wxUIActionSimulator& sim, wxWindow* window) {
 
 namespace {
 
-// Empties the field, clicks it, presses the keys and Tab; the field's text after the Tab.
+// Empties the field, clicks it, presses the keys and then the key last (Tab, Return); the field's
+// text after it.
 template <typename Keys>
-wxString EnterAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, Keys keys) {
+wxString EnterAndPress(wxUIActionSimulator& sim, wxTextCtrl* field, Keys keys, int last) {
     field->ChangeValue(wxEmptyString);
     ClickOn(sim, field);
     keys();
     Wait();
-    sim.Char(WXK_TAB);
+    sim.Char(last);
     Wait();
     return field->GetValue();
 }
@@ -78,7 +79,37 @@ void HoldAltGr(bool down) {
 }  // namespace
 
 wxString TypeAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
-    return EnterAndTab(sim, field, [&] { sim.Text(keys); });
+    return EnterAndPress(
+        sim, field, [&] { sim.Text(keys); }, WXK_TAB);
+}
+
+wxString TypeAndReturn(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
+    return EnterAndPress(
+        sim, field, [&] { sim.Text(keys); }, WXK_RETURN);
+}
+
+ModalAnswers::Answer TypedAndReturned(wxUIActionSimulator& sim, int id, const std::string& keys,
+                                      std::function<void(wxDialog*)> prepare) {
+    return [&sim, id, keys, prepare](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([&sim, d, id, keys, prepare] {
+            if (prepare) prepare(d);
+            auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(id));
+            if (!field) {
+                ADD_FAILURE() << "no text field " << id;
+                d->EndModal(wxID_CANCEL);
+                return;
+            }
+            TypeAndReturn(sim, field, keys.c_str());
+            // The default button answers the Return a moment later.
+            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
+            if (d->IsModal()) {
+                ADD_FAILURE() << "Return did not confirm \"" << d->GetTitle() << "\"";
+                d->EndModal(wxID_CANCEL);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    };
 }
 
 void PressKeys(wxUIActionSimulator& sim, const char* keys) {
@@ -100,7 +131,8 @@ void PressKeys(wxUIActionSimulator& sim, const char* keys) {
 }
 
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
-    return EnterAndTab(sim, field, [&] { PressKeys(sim, keys); });
+    return EnterAndPress(
+        sim, field, [&] { PressKeys(sim, keys); }, WXK_TAB);
 }
 
 bool SwissKeyboard(wxUIActionSimulator& sim) {

@@ -8,6 +8,11 @@
 #include <wx/string.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+#include <string>
+
+#include "testwx.h"
+
 class wxTextCtrl;
 class wxWindow;
 
@@ -42,5 +47,16 @@ using FieldTyping = wxString (*)(wxUIActionSimulator& sim, wxTextCtrl* field, co
 // typed into a plain text field of a window of its own gives "+*%:_" (a US keyboard gives
 // "!#%>_"). Asked of the display once per program.
 bool SwissKeyboard(wxUIActionSimulator& sim);
+
+// Types keys into the emptied field as TypeAndTab does and presses Return with the focus still in
+// the field (a dialog's default button takes it); the field's text after the Return.
+wxString TypeAndReturn(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
+
+// An answer (ModalAnswers) that runs the dialog for real, moved away from the corner where other
+// programs' windows appear: prepare fills what else it needs, then keys are typed into the text
+// field id and Return is pressed (TypeAndReturn), which must confirm the dialog. Should it stay
+// open, the test fails and the dialog is cancelled.
+ModalAnswers::Answer TypedAndReturned(wxUIActionSimulator& sim, int id, const std::string& keys,
+                                      std::function<void(wxDialog*)> prepare = {});
 
 }  // namespace kobtest

@@ -8,6 +8,7 @@
 
 #include "dbtext.h"
 #include "listtext.h"
+#include "money.h"
 #include "utils.h"
 
 namespace {
@@ -15,8 +16,9 @@ namespace {
 // Signed numbers stand in parentheses, so a minus never joins the operator before it.
 wxString Num(long value) { return wxString::Format("(%ld)", value); }
 
-// Two decimals in the "C" format whatever the locale, parenthesised like Num.
-wxString Money(double value) { return "(" + wxString::FromCDouble(value, 2) + ")"; }
+// A typed amount rounded once to two decimals in the "C" format (money::TypedText), parenthesised
+// like Num.
+wxString Money(double value) { return "(" + wxString::FromUTF8(money::TypedText(value, 2)) + ")"; }
 
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
@@ -262,9 +264,10 @@ void WriteWarehouseOptions(wxConfigBase* config, const WarehouseOptions& o) {
     config->Write("/Settings/MG_VAL", static_cast<long>(o.MG_VAL));
     config->Write("/Settings/MG_CAL", static_cast<long>(o.MG_CAL));
     config->Write("/Settings/MG_MAR", static_cast<long>(o.MG_MAR));
-    config->Write("/Settings/VL_FRA", o.VL_FRA);
-    config->Write("/Settings/VL_EUR", o.VL_EUR);
-    config->Write("/Settings/VL_DOL", o.VL_DOL);
+    using money::TypedValue;
+    config->Write("/Settings/VL_FRA", TypedValue(o.VL_FRA, kFactorDecimals));
+    config->Write("/Settings/VL_EUR", TypedValue(o.VL_EUR, kFactorDecimals));
+    config->Write("/Settings/VL_DOL", TypedValue(o.VL_DOL, kFactorDecimals));
     config->Flush();
 }
 

@@ -138,9 +138,13 @@ struct WarehouseOptions {
     double VL_DOL = 1.0;
 };
 
+// The decimals a currency factor is typed and shown with.
+inline constexpr int kFactorDecimals = 3;
+
 // Reads the seven settings under /Settings/ (ints default 0, factors 1.0).
 WarehouseOptions ReadWarehouseOptions(wxConfigBase* config);
-// Writes them back under the same keys.
+// Writes them back under the same keys; a factor as it is typed and shown, rounded once, half
+// away from zero, to kFactorDecimals (1.2345 is 1.235).
 void WriteWarehouseOptions(wxConfigBase* config, const WarehouseOptions& options);
 
 // --- price list ------------------------------------------------------------------------------

@@ -163,6 +163,74 @@ TEST(MoneyDecimals, RoundedOnceHalfAwayFromZero) {
     }
 }
 
+// The text a typed value is written with is the value its field shows after a focus change: rounded
+// once, half away from zero, on the decimal it was typed as (printf rounds 2.675, held as
+// 2.67499..., down, and the exact binary ties 0.125 and 8.125 to even).
+TEST(MoneyTypedText, RoundedOnceAsTheFieldShowsIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double typed;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {2.675, 2, "2.68"},
+        {1.005, 2, "1.01"},
+        {0.125, 2, "0.13"},
+        {8.125, 2, "8.13"},
+        {-2.675, 2, "-2.68"},
+        {-0.125, 2, "-0.13"},
+        {-8.125, 2, "-8.13"},
+        {2.674, 2, "2.67"},
+        {-0.004, 2, "0.00"},  // no negative zero
+        {0.0, 2, "0.00"},
+        {-0.0, 2, "0.00"},
+        {1.2345, 3, "1.235"},
+        {-1.2345, 3, "-1.235"},
+        {0.0005, 3, "0.001"},
+        {1.5, 3, "1.500"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {1234.5, 2, "1234.50"},
+        {0.1, 2, "0.10"},
+        {9999999999999.99, 2, "9999999999999.99"},
+        {-9999999999999.99, 2, "-9999999999999.99"},
+        {9999999999999.994, 2, "9999999999999.99"},
+        {999999999999.995, 2, "1000000000000.00"},
+        {9999999999999.996, 2, "10000000000000.00"},
+        {1.25, -1, "1"},                        // decimals held to 0 ...
+        {1.25, 12, "1.250000000"},              // ... to 9
+        {1e20, 2, "100000000000000000000.00"},  // beyond what is rounded: as printf writes it
+        {inf, 2, "inf"},
+        {-inf, 2, "-inf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(money::TypedText(c.typed, c.decimals), c.text) << c.typed << " to " << c.decimals;
+    EXPECT_EQ(money::TypedText(std::nan(""), 2), "nan");
+    EXPECT_EQ(money::TypedValue(2.675, 2), 2.68);
+    EXPECT_EQ(money::TypedValue(1.2345, 3), 1.235);
+    EXPECT_EQ(money::TypedValue(inf, 2), inf);
+}
+
+// A value already rounded (read from a double column, computed in cents) is written as "%.2lf"
+// writes it, and its value does not change.
+TEST(MoneyTypedText, AmountsAlreadyRoundedAreWrittenAsPrintfWritesThem) {
+    std::vector<long long> amounts;
+    for (long long c = -30000; c <= 30000; ++c) amounts.push_back(c);
+    for (long long c = money::kMaxCents - 1000; c <= money::kMaxCents; ++c) {
+        amounts.push_back(c);
+        amounts.push_back(-c);
+    }
+    for (long long p = 10; p <= money::kMaxCents; p *= 10)
+        for (long long d = -3; d <= 3; ++d) amounts.push_back(p + d);
+    for (long long c : amounts) {
+        const double amount = money::AmountOfCents(c);
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.2lf", amount);
+        ASSERT_EQ(money::TypedText(amount, 2), printed) << c;
+        ASSERT_EQ(money::TypedValue(amount, 2), amount) << c;
+    }
+}
+
 // Every amount within the bound is the same amount to the centime after the way it takes to the
 // database and back: "%.2lf" into a double precision column, read back as a double (in the
 // server's shortest form and in the 15 digits older servers send) and turned into cents, by
@@ -242,6 +310,8 @@ private:
 
 TEST_F(ItalianLocale, MoneyAndCheckDigitsUseTheCFormat) {
     ExpectMoneyTable();
+    EXPECT_EQ(money::TypedText(1234.5, 2), "1234.50");
+    EXPECT_EQ(money::TypedText(2.675, 2), "2.68");
     void* h = Db().Handle();
     EXPECT_EQ(IBANNumGen("CH0000762011623852957", h), "CH9300762011623852957");
     EXPECT_TRUE(IBANNumCheck("CH9300762011623852957", h));

@@ -47,9 +47,10 @@ int FormatDecimals(const wxString& format) {
 
 wxString FormatDouble(const wxString& format, double value) {
     // The value is rounded half away from zero on its decimal digits as typed, as every typed
-    // amount is: printf alone would round 2.675, held as 2.67499..., down to 2.67.
+    // amount is, and shown as it is written: printf alone would round 2.675, held as 2.67499...,
+    // down to 2.67.
     const int decimals = FormatDecimals(format);
-    if (decimals >= 0) money::RoundDecimals(value, decimals, &value);
+    if (decimals >= 0) return wxString::FromUTF8(money::TypedText(value, decimals));
     CNumericC numeric;
     return wxString::Format(format, value);
 }

@@ -1,7 +1,8 @@
 // KobImg's amount field "Totale:" typed into with the real keyboard and left with Tab, as the user
 // does: a decimal amount is taken as typed and saved as shown, and an amount read from a bill
-// stays when the focus merely passes through the field. These tests move the display's one
-// pointer (resource lock "pointer").
+// stays when the focus merely passes through the field; the amount of the cash payment after a
+// save typed and confirmed with Return. These tests move the display's one pointer (resource lock
+// "pointer").
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 
@@ -48,6 +49,44 @@ TEST_F(KobImgInput, AnAmountReadFromABillStaysWhenTheFocusPassesThrough) {
     EXPECT_TRUE(page->SaveFromForm());
     for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
     EXPECT_EQ(StoredCents(), "10773");
+}
+
+// The cash payment offered after a cash document is saved: an amount typed and confirmed with
+// Return, the focus never leaving its field, is booked as the field shows it after Tab (2.675 is
+// held as 2.67499... in binary, 0.125 and 8.125 are exact binary ties that printf rounds to even).
+TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
+    kobtest::Exec(h(),
+                  "insert into Conti (RIF,NBMP,CONTO,TITOLARE,IBAN,BIC,NSTD,VALUTA,TIPO) values "
+                  "(1,0,'Cassa','Rossi','CH9300762011623852957','POFICHBEXXX','',0,0) "
+                  "on conflict do nothing");
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": 0 days
+    const struct {
+        const char* keys;
+        const char* booked;
+    } cases[] = {{"2.675", "2.68"}, {"1.005", "1.01"}, {"0.125", "0.13"}, {"8.125", "8.13"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        kobtest::Exec(h(), "delete from CNT_004");
+        kobtest::Exec(h(), "delete from DOC_004");
+        page->NewDocument();
+        ASSERT_EQ(page->m_Data.TERMINE, 0);
+        page->m_Data.NCLIENTE = 9;
+        page->m_Data.CLIENTE = L"Banca Fornitore SA";
+        page->SetPagMod(1);
+        page->m_pConto->ChangeValue(L"CH9300762011623852957");
+        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        page->m_pTotale->ChangeValue(L"107.70");
+        kobtest::ModalAnswers answers;
+        answers.Push(kobtest::TypedAndReturned(sim, 6002, c.keys));
+        answers.PushResult(wxID_NO);  // "Considerare questo documento come pagato?"
+        EXPECT_TRUE(page->SaveFromForm());
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
+        EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
+        EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(IMPORTO::text, ' ') from CNT_004"),
+                  c.booked);
+    }
 }
 
 }  // namespace

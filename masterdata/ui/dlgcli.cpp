@@ -20,6 +20,7 @@
 #include "checkdigits.h"
 #include "dlgcligrp.h"
 #include "dlgparts.h"
+#include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 
@@ -467,7 +468,7 @@ void CDlgCli::SetLine(int line, const wxString& name, const CliGruppo& g) {
     m_grid->SetValue(0, line, name);
     m_grid->SetValue(1, line, wxString::Format("%ld", g.SELCAL));
     m_grid->SetValue(2, line, wxString::Format("%ld", g.CALCOLO));
-    m_grid->SetValue(3, line, wxString::FromCDouble(g.MARGINE, 2));
+    m_grid->SetValue(3, line, wxString::FromUTF8(money::TypedText(g.MARGINE, 2)));
     m_grid->SetLineExtra(line, g.NGRUPPO);
 }
 

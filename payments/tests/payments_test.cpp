@@ -307,6 +307,40 @@ TEST_F(PaymentsTest, VatShareOfAnAmount) {
         "0 true");
 }
 
+// A typed amount is written as its field shows it, rounded once half away from zero, and the VAT
+// share follows from the amount written: 8.125 (an exact binary tie printf rounds to even) is
+// 8.13, its share at 25 % 1.63, not the 1.62 of 8.125. Typed over the amount it shows, it is no
+// change.
+TEST_F(PaymentsTest, ATypedAmountIsWrittenRoundedAndItsVatShareFollowsFromIt) {
+    bankfix::Doc d;
+    d.iva = 25.0;
+    bankfix::Insert(d);
+    PayDocument doc = Load(1, 1);
+    PayChange change;
+    ASSERT_TRUE(InsertPayRegistration(h(), doc, Reg(8.125, false), false, &change));
+    const std::string row =
+        "select IMPORTO||' '||IVA from CNT_001 where RIF=" + std::to_string(change.rif);
+    EXPECT_EQ(Scalar(row), "8.13 1.63");
+    EXPECT_EQ(wxString::FromCDouble(change.vatShare, 2).utf8_string(), "1.63");
+    EXPECT_EQ(Acconto(), "8.13 false");
+
+    std::vector<std::string> clashes;
+    ASSERT_EQ(UpdatePayRegistration(h(), doc, change.rif, Reg(8.13, false), Reg(2.675, false),
+                                    &change, &clashes),
+              DbWrite::Done);
+    EXPECT_EQ(Scalar(row), "2.68 0.54");  // 2.675 would give 0.53
+    EXPECT_EQ(Acconto(), "2.68 false");
+
+    // Another workstation changed the amount meanwhile: 2.675 typed over the 2.68 read changes
+    // nothing, so nothing clashes and the other amount stays.
+    Exec("update CNT_001 set IMPORTO=5 where RIF=" + std::to_string(change.rif));
+    ASSERT_EQ(UpdatePayRegistration(h(), doc, change.rif, Reg(2.68, false), Reg(2.675, false),
+                                    &change, &clashes),
+              DbWrite::Done);
+    EXPECT_TRUE(clashes.empty());
+    EXPECT_EQ(Scalar("select IMPORTO from CNT_001 where RIF=" + std::to_string(change.rif)), "5");
+}
+
 TEST_F(PaymentsTest, LoadsTypeDocumentAndRegistrationsInDateOrder) {
     bankfix::Doc d;
     d.iva = 8.1;

@@ -143,7 +143,7 @@ int CDlgMagazzino::ShowModal() {
     for (int id : kFactorIds) {
         auto* f = Get<CNumberCtrl>(this, id);
         f->m_bFloat = true;
-        f->SetFloatPrecision(3);
+        f->SetFloatPrecision(kFactorDecimals);
     }
     Get<wxButton>(this, 5100)->SetDefault();
     ApplyDefaultCurrency();

@@ -16,6 +16,7 @@
 
 #include "customers.h"
 #include "dlgmagart.h"
+#include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "txtexport.h"
@@ -164,7 +165,7 @@ std::vector<wxString> LineTexts(const ArticleListRow& r) {
             r.um,
             Long(r.selcal),
             Long(r.calcolo),
-            wxString::FromCDouble(r.listino, 2),
+            wxString::FromUTF8(money::TypedText(r.listino, 2)),
             Long(r.qta),
             Long(r.avviso),
             r.dtval,
