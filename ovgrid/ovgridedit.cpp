@@ -36,6 +36,10 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
     return v;
 }
 
+bool OVGridIsShortcut(const wxKeyEvent& event) {
+    return event.MetaDown() || event.ControlDown() != event.AltDown();
+}
+
 OVGridEdit::OVGridEdit(OVGrid* grid)
     : wxTextCtrl(grid, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
       OVGridEditorBase(grid) {
@@ -112,7 +116,7 @@ void OVGridEdit::MarkModified(bool alwaysNotify) {
 
 void OVGridEdit::OnChar(wxKeyEvent& event) {
     long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
-    bool altOrCmd = event.AltDown() || event.CmdDown();
+    const bool altOrCmd = OVGridIsShortcut(event);
     // A typed character replaces the selection: the key is judged on the text without it.
     wxString text = GetValue();
     long caret = GetInsertionPoint();

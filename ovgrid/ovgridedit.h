@@ -13,11 +13,18 @@ struct OVGridKeyVerdict {
     bool caretToStart = false;  // the caret moves to position 0 (a refused minus sign)
 };
 
+// A key pressed as a shortcut: with Ctrl, Alt or Meta held. Shift is none: it types capitals and
+// symbols. Nor is AltGr, which types "@", "#" and "|" on a Swiss keyboard: the widget library
+// reports it as Ctrl and Alt held together, so the two together count as AltGr (menu shortcuts
+// with Ctrl+Alt are taken by the menus before a field sees the key). The number fields and the
+// numeric columns let shortcuts through and filter every other printable key.
+bool OVGridIsShortcut(const wxKeyEvent& event);
+
 // The key filter of a column: style bits, the key's Unicode value (WXK_NONE for keys without
-// one), its key code, whether Alt or Cmd/Ctrl is held, the caret position and the field's text.
-// Text columns accept every key; numeric columns accept digits, Backspace, Ctrl+V, one decimal
-// point (decimal columns) and a leading minus sign (0x400); other keys reach the field only with
-// Alt or Cmd held, without marking the cell. Keys without a character (arrows, Delete) pass;
+// one), its key code, whether it is a shortcut (OVGridIsShortcut), the caret position and the
+// field's text. Text columns accept every key; numeric columns accept digits, Backspace, Ctrl+V,
+// one decimal point (decimal columns) and a leading minus sign (0x400); other keys reach the field
+// only with a shortcut, without marking the cell. Keys without a character (arrows, Delete) pass;
 // Delete marks the cell.
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text);

@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include "money.h"
+#include "ovgridedit.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CNumberCtrl, wxTextCtrl)
@@ -55,14 +56,6 @@ wxString FormatDouble(const wxString& format, double value) {
     return wxString::Format(format, value);
 }
 
-// A key pressed with Ctrl, Alt or Meta held. Shift is no shortcut: it types capitals and symbols.
-// Nor is AltGr, which types "@", "#" and "|" on a Swiss keyboard: the widget library reports it as
-// Ctrl and Alt held together, so the two together count as AltGr (menu shortcuts with Ctrl+Alt
-// are taken by the menus before the field sees the key).
-bool IsShortcut(const wxKeyEvent& event) {
-    return event.MetaDown() || event.ControlDown() != event.AltDown();
-}
-
 }  // namespace
 
 CNumberCtrl::CNumberCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
@@ -111,7 +104,7 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
     // Shortcuts and the keys that type no character go on as in any text field: the menus get
     // their shortcuts, Ctrl+A selects the text, navigation and editing keys work, with Shift too.
     const wxChar key = event.GetUnicodeKey();
-    if (IsShortcut(event) || key == WXK_NONE || key < WXK_SPACE || key == WXK_DELETE) {
+    if (OVGridIsShortcut(event) || key == WXK_NONE || key < WXK_SPACE || key == WXK_DELETE) {
         event.Skip();
         return;
     }

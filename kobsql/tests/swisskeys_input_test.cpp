@@ -10,6 +10,8 @@
 #include "keyinput.h"
 #include "kobpanel.h"
 #include "numbertyping.h"
+#include "ovgrid.h"
+#include "ovgridgeom.h"
 
 namespace {
 
@@ -86,6 +88,40 @@ TEST_F(SwissKeys, SelectionKeysWorkInANumberField) {
     Wait();
     EXPECT_EQ(porto->GetValue().utf8_string(), "9.00");
     EXPECT_DOUBLE_EQ(editor->m_Data.PORTO, 9);
+    CloseEditor(editor);
+}
+
+// The numeric cells of the editor's lines filter the same characters: a cell typed into on the
+// Swiss keyboard and committed with Return keeps only the number.
+TEST_F(SwissKeys, TheEditorsNumericCellsTakeTheNumberTypedAroundShiftedCharacters) {
+    KobPanel* editor = OpenEditor();
+    OVGrid* grid = editor->Grid();
+    const struct {
+        int column;
+        const char* keys;  // what a Swiss keyboard types is in the comment
+        const char* shown;
+    } cells[] = {
+        {0, "1~2^12~3", "12"},       // quantity: 1@+2#
+        {3, "4^.5.5~7^e", "45.50"},  // price: 4:5.5|E
+        {4, "~21^30^5", "10"},       // discount: @1*0%
+    };
+    kobtest::ModalAnswers answers;
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.keys);
+        const int h = grid->GetFontHeight();
+        const int x =
+            grid->ColumnLeft(c.column) + grid->GetColumnSize(c.column) / 2 - grid->GetXOffset();
+        const int y = ovgeom::LineTop(h, 0, grid->GetYOffset()) + grid->RowHeight() / 2;
+        sim.MouseMove(grid->ClientToScreen(wxPoint(x, y)));
+        Wait(50);
+        sim.MouseClick();
+        Wait();
+        PressKeys(sim, c.keys);
+        sim.Char(WXK_RETURN);
+        Wait();
+        EXPECT_EQ(grid->GetValue(c.column, 0).utf8_string(), c.shown);
+    }
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
     CloseEditor(editor);
 }
 
