@@ -171,6 +171,10 @@ std::string_view ListCentsText(long long cents, char* buf, size_t size) {
     return cents == 0 ? std::string_view() : WriteCents(cents, buf, size);
 }
 
+wxString TypedAmountText(double value, int decimals) {
+    return wxString::FromUTF8(money::TypedText(value, decimals));
+}
+
 wxString TextOfCents(long long cents) {
     char buf[40];
     const std::string_view text = WriteCents(cents, buf, sizeof buf);

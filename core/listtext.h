@@ -54,6 +54,9 @@ private:
 // "%.2lf" of an amount in cents ("-0.05", "120.00", "0.00"), independent of the locale: the one
 // amount text of the grids, labels, printouts and bank files.
 wxString TextOfCents(long long cents);
+// A typed amount as it is written and shown: money::TypedText (rounded once, half away from
+// zero, to the decimals) as text.
+wxString TypedAmountText(double value, int decimals = 2);
 // TextOfCents as a list cell shows it: empty for zero.
 wxString TextOfCentsOrEmpty(long long cents);
 // The warning when an amount is beyond the bound of amounts (money::kMaxCents): a typed one is

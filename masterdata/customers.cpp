@@ -4,15 +4,14 @@
 
 #include "dbtext.h"
 #include "listtext.h"
-#include "money.h"
 #include "utils.h"
 
 namespace {
 
 wxString Num(long value) { return wxString::Format("%ld", value); }
 
-// A typed amount rounded once to two decimals in the "C" format (money::TypedText).
-wxString Money(double value) { return wxString::FromUTF8(money::TypedText(value, 2)); }
+// A typed amount rounded once to two decimals in the "C" format (TypedAmountText).
+wxString Money(double value) { return TypedAmountText(value); }
 
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);

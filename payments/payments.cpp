@@ -6,6 +6,7 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "doctotals.h"
+#include "listtext.h"
 #include "money.h"
 #include "utils.h"
 
@@ -15,8 +16,6 @@ using money::Cents;
 
 // A computed figure (the VAT share) with two decimals.
 wxString Money(double value) { return DocNumberText(value, 2); }
-// A typed amount as it is written and shown: rounded once, half away from zero, to the cents.
-wxString TypedMoney(double value) { return wxString::FromUTF8(money::TypedText(value, 2)); }
 
 bool Select(CSqlVox& q, const wxString& sql) { return q.Query(Utf8(sql)) && q.StoreResult(); }
 
@@ -216,7 +215,7 @@ bool InsertPayRegistration(void* handle, const PayDocument& doc, const PayRegist
                 "TMOV,NSIVA) values (%ld,%ld,%ld,%s,%s,%s,%ld,%s,%s,%s,%s) returning (RIF)"),
             doc.TABCNT, reg.RIFCNT, doc.NKOB, doc.NCLIENTE, Literal(IsoDate(reg.DATA)),
             Literal(reg.OPERAZIONE), Literal(reg.NIVA), doc.VALUTA, Money(change->vatShare),
-            TypedMoney(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA));
+            TypedAmountText(reg.IMPORTO), Bool(reg.TMOV), Bool(reg.NSIVA));
     };
     if (ChangeRegistration(handle, doc, 0, false, markPaid,
                            RegistrationStatement(statement, 0, change), change) != DbWrite::Done)
@@ -234,7 +233,7 @@ RowColumns RegistrationColumns(const PayRegistration& r) {
         {"DATA", "Data", Utf8(DateOrNull(r.DATA)), RowColumn::Date},
         {"RIFCNT", "Conto", std::to_string(r.RIFCNT), RowColumn::Number},
         {"OPERAZIONE", "Descrizione", Utf8(Literal(r.OPERAZIONE)), RowColumn::Text},
-        {"IMPORTO", "Importo", Utf8(TypedMoney(r.IMPORTO)), RowColumn::Number},
+        {"IMPORTO", "Importo", Utf8(TypedAmountText(r.IMPORTO)), RowColumn::Number},
         {"TMOV", "Accredito o addebito", Bool(r.TMOV), RowColumn::Bool},
         {"NSIVA", "Non soggetto IVA", Bool(r.NSIVA), RowColumn::Bool},
         {"NIVA", "Numero IDI", Utf8(Literal(r.NIVA)), RowColumn::Text},
@@ -254,7 +253,7 @@ bool DerivedColumns(CSqlVox& q, const PayDocument& doc, long rif, const PayRegis
                                     doc.TABELLA, doc.TABCNT, doc.NKOB, rif)))
         return Fail(q, change);
     if (!q.FetchRow()) return false;
-    const double amount = TypedMoney(read.IMPORTO) != TypedMoney(reg.IMPORTO)
+    const double amount = TypedAmountText(read.IMPORTO) != TypedAmountText(reg.IMPORTO)
                               ? money::TypedValue(reg.IMPORTO, 2)
                               : q.GetRowDouble(3);
     const bool nsiva = read.NSIVA != reg.NSIVA ? reg.NSIVA : q.GetRowBool(4);

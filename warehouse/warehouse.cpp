@@ -16,9 +16,9 @@ namespace {
 // Signed numbers stand in parentheses, so a minus never joins the operator before it.
 wxString Num(long value) { return wxString::Format("(%ld)", value); }
 
-// A typed amount rounded once to two decimals in the "C" format (money::TypedText), parenthesised
+// A typed amount rounded once to two decimals in the "C" format (TypedAmountText), parenthesised
 // like Num.
-wxString Money(double value) { return "(" + wxString::FromUTF8(money::TypedText(value, 2)) + ")"; }
+wxString Money(double value) { return "(" + TypedAmountText(value) + ")"; }
 
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);

@@ -2,7 +2,7 @@
 
 #include <locale.h>
 
-#include "money.h"
+#include "listtext.h"
 #include "ovgridedit.h"
 
 // clang-format off
@@ -51,7 +51,7 @@ wxString FormatDouble(const wxString& format, double value) {
     // amount is, and shown as it is written: printf alone would round 2.675, held as 2.67499...,
     // down to 2.67.
     const int decimals = FormatDecimals(format);
-    if (decimals >= 0) return wxString::FromUTF8(money::TypedText(value, decimals));
+    if (decimals >= 0) return TypedAmountText(value, decimals);
     CNumericC numeric;
     return wxString::Format(format, value);
 }

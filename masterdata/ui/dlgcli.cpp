@@ -20,7 +20,7 @@
 #include "checkdigits.h"
 #include "dlgcligrp.h"
 #include "dlgparts.h"
-#include "money.h"
+#include "listtext.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 
@@ -468,7 +468,7 @@ void CDlgCli::SetLine(int line, const wxString& name, const CliGruppo& g) {
     m_grid->SetValue(0, line, name);
     m_grid->SetValue(1, line, wxString::Format("%ld", g.SELCAL));
     m_grid->SetValue(2, line, wxString::Format("%ld", g.CALCOLO));
-    m_grid->SetValue(3, line, wxString::FromUTF8(money::TypedText(g.MARGINE, 2)));
+    m_grid->SetValue(3, line, TypedAmountText(g.MARGINE));
     m_grid->SetLineExtra(line, g.NGRUPPO);
 }
 

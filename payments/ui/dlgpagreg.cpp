@@ -217,7 +217,7 @@ void CDlgPagReg::ShowLine(int line, const PayRegistration& reg, const PayChange&
     if (change.hasIcon) m_grid->SetValue(1, line, wxString::Format(wxS("%ld"), change.NBMP));
     m_grid->SetValue(2, line, reg.OPERAZIONE);
     m_grid->SetValue(3, line, reg.NSIVA ? wxString() : DocNumberText(change.vatShare, 2));
-    m_grid->SetValue(4, line, wxString::FromUTF8(money::TypedText(reg.IMPORTO, 2)));
+    m_grid->SetValue(4, line, TypedAmountText(reg.IMPORTO));
     m_grid->SetLineParam(line, change.rif);
     ColourLine(m_grid, line, reg.TMOV);
 }

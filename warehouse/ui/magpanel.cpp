@@ -16,7 +16,7 @@
 
 #include "customers.h"
 #include "dlgmagart.h"
-#include "money.h"
+#include "listtext.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "txtexport.h"
@@ -165,7 +165,7 @@ std::vector<wxString> LineTexts(const ArticleListRow& r) {
             r.um,
             Long(r.selcal),
             Long(r.calcolo),
-            wxString::FromUTF8(money::TypedText(r.listino, 2)),
+            TypedAmountText(r.listino),
             Long(r.qta),
             Long(r.avviso),
             r.dtval,
