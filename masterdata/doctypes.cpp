@@ -165,6 +165,32 @@ wxString Quantity(long n, const wchar_t* one, const wchar_t* many) {
 
 }  // namespace
 
+namespace {
+
+// Counts the rows of the tables that exist, in one statement; false when it fails.
+bool CountTables(void* handle, const wxString names[4], const bool exists[4],
+                 DocTypeContents& c) {
+    std::string sql = "select ";
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) sql += ",";
+        sql += exists[i] ? "(select count(*) from " + Utf8(names[i]) + ")" : std::string("0");
+    }
+    CSqlVox q(handle);
+    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return false;
+    c.documenti = q.GetRowLong(0);
+    c.registrazioni = q.GetRowLong(1);
+    c.richiami = q.GetRowLong(2);
+    c.allegati = q.GetRowLong(3);
+    return true;
+}
+
+bool Same(const DocTypeContents& a, const DocTypeContents& b) {
+    return !(a.documenti != b.documenti || a.registrazioni != b.registrazioni ||
+           a.richiami != b.richiami || a.allegati != b.allegati);
+}
+
+}  // namespace
+
 DocTypeCount CountDocTypeContents(long rif, DocTypeContents& c, void* handle) {
     wxString names[4];
     bool exists[4] = {};
@@ -176,18 +202,7 @@ DocTypeCount CountDocTypeContents(long rif, DocTypeContents& c, void* handle) {
         case NamesRead::Failed:
             return DocTypeCount::Failed;
     }
-    std::string sql = "select ";
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) sql += ",";
-        sql += exists[i] ? "(select count(*) from " + Utf8(names[i]) + ")" : std::string("0");
-    }
-    CSqlVox q(handle);
-    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return DocTypeCount::Failed;
-    c.documenti = q.GetRowLong(0);
-    c.registrazioni = q.GetRowLong(1);
-    c.richiami = q.GetRowLong(2);
-    c.allegati = q.GetRowLong(3);
-    return DocTypeCount::Counted;
+    return CountTables(handle, names, exists, c) ? DocTypeCount::Counted : DocTypeCount::Failed;
 }
 
 wxString DocTypeDeleteQuestion(const DocTypeContents& c) {
@@ -201,7 +216,9 @@ wxString DocTypeDeleteQuestion(const DocTypeContents& c) {
            Quantity(c.allegati, wxT("allegato"), wxT("allegati")) + wxT(".\n") + question;
 }
 
-DocTypeDelete DeleteDocType(long rif, void* handle) {
+namespace {
+
+DocTypeDelete DeleteType(long rif, const DocTypeContents* seen, void* handle) {
     CSqlTransaction tr(handle);
     if (!tr.Begin()) return DocTypeDelete::Failed;
     // "for update" keeps the row (and so its table names) as read until the end.
@@ -216,6 +233,17 @@ DocTypeDelete DeleteDocType(long rif, void* handle) {
             return DocTypeDelete::Failed;
     }
     CSqlVox run(handle);
+    if (seen) {
+        // Nothing is written into the tables from here on: what they hold now is what goes.
+        std::string lock;
+        for (int i = 0; i < 4; ++i)
+            if (exists[i]) lock += (lock.empty() ? "lock table " : ",") + Utf8(names[i]);
+        if (!lock.empty() && !run.Query(lock + " in access exclusive mode"))
+            return DocTypeDelete::Failed;
+        DocTypeContents now;
+        if (!CountTables(handle, names, exists, now)) return DocTypeDelete::Failed;
+        if (!Same(now, *seen)) return DocTypeDelete::Changed;
+    }
     for (const wxString& name : names) {
         // Names were created unquoted; a table that is already gone does not block the rest.
         if (!name.empty() && !run.Query("drop table if exists " + Utf8(name)))
@@ -224,6 +252,14 @@ DocTypeDelete DeleteDocType(long rif, void* handle) {
     if (!run.Query("delete from Documenti where RIF=" + Num(rif)) || !tr.Commit())
         return DocTypeDelete::Failed;
     return DocTypeDelete::Deleted;
+}
+
+}  // namespace
+
+DocTypeDelete DeleteDocType(long rif, void* handle) { return DeleteType(rif, nullptr, handle); }
+
+DocTypeDelete DeleteDocType(long rif, const DocTypeContents& seen, void* handle) {
+    return DeleteType(rif, &seen, handle);
 }
 
 bool IsActiveDocType(long rif, void* handle) {

@@ -64,16 +64,6 @@ long CreateDocType(const DocTypeData& data, void* handle = m_pSQL);
 DbWrite UpdateDocType(long rif, const DocTypeData& read, const DocTypeData& data,
                       std::vector<std::string>* clashes, void* handle = m_pSQL);
 
-enum class DocTypeDelete {
-    Deleted,   // the four tables and the row are gone
-    NotFound,  // there is no such type; nothing was done
-    Failed     // a statement failed or a stored table name is not a valid one: nothing changed
-};
-// Drops the four tables of the type rif with everything in them and deletes its row, in one
-// transaction. A table that no longer exists, or an empty name, is passed over; a stored name
-// that is not a table name of its kind is never put into SQL and fails the deletion.
-DocTypeDelete DeleteDocType(long rif, void* handle = m_pSQL);
-
 // What deleting a type takes with it: the rows of its four tables.
 struct DocTypeContents {
     long documenti = 0;      // documents (TABELLA)
@@ -96,6 +86,20 @@ DocTypeCount CountDocTypeContents(long rif, DocTypeContents& contents, void* han
 // The question asked before the type is deleted: with what goes with it named, when it holds
 // anything.
 wxString DocTypeDeleteQuestion(const DocTypeContents& contents);
+
+enum class DocTypeDelete {
+    Deleted,   // the four tables and the row are gone
+    NotFound,  // there is no such type; nothing was done
+    Failed,    // a statement failed or a stored table name is not a valid one: nothing changed
+    Changed    // the tables no longer hold what the user was shown: nothing changed
+};
+// Drops the four tables of the type rif with everything in them and deletes its row, in one
+// transaction. A table that no longer exists, or an empty name, is passed over; a stored name
+// that is not a table name of its kind is never put into SQL and fails the deletion.
+DocTypeDelete DeleteDocType(long rif, void* handle = m_pSQL);
+// The same, only while the tables hold exactly seen (CountDocTypeContents), what the user was
+// told goes with the type: Changed otherwise, when another workstation wrote into them meanwhile.
+DocTypeDelete DeleteDocType(long rif, const DocTypeContents& seen, void* handle = m_pSQL);
 
 // True when the type rif exists and is active (ARCHIVIO 0): only such a type can be the default.
 bool IsActiveDocType(long rif, void* handle = m_pSQL);

@@ -557,7 +557,28 @@ TEST_F(DocDialogs, DeleteNamesWhatGoesWithTheTypeNoKeepsItAllYesDeletesItAll) {
     EXPECT_EQ(Count("Documenti"), "3");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Count(tables[i]), held[i]) << tables[i];
 
+    // Another workstation stores a document while the question is open: "Sì" deletes nothing
+    // unseen, the question comes again with the new number, and "No" still keeps it all.
+    void* elsewhere = Connect();
     Select(&dlg, ItemOf(&dlg, rif));
+    {
+        ModalAnswers answers;
+        answers.Push([&](wxDialog*) {
+            Exec(elsewhere, "insert into DOC_" + n + " (NKOB,NCLIENTE) values (4,3)");
+            return static_cast<int>(wxID_YES);
+        });
+        answers.PushResult(wxID_NO);
+        Click(&dlg, 6003);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message,
+                  L"Con questo tipo di documento verranno cancellati 4 documenti, 2 registrazioni "
+                  L"di pagamento, 1 richiamo e 2 allegati.\n" +
+                      plain);
+    }
+    CSqlVox::Close(elsewhere);
+    EXPECT_EQ(Count("DOC_" + n), "4");
+    EXPECT_NE(ItemOf(&dlg, rif), -1);
+
     ModalAnswers answers;
     answers.PushResult(wxID_YES);
     Click(&dlg, 6003);

@@ -182,20 +182,25 @@ void CDlgDoc::OnCancella(wxCommandEvent&) {
     long item = m_pList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (item < 0) return;
     const long rif = static_cast<long>(m_pList->GetItemData(item));
-    // The question names what goes with the type: its tables are dropped whole.
-    DocTypeContents contents;
-    switch (CountDocTypeContents(rif, contents)) {
-        case DocTypeCount::Counted:
-            break;
-        case DocTypeCount::NotFound:
-            KobError(KOB_ROW_GONE, this);
-            return;
-        case DocTypeCount::Failed:
-            KobDbError();
-            return;
+    // The question names what goes with the type: its tables are dropped whole. Should another
+    // workstation write into them before the answer, the question is asked again.
+    DocTypeDelete result = DocTypeDelete::Changed;
+    while (result == DocTypeDelete::Changed) {
+        DocTypeContents contents;
+        switch (CountDocTypeContents(rif, contents)) {
+            case DocTypeCount::Counted:
+                break;
+            case DocTypeCount::NotFound:
+                KobError(KOB_ROW_GONE, this);
+                return;
+            case DocTypeCount::Failed:
+                KobDbError();
+                return;
+        }
+        if (!KobAsk(DocTypeDeleteQuestion(contents), this)) return;
+        result = DeleteDocType(rif, contents);
     }
-    if (!KobAsk(DocTypeDeleteQuestion(contents), this)) return;
-    switch (DeleteDocType(rif)) {
+    switch (result) {
         case DocTypeDelete::Deleted:
             m_pList->DeleteItem(item);
             break;
@@ -203,6 +208,7 @@ void CDlgDoc::OnCancella(wxCommandEvent&) {
             KobError(KOB_ROW_GONE, this);
             break;
         case DocTypeDelete::Failed:
+        case DocTypeDelete::Changed:
             KobDbError();
             break;
     }
