@@ -182,9 +182,9 @@ ContoUso DeleteConto(long rif, void* handle) {
     std::string lock = "lock table Documenti";
     for (const std::string& t : tables) lock += "," + t;
     if (!q.Query(lock + " in share mode")) return ContoUso::Ignoto;
-    const std::string sql = std::string("delete from ") + kTable + " where RIF=" +
-                            std::to_string(rif) + " and not exists (" + UsesOf(rif, tables) +
-                            ") returning RIF";
+    const std::string sql = std::string("delete from ") + kTable +
+                            " where RIF=" + std::to_string(rif) + " and not exists (" +
+                            UsesOf(rif, tables) + ") returning RIF";
     switch (WriteRows(handle, sql)) {
         case DbWrite::Done:
             return tr.Commit() ? ContoUso::Libero : ContoUso::Ignoto;

@@ -141,11 +141,11 @@ NamesRead ReadTableNames(void* handle, long rif, const char* suffix, wxString na
                          bool exists[4]) {
     CSqlVox q(handle);
     std::string sql = "select TABELLA,TABCNT,TABRIC,TABALL";
-    for (const char* column : {"TABELLA", "TABCNT", "TABRIC", "TABALL"}) {
-        sql += std::string(",exists (select 1 from pg_catalog.pg_tables where "
-                           "schemaname=current_schema() and tablename=lower(") +
-               column + "))";
-    }
+    const std::string present =
+        ",exists (select 1 from pg_catalog.pg_tables where schemaname=current_schema() and "
+        "tablename=lower(";
+    for (const char* column : {"TABELLA", "TABCNT", "TABRIC", "TABALL"})
+        sql += present + column + "))";
     if (!q.Query(sql + " from Documenti where RIF=" + Num(rif) + suffix) || !q.StoreResult())
         return NamesRead::Failed;
     if (!q.FetchRow()) return NamesRead::NotFound;
@@ -168,8 +168,7 @@ wxString Quantity(long n, const wchar_t* one, const wchar_t* many) {
 namespace {
 
 // Counts the rows of the tables that exist, in one statement; false when it fails.
-bool CountTables(void* handle, const wxString names[4], const bool exists[4],
-                 DocTypeContents& c) {
+bool CountTables(void* handle, const wxString names[4], const bool exists[4], DocTypeContents& c) {
     std::string sql = "select ";
     for (int i = 0; i < 4; ++i) {
         if (i > 0) sql += ",";
@@ -185,8 +184,8 @@ bool CountTables(void* handle, const wxString names[4], const bool exists[4],
 }
 
 bool Same(const DocTypeContents& a, const DocTypeContents& b) {
-    return !(a.documenti != b.documenti || a.registrazioni != b.registrazioni ||
-           a.richiami != b.richiami || a.allegati != b.allegati);
+    return a.documenti == b.documenti && a.registrazioni == b.registrazioni &&
+           a.richiami == b.richiami && a.allegati == b.allegati;
 }
 
 }  // namespace

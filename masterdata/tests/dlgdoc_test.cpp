@@ -539,11 +539,11 @@ TEST_F(DocDialogs, DeleteNamesWhatGoesWithTheTypeNoKeepsItAllYesDeletesItAll) {
         long type;
         wxString question;
     };
-    for (const Case& c :
-         {Case{rif, L"Con questo tipo di documento verranno cancellati 3 documenti, 2 "
-                    L"registrazioni di pagamento, 1 richiamo e 2 allegati.\n" +
-                        plain},
-          Case{empty, plain}}) {
+    for (const Case& c : {Case{rif,
+                               L"Con questo tipo di documento verranno cancellati 3 documenti, 2 "
+                               L"registrazioni di pagamento, 1 richiamo e 2 allegati.\n" +
+                                   plain},
+                          Case{empty, plain}}) {
         Select(&dlg, ItemOf(&dlg, c.type));
         ModalAnswers answers;
         answers.PushResult(wxID_NO);

@@ -573,8 +573,9 @@ TEST_F(AccountDialogs, AccountBookedInRegistrationsOfAnyTypeIsNotDeleted) {
     // Two types name no account; the second type's registrations are booked to "Cassa".
     long types[2] = {};
     for (long& t : types) {
-        t = std::stol(Scalar(m_pSQL, "insert into Documenti (DICITURA,RIFCNT) values ('Note',0) "
-                                     "returning RIF"));
+        t = std::stol(Scalar(m_pSQL,
+                             "insert into Documenti (DICITURA,RIFCNT) values ('Note',0) "
+                             "returning RIF"));
         ASSERT_TRUE(CDBConfig::CreateDocTypeTables(t));
         const wxString cnt = CDBConfig::DocTableName(CDBConfig::CNT_TABLE, t);
         Exec(m_pSQL, "update Documenti set TABCNT='" + cnt.ToStdString() +

@@ -171,8 +171,8 @@ TEST_F(MasterData, AccountBookedByAnotherWorkstationDuringTheDeleteIsKept) {
     void* other = kobtest::Db().Connect();
     void* watcher = kobtest::Db().Connect();
     Exec(other, "begin");
-    Exec(other, "insert into " + cnt + " (NKOB,RIFCNT,IMPORTO) values (1," +
-                    std::to_string(rif) + ",50)");
+    Exec(other,
+         "insert into " + cnt + " (NKOB,RIFCNT,IMPORTO) values (1," + std::to_string(rif) + ",50)");
     std::atomic<bool> ended{false};
     std::future<ContoUso> deleted = std::async(std::launch::async, [&] {
         const ContoUso r = DeleteConto(rif);
@@ -180,8 +180,8 @@ TEST_F(MasterData, AccountBookedByAnotherWorkstationDuringTheDeleteIsKept) {
         return r;
     });
     // The delete waits for the booking, which then counts.
-    EXPECT_TRUE(kobtest::WaitUntilWaitingOnLock(watcher, "relation='" + cnt + "'::regclass",
-                                                &ended));
+    EXPECT_TRUE(
+        kobtest::WaitUntilWaitingOnLock(watcher, "relation='" + cnt + "'::regclass", &ended));
     Exec(other, "commit");
     EXPECT_EQ(deleted.get(), ContoUso::Usato);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti where RIF=" + std::to_string(rif)), "1");
