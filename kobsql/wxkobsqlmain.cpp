@@ -282,15 +282,9 @@ void wxKobSQLFrame::InitToolbar() {
     tool(ID_FILTRO, L"Filtro documenti", L"Filtro documenti",
          L"Seleziona un filtro per la lista dei documenti", 18, wxITEM_CHECK);
 
-    const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
     auto* choice = new wxChoice(m_pToolBar, ID_FILTRO_CHOICE, wxDefaultPosition, wxSize(120, -1));
     m_pToolBar->AddControl(choice, wxEmptyString);
-    FillFilterChoice(dfFat);
-    if (dfFat != 0) {
-        m_pToolBar->ToggleTool(ID_FILTRO, true);
-    } else {
-        EnableFilterChoice(false);
-    }
+    ShowFilterSetting();
 
     m_pToolBar->AddSeparator();
     tool(ID_PROPRIETA, L"Proprietà documento", L"Proprietà documento",
@@ -402,17 +396,34 @@ void wxKobSQLFrame::EnableFilterChoice(bool enable) {
     if (wxChoice* choice = FilterChoice()) choice->Enable(enable);
 }
 
-void wxKobSQLFrame::FillFilterChoice(long dfFat) {
+bool wxKobSQLFrame::FillFilterChoice(long dfFat) {
     wxChoice* choice = FilterChoice();
-    if (!choice) return;
+    if (!choice) return false;
     choice->Clear();
     CSqlVox q(m_pSQL);
-    if (!q.Query("select RIF,NOME from Filtri order by NOME") || !q.StoreResult()) return;
+    if (!q.Query("select RIF,NOME from Filtri order by NOME") || !q.StoreResult()) return false;
     while (q.FetchRow()) {
         const long rif = q.GetRowLong(0);
         const int item = choice->Append(Text(q, 1), new KobChoiceData(rif));
         if (rif == dfFat) choice->SetSelection(item);
     }
+    return true;
+}
+
+bool wxKobSQLFrame::ShowFilterSetting() {
+    long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
+    bool reset = false;
+    // A filter that is no longer there (deleted here or by another workstation) would leave
+    // every type list empty: it counts as no filter. When Filtri cannot be read, nothing is
+    // known and the setting stays.
+    if (FillFilterChoice(dfFat) && dfFat != 0 && FilterChoice()->GetSelection() == wxNOT_FOUND) {
+        dfFat = 0;
+        Config()->Write("/Settings/DF_FAT", 0L);
+        reset = true;
+    }
+    m_pToolBar->ToggleTool(ID_FILTRO, dfFat != 0);
+    EnableFilterChoice(dfFat != 0);
+    return reset;
 }
 
 void wxKobSQLFrame::OnChoiceTool(wxCommandEvent&) {

@@ -201,8 +201,12 @@ private:
     // The toolbar's filter selector 6210, or null.
     wxChoice* FilterChoice() const;
     // Empties the filter selector and fills it with the rows of Filtri by name, selecting the
-    // filter dfFat. A failed statement leaves it empty.
-    void FillFilterChoice(long dfFat);
+    // filter dfFat. A failed statement leaves it empty and gives false.
+    bool FillFilterChoice(long dfFat);
+    // Shows the stored filter /Settings/DF_FAT in the toolbar: the selector filled and selecting
+    // it, the tool pressed and the selector usable exactly while a filter is active. A stored
+    // filter that Filtri no longer holds counts as none and the setting becomes 0: true then.
+    bool ShowFilterSetting();
     // The selector is usable exactly while the filter tool is pressed.
     void EnableFilterChoice(bool enable);
     // Gives the toolbar's images the largest size (32, 24 or 16) at which every tool fits into

@@ -1,6 +1,7 @@
 #include "conti.h"
 
 #include "checkdigits.h"
+#include "dbconfig.h"
 #include "dbtext.h"
 #include "utils.h"
 
@@ -130,34 +131,74 @@ DbWrite UpdateConto(long rif, const ContoData& read, const ContoData& d,
                                 ContoColonne(read), ContoColonne(d), clashes);
 }
 
-ContoUso UsoConto(long rif, void* handle) {
+namespace {
+
+// The payment-registrations tables of the document types that exist, as Documenti names them.
+// False when they cannot be read or a stored name is not a registrations table's: such a name
+// never goes into SQL, and the use of the account stays unknown.
+bool RegistrationTables(void* handle, std::vector<std::string>& tables) {
     CSqlVox q(handle);
-    wxString sql = wxString::Format("select RIF from Documenti where RIFCNT=%ld limit 1", rif);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return ContoUso::Ignoto;
-    return q.NumRows() > 0 ? ContoUso::Usato : ContoUso::Libero;
+    if (!q.Query("select distinct d.TABCNT from Documenti d join pg_catalog.pg_tables t on "
+                 "t.schemaname=current_schema() and t.tablename=lower(d.TABCNT)") ||
+        !q.StoreResult())
+        return false;
+    while (q.FetchRow()) {
+        const wxString name = Text(q, 0);
+        if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, name)) return false;
+        tables.push_back(Utf8(name));
+    }
+    return true;
+}
+
+// A statement that yields a row for every use of the account rif: the document types that name
+// it and the payment registrations booked to it in any of tables.
+std::string UsesOf(long rif, const std::vector<std::string>& tables) {
+    const std::string where = " where RIFCNT=" + std::to_string(rif);
+    std::string sql = "select 1 from Documenti" + where;
+    for (const std::string& t : tables) sql += " union all select 1 from " + t + where;
+    return sql;
+}
+
+}  // namespace
+
+ContoUso UsoConto(long rif, void* handle) {
+    std::vector<std::string> tables;
+    if (!RegistrationTables(handle, tables)) return ContoUso::Ignoto;
+    CSqlVox q(handle);
+    if (!q.Query("select exists (" + UsesOf(rif, tables) + ")") || !q.StoreResult() ||
+        !q.FetchRow())
+        return ContoUso::Ignoto;
+    return std::string(q.GetRow(0)) == "t" ? ContoUso::Usato : ContoUso::Libero;
 }
 
 ContoUso DeleteConto(long rif, void* handle) {
-    ContoUso uso = UsoConto(rif, handle);
-    if (uso != ContoUso::Libero) return uso;
-    // The condition is repeated in the delete itself, so a type that takes the account
-    // between the check and the delete still keeps it.
-    wxString sql = wxString::Format(
-        "delete from %s where RIF=%ld and not exists (select 1 from Documenti where RIFCNT=%ld) "
-        "returning RIF",
-        kTable, rif, rif);
-    switch (WriteRows(handle, Utf8(sql))) {
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return ContoUso::Ignoto;
+    std::vector<std::string> tables;
+    if (!RegistrationTables(handle, tables)) return ContoUso::Ignoto;
+    CSqlVox q(handle);
+    // Writers of the types and of every registrations table wait until the delete is committed,
+    // and what they committed before is seen: no use can slip in between check and delete.
+    std::string lock = "lock table Documenti";
+    for (const std::string& t : tables) lock += "," + t;
+    if (!q.Query(lock + " in share mode")) return ContoUso::Ignoto;
+    const std::string sql = std::string("delete from ") + kTable +
+                            " where RIF=" + std::to_string(rif) + " and not exists (" +
+                            UsesOf(rif, tables) + ") returning RIF";
+    switch (WriteRows(handle, sql)) {
         case DbWrite::Done:
-            return ContoUso::Libero;
+            return tr.Commit() ? ContoUso::Libero : ContoUso::Ignoto;
         case DbWrite::Failed:
         case DbWrite::Clashed:
             return ContoUso::Ignoto;
         case DbWrite::Gone:
             break;
     }
-    // Nothing deleted: either a type took the account meanwhile or the account is gone.
-    uso = UsoConto(rif, handle);
-    return uso == ContoUso::Libero ? ContoUso::Sparito : uso;
+    // Nothing deleted: the account is in use, or another workstation deleted it.
+    if (!q.Query(std::string("select 1 from ") + kTable + " where RIF=" + std::to_string(rif)) ||
+        !q.StoreResult())
+        return ContoUso::Ignoto;
+    return q.NumRows() > 0 ? ContoUso::Usato : ContoUso::Sparito;
 }
 
 ContoCheck CheckConto(ContoData& data, void* handle) {

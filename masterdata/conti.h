@@ -73,19 +73,21 @@ DbWrite UpdateConto(long rif, const ContoData& read, const ContoData& data,
                     std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 enum class ContoUso {
-    Libero,   // no document type names the account
-    Usato,    // at least one document type names it as its own account
+    Libero,   // nothing uses the account
+    Usato,    // a document type names it, or payment registrations are booked to it
     Ignoto,   // the check failed: the use is unknown
     Sparito,  // (DeleteConto) the account is no longer there
 };
 
-// Whether a document type names the account rif (Documenti.RIFCNT).
+// Whether a document type (Documenti.RIFCNT) or a payment registration of any type (RIFCNT of
+// its registrations table) uses the account rif.
 ContoUso UsoConto(long rif, void* handle = m_pSQL);
 
-// Deletes the account rif unless it is in use. Returns Libero when it was deleted; Usato when a
-// document type names it (nothing deleted); Sparito when there was no account rif left to delete
-// (another workstation deleted it); Ignoto when the check or the delete failed (nothing deleted
-// by this call).
+// Deletes the account rif unless it is in use, checked in the delete itself: one transaction in
+// which the types and the registrations tables cannot take the account meanwhile. Returns Libero
+// when it was deleted; Usato when something uses it (nothing deleted); Sparito when there was no
+// account rif left to delete (another workstation deleted it); Ignoto when the check or the
+// delete failed (nothing deleted).
 ContoUso DeleteConto(long rif, void* handle = m_pSQL);
 
 // The checks an account must pass before it is stored, in this order; the first failure wins.

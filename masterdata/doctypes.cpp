@@ -130,23 +130,119 @@ DbWrite UpdateDocType(long rif, const DocTypeData& read, const DocTypeData& d,
                                 DocTypeColumns(d), clashes);
 }
 
-DocTypeDelete DeleteDocType(long rif, void* handle) {
-    CSqlTransaction tr(handle);
-    if (!tr.Begin()) return DocTypeDelete::Failed;
+namespace {
+
+enum class NamesRead { Found, NotFound, Failed };
+
+// Reads the four table names of the type rif, with whether each names a table that exists; an
+// empty name or a table that is gone reads as not there. Failed when a stored name is not a
+// table name of its kind: it never goes into SQL. suffix ends the statement (" for update").
+NamesRead ReadTableNames(void* handle, long rif, const char* suffix, wxString names[4],
+                         bool exists[4]) {
     CSqlVox q(handle);
-    // "for update" keeps the row (and so its table names) as read until the end.
-    if (!q.Query("select TABELLA,TABCNT,TABRIC,TABALL from Documenti where RIF=" + Num(rif) +
-                 " for update") ||
-        !q.StoreResult())
-        return DocTypeDelete::Failed;
-    if (!q.FetchRow()) return DocTypeDelete::NotFound;
-    wxString names[4];
+    std::string sql = "select TABELLA,TABCNT,TABRIC,TABALL";
+    const std::string present =
+        ",exists (select 1 from pg_catalog.pg_tables where schemaname=current_schema() and "
+        "tablename=lower(";
+    for (const char* column : {"TABELLA", "TABCNT", "TABRIC", "TABALL"})
+        sql += present + column + "))";
+    if (!q.Query(sql + " from Documenti where RIF=" + Num(rif) + suffix) || !q.StoreResult())
+        return NamesRead::Failed;
+    if (!q.FetchRow()) return NamesRead::NotFound;
     for (int i = 0; i < 4; ++i) {
         names[i] = wxString::FromUTF8(q.GetRow(i));
         if (!names[i].empty() && !CDBConfig::IsDocTableName(kTables[i], names[i]))
+            return NamesRead::Failed;
+        exists[i] = !names[i].empty() && q.GetRowBool(4 + i);
+    }
+    return NamesRead::Found;
+}
+
+// "1 documento" or "15 documenti".
+wxString Quantity(long n, const wchar_t* one, const wchar_t* many) {
+    return wxString::Format(wxT("%ld "), n) + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the rows of the tables that exist, in one statement; false when it fails.
+bool CountTables(void* handle, const wxString names[4], const bool exists[4], DocTypeContents& c) {
+    std::string sql = "select ";
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) sql += ",";
+        sql += exists[i] ? "(select count(*) from " + Utf8(names[i]) + ")" : std::string("0");
+    }
+    CSqlVox q(handle);
+    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return false;
+    c.documenti = q.GetRowLong(0);
+    c.registrazioni = q.GetRowLong(1);
+    c.richiami = q.GetRowLong(2);
+    c.allegati = q.GetRowLong(3);
+    return true;
+}
+
+bool Same(const DocTypeContents& a, const DocTypeContents& b) {
+    return a.documenti == b.documenti && a.registrazioni == b.registrazioni &&
+           a.richiami == b.richiami && a.allegati == b.allegati;
+}
+
+}  // namespace
+
+DocTypeCount CountDocTypeContents(long rif, DocTypeContents& c, void* handle) {
+    wxString names[4];
+    bool exists[4] = {};
+    switch (ReadTableNames(handle, rif, "", names, exists)) {
+        case NamesRead::Found:
+            break;
+        case NamesRead::NotFound:
+            return DocTypeCount::NotFound;
+        case NamesRead::Failed:
+            return DocTypeCount::Failed;
+    }
+    return CountTables(handle, names, exists, c) ? DocTypeCount::Counted : DocTypeCount::Failed;
+}
+
+wxString DocTypeDeleteQuestion(const DocTypeContents& c) {
+    const wxString question = wxT("Siete sicuri di voler cancellare questo tipo di documento?");
+    if (c.Empty()) return question;
+    return wxT("Con questo tipo di documento verranno cancellati ") +
+           Quantity(c.documenti, wxT("documento"), wxT("documenti")) + wxT(", ") +
+           Quantity(c.registrazioni, wxT("registrazione di pagamento"),
+                    wxT("registrazioni di pagamento")) +
+           wxT(", ") + Quantity(c.richiami, wxT("richiamo"), wxT("richiami")) + wxT(" e ") +
+           Quantity(c.allegati, wxT("allegato"), wxT("allegati")) + wxT(".\n") + question;
+}
+
+namespace {
+
+DocTypeDelete DeleteType(long rif, const DocTypeContents* seen, void* handle) {
+    CSqlTransaction tr(handle);
+    if (!tr.Begin()) return DocTypeDelete::Failed;
+    // "for update" keeps the row (and so its table names) as read until the end.
+    wxString names[4];
+    bool exists[4] = {};
+    switch (ReadTableNames(handle, rif, " for update", names, exists)) {
+        case NamesRead::Found:
+            break;
+        case NamesRead::NotFound:
+            return DocTypeDelete::NotFound;
+        case NamesRead::Failed:
             return DocTypeDelete::Failed;
     }
     CSqlVox run(handle);
+    if (seen) {
+        // Nothing is written into the tables from here on: what they hold now is what goes.
+        std::string lock;
+        for (int i = 0; i < 4; ++i)
+            if (exists[i]) lock += (lock.empty() ? "lock table " : ",") + Utf8(names[i]);
+        if (!lock.empty() && !run.Query(lock + " in access exclusive mode"))
+            return DocTypeDelete::Failed;
+        DocTypeContents now;
+        if (!CountTables(handle, names, exists, now)) return DocTypeDelete::Failed;
+        if (!Same(now, *seen)) return DocTypeDelete::Changed;
+    }
     for (const wxString& name : names) {
         // Names were created unquoted; a table that is already gone does not block the rest.
         if (!name.empty() && !run.Query("drop table if exists " + Utf8(name)))
@@ -155,6 +251,14 @@ DocTypeDelete DeleteDocType(long rif, void* handle) {
     if (!run.Query("delete from Documenti where RIF=" + Num(rif)) || !tr.Commit())
         return DocTypeDelete::Failed;
     return DocTypeDelete::Deleted;
+}
+
+}  // namespace
+
+DocTypeDelete DeleteDocType(long rif, void* handle) { return DeleteType(rif, nullptr, handle); }
+
+DocTypeDelete DeleteDocType(long rif, const DocTypeContents& seen, void* handle) {
+    return DeleteType(rif, &seen, handle);
 }
 
 bool IsActiveDocType(long rif, void* handle) {

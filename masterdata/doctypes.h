@@ -64,15 +64,42 @@ long CreateDocType(const DocTypeData& data, void* handle = m_pSQL);
 DbWrite UpdateDocType(long rif, const DocTypeData& read, const DocTypeData& data,
                       std::vector<std::string>* clashes, void* handle = m_pSQL);
 
+// What deleting a type takes with it: the rows of its four tables.
+struct DocTypeContents {
+    long documenti = 0;      // documents (TABELLA)
+    long registrazioni = 0;  // payment registrations (TABCNT)
+    long richiami = 0;       // reminders (TABRIC)
+    long allegati = 0;       // attachments (TABALL)
+    bool Empty() const {
+        return documenti == 0 && registrazioni == 0 && richiami == 0 && allegati == 0;
+    }
+};
+enum class DocTypeCount {
+    Counted,
+    NotFound,  // there is no such type
+    Failed     // a statement failed or a stored table name is not a valid one
+};
+// Counts the rows of the four tables of the type rif in one statement; a table that no longer
+// exists, or an empty name, counts 0.
+DocTypeCount CountDocTypeContents(long rif, DocTypeContents& contents, void* handle = m_pSQL);
+
+// The question asked before the type is deleted: with what goes with it named, when it holds
+// anything.
+wxString DocTypeDeleteQuestion(const DocTypeContents& contents);
+
 enum class DocTypeDelete {
     Deleted,   // the four tables and the row are gone
     NotFound,  // there is no such type; nothing was done
-    Failed     // a statement failed or a stored table name is not a valid one: nothing changed
+    Failed,    // a statement failed or a stored table name is not a valid one: nothing changed
+    Changed    // the tables no longer hold what the user was shown: nothing changed
 };
 // Drops the four tables of the type rif with everything in them and deletes its row, in one
 // transaction. A table that no longer exists, or an empty name, is passed over; a stored name
 // that is not a table name of its kind is never put into SQL and fails the deletion.
 DocTypeDelete DeleteDocType(long rif, void* handle = m_pSQL);
+// The same, only while the tables hold exactly seen (CountDocTypeContents), what the user was
+// told goes with the type: Changed otherwise, when another workstation wrote into them meanwhile.
+DocTypeDelete DeleteDocType(long rif, const DocTypeContents& seen, void* handle = m_pSQL);
 
 // True when the type rif exists and is active (ARCHIVIO 0): only such a type can be the default.
 bool IsActiveDocType(long rif, void* handle = m_pSQL);

@@ -48,6 +48,10 @@ protected:
             h, "select " + column + " from Documenti where RIF=" + std::to_string(rif));
     }
 
+    // A further connection to the test's database, as another workstation has (the caller
+    // closes it).
+    void* Connect() const { return m_db->Connect(); }
+
     void* h = nullptr;
 
 private:

@@ -198,16 +198,8 @@ void wxKobSQLFrame::OnData(wxCommandEvent&) {
 
 void wxKobSQLFrame::OnFiltri(wxCommandEvent&) {
     ShowCentred<CDlgFiltri>(this);
-
-    // The stored filter is kept even when the dialog deleted it: it then selects nothing and the
-    // tool stays pressed until the user picks another filter or releases the tool.
-    const long dfFat = Config()->ReadLong("/Settings/DF_FAT", 0);
-    FillFilterChoice(dfFat);
-    if (dfFat == 0) {
-        EnableFilterChoice(false);
-    } else {
-        m_pToolBar->ToggleTool(ID_FILTRO, true);
-    }
+    // Deleting the active filter gives every type back to the lists at once.
+    if (ShowFilterSetting()) UpdateListDoc();
 }
 
 void wxKobSQLFrame::OnMagazzino(wxCommandEvent&) {

@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/gtk/print.h>
 #include <wx/listbook.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -446,11 +447,63 @@ TEST_F(MainFrame, FilterSelectorStartsFromTheStoredFilter) {
     frame->Destroy();
     kobtest::Yield();
 
-    // A filter that no longer exists: pressed, nothing selected.
+    // A filter that no longer exists (another workstation deleted it) is no filter: the tool
+    // is released, the setting cleared and the lists hold every active type.
     kobtest::Config()->Write("/Settings/DF_FAT", 9L);
     Open();
     EXPECT_EQ(FilterChoice()->GetSelection(), wxNOT_FOUND);
-    EXPECT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+    EXPECT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+    EXPECT_FALSE(FilterChoice()->IsEnabled());
+    EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_FAT", -1), 0);
+    EXPECT_EQ(Items(EditorTypes()),
+              (std::vector<wxString>{L"Bollettini", L"Creditori", L"Fatture"}));
+}
+
+TEST_F(MainFrame, DeletingTheChosenFilterGivesEveryTypeBackAtOnceAndAtTheNextStart) {
+    DocumentTypes();
+    kobtest::Config()->Write("/Settings/DF_FAT", 1L);  // "Uscite": only "Creditori"
+    Open();
+    ShowPage(PAGE_DOCUMENTI);
+    auto* docTypes = dynamic_cast<wxChoice*>(frame->m_pDocPanel->FindWindow(6008));
+    ASSERT_NE(docTypes, nullptr);
+    ASSERT_EQ(Items(docTypes), (std::vector<wxString>{L"Creditori"}));
+
+    // Impostazioni > "Filtri per documenti..." > "Cancella" on "Uscite" > "Sì".
+    kobtest::ModalAnswers answers;
+    answers.Push([](wxDialog* dlg) {
+        auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(5999));
+        const long item = list ? list->FindItem(-1, L"Uscite") : -1;
+        if (item < 0) return static_cast<int>(wxID_CANCEL);
+        list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent press(wxEVT_BUTTON, 6002);
+        press.SetEventObject(dlg->FindWindow(6002));
+        dlg->GetEventHandler()->ProcessEvent(press);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    answers.PushResult(wxID_YES);
+    Command(ID_FILTRI);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, L"Siete sicuri di voler cancellare questo filtro?");
+    EXPECT_EQ(kobtest::Scalar(m_pSQL, "select count(*) from Filtri where RIF=1"), "0");
+
+    const std::vector<wxString> all{L"Bollettini", L"Creditori", L"Fatture"};
+    EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_FAT", -1), 0);
+    EXPECT_EQ(Items(docTypes), all);
+    EXPECT_EQ(Items(EditorTypes()), all);
+    EXPECT_EQ(Items(FilterChoice()), (std::vector<wxString>{L"Entrate"}));
+    EXPECT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+    EXPECT_FALSE(FilterChoice()->IsEnabled());
+    EXPECT_TRUE(Enabled(ID_FILTRO));  // another filter is left to choose
+
+    // Restart: the window starts without a filter.
+    frame->Destroy();
+    kobtest::Yield();
+    Open();
+    ShowPage(PAGE_DOCUMENTI);
+    docTypes = dynamic_cast<wxChoice*>(frame->m_pDocPanel->FindWindow(6008));
+    EXPECT_EQ(Items(docTypes), all);
+    EXPECT_EQ(Items(EditorTypes()), all);
+    EXPECT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
 }
 
 TEST_F(MainFrame, ChoosingAFilterStoresItAndTheEditorListsItsTypes) {

@@ -491,6 +491,8 @@ TEST_F(DocDialogs, DeleteAsksThenDropsTypeAndTables) {
     Click(&dlg, 6003);
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0].message,
+              L"Con questo tipo di documento verranno cancellati 1 documento, 0 registrazioni di "
+              L"pagamento, 0 richiami e 0 allegati.\n"
               L"Siete sicuri di voler cancellare questo tipo di documento?");
     EXPECT_EQ(answers.Seen()[0].style & (wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION),
               wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
@@ -516,6 +518,75 @@ TEST_F(DocDialogs, DeleteAsksThenDropsTypeAndTables) {
     for (const char* p : {"DOC_", "CNT_", "RIC_", "ALL_"}) EXPECT_FALSE(TableExists(p + n));
     EXPECT_EQ(ItemOf(&dlg, rif), -1);
     EXPECT_NE(ItemOf(&dlg, keep), -1);
+}
+
+TEST_F(DocDialogs, DeleteNamesWhatGoesWithTheTypeNoKeepsItAllYesDeletesItAll) {
+    long rif = CreateDocType(Type("Note di credito"), h);
+    long empty = CreateDocType(Type("Bolle"), h);
+    long other = CreateDocType(Type("Fatture"), h);
+    const std::string n = Field("TABELLA", rif).substr(4);
+    Exec(h, "insert into DOC_" + n + " (NKOB,NCLIENTE) values (1,1),(2,1),(3,2)");
+    Exec(h, "insert into CNT_" + n + " (NKOB,RIFCNT,IMPORTO) values (1,0,10),(2,0,20)");
+    Exec(h, "insert into RIC_" + n + " (NKOB,NUMERO) values (3,1)");
+    Exec(h, "insert into ALL_" + n + " (NKOB,TIPO) values (1,0),(3,0)");
+    Exec(h, "insert into " + Field("TABELLA", other) + " (NKOB,NCLIENTE) values (1,1)");
+    const std::string tables[] = {"DOC_" + n, "CNT_" + n, "RIC_" + n, "ALL_" + n};
+    const std::string held[] = {"3", "2", "1", "2"};
+    const wxString plain = L"Siete sicuri di voler cancellare questo tipo di documento?";
+    CDlgDoc dlg(nullptr);
+
+    struct Case {
+        long type;
+        wxString question;
+    };
+    for (const Case& c : {Case{rif,
+                               L"Con questo tipo di documento verranno cancellati 3 documenti, 2 "
+                               L"registrazioni di pagamento, 1 richiamo e 2 allegati.\n" +
+                                   plain},
+                          Case{empty, plain}}) {
+        Select(&dlg, ItemOf(&dlg, c.type));
+        ModalAnswers answers;
+        answers.PushResult(wxID_NO);
+        Click(&dlg, 6003);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, c.question);
+        EXPECT_EQ(answers.Seen()[0].style & (wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION),
+                  wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    }
+    // "No" kept everything.
+    EXPECT_EQ(Count("Documenti"), "3");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Count(tables[i]), held[i]) << tables[i];
+
+    // Another workstation stores a document while the question is open: "Sì" deletes nothing
+    // unseen, the question comes again with the new number, and "No" still keeps it all.
+    void* elsewhere = Connect();
+    Select(&dlg, ItemOf(&dlg, rif));
+    {
+        ModalAnswers answers;
+        answers.Push([&](wxDialog*) {
+            Exec(elsewhere, "insert into DOC_" + n + " (NKOB,NCLIENTE) values (4,3)");
+            return static_cast<int>(wxID_YES);
+        });
+        answers.PushResult(wxID_NO);
+        Click(&dlg, 6003);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message,
+                  L"Con questo tipo di documento verranno cancellati 4 documenti, 2 registrazioni "
+                  L"di pagamento, 1 richiamo e 2 allegati.\n" +
+                      plain);
+    }
+    CSqlVox::Close(elsewhere);
+    EXPECT_EQ(Count("DOC_" + n), "4");
+    EXPECT_NE(ItemOf(&dlg, rif), -1);
+
+    ModalAnswers answers;
+    answers.PushResult(wxID_YES);
+    Click(&dlg, 6003);
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(Count("Documenti", "RIF=" + std::to_string(rif)), "0");
+    for (const std::string& t : tables) EXPECT_FALSE(TableExists(t)) << t;
+    EXPECT_EQ(Count(Field("TABELLA", other)), "1");
+    EXPECT_EQ(ItemOf(&dlg, rif), -1);
 }
 
 TEST_F(DocDialogs, ActivatingTogglesTheDefaultOfActiveTypesOnly) {

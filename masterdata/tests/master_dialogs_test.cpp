@@ -23,6 +23,7 @@
 #include "dlgcntnew.h"
 #include "dlgpag.h"
 #include "dlgpagnew.h"
+#include "doctypes.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -564,6 +565,56 @@ TEST_F(AccountDialogs, AccountInUseIsNotDeletedOthersAreAfterTheQuestion) {
     }
     EXPECT_EQ(Count("RIF=" + std::to_string(free)), "0");
     EXPECT_EQ(Texts(list), (std::vector<wxString>{"Banca", "Cassa"}));
+}
+
+TEST_F(AccountDialogs, AccountBookedInRegistrationsOfAnyTypeIsNotDeleted) {
+    long cassa = Insert("Cassa");
+    long posta = Insert("Posta");
+    // Two types name no account; the second type's registrations are booked to "Cassa".
+    long types[2] = {};
+    for (long& t : types) {
+        t = std::stol(Scalar(m_pSQL,
+                             "insert into Documenti (DICITURA,RIFCNT) values ('Note',0) "
+                             "returning RIF"));
+        ASSERT_TRUE(CDBConfig::CreateDocTypeTables(t));
+        const wxString cnt = CDBConfig::DocTableName(CDBConfig::CNT_TABLE, t);
+        Exec(m_pSQL, "update Documenti set TABCNT='" + cnt.ToStdString() +
+                         "' where RIF=" + std::to_string(t));
+    }
+    const std::string cnt = CDBConfig::DocTableName(CDBConfig::CNT_TABLE, types[1]).ToStdString();
+    Exec(m_pSQL, "insert into " + cnt + " (NKOB,RIFCNT,IMPORTO) values (1," +
+                     std::to_string(cassa) + ",10),(2," + std::to_string(cassa) + ",20)");
+    // A type whose registrations table is gone does not hide the others.
+    Exec(m_pSQL, "insert into Documenti (DICITURA,TABCNT) values ('Vecchie','CNT_999')");
+
+    CDlgConti dlg(nullptr);
+    wxListCtrl* list = List(dlg);
+    Select(list, 0);  // "Cassa"
+    {
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_YES);
+        answers.PushResult(wxID_OK);
+        Press(dlg, 6002);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message,
+                  U("Impossibile cancellare un conto collegato a dei documenti!"));
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    }
+    EXPECT_EQ(Count("RIF=" + std::to_string(cassa)), "1");
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from " + cnt), "2");
+    EXPECT_EQ(Texts(list), (std::vector<wxString>{"Cassa", "Posta"}));
+
+    // The account nothing uses goes.
+    Select(list, 1);
+    {
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_YES);
+        Press(dlg, 6002);
+        EXPECT_EQ(answers.Seen().size(), 1u);
+    }
+    EXPECT_EQ(Count("RIF=" + std::to_string(posta)), "0");
+    EXPECT_EQ(Texts(list), (std::vector<wxString>{"Cassa"}));
+    for (long t : types) EXPECT_EQ(DeleteDocType(t), DocTypeDelete::Deleted);
 }
 
 TEST_F(AccountDialogs, AccountWhoseUseCannotBeCheckedIsNotDeleted) {

@@ -1,9 +1,12 @@
 // Accounts and payment terms against a real server: what is written is read back unchanged
 // (quotes, backslashes, accents), the account lists offer what each use needs, an account that
-// a document type names is never deleted, and the account checks refuse what they must.
+// a document type names or payments are booked to is never deleted, not even while another
+// workstation books one, and the account checks refuse what they must.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,38 @@ TEST_F(MasterData, AccountNamedByADocumentTypeIsNotDeleted) {
     EXPECT_EQ(DeleteConto(free), ContoUso::Libero);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti where RIF=" + std::to_string(free)), "0");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti"), "2");
+}
+
+TEST_F(MasterData, AccountBookedByAnotherWorkstationDuringTheDeleteIsKept) {
+    long rif = InsertConto(Account(L"Cassa", 0, "", ""));
+    DocTypeData type;
+    type.DICITURA = L"Note";
+    type.DOCUMENTO = L"Nota";
+    const long doc = CreateDocType(type);
+    ASSERT_GT(doc, 0);
+    const std::string cnt = CDBConfig::DocTableName(CDBConfig::CNT_TABLE, doc).ToStdString();
+
+    // The other workstation books a payment to the account and has not committed yet.
+    void* other = kobtest::Db().Connect();
+    void* watcher = kobtest::Db().Connect();
+    Exec(other, "begin");
+    Exec(other,
+         "insert into " + cnt + " (NKOB,RIFCNT,IMPORTO) values (1," + std::to_string(rif) + ",50)");
+    std::atomic<bool> ended{false};
+    std::future<ContoUso> deleted = std::async(std::launch::async, [&] {
+        const ContoUso r = DeleteConto(rif);
+        ended = true;
+        return r;
+    });
+    // The delete waits for the booking, which then counts.
+    EXPECT_TRUE(
+        kobtest::WaitUntilWaitingOnLock(watcher, "relation='" + cnt + "'::regclass", &ended));
+    Exec(other, "commit");
+    EXPECT_EQ(deleted.get(), ContoUso::Usato);
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti where RIF=" + std::to_string(rif)), "1");
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(other);
+    EXPECT_EQ(DeleteDocType(doc), DocTypeDelete::Deleted);
 }
 
 TEST_F(MasterData, AccountWhoseUseCannotBeCheckedIsNotDeleted) {

@@ -25,7 +25,6 @@ enum {
 };
 
 const wxString kNamesMissing = L"I campi Descrizione e Etichetta non possono essere vuoti!";
-const wxString kDeleteQuestion = L"Siete sicuri di voler cancellare questo tipo di documento?";
 const wxString kKeyDefault = L"/Settings/DF_DOC";
 const wxString kKeyArchivi = L"/Settings/DF_ARC";
 const wxColour kArchiveColour(164, 92, 0);
@@ -182,8 +181,26 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
 void CDlgDoc::OnCancella(wxCommandEvent&) {
     long item = m_pList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (item < 0) return;
-    if (!KobAsk(kDeleteQuestion, this)) return;
-    switch (DeleteDocType(static_cast<long>(m_pList->GetItemData(item)))) {
+    const long rif = static_cast<long>(m_pList->GetItemData(item));
+    // The question names what goes with the type: its tables are dropped whole. Should another
+    // workstation write into them before the answer, the question is asked again.
+    DocTypeDelete result = DocTypeDelete::Changed;
+    while (result == DocTypeDelete::Changed) {
+        DocTypeContents contents;
+        switch (CountDocTypeContents(rif, contents)) {
+            case DocTypeCount::Counted:
+                break;
+            case DocTypeCount::NotFound:
+                KobError(KOB_ROW_GONE, this);
+                return;
+            case DocTypeCount::Failed:
+                KobDbError();
+                return;
+        }
+        if (!KobAsk(DocTypeDeleteQuestion(contents), this)) return;
+        result = DeleteDocType(rif, contents);
+    }
+    switch (result) {
         case DocTypeDelete::Deleted:
             m_pList->DeleteItem(item);
             break;
@@ -191,6 +208,7 @@ void CDlgDoc::OnCancella(wxCommandEvent&) {
             KobError(KOB_ROW_GONE, this);
             break;
         case DocTypeDelete::Failed:
+        case DocTypeDelete::Changed:
             KobDbError();
             break;
     }
