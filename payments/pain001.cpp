@@ -356,10 +356,10 @@ bool ReadPaymentDocuments(void* handle, std::vector<PainPayment>* payments,
             keys += wxString::Format(wxS("%ld"), (*payments)[i].nkob);
         }
         CSqlVox docs(handle);
-        if (!docs.Query(std::string((wxS("select NKOB,VIA,LOCALITA,") + wxString(kPainListedColumns) +
-                                     wxS(" from ") + tabella + wxS(" where NKOB in (") + keys +
-                                     wxS(")"))
-                                        .utf8_str())) ||
+        if (!docs.Query(
+                std::string((wxS("select NKOB,VIA,LOCALITA,") + wxString(kPainListedColumns) +
+                             wxS(" from ") + tabella + wxS(" where NKOB in (") + keys + wxS(")"))
+                                .utf8_str())) ||
             !docs.StoreResult())
             return false;
         while (docs.FetchRow()) {
@@ -383,8 +383,9 @@ bool ReadPaymentDocuments(void* handle, std::vector<PainPayment>* payments,
 wxString WhatChanged(const PainListed& listed, const PainListed& now) {
     if (!now.read) return L"eliminato";
     if (now.paid) return L"pagato";
+    if (now.openCents != listed.openCents && now.openCents <= 0) return L"pagato";
     if (now.openCents != listed.openCents)
-        return now.openCents <= 0 ? wxString(L"pagato") : wxString::Format(L"importo aperto %s invece di %s", TextOfCents(now.openCents),
+        return wxString::Format(L"importo aperto %s invece di %s", TextOfCents(now.openCents),
                                 TextOfCents(listed.openCents));
     if (now.pagmod != listed.pagmod || now.currency != listed.currency ||
         now.country != listed.country || now.account != listed.account ||

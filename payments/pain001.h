@@ -49,8 +49,8 @@ struct PainListed {
     bool paid = false;        // PAGATO
     long long openCents = 0;  // TOTALE - ACCONTO in whole cents (NULL counts as 0)
     long pagmod = 0;
-    long currency = 0;  // VALUTA
-    long country = 0;   // NAZIONE
+    long currency = 0;   // VALUTA
+    long country = 0;    // NAZIONE
     wxString account;    // PAGCNT as stored
     wxString reference;  // PAGRIF as stored
     wxString bic;        // BIC

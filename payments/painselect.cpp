@@ -104,8 +104,8 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
         const wxString where = wxS(" and PAGATO=false and ") + kDue + wxS(" < ") + limit;
 
         const wxString pvrSql =
-            wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") + due +
-            wxS(",NKOB,") + wxString(kPainListedColumns) + wxS(" from ") + t +
+            wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") + due + wxS(",NKOB,") +
+            wxString(kPainListedColumns) + wxS(" from ") + t +
             wxS(" where VALUTA < 2 and PAGMOD=0 and CHAR_LENGTH(PAGCNT) = 9 and "
                 "CHAR_LENGTH(PAGRIF) > 2") +
             where;
@@ -156,11 +156,10 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
 
         // QR-bills with and without reference, in the order of the rows: those without one are
         // never left out silently.
-        const wxString qrSql =
-            wxS("select VALUTA,") + due +
-            wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE,") +
-            wxString(kPainListedColumns) + wxS(" from ") + t +
-            wxS(" where VALUTA < 2 and PAGMOD > 1") + where;
+        const wxString qrSql = wxS("select VALUTA,") + due +
+                               wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE,") +
+                               wxString(kPainListedColumns) + wxS(" from ") + t +
+                               wxS(" where VALUTA < 2 and PAGMOD > 1") + where;
         found.clear();
         if (!Rows(handle, qrSql, [&](const CSqlVox& q) {
                 PainCandidate c;

@@ -421,8 +421,7 @@ TEST_F(BankDialogs, ABillPaidOrChangedAfterTheListWasMadeIsNotPaidFromIt) {
         {"QR marked paid", 3, sql("update DOC_002 set PAGATO=true where NKOB=1"), L"pagato", 0},
         {"QR total raised", 3, sql("update DOC_002 set TOTALE=120 where NKOB=1"),
          L"importo aperto 120.00 invece di 100.00", 1},
-        {"QR of another reference", 3,
-         sql("update DOC_002 set PAGRIF='RF712348231' where NKOB=1"),
+        {"QR of another reference", 3, sql("update DOC_002 set PAGRIF='RF712348231' where NKOB=1"),
          L"dati di pagamento modificati", 1},
         {"QR deleted", 3, sql("delete from DOC_002 where NKOB=1"), L"eliminato", 0},
         {"slip paid in full", 0, pay(100.0), L"pagato", 0},
@@ -499,8 +498,8 @@ TEST_F(BankDialogs, ABillPaidOrChangedAfterTheListWasMadeIsNotPaidFromIt) {
         } else {
             EXPECT_EQ(text.find("02.000001"), std::string::npos) << text;
         }
-        const kobtest::RunResult lint = Lint(
-            file, c.pagmod == 0 ? "pain.001.001.03.ch.02.xsd" : "pain.001.001.09.ch.03.xsd");
+        const kobtest::RunResult lint =
+            Lint(file, c.pagmod == 0 ? "pain.001.001.03.ch.02.xsd" : "pain.001.001.09.ch.03.xsd");
         EXPECT_EQ(lint.status, 0);
         EXPECT_EQ(Scalar("select string_agg(NUMERO::text, ',') from FilePagamenti"), "4");
     }
