@@ -10,6 +10,7 @@
 #include "docstore.h"
 #include "filereplace.h"
 #include "listtext.h"
+#include "money.h"
 #include "qrbill.h"
 #include "sqlvox.h"
 #include "utils.h"
@@ -45,6 +46,10 @@ const wchar_t* const kMsgNoDebtorTown =
 const wchar_t* const kMsgNoOrderNumber =
     L"Impossibile riservare un numero d'ordine per il file: riprovare!";
 const wchar_t* const kMsgNoDocument = L"Il documento %s non esiste più!";
+const wchar_t* const kMsgOutdated =
+    L"Dopo l'elaborazione questi documenti sono stati pagati, modificati o eliminati:\n%s\n"
+    L"Nessun file è stato creato: premere \"Elabora\" per aggiornare la lista.";
+constexpr size_t kMaxNamedDocuments = 20;  // more would not fit in a message box
 const wchar_t* const kPvrWithdrawn = L"Cedola arancione (PVR) ritirata: pagamento impossibile";
 
 constexpr int kMaxOrderNumberOfDay = 999;  // "MSG-2024065-999" stays within 35 characters
@@ -327,15 +332,14 @@ void WritePayment(XmlLines& x, const PainPayment& p, PainVersion version) {
     x.Close("CdtTrfTxInf");
 }
 
-// Reads the creditors' addresses (VIA, LOCALITA) of the IBAN and QR payments from their
-// documents, one statement per document type. False when a statement fails; a document that is
-// not found leaves *missing at its payment's index (the first one only).
-bool ReadCreditorAddresses(void* handle, std::vector<PainPayment>* payments, size_t* missing,
-                           bool* anyMissing) {
+// Reads the document of every payment again, one statement per document type: the creditor's
+// address (VIA, LOCALITA) of the IBAN and QR payments, and into (*current)[i] what the document
+// holds now ((*current)[i].read false when it no longer exists). False when a statement fails.
+bool ReadPaymentDocuments(void* handle, std::vector<PainPayment>* payments,
+                          std::vector<PainListed>* current) {
     std::map<long, std::vector<size_t>> byType;
-    for (size_t i = 0; i < payments->size(); ++i)
-        if ((*payments)[i].kind != PainKind::Pvr) byType[(*payments)[i].typeRif].push_back(i);
-    std::vector<bool> found(payments->size(), false);
+    for (size_t i = 0; i < payments->size(); ++i) byType[(*payments)[i].typeRif].push_back(i);
+    current->assign(payments->size(), PainListed());
     for (const auto& [typeRif, indexes] : byType) {
         CSqlVox q(handle);
         if (!q.Query(std::string(
@@ -352,30 +356,42 @@ bool ReadCreditorAddresses(void* handle, std::vector<PainPayment>* payments, siz
             keys += wxString::Format(wxS("%ld"), (*payments)[i].nkob);
         }
         CSqlVox docs(handle);
-        if (!docs.Query(std::string((wxS("select NKOB,VIA,LOCALITA from ") + tabella +
-                                     wxS(" where NKOB in (") + keys + wxS(")"))
-                                        .utf8_str())) ||
+        if (!docs.Query(
+                std::string((wxS("select NKOB,VIA,LOCALITA,") + wxString(kPainListedColumns) +
+                             wxS(" from ") + tabella + wxS(" where NKOB in (") + keys + wxS(")"))
+                                .utf8_str())) ||
             !docs.StoreResult())
             return false;
         while (docs.FetchRow()) {
             const long nkob = docs.GetRowLong(0);
+            const PainListed doc = PainListedOfRow(docs, 3);
             for (size_t i : indexes) {
-                if ((*payments)[i].nkob != nkob) continue;
-                (*payments)[i].street = wxString::FromUTF8(docs.GetRow(1));
-                (*payments)[i].place = wxString::FromUTF8(docs.GetRow(2));
-                found[i] = true;
+                PainPayment& p = (*payments)[i];
+                if (p.nkob != nkob) continue;
+                if (p.kind != PainKind::Pvr) {
+                    p.street = wxString::FromUTF8(docs.GetRow(1));
+                    p.place = wxString::FromUTF8(docs.GetRow(2));
+                }
+                (*current)[i] = doc;
             }
         }
     }
-    *anyMissing = false;
-    for (size_t i = 0; i < payments->size(); ++i) {
-        if ((*payments)[i].kind != PainKind::Pvr && !found[i]) {
-            *missing = i;
-            *anyMissing = true;
-            break;
-        }
-    }
     return true;
+}
+
+// What happened to a listed document since the selection read it; empty when nothing did.
+wxString WhatChanged(const PainListed& listed, const PainListed& now) {
+    if (!now.read) return L"eliminato";
+    if (now.paid) return L"pagato";
+    if (now.openCents != listed.openCents && now.openCents <= 0) return L"pagato";
+    if (now.openCents != listed.openCents)
+        return wxString::Format(L"importo aperto %s invece di %s", TextOfCents(now.openCents),
+                                TextOfCents(listed.openCents));
+    if (now.pagmod != listed.pagmod || now.currency != listed.currency ||
+        now.country != listed.country || now.account != listed.account ||
+        now.reference != listed.reference || now.bic != listed.bic || now.name != listed.name)
+        return L"dati di pagamento modificati";
+    return wxString();
 }
 
 // Takes the order number of a file made on day for this database, so that no other file of
@@ -417,6 +433,21 @@ void ReleaseOrderNumber(void* handle, const wxDateTime& day, int number) {
 }
 
 }  // namespace
+
+PainListed PainListedOfRow(const CSqlVox& q, int first) {
+    PainListed l;
+    l.read = true;
+    l.paid = q.GetRowBool(first);
+    l.openCents = money::Cents(q.GetRowDouble(first + 1));
+    l.pagmod = q.GetRowLong(first + 2);
+    l.currency = q.GetRowLong(first + 3);
+    l.country = q.GetRowLong(first + 4);
+    l.account = wxString::FromUTF8(q.GetRow(first + 5));
+    l.reference = wxString::FromUTF8(q.GetRow(first + 6));
+    l.bic = wxString::FromUTF8(q.GetRow(first + 7));
+    l.name = wxString::FromUTF8(q.GetRow(first + 8));
+    return l;
+}
 
 PainVersion ReadPainVersion(const wxConfigBase* settings) {
     return settings && settings->ReadLong(kPainVersionSetting, 0) == 1 ? PainVersion::V03
@@ -694,29 +725,50 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
         return refuse(PainWriteResult::AccountInvalid, kMsgAccountInvalid);
     }
 
+    // The list may be old: every document is read again, and one that was paid, changed or
+    // deleted since keeps the whole order from being written.
     PainOrder complete = order;
+    std::vector<PainListed> current;
+    if (!ReadPaymentDocuments(handle, &complete.payments, &current))
+        return refuse(PainWriteResult::DbFailed, kMsgDb);
+    wxString outdated;
+    size_t outdatedCount = 0;
+    for (size_t i = 0; i < complete.payments.size(); ++i) {
+        const PainPayment& p = complete.payments[i];
+        if (!p.listed.read) continue;
+        const wxString what = WhatChanged(p.listed, current[i]);
+        if (what.empty()) continue;
+        if (outdatedCount == 0) r.firstInvalid = i;
+        if (++outdatedCount <= kMaxNamedDocuments)
+            outdated += DocumentNumberText(p.typeRif, p.nkob) + wxS(": ") + what + wxS("\n");
+    }
+    if (outdatedCount > kMaxNamedDocuments)
+        outdated += wxString::Format(L"e altri %d documenti\n",
+                                     static_cast<int>(outdatedCount - kMaxNamedDocuments));
+    if (outdatedCount > 0)
+        return refuse(PainWriteResult::Outdated,
+                      wxString::Format(kMsgOutdated, outdated.Left(outdated.length() - 1)));
+
     if (order.version == PainVersion::V09) {
         // The bank refuses a debtor or a creditor without a structured address: town and country
         // at least.
         if (PainStructuredAddress(debtor.street, debtor.place, debtor.iban.Left(2), order.version)
                 .town.empty())
             return refuse(PainWriteResult::NoDebtorAddress, kMsgNoDebtorTown);
-        bool anyMissing = false;
-        if (!ReadCreditorAddresses(handle, &complete.payments, &r.firstInvalid, &anyMissing))
-            return refuse(PainWriteResult::DbFailed, kMsgDb);
-        if (anyMissing) {
-            const PainPayment& p = complete.payments[r.firstInvalid];
+        for (size_t i = 0; i < complete.payments.size(); ++i) {
+            const PainPayment& p = complete.payments[i];
+            if (p.kind == PainKind::Pvr || current[i].read) continue;
+            r.firstInvalid = i;
             return refuse(PainWriteResult::NoAddress,
                           wxString::Format(kMsgNoDocument, DocumentNumberText(p.typeRif, p.nkob)));
         }
         for (size_t i = 0; i < complete.payments.size(); ++i) {
             const PainPayment& p = complete.payments[i];
             if (p.kind == PainKind::Pvr) continue;
-            if (PainStructuredAddress(p.street, p.place, wxS("CH"), order.version).town.empty()) {
-                r.firstInvalid = i;
+            r.firstInvalid = i;
+            if (PainStructuredAddress(p.street, p.place, wxS("CH"), order.version).town.empty())
                 return refuse(PainWriteResult::NoAddress,
                               wxString::Format(kMsgNoTown, DocumentNumberText(p.typeRif, p.nkob)));
-            }
         }
     }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 class wxConfigBase;
+class CSqlVox;
 
 enum class PainKind { Pvr, Iban, Qr };
 
@@ -39,6 +40,28 @@ PainVersion ReadPainVersion(const wxConfigBase* settings);
 void WritePainVersion(wxConfigBase* settings, PainVersion version);
 // "pain.001.001.09.ch.03" or "pain.001.001.03.ch.02".
 wxString PainVersionName(PainVersion version);
+
+// What a listed document held when the selection read it: its paid mark, its open amount and the
+// values a transfer is made from. At saving every listed document is read again and compared, so
+// that a bill paid, part-paid, changed or deleted meanwhile is never paid from the old list.
+struct PainListed {
+    bool read = false;        // false for a payment the selection did not make: not compared
+    bool paid = false;        // PAGATO
+    long long openCents = 0;  // TOTALE - ACCONTO in whole cents (NULL counts as 0)
+    long pagmod = 0;
+    long currency = 0;   // VALUTA
+    long country = 0;    // NAZIONE
+    wxString account;    // PAGCNT as stored
+    wxString reference;  // PAGRIF as stored
+    wxString bic;        // BIC
+    wxString name;       // CLIENTE
+};
+
+// The select list PainListedOfRow reads, in its order.
+inline constexpr const char kPainListedColumns[] =
+    "PAGATO,TOTALE-ACCONTO,PAGMOD,VALUTA,NAZIONE,PAGCNT,PAGRIF,BIC,CLIENTE";
+// The PainListed of the current row, whose columns from first on are kPainListedColumns.
+PainListed PainListedOfRow(const CSqlVox& q, int first);
 
 // One credit transfer: one line of the credit-transfer selection, with the values its cells hold.
 struct PainPayment {
@@ -62,6 +85,7 @@ struct PainPayment {
     wxString street;                 // IBAN, QR: the creditor's street and number (the
                                      // document's VIA); read by WritePain001 for the 2019 version
     wxString place;                  // IBAN, QR: the creditor's postcode and town (LOCALITA)
+    PainListed listed;               // the document as the selection read it
 };
 
 // A structured postal address as the 2019 version writes it; empty parts are left out.
@@ -177,10 +201,14 @@ struct PainWriteResult {
         NoAddress,        // 2019 version: the creditor of a payment (firstInvalid) has no town,
                           // or its document cannot be found
         FileFailed,       // the file could not be created, written or closed; nothing is left
+        Outdated,         // a listed document was paid, part-paid, changed or deleted since
+                          // the selection read it (firstInvalid: the first one); the message
+                          // names them, and the list must be made again
     };
     Status status = InvalidPayments;
     int payments = 0;         // payments written (Written only)
-    size_t firstInvalid = 0;  // InvalidPayments, NoAddress: index of the first refused payment
+    size_t firstInvalid = 0;  // InvalidPayments, NoAddress, Outdated: index of the first refused
+                              // payment
     wxString path;            // the file (PainFilePath of the chosen path)
     wxString message;         // what the user is told (Italian), for every status
     int orderNumber = 0;      // Written: the order number the file carries (the one chosen,
@@ -192,10 +220,13 @@ struct PainWriteResult {
 // the order is refused without touching anything when a payment, the order number or the
 // execution date is invalid, no account is chosen or there is no payment; the account is read on
 // handle (IBAN, BIC, TITOLARE, VIA, LOCALITA of Conti) and its IBAN (check digits on the server),
-// BIC and holder are checked; for the 2019 version a debit account without a town is refused
-// (NoDebtorAddress), the creditors' addresses (VIA, LOCALITA) are read from the documents of the
-// IBAN and QR payments (one statement per document type), and a creditor without a town is
-// refused (NoAddress). The file is written beside its target and
+// BIC and holder are checked; the document of every payment is read again (one statement per
+// document type) with its creditor's address (VIA, LOCALITA) and what PainListed holds: when a
+// payment the selection read (listed.read) finds its document deleted, paid (PAGATO or nothing
+// open), with another open amount (compared in whole cents) or other payment values, the order is
+// refused (Outdated) naming every such document; for the 2019 version a debit account without a
+// town is refused (NoDebtorAddress) and a creditor of an IBAN or QR payment whose document is
+// missing or has no town (NoAddress). The file is written beside its target and
 // renamed over it only when every write and the close succeeded (0666 less the umask): on any
 // failure nothing is left and a file that was there stays as it was. The file's order number is
 // taken in kPainFilesTable for the day of now: order.orderNumber when no file of that day has it

@@ -104,8 +104,8 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
         const wxString where = wxS(" and PAGATO=false and ") + kDue + wxS(" < ") + limit;
 
         const wxString pvrSql =
-            wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") + due +
-            wxS(",NKOB from ") + t +
+            wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") + due + wxS(",NKOB,") +
+            wxString(kPainListedColumns) + wxS(" from ") + t +
             wxS(" where VALUTA < 2 and PAGMOD=0 and CHAR_LENGTH(PAGCNT) = 9 and "
                 "CHAR_LENGTH(PAGRIF) > 2") +
             where;
@@ -121,13 +121,15 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                 c.dueDate = Text(q, 6);
                 p.nkob = q.GetRowLong(7);
                 p.typeRif = type.rif;
+                p.listed = PainListedOfRow(q, 8);
                 out.pvr.push_back(c);
             }))
             ++out.failed;
 
         const wxString ibanSql =
             wxS("select VALUTA,") + due +
-            wxS(",INFO,TOTALE-ACCONTO,NCLIENTE,NKOB,CLIENTE,PAGCNT,BIC,NAZIONE from ") + t +
+            wxS(",INFO,TOTALE-ACCONTO,NCLIENTE,NKOB,CLIENTE,PAGCNT,BIC,NAZIONE,") +
+            wxString(kPainListedColumns) + wxS(" from ") + t +
             wxS(" where VALUTA < 2 and PAGMOD=1") + where;
         std::vector<PainCandidate> found;
         if (!Rows(handle, ibanSql, [&](const CSqlVox& q) {
@@ -144,6 +146,7 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                 p.bic = Text(q, 8);
                 p.country = static_cast<int>(q.GetRowLong(9));
                 p.typeRif = type.rif;
+                p.listed = PainListedOfRow(q, 10);
                 found.push_back(c);
             }))
             ++out.failed;
@@ -153,10 +156,10 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
 
         // QR-bills with and without reference, in the order of the rows: those without one are
         // never left out silently.
-        const wxString qrSql =
-            wxS("select VALUTA,") + due +
-            wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE from ") + t +
-            wxS(" where VALUTA < 2 and PAGMOD > 1") + where;
+        const wxString qrSql = wxS("select VALUTA,") + due +
+                               wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE,") +
+                               wxString(kPainListedColumns) + wxS(" from ") + t +
+                               wxS(" where VALUTA < 2 and PAGMOD > 1") + where;
         found.clear();
         if (!Rows(handle, qrSql, [&](const CSqlVox& q) {
                 PainCandidate c;
@@ -178,6 +181,7 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                 }
                 p.country = static_cast<int>(q.GetRowLong(8));
                 p.typeRif = type.rif;
+                p.listed = PainListedOfRow(q, 9);
                 found.push_back(c);
             }))
             ++out.failed;

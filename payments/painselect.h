@@ -44,8 +44,9 @@ struct PainSelection {
 //   (on a QR-IBAN, which needs a QR reference; PAGMOD 2; an IBAN that fails IBANNumCheck) is
 //   listed with its reason.
 // The amount is the open amount TOTALE - ACCONTO as "%.2lf", empty when it is 0 or NULL. The
-// payment's typeRif is the type's RIF, nkob the document's NKOB. A failed statement is counted
-// in failed and the next one runs.
+// payment's typeRif is the type's RIF, nkob the document's NKOB, listed the document as read (so
+// that saving finds what changed since). A failed statement is counted in failed and the next
+// one runs.
 PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit);
 
 // The remittance text of an orange-slip payment, at most 35 characters: "CLIENTE (INFO)", with

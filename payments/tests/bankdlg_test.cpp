@@ -30,6 +30,7 @@
 #include "dlgreadcamt.h"
 #include "dlgwritepain.h"
 #include "ovgrid.h"
+#include "payments.h"
 #include "sqlvox.h"
 #include "tcprelay.h"
 #include "tempfolder.h"
@@ -371,6 +372,181 @@ TEST_F(BankDialogs, TheCreditTransferDialogNeedsAnAccountAndLines) {
         Press(&dlg, 6008);
         EXPECT_EQ(answers.Seen().back().message, L"Nessuna registrazione da elaborare!");
     });
+}
+
+// Another workstation registers a payment of amount for the bill nkob of type 2 on its own
+// connection, as its payment dialog does.
+void PayElsewhere(void* handle, long nkob, double amount) {
+    PayDocument doc;
+    std::vector<PayListLine> lines;
+    ASSERT_EQ(LoadPayDocument(handle, 2, nkob, &doc, &lines), PayLoad::Ok);
+    PayRegistration reg;
+    reg.DATA = wxDateTime(6, wxDateTime::Mar, 2024);
+    reg.RIFCNT = 1;
+    reg.IMPORTO = amount;
+    reg.TMOV = true;
+    PayChange change;
+    ASSERT_TRUE(InsertPayRegistration(handle, doc, reg, false, &change)) << change.error;
+}
+
+std::string OpenAmount(long nkob) {
+    return Scalar("select to_char(TOTALE-ACCONTO,'FM999999990.00') from DOC_002 where NKOB=" +
+                  std::to_string(nkob));
+}
+
+// A bill listed by "Elabora" is paid, part-paid, changed or deleted at another workstation before
+// "Salva": saving names it and writes nothing, takes no message number and keeps refusing until
+// "Elabora" makes the list again; the new list saves what is open now.
+TEST_F(BankDialogs, ABillPaidOrChangedAfterTheListWasMadeIsNotPaidFromIt) {
+    struct Case {
+        const char* name;
+        int pagmod;  // 0 orange slip (2009 version), 1 IBAN, 3 QR-bill
+        std::function<void(void*)> meanwhile;
+        const wchar_t* what;  // how the refusal names bill 02.000001
+        int linesAfter;       // 1 when the new list still holds the bill, else 0
+    };
+    auto sql = [](std::string statement) {
+        return [statement](void* other) { kobtest::Exec(other, statement); };
+    };
+    auto pay = [](double amount) {
+        return [amount](void* other) { PayElsewhere(other, 1, amount); };
+    };
+    const Case cases[] = {
+        {"IBAN paid in full", 1, pay(100.0), L"pagato", 0},
+        {"IBAN part-paid", 1, pay(40.0), L"importo aperto 60.00 invece di 100.00", 1},
+        {"IBAN of another account", 1,
+         sql("update DOC_002 set PAGCNT='CH5604835012345678009' where NKOB=1"),
+         L"dati di pagamento modificati", 1},
+        {"IBAN deleted", 1, sql("delete from DOC_002 where NKOB=1"), L"eliminato", 0},
+        {"QR marked paid", 3, sql("update DOC_002 set PAGATO=true where NKOB=1"), L"pagato", 0},
+        {"QR total raised", 3, sql("update DOC_002 set TOTALE=120 where NKOB=1"),
+         L"importo aperto 120.00 invece di 100.00", 1},
+        {"QR of another reference", 3, sql("update DOC_002 set PAGRIF='RF712348231' where NKOB=1"),
+         L"dati di pagamento modificati", 1},
+        {"QR deleted", 3, sql("delete from DOC_002 where NKOB=1"), L"eliminato", 0},
+        {"slip paid in full", 0, pay(100.0), L"pagato", 0},
+        {"slip part-paid", 0, pay(0.05), L"importo aperto 99.95 invece di 100.00", 1},
+        {"slip of another account", 0, sql("update DOC_002 set PAGCNT='010001628' where NKOB=1"),
+         L"dati di pagamento modificati", 1},
+        {"slip deleted", 0, sql("delete from DOC_002 where NKOB=1"), L"eliminato", 0},
+    };
+    void* other = kobtest::Db().Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        Exec("delete from FilePagamenti");
+        const std::string pagcnt = c.pagmod == 0 ? "010391391" : "CH9300762011623852957";
+        const std::string pagrif = c.pagmod == 0   ? "210000000003139471430009017"
+                                   : c.pagmod == 3 ? "RF18539007547034"
+                                                   : "";
+        Insert(Bill(1, c.pagmod, pagcnt, pagrif));
+        Exec("update DOC_002 set BIC='POFICHBEXXX' where NKOB=1");
+        Insert(Bill(2, 3, "CH9300762011623852957", "RF18539007547034"));  // left alone
+        kobtest::ResetConfig();
+        kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+        kobtest::Config()->Write(L"/Settings/DF_XML", 4L);
+        kobtest::Config()->Write(L"/Settings/DF_PAIN", c.pagmod == 0 ? 1L : 0L);
+        const PainKind kind = c.pagmod == 0   ? PainKind::Pvr
+                              : c.pagmod == 1 ? PainKind::Iban
+                                              : PainKind::Qr;
+        const std::string file = m_dir + "/ordine.xml";
+        wxRemoveFile(wxString::FromUTF8(file));
+        CDlgWritePAIN dlg(nullptr);
+        kobtest::ModalAnswers answers;
+        wxString chooserMessage;
+        RunInside(answers, dlg, [&] {
+            Press(&dlg, 5100);
+            ASSERT_EQ(dlg.Grid(kind)->GetLine(), kind == PainKind::Qr ? 2 : 1);
+            ASSERT_TRUE(dlg.m_bValid);
+            c.meanwhile(other);
+
+            const wxString refused = WriteFile(answers, &dlg, file, &chooserMessage);
+            EXPECT_NE(refused.Find(wxString(L"02.000001: ") + c.what), wxNOT_FOUND) << refused;
+            EXPECT_EQ(refused.Find(L"02.000002"), wxNOT_FOUND) << refused;
+            EXPECT_NE(refused.Find(L"\"Elabora\""), wxNOT_FOUND) << refused;
+            EXPECT_FALSE(wxFileName::FileExists(file));
+            EXPECT_EQ(Scalar("select count(*) from FilePagamenti"), "0");
+            EXPECT_EQ(static_cast<wxSpinCtrl*>(dlg.FindWindow(6009))->GetValue(), 4);
+
+            // Saving again without a new list is refused at once, without the file chooser.
+            const size_t seen = answers.Seen().size();
+            answers.PushResult(wxID_OK);
+            Press(&dlg, 6008);
+            ASSERT_EQ(answers.Seen().size(), seen + 1);
+            EXPECT_EQ(answers.Seen().back().message, refused);
+            EXPECT_FALSE(wxFileName::FileExists(file));
+
+            Press(&dlg, 5100);
+            OVGrid* grid = dlg.Grid(kind);
+            ASSERT_EQ(grid->GetLine(), kind == PainKind::Qr ? c.linesAfter + 1 : c.linesAfter);
+            int bill = 0;
+            while (bill < grid->GetLine() && grid->GetLineExtra(bill) != 1) ++bill;
+            ASSERT_EQ(bill < grid->GetLine(), c.linesAfter == 1);
+            const short amount = kind == PainKind::Pvr ? 4 : 5;
+            if (c.linesAfter == 1)
+                EXPECT_EQ(grid->GetValue(amount, bill).ToStdString(), OpenAmount(1));
+            const wxString written = WriteFile(answers, &dlg, file, &chooserMessage);
+            EXPECT_TRUE(written.EndsWith(c.linesAfter == 1 ? L" creato con 2 pagamenti."
+                                                           : L" creato con 1 pagamento."))
+                << written;
+        });
+        EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_XML", 0), 5);
+        // The file pays what is open now, and nothing for a bill that is paid or gone.
+        const std::string text = kobtest::ReadFileBytes(file);
+        if (c.linesAfter == 1) {
+            EXPECT_NE(text.find(">" + OpenAmount(1) + "</InstdAmt>"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("02.000001"), std::string::npos) << text;
+        }
+        const kobtest::RunResult lint =
+            Lint(file, c.pagmod == 0 ? "pain.001.001.03.ch.02.xsd" : "pain.001.001.09.ch.03.xsd");
+        EXPECT_EQ(lint.status, 0);
+        EXPECT_EQ(Scalar("select string_agg(NUMERO::text, ',') from FilePagamenti"), "4");
+    }
+    CSqlVox::Close(other);
+}
+
+// Two bills of one list, one paid in full and one part-paid at another workstation: both are
+// named, and the new list pays the part-paid one's rest.
+TEST_F(BankDialogs, EveryOutdatedBillOfTheListIsNamed) {
+    Doc settled = Bill(0x219, 1, "CH9300762011623852957", "");
+    settled.totale = 1021.15;
+    Insert(settled);
+    Doc part = Bill(0x21A, 1, "CH9300762011623852957", "");
+    part.totale = 2095.50;
+    Insert(part);
+    Insert(Bill(0x21B, 1, "CH9300762011623852957", ""));
+    Exec("update DOC_002 set BIC='POFICHBEXXX'");
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    const std::string file = m_dir + "/pagamenti.xml";
+    void* other = kobtest::Db().Connect();
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    wxString chooserMessage;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);
+        ASSERT_EQ(dlg.Grid(PainKind::Iban)->GetLine(), 3);
+        PayElsewhere(other, 0x219, 1021.15);
+        PayElsewhere(other, 0x21A, 500.0);
+        const wxString refused = WriteFile(answers, &dlg, file, &chooserMessage);
+        EXPECT_NE(refused.Find(L"02.000219: pagato\n02.00021A: importo aperto 1595.50 invece di "
+                               L"2095.50\n"),
+                  wxNOT_FOUND)
+            << refused;
+        EXPECT_EQ(refused.Find(L"02.00021B"), wxNOT_FOUND) << refused;
+        EXPECT_FALSE(wxFileName::FileExists(file));
+
+        Press(&dlg, 5100);
+        ASSERT_EQ(dlg.Grid(PainKind::Iban)->GetLine(), 2);
+        const wxString written = WriteFile(answers, &dlg, file, &chooserMessage);
+        EXPECT_TRUE(written.EndsWith(L" creato con 2 pagamenti.")) << written;
+    });
+    CSqlVox::Close(other);
+    const std::string text = kobtest::ReadFileBytes(file);
+    EXPECT_NE(text.find("<CtrlSum>1695.50</CtrlSum>"), std::string::npos) << text;
+    EXPECT_NE(text.find(">1595.50</InstdAmt>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("02.000219"), std::string::npos) << text;
+    EXPECT_EQ(Lint(file, "pain.001.001.09.ch.03.xsd").status, 0);
 }
 
 std::string Sample(const std::string& name) { return kobtest::TestDataDir() + "/camt054/" + name; }

@@ -4,11 +4,14 @@
 #include "painselect.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "bankfiles_fixture.h"
+#include "docstore.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -194,6 +197,40 @@ TEST_F(PainSelect, QrBillsWithoutReferenceAreListedWithTheirPaymentOrTheReason) 
     EXPECT_EQ(s.qr[0].payment.reference, "");
     EXPECT_EQ(s.qr[0].payment.amount, "100.00");
     EXPECT_EQ(s.qr[5].payment.reference, "RF18539007547034");
+}
+
+// A selection saved unchanged is written; once its bills are paid meanwhile, saving names the
+// first twenty, counts the rest and writes nothing.
+TEST_F(PainSelect, ASelectionWhoseBillsWerePaidSinceIsNotWritten) {
+    for (long nkob = 1; nkob <= 25; ++nkob) Insert(Bill(nkob, 1, "CH9300762011623852957", ""));
+    Exec("update DOC_002 set BIC='POFICHBEXXX'");
+    Exec("delete from FilePagamenti");
+    PainOrder order;
+    order.account = 1;
+    order.execution = wxDateTime(1, wxDateTime::Jun, 2024);
+    for (const PainCandidate& c : SelectPainPayments(bankfix::h(), kLimit).iban)
+        order.payments.push_back(c.payment);
+    ASSERT_EQ(order.payments.size(), 25u);
+    kobtest::TempFolder dir;
+    const wxDateTime now(1, wxDateTime::May, 2024, 10);
+    const std::string file = dir.Path("ordine.xml");
+    PainWriteResult r = WritePain001(bankfix::h(), order, file, nullptr, now);
+    ASSERT_EQ(r.status, PainWriteResult::Written) << r.message;
+    ::unlink(file.c_str());
+
+    Exec("update DOC_002 set PAGATO=true");
+    order.orderNumber = r.nextOrderNumber;
+    r = WritePain001(bankfix::h(), order, file, nullptr, now);
+    EXPECT_EQ(r.status, PainWriteResult::Outdated);
+    EXPECT_EQ(r.firstInvalid, 0u);
+    EXPECT_EQ(r.nextOrderNumber, order.orderNumber);
+    for (size_t i = 0; i < order.payments.size(); ++i) {
+        const wxString named = DocumentNumberText(2, order.payments[i].nkob) + L": pagato";
+        EXPECT_EQ(r.message.Find(named) != wxNOT_FOUND, i < 20) << named << "\n" << r.message;
+    }
+    EXPECT_NE(r.message.Find(L"\ne altri 5 documenti\n"), wxNOT_FOUND) << r.message;
+    EXPECT_EQ(::access(file.c_str(), F_OK), -1);
+    EXPECT_EQ(bankfix::Scalar("select string_agg(NUMERO::text, ',') from FilePagamenti"), "1");
 }
 
 TEST_F(PainSelect, TypesWithoutAUsableTableAreCountedAsFailures) {

@@ -374,6 +374,7 @@ void CDlgWritePAIN::Fill(PainKind kind, const std::vector<PainCandidate>& list) 
         }
         g->SetLineParam(line, p.typeRif);
         g->SetLineExtra(line, p.nkob);
+        m_listed[{p.typeRif, p.nkob}] = p.listed;
     }
 }
 
@@ -391,6 +392,8 @@ void CDlgWritePAIN::OnOK(wxCommandEvent&) {
             g->ClearLines();
         }
         m_pvrReferences.clear();
+        m_listed.clear();
+        m_outdated.clear();
         selection = SelectPainPayments(m_pSQL, m_dueLimit->GetValue());
         Fill(PainKind::Pvr, selection.pvr);
         Fill(PainKind::Iban, selection.iban);
@@ -405,8 +408,12 @@ void CDlgWritePAIN::OnOK(wxCommandEvent&) {
 std::vector<PainPayment> CDlgWritePAIN::Payments() const {
     std::vector<PainPayment> out;
     for (int g = 0; g < 3; ++g)
-        for (int line = 0; line < m_grids[g]->GetLine(); ++line)
-            out.push_back(PaymentOfLine(static_cast<PainKind>(g), m_grids[g], line));
+        for (int line = 0; line < m_grids[g]->GetLine(); ++line) {
+            PainPayment p = PaymentOfLine(static_cast<PainKind>(g), m_grids[g], line);
+            const auto listed = m_listed.find({p.typeRif, p.nkob});
+            if (listed != m_listed.end()) p.listed = listed->second;
+            out.push_back(p);
+        }
     return out;
 }
 
@@ -540,6 +547,10 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
         KobError(kMsgNoLines, this);
         return;
     }
+    if (!m_outdated.empty()) {
+        KobError(m_outdated, this);
+        return;
+    }
 
     wxConfigBase* config = wxConfigBase::Get();
     wxFileDialog chooser(this, L"Salva file", wxEmptyString, wxEmptyString, L"*.xml",
@@ -573,6 +584,7 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
         m_order->SetValue(result.nextOrderNumber);
         KobInfo(result.message, this);
     } else {
+        if (result.status == PainWriteResult::Outdated) m_outdated = result.message;
         KobError(result.message, this);
     }
 }

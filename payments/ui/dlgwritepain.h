@@ -73,6 +73,11 @@ private:
     // The references of the orange-slip lines (by type and document), shown again when the
     // version that carries them is chosen.
     std::map<std::pair<long, long>, wxString> m_pvrReferences;
+    // Every listed document as the selection read it (by type and document), so that saving
+    // finds one paid, changed or deleted since.
+    std::map<std::pair<long, long>, PainListed> m_listed;
+    // Saving found the list outdated: what it said, repeated until "Elabora" makes it again.
+    wxString m_outdated;
 
     wxDECLARE_EVENT_TABLE();
 };
