@@ -25,6 +25,7 @@
 #include "dlgpagnew.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
+#include "screenink.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -287,6 +288,30 @@ TEST_F(AccountDialogs, PropertiesRefuseWithATooltipOnTheFieldAndStayOpen) {
         EXPECT_EQ(page, 1);
         EXPECT_TRUE(HasText(texts, U(c.title))) << texts.size();
         EXPECT_TRUE(HasText(texts, U(c.text)));
+    }
+}
+
+// The balloon of a refusal is read on the display: its title and its text stand out from its
+// background (a contrast of at least 3), for a field that takes the focus and one that does not.
+TEST_F(AccountDialogs, TheRefusalBalloonCanBeRead) {
+    for (const Typed& refused : {Typed{6009, "CH9"}, Typed{6004, ""}}) {
+        SCOPED_TRACE(refused.id);
+        CDlgCntNew dlg(nullptr);
+        static_cast<ContoData&>(dlg) = Full();
+        kobtest::ModalAnswers answers;
+        std::vector<double> contrasts;
+        answers.Push([&](wxDialog* d) {
+            SetKind(d, 6002);
+            Type(d, {refused});
+            kobtest::PressLater(d, wxID_OK);
+            d->CallAfter(
+                [&, d] { contrasts = kobtest::BalloonContrasts(d->FindWindow(refused.id)); });
+            kobtest::PressLater(d, wxID_CANCEL);
+            return wxID_NONE;
+        });
+        EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(contrasts.size(), 2u);  // title and text
+        for (double c : contrasts) EXPECT_GE(c, 3.0);
     }
 }
 

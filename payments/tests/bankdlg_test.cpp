@@ -30,6 +30,7 @@
 #include "dlgreadcamt.h"
 #include "dlgwritepain.h"
 #include "ovgrid.h"
+#include "screenink.h"
 #include "sqlvox.h"
 #include "tcprelay.h"
 #include "tempfolder.h"
@@ -371,6 +372,20 @@ TEST_F(BankDialogs, TheCreditTransferDialogNeedsAnAccountAndLines) {
         Press(&dlg, 6008);
         EXPECT_EQ(answers.Seen().back().message, L"Nessuna registrazione da elaborare!");
     });
+}
+
+// The balloon that asks for an account is read on the display: its title and its text stand out
+// from its background (a contrast of at least 3).
+TEST_F(BankDialogs, TheNoAccountBalloonCanBeRead) {
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    std::vector<double> contrasts;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 6008);
+        contrasts = kobtest::BalloonContrasts(dlg.FindWindow(6005));
+    });
+    ASSERT_EQ(contrasts.size(), 2u);  // title and text
+    for (double c : contrasts) EXPECT_GE(c, 3.0);
 }
 
 std::string Sample(const std::string& name) { return kobtest::TestDataDir() + "/camt054/" + name; }
