@@ -451,7 +451,7 @@ TEST_F(AccountDialogs, NewAccountIsWrittenAndListedAtTheTop) {
     ASSERT_EQ(Texts(list), (std::vector<wxString>{"Banca", "Cassa"}));
     long rif = static_cast<long>(list->GetItemData(0));
     ContoData stored;
-    ASSERT_TRUE(ReadConto(rif, stored));
+    ASSERT_EQ(ReadConto(rif, stored), DbRead::Found);
     EXPECT_TRUE(stored == d);
     EXPECT_EQ(Image(list, 0), 12);
     EXPECT_EQ(answers.Seen().size(), 1u);  // no message
@@ -513,7 +513,7 @@ TEST_F(AccountDialogs, ChangeKeepsItsOwnDescriptionButNotAnotherOneOrACaseChange
     EXPECT_EQ(loaded.NBMP, 1);
     EXPECT_EQ(loaded.NSTD, "010001628");
     ContoData stored;
-    ASSERT_TRUE(ReadConto(banca, stored));
+    ASSERT_EQ(ReadConto(banca, stored), DbRead::Found);
     EXPECT_TRUE(stored == changed);
     EXPECT_EQ(Image(list, 0), 3);
 
@@ -528,7 +528,7 @@ TEST_F(AccountDialogs, ChangeKeepsItsOwnDescriptionButNotAnotherOneOrACaseChange
         ASSERT_EQ(answers.Seen().size(), 2u) << name;
         EXPECT_EQ(answers.Seen()[1].message, U(kRefused));
     }
-    ASSERT_TRUE(ReadConto(banca, stored));
+    ASSERT_EQ(ReadConto(banca, stored), DbRead::Found);
     EXPECT_TRUE(stored == changed);
     EXPECT_EQ(Texts(list), (std::vector<wxString>{"Banca", "Cassa"}));
 
