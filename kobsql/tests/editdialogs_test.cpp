@@ -336,7 +336,8 @@ TEST_F(EditDialogs, ARowDeletedElsewhereIsToldAndLeavesTheList) {
             dialog->ShowModal();
 
             // The list, its question or edit dialog when the action has one, and the message.
-            ASSERT_EQ(answers.Seen().size(), action == Modify ? 2u : 3u);
+            EXPECT_EQ(answers.Seen().size(), action == Modify ? 2u : 3u);
+            ASSERT_FALSE(answers.Seen().empty());
             EXPECT_EQ(answers.Pending(), 0u);
             EXPECT_EQ(answers.Seen().back().message, KOB_ROW_GONE);
             EXPECT_TRUE(answers.Seen().back().style & wxICON_ERROR);
