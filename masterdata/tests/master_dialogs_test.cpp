@@ -855,17 +855,13 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
         });
         answers.PushResult(wxID_OK);
         Press(d, 6001);
-        answers.PushResult(wxID_YES);
-        answers.PushResult(wxID_OK);
+        // The line goes with the message, so "Cancella" finds no line to delete.
+        EXPECT_EQ(Texts(list), std::vector<wxString>());
         Press(d, 6002);
-        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30 giorni"}));
-        EXPECT_EQ(Column1(list), (std::vector<wxString>{"30"}));
     });
-    ASSERT_EQ(answers.Seen().size(), 5u);
-    for (size_t i : {2u, 4u}) {
-        EXPECT_EQ(answers.Seen()[i].message, KOB_ROW_GONE) << i;
-        EXPECT_TRUE(answers.Seen()[i].style & wxICON_ERROR) << i;
-    }
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[2].message, KOB_ROW_GONE);
+    EXPECT_TRUE(answers.Seen()[2].style & wxICON_ERROR);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "0");
 }
 
