@@ -296,10 +296,6 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 
 }  // namespace
 
-DbRead SelectRow(CSqlVox& q, const std::string& sql) {
-    if (!q.Query(sql) || !q.StoreResult()) return DbRead::Failed;
-    return q.FetchRow() ? DbRead::Found : DbRead::NotFound;
-}
 DbRead SelectRow(CSqlVox& q, const wxString& sql) { return SelectRow(q, Utf8(sql)); }
 
 const wchar_t kDocumentGone[] =

@@ -20,11 +20,7 @@
 
 class wxConfigBase;
 
-enum class DbRead { Found, NotFound, Failed };
-
-// Runs a select on q and moves to its first row: Found, NotFound when it has none, Failed when the
-// statement fails (q then tells why).
-DbRead SelectRow(CSqlVox& q, const std::string& sql);
+// SelectRow (sqlvox.h) of a statement built as text.
 DbRead SelectRow(CSqlVox& q, const wxString& sql);
 
 // One row of Documenti as a document takes it over.

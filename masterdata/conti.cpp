@@ -68,13 +68,14 @@ bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta, v
     return true;
 }
 
-bool ReadConto(long rif, ContoData& data, void* handle) {
+DbRead ReadConto(long rif, ContoData& data, void* handle) {
     CSqlVox q(handle);
     wxString sql = wxString::Format(
         "select CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,TITOLARE,VIA,LOCALITA "
         "from %s where RIF=%ld",
         kTable, rif);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult() || !q.FetchRow()) return false;
+    const DbRead read = SelectRow(q, Utf8(sql));
+    if (read != DbRead::Found) return read;
     data.CONTO = Text(q, 0);
     data.NBMP = q.GetRowLong(1);
     data.NSTD = Text(q, 2);
@@ -87,7 +88,7 @@ bool ReadConto(long rif, ContoData& data, void* handle) {
     data.TITOLARE = Text(q, 9);
     data.VIA = Text(q, 10);
     data.LOCALITA = Text(q, 11);
-    return true;
+    return DbRead::Found;
 }
 
 long InsertConto(const ContoData& d, void* handle) {

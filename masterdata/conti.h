@@ -58,9 +58,9 @@ bool ContiPerRiftip(long riftip, ContiScelta& scelta);
 bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta = -1,
                void* handle = m_pSQL);
 
-// Reads the account rif into data; false (data unchanged) when the statement fails or there is
-// no such account.
-bool ReadConto(long rif, ContoData& data, void* handle = m_pSQL);
+// Reads the account rif into data: Found; NotFound when there is no such account (another
+// workstation deleted it), Failed when the statement fails, both with data unchanged.
+DbRead ReadConto(long rif, ContoData& data, void* handle = m_pSQL);
 
 // Writes a new account; returns its key, 0 when the insert fails.
 long InsertConto(const ContoData& data, void* handle = m_pSQL);

@@ -41,14 +41,13 @@ bool LoadDocFilters(std::vector<DocFilterRow>& rows, void* handle) {
     return true;
 }
 
-bool ReadDocFilter(long rif, wxString& nome, long& rifdef, void* handle) {
+DbRead ReadDocFilter(long rif, wxString& nome, long& rifdef, void* handle) {
     CSqlVox q(handle);
-    if (!q.Query("select NOME,RIFDEF from Filtri where RIF=" + Num(rif)) || !q.StoreResult() ||
-        !q.FetchRow())
-        return false;
+    const DbRead read = SelectRow(q, "select NOME,RIFDEF from Filtri where RIF=" + Num(rif));
+    if (read != DbRead::Found) return read;
     nome = wxString::FromUTF8(q.GetRow(0));
     rifdef = q.GetRowLong(1);
-    return true;
+    return DbRead::Found;
 }
 
 bool LoadDocFilterTypes(std::vector<DocFilterType>& types, void* handle) {

@@ -28,9 +28,9 @@ struct DocFilterType {
 // Every filter by NOME, ascending. False when the statement fails.
 bool LoadDocFilters(std::vector<DocFilterRow>& rows, void* handle = m_pSQL);
 
-// Reads the name and the default type of the filter rif. False when the statement fails or
-// the filter does not exist.
-bool ReadDocFilter(long rif, wxString& nome, long& rifdef, void* handle = m_pSQL);
+// Reads the name and the default type of the filter rif: Found; NotFound when the filter does
+// not exist, Failed when the statement fails.
+DbRead ReadDocFilter(long rif, wxString& nome, long& rifdef, void* handle = m_pSQL);
 
 // The active document types (ARCHIVIO 0) by DICITURA, with the filter each belongs to. False
 // when the statement fails.

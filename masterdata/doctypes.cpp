@@ -39,14 +39,15 @@ bool LoadDocTypes(bool withArchived, std::vector<DocTypeListRow>& rows, void* ha
     return true;
 }
 
-bool ReadDocType(long rif, DocTypeData& d, void* handle) {
+DbRead ReadDocType(long rif, DocTypeData& d, void* handle) {
     CSqlVox q(handle);
-    if (!q.Query("select DICITURA,DOCUMENTO,CALCOLA,IVAINCL,SCARICO,ARCHIVIO,NORIEPILOGO,IVA,"
-                 "VALUTA,TMOV,FORMATO,COMUNICA,FORMPAG,NOARROTONDAFR,RIFCNT,CODIFICA,RIFTIP,"
-                 "RIFGEN from Documenti where RIF=" +
-                 Num(rif)) ||
-        !q.StoreResult() || !q.FetchRow())
-        return false;
+    const DbRead read = SelectRow(
+        q,
+        "select DICITURA,DOCUMENTO,CALCOLA,IVAINCL,SCARICO,ARCHIVIO,NORIEPILOGO,IVA,VALUTA,"
+        "TMOV,FORMATO,COMUNICA,FORMPAG,NOARROTONDAFR,RIFCNT,CODIFICA,RIFTIP,RIFGEN from "
+        "Documenti where RIF=" +
+            Num(rif));
+    if (read != DbRead::Found) return read;
     d.DICITURA = wxString::FromUTF8(q.GetRow(0));
     d.DOCUMENTO = wxString::FromUTF8(q.GetRow(1));
     d.CALCOLA = q.GetRowBool(2);
@@ -65,7 +66,7 @@ bool ReadDocType(long rif, DocTypeData& d, void* handle) {
     d.CODIFICA = wxString::FromUTF8(q.GetRow(15));
     d.RIFTIP = static_cast<int>(q.GetRowLong(16));
     d.RIFGEN = q.GetRowBool(17);
-    return true;
+    return DbRead::Found;
 }
 
 long CreateDocType(const DocTypeData& d, void* handle) {

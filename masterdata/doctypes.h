@@ -48,8 +48,9 @@ extern const wxString DOCTYPE_DEFAULT_FORMPAG;
 // inserts each row at its top). False when the statement fails.
 bool LoadDocTypes(bool withArchived, std::vector<DocTypeListRow>& rows, void* handle = m_pSQL);
 
-// Reads the type rif. False when the statement fails or the type does not exist.
-bool ReadDocType(long rif, DocTypeData& data, void* handle = m_pSQL);
+// Reads the type rif: Found; NotFound when the type does not exist, Failed when the statement
+// fails.
+DbRead ReadDocType(long rif, DocTypeData& data, void* handle = m_pSQL);
 
 // Creates a type: its row (ARCHIVIO as given, FILTRO left NULL), its four tables named from the
 // new RIF, and RIFLINK and the table names in the row, in one transaction. Returns the new RIF,

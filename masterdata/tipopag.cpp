@@ -9,13 +9,14 @@ const char* const kTable = "TipoPag";
 
 }  // namespace
 
-bool ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle) {
+DbRead ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle) {
     CSqlVox q(handle);
     wxString sql = wxString::Format("select DICITURA,TERMINE from %s where RIF=%ld", kTable, rif);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult() || !q.FetchRow()) return false;
+    const DbRead read = SelectRow(q, Utf8(sql));
+    if (read != DbRead::Found) return read;
     dicitura = wxString::FromUTF8(q.GetRow(0));
     termine = q.GetRowLong(1);
-    return true;
+    return DbRead::Found;
 }
 
 long InsertTipoPag(const wxString& dicitura, long termine, void* handle) {

@@ -12,9 +12,9 @@
 
 #include "sqlvox.h"
 
-// Reads the term rif; false (arguments unchanged) when the statement fails or there is no such
-// term.
-bool ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle = m_pSQL);
+// Reads the term rif: Found; NotFound when there is no such term, Failed when the statement
+// fails, both with the arguments unchanged.
+DbRead ReadTipoPag(long rif, wxString& dicitura, long& termine, void* handle = m_pSQL);
 
 // Writes a new term; returns its key, 0 when the insert fails.
 long InsertTipoPag(const wxString& dicitura, long termine, void* handle = m_pSQL);

@@ -617,6 +617,11 @@ DbWrite WriteRows(void* handle, const std::string& sql) {
     return WriteRows(q, sql);
 }
 
+DbRead SelectRow(CSqlVox& q, const std::string& sql) {
+    if (!q.Query(sql) || !q.StoreResult()) return DbRead::Failed;
+    return q.FetchRow() ? DbRead::Found : DbRead::NotFound;
+}
+
 DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key) {
     const DbWrite written = WriteRows(q, sql);
     if (written != DbWrite::Done) return written;

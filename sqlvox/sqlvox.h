@@ -217,6 +217,13 @@ DbWrite WriteRows(void* handle, const std::string& sql);
 // the statement failed or returned no key. *key is written only when a row was inserted.
 DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key);
 
+// How a read of a row that ought to be there ended.
+enum class DbRead { Found, NotFound, Failed };
+
+// Runs a select on q and moves to its first row: Found, NotFound when it has none (another
+// workstation deleted the row meanwhile), Failed when the statement fails (q then tells why).
+DbRead SelectRow(CSqlVox& q, const std::string& sql);
+
 // One column of a row a dialog updates: its name in the table, its name as the user knows it
 // (the field's label, UTF-8), its value as an SQL literal, and its kind.
 struct RowColumn {

@@ -227,6 +227,13 @@ long InsertGroup(const wxString& name, void* handle) {
     return q.InsertID();
 }
 
+DbRead ReadGroup(long rif, wxString* name, void* handle) {
+    CSqlVox q(handle);
+    const DbRead read = SelectRow(q, Utf8("select CATEGORIA from Gruppi where RIF=" + Num(rif)));
+    if (read == DbRead::Found) *name = wxString::FromUTF8(q.GetRow(0));
+    return read;
+}
+
 DbWrite RenameGroup(long rif, const wxString& read, const wxString& name,
                     std::vector<std::string>* clashes, void* handle) {
     auto columns = [](const wxString& n) {

@@ -115,6 +115,10 @@ bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name,
 // characters).
 long InsertGroup(const wxString& name, void* handle = m_pSQL);
 
+// Reads the name of the group rif: Found; NotFound when it is no longer there (another
+// workstation deleted it), Failed when the statement fails, both with *name unchanged.
+DbRead ReadGroup(long rif, wxString* name, void* handle = m_pSQL);
+
 // Renames a group read with the name read (UpdateChangedColumns: Clashed, with the label in
 // *clashes and nothing written, when another workstation renamed it meanwhile); Gone when it is
 // no longer there, Failed when a statement fails.

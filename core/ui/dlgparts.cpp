@@ -4,12 +4,16 @@
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/intl.h>
+#include <wx/richtooltip.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 wxString PickerDateText(const wxWindow* parent, int id) {
     const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(parent->FindWindow(id));
@@ -102,4 +106,40 @@ wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {
     font.MakeBold();
     label->SetFont(font);
     return label;
+}
+
+namespace {
+
+// The relative luminance of a colour, as the legibility of text is measured.
+double Luminance(const wxColour& c) {
+    auto channel = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+
+// The contrast ratio of two colours: 1 for the same, 21 for black on white.
+double Contrast(const wxColour& a, const wxColour& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A background on which text of colour ink reads.
+wxColour BackgroundFor(const wxColour& ink) {
+    const double legible = 4.5;  // what normal-sized text needs
+    for (wxSystemColour c : {wxSYS_COLOUR_INFOBK, wxSYS_COLOUR_WINDOW}) {
+        const wxColour bg = wxSystemSettings::GetColour(c);
+        if (bg.IsOk() && Contrast(ink, bg) >= legible) return bg;
+    }
+    return Contrast(ink, *wxWHITE) >= Contrast(ink, *wxBLACK) ? *wxWHITE : *wxBLACK;
+}
+
+}  // namespace
+
+void ShowFieldWarning(wxWindow* field, const wxString& title, const wxString& text) {
+    wxRichToolTip tip(title, text);
+    tip.SetIcon(wxICON_WARNING);
+    tip.SetBackgroundColour(BackgroundFor(wxStaticText::GetClassDefaultAttributes().colFg));
+    tip.ShowFor(field);
 }

@@ -1,5 +1,6 @@
 // Pieces the dialogs share: a heading in the dialog's font made bold followed by a
-// horizontal line, and the row of the buttons "Conferma" (5100) and "Annulla" (5101).
+// horizontal line, the row of the buttons "Conferma" (5100) and "Annulla" (5101), and the
+// warning balloon that points at a refused field.
 #pragma once
 
 #include <wx/string.h>
@@ -41,3 +42,9 @@ class wxDatePickerCtrl;
 // field shows) and returns it; the field's own width comes from that text, not from a fixed
 // number, so no font or theme cuts off the year.
 wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker);
+
+// A balloon with the warning icon, title in bold and text, pointing at field (a refusal of what
+// was typed there). Its background is the theme's tooltip colour when the theme's label text
+// reads on it, else one it reads on: some themes pair a dark tooltip background with dark label
+// text, and the balloon's labels take the label colour.
+void ShowFieldWarning(wxWindow* field, const wxString& title, const wxString& text);

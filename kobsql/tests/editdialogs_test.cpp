@@ -238,6 +238,119 @@ TEST_F(EditDialogs, AFieldChangedOnBothWorkstationsKeepsTheDialogOpen) {
     }
 }
 
+// --- rows another workstation deleted while their list is open -------------------------------
+
+// Another workstation deletes a row of a settings list while the list is open here: "Modifica"
+// (before its edit dialog opens, or on its "Conferma") and "Cancella" (after its question) tell
+// the user that the row is gone, as the customer command does, and its line leaves the list;
+// the other rows stay, listed and stored.
+TEST_F(EditDialogs, ARowDeletedElsewhereIsToldAndLeavesTheList) {
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<long(const wxString& name)> make;  // a row; its RIF
+        std::function<wxDialog*(wxFrame*)> open;
+        int listId, modifica, cancella;
+        int field;  // the edit dialog's field the user changes before "Conferma"
+    };
+    const Case cases[] = {
+        {"account", "Conti",
+         [](const wxString& name) {
+             ContoData conto = PostAccount();
+             conto.CONTO = name;
+             return InsertConto(conto);
+         },
+         [](wxFrame* f) { return new CDlgConti(f); }, 5999, 6001, 6002, 6000},
+        {"payment term", "TipoPag", [](const wxString& name) { return InsertTipoPag(name, 30); },
+         [](wxFrame* f) { return new CDlgPag(f); }, 5999, 6001, 6002, 5999},
+        {"document type", "Documenti",
+         [](const wxString& name) {
+             DocTypeData tipo = Invoices();
+             tipo.DICITURA = name;
+             return CreateDocType(tipo);
+         },
+         [](wxFrame* f) { return new CDlgDoc(f); }, 5999, 6002, 6003, 6001},
+        {"filter", "Filtri", [](const wxString& name) { return InsertDocFilter(name, 0); },
+         [](wxFrame* f) { return new CDlgFiltri(f); }, 5999, 6001, 6002, 5999},
+        {"reminder text", "Richiami",
+         [](const wxString& name) {
+             ReminderText t;
+             // One text per level: the next level after those stored.
+             t.NRIC = std::stol(Scalar(m_pSQL, "select count(*) from Richiami")) + 1;
+             t.TERMINE = 10;
+             t.TESTO = name;
+             return InsertReminderText(m_pSQL, t);
+         },
+         [](wxFrame* f) { return new CDlgRichiami(f); }, 5999, 6001, 6002, 6001},
+        {"slip layout", "Cedole",
+         [](const wxString& name) { return InsertCedola(m_pSQL, name, CedPanelData()); },
+         [](wxFrame* f) { return new CDlgCedole(f); }, 5999, 6001, 6002, 6000},
+        {"article group", "Gruppi", [](const wxString& name) { return InsertGroup(name); },
+         [](wxFrame* f) { return new CDlgMagazzino(f); }, 6012, 6014, 6015, 5999},
+    };
+    enum Action { Modify, ModifyOpen, Delete };
+    for (const Case& c : cases) {
+        for (Action action : {Modify, ModifyOpen, Delete}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(action));
+            if (std::string(c.table) != "Documenti")
+                Exec(m_pSQL, std::string("delete from ") + c.table);
+            const long kept = c.make(L"Riga rimasta");
+            const long gone = c.make(L"Riga cancellata");
+            ASSERT_GT(kept, 0);
+            ASSERT_GT(gone, 0);
+            const std::string count = std::string("select count(*) from ") + c.table;
+            const std::string before = Scalar(m_pSQL, count);
+            auto deleteElsewhere = [&] {
+                void* other = kobtest::Db().Connect();
+                Exec(other,
+                     std::string("delete from ") + c.table + " where RIF=" + std::to_string(gone));
+                CSqlVox::Close(other);
+            };
+
+            std::unique_ptr<wxDialog> dialog(c.open(frame));
+            auto* list = dynamic_cast<wxListCtrl*>(dialog->FindWindow(c.listId));
+            ASSERT_NE(list, nullptr);
+            kobtest::ModalAnswers answers;
+            answers.Push([&](wxDialog* d) {
+                const long item = list->FindItem(-1, static_cast<wxUIntPtr>(gone));
+                EXPECT_GE(item, 0);
+                list->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+                if (action != ModifyOpen) deleteElsewhere();
+                kobtest::Steps(d, {kobtest::Press(d, action == Delete ? c.cancella : c.modifica),
+                                   kobtest::Press(d, wxID_CANCEL)});
+                return static_cast<int>(wxID_NONE);
+            });
+            if (action == Delete) answers.PushResult(wxID_YES);  // the question
+            if (action == ModifyOpen)
+                answers.Push([&](wxDialog* d) {
+                    deleteElsewhere();
+                    if (auto* text = dynamic_cast<wxTextCtrl*>(d->FindWindow(c.field)))
+                        text->ChangeValue(L"Riga cambiata");
+                    kobtest::Steps(d, {kobtest::Press(d, wxID_OK), [d] {
+                                           if (d->IsModal()) d->EndModal(wxID_CANCEL);
+                                       }});
+                    return static_cast<int>(wxID_NONE);
+                });
+            answers.PushResult(wxID_OK);  // the message
+            dialog->ShowModal();
+
+            // The list, its question or edit dialog when the action has one, and the message.
+            EXPECT_EQ(answers.Seen().size(), action == Modify ? 2u : 3u);
+            ASSERT_FALSE(answers.Seen().empty());
+            EXPECT_EQ(answers.Pending(), 0u);
+            EXPECT_EQ(answers.Seen().back().message, KOB_ROW_GONE);
+            EXPECT_TRUE(answers.Seen().back().style & wxICON_ERROR);
+            EXPECT_EQ(list->FindItem(-1, static_cast<wxUIntPtr>(gone)), -1);
+            EXPECT_GE(list->FindItem(-1, static_cast<wxUIntPtr>(kept)), 0);
+            EXPECT_EQ(std::stol(Scalar(m_pSQL, count)), std::stol(before) - 1);
+            EXPECT_EQ(Scalar(m_pSQL, std::string("select count(*) from ") + c.table +
+                                         " where RIF=" + std::to_string(kept)),
+                      "1");
+        }
+    }
+}
+
 // --- fields stored empty, and what another workstation changes meanwhile ------------------------
 
 // How the user changes the fields of an edit dialog.

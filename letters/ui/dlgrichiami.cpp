@@ -10,6 +10,7 @@
 #include "dbconfig.h"
 #include "dlgparts.h"
 #include "dlgrichiaminew.h"
+#include "masterlist.h"
 #include "msgbox.h"
 #include "reminders.h"
 
@@ -97,16 +98,10 @@ void CDlgRichiami::OnModifica(wxCommandEvent&) {
     const long item = Selected(m_pList);
     if (item == -1) return;
     ReminderText t;
-    switch (ReadReminderTextByRif(m_pSQL, static_cast<long>(m_pList->GetItemData(item)), &t)) {
-        case DbRead::Found:
-            break;
-        case DbRead::NotFound:
-            KobError(KOB_ROW_GONE, this);
-            return;
-        case DbRead::Failed:
-            KobDbError();
-            return;
-    }
+    if (!ListedRowRead(
+            ReadReminderTextByRif(m_pSQL, static_cast<long>(m_pList->GetItemData(item)), &t),
+            m_pList, item, this))
+        return;
     CDlgRichiamiNew dlg(this);
     dlg.NRIC = t.NRIC;
     dlg.TERMINE = t.TERMINE;
@@ -126,8 +121,8 @@ void CDlgRichiami::OnModifica(wxCommandEvent&) {
         t.TERMINE = dlg.TERMINE;
         t.TESTO = dlg.TESTO;
         std::vector<std::string> clashes;
-        return ConfirmedWriteEnds(UpdateReminderText(m_pSQL, read, t, &clashes), clashes, &dlg,
-                                  this, &written);
+        return ListedWriteEnds(UpdateReminderText(m_pSQL, read, t, &clashes), clashes, &dlg,
+                               m_pList, item, this, &written);
     };
     if (dlg.ShowModal() != 5100 || !written) return;
     const wxString line = ReminderTextLine(t.NRIC);
@@ -141,8 +136,6 @@ void CDlgRichiami::OnCancella(wxCommandEvent&) {
     if (wxMessageBox(L"Siete sicuri di voler cancellare questo testo di richiamo?", L"Brenvik",
                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
         return;
-    if (!KobWriteDone(DeleteReminderText(m_pSQL, static_cast<long>(m_pList->GetItemData(item))),
-                      this))
-        return;
-    m_pList->DeleteItem(item);
+    ListedDeleteDone(DeleteReminderText(m_pSQL, static_cast<long>(m_pList->GetItemData(item))),
+                     m_pList, item, this);
 }

@@ -84,7 +84,7 @@ TEST_F(DocTypes, NewTypeHasItsRowAndFourTablesNamedFromItsKey) {
     Exec(h, "insert into ALL_007 (NKOB,ALLEGATO,TIPO) values (1,'\\x00ff',1)");
 
     DocTypeData back;
-    ASSERT_TRUE(ReadDocType(rif, back, h));
+    ASSERT_EQ(ReadDocType(rif, back, h), DbRead::Found);
     ExpectSame(back, d);
 
     NextTypeKey(1234);
@@ -209,13 +209,13 @@ TEST_F(DocTypes, EditKeepsLayoutLinkTablesAndFilter) {
     e.RIFTIP = 2;
     ASSERT_EQ(UpdateDocType(rif, d, e, nullptr, h), DbWrite::Done);
     DocTypeData back;
-    ASSERT_TRUE(ReadDocType(rif, back, h));
+    ASSERT_EQ(ReadDocType(rif, back, h), DbRead::Found);
     e.FORMATO = d.FORMATO;
     ExpectSame(back, e);
     EXPECT_EQ(Field("RIFLINK", rif), "77");
     EXPECT_EQ(Field("FILTRO", rif), "9");
     EXPECT_EQ(Field("TABELLA", rif).substr(0, 4), "DOC_");
-    EXPECT_FALSE(ReadDocType(rif + 100, back, h));
+    EXPECT_EQ(ReadDocType(rif + 100, back, h), DbRead::NotFound);
 }
 
 TEST(DocTypeRules, ArchiveTypeStaysOneWhateverTheBox) {
@@ -336,10 +336,10 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
 
     wxString nome;
     long rifdef = -1;
-    ASSERT_TRUE(ReadDocFilter(f1, nome, rifdef, h));
+    ASSERT_EQ(ReadDocFilter(f1, nome, rifdef, h), DbRead::Found);
     EXPECT_EQ(nome, wxString::FromUTF8("Clienti d'oro"));
     EXPECT_EQ(rifdef, t[1]);  // a default need not be a member
-    EXPECT_FALSE(ReadDocFilter(f2 + 10, nome, rifdef, h));
+    EXPECT_EQ(ReadDocFilter(f2 + 10, nome, rifdef, h), DbRead::NotFound);
 
     // The grid sees the active types only, with their filter.
     std::vector<DocFilterType> types;
@@ -362,7 +362,7 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
     ASSERT_EQ(
         UpdateDocFilter(f2, {wxT("Fornitori"), 0}, {wxT("Fornitori esteri"), t[2]}, nullptr, h),
         DbWrite::Done);
-    ASSERT_TRUE(ReadDocFilter(f2, nome, rifdef, h));
+    ASSERT_EQ(ReadDocFilter(f2, nome, rifdef, h), DbRead::Found);
     EXPECT_EQ(nome, wxT("Fornitori esteri"));
     EXPECT_EQ(rifdef, t[2]);
     ASSERT_EQ(DeleteDocFilter(f2, h), DbWrite::Done);
@@ -418,7 +418,7 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     EXPECT_EQ(Scalar(h, members), expected);  // never left without its types
     wxString nome;
     long rifdef = 0;
-    ASSERT_TRUE(ReadDocFilter(f, nome, rifdef, h));
+    ASSERT_EQ(ReadDocFilter(f, nome, rifdef, h), DbRead::Found);
     EXPECT_EQ(nome, wxT("Vendite"));
     EXPECT_EQ(rifdef, t[0]);
     // A new filter whose members cannot be set is not stored either.
@@ -446,7 +446,7 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
                               second, nullptr, h),
               DocFilterStep::None);
     EXPECT_EQ(Scalar(h, members), std::to_string(t[2]));
-    ASSERT_TRUE(ReadDocFilter(f, nome, rifdef, h));
+    ASSERT_EQ(ReadDocFilter(f, nome, rifdef, h), DbRead::Found);
     EXPECT_EQ(nome, wxT("Vendite estere"));
     EXPECT_EQ(RemoveDocFilter(f, h), DocFilterStep::None);
     EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f)), "0");

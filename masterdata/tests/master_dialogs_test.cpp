@@ -26,6 +26,7 @@
 #include "doctypes.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
+#include "screenink.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -291,6 +292,30 @@ TEST_F(AccountDialogs, PropertiesRefuseWithATooltipOnTheFieldAndStayOpen) {
     }
 }
 
+// The balloon of a refusal is read on the display: its title and its text stand out from its
+// background (a contrast of at least 3), for a field that takes the focus and one that does not.
+TEST_F(AccountDialogs, TheRefusalBalloonCanBeRead) {
+    for (const Typed& refused : {Typed{6009, "CH9"}, Typed{6004, ""}}) {
+        SCOPED_TRACE(refused.id);
+        CDlgCntNew dlg(nullptr);
+        static_cast<ContoData&>(dlg) = Full();
+        kobtest::ModalAnswers answers;
+        std::vector<double> contrasts;
+        answers.Push([&](wxDialog* d) {
+            SetKind(d, 6002);
+            Type(d, {refused});
+            kobtest::PressLater(d, wxID_OK);
+            d->CallAfter(
+                [&, d] { contrasts = kobtest::BalloonContrasts(d->FindWindow(refused.id)); });
+            kobtest::PressLater(d, wxID_CANCEL);
+            return wxID_NONE;
+        });
+        EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(contrasts.size(), 2u);  // title and text
+        for (double c : contrasts) EXPECT_GE(c, 3.0);
+    }
+}
+
 TEST_F(AccountDialogs, PropertiesShowTheNextFailingCheckAfterACorrection) {
     CDlgCntNew dlg(nullptr);
     static_cast<ContoData&>(dlg) = Full();
@@ -427,7 +452,7 @@ TEST_F(AccountDialogs, NewAccountIsWrittenAndListedAtTheTop) {
     ASSERT_EQ(Texts(list), (std::vector<wxString>{"Banca", "Cassa"}));
     long rif = static_cast<long>(list->GetItemData(0));
     ContoData stored;
-    ASSERT_TRUE(ReadConto(rif, stored));
+    ASSERT_EQ(ReadConto(rif, stored), DbRead::Found);
     EXPECT_TRUE(stored == d);
     EXPECT_EQ(Image(list, 0), 12);
     EXPECT_EQ(answers.Seen().size(), 1u);  // no message
@@ -489,7 +514,7 @@ TEST_F(AccountDialogs, ChangeKeepsItsOwnDescriptionButNotAnotherOneOrACaseChange
     EXPECT_EQ(loaded.NBMP, 1);
     EXPECT_EQ(loaded.NSTD, "010001628");
     ContoData stored;
-    ASSERT_TRUE(ReadConto(banca, stored));
+    ASSERT_EQ(ReadConto(banca, stored), DbRead::Found);
     EXPECT_TRUE(stored == changed);
     EXPECT_EQ(Image(list, 0), 3);
 
@@ -504,7 +529,7 @@ TEST_F(AccountDialogs, ChangeKeepsItsOwnDescriptionButNotAnotherOneOrACaseChange
         ASSERT_EQ(answers.Seen().size(), 2u) << name;
         EXPECT_EQ(answers.Seen()[1].message, U(kRefused));
     }
-    ASSERT_TRUE(ReadConto(banca, stored));
+    ASSERT_EQ(ReadConto(banca, stored), DbRead::Found);
     EXPECT_TRUE(stored == changed);
     EXPECT_EQ(Texts(list), (std::vector<wxString>{"Banca", "Cassa"}));
 
@@ -881,17 +906,13 @@ TEST_F(PaymentTermDialogs, ATermDeletedElsewhereIsNeitherChangedNorDeleted) {
         });
         answers.PushResult(wxID_OK);
         Press(d, 6001);
-        answers.PushResult(wxID_YES);
-        answers.PushResult(wxID_OK);
+        // The line goes with the message, so "Cancella" finds no line to delete.
+        EXPECT_EQ(Texts(list), std::vector<wxString>());
         Press(d, 6002);
-        EXPECT_EQ(Texts(list), (std::vector<wxString>{"Netto 30 giorni"}));
-        EXPECT_EQ(Column1(list), (std::vector<wxString>{"30"}));
     });
-    ASSERT_EQ(answers.Seen().size(), 5u);
-    for (size_t i : {2u, 4u}) {
-        EXPECT_EQ(answers.Seen()[i].message, KOB_ROW_GONE) << i;
-        EXPECT_TRUE(answers.Seen()[i].style & wxICON_ERROR) << i;
-    }
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen()[2].message, KOB_ROW_GONE);
+    EXPECT_TRUE(answers.Seen()[2].style & wxICON_ERROR);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "0");
 }
 

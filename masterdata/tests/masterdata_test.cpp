@@ -82,7 +82,7 @@ TEST_F(MasterData, AccountIsWrittenAndReadBackUnchanged) {
     long rif = InsertConto(d);
     ASSERT_GT(rif, 0);
     ContoData back;
-    ASSERT_TRUE(ReadConto(rif, back));
+    ASSERT_EQ(ReadConto(rif, back), DbRead::Found);
     EXPECT_TRUE(back == d);
     EXPECT_EQ(std::string(back.TITOLARE.utf8_str()), "L'Officina Müller \\n");
 
@@ -93,10 +93,10 @@ TEST_F(MasterData, AccountIsWrittenAndReadBackUnchanged) {
     d.VALUTA = 1;
     d.LOCALITA = wxString::FromUTF8("8000 Zürich 'centro'");
     ASSERT_EQ(UpdateConto(rif, read, d, nullptr), DbWrite::Done);
-    ASSERT_TRUE(ReadConto(rif, back));
+    ASSERT_EQ(ReadConto(rif, back), DbRead::Found);
     EXPECT_TRUE(back == d);
 
-    EXPECT_FALSE(ReadConto(rif + 1000, back));
+    EXPECT_EQ(ReadConto(rif + 1000, back), DbRead::NotFound);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Conti"), "1");
 }
 
@@ -270,16 +270,16 @@ TEST_F(MasterData, PaymentTermsAreWrittenReadAndDeleted) {
 
     wxString text;
     long days = -1;
-    ASSERT_TRUE(ReadTipoPag(a, text, days));
+    ASSERT_EQ(ReadTipoPag(a, text, days), DbRead::Found);
     EXPECT_EQ(text, odd);
     EXPECT_EQ(days, 30);
     ASSERT_EQ(UpdateTipoPag(a, {odd, 30}, {L"Netto 60", 60}, nullptr), DbWrite::Done);
-    ASSERT_TRUE(ReadTipoPag(a, text, days));
+    ASSERT_EQ(ReadTipoPag(a, text, days), DbRead::Found);
     EXPECT_EQ(text, L"Netto 60");
     EXPECT_EQ(days, 60);
 
     ASSERT_EQ(DeleteTipoPag(b), DbWrite::Done);
-    EXPECT_FALSE(ReadTipoPag(b, text, days));
+    EXPECT_EQ(ReadTipoPag(b, text, days), DbRead::NotFound);
     EXPECT_EQ(text, L"Netto 60");
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from TipoPag"), "2");
 }

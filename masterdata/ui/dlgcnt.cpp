@@ -78,7 +78,7 @@ void CDlgConti::OnModifica(wxCommandEvent&) {
     if (item < 0) return;
     long rif = static_cast<long>(m_list->GetItemData(item));
     CDlgCntNew dlg(this);
-    if (!ReadConto(rif, dlg)) return;
+    if (!ListedRowRead(ReadConto(rif, dlg), m_list, item, this)) return;
     const ContoData read = dlg;
     PlaceBelowList(this, &dlg);
     // The write runs on "Conferma": a refused name closes the dialog, a clash with another
@@ -90,8 +90,8 @@ void CDlgConti::OnModifica(wxCommandEvent&) {
             return true;
         }
         std::vector<std::string> clashes;
-        return ConfirmedWriteEnds(UpdateConto(rif, read, dlg, &clashes), clashes, &dlg, this,
-                                  &written);
+        return ListedWriteEnds(UpdateConto(rif, read, dlg, &clashes), clashes, &dlg, m_list, item,
+                               this, &written);
     };
     if (dlg.ShowModal() == wxID_OK && written) {
         m_list->SetItemText(item, dlg.CONTO);
@@ -115,7 +115,7 @@ void CDlgConti::OnCancella(wxCommandEvent&) {
             KobDbError();
             break;
         case ContoUso::Sparito:
-            KobError(KOB_ROW_GONE, this);
+            DropGoneItem(m_list, item, this);
             break;
     }
 }

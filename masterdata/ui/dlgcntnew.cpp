@@ -6,7 +6,6 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/richtooltip.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -237,9 +236,7 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
     m_book->SetSelection(1);
     wxWindow* w = FindWindow(field);
     if (focus) w->SetFocus();
-    wxRichToolTip tip(title, text);
-    tip.SetIcon(wxICON_WARNING);
-    tip.ShowFor(w);
+    ShowFieldWarning(w, title, text);
 }
 
 // clang-format off

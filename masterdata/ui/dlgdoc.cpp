@@ -150,7 +150,7 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
     if (item < 0) return;
     long rif = static_cast<long>(m_pList->GetItemData(item));
     DocTypeData stored;
-    if (!ReadDocType(rif, stored)) return;
+    if (!ListedRowRead(ReadDocType(rif, stored), m_pList, item, this)) return;
     CDlgDocNew dlg(this);
     ToDialog(stored, dlg);
     dlg.CentreOnParent();
@@ -165,8 +165,8 @@ void CDlgDoc::OnModifica(wxCommandEvent&) {
         DocTypeData edited = FromDialog(dlg);
         edited.ARCHIVIO = DocTypeArchivioAfterEdit(stored.ARCHIVIO, dlg.ARCHIVIATO != 0);
         std::vector<std::string> clashes;
-        return ConfirmedWriteEnds(UpdateDocType(rif, stored, edited, &clashes), clashes, &dlg, this,
-                                  &written);
+        return ListedWriteEnds(UpdateDocType(rif, stored, edited, &clashes), clashes, &dlg, m_pList,
+                               item, this, &written);
     };
     if (dlg.ShowModal() != wxID_OK || !written) return;
     m_pList->SetItem(item, 0, dlg.DICITURA);
@@ -191,7 +191,7 @@ void CDlgDoc::OnCancella(wxCommandEvent&) {
             case DocTypeCount::Counted:
                 break;
             case DocTypeCount::NotFound:
-                KobError(KOB_ROW_GONE, this);
+                DropGoneItem(m_pList, item, this);
                 return;
             case DocTypeCount::Failed:
                 KobDbError();
@@ -205,7 +205,7 @@ void CDlgDoc::OnCancella(wxCommandEvent&) {
             m_pList->DeleteItem(item);
             break;
         case DocTypeDelete::NotFound:
-            KobError(KOB_ROW_GONE, this);
+            DropGoneItem(m_pList, item, this);
             break;
         case DocTypeDelete::Failed:
         case DocTypeDelete::Changed:

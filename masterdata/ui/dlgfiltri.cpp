@@ -81,7 +81,7 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
     if (item < 0) return;
     long rif = static_cast<long>(m_pList->GetItemData(item));
     CDlgFiltriNew dlg(this);
-    if (!ReadDocFilter(rif, dlg.NOME, dlg.RIFDEF)) return;
+    if (!ListedRowRead(ReadDocFilter(rif, dlg.NOME, dlg.RIFDEF), m_pList, item, this)) return;
     const DocFilterData read{dlg.NOME, dlg.RIFDEF};
     dlg.RIF = rif;
     dlg.CentreOnParent(wxBOTH);
@@ -119,7 +119,7 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
             KobError(kSecondPhase);
             break;
         case DocFilterStep::Gone:
-            KobError(KOB_ROW_GONE);
+            DropGoneItem(m_pList, item, this);
             break;
         case DocFilterStep::Clashed:
             break;  // told while the dialog was open
@@ -139,7 +139,7 @@ void CDlgFiltri::OnCancella(wxCommandEvent&) {
             KobError(kClearFailed);
             break;
         case DocFilterStep::Gone:
-            KobError(KOB_ROW_GONE);
+            DropGoneItem(m_pList, item, this);
             break;
         default:
             KobDbError();

@@ -77,7 +77,7 @@ void CDlgPag::OnModifica(wxCommandEvent&) {
     if (item < 0) return;
     long rif = static_cast<long>(m_list->GetItemData(item));
     CDlgPagNew dlg(this);
-    if (!ReadTipoPag(rif, dlg.DICITURA, dlg.TERMINE)) return;
+    if (!ListedRowRead(ReadTipoPag(rif, dlg.DICITURA, dlg.TERMINE), m_list, item, this)) return;
     const TipoPagData read{dlg.DICITURA, dlg.TERMINE};
     dlg.CentreOnParent(wxBOTH);
     // The write runs on "Conferma": a refused text closes the dialog, a clash with another
@@ -90,7 +90,7 @@ void CDlgPag::OnModifica(wxCommandEvent&) {
         }
         std::vector<std::string> clashes;
         const DbWrite result = UpdateTipoPag(rif, read, {dlg.DICITURA, dlg.TERMINE}, &clashes);
-        return ConfirmedWriteEnds(result, clashes, &dlg, this, &written);
+        return ListedWriteEnds(result, clashes, &dlg, m_list, item, this, &written);
     };
     if (dlg.ShowModal() != wxID_OK || !written) return;
     m_list->SetItemText(item, dlg.DICITURA);
@@ -101,8 +101,8 @@ void CDlgPag::OnCancella(wxCommandEvent&) {
     long item = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (item < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questo tipo di pagamento?", this)) return;
-    if (KobWriteDone(DeleteTipoPag(static_cast<long>(m_list->GetItemData(item))), this))
-        m_list->DeleteItem(item);
+    ListedDeleteDone(DeleteTipoPag(static_cast<long>(m_list->GetItemData(item))), m_list, item,
+                     this);
 }
 
 void CDlgPag::OnActivated(wxListEvent& event) {

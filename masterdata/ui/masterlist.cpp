@@ -4,6 +4,9 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 
+#include "confirmwrite.h"
+#include "msgbox.h"
+
 long FindListText(wxListCtrl* list, const wxString& text) {
     if (text.empty()) return -1;
     for (long i = 0; i < list->GetItemCount(); ++i)
@@ -50,4 +53,42 @@ void PlaceBelowList(wxDialog* listDialog, wxDialog* props) {
     int top = r.y / 3;
     listDialog->Move(r.x, top);
     props->Move(props->GetPosition().x, top + r.height + 10);
+}
+
+void DropGoneItem(wxListCtrl* list, long item, wxWindow* parent) {
+    KobError(KOB_ROW_GONE, parent);
+    list->DeleteItem(item);
+}
+
+bool ListedRowRead(DbRead read, wxListCtrl* list, long item, wxWindow* parent) {
+    switch (read) {
+        case DbRead::Found:
+            return true;
+        case DbRead::NotFound:
+            DropGoneItem(list, item, parent);
+            return false;
+        case DbRead::Failed:
+            KobDbError();
+            return false;
+    }
+    return false;
+}
+
+bool ListedWriteEnds(DbWrite result, const std::vector<std::string>& clashes, wxWindow* dialog,
+                     wxListCtrl* list, long item, wxWindow* parent, bool* written) {
+    if (result != DbWrite::Gone)
+        return ConfirmedWriteEnds(result, clashes, dialog, parent, written);
+    *written = false;
+    DropGoneItem(list, item, parent);
+    return true;
+}
+
+bool ListedDeleteDone(DbWrite result, wxListCtrl* list, long item, wxWindow* parent) {
+    if (result == DbWrite::Gone) {
+        DropGoneItem(list, item, parent);
+        return false;
+    }
+    if (!KobWriteDone(result, parent)) return false;
+    list->DeleteItem(item);
+    return true;
 }

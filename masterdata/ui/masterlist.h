@@ -1,12 +1,18 @@
-// What the master-data list dialogs share: the description search of their list, the check of
-// a new or changed description, the default row in bold, and the placing of a properties
-// dialog below its list.
+// What the list dialogs of the settings share: the description search of their list, the check
+// of a new or changed description, the default row in bold, the placing of a properties dialog
+// below its list, and the line of a row that another workstation deleted meanwhile.
 #pragma once
 
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
+#include "sqlvox.h"
+
 class wxDialog;
 class wxListCtrl;
+class wxWindow;
 
 // The first item whose column-0 text equals text, letter case ignored; -1 when none. An empty
 // text matches no item.
@@ -33,3 +39,22 @@ void ToggleListDefault(wxListCtrl* list, long item, const wxString& configKey);
 // Places props below the list dialog: props is centred on it, then the list dialog moves up to
 // a third of its top and props to just below it (10 pixels under its bottom edge).
 void PlaceBelowList(wxDialog* listDialog, wxDialog* props);
+
+// The row of item was not found in the database (another workstation deleted it): tells the user
+// so (KOB_ROW_GONE, an error with parent as parent) and takes the item out of the list, as a
+// fresh load of the list would.
+void DropGoneItem(wxListCtrl* list, long item, wxWindow* parent);
+
+// Whether the row of item, read before its edit dialog opens, was found. When it was not,
+// DropGoneItem; when the read failed, the failed-statement error.
+bool ListedRowRead(DbRead read, wxListCtrl* list, long item, wxWindow* parent);
+
+// ConfirmedWriteEnds for the edit dialog of the row of item, whose line goes (DropGoneItem) when
+// the write found the row gone.
+bool ListedWriteEnds(DbWrite result, const std::vector<std::string>& clashes, wxWindow* dialog,
+                     wxListCtrl* list, long item, wxWindow* parent, bool* written);
+
+// Tells how the delete of the row of item ended (KobWriteDone, parent as parent) and takes its
+// line out of the list when the row is no longer there: deleted, or found gone. True when it
+// was deleted.
+bool ListedDeleteDone(DbWrite result, wxListCtrl* list, long item, wxWindow* parent);

@@ -31,6 +31,7 @@
 #include "dlgwritepain.h"
 #include "ovgrid.h"
 #include "payments.h"
+#include "screenink.h"
 #include "sqlvox.h"
 #include "tcprelay.h"
 #include "tempfolder.h"
@@ -547,6 +548,20 @@ TEST_F(BankDialogs, EveryOutdatedBillOfTheListIsNamed) {
     EXPECT_NE(text.find(">1595.50</InstdAmt>"), std::string::npos) << text;
     EXPECT_EQ(text.find("02.000219"), std::string::npos) << text;
     EXPECT_EQ(Lint(file, "pain.001.001.09.ch.03.xsd").status, 0);
+}
+
+// The balloon that asks for an account is read on the display: its title and its text stand out
+// from its background (a contrast of at least 3).
+TEST_F(BankDialogs, TheNoAccountBalloonCanBeRead) {
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    std::vector<double> contrasts;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 6008);
+        contrasts = kobtest::BalloonContrasts(dlg.FindWindow(6005));
+    });
+    ASSERT_EQ(contrasts.size(), 2u);  // title and text
+    for (double c : contrasts) EXPECT_GE(c, 3.0);
 }
 
 std::string Sample(const std::string& name) { return kobtest::TestDataDir() + "/camt054/" + name; }

@@ -9,7 +9,6 @@
 #include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/richtooltip.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -537,10 +536,8 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
     }
     if (m_nConto == 0) {
         m_conti->SetFocus();
-        wxRichToolTip tip(L"Tipo di conto",
-                          L"Si deve imperativamente selezionare un tipo di conto corretto");
-        tip.SetIcon(wxICON_WARNING);
-        tip.ShowFor(m_conti);
+        ShowFieldWarning(m_conti, L"Tipo di conto",
+                         L"Si deve imperativamente selezionare un tipo di conto corretto");
         return;
     }
     if (LineCount() == 0) {

@@ -133,7 +133,7 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
         case CedLoad::Loaded:
             break;
         case CedLoad::Missing:
-            KobError(KOB_ROW_GONE, this);
+            DropGoneItem(list, item, this);
             return;
         default:
             return;
@@ -153,9 +153,8 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
         }
         dlg.ToLayout(&layout);
         std::vector<std::string> clashes;
-        return ConfirmedWriteEnds(
-            UpdateCedola(m_pSQL, rif, name, read, dlg.CEDOLA, layout, &clashes), clashes, &dlg,
-            this, &written);
+        return ListedWriteEnds(UpdateCedola(m_pSQL, rif, name, read, dlg.CEDOLA, layout, &clashes),
+                               clashes, &dlg, list, item, this, &written);
     };
     if (dlg.ShowModal() != wxID_OK || !written) return;
     list->SetItemText(item, dlg.CEDOLA);
@@ -167,9 +166,8 @@ void CDlgCedole::OnCancella(wxCommandEvent&) {
     const long item = Selected(list);
     if (item < 0) return;
     if (!KobAsk(L"Siete sicuri di voler cancellare questa cedola di pagamento?", this)) return;
-    if (!KobWriteDone(DeleteCedola(m_pSQL, static_cast<long>(list->GetItemData(item))), this))
-        return;
-    list->DeleteItem(item);
+    ListedDeleteDone(DeleteCedola(m_pSQL, static_cast<long>(list->GetItemData(item))), list, item,
+                     this);
 }
 
 void CDlgCedole::OnActivated(wxListEvent& event) {

@@ -16,6 +16,7 @@
 #include "customers.h"
 #include "dlgmaggrp.h"
 #include "dlgparts.h"
+#include "masterlist.h"
 #include "msgbox.h"
 #include "numberctrl.h"
 #include "warehouse.h"
@@ -243,8 +244,10 @@ void CDlgMagazzino::OnNuovo(wxCommandEvent&) {
 void CDlgMagazzino::OnModifica(wxCommandEvent&) {
     const long item = FirstSelected();
     if (item < 0) return;
+    const long rif = static_cast<long>(m_pList->GetItemData(item));
+    wxString read;
+    if (!ListedRowRead(ReadGroup(rif, &read), m_pList, item, this)) return;
     CDlgMagGrp dlg(this);
-    const wxString read = m_pList->GetItemText(item);
     dlg.CATEGORIA = read;
     dlg.CenterOnParent(wxBOTH);
     // The write runs on "Conferma": a refused name closes the dialog, a clash with another
@@ -256,9 +259,8 @@ void CDlgMagazzino::OnModifica(wxCommandEvent&) {
             return true;
         }
         std::vector<std::string> clashes;
-        const long rif = static_cast<long>(m_pList->GetItemData(item));
-        return ConfirmedWriteEnds(RenameGroup(rif, read, dlg.CATEGORIA, &clashes), clashes, &dlg,
-                                  this, &written);
+        return ListedWriteEnds(RenameGroup(rif, read, dlg.CATEGORIA, &clashes), clashes, &dlg,
+                               m_pList, item, this, &written);
     };
     if (dlg.ShowModal() != 5100 || !written) return;
     m_pList->SetItemText(item, dlg.CATEGORIA);
@@ -271,8 +273,8 @@ void CDlgMagazzino::OnCancella(wxCommandEvent&) {
                 L"Siete sicuri di voler cancellare questo gruppo?",
                 this))
         return;
-    if (!KobWriteDone(DeleteGroup(static_cast<long>(m_pList->GetItemData(item))), this)) return;
-    m_pList->DeleteItem(item);
+    ListedDeleteDone(DeleteGroup(static_cast<long>(m_pList->GetItemData(item))), m_pList, item,
+                     this);
 }
 
 int RunWarehouseOptions(wxWindow* parent, wxConfigBase* config) {
