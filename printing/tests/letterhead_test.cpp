@@ -126,7 +126,8 @@ TEST(CDlgTestata, ClearedLogoBoxStoresNoPathAndCancelReturns5101) {
         clear.SetEventObject(box);
         box->ProcessWindowEvent(clear);
         EXPECT_FALSE(Find<wxFilePickerCtrl>(d, 6001)->IsEnabled());
-        // Ticking it again without picking a file leaves the path empty.
+        // Ticking it again enables the picker; the member stays empty until a confirmation
+        // takes the file the picker shows.
         box->SetValue(true);
         wxCommandEvent tick(wxEVT_CHECKBOX, 6000);
         tick.SetInt(1);

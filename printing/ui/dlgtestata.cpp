@@ -162,6 +162,13 @@ void ShowFontAndLogo(wxWindow* dlg, const wxString& fnt, const wxString& bmp, in
         file->Enable(false);
 }
 
+// The logo a page shows: the picker's path while "Usa immagine di logo" is ticked, else none.
+// A box cleared and ticked again has emptied the member while the picker kept its file in view.
+wxString LogoShown(wxWindow* dlg, int off) {
+    if (!Ctrl<wxCheckBox>(dlg, ID_CHKBMP + off)->GetValue()) return wxString();
+    return Ctrl<wxFilePickerCtrl>(dlg, ID_FILE + off)->GetPath();
+}
+
 }  // namespace
 
 CDlgTestata::CDlgTestata(wxWindow* parent)
@@ -208,8 +215,8 @@ void CDlgTestata::UpdateData(bool toMembers) {
 
 void CDlgTestata::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    if (!Ctrl<wxCheckBox>(this, ID_CHKBMP)->GetValue()) BMP.clear();
-    if (!Ctrl<wxCheckBox>(this, ID_CHKBMP + A5)->GetValue()) BMP_T3.clear();
+    BMP = LogoShown(this, 0);
+    BMP_T3 = LogoShown(this, A5);
     EndModal(wxID_OK);
 }
 
