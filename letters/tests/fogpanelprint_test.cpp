@@ -256,6 +256,26 @@ TEST_F(SheetPrint, TextPrintsAtItsSizeThroughTheGtkPrinter) {
                                                           {L"Cordiali saluti", 17}});
 }
 
+// An addressee whose name fills its field and whose attention line is as long: printed through
+// the toolkit's GTK printing, both read back whole and on the paper, only as much smaller as they
+// have to be; the lines that fit keep their size.
+TEST_F(SheetPrint, ALongAddresseePrintsWholeOnThePaper) {
+    const wxString name = wxString::FromUTF8("Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG");
+    const wxString attention = wxString::FromUTF8("z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung");
+    panel->m_Data.CLIENTE = name;
+    panel->m_Data.DEDICA = attention;
+    panel->m_Data.CONTENUTO = "Gentile cliente,";
+    FogPanelPrint printout(L"t", panel, &setup);
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("sheet.pdf");
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    kobtest::ExpectPrintedWholeOnPaper(words, {name, attention}, 210, 297, 0.9);
+    kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", 28}, {L"Via Lago 4", 28}});
+}
+
 TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {
     const wxString logo = wxFileName::CreateTempFileName("koblogo") + ".png";
     wxImage black(60, 30);
