@@ -271,8 +271,9 @@ void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
     }
 }
 
-void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words, const std::vector<wxString>& texts,
-                               double widthMm, double heightMm, double minShare) {
+void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words,
+                               const std::vector<wxString>& texts, double widthMm, double heightMm,
+                               double minShare) {
     constexpr double kRounding = 0.05;
     for (const wxString& text : texts) {
         SCOPED_TRACE(text.utf8_string());

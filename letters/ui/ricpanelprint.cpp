@@ -156,8 +156,7 @@ bool RicPanelPrint::OnPrintPage(int page) {
                     Y + 825, LetterheadAddressWindow(m_set, wxPoint(ax, Y + 400)));
 
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
-    PaintAddressBlock(dc,
-                      {letter.DEF, letter.CLIENTE, letter.DEDICA, letter.VIA, letter.LOCALITA},
+    PaintAddressBlock(dc, {letter.DEF, letter.CLIENTE, letter.DEDICA, letter.VIA, letter.LOCALITA},
                       wxPoint(ax, Y + 400), PrintableRight(*this), text);
     text(m_set.dta + (m_dtRichiamo.IsValid() ? m_dtRichiamo.Format(L"%d.%m.%Y") : wxString()),
          X + static_cast<int>(m_set.tbd), Y + 825);

@@ -1052,7 +1052,8 @@ TEST_F(PrintTest, TextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
 // smaller as it has to be; the lines that fit keep their size and every line keeps its place.
 TEST_F(PrintTest, ALongCustomerNamePrintsWholeOnThePaperInEachLayout) {
     const wxString name = wxString::FromUTF8("Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG");
-    const wxString attention = wxString::FromUTF8("z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung");
+    const wxString attention =
+        wxString::FromUTF8("z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung");
     struct Layout {
         const char* name;
         wxPaperSize paper;
@@ -1096,8 +1097,8 @@ TEST_F(PrintTest, ALongCustomerNamePrintsWholeOnThePaperInEachLayout) {
         EXPECT_EQ(wxPoint(X + tbh, Y + tbv + 200), at(L"6600 Locarno").GetPosition());
         // A line printed smaller starts where its line does and keeps within it.
         const int line = at(L"Spettabile").height;
-        for (const auto& [text, top] : {std::make_pair(name, Y + tbv + 50),
-                                        std::make_pair(attention, Y + tbv + 100)}) {
+        for (const auto& [text, top] :
+             {std::make_pair(name, Y + tbv + 50), std::make_pair(attention, Y + tbv + 100)}) {
             const wxRect r = at(text);
             EXPECT_EQ(X + tbh, r.x);
             EXPECT_GE(r.y, top);
