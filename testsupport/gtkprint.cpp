@@ -271,6 +271,25 @@ void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
     }
 }
 
+void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words,
+                               const std::vector<wxString>& texts, double widthMm, double heightMm,
+                               double minShare) {
+    constexpr double kRounding = 0.05;
+    for (const wxString& text : texts) {
+        SCOPED_TRACE(text.utf8_string());
+        std::vector<PdfWord> found;
+        for (const PdfWord& w : PdfPhrases(words, text))
+            if (w.page == 1) found.push_back(w);
+        ASSERT_EQ(1u, found.size()) << "printed whole once on page 1";
+        const PdfWord& box = found.front();
+        EXPECT_GE(box.left, -kRounding);
+        EXPECT_GE(box.top, -kRounding);
+        EXPECT_LE(box.right, widthMm + kRounding);
+        EXPECT_LE(box.bottom, heightMm + kRounding);
+        EXPECT_GE(box.Width(), minShare * (widthMm - box.left));
+    }
+}
+
 bool OfferOnlyTheFilePrinter() {
     const auto settings = ToolkitFunction<void* (*)()>("gtk_settings_get_default");
     if (!settings || !settings()) return false;

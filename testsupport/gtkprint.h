@@ -57,6 +57,14 @@ double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, doubl
 void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
                          const std::vector<std::pair<wxString, int>>& textsAndPoints);
 
+// Expects each text printed on page 1 whole, on one line, and inside the paper of widthMm x
+// heightMm: the box of every word of it on the paper (within 0.05 mm for rounding), and the text
+// as wide as at least minShare of the room from its left edge to the paper's right edge (0: any
+// width).
+void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words,
+                               const std::vector<wxString>& texts, double widthMm, double heightMm,
+                               double minShare = 0);
+
 // From now on the printer dialogs offer only the toolkit's file printer. False when the
 // toolkit's settings cannot be reached.
 bool OfferOnlyTheFilePrinter();

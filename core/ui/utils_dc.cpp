@@ -42,6 +42,21 @@ void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y) {
     CTextLabel::Text(&dc, wxPoint(x, y), width, text, wxALIGN_BOTTOM);
 }
 
+wxFont FontFittingWidth(wxDC& dc, const wxFont& font, const wxString& text, int width) {
+    dc.SetFont(font);
+    const int w = dc.GetTextExtent(text).GetWidth();
+    if (w <= width || width <= 0) return font;
+    wxFont fitted = font;
+    double size = font.GetFractionalPointSize() * width / w;
+    // Text does not grow exactly with its size (hinting): step down until it fits.
+    for (int i = 0; i < 20 && size > 1; ++i, size *= 0.97) {
+        fitted.SetFractionalPointSize(size);
+        dc.SetFont(fitted);
+        if (dc.GetTextExtent(text).GetWidth() <= width) break;
+    }
+    return fitted;
+}
+
 wxFont PrintFont(long points, bool bold, wxFontFamily family) {
     return wxFont(static_cast<int>(points), family, wxFONTSTYLE_NORMAL,
                   bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false, wxEmptyString,

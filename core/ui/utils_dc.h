@@ -22,6 +22,9 @@ void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y)
 void DrawTextRight(wxDC& dc, const wxString& text, int right, int y);
 // Draws text from x, its top at y, cut to width (CTextLabel::Text, aligned at the bottom).
 void DrawTextFitted(wxDC& dc, const wxString& text, int x, int width, int y);
+// The font made smaller, just enough for text to be at most width wide on dc; the font itself
+// when the text fits or width is not positive. Leaves one of the fonts tried on dc.
+wxFont FontFittingWidth(wxDC& dc, const wxFont& font, const wxString& text, int width);
 
 // A plain font of the printouts: points in the toolkit's points, normal or bold, of the family
 // (Swiss unless told), no face name, not underlined.

@@ -110,6 +110,16 @@ protected:
         d.DATA = wxDateTime(24, wxDateTime::Dec, 2026);
     }
     void TearDown() override { frame->Destroy(); }
+    // The words of the sheet printed through the toolkit's GTK printing into a PDF file on A4.
+    std::vector<kobtest::PdfWord> PrintedWords() {
+        FogPanelPrint printout(L"t", panel, &setup);
+        kobtest::TempFolder tmp;
+        const std::string pdf = tmp.Path("sheet.pdf");
+        wxPrintData data;
+        data.SetPaperId(wxPAPER_A4);
+        EXPECT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+        return kobtest::PdfWords(pdf);
+    }
     wxString Body(int lines) const {
         wxString body;
         for (int i = 1; i <= lines; ++i) body += wxString::Format("riga %d\n", i);
@@ -244,16 +254,25 @@ TEST_F(SheetPrint, LongWordIsCutAndUnsavedSheetShowsZeros) {
 // units. This test also runs on a screen scaled to 200 % (kobsql_sheets_hidpi_tests).
 TEST_F(SheetPrint, TextPrintsAtItsSizeThroughTheGtkPrinter) {
     panel->m_Data.CONTENUTO = "Gentile cliente,\n\nla ringraziamo.";
-    FogPanelPrint printout(L"t", panel, &setup);
-    kobtest::TempFolder tmp;
-    const std::string pdf = tmp.Path("sheet.pdf");
-    wxPrintData data;
-    data.SetPaperId(wxPAPER_A4);
-    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
-    kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf), {{L"Ditta Rossi SA", 28},
-                                                          {L"la ringraziamo.", 28},
-                                                          {L"Riferimento", 23},
-                                                          {L"Cordiali saluti", 17}});
+    kobtest::ExpectPrintedAtSize(PrintedWords(), {{L"Ditta Rossi SA", 28},
+                                                  {L"la ringraziamo.", 28},
+                                                  {L"Riferimento", 23},
+                                                  {L"Cordiali saluti", 17}});
+}
+
+// An addressee whose name fills its field and whose attention line is as long: printed through
+// the toolkit's GTK printing, both read back whole and on the paper, only as much smaller as they
+// have to be; the lines that fit keep their size.
+TEST_F(SheetPrint, ALongAddresseePrintsWholeOnThePaper) {
+    const wxString name = wxString::FromUTF8("Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG");
+    const wxString attention =
+        wxString::FromUTF8("z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung");
+    panel->m_Data.CLIENTE = name;
+    panel->m_Data.DEDICA = attention;
+    panel->m_Data.CONTENUTO = "Gentile cliente,";
+    const std::vector<kobtest::PdfWord> words = PrintedWords();
+    kobtest::ExpectPrintedWholeOnPaper(words, {name, attention}, 210, 297, 0.9);
+    kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", 28}, {L"Via Lago 4", 28}});
 }
 
 TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {

@@ -131,6 +131,23 @@ protected:
         printout.OnEndPrinting();
         printout.SetDC(nullptr);
     }
+    // Lists the overdue documents and prints their letters through the toolkit's GTK printing
+    // into a PDF file on A4, as the print command reads them; the words of the file. The end of
+    // the toolkit's run asks nothing.
+    std::vector<kobtest::PdfWord> PrintedLetterWords() {
+        page->UpdateTipoDoc();
+        page->UpdateList();
+        kobtest::TempFolder tmp;
+        const std::string pdf = tmp.Path("letter.pdf");
+        kobtest::ModalAnswers answers;
+        RicPanelPrint printout(L"Richiami documenti", page, &setup);
+        EXPECT_TRUE(printout.ReadLetters());
+        wxPrintData data;
+        data.SetPaperId(wxPAPER_A4);
+        EXPECT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+        EXPECT_TRUE(answers.Seen().empty());
+        return kobtest::PdfWords(pdf);
+    }
     long Count(const std::string& where) {
         return std::stol(kobtest::Scalar(m_pSQL, "select count(*) from RIC_003 where " + where));
     }
@@ -333,19 +350,25 @@ TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
     Doc(1, 20, 1, "Rossi SA");
     kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
     wxConfigBase::Get()->Write(L"/Settings/GN_VIA", L"Via Nassa 5");
-    page->UpdateTipoDoc();
-    page->UpdateList();
-    kobtest::TempFolder tmp;
-    const std::string pdf = tmp.Path("letter.pdf");
-    kobtest::ModalAnswers answers;
-    RicPanelPrint printout(L"Richiami documenti", page, &setup);
-    ASSERT_TRUE(printout.ReadLetters());
-    wxPrintData data;
-    data.SetPaperId(wxPAPER_A4);
-    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
-    EXPECT_TRUE(answers.Seen().empty());
-    kobtest::ExpectPrintedAtSize(kobtest::PdfWords(pdf),
+    kobtest::ExpectPrintedAtSize(PrintedLetterWords(),
                                  {{L"Rossi SA", 28}, {L"Sollecito", 28}, {L"Via Nassa 5", 23}});
+}
+
+// A customer whose name fills its field and whose attention line is as long: the letter printed
+// through the toolkit's GTK printing shows both whole and on the paper, only as much smaller as
+// they have to be; the lines that fit keep their size.
+TEST_F(RemindersPage, ALongCustomerNamePrintsWholeOnTheLetter) {
+    const std::string name = "Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG";
+    const std::string attention = "z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung";
+    kobtest::Exec(m_pSQL, "update Clienti set CLIENTE='" + name + "',DEDICA='" + attention +
+                              "' where NCLIENTE=1");
+    Doc(1, 20, 1, name.c_str());
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
+    const std::vector<kobtest::PdfWord> words = PrintedLetterWords();
+    kobtest::ExpectPrintedWholeOnPaper(
+        words, {wxString::FromUTF8(name.c_str()), wxString::FromUTF8(attention.c_str())}, 210, 297,
+        0.9);
+    kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", 28}, {L"Via 1", 28}});
 }
 
 // Three overdue documents are listed: two first reminders (Rossi SA, Bianchi) and a second one

@@ -120,15 +120,9 @@ void FogPanelPrint::DrawLetterhead(wxDC* dc) {
 
     const FogPanelData& d = m_pPanel->m_Data;
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
-    Draw(dc, d.DEF, ax, Y + 400, 1);
-    Draw(dc, d.CLIENTE, ax, Y + 450, 1);
-    int shift = 0;
-    if (!d.DEDICA.empty()) {
-        Draw(dc, d.DEDICA, ax, Y + 500, 1);
-        shift = 50;
-    }
-    Draw(dc, d.VIA, ax, Y + 500 + shift, 1);
-    Draw(dc, d.LOCALITA, ax, Y + 550 + shift, 1);
+    PaintAddressBlock(dc, {d.DEF, d.CLIENTE, d.DEDICA, d.VIA, d.LOCALITA}, wxPoint(ax, Y + 400),
+                      PrintableRight(*this),
+                      [&](const wxString& s, int x, int y) { Draw(dc, s, x, y, 1); });
     const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
     Draw(dc, m_set.dta + date, X + static_cast<int>(m_set.tbd), Y + 825, 1);
 }

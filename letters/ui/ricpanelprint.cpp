@@ -156,15 +156,8 @@ bool RicPanelPrint::OnPrintPage(int page) {
                     Y + 825, LetterheadAddressWindow(m_set, wxPoint(ax, Y + 400)));
 
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
-    text(letter.DEF, ax, Y + 400);
-    text(letter.CLIENTE, ax, Y + 450);
-    int d = 0;
-    if (!letter.DEDICA.empty()) {
-        text(letter.DEDICA, ax, Y + 500);
-        d = 50;
-    }
-    text(letter.VIA, ax, Y + 500 + d);
-    text(letter.LOCALITA, ax, Y + 550 + d);
+    PaintAddressBlock(dc, {letter.DEF, letter.CLIENTE, letter.DEDICA, letter.VIA, letter.LOCALITA},
+                      wxPoint(ax, Y + 400), PrintableRight(*this), text);
     text(m_set.dta + (m_dtRichiamo.IsValid() ? m_dtRichiamo.Format(L"%d.%m.%Y") : wxString()),
          X + static_cast<int>(m_set.tbd), Y + 825);
     int y = Y + 1000;

@@ -1046,6 +1046,67 @@ TEST_F(PrintTest, TextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
     EXPECT_NEAR(customer.height, 1.15 * 28 * 96 / 72.0, 3.0);
 }
 
+// A customer's name as long as its field and a long attention line do not fit between the
+// customer block's left edge and the paper's right edge: printed through the toolkit's GTK
+// printing into a PDF, each reads back whole and on the paper in every layout, only as much
+// smaller as it has to be; the lines that fit keep their size and every line keeps its place.
+TEST_F(PrintTest, ALongCustomerNamePrintsWholeOnThePaperInEachLayout) {
+    const wxString name = wxString::FromUTF8("Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG");
+    const wxString attention =
+        wxString::FromUTF8("z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung");
+    struct Layout {
+        const char* name;
+        wxPaperSize paper;
+        double widthMm, heightMm;
+        long DocPrintSettings::*address;  // the size of the customer block's font
+    };
+    const Layout layouts[] = {
+        {"T1", wxPAPER_A4, 210, 297, &DocPrintSettings::fst1b},
+        {"T2", wxPAPER_A4, 210, 297, &DocPrintSettings::fst2b},
+        {"T3", wxPAPER_A5, 148, 210, &DocPrintSettings::fst3b},
+        {"T4", wxPAPER_A4, 210, 297, &DocPrintSettings::fst4d},
+    };
+    TempDir tmp;
+    for (long formato = 0; formato < 4; ++formato) {
+        const Layout& layout = layouts[formato];
+        SCOPED_TRACE(layout.name);
+        Open(formato, SampleLines(formato));
+        panel->m_Data.CLIENTE = name;
+        panel->m_Data.DEDICA = attention;
+        KobPanelPrint printout(panel->GetDocumentName().wc_str(), panel, &setup);
+        std::vector<DocPrintMark> marks;
+        printout.SetTrace(&marks);
+        wxPrintData data;
+        data.SetPaperId(layout.paper);
+        const std::string pdf = tmp.File(std::string("customer-") + layout.name + ".pdf");
+        ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+        kobtest::ExpectPrintedWholeOnPaper(words, {name, attention}, layout.widthMm,
+                                           layout.heightMm, 0.9);
+        const int size = static_cast<int>(printout.Settings().*(layout.address));
+        kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", size}, {L"Via Lago 1", size}});
+        const int X = printout.Settings().x, Y = printout.Settings().y;
+        const int tbh = printout.Settings().tbh, tbv = printout.Settings().tbv;
+        auto at = [&marks](const wxString& text) {
+            for (const DocPrintMark& m : marks)
+                if (m.kind == DocPrintMark::TEXT && m.page == 1 && m.text == text) return m.rect;
+            ADD_FAILURE() << Utf8(text) << " was not printed";
+            return wxRect();
+        };
+        EXPECT_EQ(wxPoint(X + tbh, Y + tbv + 150), at(L"Via Lago 1").GetPosition());
+        EXPECT_EQ(wxPoint(X + tbh, Y + tbv + 200), at(L"6600 Locarno").GetPosition());
+        // A line printed smaller starts where its line does and keeps within it.
+        const int line = at(L"Spettabile").height;
+        for (const auto& [text, top] :
+             {std::make_pair(name, Y + tbv + 50), std::make_pair(attention, Y + tbv + 100)}) {
+            const wxRect r = at(text);
+            EXPECT_EQ(X + tbh, r.x);
+            EXPECT_GE(r.y, top);
+            EXPECT_LT(r.GetBottom(), top + line);
+        }
+    }
+}
+
 TEST_F(PrintTest, ADocumentWithoutLayoutPrintsOneEmptyPage) {
     Open(-1, {});
     const Rendered r = RenderDoc();

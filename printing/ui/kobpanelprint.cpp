@@ -170,21 +170,6 @@ KobPanelPrint::Fonts KobPanelPrint::MakeFonts(const wxDC& dc, long ident, long b
     return f;
 }
 
-wxFont KobPanelPrint::FitFont(wxDC* dc, const wxFont& font, const wxString& text, int width) {
-    dc->SetFont(font);
-    const int w = dc->GetTextExtent(text).GetWidth();
-    if (w <= width || width <= 0) return font;
-    wxFont fitted = font;
-    double size = font.GetFractionalPointSize() * width / w;
-    // Text does not grow exactly with its size (hinting): step down until it fits.
-    for (int i = 0; i < 20 && size > 1; ++i, size *= 0.97) {
-        fitted.SetFractionalPointSize(size);
-        dc->SetFont(fitted);
-        if (dc->GetTextExtent(text).GetWidth() <= width) break;
-    }
-    return fitted;
-}
-
 bool KobPanelPrint::IsTotalsPage(int page) const {
     return page == m_nPageCount && m_pPanel->m_Data.CALCOLA;
 }
@@ -342,15 +327,9 @@ int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlace
     Text(dc, pageText, X + 10, Y + p.page);
 
     dc->SetFont(f.address);
-    Text(dc, d.DEF, bx, by);
-    Text(dc, d.CLIENTE, bx, by + 50);
-    int a = 100;
-    if (!d.DEDICA.empty()) {
-        Text(dc, d.DEDICA, bx, by + 100);
-        a = 150;
-    }
-    Text(dc, d.VIA, bx, by + a);
-    Text(dc, d.LOCALITA, bx, by + a + 50);
+    PaintAddressBlock(dc, {d.DEF, d.CLIENTE, d.DEDICA, d.VIA, d.LOCALITA}, wxPoint(bx, by),
+                      PrintableRight(*this),
+                      [&](const wxString& s, int x, int y) { Text(dc, s, x, y); });
     const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
     Text(dc, m_set.dta + date, X + m_set.tbd, Y + p.date);
     return Y + p.end;
@@ -399,11 +378,11 @@ void KobPanelPrint::PaintBoxes(wxDC* dc, const Fonts& f) {
     // An amount wider than its box is printed smaller, never across the box's edge.
     x = X;
     for (const DocTotalsRow& box : boxes) {
-        dc->SetFont(FitFont(dc, f.address, box.value, kBoxValueRoom));
+        dc->SetFont(FontFittingWidth(*dc, f.address, box.value, kBoxValueRoom));
         TextRight(dc, box.value, x + 225, Y + 2540);
         x += 260;
     }
-    dc->SetFont(FitFont(dc, f.addressBold, due.value, kBoxValueRoom));
+    dc->SetFont(FontFittingWidth(*dc, f.addressBold, due.value, kBoxValueRoom));
     TextRight(dc, due.value, X + 1810, Y + 2540);
 }
 

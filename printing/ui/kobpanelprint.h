@@ -83,8 +83,6 @@ private:
     void PreparePage(wxDC* dc);
     // The fonts of a page, each as large on dc as the printer prints it.
     Fonts MakeFonts(const wxDC& dc, long ident, long body, long label, long address) const;
-    // The font, made smaller if need be, so that text is at most width wide on dc.
-    static wxFont FitFont(wxDC* dc, const wxFont& font, const wxString& text, int width);
     // A label and its amount on one line, the amount ending at valueRight: the label ends at
     // labelRight, or kAmountGap left of a long amount; neither starts left of minLeft, and when
     // both cannot fit the font (*font) is made smaller until they do. Returns the label's right

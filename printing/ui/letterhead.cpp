@@ -1,6 +1,7 @@
 #include "letterhead.h"
 
 #include <wx/dc.h>
+#include <wx/prntbase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,4 +72,38 @@ void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& log
     text(set.tel, cx, cy + h + 80);
     text(set.fax, cx, cy + h + 120);
     text(set.mai, cx, cy + h + 160);
+}
+
+void PaintAddressBlock(wxDC* dc, const AddressLines& lines, const wxPoint& at, int right,
+                       const std::function<void(const wxString&, int, int)>& text) {
+    const wxFont font = dc->GetFont();
+    const int room = right - at.x;
+    auto line = [&](const wxString& s, int y) {
+        int w = 0, h = 0, descent = 0;
+        dc->GetTextExtent(s, &w, &h, &descent);
+        if (w <= room) {
+            text(s, at.x, y);
+            return;
+        }
+        // The smaller text stands on the line's baseline.
+        const int ascent = h - descent;
+        dc->SetFont(FontFittingWidth(*dc, font, s, room));
+        dc->GetTextExtent(s, &w, &h, &descent);
+        text(s, at.x, y + ascent - (h - descent));
+        dc->SetFont(font);
+    };
+    line(lines.def, at.y);
+    line(lines.name, at.y + 50);
+    int y = at.y + 100;
+    if (!lines.attention.empty()) {
+        line(lines.attention, y);
+        y += 50;
+    }
+    line(lines.street, y);
+    line(lines.locality, y + 50);
+}
+
+int PrintableRight(const wxPrintout& printout) {
+    const wxRect page = printout.GetLogicalPageRect();
+    return page.x + page.width;
 }

@@ -14,6 +14,7 @@
 #include "utils_dc.h"
 
 class wxDC;
+class wxPrintout;
 
 struct LetterheadFonts {
     wxFont company;
@@ -37,6 +38,22 @@ void PaintLetterhead(wxDC* dc, const DocPrintSettings& set, const PrintLogo& log
                      const std::function<void(const wxString&, int, int)>& text,
                      const std::function<void(const wxRect&)>& logoPlaced = nullptr,
                      int areaBottom = 0, const wxRect& address = wxRect());
+
+// The addressee of a letter: salutation, name, attention line, street, locality.
+struct AddressLines {
+    wxString def, name, attention, street, locality;
+};
+
+// Draws the addressee in the font on dc, from at down, 50 apart: salutation, name, the attention
+// line only when it is not empty (without it the lines below close up), street, locality. A line
+// wider than the room from at.x to right is drawn in that font made just small enough to fit, on
+// the same baseline; a line that fits is drawn as it is. text draws one line at a logical
+// position with its font already on the context. The block's own font is on dc afterwards.
+void PaintAddressBlock(wxDC* dc, const AddressLines& lines, const wxPoint& at, int right,
+                       const std::function<void(const wxString&, int, int)>& text);
+
+// The logical x of the right edge of what the printer can print on the printout's page.
+int PrintableRight(const wxPrintout& printout);
 
 // The addressee's window of a letter whose address starts at the logical point at: from there to
 // the page's right edge, as high as the five lines an address takes (50 apart).
