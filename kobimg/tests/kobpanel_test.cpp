@@ -34,6 +34,7 @@
 #include "imgshow.h"
 #include "numberctrl.h"
 #include "pageseed.h"
+#include "scanlookup.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
