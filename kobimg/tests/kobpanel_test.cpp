@@ -557,16 +557,17 @@ TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
 TEST_F(KobImgPage, ABillSavedOnTwoWorkstationsAtOnceIsAskedAboutOnTheSecond) {
     kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": a save offers its payment
     wxString qrBill;
-    ASSERT_TRUE(wxFFile(wxString::FromUTF8(
-                            (kobtest::TestDataDir() + "/qrbill/sprain/qr-minimal-setup.txt").c_str()),
-                        L"rb")
-                    .ReadAll(&qrBill, wxConvUTF8));
+    ASSERT_TRUE(
+        wxFFile(wxString::FromUTF8(
+                    (kobtest::TestDataDir() + "/qrbill/sprain/qr-minimal-setup.txt").c_str()),
+                L"rb")
+            .ReadAll(&qrBill, wxConvUTF8));
     const wxString slip = L"0100003949753>120000000000234478943216899+ 010001628>";
     WritePng(File(L"bill.png"), 10, 10);
     struct Case {
         const char* name;
-        bool qr;     // read from the QR-bill, else from the slip's coding line
-        int answer;  // to the question of this page's save
+        bool qr;             // read from the QR-bill, else from the slip's coding line
+        int answer;          // to the question of this page's save
         const char* stored;  // documents, files and payments after both saves
     };
     const Case cases[] = {
