@@ -14,6 +14,7 @@
 #include "doclayout.h"
 #include "docstore.h"
 #include "kobpaneldata.h"
+#include "scanlookup.h"
 #include "sqlvox.h"
 #include "utils.h"
 
@@ -81,7 +82,8 @@ wxString FileIssueText(int issue, const wxString& path) {
 }
 
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
-                                 const std::vector<CImgAttachment>& attachments) {
+                                 const std::vector<CImgAttachment>& attachments,
+                                 const StoredBillQuestion& askStored) {
     CImgSaveResult result;
     if (data.RIF == 0 || data.NCLIENTE == 0) return result;
     result.status = CImgSaveResult::Failed;
@@ -103,6 +105,20 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     if (!transaction.Begin()) {
         result.error = L"begin";
         return result;
+    }
+    // The bill is looked up again here, under its lock, because another workstation may have
+    // stored it since it was read; the lock makes a workstation saving it at the same moment
+    // wait until this transaction ends, so that one of the two always finds the other.
+    if (data.NKOB == 0) {
+        CSlipDuplicate stored;
+        if (!LockAndFindStoredBill(handle, data.PAGMOD, data.PAGCNT, data.PAGRIF, stored)) {
+            result.error = L"lookup";
+            return result;
+        }
+        if (stored.found && !(askStored && askStored(stored))) {
+            result.status = CImgSaveResult::Declined;
+            return result;
+        }
     }
     // The one line that carries the amount; a type without a layout keeps the body it has.
     const wxString body = ImageDocumentBody(data.FORMATO, data.TOTALE);

@@ -5,10 +5,12 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class KobPanelData;
+struct CSlipDuplicate;
 
 // The full paths of the plain files directly in folder (no subfolders, no hidden files), sorted
 // by plain character comparison (capitals before small letters). False when the folder cannot
@@ -34,6 +36,7 @@ struct CImgSaveResult {
         Refused,  // no type or no supplier: nothing was run
         Failed,   // a statement failed or a file could not be read: nothing was written
         Saved,
+        Declined,  // the bill is stored already and the user chose not to store it again
     };
     enum FileIssue {
         NoFileIssue,
@@ -57,11 +60,20 @@ CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes
 // The sentence that tells the user which file stopped an action and why; empty for no issue.
 wxString FileIssueText(int issue, const wxString& path);
 
+// Asked whether a bill that the document found already records is to be stored once more; true
+// to store it.
+using StoredBillQuestion = std::function<bool(const CSlipDuplicate&)>;
+
 // Saves the record (SaveDocument: insert or update, payment reference) with the one-line body of
 // its layout carrying TOTALE (ImageDocumentBody; a type without a layout keeps the record's body)
 // and stores every file of attachments, read whole, in the type's attachments table (NKOB,
 // ALLEGATO, TIPO), all in one transaction: a failing statement or a file that cannot be read
 // undoes everything, and the record is then left as it was. On Saved the record holds the stored
 // values (NKOB, PAGRIF, CONTENUTO).
+// A new document's bill (LockAndFindStoredBill of its PAGMOD, PAGCNT and PAGRIF) is looked up
+// first, under the bill's lock, inside the transaction; when a document records it already,
+// askStored decides while the transaction waits, and a "no" (or no askStored) gives Declined
+// with nothing written.
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
-                                 const std::vector<CImgAttachment>& attachments);
+                                 const std::vector<CImgAttachment>& attachments,
+                                 const StoredBillQuestion& askStored = StoredBillQuestion());

@@ -367,6 +367,7 @@ void KobPanel::NewDocument() {
     m_pTipoDoc->Clear();
     m_typeRifs.clear();
     m_Data.Empty();
+    m_acceptedBill = CSlipDuplicate();
     m_Data.PAGMOD = GetPagMod();
     const bool bicMode = m_Data.PAGMOD == 1;
     m_pBic->Enable(bicMode);
@@ -890,11 +891,9 @@ bool KobPanel::SetPVR(const wxString& text) {
     if (ParseCodingLine(text, &parts) != CodingLineStatus::Ok) return false;
     const SlipDuplicate found = FindSlipDocument(m_pSQL, parts.reference, parts.account);
     if (found.status == SlipDuplicate::ListFailed || found.failedTables > 0) KobDbError();
-    CSlipDuplicate dup;
-    dup.found = found.status == SlipDuplicate::Found;
-    dup.riflink = found.riflink;
-    dup.nkob = found.nkob;
+    const CSlipDuplicate dup = SlipAsDuplicate(found);
     if (!AcceptDuplicate(dup)) return true;  // read, but the user keeps the record as it was
+    m_acceptedBill = dup;
     KobPanelData data = m_Data;
     ApplyCodingLine(parts, data);
     CSupplier supplier;
@@ -923,6 +922,7 @@ bool KobPanel::SetQR(const wxString& payload) {
         if (!FindQrDuplicate(reading.account, reading.reference, dup, m_pSQL)) KobDbError();
     }
     if (!AcceptDuplicate(dup)) return false;
+    m_acceptedBill = dup;
     KobPanelData data = m_Data;
     ApplyQrBill(reading, data);
     CSupplier supplier;
@@ -1003,10 +1003,19 @@ bool KobPanel::SaveFromForm() {
                 {ItemPath(m_pTree, item), m_pTree->GetItemImage(item) != KP_ICON_IMAGE});
         }
     }
+    // The bill is asked about again only when the save finds another document than the one the
+    // user already chose to store it once more beside.
+    const CSlipDuplicate accepted = m_acceptedBill;
+    auto askStored = [accepted](const CSlipDuplicate& stored) {
+        if (accepted.found && stored.riflink == accepted.riflink && stored.nkob == accepted.nkob)
+            return true;
+        wxBusyCursorSuspender answering;
+        return AcceptDuplicate(stored);
+    };
     CImgSaveResult result;
     {
         wxBusyCursor busy;
-        result = SaveImageDocument(m_pSQL, data, files);
+        result = SaveImageDocument(m_pSQL, data, files, askStored);
     }
     if (result.status != CImgSaveResult::Saved) {
         m_Data.PAGMOD = data.PAGMOD;  // the record keeps the fields read from the form
@@ -1017,6 +1026,7 @@ bool KobPanel::SaveFromForm() {
         m_Data.BIC = data.BIC;
         m_Data.DATA = data.DATA;
         m_Data.STATO = data.STATO;
+        if (result.status == CImgSaveResult::Declined) return false;
         wxString message = L"Attenzione! Non é stato possibile salvare il documento.";
         if (result.fileIssue != CImgSaveResult::NoFileIssue)
             message += L"\n" + FileIssueText(result.fileIssue, result.error);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kobpaneldata.h"
+#include "scanlookup.h"
 
 class CNumberCtrl;
 class CScratchDir;
@@ -108,7 +109,9 @@ public:
 
     // Collects the form, checks it and saves the document with every file of the tree in one
     // transaction; a saved document paid on the spot is then offered its payment
-    // (OfferCashPayment) and a new document is started. False when nothing was saved.
+    // (OfferCashPayment) and a new document is started. A bill that another document records
+    // already is asked about inside the save (unless it is the one accepted at the reading);
+    // declined, nothing is saved. False when nothing was saved.
     bool SaveFromForm();
 
     // Fills the form's supplier and payment fields from the record.
@@ -170,6 +173,8 @@ private:
     std::unique_ptr<CScratchDir> m_pScratch;         // owns m_strTempDir
     std::vector<long> m_typeRifs;                    // RIF of each item of the type choice
     std::vector<std::pair<wxString, long>> m_terms;  // text and days of each payment term
+    // The document the user, asked at the reading, chose to store the bill once more beside.
+    CSlipDuplicate m_acceptedBill;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -84,6 +84,31 @@ bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDu
         handle);
 }
 
+CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {
+    CSlipDuplicate dup;
+    dup.found = found.status == SlipDuplicate::Found;
+    dup.riflink = found.riflink;
+    dup.nkob = found.nkob;
+    return dup;
+}
+
+bool LockAndFindStoredBill(void* handle, long mode, const wxString& account,
+                           const wxString& reference, CSlipDuplicate& dup) {
+    dup = CSlipDuplicate();
+    if (reference.empty() || (mode != 0 && mode != 2 && mode != 3)) return true;
+    // A slip's reference counts without its leading zeros, as FindSlipDocument compares it.
+    wxString identity = reference;
+    if (mode == 0) identity.erase(0, identity.find_first_not_of('0'));
+    identity = (mode == 0 ? L"PVR|" : L"QR|") + account + L"|" + identity;
+    CSqlVox lock(handle);
+    if (!lock.Query(Utf8(L"select pg_advisory_xact_lock(hashtext(" + Literal(identity) + L"))")))
+        return false;
+    if (mode != 0) return FindQrDuplicate(account, reference, dup, handle);
+    const SlipDuplicate found = FindSlipDocument(handle, reference, account);
+    dup = SlipAsDuplicate(found);
+    return found.status != SlipDuplicate::ListFailed && found.failedTables == 0;
+}
+
 bool FindPvrSupplier(const wxString& account, const wxString& reference, CSupplier& supplier,
                      void* handle) {
     return FindSupplier(L"PVRCONTO=" + Literal(account) + L" and " + PrefixStarts(reference),

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "pvrscan.h"
 #include "sqlvox.h"
 
 class KobPanelData;
@@ -29,6 +30,18 @@ struct CSlipDuplicate {
 // read.
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
                      void* handle = m_pSQL);
+
+// The document found by FindSlipDocument, as the duplicate KobImg asks about.
+CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found);
+
+// Looks for a creditor document that already records the bill of a document paid with mode to
+// account with reference: a slip (mode 0) as FindSlipDocument, a QR-bill (mode 2 or 3) as
+// FindQrDuplicate. Any other payment, or one without reference, is no bill and finds nothing.
+// First takes the lock of that bill for the rest of the transaction open on handle, so that two
+// workstations saving the same bill at once search and write one after the other: the later one
+// finds the earlier one's document. False when a statement failed.
+bool LockAndFindStoredBill(void* handle, long mode, const wxString& account,
+                           const wxString& reference, CSlipDuplicate& dup);
 
 // The supplier row a payment belongs to.
 struct CSupplier {

@@ -21,8 +21,11 @@
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "dlgclicerca.h"
 #include "dlgpagregnew.h"
@@ -31,6 +34,7 @@
 #include "imgshow.h"
 #include "numberctrl.h"
 #include "pageseed.h"
+#include "scanlookup.h"
 #include "sqlvox.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -536,6 +540,100 @@ TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
         L"Questa cedola di versamento é già stata inserita nel documento N° 04."))
         << answers.Seen()[1].message;
     EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+
+    // Accepted at its reading, the duplicate is stored without a second question at the save.
+    answers.PushResult(wxID_YES);
+    ASSERT_TRUE(m_page->SetQR(payload));
+    ASSERT_TRUE(m_page->SaveFromForm());
+    EXPECT_EQ(answers.Seen().size(), 3u) << answers.Seen().back().message;
+    EXPECT_EQ(Scalar("select count(*) from DOC_004 where PAGRIF='123456789012345678901234567'"),
+              "2");
+}
+
+// Two workstations read the same bill and save it at the same moment, the other one a little
+// earlier (its save is held while it stores its file): this page's save waits for it, finds its
+// document and asks. "No" stores nothing of the bill here (no document, file or payment) and
+// keeps the form; "Sì" stores it once more, as chosen, with its cash payment.
+TEST_F(KobImgPage, ABillSavedOnTwoWorkstationsAtOnceIsAskedAboutOnTheSecond) {
+    kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": a save offers its payment
+    wxString qrBill;
+    ASSERT_TRUE(
+        wxFFile(wxString::FromUTF8(
+                    (kobtest::TestDataDir() + "/qrbill/sprain/qr-minimal-setup.txt").c_str()),
+                L"rb")
+            .ReadAll(&qrBill, wxConvUTF8));
+    const wxString slip = L"0100003949753>120000000000234478943216899+ 010001628>";
+    WritePng(File(L"bill.png"), 10, 10);
+    struct Case {
+        const char* name;
+        bool qr;             // read from the QR-bill, else from the slip's coding line
+        int answer;          // to the question of this page's save
+        const char* stored;  // documents, files and payments after both saves
+    };
+    const Case cases[] = {
+        {"QR-bill declined", true, wxID_NO, "1 1 0"},
+        {"QR-bill stored again", true, wxID_YES, "2 2 1"},
+        {"slip declined", false, wxID_NO, "1 1 0"},
+    };
+    void* other = kobtest::Db().Connect();   // the other workstation
+    void* holder = kobtest::Db().Connect();  // keeps the files table locked meanwhile
+    void* watcher = kobtest::Db().Connect();
+    const std::string pagePid = Scalar("select pg_backend_pid()");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::Exec(h(), "delete from ALL_004");
+        kobtest::Exec(h(), "delete from DOC_004");
+        kobtest::Exec(h(), "delete from CNT_004");
+        m_page->NewDocument();
+        m_page->AddFile(File(L"bill.png"), L"bill");
+        kobtest::ModalAnswers answers;
+        ASSERT_TRUE(c.qr ? m_page->SetQR(qrBill) : m_page->SetPVR(slip));
+        ASSERT_TRUE(answers.Seen().empty()) << "the bill is not stored yet when it is read";
+        const wxString account = m_page->m_pConto->GetValue();
+
+        KobPanelData theirs = m_page->m_Data;  // the same reading on the other workstation
+        kobtest::Exec(holder, "begin; lock table ALL_004 in share mode");
+        std::future<CImgSaveResult::Status> theirSave = std::async(std::launch::async, [&] {
+            return SaveImageDocument(other, theirs, {{File(L"bill.png"), false}}).status;
+        });
+        const bool held = kobtest::WaitUntilWaitingOnLock(watcher, "relation='all_004'::regclass");
+        std::atomic<bool> done{false};
+        std::thread release([&] {
+            if (held) kobtest::WaitUntilWaitingOnLock(watcher, "pid=" + pagePid, &done);
+            kobtest::Exec(holder, "commit");
+        });
+        answers.PushResult(c.answer);
+        if (c.answer == wxID_YES) {
+            answers.Push([](wxDialog* d) {
+                static_cast<CDlgPagRegNew*>(d)->RIFCNT = 1;
+                return 5100;
+            });
+        }
+        const bool saved = held && m_page->SaveFromForm();
+        done = true;
+        release.join();
+        ASSERT_EQ(theirSave.get(), CImgSaveResult::Saved);
+        ASSERT_TRUE(held) << "the other workstation's save was not held while storing its file";
+
+        EXPECT_EQ(saved, c.answer == wxID_YES);
+        ASSERT_EQ(answers.Seen().size(), c.answer == wxID_YES ? 2u : 1u);
+        CSlipDuplicate first;
+        first.riflink = 4;
+        first.nkob = theirs.NKOB;
+        EXPECT_EQ(answers.Seen()[0].message,
+                  L"Questa cedola di versamento é già stata inserita nel documento N° " +
+                      first.Key() + L"\nVuoi dupplicarla?");
+        EXPECT_EQ(Scalar("select count(*)||' '||(select count(*) from ALL_004)||' '||"
+                         "(select count(*) from CNT_004) from DOC_004"),
+                  c.stored);
+        if (c.answer == wxID_NO) {
+            EXPECT_EQ(m_page->m_pConto->GetValue(), account) << "the form keeps the bill";
+            EXPECT_EQ(TopLevel().size(), 1u);
+        }
+    }
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(holder);
+    CSqlVox::Close(other);
 }
 
 TEST_F(KobImgPage, ChoosingASupplierAfterAReadingTakesItsPaymentData) {
