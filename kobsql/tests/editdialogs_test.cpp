@@ -241,9 +241,9 @@ TEST_F(EditDialogs, AFieldChangedOnBothWorkstationsKeepsTheDialogOpen) {
 // --- rows another workstation deleted while their list is open -------------------------------
 
 // Another workstation deletes a row of a settings list while the list is open here: "Modifica"
-// (before its edit dialog opens, or on its "Conferma") and "Cancella" (after its question) tell
-// the user that the row is gone, as the customer command does, and its line leaves the list;
-// the other rows stay, listed and stored.
+// (before its edit dialog opens, or on its "Conferma") and "Cancella" (after its question, where
+// it asks one) tell the user that the row is gone, as the customer command does, and its line
+// leaves the list; the other rows stay, listed and stored.
 TEST_F(EditDialogs, ARowDeletedElsewhereIsToldAndLeavesTheList) {
     struct Case {
         const char* what;
@@ -321,7 +321,9 @@ TEST_F(EditDialogs, ARowDeletedElsewhereIsToldAndLeavesTheList) {
                                    kobtest::Press(d, wxID_CANCEL)});
                 return static_cast<int>(wxID_NONE);
             });
-            if (action == Delete) answers.PushResult(wxID_YES);  // the question
+            // A type's question counts what goes with it: a type already gone is told at once.
+            const bool asks = action == Delete && std::string(c.table) != "Documenti";
+            if (asks) answers.PushResult(wxID_YES);  // the question
             if (action == ModifyOpen)
                 answers.Push([&](wxDialog* d) {
                     deleteElsewhere();
@@ -336,7 +338,7 @@ TEST_F(EditDialogs, ARowDeletedElsewhereIsToldAndLeavesTheList) {
             dialog->ShowModal();
 
             // The list, its question or edit dialog when the action has one, and the message.
-            EXPECT_EQ(answers.Seen().size(), action == Modify ? 2u : 3u);
+            EXPECT_EQ(answers.Seen().size(), action == ModifyOpen || asks ? 3u : 2u);
             ASSERT_FALSE(answers.Seen().empty());
             EXPECT_EQ(answers.Pending(), 0u);
             EXPECT_EQ(answers.Seen().back().message, KOB_ROW_GONE);
