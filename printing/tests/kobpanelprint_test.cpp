@@ -1583,10 +1583,10 @@ private:
     wxString m_error;
 };
 
-// The platform's printer, through its dialog, into the toolkit's file printer: the errors logged
-// while it prints become the reason of a printer error (the toolkit's own prefix left out) and
-// never reach the program's log window, which would tell the failure a second time; after a run
-// without a printer error they reach it as usual.
+// The platform's printer, through its dialog, into the toolkit's file printer: the printer's own
+// errors logged while it prints become the reason of a printer error (the toolkit's own prefix
+// left out) and never reach the program's log window, which would tell the failure a second time;
+// after a run without a printer error they reach it as usual, and so do other errors always.
 TEST_F(PrintCommandTest, ThePlatformPrinterTellsWhatWasLoggedOnce) {
     const wxString prefix = wxGetTranslation(L"Error while printing: ");
     struct Case {
@@ -1603,6 +1603,11 @@ TEST_F(PrintCommandTest, ThePlatformPrinterTellsWhatWasLoggedOnce) {
          false, "Carta esaurita", nullptr},
         {"prints", kobtest::PrinterDialog::Print, L"Disco quasi pieno", true, "",
          "Disco quasi pieno"},
+        // Another error logged while the printer fails is not the printer's: it is shown as it
+        // would be without a print, and the printer's message does not take it.
+        {"fails, another error logged", kobtest::PrinterDialog::PrintNoFolder,
+         L"Impossibile eseguire l'operazione sul database!", false, "",
+         "Impossibile eseguire l'operazione sul database!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
