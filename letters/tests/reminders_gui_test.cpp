@@ -548,6 +548,8 @@ TEST_F(RemindersPage, ThePrinterDialogsPreviewAsksAndRecordsNothing) {
         EXPECT_FALSE(run.printed);
         EXPECT_EQ(run.printerRuns, 1);
         EXPECT_GE(run.dialogPresses, 1);
+        EXPECT_EQ(Count("true"), 0);
+        EXPECT_EQ(Tree(), listed);
         // Without a previewer the preview cannot be shown: told once, and nothing asked.
         ASSERT_EQ(run.messages.size(), viewer ? 0u : 1u);
         if (!viewer)
@@ -562,8 +564,6 @@ TEST_F(RemindersPage, ThePrinterDialogsPreviewAsksAndRecordsNothing) {
             EXPECT_FALSE(kobtest::PdfPhrases(words, L"Rossi SA").empty());
             EXPECT_FALSE(kobtest::PdfPhrases(words, L"Bianchi").empty());
         }
-        EXPECT_EQ(Count("true"), 0);
-        EXPECT_EQ(Tree(), listed);
     }
 }
 
