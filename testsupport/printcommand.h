@@ -5,14 +5,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/cmndata.h>
 #include <wx/filefn.h>
 #include <wx/gtk/print.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -59,11 +58,10 @@ enum class PrinterDialog {
 // PreviewNone none at all.
 inline std::string PreviewerFor(PrinterDialog dialog, const TempFolder& folder,
                                 const std::string& preview, const std::string& started) {
-    if (dialog == PrinterDialog::PreviewNone) return "";
     if (dialog != PrinterDialog::Preview) return {};
-    const std::string script =
-        folder.Write("previewer", "#!/bin/sh\ncp \"$1\" \"" + preview + "\"\nrm -f \"$1\" \"$2\"\n" +
-                                      "echo started >> \"" + started + "\"\n");
+    const std::string script = folder.Write(
+        "previewer", "#!/bin/sh\ncp \"$1\" \"" + preview + "\"\nrm -f \"$1\" \"$2\"\n" +
+                         "echo started >> \"" + started + "\"\n");
     EXPECT_EQ(0, ::chmod(script.c_str(), 0700));
     return script + " %f %s";
 }
@@ -92,14 +90,13 @@ inline CommandRun RunThroughPrinter(
     run.pdf = into + "/" + name + ".pdf";
     wxPrintData printData;
     EXPECT_TRUE(SendToPdfFile(&printData, into, name));
-    const bool preview =
-        dialog == PrinterDialog::Preview || dialog == PrinterDialog::PreviewNone;
+    const bool preview = dialog == PrinterDialog::Preview || dialog == PrinterDialog::PreviewNone;
     if (dialog == PrinterDialog::Preview) run.preview = folder.Path(name + "-preview.pdf");
     const std::string started = folder.Path(name + "-previewer.log");
     std::unique_ptr<PreviewCommand> previewer;
     if (preview)
-        previewer = std::make_unique<PreviewCommand>(
-            PreviewerFor(dialog, folder, run.preview, started));
+        previewer =
+            std::make_unique<PreviewCommand>(PreviewerFor(dialog, folder, run.preview, started));
     ModalAnswers answers;
     for (int i = 0; i < 6; ++i)
         answers.Push([question, &run](wxDialog* d) {

@@ -45,8 +45,9 @@ const wchar_t kPreviewProblem[] =
 // could not be shown, with what the printer said of it.
 wxString PrinterErrorMessage(const PrintResult& result) {
     wxString text = result.previewed ? wxString(kPreviewProblem)
-                                     : wxString(L"Si é verificato un problema con la stampa.\n"
-                                                L"Le impostazioni della stampante sono cottette?");
+                                     : wxString(
+                                           L"Si é verificato un problema con la stampa.\n"
+                                           L"Le impostazioni della stampante sono cottette?");
     if (!result.reason.empty()) text << L"\n\n" << result.reason;
     return text;
 }

@@ -1091,6 +1091,22 @@ protected:
     static std::string Row() {
         return kobtest::Scalar(m_pSQL, "select PRINTER||' '||DATAPRN from DOC_001 where NKOB=26");
     }
+    // The printed mark of every document, in the order of their numbers.
+    static std::string Rows() {
+        return kobtest::Scalar(
+            m_pSQL, "select string_agg(PRINTER||' '||DATAPRN, ',' order by NKOB) from DOC_001");
+    }
+    // A second invoice, 27, stored beside 26, and both listed in that order on docs.
+    void ListTwoDocuments(DocPanel& docs) {
+        kobtest::Exec(m_pSQL,
+                      "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
+                      "(27,7,false,'2025-03-16','2024-01-01')");
+        docs.RIF = 1;
+        auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
+        ASSERT_NE(nullptr, grid);
+        while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
+        for (long nkob : {26L, 27L}) grid->SetLineParam(grid->InsertLine(-1), nkob);
+    }
     wxPrintData printData;
 };
 
@@ -1462,15 +1478,8 @@ TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
 // printer writing into a folder that does not exist): neither is marked printed, and each failure
 // is told once, by the command's own message, never again by the toolkit's log window.
 TEST_F(PrintCommandTest, PrintAllOnAFailingPrinterMarksNothingAndTellsEachFailureOnce) {
-    kobtest::Exec(m_pSQL,
-                  "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
-                  "(27,7,false,'2025-03-16','2024-01-01')");
     DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
-    docs.RIF = 1;
-    auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
-    ASSERT_NE(nullptr, grid);
-    while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
-    for (long nkob : {26L, 27L}) grid->SetLineParam(grid->InsertLine(-1), nkob);
+    ASSERT_NO_FATAL_FAILURE(ListTwoDocuments(docs));
     kobtest::TempFolder folder;
     int printed = -1;
     const kobtest::CommandRun run = kobtest::RunThroughPrinter(
@@ -1489,10 +1498,7 @@ TEST_F(PrintCommandTest, PrintAllOnAFailingPrinterMarksNothingAndTellsEachFailur
             "Si é verificato un problema con la stampa.\nLe impostazioni della stampante sono "
             "cottette?",
             Utf8(seen.message));
-    EXPECT_EQ("false 2024-01-01,false 2024-01-01",
-              kobtest::Scalar(m_pSQL,
-                              "select string_agg(PRINTER||' '||DATAPRN, ',' order by NKOB) from "
-                              "DOC_001"));
+    EXPECT_EQ("false 2024-01-01,false 2024-01-01", Rows());
     // The editor is left with a new empty document.
     EXPECT_EQ(0, panel->m_Data.NKOB);
 }
@@ -1506,15 +1512,8 @@ TEST_F(PrintCommandTest, ThePrinterDialogsPreviewMarksNothing) {
     const wchar_t kPreviewProblem[] =
         L"Si é verificato un problema con l'anteprima di stampa.\nLa vostra stampate é "
         L"configurata correttamente?";
-    kobtest::Exec(m_pSQL,
-                  "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
-                  "(27,7,false,'2025-03-16','2024-01-01')");
     DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
-    docs.RIF = 1;
-    auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
-    ASSERT_NE(nullptr, grid);
-    while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
-    for (long nkob : {26L, 27L}) grid->SetLineParam(grid->InsertLine(-1), nkob);
+    ASSERT_NO_FATAL_FAILURE(ListTwoDocuments(docs));
     const auto threeCopies = [](wxPrintData& chosen) { chosen.SetNoCopies(3); };
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "print all" : "print");
@@ -1530,9 +1529,9 @@ TEST_F(PrintCommandTest, ThePrinterDialogsPreviewMarksNothing) {
             const kobtest::CommandRun run = kobtest::RunThroughPrinter(
                 folder, "invoice",
                 [&](wxPrintData* data, const PrintRunner& runner) {
-                    printed = all ? PrintDocumentList(frame, panel, &docs, true, data, &setup,
-                                                      runner)
-                                  : int(PrintCurrentPage(frame, panel, data, &setup, runner));
+                    printed =
+                        all ? PrintDocumentList(frame, panel, &docs, true, data, &setup, runner)
+                            : int(PrintCurrentPage(frame, panel, data, &setup, runner));
                     copies = data->GetNoCopies();
                     return printed > 0;
                 },
@@ -1550,16 +1549,11 @@ TEST_F(PrintCommandTest, ThePrinterDialogsPreviewMarksNothing) {
             EXPECT_FALSE(wxFileExists(run.pdf));
             // The previewer got the pages.
             EXPECT_EQ(viewer ? run.printerRuns : 0, run.previews);
-            if (viewer) {
-                if (!all)
-                    EXPECT_FALSE(kobtest::PdfPhrases(kobtest::PdfWords(run.preview),
-                                                     L"Fattura N° 01.00001A")
-                                     .empty());
-            }
-            EXPECT_EQ("false 2024-01-01,false 2024-01-01",
-                      kobtest::Scalar(m_pSQL,
-                                      "select string_agg(PRINTER||' '||DATAPRN, ',' order by "
-                                      "NKOB) from DOC_001"));
+            if (viewer && !all)
+                EXPECT_FALSE(
+                    kobtest::PdfPhrases(kobtest::PdfWords(run.preview), L"Fattura N° 01.00001A")
+                        .empty());
+            EXPECT_EQ("false 2024-01-01,false 2024-01-01", Rows());
             EXPECT_FALSE(panel->m_Data.PRINTER);
         }
     }
