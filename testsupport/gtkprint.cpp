@@ -311,6 +311,20 @@ bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::stri
     return true;
 }
 
+PreviewCommand::PreviewCommand(const std::string& command) {
+    const auto settings = ToolkitFunction<void* (*)()>("gtk_settings_get_default");
+    if (!settings || !settings()) return;
+    g_object_get(settings(), "gtk-print-preview-command", &m_previous, nullptr);
+    g_object_set(settings(), "gtk-print-preview-command", command.c_str(), nullptr);
+}
+
+PreviewCommand::~PreviewCommand() {
+    const auto settings = ToolkitFunction<void* (*)()>("gtk_settings_get_default");
+    if (settings && settings() && m_previous)
+        g_object_set(settings(), "gtk-print-preview-command", m_previous, nullptr);
+    g_free(m_previous);
+}
+
 void PrintDialogPresser::Notify() {
     static const auto toplevels = ToolkitFunction<GList* (*)()>("gtk_window_list_toplevels");
     static const auto dialogType = ToolkitFunction<GType (*)()>("gtk_print_unix_dialog_get_type");

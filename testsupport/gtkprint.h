@@ -72,13 +72,28 @@ bool OfferOnlyTheFilePrinter();
 // Print settings that send the job to the toolkit's file printer, as PDF into folder/name.pdf.
 bool SendToPdfFile(wxPrintData* data, const std::string& folder, const std::string& name);
 
+// While it lives, the desktop's print-preview setting (the command the printer dialog's preview
+// button starts, "%f" the PDF file of the pages, "%s" the file of the print settings) is command;
+// then it is what it was before.
+class PreviewCommand {
+public:
+    explicit PreviewCommand(const std::string& command);
+    ~PreviewCommand();
+    PreviewCommand(const PreviewCommand&) = delete;
+    PreviewCommand& operator=(const PreviewCommand&) = delete;
+
+private:
+    char* m_previous = nullptr;
+};
+
 // While it lives, answers every printer dialog of the toolkit that shows with response: its print
 // button (kPrint; the dialog holds a press back until it has its printer, so it is pressed again
-// until it goes) or its cancel button (kCancel).
+// until it goes), its cancel button (kCancel) or its preview button (kPreview, "Anteprima").
 class PrintDialogPresser : public wxTimer {
 public:
-    static constexpr int kPrint = -5;   // GTK_RESPONSE_OK
-    static constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+    static constexpr int kPrint = -5;     // GTK_RESPONSE_OK
+    static constexpr int kCancel = -6;    // GTK_RESPONSE_CANCEL
+    static constexpr int kPreview = -10;  // GTK_RESPONSE_APPLY
 
     explicit PrintDialogPresser(int response = kPrint) : m_response(response) { Start(100); }
     ~PrintDialogPresser() override { Stop(); }

@@ -5,13 +5,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/cmndata.h>
 #include <wx/filefn.h>
 #include <wx/gtk/print.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,10 @@ struct CommandRun {
     // Whether the PDF file was there when each message showed (the first six, those answered).
     std::vector<bool> pdfAtMessage;
     std::string pdf;
+    // Where the stand-in previewer keeps the last pages it was handed, and how often it was
+    // started (PrinterDialog::Preview).
+    std::string preview;
+    int previews = 0;
 };
 
 // How the printer dialog of a run is answered.
@@ -40,7 +48,29 @@ enum class PrinterDialog {
     Print,          // printed: the job goes into the PDF file
     PrintNoFolder,  // printed into a PDF file in a folder that does not exist: the printer fails
     Cancel,         // cancelled
+    Preview,        // its "Anteprima" button, with a stand-in previewer as the desktop's previewer
+    PreviewNone,    // its "Anteprima" button, with no previewer named by the desktop
 };
+
+// The desktop's previewer for a run whose printer dialog is answered with dialog: for Preview a
+// stand-in in folder that keeps the pages it is handed as preview, adds a line to the file
+// started each time, and removes the files the toolkit made for it, as a previewer does; for
+// PreviewNone none at all.
+inline std::string PreviewerFor(PrinterDialog dialog, const TempFolder& folder,
+                                const std::string& preview, const std::string& started) {
+    if (dialog != PrinterDialog::Preview) return {};
+    const std::string script = folder.Write(
+        "previewer", "#!/bin/sh\ncp \"$1\" \"" + preview + "\"\nrm -f \"$1\" \"$2\"\n" +
+                         "echo started >> \"" + started + "\"\n");
+    EXPECT_EQ(0, ::chmod(script.c_str(), 0700));
+    return script + " %f %s";
+}
+
+// How many lines the file at path holds; 0 when there is none.
+inline int LinesIn(const std::string& path) {
+    const std::string text = ReadFileBytes(path);
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Runs a print command through the platform's printer, offering only the toolkit's file printer,
 // into folder/name.pdf. command gets the print settings and the runner to print through and
@@ -60,6 +90,13 @@ inline CommandRun RunThroughPrinter(
     run.pdf = into + "/" + name + ".pdf";
     wxPrintData printData;
     EXPECT_TRUE(SendToPdfFile(&printData, into, name));
+    const bool preview = dialog == PrinterDialog::Preview || dialog == PrinterDialog::PreviewNone;
+    if (dialog == PrinterDialog::Preview) run.preview = folder.Path(name + "-preview.pdf");
+    const std::string started = folder.Path(name + "-previewer.log");
+    std::unique_ptr<PreviewCommand> previewer;
+    if (preview)
+        previewer =
+            std::make_unique<PreviewCommand>(PreviewerFor(dialog, folder, run.preview, started));
     ModalAnswers answers;
     for (int i = 0; i < 6; ++i)
         answers.Push([question, &run](wxDialog* d) {
@@ -69,6 +106,7 @@ inline CommandRun RunThroughPrinter(
             return box && (box->GetMessageDialogStyle() & wxYES_NO) ? question : int(wxID_OK);
         });
     PrintDialogPresser presser(dialog == PrinterDialog::Cancel ? PrintDialogPresser::kCancel
+                               : preview                       ? PrintDialogPresser::kPreview
                                                                : PrintDialogPresser::kPrint);
     run.printed =
         command(&printData, [&](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
@@ -77,6 +115,12 @@ inline CommandRun RunThroughPrinter(
             if (atPrinter) atPrinter(chosen);
             return RunPlatformPrinter(parent, printout, chosen);
         });
+    // The previewer runs on its own: wait until it has done for each run of the printer.
+    for (int i = 0; i < 100 && !run.preview.empty() && LinesIn(started) < run.printerRuns; ++i) {
+        Yield();
+        wxMilliSleep(50);
+    }
+    run.previews = LinesIn(started);
     wxLog::FlushActive();
     run.dialogPresses = presser.Presses();
     for (const SeenDialog& seen : answers.Seen())

@@ -31,16 +31,34 @@ bool CancelPrintJob(const wxPrintData& job) {
 
 namespace {
 
+// The signal `name` of the toolkit's print jobs; 0 when there is none.
+unsigned PrintJobSignal(const char* name) {
+    static const GType type = []() -> GType {
+        const auto get = ToolkitFunction<GType (*)()>("gtk_print_operation_get_type");
+        if (!get) return 0;
+        // The class holds its signals from its first use on; it stays for the program's life.
+        g_type_class_ref(get());
+        return get();
+    }();
+    return type ? g_signal_lookup(name, type) : 0;
+}
+
 // The signal a GTK print job sends before each page with the page set-up it is about to use.
 unsigned PageSetupSignal() {
-    static const unsigned signal = []() -> unsigned {
-        const auto type = ToolkitFunction<GType (*)()>("gtk_print_operation_get_type");
-        if (!type) return 0;
-        // The class holds its signals from its first use on; it stays for the program's life.
-        g_type_class_ref(type());
-        return g_signal_lookup("request-page-setup", type());
-    }();
+    static const unsigned signal = PrintJobSignal("request-page-setup");
     return signal;
+}
+
+// The signal a GTK print job sends when its printer dialog's preview button was pressed, before
+// it draws the pages for the previewer instead of the printer.
+unsigned PreviewSignal() {
+    static const unsigned signal = PrintJobSignal("preview");
+    return signal;
+}
+
+gboolean NotePreview(GSignalInvocationHint*, guint, const GValue*, gpointer previewed) {
+    *static_cast<bool*>(previewed) = true;
+    return TRUE;
 }
 
 // Takes the margins from the page set-up of the page about to be drawn (the signal's last value).
@@ -71,9 +89,20 @@ PaperCornerOrigin::~PaperCornerOrigin() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
 }
 
+PrintDialogPreview::PrintDialogPreview() : m_signal(PreviewSignal()) {
+    if (m_signal)
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &NotePreview, &m_previewed, nullptr);
+}
+
+PrintDialogPreview::~PrintDialogPreview() {
+    if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
+}
+
 #else
 
 PaperCornerOrigin::PaperCornerOrigin() = default;
 PaperCornerOrigin::~PaperCornerOrigin() = default;
+PrintDialogPreview::PrintDialogPreview() = default;
+PrintDialogPreview::~PrintDialogPreview() = default;
 
 #endif

@@ -31,3 +31,23 @@ private:
     unsigned m_signal = 0;
     unsigned long m_hook = 0;
 };
+
+// While it lives, notes whether a print job of the toolkit was turned into a preview. The
+// platform's printer dialog has a preview button of its own: after it the printer reports the
+// run as a successful print and the printout is not told that it was a preview, so only this
+// tells that nothing came out on paper. The print command holds one while the printer runs.
+class PrintDialogPreview {
+public:
+    PrintDialogPreview();
+    ~PrintDialogPreview();
+    PrintDialogPreview(const PrintDialogPreview&) = delete;
+    PrintDialogPreview& operator=(const PrintDialogPreview&) = delete;
+
+    // True once a job asked for its preview since this was made.
+    bool Previewed() const { return m_previewed; }
+
+private:
+    unsigned m_signal = 0;
+    unsigned long m_hook = 0;
+    bool m_previewed = false;
+};

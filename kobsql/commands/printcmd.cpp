@@ -36,19 +36,27 @@ namespace {
 // The message of a print that was stopped before anything was printed.
 const wchar_t kPrintCancelled[] = L"Operazione di stampa annullata.";
 
-// The message of a print that failed at the printer, with what the printer said of it.
+// The message of a preview that cannot be shown.
+const wchar_t kPreviewProblem[] =
+    L"Si é verificato un problema con l'anteprima di stampa.\n"
+    L"La vostra stampate é configurata correttamente?";
+
+// The message of a print that failed at the printer, or of a preview of the printer dialog that
+// could not be shown, with what the printer said of it.
 wxString PrinterErrorMessage(const PrintResult& result) {
-    wxString text =
-        L"Si é verificato un problema con la stampa.\n"
-        L"Le impostazioni della stampante sono cottette?";
+    wxString text = result.previewed ? wxString(kPreviewProblem)
+                                     : wxString(
+                                           L"Si é verificato un problema con la stampa.\n"
+                                           L"Le impostazioni della stampante sono cottette?");
     if (!result.reason.empty()) text << L"\n\n" << result.reason;
     return text;
 }
 
-// While it lives, the errors logged on the GUI thread are held here instead of reaching the log
-// target it replaced (the program's log window, which would show them after the print command's
-// own message); everything else goes on to that target. The toolkit's printing logs its failure
-// as its own prefix "Error while printing: " and the reason.
+// While it lives, the printer's own errors that the toolkit logs on the GUI thread are held here
+// instead of reaching the log target it replaced (the program's log window, which would show them
+// after the print command's own message); everything else goes on to that target at once, as it
+// would without a print. The toolkit's printing logs its failure with its own prefix "Error while
+// printing: " and the reason, or as "Could not start printing." when the job would not start.
 class PrintErrorLog : public wxLog {
 public:
     PrintErrorLog() : m_previous(wxLog::GetActiveTarget()) { wxLog::SetActiveTarget(this); }
@@ -58,11 +66,10 @@ public:
 
     // The texts of the errors held, without the toolkit's prefix, one a line; empty ones left out.
     wxString Reason() const {
-        const wxString prefix = wxGetTranslation(L"Error while printing: ");
         wxString reason;
         for (const Held& held : m_held) {
             wxString text;
-            if (!held.msg.StartsWith(prefix, &text)) text = held.msg;
+            if (!held.msg.StartsWith(Prefix(), &text)) text = held.msg;
             text.Trim().Trim(false);
             if (text.empty()) continue;
             if (!reason.empty()) reason << L"\n";
@@ -79,7 +86,7 @@ public:
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
-        if (level <= wxLOG_Error)
+        if (level <= wxLOG_Error && IsPrinterError(msg))
             m_held.push_back({level, msg, info});
         else if (m_previous)
             m_previous->LogRecord(level, msg, info);
@@ -91,6 +98,10 @@ private:
         wxString msg;
         wxLogRecordInfo info;
     };
+    static wxString Prefix() { return wxGetTranslation(L"Error while printing: "); }
+    static bool IsPrinterError(const wxString& msg) {
+        return msg.StartsWith(Prefix()) || msg == wxGetTranslation(L"Could not start printing.");
+    }
     wxLog* m_previous;
     std::vector<Held> m_held;
 };
@@ -358,12 +369,17 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
     {
         // A failed print is told once, by the command's message with the printer's reason.
         PrintErrorLog errors;
+        bool done = false;
         {
             // Every page from the paper's corner, in either orientation.
             const PaperCornerOrigin origin;
-            result.ok = printer.Print(parent, printout, true);
+            const PrintDialogPreview preview;
+            done = printer.Print(parent, printout, true);
+            result.previewed = preview.Previewed();
         }
-        result.printerError = !result.ok && wxPrinter::GetLastError() == wxPRINTER_ERROR;
+        // A preview is no print, whatever the printer says of it.
+        result.ok = done && !result.previewed;
+        result.printerError = !done && wxPrinter::GetLastError() == wxPRINTER_ERROR;
         if (result.printerError)
             result.reason = errors.Reason();
         else
@@ -396,7 +412,9 @@ bool PrintCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData* printData,
             KobError(pageRefusal, frame);
         } else if (result.printerError) {
             KobInfo(PrinterErrorMessage(result));
-        } else {
+        } else if (!result.previewed) {
+            // Cancelled. (A preview of the printer dialog was shown, as the preview command shows
+            // one: nothing to tell.)
             KobInfo(kPrintCancelled);
         }
         return false;
@@ -429,9 +447,7 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
     auto* preview = new wxPrintPreview(job.printout.release(), nullptr, &dialogData);
     if (!preview->IsOk()) {
         delete preview;
-        KobInfo(
-            L"Si é verificato un problema con l'anteprima di stampa.\n"
-            L"La vostra stampate é configurata correttamente?");
+        KobInfo(kPreviewProblem);
         return nullptr;
     }
     wxRect area = frame ? frame->GetScreenRect() : wxRect(0, 0, 800, 600);
@@ -472,6 +488,11 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
         SetPaper(PaperOfPage(PAGE_EDITOR, editor->m_Data.FORMATO), printData, pageSetup);
         KobPanelPrint printout(editor->GetDocumentName().wc_str(), editor, pageSetup);
         const PrintResult result = runner(frame, &printout, *printData);
+        if (result.previewed) {
+            // Only shown by its printer dialog's preview: neither printed nor cancelled.
+            if (result.printerError) KobInfo(PrinterErrorMessage(result));
+            continue;
+        }
         if (result.ok) {
             if (!printout.IsPreview()) {
                 // The document went out on paper: a mark that cannot be stored must not pass

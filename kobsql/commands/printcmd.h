@@ -35,11 +35,14 @@ struct PagePaper {
 // documents and accounts (2, 3) print landscape; everything else is A4 portrait.
 PagePaper PaperOfPage(int pageId, long variant);
 
-// What a print run reports: ok when the pages were printed; printerError when it failed with
-// a printer error (not cancelled), and reason, what the printer said of it (may be empty);
-// printData, the settings chosen in the printer dialog.
+// What a print run reports: ok when the pages were printed; previewed when the printer dialog's
+// own preview button was pressed instead (nothing came out on paper: never ok); printerError when
+// it failed with a printer error (not cancelled; after previewed, the preview could not be
+// shown), and reason, what the printer said of it (may be empty); printData, the settings chosen
+// in the printer dialog.
 struct PrintResult {
     bool ok = false;
+    bool previewed = false;
     bool printerError = false;
     wxString reason;
     wxPrintData printData;
@@ -50,9 +53,11 @@ using PrintRunner = std::function<PrintResult(wxWindow* parent, wxPrintout* prin
                                               const wxPrintData& printData)>;
 
 // The platform's printer with its printer dialog (wxPrinter::Print); its pages are drawn from the
-// paper's corner in either orientation (PaperCornerOrigin). The errors the toolkit logs while it
-// prints are taken as the reason of a printer error, for the command's own message, and never
-// reach the program's log window; after a run without a printer error they are logged as usual.
+// paper's corner in either orientation (PaperCornerOrigin). A run that the dialog's preview button
+// turned into a preview reports previewed (PrintDialogPreview). The printer's own errors that the
+// toolkit logs while it prints are taken as the reason of a printer error, for the command's own
+// message, and never reach the program's log window; after a run without a printer error they are
+// logged as usual. Every other message logged meanwhile is logged as it would be without a print.
 PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
                                const wxPrintData& printData);
 
@@ -65,7 +70,11 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
 // page's paper and orientation into printData and pageSetup, and runs the page's printout through
 // runner. A failed run shows why, once ("printer error" with what the printer said of it, or
 // "cancelled"), and leaves everything else as it was: no document is marked, no reminder
-// recorded. Only after a print that the runner reported successful: the editor's document is
+// recorded. A run the printer dialog turned into a preview is a preview as the preview command's:
+// nothing is asked, marked or recorded, printData keeps what it had (but the page's paper), and
+// nothing is told unless the preview could not be shown (then the preview problem, once, with
+// what the printer said of it). Only after a print that the runner reported successful: the
+// editor's document is
 // marked printed (a failed mark shows the database error); for the reminder letters the user is
 // asked whether they came out right, and on Yes the printed ones are recorded
 // (RicPanelPrint::RecordPrintedLetters) before the reminders page reloads its list; and printData
@@ -91,9 +100,11 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
 // saved document or unsaved changes; does nothing unless docsShown; says so when the list is
 // empty. Group title lines are skipped, and so is a document that cannot be loaded (the editor
 // has said why). A document the runner reported printed is marked printed and its dialog choices
-// carry over to the next; a printer error is reported once for its document (with what the
-// printer said of it), the document stays unmarked and the run goes on; a cancelled dialog asks
-// whether to stop.
+// carry over to the next; a document its printer dialog previewed stays unmarked, is not counted
+// and the run goes on (a preview that could not be shown is told as by the print command); a
+// printer error is reported once for its document (with
+// what the printer said of it), the document stays unmarked and the run goes on; a cancelled
+// dialog asks whether to stop.
 // The editor ends with a new empty document. Returns the number of documents printed.
 int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool docsShown,
                       wxPrintData* printData, wxPageSetupDialogData* pageSetup,

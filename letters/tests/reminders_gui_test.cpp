@@ -547,6 +547,49 @@ TEST_F(RemindersPage, LettersAreRecordedOnlyAfterThePrinterReportedThemPrinted) 
     }
 }
 
+// The printer dialog's own "Anteprima" button hands the letters to the desktop's previewer (a
+// stand-in here), after which the printer reports the run as done, or fails when the desktop names
+// no previewer. The letters did not come out: nothing is asked, nothing recorded, and the
+// documents stay at their level.
+TEST_F(RemindersPage, ThePrinterDialogsPreviewAsksAndRecordsNothing) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(2, 20, 2, "Bianchi");
+    kobtest::Exec(m_pSQL,
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito #NUMERO#')");
+    for (const kobtest::PrinterDialog dialog :
+         {kobtest::PrinterDialog::Preview, kobtest::PrinterDialog::PreviewNone}) {
+        const bool viewer = dialog == kobtest::PrinterDialog::Preview;
+        SCOPED_TRACE(viewer ? "stand-in previewer" : "no previewer");
+        page->UpdateTipoDoc();
+        page->UpdateList();
+        const std::vector<wxString> listed = Tree();
+        // One level with both customers, one document each.
+        ASSERT_EQ(listed.size(), 5u);
+        kobtest::TempFolder folder;
+        const kobtest::CommandRun run =
+            kobtest::RunPrintCommand(frame, page, folder, "letters", {}, wxID_YES, dialog);
+        EXPECT_FALSE(run.printed);
+        EXPECT_EQ(run.printerRuns, 1);
+        EXPECT_GE(run.dialogPresses, 1);
+        EXPECT_EQ(Count("true"), 0);
+        EXPECT_EQ(Tree(), listed);
+        // Without a previewer the preview cannot be shown: told once, and nothing asked.
+        ASSERT_EQ(run.messages.size(), viewer ? 0u : 1u);
+        if (!viewer)
+            EXPECT_TRUE(run.messages[0].message.StartsWith(
+                L"Si \u00e9 verificato un problema con l'anteprima di stampa.\n"))
+                << run.messages[0].message;
+        EXPECT_FALSE(wxFileExists(run.pdf));
+        EXPECT_EQ(run.previews, viewer ? 1 : 0);
+        // The previewer got both letters.
+        if (viewer) {
+            const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(run.preview);
+            EXPECT_FALSE(kobtest::PdfPhrases(words, L"Rossi SA").empty());
+            EXPECT_FALSE(kobtest::PdfPhrases(words, L"Bianchi").empty());
+        }
+    }
+}
+
 TEST_F(RemindersPage, NoTypeLeavesTheTreeAlone) {
     wxConfigBase::Get()->Write(L"/Settings/DF_DOC", 0L);
     page->UpdateTipoDoc();

@@ -1152,6 +1152,22 @@ protected:
     static std::string Row() {
         return kobtest::Scalar(m_pSQL, "select PRINTER||' '||DATAPRN from DOC_001 where NKOB=26");
     }
+    // The printed mark of every document, in the order of their numbers.
+    static std::string Rows() {
+        return kobtest::Scalar(
+            m_pSQL, "select string_agg(PRINTER||' '||DATAPRN, ',' order by NKOB) from DOC_001");
+    }
+    // A second invoice, 27, stored beside 26, and both listed in that order on docs.
+    void ListTwoDocuments(DocPanel& docs) {
+        kobtest::Exec(m_pSQL,
+                      "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
+                      "(27,7,false,'2025-03-16','2024-01-01')");
+        docs.RIF = 1;
+        auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
+        ASSERT_NE(nullptr, grid);
+        while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
+        for (long nkob : {26L, 27L}) grid->SetLineParam(grid->InsertLine(-1), nkob);
+    }
     wxPrintData printData;
 };
 
@@ -1523,15 +1539,8 @@ TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
 // printer writing into a folder that does not exist): neither is marked printed, and each failure
 // is told once, by the command's own message, never again by the toolkit's log window.
 TEST_F(PrintCommandTest, PrintAllOnAFailingPrinterMarksNothingAndTellsEachFailureOnce) {
-    kobtest::Exec(m_pSQL,
-                  "insert into DOC_001 (NKOB,NCLIENTE,PRINTER,DATA,DATAPRN) values "
-                  "(27,7,false,'2025-03-16','2024-01-01')");
     DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
-    docs.RIF = 1;
-    auto* grid = dynamic_cast<OVGrid*>(docs.FindWindow(6012));
-    ASSERT_NE(nullptr, grid);
-    while (grid->GetLine() > 0) grid->DeleteLine(grid->GetLine() - 1);
-    for (long nkob : {26L, 27L}) grid->SetLineParam(grid->InsertLine(-1), nkob);
+    ASSERT_NO_FATAL_FAILURE(ListTwoDocuments(docs));
     kobtest::TempFolder folder;
     int printed = -1;
     const kobtest::CommandRun run = kobtest::RunThroughPrinter(
@@ -1550,12 +1559,65 @@ TEST_F(PrintCommandTest, PrintAllOnAFailingPrinterMarksNothingAndTellsEachFailur
             "Si é verificato un problema con la stampa.\nLe impostazioni della stampante sono "
             "cottette?",
             Utf8(seen.message));
-    EXPECT_EQ("false 2024-01-01,false 2024-01-01",
-              kobtest::Scalar(m_pSQL,
-                              "select string_agg(PRINTER||' '||DATAPRN, ',' order by NKOB) from "
-                              "DOC_001"));
+    EXPECT_EQ("false 2024-01-01,false 2024-01-01", Rows());
     // The editor is left with a new empty document.
     EXPECT_EQ(0, panel->m_Data.NKOB);
+}
+
+// The printer dialog's own "Anteprima" button hands the pages to the desktop's previewer (a
+// stand-in here), after which the printer reports the run as done, or fails when the desktop names
+// no previewer. Nothing came out on paper: the print command and print all mark no document, keep
+// none of the dialog's choices (the copies chosen at the printer) and tell only a preview that
+// could not be shown.
+TEST_F(PrintCommandTest, ThePrinterDialogsPreviewMarksNothing) {
+    const wchar_t kPreviewProblem[] =
+        L"Si é verificato un problema con l'anteprima di stampa.\nLa vostra stampate é "
+        L"configurata correttamente?";
+    DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    ASSERT_NO_FATAL_FAILURE(ListTwoDocuments(docs));
+    const auto threeCopies = [](wxPrintData& chosen) { chosen.SetNoCopies(3); };
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "print all" : "print");
+        for (const kobtest::PrinterDialog dialog :
+             {kobtest::PrinterDialog::Preview, kobtest::PrinterDialog::PreviewNone}) {
+            const bool viewer = dialog == kobtest::PrinterDialog::Preview;
+            SCOPED_TRACE(viewer ? "stand-in previewer" : "no previewer");
+            Open(0, SampleLines(0));
+            if (all) panel->NewDocument();
+            kobtest::TempFolder folder;
+            int printed = -1;
+            int copies = 0;
+            const kobtest::CommandRun run = kobtest::RunThroughPrinter(
+                folder, "invoice",
+                [&](wxPrintData* data, const PrintRunner& runner) {
+                    printed =
+                        all ? PrintDocumentList(frame, panel, &docs, true, data, &setup, runner)
+                            : int(PrintCurrentPage(frame, panel, data, &setup, runner));
+                    copies = data->GetNoCopies();
+                    return printed > 0;
+                },
+                threeCopies, wxID_YES, dialog);
+            EXPECT_EQ(0, printed);
+            EXPECT_EQ(all ? 2 : 1, run.printerRuns);
+            EXPECT_GE(run.dialogPresses, run.printerRuns);
+            // Without a previewer the preview cannot be shown: told once for each document.
+            ASSERT_EQ(viewer ? 0u : size_t(run.printerRuns), run.messages.size());
+            for (const kobtest::SeenDialog& seen : run.messages) {
+                EXPECT_TRUE(seen.message.StartsWith(kPreviewProblem)) << Utf8(seen.message);
+                EXPECT_GT(seen.message.length(), wcslen(kPreviewProblem) + 2) << "with a reason";
+            }
+            EXPECT_EQ(1, copies);
+            EXPECT_FALSE(wxFileExists(run.pdf));
+            // The previewer got the pages.
+            EXPECT_EQ(viewer ? run.printerRuns : 0, run.previews);
+            if (viewer && !all)
+                EXPECT_FALSE(
+                    kobtest::PdfPhrases(kobtest::PdfWords(run.preview), L"Fattura N° 01.00001A")
+                        .empty());
+            EXPECT_EQ("false 2024-01-01,false 2024-01-01", Rows());
+            EXPECT_FALSE(panel->m_Data.PRINTER);
+        }
+    }
 }
 
 // A one-page printout that logs an error while its page prints, as the toolkit logs its own.
@@ -1576,10 +1638,10 @@ private:
     wxString m_error;
 };
 
-// The platform's printer, through its dialog, into the toolkit's file printer: the errors logged
-// while it prints become the reason of a printer error (the toolkit's own prefix left out) and
-// never reach the program's log window, which would tell the failure a second time; after a run
-// without a printer error they reach it as usual.
+// The platform's printer, through its dialog, into the toolkit's file printer: the printer's own
+// errors logged while it prints become the reason of a printer error (the toolkit's own prefix
+// left out) and never reach the program's log window, which would tell the failure a second time;
+// after a run without a printer error they reach it as usual, and so do other errors always.
 TEST_F(PrintCommandTest, ThePlatformPrinterTellsWhatWasLoggedOnce) {
     const wxString prefix = wxGetTranslation(L"Error while printing: ");
     struct Case {
@@ -1596,6 +1658,11 @@ TEST_F(PrintCommandTest, ThePlatformPrinterTellsWhatWasLoggedOnce) {
          false, "Carta esaurita", nullptr},
         {"prints", kobtest::PrinterDialog::Print, L"Disco quasi pieno", true, "",
          "Disco quasi pieno"},
+        // Another error logged while the printer fails is not the printer's: it is shown as it
+        // would be without a print, and the printer's message does not take it.
+        {"fails, another error logged", kobtest::PrinterDialog::PrintNoFolder,
+         L"Impossibile eseguire l'operazione sul database!", false, "",
+         "Impossibile eseguire l'operazione sul database!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
