@@ -109,6 +109,33 @@ inline bool FromDouble(double value, Exact* out) {
     return true;
 }
 
+// A number as a person writes it: an optional leading minus, digits and at most one decimal
+// point, with a digit on at least one side of it ("12", "-3.5", ".5", "5."), read in the "C"
+// format whatever the locale. False (*value untouched) for any other text and for a number a
+// double cannot hold: the empty text, "-", blanks, a plus sign, a decimal comma, an exponent
+// ("1e5"), hexadecimal ("0x1A"), "nan" and "inf", which the C library would read as numbers.
+inline bool ReadDecimal(std::string_view text, double* value) {
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    bool point = false;
+    for (size_t k = first; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9') {
+            ++digits;
+        } else if (text[k] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    double read = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(read))
+        return false;
+    *value = read;
+    return true;
+}
+
 // The value of a double, or 0 when FromDouble refuses it.
 inline Exact Of(double value) {
     Exact e;
@@ -287,8 +314,11 @@ inline bool RoundDecimals(double value, int decimals, double* rounded) {
 // A typed value as it is written and shown: rounded once as RoundDecimals rounds it (half away
 // from zero on the decimal it was typed as), 2.675 with 2 decimals is 2.68. A value already
 // rounded to these decimals (read from a database, computed in cents) comes back unchanged; one
-// RoundDecimals refuses (not finite, magnitude 10^20 and more, decimals outside 0 to 9) too.
+// RoundDecimals refuses for its magnitude (10^20 and more) or its decimals (outside 0 to 9) too.
+// A value that is not finite is no number anyone typed: it is 0, as a text that is not a number
+// is, so that neither the server nor the settings ever receive one.
 inline double TypedValue(double value, int decimals) {
+    if (!std::isfinite(value)) return 0;
     RoundDecimals(value, decimals, &value);
     return value;
 }
@@ -296,7 +326,7 @@ inline double TypedValue(double value, int decimals) {
 // The text of TypedValue in the "C" numeric format with that many decimals whatever the locale:
 // 2.675 with 2 decimals is "2.68", 1.5 is "1.50"; a value already rounded is written as "%.2lf"
 // writes it. Decimals are held to 0 to 9; a value TypedValue leaves unrounded is written with
-// them ("inf", "nan" for those not finite).
+// them; one that is not finite is written as 0 ("0.00").
 inline std::string TypedText(double value, int decimals) {
     decimals = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
     value = TypedValue(value, decimals);

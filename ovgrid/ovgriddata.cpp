@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "money.h"
+
 OVGridRGBA OVGridPack(const wxColour& colour) {
     return colour.IsOk() ? colour.GetRGBA() : 0xFF000000u;
 }
@@ -69,11 +71,15 @@ wxString RoundedDecimal(double value, int precision) {
 }
 
 // Formats a number by column style; false when the text is not a number of the column's kind.
-// Zero formats as empty text.
-bool FormatNumber(long style, int precision, const wxString& text, wxString* out) {
+// Zero formats as empty text. What was typed (or pasted) into a decimal column is a number only
+// as a plain decimal (money::ReadDecimal); a value given by code may also come in the forms the
+// server writes a floating-point column in ("1e+20").
+bool FormatNumber(long style, int precision, const wxString& text, wxString* out,
+                  bool typed = false) {
     if (style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) {
         double v = 0;
-        if (!ParseDecimal(text, &v)) return false;
+        if (typed ? !money::ReadDecimal(text.utf8_string(), &v) : !ParseDecimal(text, &v))
+            return false;
         if (v == 0) {
             out->clear();
         } else if (style & OVGRID_DECIMAL_TRIM) {
@@ -362,7 +368,7 @@ wxString OVGridFormatValue(long style, int precision, const wxString& value) {
 wxString OVGridFormatTyped(long style, int precision, const wxString& typed) {
     if (!IsNumeric(style)) return typed;
     wxString out;
-    if (FormatNumber(style, precision, typed, &out)) return out;
+    if (FormatNumber(style, precision, typed, &out, true)) return out;
     // An integer column keeps a text that is not a number; decimal columns drop it.
     return (style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) ? wxString() : typed;
 }

@@ -48,7 +48,8 @@ wxColour OVGridUnpack(OVGridRGBA rgba);
 wxString OVGridFormatValue(long style, int precision, const wxString& value);
 
 // The text a column stores when its text editor commits what was typed: as OVGridFormatValue,
-// except that an integer column keeps a text that is not a number, and a column without a type
+// except that a decimal column takes only a plain decimal (money::ReadDecimal: no "nan", "1e5"
+// nor "0x1A"), an integer column keeps a text that is not a number, and a column without a type
 // bit keeps the text as typed.
 wxString OVGridFormatTyped(long style, int precision, const wxString& typed);
 

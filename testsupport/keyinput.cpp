@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -128,6 +129,23 @@ void PressKeys(wxUIActionSimulator& sim, const char* keys) {
             altGr = false;
         }
     }
+}
+
+bool PutOnClipboard(const char* text) {
+    wxClipboardLocker clipboard;
+    if (!!clipboard && wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text))))
+        return true;
+    ADD_FAILURE() << "the clipboard takes no text";
+    return false;
+}
+
+wxString PasteAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text) {
+    return EnterAndPress(
+        sim, field,
+        [&] {
+            if (PutOnClipboard(text)) sim.Char('v', wxMOD_CONTROL);
+        },
+        WXK_TAB);
 }
 
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {

@@ -37,6 +37,15 @@ wxString TypeAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* key
 // no AltGr fails the current test.
 void PressKeys(wxUIActionSimulator& sim, const char* keys);
 
+// Puts the text (UTF-8) on the display's clipboard, for Ctrl+V to paste; false, with the current
+// test failed, when the clipboard cannot be opened.
+bool PutOnClipboard(const char* text);
+
+// Puts the text on the clipboard, then empties the field, clicks it, pastes with Ctrl+V and
+// presses Tab, as TypeAndTab does; the field's text after the Tab. What is pasted passes no key
+// filter.
+wxString PasteAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text);
+
 // As TypeAndTab, with the keys pressed as PressKeys presses them.
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
 

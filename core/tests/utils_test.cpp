@@ -200,15 +200,43 @@ TEST(MoneyTypedText, RoundedOnceAsTheFieldShowsIt) {
         {1.25, -1, "1"},                        // decimals held to 0 ...
         {1.25, 12, "1.250000000"},              // ... to 9
         {1e20, 2, "100000000000000000000.00"},  // beyond what is rounded: as printf writes it
-        {inf, 2, "inf"},
-        {-inf, 2, "-inf"},
+        {inf, 2, "0.00"},  // no number: written as 0, never as a word the server refuses
+        {-inf, 2, "0.00"},
+        {std::nan(""), 2, "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(money::TypedText(c.typed, c.decimals), c.text) << c.typed << " to " << c.decimals;
-    EXPECT_EQ(money::TypedText(std::nan(""), 2), "nan");
     EXPECT_EQ(money::TypedValue(2.675, 2), 2.68);
     EXPECT_EQ(money::TypedValue(1.2345, 3), 1.235);
-    EXPECT_EQ(money::TypedValue(inf, 2), inf);
+    for (double notFinite : {inf, -inf, std::nan("")})
+        EXPECT_EQ(money::TypedValue(notFinite, 3), 0.0) << notFinite;
+}
+
+// Only a plain decimal is a number: what the C library would also read ("nan", "inf", "0x1A",
+// "1e5", blanks, a plus sign) is not, and the value is left as it was.
+TEST(MoneyReadDecimal, OnlyAPlainFiniteDecimalIsANumber) {
+    const std::string huge(400, '9');  // beyond what a double holds
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"12", true, 12},         {"-3.5", true, -3.5},  {".5", true, 0.5},
+        {"5.", true, 5},          {"-.25", true, -0.25}, {"007", true, 7},
+        {"2.675", true, 2.675},   {"0", true, 0},        {"", false, 0},
+        {"-", false, 0},          {".", false, 0},       {"-.", false, 0},
+        {"1.2.3", false, 0},      {"--1", false, 0},     {"1-", false, 0},
+        {"+5", false, 0},         {" 12", false, 0},     {"12 ", false, 0},
+        {"2,5", false, 0},        {"1e5", false, 0},     {"1E5", false, 0},
+        {"0x1A", false, 0},       {"nan", false, 0},     {"NaN", false, 0},
+        {"inf", false, 0},        {"-inf", false, 0},    {"infinity", false, 0},
+        {huge.c_str(), false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -7;
+        EXPECT_EQ(money::ReadDecimal(c.text, &value), c.number) << c.text;
+        EXPECT_EQ(value, c.number ? c.value : -7) << c.text;
+    }
 }
 
 // A value already rounded (read from a double column, computed in cents) is written as "%.2lf"

@@ -2,7 +2,10 @@
 
 #include <locale.h>
 
+#include <cmath>
+
 #include "listtext.h"
+#include "money.h"
 #include "ovgridedit.h"
 
 // clang-format off
@@ -79,7 +82,9 @@ void CNumberCtrl::SetLong(long value) {
 }
 
 void CNumberCtrl::SetDouble(double value) {
-    ReplaceText(value == 0.0 ? wxString() : FormatDouble(m_strFormat, value));
+    // A value that is not finite is no number: shown as 0 is, never as a word.
+    const bool empty = value == 0.0 || !std::isfinite(value);
+    ReplaceText(empty ? wxString() : FormatDouble(m_strFormat, value));
 }
 
 long CNumberCtrl::GetLong() const {
@@ -96,7 +101,7 @@ wxString CNumberCtrl::DoubleToStr(double value, short n) {
 
 double CNumberCtrl::StrToDouble(wxString text) {
     double value = 0.0;
-    if (!text.ToCDouble(&value)) return 0.0;
+    if (!money::ReadDecimal(text.utf8_string(), &value)) return 0.0;
     return value;
 }
 

@@ -19,9 +19,10 @@ public:
 
     // Sets the printf format of SetDouble to n decimals ("%.<n>lf"); the text is not touched.
     void SetFloatPrecision(short n);
-    // Shows the value; 0 gives an empty field. SetDouble rounds the value as typed half away from
-    // zero to the decimals of a format made by SetFloatPrecision (2.675 shows as 2.68). The text
-    // is replaced (with the usual text-changed event) only when it differs.
+    // Shows the value; 0 (and a value that is not finite) gives an empty field. SetDouble rounds
+    // the value as typed half away from zero to the decimals of a format made by SetFloatPrecision
+    // (2.675 shows as 2.68). The text is replaced (with the usual text-changed event) only when it
+    // differs.
     void SetLong(long value);
     void SetDouble(double value);
     // The whole text read as a number; 0 when it is empty or not a number of that kind.
@@ -30,7 +31,8 @@ public:
 
     // The value with n decimals, rounded as SetDouble rounds, zero included ("0.00" for n = 2).
     static wxString DoubleToStr(double value, short n);
-    // The whole text read as a number with a decimal point; 0.0 when it does not parse.
+    // The whole text read as a plain decimal number (money::ReadDecimal: digits, at most one
+    // point, a leading minus); 0.0 for any other text, "nan", "inf", "1e5" and "0x1A" included.
     static double StrToDouble(wxString text);
 
     wxString m_strFormat;  // printf format of SetDouble, "%.2lf" after construction

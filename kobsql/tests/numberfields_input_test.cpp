@@ -5,7 +5,10 @@
 // KobImg's amount field is typed into by KobImg's own tests. These tests move the display's one
 // pointer (resource lock "pointer").
 #include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/frame.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "dlgcligrp.h"
 #include "dlgconfigprn.h"
 #include "dlgdbsql.h"
+#include "dlgdoc.h"
 #include "dlgdocnew.h"
 #include "dlgmagart.h"
 #include "dlgmagazzino.h"
@@ -20,7 +24,9 @@
 #include "dlgpagregnew.h"
 #include "dlgtestata.h"
 #include "kobpanel.h"
+#include "magpanel.h"
 #include "numbertyping.h"
+#include "testdb.h"
 
 namespace {
 
@@ -36,7 +42,46 @@ const Typing kDecimal{"-2.675x", "2.68", 2.68};
 const Typing kDecimalMinus{"-2.675x", "-2.68", -2.68};
 const Typing kDecimal3{"-1.2345x", "1.235", 1.235};
 
-class NumberFields : public numbertyping::NumberTyping {};
+wxTextCtrl* Text(wxWindow* window, int id) {
+    auto* field = dynamic_cast<wxTextCtrl*>(window->FindWindow(id));
+    EXPECT_NE(field, nullptr) << "no field " << id;
+    return field;
+}
+
+// A button click as the button sends it.
+void Press(wxWindow* window, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(window->FindWindow(id));
+    window->GetEventHandler()->ProcessEvent(click);
+}
+
+class NumberFields : public numbertyping::NumberTyping {
+protected:
+    // Runs the command; the dialog it opens is filled (fill), "nan" is pasted into its field id,
+    // which is left empty, and the button confirm is pressed: the dialog closes, no message box
+    // comes.
+    void PasteNanAndConfirm(int id, int confirm, const std::function<void(wxDialog*)>& fill,
+                            const std::function<void()>& command) {
+        kobtest::ModalAnswers answers;
+        answers.Push([&](wxDialog* d) {
+            d->Move(400, 200);
+            d->CallAfter([&, d] {
+                fill(d);
+                EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, id), "nan"), "");
+                kobtest::PressLater(d, confirm);
+                d->CallAfter([d] {
+                    if (d->IsModal()) d->EndModal(wxID_CANCEL);
+                });
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        answers.PushResult(wxID_OK);  // a message box, should one come
+        command();
+        ASSERT_FALSE(answers.Seen().empty());
+        for (size_t i = 1; i < answers.Seen().size(); ++i)
+            ADD_FAILURE() << "message: " << answers.Seen()[i].message;
+    }
+};
 
 TEST_F(NumberFields, ConnectionPageSizeTypeAndPaymentTermDialogs) {
     {
@@ -151,6 +196,97 @@ TEST_F(NumberFields, SlipLayoutDialog) {
         fields.push_back({id, kWhole, Member(member)});
     }
     TypeInto<D>(dlg, fields);
+}
+
+// Pasted text passes no key filter. What is not a plain decimal number (also what the C library
+// would read as one: "nan", "inf", "0x1A", "1e5") leaves the field empty and worth 0; a plain
+// decimal is taken as typed.
+TEST_F(NumberFields, PastedTextThatIsNotANumberLeavesTheFieldEmpty) {
+    const auto paste = kobtest::PasteAndTab;
+    for (const char* pasted : {"nan", "-inf", "0x1A", "1e5", "+5"}) {
+        SCOPED_TRACE(pasted);
+        const Typing none{pasted, "", 0};
+        CDlgDocNew type(nullptr);
+        TypeInto<CDlgDocNew>(type, {{6002, none, Member(&CDlgDocNew::IVA)}}, paste);
+        CDlgMagArt article(nullptr);
+        TypeInto<CDlgMagArt>(article, {{6008, none, Member(&CDlgMagArt::LISTINO)}}, paste);
+        CDlgMagazzino options(nullptr);  // francs by default: the euro factor is open
+        TypeInto<CDlgMagazzino>(options, {{6005, none, Member(&CDlgMagazzino::VL_EUR)}}, paste);
+    }
+    CDlgMagArt article(nullptr);
+    TypeInto<CDlgMagArt>(article,
+                         {{6008, {"-2.675", "-2.68", -2.68}, Member(&CDlgMagArt::LISTINO)}}, paste);
+    CDlgMagazzino options(nullptr);
+    TypeInto<CDlgMagazzino>(
+        options, {{6005, {"1.2345", "1.235", 1.235}, Member(&CDlgMagazzino::VL_EUR)}}, paste);
+}
+
+// A rate or price pasted as "nan" is no number: the dialog is confirmed without a message, and
+// what was typed is written, the pasted field as 0.
+TEST_F(NumberFields, APastedNanIsWrittenAsNoNumber) {
+    {
+        SCOPED_TRACE("new document type");
+        CDlgDoc types(nullptr);
+        PasteNanAndConfirm(
+            6002, wxID_OK,
+            [](wxDialog* d) {
+                Text(d, 6000)->ChangeValue("Fatture estere");
+                Text(d, 6001)->ChangeValue("Fattura estera");
+            },
+            [&] { Press(&types, 6001); });  // "Nuovo"
+        EXPECT_EQ(kobtest::Scalar(m_pSQL,
+                                  "select count(*)::text || ' ' || coalesce(max(IVA), -1) "
+                                  "from Documenti where DICITURA='Fatture estere'"),
+                  "1 0");
+    }
+    {
+        SCOPED_TRACE("new article");
+        auto* frame =
+            new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(300, 150), wxSize(900, 650));
+        auto* page = new MagPanel(frame, 4, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+        frame->Show();
+        PasteNanAndConfirm(
+            6008, 5100,
+            [](wxDialog* d) {
+                Text(d, 6004)->ChangeValue("N59");
+                Text(d, 6005)->ChangeValue("Vite incollata");
+            },
+            [&] { Press(page, 6006); });  // "Nuovo"
+        frame->Destroy();
+        kobtest::Wait();
+        EXPECT_EQ(kobtest::Scalar(m_pSQL,
+                                  "select ARTICOLO || ' ' || LISTINO from Magazzino "
+                                  "where CODICE='N59'"),
+                  "Vite incollata 0");
+    }
+}
+
+// A currency factor pasted as "nan" is zero, which the options refuse; the factor typed then is
+// the one stored.
+TEST_F(NumberFields, APastedNanCurrencyFactorIsRefusedAsZero) {
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog* d) {
+        d->Move(400, 200);
+        d->CallAfter([&, d] {
+            EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, 6005), "nan"), "");
+            kobtest::PressLater(d, 5100);
+            for (int waited = 0; answers.Seen().size() < 2 && waited < 3000; waited += 50)
+                kobtest::Wait(50);
+            if (!d->IsModal()) return;  // taken as it was
+            EXPECT_EQ(kobtest::TypeAndTab(sim, Text(d, 6005), "1.5"), "1.500");
+            kobtest::PressLater(d, 5100);
+            d->CallAfter([d] {
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    answers.PushResult(wxID_OK);  // the refusal
+    EXPECT_EQ(RunWarehouseOptions(nullptr, wxConfigBase::Get()), 5100);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              wxString(L"Il campo di conversione dell'Euro non può essere uguale a zero!"));
+    EXPECT_EQ(wxConfigBase::Get()->ReadDouble("/Settings/VL_EUR", -1), 1.5);
 }
 
 // The editor's discount and postage: taken into the record as the focus leaves them, rounded once

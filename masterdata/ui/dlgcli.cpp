@@ -53,7 +53,7 @@ long CellLong(const wxString& text) {
 
 double CellDouble(const wxString& text) {
     double value = 0;
-    return text.ToCDouble(&value) ? value : 0;
+    return money::ReadDecimal(text.utf8_string(), &value) ? value : 0;
 }
 
 bool AllDigits(const wxString& text) {

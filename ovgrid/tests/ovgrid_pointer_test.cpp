@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "gridtestutil.h"
+#include "keyinput.h"
 #include "ovgridgeom.h"
 #include "testwx.h"
 
@@ -143,6 +144,30 @@ TEST_F(GridInput, NumbersAreEditedInTheirAlignmentAndTypingReplacesThem) {
         g->CommitEdit();
         EXPECT_EQ(g->GetValue(c.col, 0), c.result);
         Click(Cell(c.col, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
+// Pasted text passes no key filter: in an amount column only a plain decimal is a number; what
+// the C library would also read ("nan", "0x1A", "1e5") leaves the cell empty.
+TEST_F(GridInput, PastedTextThatIsNotAPlainDecimalLeavesAnAmountCellEmpty) {
+    g->ColumnAt(2)->style |= OVGRID_MINUS;
+    const struct {
+        const char* pasted;
+        const char* stored;
+    } cases[] = {
+        {"nan", ""}, {"-inf", ""}, {"0x1A", ""},      {"1e5", ""},
+        {"+5", ""},  {"2,5", ""},  {"-3.5", "-3.50"}, {".5", "0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        g->SetValue(2, 0, "12.50");
+        Click(Cell(2, 0));
+        ASSERT_EQ(Active(), wxPoint(2, 0));
+        ASSERT_TRUE(kobtest::PutOnClipboard(c.pasted));
+        Key('v', wxMOD_CONTROL);
+        Key(WXK_RETURN);
+        EXPECT_EQ(g->GetValue(2, 0), c.stored);
+        Click(Cell(2, 2));  // elsewhere, so the next click opens the cell afresh
     }
 }
 
