@@ -105,6 +105,7 @@ TEST_F(ControlsTest, NumberFieldReformatsOnFocusLoss) {
     // is held as 2.67499... in binary).
     const Case cases[] = {
         {false, "007", "7"},       {false, "12.5", ""},     {false, "0", ""},
+        {false, "+12", ""},        {false, " 12", ""},      {false, "-", ""},
         {true, "1.5", "1.50"},     {true, "0.00", ""},      {true, "abc", ""},
         {true, "-3", "-3.00"},     {true, "2.675", "2.68"}, {true, "1.005", "1.01"},
         {true, "-0.125", "-0.13"}, {true, "0.004", "0.00"}};

@@ -88,8 +88,14 @@ void CNumberCtrl::SetDouble(double value) {
 }
 
 long CNumberCtrl::GetLong() const {
+    // Digits with a leading minus at most: the library's reading would also take blanks and "+".
+    const wxString text = GetValue();
+    const size_t first = text.StartsWith("-") ? 1 : 0;
+    if (text.length() == first) return 0;
+    for (size_t k = first; k < text.length(); ++k)
+        if (text[k] < '0' || text[k] > '9') return 0;
     long value = 0;
-    if (!GetValue().ToLong(&value, 10)) return 0;
+    if (!text.ToLong(&value, 10)) return 0;
     return value;
 }
 
