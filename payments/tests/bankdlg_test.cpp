@@ -508,7 +508,7 @@ TEST_F(BankDialogs, ABillPaidOrChangedAfterTheListWasMadeIsNotPaidFromIt) {
 }
 
 // Two bills of one list, one paid in full and one part-paid at another workstation: both are
-// named, and the new list pays the part-paid one's rest.
+// named, and the new list pays what is still open on the other.
 TEST_F(BankDialogs, EveryOutdatedBillOfTheListIsNamed) {
     Doc settled = Bill(0x219, 1, "CH9300762011623852957", "");
     settled.totale = 1021.15;
