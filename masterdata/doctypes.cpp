@@ -164,10 +164,6 @@ wxString Quantity(long n, const wchar_t* one, const wchar_t* many) {
     return wxString::Format(wxT("%ld "), n) + (n == 1 ? one : many);
 }
 
-}  // namespace
-
-namespace {
-
 // Counts the rows of the tables that exist, in one statement; false when it fails.
 bool CountTables(void* handle, const wxString names[4], const bool exists[4], DocTypeContents& c) {
     std::string sql = "select ";

@@ -765,10 +765,11 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
         for (size_t i = 0; i < complete.payments.size(); ++i) {
             const PainPayment& p = complete.payments[i];
             if (p.kind == PainKind::Pvr) continue;
-            r.firstInvalid = i;
-            if (PainStructuredAddress(p.street, p.place, wxS("CH"), order.version).town.empty())
+            if (PainStructuredAddress(p.street, p.place, wxS("CH"), order.version).town.empty()) {
+                r.firstInvalid = i;
                 return refuse(PainWriteResult::NoAddress,
                               wxString::Format(kMsgNoTown, DocumentNumberText(p.typeRif, p.nkob)));
+            }
         }
     }
 
