@@ -4,7 +4,8 @@
 #
 #   own-display.sh LAYOUT PROGRAM [ARGUMENTS...]
 #
-# LAYOUT is an XKB layout name ("ch" is the Swiss German keyboard). The display is stopped
+# LAYOUT is an XKB layout name ("ch" is the Swiss German keyboard), or - for the server's own
+# keyboard when only the screen has to be the program's alone. The display is stopped
 # whatever happens; the exit status is the program's, or 1 when the display could not be set up.
 set -uo pipefail
 
@@ -45,7 +46,7 @@ if [[ -z "$number" ]]; then
   echo "$0: Xvfb did not start" >&2
   exit 1
 fi
-if ! setxkbmap -display ":$number" -layout "$layout"; then
+if [[ "$layout" != - ]] && ! setxkbmap -display ":$number" -layout "$layout"; then
   echo "$0: the keyboard layout $layout could not be set" >&2
   exit 1
 fi

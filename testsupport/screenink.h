@@ -73,22 +73,24 @@ inline void PopupLabels(wxWindow* w, bool inPopup, std::vector<wxStaticText*>& o
     for (wxWindow* child : w->GetChildren()) PopupLabels(child, inPopup, out);
 }
 
-// The contrast of each label of the balloons shown below w, read off the display once they have
-// been drawn (the labels in their order in the window tree: title, then text). A label still of
-// one colour is read again until it is drawn, for at most two seconds.
-inline std::vector<double> BalloonContrasts(wxWindow* w) {
+// The contrast of each label of the balloons shown below w, read off the display (the labels in
+// their order in the window tree: title, then text). Until a balloon has been drawn its window
+// shows what lay under it, which can be anything, so the labels are read again until each
+// reaches the contrast wanted, for at most four seconds (less than a balloon stays up): what is
+// returned then is what they showed last.
+inline std::vector<double> BalloonContrasts(wxWindow* w, double wanted) {
     std::vector<wxStaticText*> labels;
     PopupLabels(w, false, labels);
     std::vector<double> contrasts(labels.size(), 1.0);
-    for (int wait = 0; wait < 100; ++wait) {
+    for (int wait = 0; wait < 200; ++wait) {
         Yield();
-        bool drawn = true;
+        bool legible = true;
         for (size_t i = 0; i < labels.size(); ++i) {
             const wxRect r(labels[i]->GetPosition(), labels[i]->GetSize());
             contrasts[i] = InkContrast(WindowShot(labels[i]->GetParent(), r));
-            drawn = drawn && contrasts[i] > 1.0;
+            legible = legible && contrasts[i] >= wanted;
         }
-        if (drawn) break;
+        if (legible) break;
         wxMilliSleep(20);
     }
     return contrasts;

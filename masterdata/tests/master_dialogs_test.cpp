@@ -306,7 +306,7 @@ TEST_F(AccountDialogs, TheRefusalBalloonCanBeRead) {
             Type(d, {refused});
             kobtest::PressLater(d, wxID_OK);
             d->CallAfter(
-                [&, d] { contrasts = kobtest::BalloonContrasts(d->FindWindow(refused.id)); });
+                [&, d] { contrasts = kobtest::BalloonContrasts(d->FindWindow(refused.id), 3.0); });
             kobtest::PressLater(d, wxID_CANCEL);
             return wxID_NONE;
         });

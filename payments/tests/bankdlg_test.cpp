@@ -558,7 +558,7 @@ TEST_F(BankDialogs, TheNoAccountBalloonCanBeRead) {
     std::vector<double> contrasts;
     RunInside(answers, dlg, [&] {
         Press(&dlg, 6008);
-        contrasts = kobtest::BalloonContrasts(dlg.FindWindow(6005));
+        contrasts = kobtest::BalloonContrasts(dlg.FindWindow(6005), 3.0);
     });
     ASSERT_EQ(contrasts.size(), 2u);  // title and text
     for (double c : contrasts) EXPECT_GE(c, 3.0);
