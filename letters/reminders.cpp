@@ -76,6 +76,15 @@ bool ReadLevelTexts(void* handle, const std::set<long>& levels, std::map<long, R
     return true;
 }
 
+// Whether the document nkob (an SQL expression) has been reminded at level numero or later: its
+// latest reminder in tabric (latest date, then highest number, as the list places a document)
+// has that number or a higher one. Never null.
+std::string RemindedSql(const wxString& tabric, const std::string& nkob,
+                        const std::string& numero) {
+    return "coalesce((select x.NUMERO from " + Utf8(tabric) + " x where x.NKOB=" + nkob +
+           " order by x.DATA desc,x.NUMERO desc limit 1)>=" + numero + ",false)";
+}
+
 }  // namespace
 
 // --- Document type ----------------------------------------------------------------------------
@@ -279,10 +288,9 @@ bool ReadReminderLetters(void* handle, const ReminderType& type,
     if (!q.Query("select v.I,d.NKOB is not null,c.NCLIENTE is not null,c.DEF,c.CLIENTE,c.DEDICA,"
                  "c.VIA,c.CAP,c.LOCALITA,d.DATA,d.VALUTA,d.ACCONTO,d.TOTALE,case when v.NUMERO>1 "
                  "then (select min(x.DATA) from " +
-                 Utf8(type.TABRIC) +
-                 " x where x.NKOB=v.NKOB) end,coalesce(d.PAGATO,false) "
-                 "from (values " +
-                 values + ") as v(I,NUMERO,NCLIENTE,NKOB) left join " + Utf8(type.TABELLA) +
+                 Utf8(type.TABRIC) + " x where x.NKOB=v.NKOB) end,coalesce(d.PAGATO,false)," +
+                 RemindedSql(type.TABRIC, "v.NKOB", "v.NUMERO") + " from (values " + values +
+                 ") as v(I,NUMERO,NCLIENTE,NKOB) left join " + Utf8(type.TABELLA) +
                  " d on d.NKOB=v.NKOB left join Clienti c on c.NCLIENTE=v.NCLIENTE order by v.I") ||
         !q.StoreResult()) {
         if (error) *error = q.GetError();
@@ -296,13 +304,16 @@ bool ReadReminderLetters(void* handle, const ReminderType& type,
         const ReminderLetterKey& key = keys[i];
         const bool document = q.GetRowBool(1), customer = q.GetRowBool(2);
         const auto text = texts.find(key.NUMERO);
-        // A document paid since it was listed is no longer overdue: it gets no letter.
+        // A document paid since it was listed is no longer overdue, and one reminded at this
+        // level since (by another workstation) has had its letter: neither gets one.
         const bool paid = q.GetRowBool(14);
-        if (!document || !customer || paid || text == texts.end() ||
+        const bool reminded = q.GetRowBool(15);
+        if (!document || !customer || paid || reminded || text == texts.end() ||
             text->second.TESTO.Strip(wxString::both).empty()) {
             out->leftOut.push_back({key, !document   ? ReminderLeftOut::DocumentGone
                                          : !customer ? ReminderLeftOut::CustomerGone
                                          : paid      ? ReminderLeftOut::Paid
+                                         : reminded  ? ReminderLeftOut::Reminded
                                                      : ReminderLeftOut::NoText});
             continue;
         }
@@ -352,6 +363,9 @@ wxString RemindersLeftOutText(const std::vector<ReminderLetterLeftOut>& leftOut,
             case ReminderLeftOut::Paid:
                 line += L"il documento \u00e8 stato pagato";
                 break;
+            case ReminderLeftOut::Reminded:
+                line += L"il documento \u00e8 gi\u00e0 stato richiamato";
+                break;
         }
         lines.push_back(line);
     }
@@ -369,39 +383,59 @@ ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, cons
                                      const wxDateTime& data) {
     ReminderRecordResult result;
     if (records.empty()) return result;
-    std::string values;
-    for (const ReminderRecord& r : records) {
-        values += values.empty() ? "(" : ",(";
-        values += std::to_string(r.NKOB) + "," + std::to_string(r.NUMERO) + "," +
-                  std::to_string(r.TERMINE) + ")";
-    }
-    const std::string sql =
-        "insert into " + Utf8(tabric) + " (NKOB,NUMERO,DATA,TERMINE) select d.NKOB,v.NUMERO,E'" +
-        Utf8(data.IsValid() ? data.Format(L"%Y-%m-%d") : wxString()) + "',v.TERMINE from " +
-        Utf8(tabella) + " d join (values " + values +
-        ") as v(NKOB,NUMERO,TERMINE) on v.NKOB=d.NKOB for key share of d returning NKOB";
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric) ||
         !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) || !data.IsValid()) {
         result.failed = true;
         return result;
     }
-    CSqlVox q(handle);
-    const DbWrite written = WriteRows(q, sql);
-    if (written == DbWrite::Failed) {
+    std::string keys, values;
+    for (const ReminderRecord& r : records) {
+        keys += (keys.empty() ? "" : ",") + std::to_string(r.NKOB);
+        values += values.empty() ? "(" : ",(";
+        values += std::to_string(r.NKOB) + "," + std::to_string(r.NUMERO) + "," +
+                  std::to_string(r.TERMINE) + ")";
+    }
+    // The documents are locked first, in the order of their keys, so that two workstations
+    // recording the same letters take turns, and a deleting or archiving run is waited for. The
+    // insert, a statement of its own, then sees what the other one recorded and leaves out every
+    // letter whose reminder is already there.
+    const std::string lock = "select NKOB from " + Utf8(tabella) + " where NKOB=any('{" + keys +
+                             "}'::int[]) order by NKOB for no key update";
+    const std::string insert =
+        "insert into " + Utf8(tabric) + " (NKOB,NUMERO,DATA,TERMINE) select d.NKOB,v.NUMERO,E'" +
+        Utf8(data.Format(L"%Y-%m-%d")) + "',v.TERMINE from " + Utf8(tabella) + " d join (values " +
+        values + ") as v(NKOB,NUMERO,TERMINE) on v.NKOB=d.NKOB where not " +
+        RemindedSql(tabric, "d.NKOB", "v.NUMERO") + " returning NKOB";
+    std::unordered_set<long> there, recorded;
+    std::string error;
+    const bool done = RunInTransaction(handle, [&] {
+        CSqlVox q(handle);
+        if (!q.Query(lock) || !q.StoreResult()) {
+            error = q.GetError();
+            return false;
+        }
+        while (q.FetchRow()) there.insert(q.GetRowLong(0));
+        if (WriteRows(q, insert) == DbWrite::Failed) {
+            error = q.GetError();
+            return false;
+        }
+        if (q.StoreResult())
+            while (q.FetchRow()) recorded.insert(q.GetRowLong(0));
+        return true;
+    });
+    if (!done) {
         result.failed = true;
         // The server's first line says why; the lines after it quote the statement, which for
         // thousands of letters is tens of kilobytes of numbers.
-        const std::string& error = q.GetError();
         result.reason = wxString::FromUTF8(error.substr(0, error.find('\n')));
         result.reason.Trim();
         return result;
     }
-    std::unordered_set<long> recorded;
-    if (written == DbWrite::Done && q.StoreResult())
-        while (q.FetchRow()) recorded.insert(q.GetRowLong(0));
     // Each document without a record, once.
-    for (const ReminderRecord& r : records)
-        if (recorded.insert(r.NKOB).second) result.gone.push_back(r.NKOB);
+    for (const ReminderRecord& r : records) {
+        if (!recorded.insert(r.NKOB).second) continue;
+        (there.count(r.NKOB) ? result.reminded : result.gone).push_back(r.NKOB);
+    }
     return result;
 }
 
@@ -413,14 +447,27 @@ wxString RemindersNotRecordedText(const ReminderRecordResult& result, const wxSt
         if (!result.reason.empty()) text << L"\n\n" << result.reason;
         return text;
     }
-    if (result.gone.empty()) return wxString();
-    std::vector<wxString> titles;
-    titles.reserve(result.gone.size());
-    for (long nkob : result.gone)
-        titles.push_back(documento + L" N\u00b0 " + DocumentNumberText(riflink, nkob));
-    wxString text =
-        result.gone.size() == 1
-            ? wxString(L"Richiamo non registrato per un documento:")
-            : wxString::Format(L"Richiamo non registrato per %zu documenti:", result.gone.size());
-    return text + L"\n" + FirstFewLines(titles) + L"\n\n" + kDocumentGone;
+    // How many documents, the first few of them, and why.
+    auto part = [&](const std::vector<long>& nkobs, const wchar_t* one, const wchar_t* many,
+                    const wchar_t* why) {
+        std::vector<wxString> titles;
+        titles.reserve(nkobs.size());
+        for (long nkob : nkobs)
+            titles.push_back(documento + L" N\u00b0 " + DocumentNumberText(riflink, nkob));
+        const wxString head =
+            nkobs.size() == 1 ? wxString(one) : wxString::Format(many, nkobs.size());
+        return head + L"\n" + FirstFewLines(titles) + L"\n\n" + why;
+    };
+    wxString text;
+    if (!result.gone.empty())
+        text = part(result.gone, L"Richiamo non registrato per un documento:",
+                    L"Richiamo non registrato per %zu documenti:", kDocumentGone);
+    if (!result.reminded.empty()) {
+        if (!text.empty()) text += L"\n\n";
+        text += part(result.reminded, L"Richiamo gi\u00e0 registrato per un documento:",
+                     L"Richiamo gi\u00e0 registrato per %zu documenti:",
+                     L"Un'altra postazione ha registrato lo stesso richiamo nel frattempo: non "
+                     L"viene registrato una seconda volta.");
+    }
+    return text;
 }

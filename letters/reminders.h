@@ -143,6 +143,8 @@ enum class ReminderLeftOut {
     CustomerGone,  // the customer is no longer in Clienti
     NoText,        // the level has no text in Richiami, or only blanks
     Paid,          // the document has been marked paid since it was listed
+    Reminded,      // the document has been reminded at this level or a later one since it was
+                   // listed (by another workstation): its latest reminder has that number
 };
 
 struct ReminderLetterLeftOut {
@@ -159,8 +161,8 @@ struct ReminderLetters {
 // Reads the letters asked for of the document type as the database holds them now: the texts of
 // their levels in one statement, their documents with their customers and, from the second
 // reminder on, the date of each document's earliest recorded reminder in another. A letter whose
-// document or customer is gone, whose document is now marked paid, or whose level has no text, is
-// left out with why. False, with
+// document or customer is gone, whose document is now marked paid or has been reminded at the
+// letter's level or a later one, or whose level has no text, is left out with why. False, with
 // *out emptied and the server's text in *error (may be null), when a table name of type is not
 // valid or a statement fails: nothing is taken for a letter without text then.
 bool ReadReminderLetters(void* handle, const ReminderType& type,
@@ -184,23 +186,29 @@ struct ReminderRecord {
 
 // How recording reminders ended.
 struct ReminderRecordResult {
-    bool failed = false;     // the statement failed: nothing was recorded
-    wxString reason;         // why it failed, as the server said it (without the statement)
-    std::vector<long> gone;  // documents no longer there: nothing was recorded for them
+    bool failed = false;         // the statement failed: nothing was recorded
+    wxString reason;             // why it failed, as the server said it (without the statement)
+    std::vector<long> gone;      // documents no longer there: nothing was recorded for them
+    std::vector<long> reminded;  // documents whose latest reminder already has the number to
+                                 // record or a higher one: not recorded a second time
 };
 
-// Records each reminder in `tabric` with the date `data`, all in one statement, each taken from
-// its document's row in `tabella` locked "for key share": a document deleted or archived by
-// another workstation, also while an archiving run is going on, gets no record and comes back in
-// gone. When the statement fails (also for a table name or a date that is not valid) nothing is
-// recorded, failed is set and reason holds the server's message.
+// Records each reminder in `tabric` with the date `data`, in one transaction: the documents'
+// rows in `tabella` are locked first (in the order of their keys), then one statement records
+// every reminder whose document is still there and whose latest reminder (latest date, then
+// highest number) has a lower number. A document deleted or archived by another workstation,
+// also while an archiving run is going on, gets no record and comes back in gone; one whose
+// reminder another workstation recorded meanwhile, also while this one waited for its rows, gets
+// no second one and comes back in reminded. When a statement fails (also for a table name or a
+// date that is not valid) nothing is recorded, failed is set and reason holds the server's
+// message.
 ReminderRecordResult RecordReminders(void* handle, const wxString& tabella, const wxString& tabric,
                                      const std::vector<ReminderRecord>& records,
                                      const wxDateTime& data);
 
 // What the user is told when printed reminders were not recorded; empty when all were. A failed
-// statement: that nothing was recorded, and the server's reason. Documents gone meanwhile: how
-// many, and the first few by their printed title (documento " N° " and the number of the type
-// riflink), however many there are.
+// statement: that nothing was recorded, and the server's reason. Documents gone meanwhile, then
+// documents reminded meanwhile: how many, the first few by their printed title (documento " N° "
+// and the number of the type riflink), however many there are, and why.
 wxString RemindersNotRecordedText(const ReminderRecordResult& result, const wxString& documento,
                                   long riflink);

@@ -379,17 +379,29 @@ bool ReadPaymentDocuments(void* handle, std::vector<PainPayment>* payments,
     return true;
 }
 
-// What happened to a listed document since the selection read it; empty when nothing did.
-wxString WhatChanged(const PainListed& listed, const PainListed& now) {
+// What happened to the listed document of payment p since the selection read it (p.listed); empty
+// when nothing did.
+wxString WhatChanged(const PainPayment& p, const PainListed& now) {
+    const PainListed& listed = p.listed;
     if (!now.read) return L"eliminato";
     if (now.paid) return L"pagato";
     if (now.openCents != listed.openCents && now.openCents <= 0) return L"pagato";
     if (now.openCents != listed.openCents)
         return wxString::Format(L"importo aperto %s invece di %s", TextOfCents(now.openCents),
                                 TextOfCents(listed.openCents));
+    // Due on or after the selection's limit (or no longer due at all): the selection would not
+    // propose it now.
+    if (!listed.dueBefore.empty() && (now.dueDay.empty() || now.dueDay >= listed.dueBefore)) {
+        wxDateTime due;
+        if (!due.ParseISODate(now.dueDay)) return L"scadenza posticipata";
+        return L"scadenza posticipata al " + due.Format(L"%d.%m.%Y");
+    }
+    // A QR-bill's transfer carries no remittance text.
+    const bool infoWritten = p.kind != PainKind::Qr;
     if (now.pagmod != listed.pagmod || now.currency != listed.currency ||
         now.country != listed.country || now.account != listed.account ||
-        now.reference != listed.reference || now.bic != listed.bic || now.name != listed.name)
+        now.reference != listed.reference || now.bic != listed.bic || now.name != listed.name ||
+        (infoWritten && now.info != listed.info))
         return L"dati di pagamento modificati";
     return wxString();
 }
@@ -446,6 +458,8 @@ PainListed PainListedOfRow(const CSqlVox& q, int first) {
     l.reference = wxString::FromUTF8(q.GetRow(first + 6));
     l.bic = wxString::FromUTF8(q.GetRow(first + 7));
     l.name = wxString::FromUTF8(q.GetRow(first + 8));
+    l.info = wxString::FromUTF8(q.GetRow(first + 9));
+    l.dueDay = wxString::FromUTF8(q.GetRow(first + 10));
     return l;
 }
 
@@ -736,7 +750,7 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
     for (size_t i = 0; i < complete.payments.size(); ++i) {
         const PainPayment& p = complete.payments[i];
         if (!p.listed.read) continue;
-        const wxString what = WhatChanged(p.listed, current[i]);
+        const wxString what = WhatChanged(p, current[i]);
         if (what.empty()) continue;
         if (outdatedCount == 0) r.firstInvalid = i;
         if (++outdatedCount <= kMaxNamedDocuments)

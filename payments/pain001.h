@@ -55,11 +55,16 @@ struct PainListed {
     wxString reference;  // PAGRIF as stored
     wxString bic;        // BIC
     wxString name;       // CLIENTE
+    wxString info;       // INFO: the remittance text of orange-slip and IBAN payments
+    wxString dueDay;     // DATA + TERMINE days as "YYYY-MM-DD"; empty when it has none
+    wxString dueBefore;  // the selection's due limit "YYYY-MM-DD": the document was listed
+                         // because it fell due before it; empty: the due date is not compared
 };
 
 // The select list PainListedOfRow reads, in its order.
 inline constexpr const char kPainListedColumns[] =
-    "PAGATO,TOTALE-ACCONTO,PAGMOD,VALUTA,NAZIONE,PAGCNT,PAGRIF,BIC,CLIENTE";
+    "PAGATO,TOTALE-ACCONTO,PAGMOD,VALUTA,NAZIONE,PAGCNT,PAGRIF,BIC,CLIENTE,INFO,"
+    "to_char(DATA + TERMINE * interval '1 day','YYYY-MM-DD')";
 // The PainListed of the current row, whose columns from first on are kPainListedColumns.
 PainListed PainListedOfRow(const CSqlVox& q, int first);
 
@@ -201,9 +206,9 @@ struct PainWriteResult {
         NoAddress,        // 2019 version: the creditor of a payment (firstInvalid) has no town,
                           // or its document cannot be found
         FileFailed,       // the file could not be created, written or closed; nothing is left
-        Outdated,         // a listed document was paid, part-paid, changed or deleted since
-                          // the selection read it (firstInvalid: the first one); the message
-                          // names them, and the list must be made again
+        Outdated,         // a listed document was paid, part-paid, changed, postponed or
+                          // deleted since the selection read it (firstInvalid: the first
+                          // one); the message names them, and the list must be made again
     };
     Status status = InvalidPayments;
     int payments = 0;         // payments written (Written only)
@@ -223,7 +228,8 @@ struct PainWriteResult {
 // BIC and holder are checked; the document of every payment is read again (one statement per
 // document type) with its creditor's address (VIA, LOCALITA) and what PainListed holds: when a
 // payment the selection read (listed.read) finds its document deleted, paid (PAGATO or nothing
-// open), with another open amount (compared in whole cents) or other payment values, the order is
+// open), with another open amount (compared in whole cents), due no longer before the selection's
+// limit (listed.dueBefore) or with other payment values (INFO too, unless a QR-bill), the order is
 // refused (Outdated) naming every such document; for the 2019 version a debit account without a
 // town is refused (NoDebtorAddress) and a creditor of an IBAN or QR payment whose document is
 // missing or has no town (NoAddress). The file is written beside its target and

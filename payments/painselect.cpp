@@ -196,6 +196,11 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
         }
     }
 
+    // Each document was listed for falling due before the limit: saving checks that it still does.
+    const wxString limitDay = dueLimit.Format("%Y-%m-%d");
+    for (std::vector<PainCandidate>* list : {&out.pvr, &out.iban, &out.qr})
+        for (PainCandidate& c : *list) c.payment.listed.dueBefore = limitDay;
+
     std::stable_sort(out.pvr.begin(), out.pvr.end(),
                      [](const PainCandidate& a, const PainCandidate& b) {
                          return DateKey(a.dueDate) < DateKey(b.dueDate);

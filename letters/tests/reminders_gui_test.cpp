@@ -310,6 +310,40 @@ TEST_F(RemindersPage, LettersOfDocumentsGoneMeanwhileAreNotRecordedAndTheUserIsT
     CSqlVox::Close(other);
 }
 
+// While the page lists invoice 01.000004 for its first reminder, another workstation prints and
+// records that reminder. The print command names its letter and leaves it out, prints the other
+// one, and the reminder stays recorded once.
+TEST_F(RemindersPage, ALetterRemindedMeanwhileAtAnotherWorkstationIsNamedAndLeftOut) {
+    Doc(1, 20, 1, "Rossi SA");
+    Doc(4, 20, 2, "Bianchi");
+    kobtest::Exec(m_pSQL,
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito #NUMERO#')");
+    page->UpdateTipoDoc();
+    page->UpdateList();
+    ASSERT_EQ(Tree().size(), 5u);  // one level, two customers, a document each
+    void* other = kobtest::Db().Connect();
+    ASSERT_FALSE(
+        RecordReminders(other, "DOC_003", "RIC_003", {{4, 1, 15}}, wxDateTime::Today()).failed);
+    CSqlVox::Close(other);
+
+    kobtest::TempFolder folder;
+    const kobtest::CommandRun run = kobtest::RunPrintCommand(frame, page, folder, "reminded");
+    EXPECT_TRUE(run.printed);
+    ASSERT_EQ(run.messages.size(), 2u);
+    EXPECT_EQ(run.messages[0].message,
+              L"Un richiamo non viene stampato:\n"
+              L"Fattura N\u00b0 01.000004: il documento \u00e8 gi\u00e0 stato richiamato");
+    EXPECT_TRUE(run.messages[0].style & wxICON_WARNING);
+    EXPECT_EQ(run.messages[1].message, L"I richiami sono stati salvati in modo corretto?");
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(run.pdf);
+    EXPECT_FALSE(kobtest::PdfPhrases(words, L"Sollecito 01.000001").empty());
+    EXPECT_TRUE(kobtest::PdfPhrases(words, L"01.000004").empty());
+    EXPECT_FALSE(kobtest::PdfPageImage(run.pdf, 2, 30).IsOk());
+    EXPECT_EQ(Count("NKOB=4"), 1);
+    EXPECT_EQ(Count("NKOB=1 and NUMERO=1 and DATA=current_date"), 1);
+    EXPECT_TRUE(Tree().empty());
+}
+
 // Printed letters whose record the server refuses (a check another workstation put on the
 // reminders table): nothing is recorded, and the user reads the server's reason, not the
 // statement.

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -213,6 +216,57 @@ TEST_F(Reminders, ThousandsOfLettersNotRecordedAreToldInAFewLines) {
     EXPECT_EQ(RemindersNotRecordedText(ReminderRecordResult(), L"Fattura", 1), L"");
 }
 
+// A reminder another workstation recorded since the letters were printed is not recorded a
+// second time: neither once it is there, nor while the other workstation is still recording it
+// (this one waits for it, by condition and not by time). The user learns which.
+TEST_F(Reminders, AReminderRecordedMeanwhileIsNotRecordedAgain) {
+    Doc(4, 30, 10);
+    Doc(5, 30, 10);
+    Doc(6, 30, 10);
+    Reminder(6, 1, 40, 10);  // an older, lower reminder does not count
+    const wxDateTime today = wxDateTime::Today();
+    void* other = kobtest::Db().Connect();
+    void* watcher = kobtest::Db().Connect();
+    const std::string pid = kobtest::Scalar(H(), "select pg_backend_pid()");
+    const std::vector<ReminderRecord> letters{{4, 1, 10}, {5, 1, 10}, {6, 2, 10}};
+    for (const bool racing : {false, true}) {
+        SCOPED_TRACE(racing ? "racing" : "recorded before");
+        kobtest::Exec(H(), "delete from RIC_003 where NKOB<>6 or NUMERO<>1");
+        if (racing) kobtest::Exec(other, "begin");
+        ASSERT_FALSE(RecordReminders(other, "DOC_003", "RIC_003", {{4, 1, 10}}, today).failed);
+        auto recording = std::async(std::launch::async, [&] {
+            return RecordReminders(H(), "DOC_003", "RIC_003", letters, today);
+        });
+        if (racing) {
+            while (recording.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+                   kobtest::Scalar(watcher, "select count(*) from pg_stat_activity where pid=" +
+                                                pid + " and wait_event_type='Lock'") != "1")
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kobtest::Exec(other, "commit");
+        }
+        const ReminderRecordResult recorded = recording.get();
+        EXPECT_FALSE(recorded.failed) << recorded.reason;
+        EXPECT_TRUE(recorded.gone.empty());
+        EXPECT_EQ(recorded.reminded, (std::vector<long>{4}));
+        EXPECT_EQ(kobtest::Scalar(H(),
+                                  "select string_agg(NKOB||':'||NUMERO, ',' order by NKOB, "
+                                  "NUMERO) from RIC_003"),
+                  "4:1,5:1,6:1,6:2");
+    }
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(other);
+
+    ReminderRecordResult both;
+    both.gone = {2};
+    both.reminded = {4, 5};
+    EXPECT_EQ(RemindersNotRecordedText(both, L"Fattura", 1),
+              L"Richiamo non registrato per un documento:\nFattura N\u00b0 01.000002\n\n" +
+                  wxString(kDocumentGone) +
+                  L"\n\nRichiamo gi\u00e0 registrato per 2 documenti:\nFattura N\u00b0 "
+                  L"01.000004\nFattura N\u00b0 01.000005\n\nUn'altra postazione ha registrato lo "
+                  L"stesso richiamo nel frattempo: non viene registrato una seconda volta.");
+}
+
 TEST_F(Reminders, TextsRoundTripAndListByLevel) {
     for (long level : {3, 1, 2}) {
         ReminderText t;
@@ -357,6 +411,7 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     Reminder(1, 1, 30, 5);
     Doc(2, 60, 10, false, 502);
     Doc(3, 60, 10, true, 501);
+    Doc(4, 60, 10, false, 501);
     kobtest::Exec(H(),
                   "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'#NUMERO# del #DATA#'),"
                   "(3,7,'Terzo del #DATA#'),(2,9,E' \\n ')");
@@ -365,8 +420,10 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     type.TABRIC = L"RIC_003";
     type.DOCUMENTO = L"Fattura";
     type.RIFLINK = 1;
-    const std::vector<ReminderLetterKey> keys{{1, 501, 1},  {3, 501, 1},  {2, 502, 2}, {1, 502, 2},
-                                              {1, 9999, 2}, {1, 501, 77}, {4, 501, 1}, {1, 501, 3}};
+    // Document 1's latest reminder is its second: a first or second letter for it has gone out.
+    const std::vector<ReminderLetterKey> keys{{1, 501, 4}, {3, 501, 1},  {2, 502, 2},
+                                              {1, 502, 2}, {1, 9999, 2}, {1, 501, 77},
+                                              {4, 501, 1}, {1, 501, 3},  {2, 501, 1}};
     ReminderLetters read;
     std::string error = "stale";
     ASSERT_TRUE(ReadReminderLetters(H(), type, keys, &read, &error));
@@ -376,13 +433,13 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     ASSERT_EQ(read.letters.size(), 3u);
     const ReminderLetter& first = read.letters[0];
     EXPECT_EQ(first.NUMERO, 1);
-    EXPECT_EQ(first.NKOB, 1);
+    EXPECT_EQ(first.NKOB, 4);
     EXPECT_EQ(first.TERMINE, 15);
     EXPECT_EQ(first.address.DEF, L"Spettabile");
     EXPECT_EQ(first.address.CLIENTE, L"Rossi SA");
     EXPECT_EQ(first.address.VIA, L"Via 1");
     EXPECT_EQ(first.address.LOCALITA, L"6900 Lugano");
-    EXPECT_EQ(first.TESTO, L"01.000001 del " + issued);
+    EXPECT_EQ(first.TESTO, L"01.000004 del " + issued);
     // From the second reminder on, the date of the earliest one recorded.
     EXPECT_EQ(read.letters[1].NUMERO, 3);
     EXPECT_EQ(read.letters[1].TERMINE, 7);
@@ -391,23 +448,24 @@ TEST_F(Reminders, LettersReadWithTheirCustomerDocumentAndText) {
     EXPECT_EQ(read.letters[2].address.LOCALITA, L"Bellinzona");
     EXPECT_EQ(read.letters[2].TESTO, L"01.000002 del " + issued);
 
-    ASSERT_EQ(read.leftOut.size(), 5u);
-    const ReminderLeftOut why[] = {ReminderLeftOut::NoText, ReminderLeftOut::CustomerGone,
+    ASSERT_EQ(read.leftOut.size(), 6u);
+    const ReminderLeftOut why[] = {ReminderLeftOut::NoText,       ReminderLeftOut::CustomerGone,
                                    ReminderLeftOut::DocumentGone, ReminderLeftOut::NoText,
-                                   ReminderLeftOut::Paid};
-    const long nkob[] = {2, 2, 77, 1, 3};
-    for (size_t i = 0; i < 5; ++i) {
+                                   ReminderLeftOut::Paid,         ReminderLeftOut::Reminded};
+    const long nkob[] = {2, 2, 77, 1, 3, 1};
+    for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(read.leftOut[i].why, why[i]) << i;
         EXPECT_EQ(read.leftOut[i].key.NKOB, nkob[i]) << i;
     }
     EXPECT_EQ(RemindersLeftOutText(read.leftOut, L"Fattura", 1),
-              L"5 richiami non vengono stampati:\n"
+              L"6 richiami non vengono stampati:\n"
               L"Fattura N\u00b0 01.000002: manca il testo del 2\u00b0 richiamo\n"
               L"Fattura N\u00b0 01.000002: il cliente N\u00b0 00270F non si trova pi\u00f9 nel "
               L"database\n"
               L"Fattura N\u00b0 01.00004D: il documento non si trova pi\u00f9 nel database\n"
               L"Fattura N\u00b0 01.000001: manca il testo del 4\u00b0 richiamo\n"
-              L"Fattura N\u00b0 01.000003: il documento \u00e8 stato pagato");
+              L"Fattura N\u00b0 01.000003: il documento \u00e8 stato pagato\n"
+              L"Fattura N\u00b0 01.000001: il documento \u00e8 gi\u00e0 stato richiamato");
     EXPECT_EQ(RemindersLeftOutText({read.leftOut[2]}, L"Fattura", 1),
               L"Un richiamo non viene stampato:\n"
               L"Fattura N\u00b0 01.00004D: il documento non si trova pi\u00f9 nel database");

@@ -429,6 +429,8 @@ TEST_F(BankDialogs, ABillPaidOrChangedAfterTheListWasMadeIsNotPaidFromIt) {
         {"slip part-paid", 0, pay(0.05), L"importo aperto 99.95 invece di 100.00", 1},
         {"slip of another account", 0, sql("update DOC_002 set PAGCNT='010001628' where NKOB=1"),
          L"dati di pagamento modificati", 1},
+        {"slip of another text", 0, sql("update DOC_002 set INFO='Saldo 7' where NKOB=1"),
+         L"dati di pagamento modificati", 1},
         {"slip deleted", 0, sql("delete from DOC_002 where NKOB=1"), L"eliminato", 0},
     };
     void* other = kobtest::Db().Connect();
@@ -547,6 +549,64 @@ TEST_F(BankDialogs, EveryOutdatedBillOfTheListIsNamed) {
     EXPECT_NE(text.find("<CtrlSum>1695.50</CtrlSum>"), std::string::npos) << text;
     EXPECT_NE(text.find(">1595.50</InstdAmt>"), std::string::npos) << text;
     EXPECT_EQ(text.find("02.000219"), std::string::npos) << text;
+    EXPECT_EQ(Lint(file, "pain.001.001.09.ch.03.xsd").status, 0);
+}
+
+// After "Elabora" another workstation changes the remittance text of one bill and postpones
+// another past the chosen due date: "Salva" names both and writes nothing; the new list pays the
+// first with its new text and leaves the postponed one out.
+TEST_F(BankDialogs, ATextChangedOrADueDatePostponedAfterTheListWasMadeIsNotPaidFromIt) {
+    Insert(Bill(0x219, 1, "CH9300762011623852957", ""));
+    Insert(Bill(0x21A, 3, "CH9300762011623852957", "RF18539007547034"));
+    Insert(Bill(0x21B, 1, "CH9300762011623852957", ""));
+    Exec("update DOC_002 set BIC='POFICHBEXXX'");
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    kobtest::Config()->Write(L"/Settings/DF_XML", 4L);
+    const std::string file = m_dir + "/pagamenti.xml";
+    const wxString postponed = (wxDateTime::Today() + wxDateSpan::Days(30)).Format("%d.%m.%Y");
+    void* other = kobtest::Db().Connect();
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    wxString chooserMessage;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);  // due before today
+        OVGrid* ibans = dlg.Grid(PainKind::Iban);
+        ASSERT_EQ(ibans->GetLine(), 2);
+        ASSERT_EQ(dlg.Grid(PainKind::Qr)->GetLine(), 1);
+        ASSERT_EQ(ibans->GetValue(6, 0), "Ordine 7");
+        ASSERT_EQ(ibans->GetValue(6, 1), "Ordine 7");
+        kobtest::Exec(other, "update DOC_002 set INFO='Fattura 88 a saldo' where NKOB=537");
+        kobtest::Exec(other, "update DOC_002 set TERMINE=current_date + 30 - DATA where NKOB=538");
+
+        const wxString refused = WriteFile(answers, &dlg, file, &chooserMessage);
+        EXPECT_NE(refused.Find(L"02.000219: dati di pagamento modificati\n"), wxNOT_FOUND)
+            << refused;
+        EXPECT_NE(refused.Find(L"02.00021A: scadenza posticipata al " + postponed), wxNOT_FOUND)
+            << refused;
+        EXPECT_EQ(refused.Find(L"02.00021B"), wxNOT_FOUND) << refused;
+        EXPECT_FALSE(wxFileName::FileExists(file));
+        EXPECT_EQ(static_cast<wxSpinCtrl*>(dlg.FindWindow(6009))->GetValue(), 4);
+
+        Press(&dlg, 5100);
+        ASSERT_EQ(ibans->GetLine(), 2);
+        EXPECT_EQ(dlg.Grid(PainKind::Qr)->GetLine(), 0);
+        const int changed = ibans->GetLineExtra(0) == 0x219 ? 0 : 1;
+        EXPECT_EQ(ibans->GetLineExtra(changed), 0x219);
+        EXPECT_EQ(ibans->GetValue(6, changed), "Fattura 88 a saldo");
+        const wxString written = WriteFile(answers, &dlg, file, &chooserMessage);
+        EXPECT_TRUE(written.EndsWith(L" creato con 2 pagamenti.")) << written;
+    });
+    CSqlVox::Close(other);
+    EXPECT_EQ(kobtest::Config()->ReadLong(L"/Settings/DF_XML", 0), 5);
+    EXPECT_EQ(Scalar("select string_agg(NUMERO::text, ',') from FilePagamenti"), "4");
+    const std::string text = kobtest::ReadFileBytes(file);
+    const size_t changed = text.find("<EndToEndId>EID-02.000219</EndToEndId>");
+    ASSERT_NE(changed, std::string::npos) << text;
+    const std::string transfer =
+        text.substr(changed, text.find("</CdtTrfTxInf>", changed) - changed);
+    EXPECT_NE(transfer.find("<Ustrd>Fattura 88 a saldo</Ustrd>"), std::string::npos) << transfer;
+    EXPECT_NE(text.find("02.00021B"), std::string::npos) << text;
+    EXPECT_EQ(text.find("02.00021A"), std::string::npos) << text;
     EXPECT_EQ(Lint(file, "pain.001.001.09.ch.03.xsd").status, 0);
 }
 
