@@ -1,5 +1,6 @@
 #include "gtkprint.h"
 
+#include <dlfcn.h>
 #include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/dcprint.h>
@@ -8,15 +9,51 @@
 #include <wx/print.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <regex>
 
 #include "tempfolder.h"
 #include "testrun.h"
 #include "toolkitfunc.h"
+
+namespace kobtest {
+
+namespace {
+
+// The margins a PrinterWithMargins has the printers tell: top, bottom, left, right in millimetres.
+std::optional<std::array<double, 4>> g_printerMargins;
+
+}  // namespace
+
+}  // namespace kobtest
+
+// The toolkit's own function, which the test program puts in place of GTK's (the program exports
+// it, so that it is the one a lookup in the running program finds): the margins of a
+// PrinterWithMargins, else what GTK tells.
+extern "C" gboolean gtk_print_context_get_hard_margins(void* context, double* top, double* bottom,
+                                                       double* left, double* right) {
+    using HardMargins = gboolean (*)(void*, double*, double*, double*, double*);
+    if (!kobtest::g_printerMargins) {
+        static const auto gtk =
+            reinterpret_cast<HardMargins>(dlsym(RTLD_NEXT, "gtk_print_context_get_hard_margins"));
+        return gtk ? gtk(context, top, bottom, left, right) : FALSE;
+    }
+    using Dpi = double (*)(void*);
+    static const auto dpiX = ToolkitFunction<Dpi>("gtk_print_context_get_dpi_x");
+    static const auto dpiY = ToolkitFunction<Dpi>("gtk_print_context_get_dpi_y");
+    if (!dpiX || !dpiY) return FALSE;
+    const std::array<double, 4>& mm = *kobtest::g_printerMargins;
+    *top = mm[0] * dpiY(context) / 25.4;
+    *bottom = mm[1] * dpiY(context) / 25.4;
+    *left = mm[2] * dpiX(context) / 25.4;
+    *right = mm[3] * dpiX(context) / 25.4;
+    return TRUE;
+}
 
 namespace kobtest {
 
@@ -271,9 +308,8 @@ void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
     }
 }
 
-void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words,
-                               const std::vector<wxString>& texts, double widthMm, double heightMm,
-                               double minShare) {
+void ExpectPrintedWholeWithin(const std::vector<PdfWord>& words, const std::vector<wxString>& texts,
+                              double rightMm, double bottomMm, double minShare) {
     constexpr double kRounding = 0.05;
     for (const wxString& text : texts) {
         SCOPED_TRACE(text.utf8_string());
@@ -284,11 +320,17 @@ void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words,
         const PdfWord& box = found.front();
         EXPECT_GE(box.left, -kRounding);
         EXPECT_GE(box.top, -kRounding);
-        EXPECT_LE(box.right, widthMm + kRounding);
-        EXPECT_LE(box.bottom, heightMm + kRounding);
-        EXPECT_GE(box.Width(), minShare * (widthMm - box.left));
+        EXPECT_LE(box.right, rightMm + kRounding);
+        EXPECT_LE(box.bottom, bottomMm + kRounding);
+        EXPECT_GE(box.Width(), minShare * (rightMm - box.left));
     }
 }
+
+PrinterWithMargins::PrinterWithMargins(double top, double bottom, double left, double right) {
+    g_printerMargins = std::array<double, 4>{top, bottom, left, right};
+}
+
+PrinterWithMargins::~PrinterWithMargins() { g_printerMargins.reset(); }
 
 bool OfferOnlyTheFilePrinter() {
     const auto settings = ToolkitFunction<void* (*)()>("gtk_settings_get_default");

@@ -57,13 +57,25 @@ double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, doubl
 void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
                          const std::vector<std::pair<wxString, int>>& textsAndPoints);
 
-// Expects each text printed on page 1 whole, on one line, and inside the paper of widthMm x
-// heightMm: the box of every word of it on the paper (within 0.05 mm for rounding), and the text
-// as wide as at least minShare of the room from its left edge to the paper's right edge (0: any
-// width).
-void ExpectPrintedWholeOnPaper(const std::vector<PdfWord>& words,
-                               const std::vector<wxString>& texts, double widthMm, double heightMm,
-                               double minShare = 0);
+// Expects each text printed on page 1 whole, on one line, and inside the part of the paper from
+// its top left corner to rightMm, bottomMm (the paper's size: on the paper): the box of every word
+// of it there (within 0.05 mm for rounding), and the text as wide as at least minShare of the room
+// from its left edge to rightMm (0: any width).
+void ExpectPrintedWholeWithin(const std::vector<PdfWord>& words, const std::vector<wxString>& texts,
+                              double rightMm, double bottomMm, double minShare = 0);
+
+// While it lives, the printers of the toolkit's print jobs tell the margins given (millimetres from
+// the edges of the paper upright) as those they cannot print on, as an office printer's driver
+// does, where a program reads them: the job's print context (gtk_print_context_get_hard_margins,
+// in the pixels of the context's surface, GTK's own unit, which the toolkit's jobs keep). GTK's
+// file printer on its own tells none. One at a time.
+class PrinterWithMargins {
+public:
+    PrinterWithMargins(double top, double bottom, double left, double right);
+    ~PrinterWithMargins();
+    PrinterWithMargins(const PrinterWithMargins&) = delete;
+    PrinterWithMargins& operator=(const PrinterWithMargins&) = delete;
+};
 
 // From now on the printer dialogs offer only the toolkit's file printer. False when the
 // toolkit's settings cannot be reached.

@@ -2,6 +2,8 @@
 
 #include <wx/cmndata.h>
 
+#include <optional>
+
 #ifdef __WXGTK__
 #include <glib-object.h>
 #include <wx/gtk/print.h>
@@ -25,6 +27,19 @@ bool CancelPrintJob(const wxPrintData& job) {
     (void)job;
     return false;
 #endif
+}
+
+namespace {
+
+// What the printer of the job now running cannot print on, while a JobPrinterMargins notes it.
+std::optional<PrinterMargins> g_jobMargins;
+
+}  // namespace
+
+bool PrinterMarginsOfRunningJob(PrinterMargins* margins) {
+    if (!g_jobMargins) return false;
+    *margins = *g_jobMargins;
+    return true;
 }
 
 #ifdef __WXGTK__
@@ -79,6 +94,64 @@ gboolean NoMargins(GSignalInvocationHint*, guint count, const GValue* values, gp
     return TRUE;  // stays for the next page
 }
 
+// The signals a GTK print job sends when it begins, with its print context (its printer chosen and
+// its drawing surface made), and when it ends.
+unsigned BeginPrintSignal() {
+    static const unsigned signal = PrintJobSignal("begin-print");
+    return signal;
+}
+
+unsigned EndPrintSignal() {
+    static const unsigned signal = PrintJobSignal("end-print");
+    return signal;
+}
+
+// Millimetres per unit of what a job's print context measures: the unit the job draws in (its
+// property "unit"), pixels of the context's surface (GTK's own unit, the toolkit's) at its
+// resolution. 0 when it cannot be told.
+double MillimetresPerUnit(GObject* job, GObject* context) {
+    int unit = 0;
+    g_object_get(job, "unit", &unit, nullptr);
+    switch (unit) {
+        case 1:  // GTK_UNIT_POINTS
+            return 25.4 / 72.0;
+        case 2:  // GTK_UNIT_INCH
+            return 25.4;
+        case 3:  // GTK_UNIT_MM
+            return 1.0;
+        default: {  // GTK_UNIT_NONE: pixels
+            static const auto dpi =
+                ToolkitFunction<double (*)(GObject*)>("gtk_print_context_get_dpi_x");
+            const double perInch = dpi ? dpi(context) : 0;
+            return perInch > 0 ? 25.4 / perInch : 0;
+        }
+    }
+}
+
+// Notes the margins the printer of the job that begins cannot print on (the signal's instance
+// and its print context), or that it has none.
+gboolean NoteJobMargins(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    g_jobMargins.reset();
+    if (count < 2 || !G_VALUE_HOLDS_OBJECT(&values[0]) || !G_VALUE_HOLDS_OBJECT(&values[1]))
+        return TRUE;
+    GObject* job = G_OBJECT(g_value_get_object(&values[0]));
+    GObject* context = G_OBJECT(g_value_get_object(&values[1]));
+    using HardMargins = gboolean (*)(GObject*, double*, double*, double*, double*);
+    static const auto hard = ToolkitFunction<HardMargins>("gtk_print_context_get_hard_margins");
+    PrinterMargins m;
+    if (!job || !context || !hard || !hard(context, &m.top, &m.bottom, &m.left, &m.right))
+        return TRUE;
+    const double mm = MillimetresPerUnit(job, context);
+    if (mm <= 0) return TRUE;
+    g_jobMargins = PrinterMargins{m.top * mm, m.bottom * mm, m.left * mm, m.right * mm};
+    return TRUE;  // stays for the next job
+}
+
+gboolean ForgetJobMargins(GSignalInvocationHint*, guint, const GValue*, gpointer) {
+    g_jobMargins.reset();
+    return TRUE;
+}
+
 }  // namespace
 
 PaperCornerOrigin::PaperCornerOrigin() : m_signal(PageSetupSignal()) {
@@ -98,8 +171,23 @@ PrintDialogPreview::~PrintDialogPreview() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
 }
 
+JobPrinterMargins::JobPrinterMargins() : m_begin(BeginPrintSignal()), m_end(EndPrintSignal()) {
+    if (m_begin)
+        m_beginHook = g_signal_add_emission_hook(m_begin, 0, &NoteJobMargins, nullptr, nullptr);
+    if (m_end)
+        m_endHook = g_signal_add_emission_hook(m_end, 0, &ForgetJobMargins, nullptr, nullptr);
+}
+
+JobPrinterMargins::~JobPrinterMargins() {
+    if (m_beginHook) g_signal_remove_emission_hook(m_begin, m_beginHook);
+    if (m_endHook) g_signal_remove_emission_hook(m_end, m_endHook);
+    g_jobMargins.reset();
+}
+
 #else
 
+JobPrinterMargins::JobPrinterMargins() = default;
+JobPrinterMargins::~JobPrinterMargins() = default;
 PaperCornerOrigin::PaperCornerOrigin() = default;
 PaperCornerOrigin::~PaperCornerOrigin() = default;
 PrintDialogPreview::PrintDialogPreview() = default;

@@ -51,3 +51,34 @@ private:
     unsigned long m_hook = 0;
     bool m_previewed = false;
 };
+
+// The edges of a sheet that a printer cannot print on, in millimetres from each edge of the paper
+// upright (portrait), as the printer's driver tells them.
+struct PrinterMargins {
+    double top = 0;
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+};
+
+// While it lives, notes the margins that the printer of each of the toolkit's print jobs cannot
+// print on, as the job's print context tells them when the job begins, and forgets them when the
+// job ends: a job on GTK's file printer, or on a printer whose driver does not tell them, has
+// none. The print command holds one while the printer runs.
+class JobPrinterMargins {
+public:
+    JobPrinterMargins();
+    ~JobPrinterMargins();
+    JobPrinterMargins(const JobPrinterMargins&) = delete;
+    JobPrinterMargins& operator=(const JobPrinterMargins&) = delete;
+
+private:
+    unsigned m_begin = 0;
+    unsigned m_end = 0;
+    unsigned long m_beginHook = 0;
+    unsigned long m_endHook = 0;
+};
+
+// The margins the printer of the print job now running cannot print on (see JobPrinterMargins);
+// false, *margins untouched, when no job runs under a JobPrinterMargins or its printer tells none.
+bool PrinterMarginsOfRunningJob(PrinterMargins* margins);

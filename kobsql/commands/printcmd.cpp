@@ -373,6 +373,8 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
         {
             // Every page from the paper's corner, in either orientation.
             const PaperCornerOrigin origin;
+            // Lines fitted to the page keep out of what the printer cannot print.
+            const JobPrinterMargins printerMargins;
             const PrintDialogPreview preview;
             done = printer.Print(parent, printout, true);
             result.previewed = preview.Previewed();

@@ -17,6 +17,7 @@
 
 #include "fogpanel.h"
 #include "gtkprint.h"
+#include "printcommand.h"
 #include "printpage.h"
 #include "tempfolder.h"
 #include "testwx.h"
@@ -261,8 +262,12 @@ TEST_F(SheetPrint, TextPrintsAtItsSizeThroughTheGtkPrinter) {
 }
 
 // An addressee whose name fills its field and whose attention line is as long: printed through
-// the toolkit's GTK printing, both read back whole and on the paper, only as much smaller as they
-// have to be; the lines that fit keep their size.
+// the toolkit's GTK printing (GTK's file printer prints up to the paper's edge), both read back
+// whole and inside the sheet's text area, ending at the latest at the body's edge, only as much
+// smaller as they have to be; the lines that fit keep their size. Printed through the print
+// command on a printer that cannot print the last 6 mm on the right, with the letterhead's origin
+// moved right so far that the body reaches the paper's edge, they end where the printer stops
+// printing.
 TEST_F(SheetPrint, ALongAddresseePrintsWholeOnThePaper) {
     const wxString name = wxString::FromUTF8("Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG");
     const wxString attention =
@@ -271,8 +276,16 @@ TEST_F(SheetPrint, ALongAddresseePrintsWholeOnThePaper) {
     panel->m_Data.DEDICA = attention;
     panel->m_Data.CONTENUTO = "Gentile cliente,";
     const std::vector<kobtest::PdfWord> words = PrintedWords();
-    kobtest::ExpectPrintedWholeOnPaper(words, {name, attention}, 210, 297, 0.9);
+    kobtest::ExpectPrintedWholeWithin(words, {name, attention}, (125 + 1850) / 10.0, 297, 0.9);
     kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", 28}, {L"Via Lago 4", 28}});
+
+    wxConfigBase::Get()->Write("/Settings/TA_X", 250L);
+    const kobtest::PrinterWithMargins printer(4.2, 4.2, 4.2, 6);
+    kobtest::TempFolder folder;
+    const kobtest::CommandRun run = kobtest::RunPrintCommand(frame, panel, folder, "sheet");
+    ASSERT_TRUE(run.printed);
+    kobtest::ExpectPrintedWholeWithin(kobtest::PdfWords(run.pdf), {name, attention}, 210 - 6, 297,
+                                      0.9);
 }
 
 TEST_F(SheetPrint, CompanyNameAndLogoFromTheSettings) {

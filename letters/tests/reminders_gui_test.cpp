@@ -389,8 +389,11 @@ TEST_F(RemindersPage, LetterPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
 }
 
 // A customer whose name fills its field and whose attention line is as long: the letter printed
-// through the toolkit's GTK printing shows both whole and on the paper, only as much smaller as
-// they have to be; the lines that fit keep their size.
+// through the toolkit's GTK printing (GTK's file printer prints up to the paper's edge) shows both
+// whole and inside the letter's text area, ending at the latest at the text's edge, only as much
+// smaller as they have to be; the lines that fit keep their size. Printed through the print
+// command on a printer that cannot print the last 6 mm on the right, with the letterhead's origin
+// moved right so far that the text reaches past that, they end where the printer stops printing.
 TEST_F(RemindersPage, ALongCustomerNamePrintsWholeOnTheLetter) {
     const std::string name = "Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG";
     const std::string attention = "z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung";
@@ -398,11 +401,18 @@ TEST_F(RemindersPage, ALongCustomerNamePrintsWholeOnTheLetter) {
                               "' where NCLIENTE=1");
     Doc(1, 20, 1, name.c_str());
     kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
+    const std::vector<wxString> lines{wxString::FromUTF8(name.c_str()),
+                                      wxString::FromUTF8(attention.c_str())};
     const std::vector<kobtest::PdfWord> words = PrintedLetterWords();
-    kobtest::ExpectPrintedWholeOnPaper(
-        words, {wxString::FromUTF8(name.c_str()), wxString::FromUTF8(attention.c_str())}, 210, 297,
-        0.9);
+    kobtest::ExpectPrintedWholeWithin(words, lines, (125 + 1825) / 10.0, 297, 0.9);
     kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", 28}, {L"Via 1", 28}});
+
+    wxConfigBase::Get()->Write(L"/Settings/TA_X", 255L);  // the text's edge at 208 mm of 210
+    const kobtest::PrinterWithMargins printer(4.2, 4.2, 4.2, 6);
+    kobtest::TempFolder folder;
+    const kobtest::CommandRun run = kobtest::RunPrintCommand(frame, page, folder, "letter");
+    ASSERT_TRUE(run.printed);
+    kobtest::ExpectPrintedWholeWithin(kobtest::PdfWords(run.pdf), lines, 210 - 6, 297, 0.9);
 }
 
 // Three overdue documents are listed: two first reminders (Rossi SA, Bianchi) and a second one

@@ -121,7 +121,7 @@ void FogPanelPrint::DrawLetterhead(wxDC* dc) {
     const FogPanelData& d = m_pPanel->m_Data;
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
     PaintAddressBlock(dc, {d.DEF, d.CLIENTE, d.DEDICA, d.VIA, d.LOCALITA}, wxPoint(ax, Y + 400),
-                      PrintableRight(*this),
+                      PrintableRight(*this, X + kBodyWidth),
                       [&](const wxString& s, int x, int y) { Draw(dc, s, x, y, 1); });
     const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
     Draw(dc, m_set.dta + date, X + static_cast<int>(m_set.tbd), Y + 825, 1);

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Width of a letter's text lines, from the origin: the body's edge.
+constexpr int kTextWidth = 1825;
+
 long ReadSize(wxConfigBase* config, const wchar_t* key, long def) {
     const long v = config ? config->ReadLong(key, def) : def;
     return v > 0 ? v : def;
@@ -124,7 +127,7 @@ void RicPanelPrint::OnPreparePrinting() {
             wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
             rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
             do {
-                letter->TESTO.Add(StrLength(dc, &paragraph, 1825));
+                letter->TESTO.Add(StrLength(dc, &paragraph, kTextWidth));
             } while (!paragraph.empty());
         }
         m_arrLetters.push_back(std::move(letter));
@@ -157,7 +160,7 @@ bool RicPanelPrint::OnPrintPage(int page) {
 
     dc->SetFont(PrintFontFor(*dc, m_nFSFIB));
     PaintAddressBlock(dc, {letter.DEF, letter.CLIENTE, letter.DEDICA, letter.VIA, letter.LOCALITA},
-                      wxPoint(ax, Y + 400), PrintableRight(*this), text);
+                      wxPoint(ax, Y + 400), PrintableRight(*this, X + kTextWidth), text);
     text(m_set.dta + (m_dtRichiamo.IsValid() ? m_dtRichiamo.Format(L"%d.%m.%Y") : wxString()),
          X + static_cast<int>(m_set.tbd), Y + 825);
     int y = Y + 1000;

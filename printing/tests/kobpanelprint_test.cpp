@@ -1046,25 +1046,32 @@ TEST_F(PrintTest, TextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
     EXPECT_NEAR(customer.height, 1.15 * 28 * 96 / 72.0, 3.0);
 }
 
+const wchar_t kLongCustomer[] =
+    L"M\u00fcller-L\u00fcdenscheidt Geb\u00e4udetechnik und Sanit\u00e4re AG";
+const wchar_t kLongAttention[] =
+    L"z. Hd. Frau Zo\u00eb B\u00e4rtschi-K\u00e4nzig, Abt. Buchhaltung";
+
 // A customer's name as long as its field and a long attention line do not fit between the
-// customer block's left edge and the paper's right edge: printed through the toolkit's GTK
-// printing into a PDF, each reads back whole and on the paper in every layout, only as much
-// smaller as it has to be; the lines that fit keep their size and every line keeps its place.
+// customer block's left edge and the right border of the lines table: printed through the
+// toolkit's GTK printing into a PDF (GTK's file printer prints up to the paper's edge), each reads
+// back whole and inside the printout's text area, ending at the latest at that border (on A5 in
+// T3), in every layout, only as much smaller as it has to be; the lines that fit keep their size
+// and every line keeps its place.
 TEST_F(PrintTest, ALongCustomerNamePrintsWholeOnThePaperInEachLayout) {
-    const wxString name = wxString::FromUTF8("Müller-Lüdenscheidt Gebäudetechnik und Sanitäre AG");
-    const wxString attention =
-        wxString::FromUTF8("z. Hd. Frau Zoë Bärtschi-Känzig, Abt. Buchhaltung");
+    const wxString name = kLongCustomer;
+    const wxString attention = kLongAttention;
     struct Layout {
         const char* name;
         wxPaperSize paper;
         double widthMm, heightMm;
         long DocPrintSettings::*address;  // the size of the customer block's font
+        int table;                        // width of the lines table
     };
     const Layout layouts[] = {
-        {"T1", wxPAPER_A4, 210, 297, &DocPrintSettings::fst1b},
-        {"T2", wxPAPER_A4, 210, 297, &DocPrintSettings::fst2b},
-        {"T3", wxPAPER_A5, 148, 210, &DocPrintSettings::fst3b},
-        {"T4", wxPAPER_A4, 210, 297, &DocPrintSettings::fst4d},
+        {"T1", wxPAPER_A4, 210, 297, &DocPrintSettings::fst1b, 1825},
+        {"T2", wxPAPER_A4, 210, 297, &DocPrintSettings::fst2b, 1825},
+        {"T3", wxPAPER_A5, 148, 210, &DocPrintSettings::fst3b, 1300},
+        {"T4", wxPAPER_A4, 210, 297, &DocPrintSettings::fst4d, 1825},
     };
     TempDir tmp;
     for (long formato = 0; formato < 4; ++formato) {
@@ -1081,11 +1088,11 @@ TEST_F(PrintTest, ALongCustomerNamePrintsWholeOnThePaperInEachLayout) {
         const std::string pdf = tmp.File(std::string("customer-") + layout.name + ".pdf");
         ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
         const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
-        kobtest::ExpectPrintedWholeOnPaper(words, {name, attention}, layout.widthMm,
-                                           layout.heightMm, 0.9);
+        const int X = printout.Settings().x, Y = printout.Settings().y;
+        kobtest::ExpectPrintedWholeWithin(words, {name, attention}, (X + layout.table) / 10.0,
+                                          layout.heightMm, 0.9);
         const int size = static_cast<int>(printout.Settings().*(layout.address));
         kobtest::ExpectPrintedAtSize(words, {{L"Spettabile", size}, {L"Via Lago 1", size}});
-        const int X = printout.Settings().x, Y = printout.Settings().y;
         const int tbh = printout.Settings().tbh, tbv = printout.Settings().tbv;
         auto at = [&marks](const wxString& text) {
             for (const DocPrintMark& m : marks)
@@ -1388,6 +1395,31 @@ TEST(PaperOfPage, PaperAndOrientationOfEachPage) {
         const PagePaper p = PaperOfPage(c.page, c.variant);
         EXPECT_EQ(c.paper, p.paper) << c.page << "/" << c.variant;
         EXPECT_EQ(c.orientation, p.orientation) << c.page << "/" << c.variant;
+    }
+}
+
+// The long customer lines printed through the print command on a printer that cannot print the
+// last 6 mm on the right of the paper, with the letterhead's origin moved right so far that the
+// lines table reaches past that (its right border 2 mm from the paper's edge): in every layout
+// each reads back whole and ends where the printer stops printing.
+TEST_F(PrintCommandTest, ALongCustomerNameEndsWhereThePrinterStopsPrinting) {
+    wxConfigBase* c = wxConfigBase::Get();
+    c->Write(L"/Settings/TA_X", 255L);     // A4: the table ends at 208 mm of 210
+    c->Write(L"/Settings/TA_X_T3", 160L);  // A5 (T3): at 146 mm of 148
+    const kobtest::PrinterWithMargins printer(4.2, 4.2, 4.2, 6);
+    const double widthMm[] = {210, 210, 148, 210}, heightMm[] = {297, 297, 210, 297};
+    kobtest::TempFolder folder;
+    for (long formato = 0; formato < 4; ++formato) {
+        SCOPED_TRACE(formato);
+        Open(formato, SampleLines(formato));
+        panel->m_Data.CLIENTE = kLongCustomer;
+        panel->m_Data.DEDICA = kLongAttention;
+        const kobtest::CommandRun run =
+            kobtest::RunPrintCommand(frame, panel, folder, "customer" + std::to_string(formato));
+        ASSERT_TRUE(run.printed);
+        kobtest::ExpectPrintedWholeWithin(kobtest::PdfWords(run.pdf),
+                                          {kLongCustomer, kLongAttention}, widthMm[formato] - 6,
+                                          heightMm[formato], 0.9);
     }
 }
 

@@ -31,7 +31,8 @@ struct KobPanelPrint::HeadPlaces {
     int vat;
     int page;
     int date;
-    int end;  // top of what follows the letterhead
+    int end;    // top of what follows the letterhead
+    int table;  // width of the lines table, whose right border ends the customer block's lines
 };
 
 KobPanelPrint::KobPanelPrint(const wchar_t* title, KobPanel* panel,
@@ -328,7 +329,7 @@ int KobPanelPrint::PaintHead(wxDC* dc, int page, const Fonts& f, const HeadPlace
 
     dc->SetFont(f.address);
     PaintAddressBlock(dc, {d.DEF, d.CLIENTE, d.DEDICA, d.VIA, d.LOCALITA}, wxPoint(bx, by),
-                      PrintableRight(*this),
+                      PrintableRight(*this, X + p.table),
                       [&](const wxString& s, int x, int y) { Text(dc, s, x, y); });
     const wxString date = d.DATA.IsValid() ? d.DATA.Format(L"%d.%m.%Y") : wxString();
     Text(dc, m_set.dta + date, X + m_set.tbd, Y + p.date);
@@ -394,7 +395,7 @@ void KobPanelPrint::PaintFoot(wxDC* dc, const Fonts& f, int width, int y) {
 // --- Layout T1 "Generale" -----------------------------------------------------------------------
 
 void KobPanelPrint::OnPrintT1(wxDC* dc, int page) {
-    static const HeadPlaces head{785, 705, 745, 825, 825, 900};
+    static const HeadPlaces head{785, 705, 745, 825, 825, 900, 1825};
     const Fonts f = MakeFonts(*dc, m_set.fst1a, m_set.fst1b, m_set.fst1c, m_set.fst1b);
     OVGrid* grid = Grid();
     if (!grid) return;
@@ -439,7 +440,7 @@ void KobPanelPrint::OnPrintT1(wxDC* dc, int page) {
 // --- Layout T2 "Edilizia" -----------------------------------------------------------------------
 
 void KobPanelPrint::OnPrintT2(wxDC* dc, int page) {
-    static const HeadPlaces head{785, 705, 745, 825, 825, 900};
+    static const HeadPlaces head{785, 705, 745, 825, 825, 900, 1825};
     const Fonts f = MakeFonts(*dc, m_set.fst2a, m_set.fst2b, m_set.fst2c, m_set.fst2b);
     OVGrid* grid = Grid();
     if (!grid) return;
@@ -522,7 +523,7 @@ void KobPanelPrint::OnPrintT2(wxDC* dc, int page) {
 // --- Layout T3 "Compatto" (A5) ------------------------------------------------------------------
 
 void KobPanelPrint::OnPrintT3(wxDC* dc, int page) {
-    static const HeadPlaces head{510, 430, 470, 550, 550, 625};
+    static const HeadPlaces head{510, 430, 470, 550, 550, 625, 1300};
     const Fonts f = MakeFonts(*dc, m_set.fst3a, m_set.fst3b, m_set.fst3c, m_set.fst3b);
     OVGrid* grid = Grid();
     if (!grid) return;
@@ -590,7 +591,7 @@ void KobPanelPrint::OnPrintT3(wxDC* dc, int page) {
 // --- Layout T4 "Esteso" -------------------------------------------------------------------------
 
 void KobPanelPrint::OnPrintT4(wxDC* dc, int page) {
-    static const HeadPlaces head{785, 705, 745, 825, 825, 900};
+    static const HeadPlaces head{785, 705, 745, 825, 825, 900, 1825};
     const Fonts f = MakeFonts(*dc, m_set.fst4a, m_set.fst4b, m_set.fst4c, m_set.fst4d);
     OVGrid* grid = Grid();
     if (!grid) return;

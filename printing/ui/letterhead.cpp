@@ -1,10 +1,13 @@
 #include "letterhead.h"
 
 #include <wx/dc.h>
+#include <wx/dcprint.h>
 #include <wx/prntbase.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "printjob.h"
 
 LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize, const wxDC& dc) {
     LetterheadFonts f;
@@ -103,7 +106,21 @@ void PaintAddressBlock(wxDC* dc, const AddressLines& lines, const wxPoint& at, i
     line(lines.locality, y + 50);
 }
 
-int PrintableRight(const wxPrintout& printout) {
+int PrintableRight(const wxPrintout& printout, int textRight) {
     const wxRect page = printout.GetLogicalPageRect();
-    return page.x + page.width;
+    int right = std::min(textRight, page.x + page.width);
+    // Only what is drawn on the printer keeps to its margins: a preview window may be drawn again
+    // while a job runs.
+    PrinterMargins printer;
+    if (!dynamic_cast<const wxPrinterDC*>(printout.GetDC()) ||
+        !PrinterMarginsOfRunningJob(&printer))
+        return right;
+    const wxRect paper = printout.GetLogicalPaperRect();
+    const wxRect pixels = printout.GetPaperRectPixels();
+    int ppiX = 0, ppiY = 0;
+    printout.GetPPIPrinter(&ppiX, &ppiY);
+    const double paperMm = ppiX > 0 ? pixels.width * 25.4 / ppiX : 0;
+    if (paperMm <= printer.right) return right;
+    const double printable = paper.width * (paperMm - printer.right) / paperMm;
+    return std::min(right, paper.x + static_cast<int>(std::floor(printable)));
 }

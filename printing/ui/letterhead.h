@@ -52,8 +52,12 @@ struct AddressLines {
 void PaintAddressBlock(wxDC* dc, const AddressLines& lines, const wxPoint& at, int right,
                        const std::function<void(const wxString&, int, int)>& text);
 
-// The logical x of the right edge of what the printer can print on the printout's page.
-int PrintableRight(const wxPrintout& printout);
+// The logical x up to which a line of a portrait printout may print, whose own text area ends at
+// textRight (the right border of its table, the edge of its body): that edge, or the edge of what
+// the printer prints where that lies further left: the page's edge, and while the printout prints
+// on a printer whose margins the job knows (PrinterMarginsOfRunningJob) the printer's right
+// margin.
+int PrintableRight(const wxPrintout& printout, int textRight);
 
 // The addressee's window of a letter whose address starts at the logical point at: from there to
 // the page's right edge, as high as the five lines an address takes (50 apart).
