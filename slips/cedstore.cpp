@@ -90,17 +90,24 @@ bool ListCedole(void* handle, std::vector<CedolaItem>* rows) {
     return true;
 }
 
-CedLoad ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout) {
+DbRead ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout) {
     CedPanelData d = *layout;
     d.RIF = rif;
-    const CedLoad result = LoadCedola(handle, d);
-    if (result != CedLoad::Loaded) return result;
+    switch (LoadCedola(handle, d)) {
+        case CedLoad::Loaded:
+            break;
+        case CedLoad::Failed:
+            return DbRead::Failed;
+        case CedLoad::NoLayout:
+        case CedLoad::Missing:
+            return DbRead::NotFound;
+    }
     CSqlVox q(handle);
-    if (!q.Query("select CEDOLA from Cedole where RIF=" + Num(rif))) return CedLoad::Failed;
-    if (!q.StoreResult() || !q.FetchRow()) return CedLoad::Missing;
+    const DbRead read = SelectRow(q, "select CEDOLA from Cedole where RIF=" + Num(rif));
+    if (read != DbRead::Found) return read;
     *name = wxString::FromUTF8(q.GetRow(0));
     *layout = d;
-    return CedLoad::Loaded;
+    return DbRead::Found;
 }
 
 long InsertCedola(void* handle, const wxString& name, const CedPanelData& layout) {

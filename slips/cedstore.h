@@ -21,8 +21,9 @@ struct CedolaItem {
 bool ListCedole(void* handle, std::vector<CedolaItem>* rows);
 
 // Reads the layout rif: its name into *name and its layout columns into *layout (LoadCedola);
-// layout->RIF becomes rif. Missing and Failed leave both as they were.
-CedLoad ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout);
+// layout->RIF becomes rif. NotFound when no row has that key (any more), Failed when a statement
+// fails; both leave *name and *layout as they were.
+DbRead ReadCedola(void* handle, long rif, wxString* name, CedPanelData* layout);
 
 // Inserts a layout with the name and the layout columns of layout (its RIF and payee strings
 // are not used). The new key, or 0 when the statement fails (also for values that do not fit

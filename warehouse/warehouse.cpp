@@ -25,6 +25,15 @@ bool Run(void* handle, const wxString& sql) {
     return q.Query(Utf8(sql));
 }
 
+// The group an article is written with: none (0) when the group is no longer there, as the
+// deletion of a group leaves its articles. The group's row stays locked against its deletion
+// until the write ends, so a deletion that comes meanwhile waits and then takes this article's
+// link along too; one that came first is waited for and leaves no link behind.
+wxString GroupWritten(long group) {
+    if (group == 0) return Num(group);
+    return "coalesce((select RIF from Gruppi where RIF=" + Num(group) + " for key share),0)";
+}
+
 const char kArticleColumns[] =
     "GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,QTA,AVVISO,LISTINO,PREZZO,DTVAL,NASCOSTO,SELCAL,"
     "CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3";
@@ -99,9 +108,10 @@ ArticleRead ReadArticle(long rif, Articolo* a, void* handle) {
 }
 
 long InsertArticle(const Articolo& a, void* handle) {
+    const wxString group = GroupWritten(a.GRUPPO);
     const wxString sql =
-        wxString("insert into Magazzino (") + kArticleColumns + ",DTMOD) values (" + Num(a.GRUPPO) +
-        "," + Num(a.NFORNITORE) + "," + Literal(a.CODICE) + "," + Literal(a.ARTICOLO) + "," +
+        wxString("insert into Magazzino (") + kArticleColumns + ",DTMOD) values (" + group + "," +
+        Num(a.NFORNITORE) + "," + Literal(a.CODICE) + "," + Literal(a.ARTICOLO) + "," +
         Literal(a.UM) + "," + Num(a.QTA) + "," + Num(a.AVVISO) + "," + Money(a.LISTINO) + "," +
         Money(a.PREZZO) + "," + DateOrNull(a.DTVAL) + "," + Bool(a.NASCOSTO) + "," + Num(a.SELCAL) +
         "," + Num(a.CALCOLO) + "," + Money(a.CAT[0]) + "," + Money(a.CAT[1]) + "," +
@@ -113,7 +123,8 @@ long InsertArticle(const Articolo& a, void* handle) {
 
 namespace {
 
-RowColumns ArticleColumns(const Articolo& a) {
+// The columns of the article a, its group written as group.
+RowColumns ArticleColumns(const Articolo& a, const wxString& group) {
     auto col = [](const char* column, const char* label, const wxString& literal,
                   RowColumn::Kind kind) {
         return RowColumn{column, label, Utf8(literal), kind};
@@ -121,7 +132,7 @@ RowColumns ArticleColumns(const Articolo& a) {
     const auto text = RowColumn::Text;
     const auto number = RowColumn::Number;
     return {
-        col("GRUPPO", "Gruppo", Num(a.GRUPPO), number),
+        col("GRUPPO", "Gruppo", group, number),
         col("NFORNITORE", "Fornitore", Num(a.NFORNITORE), number),
         col("CODICE", "Codice", Literal(a.CODICE), text),
         col("ARTICOLO", "Descrizione articolo", Literal(a.ARTICOLO), text),
@@ -145,8 +156,11 @@ RowColumns ArticleColumns(const Articolo& a) {
 
 DbWrite UpdateArticle(const Articolo& read, const Articolo& a, std::vector<std::string>* clashes,
                       void* handle) {
+    // A group the user kept is not written; one chosen anew only while it is there.
+    const wxString group = a.GRUPPO == read.GRUPPO ? Num(a.GRUPPO) : GroupWritten(a.GRUPPO);
     return UpdateChangedColumns(handle, "Magazzino", Utf8(" where RIF=" + Num(a.RIF)),
-                                ArticleColumns(read), ArticleColumns(a), clashes, "DTMOD=now()");
+                                ArticleColumns(read, Num(read.GRUPPO)), ArticleColumns(a, group),
+                                clashes, "DTMOD=now()");
 }
 
 DbWrite DeleteArticle(long rif, void* handle) {

@@ -71,13 +71,15 @@ enum class ArticleRead { Found, NotFound, Failed };
 ArticleRead ReadArticle(long rif, Articolo* a, void* handle = m_pSQL);
 
 // Inserts the article (DTMOD today, prices and margins rounded to two decimals) and returns its
-// new RIF; 0 when the statement fails.
+// new RIF; 0 when the statement fails. A group that is no longer there (another workstation
+// deleted it) is stored as none (0), as a deleted group leaves its articles.
 long InsertArticle(const Articolo& a, void* handle = m_pSQL);
 
 // Writes to the article a.RIF the fields where a differs from read, the article as the dialog
 // read it, and then DTMOD today (UpdateChangedColumns: a stock quantity changed meanwhile by
 // another workstation stays unless the user changed it too; Clashed, with the labels in *clashes
-// and nothing written, when another workstation changed the same field). Gone when the article
+// and nothing written, when another workstation changed the same field). A group changed to one
+// that is no longer there is stored as none, as InsertArticle stores it. Gone when the article
 // is no longer there, Failed when a statement fails.
 DbWrite UpdateArticle(const Articolo& read, const Articolo& a, std::vector<std::string>* clashes,
                       void* handle = m_pSQL);

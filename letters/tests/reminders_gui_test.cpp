@@ -417,8 +417,8 @@ TEST_F(RemindersPage, ALongCustomerNamePrintsWholeOnTheLetter) {
 
 // Three overdue documents are listed: two first reminders (Rossi SA, Bianchi) and a second one
 // (Rossi SA). Before the letters are printed through the print command into a PDF file, another
-// workstation holds a lock on the reminder texts while the program's statements have a limit of
-// 20 ms, or deletes the second level's text, a customer, or both customers. A read that fails
+// workstation holds a lock on the reminder texts while the program may wait for a lock 20 ms, or
+// deletes the second level's text, a customer, or both customers. A read that fails
 // refuses the print with the database's reason before the printer is reached; a letter whose text
 // or customer is gone is named and left out, the others print with their text and only they are
 // recorded on Yes; with no letter left the printer is never reached.
@@ -429,7 +429,7 @@ TEST_F(RemindersPage, LettersPrintOnlyWithTheirTextAndOnlyPrintedOnesAreRecorded
     struct Case {
         const char* name;
         std::vector<std::string> change;  // by another workstation, after the listing
-        bool limit;                       // the program's statements are limited to 20 ms
+        bool limit;                       // the program's waits for a lock are limited to 20 ms
         std::vector<long> printed;        // the documents whose letters print, in order
         const char* message;              // the start of the first message shown
         const char* names;                // what that message names
@@ -440,7 +440,7 @@ TEST_F(RemindersPage, LettersPrintOnlyWithTheirTextAndOnlyPrintedOnesAreRecorded
          true,
          {},
          "Impossibile eseguire l'operazione sul database!\n\n",
-         "statement timeout"},
+         "lock timeout"},
         {"text deleted",
          {"delete from Richiami where NRIC=2"},
          false,
@@ -483,10 +483,10 @@ TEST_F(RemindersPage, LettersPrintOnlyWithTheirTextAndOnlyPrintedOnesAreRecorded
         void* other = kobtest::Db().Connect();
         ASSERT_NE(other, nullptr);
         for (const std::string& sql : c.change) ASSERT_TRUE(kobtest::Exec(other, sql));
-        if (c.limit) ASSERT_TRUE(kobtest::Exec(m_pSQL, "set statement_timeout = '20ms'"));
+        if (c.limit) ASSERT_TRUE(kobtest::Exec(m_pSQL, "set lock_timeout = '20ms'"));
         const kobtest::CommandRun run =
             kobtest::RunPrintCommand(frame, page, folder, std::string("letters ") + c.name);
-        kobtest::Exec(m_pSQL, "reset statement_timeout");
+        kobtest::Exec(m_pSQL, "reset lock_timeout");
         if (c.limit) kobtest::Exec(other, "rollback");  // the lock
         CSqlVox::Close(other);
 

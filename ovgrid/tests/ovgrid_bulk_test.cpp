@@ -252,12 +252,14 @@ TEST(GridBulk, UnlockingAndTheChangesAfterItRepaintTheShownGridOnce) {
         e.Skip();
     });
     AddColumns(*g);
-    // Shown and painted, however late on a busy machine.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // Shown and painted, however late on a busy machine (a minute, so that a grid never painted
+    // fails instead of hanging).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (paints == 0 && std::chrono::steady_clock::now() < deadline) {
         wxYield();
         wxMilliSleep(5);
     }
+    ASSERT_GT(paints, 0) << "the shown grid was never painted";
     wxYield();
     g->Update();
     paints = 0;

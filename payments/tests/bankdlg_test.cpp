@@ -847,28 +847,27 @@ private:
     std::string m_pid;
 };
 
-// Another workstation holds the document types locked: a statement of this one that reads them
-// waits, and goes on a second after it began to wait.
+// Another workstation holds the document types locked while this lives: a statement of this one
+// that reads them waits until it is stopped, or, should it never be, for a minute (so that a test
+// ends and fails instead of hanging).
 class LockedDocumentTypes {
 public:
-    LockedDocumentTypes() : m_holder(kobtest::Db().Connect()), m_watcher(kobtest::Db().Connect()) {
+    LockedDocumentTypes() : m_holder(kobtest::Db().Connect()) {
         kobtest::Exec(m_holder, "begin; lock table Documenti in access exclusive mode");
         m_thread = std::thread([this] {
-            kobtest::WaitUntilWaitingOnLock(m_watcher, "relation='documenti'::regclass", &m_done);
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (int i = 0; i < 600 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             kobtest::Exec(m_holder, "commit");
         });
     }
     ~LockedDocumentTypes() {
         m_done = true;
         m_thread.join();
-        CSqlVox::Close(m_watcher);
         CSqlVox::Close(m_holder);
     }
 
 private:
     void* m_holder;
-    void* m_watcher;
     std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
@@ -892,7 +891,7 @@ TEST_F(BankDialogs, AReadingStoppedInItsProgressLeavesTheDialogEmpty) {
         ASSERT_EQ(grid->GetLine(), 2);
         EXPECT_FALSE(cancel.Pressed());  // done in a moment: no progress to show
 
-        // The matching waits long past the moment: its progress shows, and "Annulla" stops it.
+        // The matching waits past the moment: its progress shows, and "Annulla" stops it.
         const size_t seen = answers.Seen().size();
         {
             LockedDocumentTypes locked;

@@ -1775,8 +1775,8 @@ TEST_F(CamtDb, AStatementWaitingOnALockTellsItsProgressAndIsCancelledOnTheServer
     CSqlVox::Close(holder);
 }
 
-// A read of the documents the lines may pay that fails (here the statement limit runs out while
-// another workstation holds the table locked) stops the matching with the server's reason,
+// A read of the documents the lines may pay that fails (here it may wait for a lock only so long,
+// and another workstation holds the table locked) stops the matching with the server's reason,
 // whether the read is of the document types or of the credits' or the debits' documents, and
 // with or without a progress: no line is left to look as paying no document.
 TEST_F(CamtDb, AFailedReadOfTheDocumentsStopsTheMatchingWithTheServersReason) {
@@ -1799,7 +1799,8 @@ TEST_F(CamtDb, AFailedReadOfTheDocumentsStopsTheMatchingWithTheServersReason) {
     };
     void* own = kobtest::Db().Connect();
     void* holder = kobtest::Db().Connect();
-    ASSERT_TRUE(kobtest::Exec(own, "set statement_timeout = '100ms'"));
+    // Only a wait for a lock is limited: however slow the machine, nothing else fails for time.
+    ASSERT_TRUE(kobtest::Exec(own, "set lock_timeout = '100ms'"));
     for (const Case& c : cases) {
         for (bool told : {false, true}) {
             SCOPED_TRACE(std::string(c.locked) + (c.lines == &credits ? " credits" : " debits") +
@@ -1814,10 +1815,11 @@ TEST_F(CamtDb, AFailedReadOfTheDocumentsStopsTheMatchingWithTheServersReason) {
             EXPECT_TRUE(r.failed);
             EXPECT_FALSE(r.cancelled);
             EXPECT_FALSE(r.Done());
-            EXPECT_TRUE(r.dbError.Contains("statement timeout")) << r.dbError;
+            EXPECT_TRUE(r.dbError.Contains("lock timeout")) << r.dbError;
         }
     }
-    // Without the lock the same lines find their documents.
+    // Without the lock and without a limit the same lines find their documents.
+    ASSERT_TRUE(kobtest::Exec(own, "reset lock_timeout"));
     for (const std::vector<CamtLine>* c : {&credits, &debits}) {
         std::vector<CamtLine> lines = *c;
         EXPECT_TRUE(MatchCamtLines(own, &lines).Done());

@@ -83,19 +83,19 @@ TEST_F(CedStore, LayoutIsInsertedUpdatedWithEveryFieldAndDeleted) {
 
     wxString readName;
     CedPanelData read;
-    ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Loaded);
+    ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), DbRead::Found);
     EXPECT_EQ(readName, name);
     EXPECT_EQ(read.RIF, rif);
     ExpectSameLayout(read, first);
 
     const CedPanelData second = Distinct(2);
     ASSERT_EQ(UpdateCedola(H(), rif, name, first, L"Nuovo nome", second, nullptr), DbWrite::Done);
-    ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Loaded);
+    ASSERT_EQ(ReadCedola(H(), rif, &readName, &read), DbRead::Found);
     EXPECT_EQ(readName, L"Nuovo nome");
     ExpectSameLayout(read, second);
 
     ASSERT_EQ(DeleteCedola(H(), rif), DbWrite::Done);
-    EXPECT_EQ(ReadCedola(H(), rif, &readName, &read), CedLoad::Missing);
+    EXPECT_EQ(ReadCedola(H(), rif, &readName, &read), DbRead::NotFound);
     EXPECT_EQ(readName, L"Nuovo nome");  // left as it was
 }
 
@@ -108,7 +108,7 @@ TEST_F(CedStore, AnUpdateWritesOnlyWhatTheUserChanged) {
     ASSERT_GT(rif, 0);
     wxString name;
     CedPanelData read;
-    ASSERT_EQ(ReadCedola(H(), rif, &name, &read), CedLoad::Loaded);
+    ASSERT_EQ(ReadCedola(H(), rif, &name, &read), DbRead::Found);
     auto column = [&](const char* c) {
         return Scalar(H(),
                       std::string("select ") + c + " from Cedole where RIF=" + std::to_string(rif));
@@ -188,7 +188,7 @@ TEST_F(CedStore, StandardQrLayoutIsStoredAndBlankMeansNoPosition) {
     ASSERT_GT(rif, 0);
     wxString name;
     CedPanelData back;
-    ASSERT_EQ(ReadCedola(H(), rif, &name, &back), CedLoad::Loaded);
+    ASSERT_EQ(ReadCedola(H(), rif, &name, &back), DbRead::Found);
     CedPanelData expected = standard;
     expected.RIF = rif;
     EXPECT_EQ(back.TIPO, CED_KIND_QR);

@@ -1406,9 +1406,9 @@ TEST_F(QrBillRender, ListThatCannotBeReadIsRefusedWithTheReasonAndNothingIsPrint
 
 // Among three listed bills one carries a QR reference whose check digit is wrong. It is never
 // printed without its code: not when the check's one statement for the whole list fails on the
-// server's statement limit (here: waiting on a lock another workstation holds until the printer
-// is reached) while each page's own read would pass, and not when the bill changes after the
-// check has passed it.
+// server's limit of a wait for a lock (another workstation holds the table until the printer is
+// reached) while each page's own read would pass, and not when the bill changes after the check
+// has passed it.
 TEST_F(QrBillRender, BillTheRulesRefuseIsNeverPrintedWithoutItsCode) {
     void* h = kobtest::Db().Handle();
     ASSERT_TRUE(kobtest::Exec(
@@ -1433,7 +1433,8 @@ TEST_F(QrBillRender, BillTheRulesRefuseIsNeverPrintedWithoutItsCode) {
             ASSERT_TRUE(kobtest::Exec(h, wrongDigit));
             ASSERT_TRUE(kobtest::Exec(locker, "begin"));
             ASSERT_TRUE(kobtest::Exec(locker, "lock table DOC_041 in access exclusive mode"));
-            ASSERT_TRUE(kobtest::Exec(h, "set statement_timeout = '1s'"));
+            // Only the wait for the lock is limited: nothing else fails on a slow machine.
+            ASSERT_TRUE(kobtest::Exec(h, "set lock_timeout = '1s'"));
         }
         const CommandRun run = RunPrintCommand(
             m_frame, m_page, folder, statementLimit ? "limit" : "changed", [&](wxPrintData&) {
@@ -1441,7 +1442,7 @@ TEST_F(QrBillRender, BillTheRulesRefuseIsNeverPrintedWithoutItsCode) {
                 EXPECT_TRUE(kobtest::Exec(statementLimit ? locker : h,
                                           statementLimit ? "commit" : wrongDigit));
             });
-        kobtest::Exec(h, "reset statement_timeout");
+        kobtest::Exec(h, "reset lock_timeout");
         if (statementLimit) kobtest::Exec(locker, "rollback");  // the lock, when still held
         CSqlVox::Close(locker);
         EXPECT_FALSE(run.printed);
@@ -1452,7 +1453,7 @@ TEST_F(QrBillRender, BillTheRulesRefuseIsNeverPrintedWithoutItsCode) {
         if (statementLimit) {
             EXPECT_EQ(run.printerRuns, 0);
             EXPECT_TRUE(text.StartsWith(KOB_DB_ERROR + "\n\n")) << Utf8(text);
-            EXPECT_TRUE(text.Contains("statement timeout")) << Utf8(text);
+            EXPECT_TRUE(text.Contains("lock timeout")) << Utf8(text);
         } else {
             EXPECT_EQ(run.printerRuns, 1);
             EXPECT_TRUE(text.StartsWith(W("La QR-fattura non può essere stampata:"))) << Utf8(text);

@@ -1,8 +1,8 @@
 // The slip-layout dialogs and the creditor document from a coding line, under the test display
 // on a scratch database: a layout created through its editor with every control, opened and
-// confirmed unchanged, refused under another layout's name, made the default and deleted; the
-// slip page offered the new layout; a coding line typed into its dialog turned into a new
-// creditor document in the editor.
+// confirmed unchanged, refused under another layout's name, made the default and deleted; a
+// layout that cannot be read told and not edited; the slip page offered the new layout; a coding
+// line typed into its dialog turned into a new creditor document in the editor.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -28,6 +28,7 @@
 #include "docstore.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "msgbox.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "pvrscan.h"
@@ -221,7 +222,7 @@ TEST_F(SlipLayouts, LayoutIsCreatedEditedWithEveryFieldRefusedAsDuplicateAndDele
     const long rif = static_cast<long>(list->GetItemData(0));
     wxString stored;
     CedPanelData row;
-    ASSERT_EQ(ReadCedola(m_pSQL, rif, &stored, &row), CedLoad::Loaded);
+    ASSERT_EQ(ReadCedola(m_pSQL, rif, &stored, &row), DbRead::Found);
     EXPECT_EQ(stored, name);
     ExpectLayout(row, typed);
 
@@ -245,7 +246,7 @@ TEST_F(SlipLayouts, LayoutIsCreatedEditedWithEveryFieldRefusedAsDuplicateAndDele
     });
     Click(&dlg, 6001);
     CedPanelData again;
-    ASSERT_EQ(ReadCedola(m_pSQL, rif, &stored, &again), CedLoad::Loaded);
+    ASSERT_EQ(ReadCedola(m_pSQL, rif, &stored, &again), DbRead::Found);
     EXPECT_EQ(stored, name);
     ExpectLayout(again, typed);
 
@@ -287,11 +288,60 @@ TEST_F(SlipLayouts, LayoutIsCreatedEditedWithEveryFieldRefusedAsDuplicateAndDele
     answers.PushResult(wxID_YES);
     Click(&dlg, 6002);
     EXPECT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(ReadCedola(m_pSQL, rif, &stored, &again), CedLoad::Missing);
+    EXPECT_EQ(ReadCedola(m_pSQL, rif, &stored, &again), DbRead::NotFound);
     EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Cedole"), "3");
     EXPECT_EQ(answers.Seen().back().message,
               L"Siete sicuri di voler cancellare questa cedola di pagamento?");
     EXPECT_EQ(answers.Pending(), 0u);
+}
+
+// "Modifica" on a layout that cannot be read tells why and opens no editor: a read that fails
+// (the table cannot be read) keeps the line; a layout another workstation deleted meanwhile takes
+// its line out of the list.
+TEST_F(SlipLayouts, ALayoutThatCannotBeReadIsToldAndNotEdited) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, after;  // statements around the press of "Modifica"
+        wxString message;
+        std::vector<wxString> listed;  // the list after the press
+    };
+    const Case cases[] = {
+        {"read failed",
+         {"alter table Cedole rename to CedoleVia"},
+         {"alter table CedoleVia rename to Cedole"},
+         KOB_DB_ERROR,
+         {L"Beta", L"Alfa"}},
+        {"deleted elsewhere",
+         {"delete from Cedole where CEDOLA='Alfa'"},
+         {},
+         KOB_ROW_GONE,
+         {L"Beta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(m_pSQL, "delete from Cedole");
+        InsertCedola(m_pSQL, L"Alfa", CedPanelData());
+        InsertCedola(m_pSQL, L"Beta", CedPanelData());
+        CDlgCedole dlg(nullptr);
+        auto* list = Child<wxListCtrl>(&dlg, 5999);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        Select(list, 1);  // Alfa
+        void* other = kobtest::Db().Connect();
+        for (const std::string& sql : c.before) Exec(other, sql);
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        Click(&dlg, 6001);
+        for (const std::string& sql : c.after) Exec(other, sql);
+        CSqlVox::Close(other);
+        ASSERT_EQ(answers.Seen().size(), 1u) << "no editor, one message";
+        EXPECT_EQ(answers.Seen()[0].className, "wxMessageDialog");
+        EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(answers.Seen()[0].message, c.message);
+        std::vector<wxString> listed;
+        for (long i = 0; i < list->GetItemCount(); ++i) listed.push_back(list->GetItemText(i));
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 TEST_F(SlipLayouts, NewLayoutWithOnlyANameHasDefaultsAndEmptyNameIsRefused) {
@@ -319,7 +369,7 @@ TEST_F(SlipLayouts, NewLayoutWithOnlyANameHasDefaultsAndEmptyNameIsRefused) {
     CedPanelData row;
     ASSERT_EQ(
         ReadCedola(m_pSQL, std::stol(Scalar(m_pSQL, "select max(RIF) from Cedole")), &name, &row),
-        CedLoad::Loaded);
+        DbRead::Found);
     EXPECT_EQ(name, L"Solo nome");
     EXPECT_EQ(row.FORMATO, 0);
     EXPECT_EQ(row.TIPO, 0);
@@ -357,7 +407,7 @@ TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
     CedPanelData row;
     ASSERT_EQ(
         ReadCedola(m_pSQL, std::stol(Scalar(m_pSQL, "select max(RIF) from Cedole")), &name, &row),
-        CedLoad::Loaded);
+        DbRead::Found);
     CedPanelData standard;
     SetStandardQrLayout(&standard);
     EXPECT_EQ(name, L"QR nuovo");
@@ -393,7 +443,7 @@ TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
     Click(&dlg, 6000);
     ASSERT_EQ(
         ReadCedola(m_pSQL, std::stol(Scalar(m_pSQL, "select max(RIF) from Cedole")), &name, &row),
-        CedLoad::Loaded);
+        DbRead::Found);
     EXPECT_EQ(name, L"PVR poi QR");
     EXPECT_EQ(row.TIPO, CED_KIND_QR);
     EXPECT_EQ(row.PVR_O, 1234);
@@ -423,7 +473,7 @@ TEST_F(SlipLayouts, QrLayoutFollowsThePaperOrIsToldWhyItCannotPrint) {
         wxString name;
         CedPanelData row;
         EXPECT_EQ(ReadCedola(m_pSQL, static_cast<long>(list->GetItemData(item)), &name, &row),
-                  CedLoad::Loaded);
+                  DbRead::Found);
         return row;
     };
     CedPanelData standard;

@@ -129,15 +129,7 @@ void CDlgCedole::OnModifica(wxCommandEvent&) {
     const long rif = static_cast<long>(list->GetItemData(item));
     wxString name;
     CedPanelData layout;
-    switch (ReadCedola(m_pSQL, rif, &name, &layout)) {
-        case CedLoad::Loaded:
-            break;
-        case CedLoad::Missing:
-            DropGoneItem(list, item, this);
-            return;
-        default:
-            return;
-    }
+    if (!ListedRowRead(ReadCedola(m_pSQL, rif, &name, &layout), list, item, this)) return;
 
     CDlgCedoleNew dlg(this);
     dlg.FromLayout(name, layout);

@@ -307,6 +307,43 @@ TEST_F(WarehouseGui, DialogShowsSupplierAndDropsAGroupThatIsGone) {
     EXPECT_EQ(dlg.GRUPPO, 0);
 }
 
+// While the article dialog is open, another workstation deletes the group chosen in it: the new
+// or changed article is stored without a group, as the deletion left the group's other articles.
+TEST_F(WarehouseGui, AGroupDeletedWhileTheDialogIsOpenIsNotStored) {
+    const long kept = InsertGroup("Dadi");
+    Add("M1", "vite", 0, 0, false, kept);
+    m_page->UpdateList();
+    struct Case {
+        int button;
+        const char* group;
+        const char* code;  // of the article written
+    };
+    const Case cases[] = {{6006, "Viti", "N1"}, {6007, "Bulloni", "M1"}};  // "Nuovo", "Modifica"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const long g = InsertGroup(c.group);
+        m_grid->SelectLine(LineOf("M1"));
+        m_answers.Push([&](wxDialog* d) {
+            auto* choice = Find<wxChoice>(d, 6002);
+            choice->SetSelection(choice->FindString(c.group));
+            Send(d, wxEVT_CHOICE, 6002);
+            Type(d, 6004, c.code);
+            void* other = kobtest::Db().Connect();
+            EXPECT_EQ(DeleteGroup(g, other), DbWrite::Done);
+            CSqlVox::Close(other);
+            ConfirmLater(d);
+            return wxID_NONE;
+        });
+        const size_t seen = m_answers.Seen().size();
+        Send(m_page, wxEVT_BUTTON, c.button);
+        EXPECT_EQ(m_answers.Seen().size(), seen + 1) << "the dialog, and no message";
+        EXPECT_EQ(Scalar(m_pSQL,
+                         std::string("select GRUPPO from Magazzino where CODICE='") + c.code + "'"),
+                  "0");
+    }
+    EXPECT_EQ(Scalar(m_pSQL, "select count(*) from Magazzino"), "2");
+}
+
 TEST_F(WarehouseGui, ChangedAndDeletedArticlesKeepTheirLines) {
     Add("A1", "uno");
     const long b = Add("B1", "due", 1, 1);

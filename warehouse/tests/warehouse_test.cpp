@@ -10,6 +10,8 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,7 @@ TEST(WarehouseSql, ListStatementFollowsTheFilters) {
 
 TEST_F(Warehouse, ArticleRoundTripsWithHostileTexts) {
     Articolo a;
-    a.GRUPPO = 3;
+    a.GRUPPO = InsertGroup("Viti");
     a.NFORNITORE = 42;
     a.CODICE = U("O'B\\x'; drop --");
     a.ARTICOLO = U("Vite \"M6\" 100% _acciaio_ \\\\ Zürich €");
@@ -113,7 +115,7 @@ TEST_F(Warehouse, ArticleRoundTripsWithHostileTexts) {
     Articolo b;
     ASSERT_EQ(ReadArticle(rif, &b), ArticleRead::Found);
     EXPECT_EQ(b.RIF, rif);
-    EXPECT_EQ(b.GRUPPO, 3);
+    EXPECT_EQ(b.GRUPPO, a.GRUPPO);
     EXPECT_EQ(b.NFORNITORE, 42);
     EXPECT_EQ(b.CODICE, a.CODICE);
     EXPECT_EQ(b.ARTICOLO, a.ARTICOLO);
@@ -226,12 +228,12 @@ TEST_F(Warehouse, EditorPricingFindsAStoredArticleWithItsRule) {
     a.SELCAL = 1;
     a.CALCOLO = 1;
     a.CAT[2] = 15;
-    a.GRUPPO = 4;
+    a.GRUPPO = InsertGroup("Viti");
     ASSERT_GT(InsertArticle(a), 0);
     ArticleRow row;
     ASSERT_EQ(FindArticle(m_pSQL, "vt-6", 2, &row), ArticleLookup::Found);
     EXPECT_EQ(row.codice, "VT-6");
-    EXPECT_EQ(row.gruppo, 4);
+    EXPECT_EQ(row.gruppo, a.GRUPPO);
     EXPECT_EQ(row.rule.selcal, 1);
     EXPECT_EQ(row.rule.calcolo, 1);
     EXPECT_DOUBLE_EQ(row.rule.margine, 15);
@@ -291,15 +293,17 @@ TEST_F(Warehouse, SearchIsACaseInsensitivePrefixOfTheOrderColumn) {
 }
 
 TEST_F(Warehouse, MinimumAndGroupFilters) {
-    Add("A", "a", 1, 5, 5);  // at its minimum: not below
-    Add("B", "b", 1, 4, 5);  // below
-    Add("C", "c", 2, 0, 0);  // no minimum
-    Add("D", "d", 2, 1, 3);  // below, other group
+    const long g1 = InsertGroup("uno");
+    const long g2 = InsertGroup("due");
+    Add("A", "a", g1, 5, 5);  // at its minimum: not below
+    Add("B", "b", g1, 4, 5);  // below
+    Add("C", "c", g2, 0, 0);  // no minimum
+    Add("D", "d", g2, 1, 3);  // below, other group
     ArticleFilter minima;
     minima.soloMinima = true;
     EXPECT_EQ(Codes(minima), (std::vector<wxString>{"B", "D"}));
     ArticleFilter g;
-    g.gruppo = 2;
+    g.gruppo = g2;
     EXPECT_EQ(Codes(g), (std::vector<wxString>{"C", "D"}));
     g.soloMinima = true;
     EXPECT_EQ(Codes(g), (std::vector<wxString>{"D"}));
@@ -400,6 +404,65 @@ TEST_F(Warehouse, DeletingAGroupTakesItsRulesAndLinksAlong) {
               std::to_string(g2));
     EXPECT_EQ(Scalar(m_pSQL, "select GRUPPO from Magazzino where CODICE='A'"), "0");
     EXPECT_EQ(Scalar(m_pSQL, "select GRUPPO from Magazzino where CODICE='B'"), std::to_string(g2));
+}
+
+// A new article, or an article changed to another group, written with a group that another
+// workstation deleted (before the write, or in a deletion not yet committed, which the write
+// waits for) is stored without a group, as the deletion leaves the group's other articles. A
+// group that is there is stored.
+TEST_F(Warehouse, AGroupDeletedElsewhereIsNotLinkedByANewOrChangedArticle) {
+    enum When { Present, Deleted, BeingDeleted };
+    void* other = kobtest::Db().Connect();
+    void* watcher = kobtest::Db().Connect();
+    const std::string writer = Scalar(m_pSQL, "select pg_backend_pid()");
+    const long kept = InsertGroup("Dadi");
+    int n = 0;
+    for (const bool changed : {false, true}) {
+        for (const When when : {Present, Deleted, BeingDeleted}) {
+            SCOPED_TRACE(std::string(changed ? "changed" : "new") + " article, group " +
+                         (when == Present   ? "there"
+                          : when == Deleted ? "deleted"
+                                            : "being deleted"));
+            const long g = InsertGroup(wxString::Format("Viti %d", ++n));
+            const std::string group = std::to_string(g);
+            Articolo read;
+            if (changed)
+                ASSERT_EQ(ReadArticle(Add(wxString::Format("M%d", n), "x", kept), &read),
+                          ArticleRead::Found);
+            if (when == Deleted) ASSERT_EQ(DeleteGroup(g, other), DbWrite::Done);
+            if (when == BeingDeleted) {
+                Exec(other, "begin");
+                Exec(other, "delete from Gruppi where RIF=" + group);
+                Exec(other, "update Magazzino set GRUPPO=0 where GRUPPO=" + group);
+            }
+            std::atomic<bool> ended{false};
+            std::future<long> written = std::async(std::launch::async, [&] {
+                Articolo a = read;
+                a.GRUPPO = g;
+                long rif = 0;
+                if (!changed) {
+                    a.CODICE = wxString::Format("N%d", n);
+                    rif = InsertArticle(a);
+                } else if (UpdateArticle(read, a, nullptr) == DbWrite::Done) {
+                    rif = read.RIF;
+                }
+                ended = true;
+                return rif;
+            });
+            if (when == BeingDeleted) {
+                EXPECT_TRUE(kobtest::WaitUntilWaitingOnLock(watcher, "pid=" + writer, &ended))
+                    << "the write waits for the deletion";
+                Exec(other, "commit");
+            }
+            const long rif = written.get();
+            ASSERT_GT(rif, 0);
+            EXPECT_EQ(
+                Scalar(m_pSQL, "select GRUPPO from Magazzino where RIF=" + std::to_string(rif)),
+                when == Present ? group : "0");
+        }
+    }
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(other);
 }
 
 TEST_F(Warehouse, AGroupDeletionThatFailsMidwayLeavesEverything) {
