@@ -4,14 +4,12 @@
 // nothing written. A value at its column's limit is stored, and a text field takes at most the
 // characters of its column. These tests move the display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
-#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "keyinput.h"
 #include "magpanel.h"
 #include "ovgrid.h"
+#include "pageinput.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -246,14 +245,7 @@ TEST_F(FieldBounds, AValueBeyondItsColumnIsRefusedWhereItIsTypedWithTheTypingKep
          6004,
          Refusal(L"Margine", kAmount),
          NewFromList(ID_CLI_GRP_NUOVO, 5101),
-         [](wxDialog* d) {
-             auto* choice = dynamic_cast<wxChoice*>(d->FindWindow(5999));
-             choice->SetSelection(choice->FindString("Viti"));
-             wxCommandEvent chosen(wxEVT_CHOICE, 5999);
-             chosen.SetEventObject(choice);
-             chosen.SetInt(choice->GetSelection());
-             choice->GetEventHandler()->ProcessEvent(chosen);
-         },
+         [](wxDialog* d) { kobtest::Choose(d, 5999, "Viti"); },
          [] {
              ASSERT_GT(InsertGroup("Viti"), 0);
              ClienteData c;
