@@ -332,12 +332,16 @@ void KobPanel::BuildLayout() {
     }
     column->Add(modes, 0, wxALL, 4);
     grid = NewGrid();
+    // As long as the columns PAGCNT, PAGRIF and BIC they are stored in.
     m_pConto = new wxTextCtrl(this, ID_KP_CONTO, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
+    m_pConto->SetMaxLength(40);
     AddRow(this, grid, L"Numero di conto", m_pConto);
     m_pRiferimento =
         new wxTextCtrl(this, ID_KP_RIFERIMENTO, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
+    m_pRiferimento->SetMaxLength(40);
     AddRow(this, grid, L"Riferimento", m_pRiferimento);
     m_pBic = new wxTextCtrl(this, ID_KP_BIC, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
+    m_pBic->SetMaxLength(12);
     AddRow(this, grid, L"Numero BIC", m_pBic);
     column->Add(grid);
     column->AddSpacer(10);

@@ -1,11 +1,13 @@
 #include "numberctrl.h"
 
 #include <locale.h>
+#include <wx/bookctrl.h>
 
 #include <cmath>
 
 #include "listtext.h"
 #include "money.h"
+#include "msgbox.h"
 #include "ovgridedit.h"
 
 // clang-format off
@@ -137,9 +139,57 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
 }
 
 void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
-    if (m_bFloat)
-        SetDouble(GetDouble());
-    else
-        SetLong(GetLong());
+    // A text beyond the bound stays as typed: read back, 20 digits would become an empty field
+    // and a huge amount another number.
+    if (WithinBound()) {
+        if (m_bFloat)
+            SetDouble(GetDouble());
+        else
+            SetLong(GetLong());
+    }
     event.Skip();
+}
+
+void CNumberCtrl::SetBound(const NumberBound& bound, const wxString& label) {
+    m_bBounded = true;
+    m_bound = bound;
+    m_strBoundLabel = label;
+}
+
+bool CNumberCtrl::WithinBound() const {
+    if (!m_bBounded) return true;
+    const std::string text = GetValue().utf8_string();
+    return m_bFloat ? DecimalTextWithinBound(text, m_bound) : WholeTextWithinBound(text, m_bound);
+}
+
+wxString NumberBeyondBoundText(const wxString& label, const NumberBound& bound) {
+    return wxString::Format(L"Il campo \"%s\" deve essere compreso tra %s e %s!", label,
+                            BoundLimitText(bound.min, bound.decimals),
+                            BoundLimitText(bound.max, bound.decimals));
+}
+
+namespace {
+
+CNumberCtrl* FirstBeyondBound(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        auto* field = dynamic_cast<CNumberCtrl*>(child);
+        if (field && !field->WithinBound()) return field;
+        if (CNumberCtrl* inside = FirstBeyondBound(child)) return inside;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool RefuseNumberBeyondBound(wxWindow* dialog) {
+    CNumberCtrl* field = FirstBeyondBound(dialog);
+    if (!field) return false;
+    for (wxWindow* w = field; w != dialog && w->GetParent(); w = w->GetParent()) {
+        auto* book = wxDynamicCast(w->GetParent(), wxBookCtrlBase);
+        const int page = book ? book->FindPage(w) : wxNOT_FOUND;
+        if (page != wxNOT_FOUND) book->SetSelection(page);
+    }
+    KobError(NumberBeyondBoundText(field->BoundLabel(), field->Bound()), dialog);
+    field->SetFocus();
+    return true;
 }

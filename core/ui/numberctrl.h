@@ -4,10 +4,14 @@
 // the chosen kind reach the field; shortcuts (Ctrl, Alt or Meta held) and the keys that type no
 // character go on as in any text field, so the menus get their shortcuts. Zero is shown as an
 // empty field, and the text is re-formatted when the field loses the focus. Numbers are always
-// written and read with a decimal point, whatever the interface locale. GUI thread only.
+// written and read with a decimal point, whatever the interface locale. A field written to a
+// number column carries that column's range (SetBound): its dialog refuses a value beyond it when
+// it confirms (RefuseNumberBeyondBound). GUI thread only.
 #pragma once
 
 #include <wx/textctrl.h>
+
+#include "numberbound.h"
 
 class CNumberCtrl : public wxTextCtrl {
 public:
@@ -35,6 +39,16 @@ public:
     // point, a leading minus); 0.0 for any other text, "nan", "inf", "1e5" and "0x1A" included.
     static double StrToDouble(wxString text);
 
+    // The range of the column the field is written to, and the field's label as the refusal of a
+    // value beyond it names the field. A text beyond it stays as typed when the field loses the
+    // focus, so that the refusal shows what was typed.
+    void SetBound(const NumberBound& bound, const wxString& label);
+    // Whether the text, read as the field reads it (GetLong, GetDouble), is within the field's
+    // bound; always true for a field without one.
+    bool WithinBound() const;
+    const NumberBound& Bound() const { return m_bound; }
+    const wxString& BoundLabel() const { return m_strBoundLabel; }
+
     wxString m_strFormat;  // printf format of SetDouble, "%.2lf" after construction
     bool m_bFloat;         // decimal mode: "." may be typed once; focus loss formats a double
     bool m_bNegative;      // "-" may be typed as the first character
@@ -44,5 +58,19 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void ReplaceText(const wxString& text);
 
+    bool m_bBounded = false;
+    NumberBound m_bound;
+    wxString m_strBoundLabel;
+
     wxDECLARE_EVENT_TABLE();
 };
+
+// The refusal of a number beyond the range of its column, naming the field by its label.
+wxString NumberBeyondBoundText(const wxString& label, const NumberBound& bound);
+
+// The check a dialog runs when it confirms, before its other checks: the first number field
+// below dialog (in the order the fields were made) whose text is beyond its bound is refused with
+// NumberBeyondBoundText (an error box over dialog), its notebook page shown and the focus put on
+// it; true then, and the dialog stays open with what was typed. False, silently, when every field
+// is within its bound.
+bool RefuseNumberBeyondBound(wxWindow* dialog);

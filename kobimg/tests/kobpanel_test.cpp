@@ -309,6 +309,21 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
     }
 }
 
+// The account, the reference and the BIC take at most the characters of the columns they are
+// stored in, so that a save never fails on their length.
+TEST_F(KobImgPage, PaymentTextsTakeAtMostTheCharactersOfTheirColumns) {
+    const struct {
+        wxTextCtrl* field;
+        size_t length;
+    } cases[] = {{m_page->m_pConto, 40}, {m_page->m_pRiferimento, 40}, {m_page->m_pBic, 12}};
+    for (const auto& c : cases) {
+        const wxString longest('9', c.length);
+        c.field->ChangeValue(longest);
+        c.field->AppendText("9");
+        EXPECT_EQ(c.field->GetValue(), longest) << c.length;
+    }
+}
+
 TEST_F(KobImgPage, AnAmountIsAskedForOnlyAfterThePaymentDataPassed) {
     m_page->NewDocument();
     m_page->m_Data.NCLIENTE = 7;

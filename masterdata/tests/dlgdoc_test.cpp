@@ -766,14 +766,13 @@ TEST_F(FilterDialogs, NewFilterStoresNameDefaultAndMembers) {
     EXPECT_EQ(Count("Filtri"), "2");
     EXPECT_EQ(Filtro(t[2]), "0");
 
-    // A name too long for its column fails in the database.
+    // The longest name its column holds is stored (the field takes no more).
     answers.Clear();
-    answers.Push(FillFilter(wxString('x', 21), {}, -1));
-    answers.PushResult(wxID_OK);
+    answers.Push(FillFilter(wxString('x', 20), {}, -1));
     Click(&dlg, 6000);
-    ASSERT_EQ(answers.Seen().size(), 2u);
-    EXPECT_EQ(answers.Seen()[1].message, kDbError);
-    EXPECT_EQ(Count("Filtri"), "2");
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(Count("Filtri"), "3");
+    EXPECT_EQ(Scalar(h, "select max(length(NOME)) from Filtri"), "20");
 }
 
 TEST_F(FilterDialogs, ChangeRewritesMembershipAndChecksTheName) {

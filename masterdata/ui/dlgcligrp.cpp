@@ -78,6 +78,7 @@ CDlgCliGrp::CDlgCliGrp(wxWindow* parent)
     AddHeading(this, body, "Margine");
     m_margine =
         new CNumberCtrl(this, ID_MARGINE, "", wxDefaultPosition, wxSize(80, -1), wxTE_RIGHT);
+    m_margine->SetBound(kAmountBound, "Margine");
     body->Add(m_margine, 0, wxBOTTOM, 8);
 
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
@@ -137,6 +138,7 @@ void CDlgCliGrp::OnChoiceGrp(wxCommandEvent&) {
 
 void CDlgCliGrp::OnOK(wxCommandEvent&) {
     UpdateData(true);
+    if (RefuseNumberBeyondBound(this)) return;
     if (NGRUPPO == 0) {
         KobError("Si deve imperativamente sciegliere un gruppo!", this);
         m_gruppo->SetFocus();

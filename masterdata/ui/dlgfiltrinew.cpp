@@ -34,7 +34,9 @@ wxString WidthKey(int column) { return wxString::Format(wxT("/GridFiltriNew/Colu
 CDlgFiltriNew::CDlgFiltriNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Prorietà Filtro documenti") {
     auto* nameBox = new wxStaticBoxSizer(wxVERTICAL, this, L" Nome ");
-    nameBox->Add(new wxTextCtrl(nameBox->GetStaticBox(), ID_NOME, ""), 0, wxEXPAND | wxALL, 10);
+    auto* name = new wxTextCtrl(nameBox->GetStaticBox(), ID_NOME, "");
+    name->SetMaxLength(20);  // as long as the column NOME of Filtri
+    nameBox->Add(name, 0, wxEXPAND | wxALL, 10);
 
     m_pGrid = new OVGrid(this, ID_GRID, wxBORDER_SIMPLE, wxDefaultPosition, wxSize(300, 200));
     wxConfigBase* config = wxConfigBase::Get();

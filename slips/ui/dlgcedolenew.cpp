@@ -39,16 +39,47 @@ enum {
 
 using D = CDlgCedoleNew;
 
-const std::vector<std::pair<int, long D::*>> kNumbers = {
-    {6005, &D::IMP_R_O},  {6006, &D::IMP_R_V},  {6007, &D::IMP_G_O},  {6008, &D::IMP_G_V},
-    {6009, &D::DIST_NUM}, {6010, &D::DIST_DEC}, {6012, &D::CC_R_O},   {6013, &D::CC_R_V},
-    {6014, &D::CC_G_O},   {6015, &D::CC_G_V},   {6017, &D::PVR_O},    {6018, &D::PVR_V},
-    {6019, &D::PVR_RO},   {6020, &D::PVR_RV},   {6022, &D::VER_D_L},  {6023, &D::VER_DR_O},
-    {6024, &D::VER_DR_V}, {6025, &D::VER_DG_O}, {6026, &D::VER_DG_V}, {6028, &D::MOT_O},
-    {6029, &D::MOT_V},    {6032, &D::VER_PR_O}, {6033, &D::VER_PR_V}, {6034, &D::VER_PG_O},
-    {6035, &D::VER_PG_V}, {6036, &D::VER_P_L},  {6038, &D::IST_R_O},  {6039, &D::IST_R_V},
-    {6040, &D::IST_G_O},  {6041, &D::IST_G_V},  {6042, &D::IST_D_L},  {6056, &D::QR_L_O},
-    {6057, &D::QR_L_V},
+// The number fields, each written to a smallint column of Cedole, with the label that names it
+// when its value is refused: section, side and the field's own label.
+struct NumberField {
+    int id;
+    long D::*member;
+    const wchar_t* label;
+};
+const std::vector<NumberField> kNumbers = {
+    {6005, &D::IMP_R_O, L"Importo, lato ricevuta: Orizzontale"},
+    {6006, &D::IMP_R_V, L"Importo, lato ricevuta: Verticale"},
+    {6007, &D::IMP_G_O, L"Importo, lato girata: Orizzontale"},
+    {6008, &D::IMP_G_V, L"Importo, lato girata: Verticale"},
+    {6009, &D::DIST_NUM, L"Distanza tra i numeri [PVR] / Dimensione immagine [QR]"},
+    {6010, &D::DIST_DEC, L"Distanza tra i decimali [PVR] / Distanza titolo [QR]"},
+    {6012, &D::CC_R_O, L"Conto di destinazione, lato ricevuta: Orizzontale [PVR]"},
+    {6013, &D::CC_R_V, L"Conto di destinazione, lato ricevuta: Verticale [PVR]"},
+    {6014, &D::CC_G_O, L"Conto di destinazione, lato girata: Orizzontale [PVR]"},
+    {6015, &D::CC_G_V, L"Conto di destinazione, lato girata: Verticale [PVR]"},
+    {6017, &D::PVR_O, L"Posizione codifica o QR: Orizzontale"},
+    {6018, &D::PVR_V, L"Posizione codifica o QR: Verticale"},
+    {6019, &D::PVR_RO, L"Posizione numero di riferimento: Orizzontale"},
+    {6020, &D::PVR_RV, L"Posizione numero di riferimento: Verticale"},
+    {6022, &D::VER_D_L, L"Mittente del versamento: Distanza tra le linee [PVR]"},
+    {6023, &D::VER_DR_O, L"Mittente del versamento, lato ricevuta: Orizzontale"},
+    {6024, &D::VER_DR_V, L"Mittente del versamento, lato ricevuta: Verticale"},
+    {6025, &D::VER_DG_O, L"Mittente del versamento, lato girata: Orizzontale"},
+    {6026, &D::VER_DG_V, L"Mittente del versamento, lato girata: Verticale"},
+    {6028, &D::MOT_O, L"Motivo del versamento: Posizione orizzontale"},
+    {6029, &D::MOT_V, L"Motivo del versamento: Posizione verticale"},
+    {6032, &D::VER_PR_O, L"Destinatario del versamento, lato ricevuta: Orizzontale"},
+    {6033, &D::VER_PR_V, L"Destinatario del versamento, lato ricevuta: Verticale"},
+    {6034, &D::VER_PG_O, L"Destinatario del versamento, lato girata: Orizzontale"},
+    {6035, &D::VER_PG_V, L"Destinatario del versamento, lato girata: Verticale"},
+    {6036, &D::VER_P_L, L"Destinatario del versamento: Distanza tra le linee [PVR]"},
+    {6038, &D::IST_R_O, L"Istituto finanziario, lato ricevuta: Orizzontale"},
+    {6039, &D::IST_R_V, L"Istituto finanziario, lato ricevuta: Verticale"},
+    {6040, &D::IST_G_O, L"Istituto finanziario, lato girata: Orizzontale"},
+    {6041, &D::IST_G_V, L"Istituto finanziario, lato girata: Verticale"},
+    {6042, &D::IST_D_L, L"Istituto finanziario: Distanza tra le linee [PVR]"},
+    {6056, &D::QR_L_O, L"Linee di separazione [QR]: Posizione orizzontale"},
+    {6057, &D::QR_L_V, L"Linee di separazione [QR]: Posizione verticale"},
 };
 const std::vector<std::pair<int, bool D::*>> kChecks = {
     {ID_IMP, &D::IMP},   {ID_CC, &D::CC},       {ID_PVR_P, &D::PVR_P}, {ID_VER_D, &D::VER_D},
@@ -229,7 +260,10 @@ CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
         p.Heading(L"Descrizione e formato");
         auto* grid = new wxFlexGridSizer(3, 2, 4, 4);
         grid->Add(RightLabel(w, L"Descrizione"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxTextCtrl(w, ID_CEDOLA, wxEmptyString, wxDefaultPosition, wxSize(340, -1)));
+        auto* name =
+            new wxTextCtrl(w, ID_CEDOLA, wxEmptyString, wxDefaultPosition, wxSize(340, -1));
+        name->SetMaxLength(50);  // as long as the column CEDOLA
+        grid->Add(name);
         grid->Add(RightLabel(w, L"Formato"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         auto* formato = new wxChoice(w, ID_FORMATO, wxDefaultPosition, wxSize(280, -1));
         formato->Append(L"DL 110 x 220 mm (Orizzontale)");
@@ -335,6 +369,9 @@ CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
         p.Add(HorizontalVertical(w, 6056, 6057));
     }
 
+    for (const NumberField& n : kNumbers)
+        static_cast<CNumberCtrl*>(FindWindow(n.id))->SetBound(kSmallintBound, n.label);
+
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(book, 1, wxEXPAND | wxALL, 10);
     top->Add(ButtonRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -387,8 +424,8 @@ void CDlgCedoleNew::UpdateData(bool fromControls) {
             TIPO = 1;
         for (const auto& c : kChecks)
             this->*c.second = static_cast<wxCheckBox*>(FindWindow(c.first))->GetValue();
-        for (const auto& n : kNumbers)
-            this->*n.second = static_cast<CNumberCtrl*>(FindWindow(n.first))->GetLong();
+        for (const NumberField& n : kNumbers)
+            this->*n.member = static_cast<CNumberCtrl*>(FindWindow(n.id))->GetLong();
         for (const auto& f : kFonts) this->*f.second = GetFt(f.first);
     } else {
         name->ChangeValue(CEDOLA);
@@ -399,8 +436,8 @@ void CDlgCedoleNew::UpdateData(bool fromControls) {
         if (TIPO == 1) qr->SetValue(true);
         for (const auto& c : kChecks)
             static_cast<wxCheckBox*>(FindWindow(c.first))->SetValue(this->*c.second);
-        for (const auto& n : kNumbers)
-            static_cast<CNumberCtrl*>(FindWindow(n.first))->SetLong(this->*n.second);
+        for (const NumberField& n : kNumbers)
+            static_cast<CNumberCtrl*>(FindWindow(n.id))->SetLong(this->*n.member);
         for (const auto& f : kFonts) SetFt(f.first, this->*f.second);
     }
 }
@@ -491,5 +528,6 @@ void CDlgCedoleNew::OnFormato(wxCommandEvent&) {
 
 void CDlgCedoleNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
+    if (RefuseNumberBeyondBound(this)) return;
     EndConfirmed(this, 5100);
 }

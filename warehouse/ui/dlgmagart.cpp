@@ -60,8 +60,21 @@ void AddRow(wxWindow* parent, wxFlexGridSizer* g, const wxString& label, wxWindo
     g->Add(control, 0, wxALIGN_CENTER_VERTICAL);
 }
 
-CNumberCtrl* Number(wxWindow* parent, int id) {
-    return new CNumberCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+// A row of a number field written to a column of that range; its label also names it when a
+// value beyond the range is refused.
+void AddNumberRow(wxWindow* parent, wxFlexGridSizer* g, const wxString& label, int id,
+                  const NumberBound& bound) {
+    auto* field = new CNumberCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+    field->SetBound(bound, label);
+    AddRow(parent, g, label, field);
+}
+
+// A row of a text field that takes at most the characters of its column.
+void AddTextRow(wxWindow* parent, wxFlexGridSizer* g, const wxString& label, int id, int width,
+                unsigned long length) {
+    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
+    field->SetMaxLength(length);
+    AddRow(parent, g, label, field);
 }
 
 }  // namespace
@@ -102,24 +115,22 @@ CDlgMagArt::CDlgMagArt(wxWindow* parent)
         new CTextLabel(art, ID_RIF, wxDefaultPosition, wxSize(100, -1), wxALIGN_CENTRE_HORIZONTAL));
     AddRow(art, g1, L"Gruppo", new wxChoice(art, ID_GRUPPO, wxDefaultPosition, wxSize(220, -1)));
     AddRow(art, g1, L"Fornitore", new wxButton(art, ID_FORNITORE, L"Seleziona..."));
-    AddRow(art, g1, L"Codice",
-           new wxTextCtrl(art, ID_CODICE, wxEmptyString, wxDefaultPosition, wxSize(280, -1)));
-    AddRow(art, g1, L"Descrizione articolo",
-           new wxTextCtrl(art, ID_ARTICOLO, wxEmptyString, wxDefaultPosition, wxSize(400, -1)));
-    AddRow(art, g1, L"Unità di misura",
-           new wxTextCtrl(art, ID_UM, wxEmptyString, wxDefaultPosition, wxSize(80, -1)));
+    // As long as the columns CODICE, ARTICOLO and UM of Magazzino.
+    AddTextRow(art, g1, L"Codice", ID_CODICE, 280, 20);
+    AddTextRow(art, g1, L"Descrizione articolo", ID_ARTICOLO, 400, 250);
+    AddTextRow(art, g1, L"Unità di misura", ID_UM, 80, 7);
     artBox->Add(g1, 0, wxALL, 6);
 
     AddHeading(art, artBox, L"Quantità e avvisi");
     auto* g2 = Grid();
-    AddRow(art, g2, L"Quantità in magazzino", Number(art, ID_QTA));
-    AddRow(art, g2, L"Avviso quantità minima", Number(art, ID_AVVISO));
+    AddNumberRow(art, g2, L"Quantità in magazzino", ID_QTA, kSmallintBound);
+    AddNumberRow(art, g2, L"Avviso quantità minima", ID_AVVISO, kSmallintBound);
     artBox->Add(g2, 0, wxALL, 6);
 
     AddHeading(art, artBox, L"Prezzi");
     auto* g3 = new wxFlexGridSizer(4, 4, 10);
-    AddRow(art, g3, L"Prezzo di listino", Number(art, ID_LISTINO));
-    AddRow(art, g3, L"Prezzo di acquisto", Number(art, ID_PREZZO));
+    AddNumberRow(art, g3, L"Prezzo di listino", ID_LISTINO, kAmountBound);
+    AddNumberRow(art, g3, L"Prezzo di acquisto", ID_PREZZO, kAmountBound);
     AddRow(art, g3, L"Data di validità",
            FitDateField(new wxDatePickerCtrl(art, ID_DTVAL, wxDefaultDateTime, wxDefaultPosition,
                                              wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY)));
@@ -148,7 +159,7 @@ CDlgMagArt::CDlgMagArt(wxWindow* parent)
     AddHeading(sc, scBox, L"Margini per categoria");
     auto* g4 = Grid();
     for (int i = 0; i < 4; ++i)
-        AddRow(sc, g4, wxString::Format(L"Categoria %d", i + 1), Number(sc, ID_CAT0 + i));
+        AddNumberRow(sc, g4, wxString::Format(L"Categoria %d", i + 1), ID_CAT0 + i, kAmountBound);
     scBox->Add(g4, 0, wxALL, 6);
     auto* scOuter = new wxBoxSizer(wxVERTICAL);
     scOuter->Add(scBox, 1, wxEXPAND | wxALL, 10);
@@ -290,6 +301,7 @@ void CDlgMagArt::UpdateData(bool toMembers) {
 
 void CDlgMagArt::OnOK(wxCommandEvent&) {
     UpdateData(true);
+    if (RefuseNumberBeyondBound(this)) return;
     if (CODICE.empty()) {
         KobError(L"Il codice dell'articolo non può essere vuoto!", this);
         Get<wxTextCtrl>(this, ID_CODICE)->SetFocus();

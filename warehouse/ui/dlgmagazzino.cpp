@@ -55,6 +55,10 @@ wxRadioButton* Radio(wxWindow* parent, int id, const wxString& label, bool first
 
 const int kFactorIds[3] = {ID_FAT_FRA, ID_FAT_EUR, ID_FAT_DOL};
 
+// A currency factor is not negative (zero has a refusal of its own) and has at most the 15
+// significant digits a double keeps exactly, as an amount.
+const NumberBound kFactorBound{0, 999999999999999, kFactorDecimals};
+
 }  // namespace
 
 CDlgMagazzino::CDlgMagazzino(wxWindow* parent)
@@ -90,9 +94,10 @@ CDlgMagazzino::CDlgMagazzino(wxWindow* parent)
                                 L"Corrisponde a Dollari ($)"};
     for (int i = 0; i < 3; ++i) {
         factors->Add(new wxStaticText(vb, wxID_ANY, labels[i]), 0, wxALIGN_CENTER_VERTICAL);
-        factors->Add(
-            new CNumberCtrl(vb, kFactorIds[i], wxEmptyString, wxDefaultPosition, wxSize(80, -1)), 0,
-            wxALIGN_CENTER_VERTICAL);
+        auto* factor =
+            new CNumberCtrl(vb, kFactorIds[i], wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+        factor->SetBound(kFactorBound, labels[i]);
+        factors->Add(factor, 0, wxALIGN_CENTER_VERTICAL);
     }
     val->Add(factors, 0, wxALL, 4);
     baseBox->Add(val, 0, wxEXPAND | wxALL, 6);
@@ -194,6 +199,7 @@ static bool IsZeroFactor(double f) { return std::llround(f * 1000) == 0; }
 
 void CDlgMagazzino::OnOK(wxCommandEvent&) {
     UpdateData(true);
+    if (RefuseNumberBeyondBound(this)) return;
     if (IsZeroFactor(VL_FRA)) {
         KobError(L"Il campo di conversione del Franco non può essere uguale a zero!", this);
         Get<CNumberCtrl>(this, ID_FAT_FRA)->SetFocus();

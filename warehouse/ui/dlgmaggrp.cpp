@@ -15,8 +15,9 @@ CDlgMagGrp::CDlgMagGrp(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Gruppo a
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, L"Nome"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(10);
-    row->Add(new wxTextCtrl(this, ID_NOME, wxEmptyString, wxDefaultPosition, wxSize(200, -1)), 1,
-             wxALIGN_CENTER_VERTICAL);
+    auto* name = new wxTextCtrl(this, ID_NOME, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
+    name->SetMaxLength(100);  // as long as the column CATEGORIA of Gruppi
+    row->Add(name, 1, wxALIGN_CENTER_VERTICAL);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(row, 0, wxEXPAND | wxALL, 10);
     top->Add(ButtonRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
