@@ -329,15 +329,20 @@ DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef) {
     return read;
 }
 
-DbRead ReadDefaultDocType(void* handle, const wxConfigBase& config, long* filtro, long* rif) {
-    *filtro = config.ReadLong(L"/Settings/DF_FAT", 0L);
+DbRead ResolveDocFilter(void* handle, long dfDoc, long* filtro, long* rif) {
     *rif = 0;
-    if (*filtro == 0) {
-        *rif = config.ReadLong(L"/Settings/DF_DOC", 0L);
-        return DbRead::Found;
-    }
-    // A filter without its row has no default type.
-    return ReadFilterDefault(handle, *filtro, rif);
+    const DbRead read = *filtro != 0 ? ReadFilterDefault(handle, *filtro, rif) : DbRead::Found;
+    if (read == DbRead::NotFound) *filtro = 0;
+    if (*filtro == 0) *rif = dfDoc;
+    return read;
+}
+
+DbRead ReadDefaultDocType(void* handle, wxConfigBase& config, long* filtro, long* rif) {
+    *filtro = config.ReadLong(L"/Settings/DF_FAT", 0L);
+    const DbRead read =
+        ResolveDocFilter(handle, config.ReadLong(L"/Settings/DF_DOC", 0L), filtro, rif);
+    if (read == DbRead::NotFound) config.Write(L"/Settings/DF_FAT", 0L);
+    return read;
 }
 
 DbRead ReadDocType(void* handle, long rif, DocTypeRow* row) {

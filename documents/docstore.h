@@ -49,10 +49,18 @@ bool ListDocTypes(void* handle, long filtro, std::vector<DocTypeRow>* rows);
 // The default type (RIFDEF) of the filter filtro.
 DbRead ReadFilterDefault(void* handle, long filtro, long* rifdef);
 
-// The document-type filter chosen in the settings (/Settings/DF_FAT, 0 for none) and the type
-// to preselect: the filter's default type when a filter is chosen, else /Settings/DF_DOC. Failed
-// when the filter's row could not be read (rif stays 0).
-DbRead ReadDefaultDocType(void* handle, const wxConfigBase& config, long* filtro, long* rif);
+// The document-type filter *filtro as it stands in the database, and the type to preselect with
+// it. A filter whose row is there stays, with its default type (RIFDEF): Found. No filter (0)
+// gives dfDoc: Found. A filter whose row no longer exists (deleted here or on another
+// workstation) counts as no filter: *filtro becomes 0 and *rif dfDoc: NotFound. Failed when the
+// row could not be read: *filtro stays and *rif is 0.
+DbRead ResolveDocFilter(void* handle, long dfDoc, long* filtro, long* rif);
+
+// The document-type filter chosen in the settings (/Settings/DF_FAT, 0 for none) as
+// ResolveDocFilter gives it, /Settings/DF_DOC being the default type without one. A chosen filter
+// that no longer exists is none, and the setting goes back to 0 at once (the main window's filter
+// tool follows it).
+DbRead ReadDefaultDocType(void* handle, wxConfigBase& config, long* filtro, long* rif);
 
 // The type rif, all fields but dicitura.
 DbRead ReadDocType(void* handle, long rif, DocTypeRow* row);

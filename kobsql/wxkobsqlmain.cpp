@@ -426,6 +426,16 @@ bool wxKobSQLFrame::ShowFilterSetting() {
     return reset;
 }
 
+bool wxKobSQLFrame::FilterSettingDropped() const {
+    return m_pToolBar->GetToolState(ID_FILTRO) && Config()->ReadLong("/Settings/DF_FAT", 0) == 0;
+}
+
+void wxKobSQLFrame::FollowFilterSetting() {
+    if (!FilterSettingDropped()) return;
+    ShowFilterSetting();
+    UpdateListDoc();
+}
+
 void wxKobSQLFrame::OnChoiceTool(wxCommandEvent&) {
     wxChoice* choice = FilterChoice();
     if (!choice || choice->GetSelection() == wxNOT_FOUND) return;
@@ -547,8 +557,11 @@ wxKobSQLFrame::TypeFill wxKobSQLFrame::FillEditorTypes() {
         return TypeFill::Filled;
     }
 
+    long filtro = 0;
+    long defaultType = 0;
     std::vector<DocTypeRow> rows;
-    if (!ListDocTypes(m_pSQL, Config()->ReadLong("/Settings/DF_FAT", 0), &rows)) {
+    if (ReadDefaultDocType(m_pSQL, *Config(), &filtro, &defaultType) == DbRead::Failed ||
+        !ListDocTypes(m_pSQL, filtro, &rows)) {
         return TypeFill::Failed;
     }
     types->Clear();
@@ -685,6 +698,7 @@ void wxKobSQLFrame::OnUpdateProprieta(wxUpdateUIEvent& event) {
 
 void wxKobSQLFrame::OnUpdateAttivaFiltro(wxUpdateUIEvent& event) {
     event.Enable(IsRuleEnabled(EnableRule::AttivaFiltro, GetFrameState()));
+    if (FilterSettingDropped()) CallAfter(&wxKobSQLFrame::FollowFilterSetting);
 }
 
 void wxKobSQLFrame::OnUpdateDettagli(wxUpdateUIEvent& event) {

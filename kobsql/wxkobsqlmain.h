@@ -209,6 +209,12 @@ private:
     bool ShowFilterSetting();
     // The selector is usable exactly while the filter tool is pressed.
     void EnableFilterChoice(bool enable);
+    // Whether the filter tool is pressed while /Settings/DF_FAT is 0: a type list found the
+    // chosen filter gone (deleted on another workstation) and set the setting back to none.
+    bool FilterSettingDropped() const;
+    // Then the toolbar shows no filter (ShowFilterSetting) and the type lists follow
+    // (UpdateListDoc); nothing otherwise. Called after the filter tool's enable rule saw it.
+    void FollowFilterSetting();
     // Gives the toolbar's images the largest size (32, 24 or 16) at which every tool fits into
     // width, so that none hides behind the toolbar's overflow arrow.
     void FitToolbar(int width);

@@ -93,14 +93,12 @@ void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long fo
         const long days = defaults.dtVar != 0 ? -defaults.dtDay : defaults.dtDay;
         data->DATA += wxDateSpan::Days(static_cast<int>(days));
     }
-    long defaultType = defaults.dfDoc;
-    if (defaults.dfFat != 0) {
-        defaultType = 0;
-        if (ReadFilterDefault(handle, defaults.dfFat, &defaultType) == DbRead::Failed)
-            choices->failed = true;
-    }
+    long filtro = defaults.dfFat;
+    long defaultType = 0;
+    if (ResolveDocFilter(handle, defaults.dfDoc, &filtro, &defaultType) == DbRead::Failed)
+        choices->failed = true;
     std::vector<DocTypeRow> types;
-    if (!ListDocTypes(handle, defaults.dfFat, &types)) choices->failed = true;
+    if (!ListDocTypes(handle, filtro, &types)) choices->failed = true;
     choices->types.clear();
     for (const DocTypeRow& type : types) {
         if (type.formato != formato) continue;

@@ -69,10 +69,10 @@ struct DocMergeChoices {
 };
 
 // Empties *data and starts the merged document in layout formato: the date moved by the
-// defaults, the type fields of the default type (the filter's default, else dfDoc) when that type
-// has this layout (for a debtor type also its payment mode and own account), the default payment
-// term; the document is built in the database of handle. choices gets the types of the layout
-// and the payment terms.
+// defaults, the type fields of the default type (the filter's default, else dfDoc; a filter that
+// no longer exists is none, see ResolveDocFilter) when that type has this layout (for a debtor type
+// also its payment mode and own account), the default payment term; the document is built in the
+// database of handle. choices gets the types of the layout and the payment terms.
 void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long formato,
                          KobPanelData* data, DocMergeChoices* choices);
 

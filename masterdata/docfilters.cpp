@@ -120,6 +120,31 @@ bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle) {
     return Run(handle, Utf8(DocFilterMembershipSQL(rif, rifdoc)));
 }
 
+DbWrite MoveIntoDocFilter(long rif, const wxArrayLong& rifdoc, const wxArrayLong& filtersRead,
+                          std::vector<std::string>* clashes, void* handle) {
+    if (clashes) clashes->clear();
+    if (rifdoc.empty()) return DbWrite::Done;
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(wxT("select RIF,DICITURA,coalesce(FILTRO,0) from Documenti where ") +
+                      TypesCondition(rifdoc) + wxT(" order by DICITURA for update"))) ||
+        !q.StoreResult())
+        return DbWrite::Failed;
+    std::vector<std::string> taken;
+    while (q.FetchRow()) {
+        const int at = rifdoc.Index(q.GetRowLong(0));
+        if (at == wxNOT_FOUND) continue;
+        const long filtro = q.GetRowLong(2);
+        const long shown = static_cast<size_t>(at) < filtersRead.size() ? filtersRead[at] : 0;
+        if (filtro == rif || filtro == shown) continue;
+        taken.push_back("Filtro di \"" + std::string(q.GetRow(1)) + "\"");
+    }
+    if (!taken.empty()) {
+        if (clashes) *clashes = std::move(taken);
+        return DbWrite::Clashed;
+    }
+    return SetDocFilterMembers(rif, rifdoc, handle) ? DbWrite::Done : DbWrite::Failed;
+}
+
 bool ClearDocFilterMembers(long rif, void* handle) {
     return Run(handle, "update Documenti set FILTRO=0 where FILTRO=" + Num(rif));
 }
@@ -130,10 +155,14 @@ DbWrite DeleteDocFilter(long rif, void* handle) {
 
 DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
                               const wxArrayLong& membersRead, const wxArrayLong& members,
-                              std::vector<std::string>* clashes, void* handle) {
-    wxArrayLong added, removed;
-    for (long type : members)
-        if (membersRead.Index(type) == wxNOT_FOUND) added.push_back(type);
+                              const wxArrayLong& filtersRead, std::vector<std::string>* clashes,
+                              void* handle) {
+    wxArrayLong added, addedFrom, removed;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (membersRead.Index(members[i]) != wxNOT_FOUND) continue;
+        added.push_back(members[i]);
+        addedFrom.push_back(i < filtersRead.size() ? filtersRead[i] : 0);
+    }
     for (long type : membersRead)
         if (members.Index(type) == wxNOT_FOUND) removed.push_back(type);
     CSqlTransaction transaction(handle);
@@ -141,17 +170,26 @@ DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilt
     const DbWrite row = UpdateDocFilter(rif, read, now, clashes, handle);
     if (row != DbWrite::Done) return RowStep(row);
     if (!TakeOutOfDocFilter(rif, removed, handle)) return DocFilterStep::Clear;
-    if (!SetDocFilterMembers(rif, added, handle) || !transaction.Commit())
-        return DocFilterStep::Set;
+    const DbWrite set = MoveIntoDocFilter(rif, added, addedFrom, clashes, handle);
+    if (set == DbWrite::Clashed) return DocFilterStep::Clashed;
+    if (set != DbWrite::Done || !transaction.Commit()) return DocFilterStep::Set;
     return DocFilterStep::None;
 }
 
-long CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdoc, void* handle) {
+DbWrite CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdoc,
+                        const wxArrayLong& filtersRead, long* rif,
+                        std::vector<std::string>* clashes, void* handle) {
+    *rif = 0;
+    if (clashes) clashes->clear();
     CSqlTransaction transaction(handle);
-    if (!transaction.Begin()) return 0;
-    const long rif = InsertDocFilter(nome, rifdef, handle);
-    if (rif <= 0 || !SetDocFilterMembers(rif, rifdoc, handle) || !transaction.Commit()) return 0;
-    return rif;
+    if (!transaction.Begin()) return DbWrite::Failed;
+    const long inserted = InsertDocFilter(nome, rifdef, handle);
+    if (inserted <= 0) return DbWrite::Failed;
+    const DbWrite set = MoveIntoDocFilter(inserted, rifdoc, filtersRead, clashes, handle);
+    if (set != DbWrite::Done) return set;
+    if (!transaction.Commit()) return DbWrite::Failed;
+    *rif = inserted;
+    return DbWrite::Done;
 }
 
 DocFilterStep RemoveDocFilter(long rif, void* handle) {

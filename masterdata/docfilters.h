@@ -58,6 +58,15 @@ DbWrite UpdateDocFilter(long rif, const DocFilterData& read, const DocFilterData
 // Moves the types rifdoc into the filter rif (true, with nothing run, when rifdoc is empty).
 bool SetDocFilterMembers(long rif, const wxArrayLong& rifdoc, void* handle = m_pSQL);
 
+// Moves the types rifdoc, which the user marked, into the filter rif over what the dialog showed
+// of them: filtersRead holds, for each of rifdoc, the filter it belonged to then (0 none). A type
+// that another workstation put into another filter meanwhile is not taken from there: nothing is
+// written, each such type goes into *clashes as "Filtro di" and its name in quotes, and the result
+// is Clashed. Done when the types were moved (or rifdoc is empty), Failed when a statement fails.
+// The types stay locked until the caller's transaction ends.
+DbWrite MoveIntoDocFilter(long rif, const wxArrayLong& rifdoc, const wxArrayLong& filtersRead,
+                          std::vector<std::string>* clashes, void* handle = m_pSQL);
+
 // Takes every type, archived ones included, out of the filter rif.
 bool ClearDocFilterMembers(long rif, void* handle = m_pSQL);
 
@@ -68,26 +77,33 @@ DbWrite DeleteDocFilter(long rif, void* handle = m_pSQL);
 // --- Changes in one transaction: all or nothing ----------------------------------------------
 
 // The step of a filter change that failed; Gone: the filter itself is no longer there; Clashed:
-// another workstation changed its name or default type as well (UpdateDocFilter).
+// another workstation changed its name or default type as well (UpdateDocFilter), or put a type
+// the user marked into another filter (MoveIntoDocFilter).
 enum class DocFilterStep { None, Row, Clear, Set, Gone, Clashed };
 
 // Changes the filter rif in one transaction: its name and default type where now differs from
 // read (UpdateDocFilter), then the membership of the types whose mark the user changed: those of
 // membersRead (the members the dialog showed) not in members are taken out of the filter, with
 // every type of it that is not active (Clear step; a type another workstation moved elsewhere
-// meanwhile stays there), those of members not in membersRead are put into it (Set step). Active
-// types the user left alone keep what other workstations made of them meanwhile. At the first
-// failure everything is rolled back and the failed step comes back; None when all was written, Gone
-// (nothing written) when the filter is no longer there, Clashed (nothing written, the labels in
-// *clashes) when another workstation changed the same field meanwhile.
+// meanwhile stays there), those of members not in membersRead are put into it (Set step,
+// MoveIntoDocFilter; filtersRead holds, for each of members, the filter it belonged to when the
+// dialog showed it). Active types the user left alone keep what other workstations made of them
+// meanwhile. At the first failure everything is rolled back and the failed step comes back; None
+// when all was written, Gone (nothing written) when the filter is no longer there, Clashed
+// (nothing written, the labels in *clashes) when another workstation changed the same field, or
+// put a type the user marked into another filter, meanwhile.
 DocFilterStep ChangeDocFilter(long rif, const DocFilterData& read, const DocFilterData& now,
                               const wxArrayLong& membersRead, const wxArrayLong& members,
-                              std::vector<std::string>* clashes, void* handle = m_pSQL);
+                              const wxArrayLong& filtersRead, std::vector<std::string>* clashes,
+                              void* handle = m_pSQL);
 
-// Inserts a filter with its member types in one transaction; its key, or 0 when a statement
-// fails (then nothing is stored).
-long CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdoc,
-                     void* handle = m_pSQL);
+// Inserts a filter with its member types rifdoc in one transaction (MoveIntoDocFilter, with
+// filtersRead as there): Done with its key in *rif; Clashed, with nothing stored and the labels
+// in *clashes, when another workstation put one of the types into another filter meanwhile;
+// Failed, with nothing stored, when a statement fails.
+DbWrite CreateDocFilter(const wxString& nome, long rifdef, const wxArrayLong& rifdoc,
+                        const wxArrayLong& filtersRead, long* rif,
+                        std::vector<std::string>* clashes, void* handle = m_pSQL);
 
 // Deletes the filter rif and takes every type out of it, in one transaction; at the first
 // failure nothing is changed and the failed step (Row or Clear) comes back; Gone, with nothing

@@ -88,7 +88,7 @@ struct CodingLineDocInput {
     long currency = 0;  // the slip's currency (CodingLineParts::currency), 0 francs, 1 euro
     wxString reference;
     wxString account;
-    long filtro = 0;       // "/Settings/DF_FAT"
+    long filtro = 0;       // "/Settings/DF_FAT" as ReadDefaultDocType gives it
     long defaultTerm = 0;  // "/Settings/DF_PAG"
 };
 

@@ -5,6 +5,7 @@
 #include "docstore.h"
 
 #include <gtest/gtest.h>
+#include <wx/memconf.h>
 
 #include <functional>
 #include <string>
@@ -188,6 +189,28 @@ TEST_F(DocStoreTest, NewDocumentsAreOfferedTheActiveTypesOrTheFiltersTypes) {
     EXPECT_EQ("30 giorni netto", Utf8(terms[0].dicitura));
     EXPECT_EQ(30, terms[0].termine);
     EXPECT_EQ(2, terms[0].rif);
+}
+
+// The chosen filter as the type lists take it, with the type to preselect: a filter whose row no
+// longer exists (another workstation deleted it) is none, with DF_DOC as the default, and the
+// setting goes back to none at once.
+TEST_F(DocStoreTest, AChosenFilterThatNoLongerExistsIsNone) {
+    wxMemoryConfig config;
+    config.Write(L"/Settings/DF_DOC", 5L);
+    struct Case {
+        long chosen, filtro, rif, stored;
+        DbRead read;
+    };
+    const Case cases[] = {
+        {1, 1, 3, 1, DbRead::Found}, {0, 0, 5, 0, DbRead::Found}, {9, 0, 5, 0, DbRead::NotFound}};
+    for (const Case& c : cases) {
+        config.Write(L"/Settings/DF_FAT", c.chosen);
+        long filtro = -1, rif = -1;
+        EXPECT_EQ(ReadDefaultDocType(h(), config, &filtro, &rif), c.read) << c.chosen;
+        EXPECT_EQ(filtro, c.filtro) << c.chosen;
+        EXPECT_EQ(rif, c.rif) << c.chosen;
+        EXPECT_EQ(config.ReadLong(L"/Settings/DF_FAT", -1), c.stored) << c.chosen;
+    }
 }
 
 TEST_F(DocStoreTest, PayeeAccountsFollowThePaymentMode) {

@@ -192,7 +192,9 @@ TEST_F(KobPanelDocTest, NewDocumentsTakeTheirDefaults) {
          0,
          "Brenvik - Bolla non salvato"},
         {0, 0, 0, 3, 0, today, active, "", 0, -1, 0, 0, "", "", 0, "Brenvik - non salvato"},
-        {0, 0, 9, 1, 0, today, {}, "", 0, -1, 0, 0, "", "", 0, "Brenvik - non salvato"},
+        // A filter that no longer exists (deleted on another workstation) is none.
+        {0, 0, 9, 1, 0, today, active, "Fattura", 1, 0, 6, 0, "010001234", "", 0,
+         "Brenvik - Fattura non salvato"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

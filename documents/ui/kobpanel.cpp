@@ -606,7 +606,11 @@ void KobPanel::DatabaseChanged() {
         // listed now, even where one has the same number.
         m_Data.RIF = 0;
     }
-    ListTypes(wxConfigBase::Get()->ReadLong(L"/Settings/DF_FAT", 0L));
+    long filtro = 0;
+    long defaultType = 0;
+    if (ReadDefaultDocType(m_pSQL, *wxConfigBase::Get(), &filtro, &defaultType) == DbRead::Failed)
+        KobDbError();
+    ListTypes(filtro);
     ListTerms();
     UpdateData(true);
 }

@@ -69,7 +69,8 @@ void wxKobSQLFrame::DatabaseChanged() {
     m_pRicPanel->DatabaseChanged();
     m_pRiePanel->DatabaseChanged();
     m_pCedPanel->DatabaseChanged();
-    FillFilterChoice(Config()->ReadLong("/Settings/DF_FAT", 0L));
+    // A filter the database connected now does not hold is none.
+    ShowFilterSetting();
     // Pages with changes keep them, and their save refuses to write them there.
     m_pKobPanel->DatabaseChanged();
     m_pFogPanel->DatabaseChanged();

@@ -72,11 +72,13 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
     in.currency = dlg.VALUTA;
     in.reference = dlg.PAGRIF;
     in.account = dlg.PAGCNT;
-    in.filtro = Config()->ReadLong(L"/Settings/DF_FAT", 0L);
+    long defaultType = 0;
+    const bool filterRead =
+        ReadDefaultDocType(m_pSQL, *Config(), &in.filtro, &defaultType) != DbRead::Failed;
     in.defaultTerm = Config()->ReadLong(L"/Settings/DF_PAG", 0L);
     CodingLineDocLists lists;
     FillCodingLineDocument(m_pSQL, in, &data, &lists);
-    if (lists.typesFailed) KobDbError();
+    if (!filterRead || lists.typesFailed) KobDbError();
     if (lists.termsFailed) KobDbError();
     if (lists.supplierFailed) KobDbError();
     if (tipo) {

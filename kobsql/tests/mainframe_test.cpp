@@ -48,6 +48,7 @@
 #include "ovgrid.h"
 #include "printcmd.h"
 #include "printpage.h"
+#include "ricpanel.h"
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "secretstore.h"
@@ -504,6 +505,65 @@ TEST_F(MainFrame, DeletingTheChosenFilterGivesEveryTypeBackAtOnceAndAtTheNextSta
     EXPECT_EQ(Items(docTypes), all);
     EXPECT_EQ(Items(EditorTypes()), all);
     EXPECT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+}
+
+// Another workstation deletes the filter chosen here while the window is open. The next type list
+// read (a new document in the editor, or a page shown again) holds every active type and sets the
+// setting back to none; once the toolkit asks the filter tool's enable rule, the toolbar shows no
+// filter and the editor lists every type too.
+TEST_F(MainFrame, AFilterDeletedOnAnotherWorkstationCountsAsNoFilterInEveryTypeList) {
+    struct Case {
+        const char* list;
+        int page;
+        int choice;
+    };
+    const Case cases[] = {{"editor", PAGE_EDITOR, ID_KOB_TIPO},
+                          {"documents", PAGE_DOCUMENTI, 6008},
+                          {"slips", PAGE_CEDOLE, ID_CED_DOCTYPE},
+                          {"reminders", PAGE_RICHIAMI, RicPanel::ID_TIPODOC},
+                          {"statistics", PAGE_STATISTICHE, 5999}};
+    const std::vector<wxString> all{L"Bollettini", L"Creditori", L"Fatture"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Exec(m_pSQL, "delete from Filtri");
+        Exec(m_pSQL, "delete from Documenti");
+        DocumentTypes();
+        kobtest::Config()->Write("/Settings/DF_FAT", 1L);  // "Uscite": only "Creditori"
+        if (frame) frame->Destroy();
+        kobtest::Yield();
+        Open();
+        kobtest::ModalAnswers answers;  // any message would be recorded here
+        auto* types = dynamic_cast<wxChoice*>(Page(c.page)->FindWindow(c.choice));
+        ASSERT_NE(types, nullptr);
+        // The list as the user brings it up: a new document, or the page shown again.
+        auto show = [&] {
+            if (c.page == PAGE_EDITOR) {
+                Command(ID_NUOVO);
+            } else {
+                ShowPage(PAGE_EDITOR);
+                ShowPage(c.page);
+            }
+        };
+        show();
+        ASSERT_EQ(Items(types), (std::vector<wxString>{L"Creditori"}));
+        ASSERT_TRUE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+
+        void* other = kobtest::Db().Connect();
+        Exec(other, "delete from Filtri where RIF=1");
+        Exec(other, "update Documenti set FILTRO=0 where FILTRO=1");
+        CSqlVox::Close(other);
+        show();
+        EXPECT_EQ(Items(types), all);
+        EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_FAT", -1), 0);
+
+        EXPECT_TRUE(Enabled(ID_FILTRO));
+        kobtest::Yield();
+        EXPECT_FALSE(frame->m_pToolBar->GetToolState(ID_FILTRO));
+        EXPECT_FALSE(FilterChoice()->IsEnabled());
+        EXPECT_EQ(Items(FilterChoice()), (std::vector<wxString>{L"Entrate"}));
+        EXPECT_EQ(Items(EditorTypes()), all);
+        EXPECT_TRUE(answers.Seen().empty());
+    }
 }
 
 TEST_F(MainFrame, ChoosingAFilterStoresItAndTheEditorListsItsTypes) {

@@ -98,16 +98,10 @@ void RicPanel::DatabaseChanged() {
 void RicPanel::UpdateTipoDoc() {
     m_pChoice->Clear();
     wxConfigBase* config = wxConfigBase::Get();
-    const long filter = config ? config->ReadLong(L"/Settings/DF_FAT", 0L) : 0;
+    long filter = 0;
     long def = 0;
-    if (filter != 0) {
-        if (ReadFilterDefault(m_pSQL, filter, &def) == DbRead::Failed) {
-            KobDbError();
-            def = 0;
-        }
-    } else if (config) {
-        def = config->ReadLong(L"/Settings/DF_DOC", 0L);
-    }
+    if (config && ReadDefaultDocType(m_pSQL, *config, &filter, &def) == DbRead::Failed)
+        KobDbError();
     std::vector<DocTypeRow> rows;
     if (!ListDocTypes(m_pSQL, filter, &rows)) {
         KobDbError();

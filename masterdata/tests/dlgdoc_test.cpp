@@ -22,6 +22,7 @@
 #include "docfilters.h"
 #include "doctypes.h"
 #include "doctypes_fixture.h"
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "testwx.h"
 
@@ -828,6 +829,59 @@ TEST_F(FilterDialogs, ChangeRewritesMembershipAndChecksTheName) {
     EXPECT_EQ(Scalar(h, "select NOME||'/'||RIFDEF from Filtri where RIF=" + std::to_string(f)),
               "Vendite CH/0");
     EXPECT_EQ(List(&dlg)->GetItemText(ItemOf(&dlg, f)), "Vendite CH");
+}
+
+// Another workstation puts a type into another filter while the dialog here shows it in none:
+// marking it here does not take it from there. Nothing is written, the type is named, and the
+// dialog stays open with what the user marked; so for a new filter and for a change.
+TEST_F(FilterDialogs, ATypeAnotherWorkstationPutIntoAnotherFilterMeanwhileIsToldNotMoved) {
+    const long f = InsertDocFilter(wxT("Vendite"), 0, h);
+    const long other = InsertDocFilter(wxT("Acquisti"), 0, h);
+    wxArrayLong members;
+    members.push_back(t[0]);
+    SetDocFilterMembers(f, members, h);
+    CDlgFiltri dlg(nullptr);
+    const std::vector<wxString> listed{"Vendite", "Acquisti"};
+    ASSERT_EQ(Texts(List(&dlg)), listed);
+    struct Case {
+        int button;
+        const char* name;
+    };
+    for (const Case& c : {Case{6000, "Nuovi"}, Case{6001, "Vendite estere"}}) {
+        SCOPED_TRACE(c.name);
+        Exec(h, "update Documenti set FILTRO=0 where RIF=" + std::to_string(t[1]));
+        if (c.button == 6001) Select(&dlg, ItemOf(&dlg, f));
+        bool openAfterMessage = false;
+        std::vector<wxString> markedAfter;
+        ModalAnswers answers;
+        answers.Push([&](wxDialog* d) -> int {
+            void* elsewhere = Connect();
+            Exec(elsewhere, "update Documenti set FILTRO=" + std::to_string(other) +
+                                " where RIF=" + std::to_string(t[1]));
+            CSqlVox::Close(elsewhere);
+            const int result = FillFilter(c.name, {0, 1}, -1)(d);  // Alfa and Beta
+            d->CallAfter([d, &openAfterMessage, &markedAfter] {
+                openAfterMessage = d->IsShown() && d->IsModal();
+                auto* grid = Ctrl<OVGrid>(d, 6000);
+                for (int line = 0; line < grid->GetLine(); ++line)
+                    markedAfter.push_back(grid->GetValue(1, line));
+                kobtest::PressLater(d, wxID_CANCEL);
+            });
+            return result;
+        });
+        answers.PushResult(wxID_OK);
+        Click(&dlg, c.button);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, KOB_ROW_CHANGED + L"Filtro di \"Beta\".");
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+        EXPECT_TRUE(openAfterMessage);
+        EXPECT_EQ(markedAfter, (std::vector<wxString>{"1", "1", ""}));
+        EXPECT_EQ(Filtro(t[1]), std::to_string(other));
+        EXPECT_EQ(Filtro(t[0]), std::to_string(f));
+        EXPECT_EQ(Count("Filtri"), "2");
+        EXPECT_EQ(Scalar(h, "select NOME from Filtri where RIF=" + std::to_string(f)), "Vendite");
+        EXPECT_EQ(Texts(List(&dlg)), listed);
+    }
 }
 
 TEST_F(FilterDialogs, DeleteAsksAndReleasesItsTypes) {

@@ -383,6 +383,49 @@ TEST_F(DocFilters, MembershipDefaultAndDeletion) {
               DbWrite::Failed);
 }
 
+// The types the user marked go into the filter over what the dialog showed of them: a type still
+// where it was shown, or already in the filter, moves; one that another workstation put elsewhere
+// meanwhile stays there and is named, and nothing is written.
+TEST_F(DocFilters, MarkedTypesMoveOnlyFromWhereTheDialogShowedThem) {
+    DocTypeData d = SampleType();
+    d.DICITURA = wxT("Note");
+    const long plain = CreateDocType(d, h);  // no one touches it
+    d.DICITURA = wxT("Fatture");
+    const long type = CreateDocType(d, h);
+    const long f = InsertDocFilter(wxT("Vendite"), 0, h);
+    const long g = InsertDocFilter(wxT("Acquisti"), 0, h);
+    const long k = InsertDocFilter(wxT("Esteri"), 0, h);
+    struct Case {
+        long shown, now;
+        DbWrite result;
+    };
+    const Case cases[] = {{0, 0, DbWrite::Done},    {g, g, DbWrite::Done},
+                          {0, f, DbWrite::Done},    {0, g, DbWrite::Clashed},
+                          {g, 0, DbWrite::Clashed}, {g, k, DbWrite::Clashed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shown) + " -> " + std::to_string(c.now));
+        Exec(h, "update Documenti set FILTRO=0 where RIF=" + std::to_string(plain));
+        Exec(h, "update Documenti set FILTRO=" + std::to_string(c.now) +
+                    " where RIF=" + std::to_string(type));
+        wxArrayLong marked, shown;
+        marked.push_back(plain);
+        shown.push_back(0);
+        marked.push_back(type);
+        shown.push_back(c.shown);
+        std::vector<std::string> clashes{"old"};
+        EXPECT_EQ(MoveIntoDocFilter(f, marked, shown, &clashes, h), c.result);
+        if (c.result == DbWrite::Done) {
+            EXPECT_TRUE(clashes.empty());
+            EXPECT_EQ(Field("FILTRO", type), std::to_string(f));
+            EXPECT_EQ(Field("FILTRO", plain), std::to_string(f));
+        } else {
+            EXPECT_EQ(clashes, (std::vector<std::string>{"Filtro di \"Fatture\""}));
+            EXPECT_EQ(Field("FILTRO", type), std::to_string(c.now));
+            EXPECT_EQ(Field("FILTRO", plain), "0");
+        }
+    }
+}
+
 // A filter's change, creation and deletion are all or nothing: a failure injected in a later step
 // leaves the filter as it was.
 TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
@@ -396,7 +439,9 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     first.push_back(t[0]);
     first.push_back(t[1]);
     second.push_back(t[2]);
-    const long f = CreateDocFilter(wxT("Vendite"), t[0], first, h);
+    long f = 0;
+    ASSERT_EQ(CreateDocFilter(wxT("Vendite"), t[0], first, wxArrayLong(), &f, nullptr, h),
+              DbWrite::Done);
     ASSERT_GT(f, 0);
     const std::string members =
         "select string_agg(RIF::text,',' order by RIF) from Documenti "
@@ -413,7 +458,7 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
          "create trigger refuse before update of FILTRO on Documenti for each row execute "
          "function refuse_member()");
     EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, first,
-                              second, nullptr, h),
+                              second, wxArrayLong(), nullptr, h),
               DocFilterStep::Set);
     EXPECT_EQ(Scalar(h, members), expected);  // never left without its types
     wxString nome;
@@ -422,7 +467,10 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
     EXPECT_EQ(nome, wxT("Vendite"));
     EXPECT_EQ(rifdef, t[0]);
     // A new filter whose members cannot be set is not stored either.
-    EXPECT_EQ(CreateDocFilter(wxT("Acquisti"), 0, second, h), 0);
+    long none = -1;
+    EXPECT_EQ(CreateDocFilter(wxT("Acquisti"), 0, second, wxArrayLong(), &none, nullptr, h),
+              DbWrite::Failed);
+    EXPECT_EQ(none, 0);
     EXPECT_EQ(Count("Filtri", "NOME='Acquisti'"), "0");
     Exec(h, "drop trigger refuse on Documenti");
 
@@ -434,7 +482,7 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
          "create trigger refuse before update of FILTRO on Documenti for each row execute "
          "function refuse_clear()");
     EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, first,
-                              second, nullptr, h),
+                              second, wxArrayLong(), nullptr, h),
               DocFilterStep::Clear);
     EXPECT_EQ(RemoveDocFilter(f, h), DocFilterStep::Clear);
     EXPECT_EQ(Count("Filtri", "RIF=" + std::to_string(f)), "1");
@@ -443,7 +491,7 @@ TEST_F(DocFilters, ChangesOfAFilterAreAllOrNothing) {
 
     // Without a failure every step is written.
     EXPECT_EQ(ChangeDocFilter(f, {wxT("Vendite"), t[0]}, {wxT("Vendite estere"), t[2]}, first,
-                              second, nullptr, h),
+                              second, wxArrayLong(), nullptr, h),
               DocFilterStep::None);
     EXPECT_EQ(Scalar(h, members), std::to_string(t[2]));
     ASSERT_EQ(ReadDocFilter(f, nome, rifdef, h), DbRead::Found);

@@ -372,8 +372,9 @@ TEST_F(MasterData, ChangeOrDeleteOfARowDeletedElsewhereIsAFailure) {
          }},
         {"filter", "Filtri where RIF=", [] { return InsertDocFilter(L"Vendite", 0); },
          [&](long rif) {
-             const DocFilterStep r = ChangeDocFilter(rif, {L"Vendite", 0}, {L"Acquisti", 0},
-                                                     wxArrayLong(), wxArrayLong(), nullptr);
+             const DocFilterStep r =
+                 ChangeDocFilter(rif, {L"Vendite", 0}, {L"Acquisti", 0}, wxArrayLong(),
+                                 wxArrayLong(), wxArrayLong(), nullptr);
              return done(r == DocFilterStep::None, r == DocFilterStep::Gone);
          },
          [&](long rif) {
@@ -501,7 +502,7 @@ TEST_F(MasterData, AnUpdateWritesOnlyWhatTheUserChanged) {
          [](long rif, bool clash, Clashes* clashes) {
              const DocFilterStep step =
                  ChangeDocFilter(rif, {L"Vendite", 0}, {L"Vendite estere", clash ? 9 : 0},
-                                 wxArrayLong(), wxArrayLong(), clashes);
+                                 wxArrayLong(), wxArrayLong(), wxArrayLong(), clashes);
              return step == DocFilterStep::None      ? DbWrite::Done
                     : step == DocFilterStep::Clashed ? DbWrite::Clashed
                                                      : DbWrite::Failed;

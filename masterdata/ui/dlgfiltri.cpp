@@ -4,6 +4,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include <string>
 #include <vector>
 
 #include "dlgfiltrinew.h"
@@ -61,13 +62,24 @@ CDlgFiltri::CDlgFiltri(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Filtri d
 void CDlgFiltri::OnNuovo(wxCommandEvent&) {
     CDlgFiltriNew dlg(this);
     dlg.CentreOnParent(wxBOTH);
-    if (dlg.ShowModal() != wxID_OK) return;
-    if (!ListTextAccepted(m_pList, dlg.NOME)) {
-        KobError(kNameTaken);
-        return;
-    }
-    // The filter and its members are stored together or not at all.
-    long rif = CreateDocFilter(dlg.NOME, dlg.RIFDEF, dlg.RIFDOC);
+    // The write runs on "Conferma": a refused name closes the dialog, a type another workstation
+    // put into another filter meanwhile keeps it open; a failure is told once it is closed.
+    bool ran = false;
+    long rif = 0;
+    dlg.OnConfirmed = [&] {
+        if (!ListTextAccepted(m_pList, dlg.NOME)) {
+            KobError(kNameTaken);
+            return true;
+        }
+        // The filter and its members are stored together or not at all.
+        std::vector<std::string> clashes;
+        const DbWrite written =
+            CreateDocFilter(dlg.NOME, dlg.RIFDEF, dlg.RIFDOC, dlg.FILTRILETTI, &rif, &clashes);
+        if (written == DbWrite::Clashed) return KobWriteDone(written, clashes, &dlg);
+        ran = true;
+        return true;
+    };
+    if (dlg.ShowModal() != wxID_OK || !ran) return;
     if (rif < 1) {
         KobDbError();
         return;
@@ -99,7 +111,7 @@ void CDlgFiltri::OnModifica(wxCommandEvent&) {
         // was.
         std::vector<std::string> clashes;
         step = ChangeDocFilter(rif, read, {dlg.NOME, dlg.RIFDEF}, dlg.RIFDOCLETTI, dlg.RIFDOC,
-                               &clashes);
+                               dlg.FILTRILETTI, &clashes);
         if (step == DocFilterStep::Clashed) return KobWriteDone(DbWrite::Clashed, clashes, &dlg);
         ran = true;
         return true;

@@ -73,6 +73,7 @@ int CDlgFiltriNew::ShowModal() {
             int line = m_pGrid->InsertLine(-1);
             m_pGrid->SetValue(COL_NAME, line, t.DICITURA);
             m_pGrid->SetLineParam(line, t.RIF);
+            m_pGrid->SetLineExtra(line, t.FILTRO);
             if (t.FILTRO == RIF) {
                 m_pGrid->SetValue(COL_MEMBER, line, wxT("1"));
                 RIFDOCLETTI.push_back(t.RIF);
@@ -108,9 +109,12 @@ void CDlgFiltriNew::OnGridChange(OVGridEvent& event) {
 
 void CDlgFiltriNew::OnOK(wxCommandEvent&) {
     RIFDOC.clear();
-    for (int line = 0; line < m_pGrid->GetLine(); ++line)
-        if (!m_pGrid->GetValue(COL_MEMBER, line).empty())
-            RIFDOC.push_back(m_pGrid->GetLineParam(line));
+    FILTRILETTI.clear();
+    for (int line = 0; line < m_pGrid->GetLine(); ++line) {
+        if (m_pGrid->GetValue(COL_MEMBER, line).empty()) continue;
+        RIFDOC.push_back(m_pGrid->GetLineParam(line));
+        FILTRILETTI.push_back(m_pGrid->GetLineExtra(line));
+    }
     RIFDEF = LINEDEF != -1 ? m_pGrid->GetLineParam(LINEDEF) : 0;
     NOME = static_cast<wxTextCtrl*>(FindWindow(ID_NOME))->GetValue();
     EndConfirmed(this, wxID_OK);

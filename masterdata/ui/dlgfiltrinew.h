@@ -25,12 +25,13 @@ public:
     // DocFilterMembershipSQL).
     wxString UpdateSQL(long rif) const;
 
-    short LINEDEF = 0;   // grid line carrying the default mark, -1 none
-    long RIFDEF = -1;    // in: stored default type (-1 or 0 none); out: marked type, 0 none
-    long RIF = -1;       // in: the filter being changed, -1 for a new one
-    wxArrayLong RIFDOC;  // out: the types marked as members, in grid order
+    short LINEDEF = 0;        // grid line carrying the default mark, -1 none
+    long RIFDEF = -1;         // in: stored default type (-1 or 0 none); out: marked type, 0 none
+    long RIF = -1;            // in: the filter being changed, -1 for a new one
+    wxArrayLong RIFDOC;       // out: the types marked as members, in grid order
     wxArrayLong RIFDOCLETTI;  // out: the types the grid showed as members when it was filled
-    wxString NOME;       // in and out: the filter's name
+    wxArrayLong FILTRILETTI;  // out: for each type of RIFDOC, its filter when the grid was filled
+    wxString NOME;            // in and out: the filter's name
 
 private:
     void OnOK(wxCommandEvent& event);

@@ -217,19 +217,9 @@ void DocPanel::UpdateTipoDoc() {
     auto* choice = Child<wxChoice>(this, ID_TIPODOC);
     choice->Clear();
     wxConfigBase* config = wxConfigBase::Get();
-    const long filtro = config->ReadLong("/Settings/DF_FAT", 0);
-
+    long filtro = 0;
     long def = 0;
-    if (filtro != 0) {
-        CSqlVox q(m_pSQL);
-        if (!q.Query(wxString::Format("select RIFDEF from %s where RIF=%ld", "Filtri", filtro)
-                         .ToStdString()))
-            KobDbError();
-        else if (q.StoreResult() && q.FetchRow())
-            def = q.GetRowLong(0);
-    } else {
-        def = config->ReadLong("/Settings/DF_DOC", 0);
-    }
+    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &def) == DbRead::Failed) KobDbError();
 
     wxString sql;
     if (filtro != 0) {

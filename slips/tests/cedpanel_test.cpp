@@ -268,19 +268,24 @@ TEST_F(CedPanelTest, DocumentTypesByFilterOrActiveWithTheirDefault) {
     EXPECT_EQ(m_page->RIFLINK, 2);
     EXPECT_EQ(m_page->TABELLA, "DOC_042");
 
-    // A filter whose row is missing: its types, and no default.
+    // A filter whose row is missing (deleted on another workstation) is none: the active types
+    // with the default type, and the setting goes back to none.
     CedPanel* other = new CedPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(800, 600), 0);
     Exec(m_pSQL, "update Documenti set FILTRO=77 where RIF=43");
     kobtest::Config()->Write("/Settings/DF_FAT", 77L);
     other->UpdateTipoDoc();
     auto* otherTypes = wxDynamicCast(other->FindWindow(ID_CED_DOCTYPE), wxChoice);
+    EXPECT_EQ(otherTypes->GetCount(), 2u);
+    EXPECT_EQ(otherTypes->GetStringSelection(), "Note");
+    EXPECT_EQ(other->RIF, kTypeNoAccount);
+    EXPECT_EQ(kobtest::Config()->ReadLong("/Settings/DF_FAT", -1), 0);
+    // With its row, its types and its default type for a page without a type chosen.
+    Exec(m_pSQL, "insert into Filtri (RIF,NOME,RIFDEF) values (77,E'Archivi',43)");
+    kobtest::Config()->Write("/Settings/DF_FAT", 77L);
+    other->RIF = 0;
+    other->UpdateTipoDoc();
     EXPECT_EQ(otherTypes->GetCount(), 1u);
     EXPECT_EQ(otherTypes->GetString(0), "Archivio");
-    EXPECT_EQ(otherTypes->GetSelection(), wxNOT_FOUND);
-    EXPECT_EQ(other->RIF, 0);
-    // With its row the filter's default type is chosen.
-    Exec(m_pSQL, "insert into Filtri (RIF,NOME,RIFDEF) values (77,E'Archivi',43)");
-    other->UpdateTipoDoc();
     EXPECT_EQ(other->RIF, 43);
     EXPECT_EQ(other->TABELLA, "DOC_043");
     Exec(m_pSQL, "update Documenti set FILTRO=0 where RIF=43");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dlgparts.h"
+#include "docstore.h"
 #include "msgbox.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
@@ -214,17 +215,10 @@ void CedPanel::UpdateTipoDoc() {
     m_types->Clear();
     m_typeRifs.clear();
     wxConfigBase* config = wxConfigBase::Get();
-    const long filter = config ? config->ReadLong("/Settings/DF_FAT", 0) : 0;
+    long filter = 0;
     long defaultType = 0;
-    if (filter != 0) {
-        CSqlVox f(m_pSQL);
-        if (!f.Query("select RIFDEF from Filtri where RIF=" + std::to_string(filter)))
-            KobDbError();
-        else if (f.StoreResult() && f.FetchRow())
-            defaultType = f.GetRowLong(0);
-    } else if (config) {
-        defaultType = config->ReadLong("/Settings/DF_DOC", 0);
-    }
+    if (config && ReadDefaultDocType(m_pSQL, *config, &filter, &defaultType) == DbRead::Failed)
+        KobDbError();
 
     CSqlVox q(m_pSQL);
     const std::string sql =

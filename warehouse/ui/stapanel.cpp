@@ -137,16 +137,11 @@ StaPanel::~StaPanel() {
 
 void StaPanel::UpdateTipoDoc() {
     m_pTipo->Clear();
-    const long filtro = ReadSetting("/Settings/DF_FAT");
+    long filtro = 0;
     long def = 0;
-    if (filtro != 0) {
-        if (ReadFilterDefault(m_pSQL, filtro, &def) == DbRead::Failed) {
-            KobDbError();
-            def = 0;
-        }
-    } else {
-        def = ReadSetting("/Settings/DF_DOC");
-    }
+    wxConfigBase* config = wxConfigBase::Get();
+    if (config && ReadDefaultDocType(m_pSQL, *config, &filtro, &def) == DbRead::Failed)
+        KobDbError();
     std::vector<StatDocType> types;
     if (!ListStatDocTypes(m_pSQL, filtro, &types)) {
         KobDbError();
