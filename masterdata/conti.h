@@ -29,6 +29,9 @@ struct ContoData {
     bool operator==(const ContoData& o) const;
 };
 
+// The characters the IBAN column of an account holds.
+constexpr size_t kContoIbanLength = 27;
+
 // One entry of an account list.
 struct ContoItem {
     long RIF = 0;
@@ -94,6 +97,7 @@ ContoUso DeleteConto(long rif, void* handle = m_pSQL);
 enum class ContoCheck {
     Ok,
     NumeroPostale,  // a postal account whose number is not nine digits with a valid check digit
+    IbanLungo,      // an IBAN longer than the 27 characters its column holds (blanks removed)
     Iban,           // an IBAN that is not empty and fails ISO 7064 MOD 97-10
     Titolare,       // holder empty
     Localita,       // holder's place empty

@@ -46,8 +46,9 @@ struct Limit {
     unsigned long length;
 };
 const Limit kLimits[] = {
-    {ID_CONTO, 30}, {ID_BANCA, 50},    {ID_BANCALOC, 40}, {ID_BIC, 12},      {ID_TITOLARE, 50},
-    {ID_VIA, 30},   {ID_LOCALITA, 40}, {ID_NSTD, 20},     {ID_IBAN, 27 + 6},
+    {ID_CONTO, 30},    {ID_BANCA, 50},    {ID_BANCALOC, 40},
+    {ID_BIC, 12},      {ID_TITOLARE, 50}, {ID_VIA, 30},
+    {ID_LOCALITA, 40}, {ID_NSTD, 20},     {ID_IBAN, kContoIbanLength + 6},
 };
 
 // A page section: bold title, a line, and a grid of right-aligned labels and fields.
@@ -215,6 +216,13 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
             focus = true;
             title = L"Conto postale ";
             text = L"Il numero di conto non é corretto";
+            break;
+        case ContoCheck::IbanLungo:
+            field = ID_IBAN;
+            focus = true;
+            title = L"Numero IBAN";
+            text = wxString::Format(L"Il numero IBAN può contenere al massimo %zu caratteri",
+                                    kContoIbanLength);
             break;
         case ContoCheck::Iban:
             field = ID_IBAN;
