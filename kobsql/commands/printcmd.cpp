@@ -374,6 +374,8 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
             // Every page from the paper's corner, in either orientation.
             const PaperCornerOrigin origin;
             const PrintDialogPreview preview;
+            // A page range of the dialog prints the pages it names.
+            const PrintedPageRanges ranges(printout);
             done = printer.Print(parent, printout, true);
             result.previewed = preview.Previewed();
         }
