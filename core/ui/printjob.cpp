@@ -1,7 +1,6 @@
 #include "printjob.h"
 
 #include <wx/cmndata.h>
-#include <wx/print.h>
 
 #ifdef __WXGTK__
 #include <glib-object.h>
@@ -122,21 +121,21 @@ PaperCornerOrigin::~PaperCornerOrigin() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
 }
 
-PrintDialogPreview::PrintDialogPreview() : m_signal(PreviewSignal()) {
-    if (m_signal)
-        m_hook = g_signal_add_emission_hook(m_signal, 0, &NotePreview, &m_previewed, nullptr);
-}
-
-PrintDialogPreview::~PrintDialogPreview() {
-    if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
-}
-
 PrintedPageRanges::PrintedPageRanges(wxPrintout* printout) : m_signal(PaginateSignal()) {
     if (m_signal && printout)
         m_hook = g_signal_add_emission_hook(m_signal, 0, &CountAllPages, printout, nullptr);
 }
 
 PrintedPageRanges::~PrintedPageRanges() {
+    if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
+}
+
+PrintDialogPreview::PrintDialogPreview() : m_signal(PreviewSignal()) {
+    if (m_signal)
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &NotePreview, &m_previewed, nullptr);
+}
+
+PrintDialogPreview::~PrintDialogPreview() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
 }
 

@@ -53,12 +53,12 @@ using PrintRunner = std::function<PrintResult(wxWindow* parent, wxPrintout* prin
                                               const wxPrintData& printData)>;
 
 // The platform's printer with its printer dialog (wxPrinter::Print); its pages are drawn from the
-// paper's corner in either orientation (PaperCornerOrigin), and a page range chosen in the dialog
-// prints the printout's pages it names (PrintedPageRanges). A run that the dialog's preview button
+// paper's corner in either orientation (PaperCornerOrigin). A run that the dialog's preview button
 // turned into a preview reports previewed (PrintDialogPreview). The printer's own errors that the
 // toolkit logs while it prints are taken as the reason of a printer error, for the command's own
 // message, and never reach the program's log window; after a run without a printer error they are
 // logged as usual. Every other message logged meanwhile is logged as it would be without a print.
+// A page range chosen in the dialog prints the printout's pages it names (PrintedPageRanges).
 PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
                                const wxPrintData& printData);
 
