@@ -367,6 +367,79 @@ PreviewCommand::~PreviewCommand() {
     g_free(m_previous);
 }
 
+std::vector<int> PdfPageNumbers(const std::string& pdfPath, const std::string& pattern) {
+    std::vector<int> numbers;
+    const RunResult r = RunProgram({"pdftotext", "-layout", pdfPath, "-"});
+    if (!r.started || r.status != 0) return numbers;
+    const std::regex number(pattern);
+    // Each page ends with a form feed.
+    size_t start = 0;
+    for (size_t end = r.out.find('\f'); end != std::string::npos;
+         start = end + 1, end = r.out.find('\f', start)) {
+        const std::string page = r.out.substr(start, end - start);
+        std::smatch m;
+        numbers.push_back(std::regex_search(page, m, number) ? std::stoi(m[1]) : 0);
+    }
+    return numbers;
+}
+
+namespace {
+
+// The control of a GTK dialog that its description names `name`; null when it has none.
+void* DialogPart(void* dialog, const char* name) {
+    static const auto containerType = ToolkitFunction<GType (*)()>("gtk_container_get_type");
+    static const auto forall =
+        ToolkitFunction<void (*)(void*, void (*)(void*, void*), void*)>("gtk_container_forall");
+    static const auto nameOf = ToolkitFunction<const char* (*)(void*)>("gtk_buildable_get_name");
+    if (!containerType || !forall || !nameOf) return nullptr;
+    struct Search {
+        const char* name;
+        void* found;
+    } search{name, nullptr};
+    // Depth first through every child, the containers' own parts too.
+    static void (*const visit)(void*, void*) = [](void* widget, void* data) {
+        auto& s = *static_cast<Search*>(data);
+        if (s.found) return;
+        const char* own = nameOf(widget);
+        if (own && std::strcmp(own, s.name) == 0) {
+            s.found = widget;
+            return;
+        }
+        if (g_type_check_instance_is_a(static_cast<GTypeInstance*>(widget), containerType()))
+            forall(widget, visit, data);
+    };
+    forall(dialog, visit, &search);
+    return search.found;
+}
+
+}  // namespace
+
+void PrintDialogPresser::Choose(void* dialog) {
+    static const auto setActive =
+        ToolkitFunction<void (*)(void*, int)>("gtk_toggle_button_set_active");
+    static const auto setText = ToolkitFunction<void (*)(void*, const char*)>("gtk_entry_set_text");
+    static const auto setValue =
+        ToolkitFunction<void (*)(void*, double)>("gtk_spin_button_set_value");
+    ASSERT_TRUE(setActive && setText && setValue);
+    auto part = [dialog](const char* name) {
+        void* found = DialogPart(dialog, name);
+        EXPECT_NE(found, nullptr) << "the printer dialog has no " << name;
+        return found;
+    };
+    if (!m_choices.pages.empty()) {
+        void* radio = part("page_range_radio");
+        void* entry = part("page_range_entry");
+        if (radio) setActive(radio, 1);
+        if (entry) setText(entry, m_choices.pages.c_str());
+    }
+    if (m_choices.currentPage)
+        if (void* radio = part("current_page_radio")) setActive(radio, 1);
+    if (m_choices.copies > 0) {
+        if (void* spin = part("copies_spin")) setValue(spin, m_choices.copies);
+        if (void* collate = part("collate_check")) setActive(collate, m_choices.collate);
+    }
+}
+
 void PrintDialogPresser::Notify() {
     static const auto toplevels = ToolkitFunction<GList* (*)()>("gtk_window_list_toplevels");
     static const auto dialogType = ToolkitFunction<GType (*)()>("gtk_print_unix_dialog_get_type");
@@ -378,6 +451,7 @@ void PrintDialogPresser::Notify() {
         if (g_type_check_instance_is_a(static_cast<GTypeInstance*>(l->data), dialogType()) &&
             visible(l->data)) {
             ++m_presses;
+            if (m_response != kCancel) Choose(l->data);
             respond(l->data, m_response);
         }
     }

@@ -98,22 +98,44 @@ private:
     char* m_previous = nullptr;
 };
 
+// What is chosen in a printer dialog before it is answered, in the dialog's own controls as the
+// user chooses it: "Pagine:" with a range typed into its field ("2-3", "1,3"; empty: the pages the
+// dialog proposes), or its current page; the number of copies (0: as proposed) and whether they
+// are collated.
+struct PrinterDialogChoices {
+    std::string pages;
+    bool currentPage = false;
+    int copies = 0;
+    bool collate = true;
+};
+
+// For each page of a PDF file, in order, the number that pattern (a regular expression whose first
+// group is digits) first finds in the page's text as pdftotext reads it, such as the page's own
+// number; 0 on a page where it finds none. Empty when the file cannot be read.
+std::vector<int> PdfPageNumbers(const std::string& pdfPath, const std::string& pattern);
+
 // While it lives, answers every printer dialog of the toolkit that shows with response: its print
 // button (kPrint; the dialog holds a press back until it has its printer, so it is pressed again
-// until it goes), its cancel button (kCancel) or its preview button (kPreview, "Anteprima").
+// until it goes), its cancel button (kCancel) or its preview button (kPreview, "Anteprima"), after
+// making the choices given (a control of the dialog that is not found fails the test).
 class PrintDialogPresser : public wxTimer {
 public:
     static constexpr int kPrint = -5;     // GTK_RESPONSE_OK
     static constexpr int kCancel = -6;    // GTK_RESPONSE_CANCEL
     static constexpr int kPreview = -10;  // GTK_RESPONSE_APPLY
 
-    explicit PrintDialogPresser(int response = kPrint) : m_response(response) { Start(100); }
+    explicit PrintDialogPresser(int response = kPrint, PrinterDialogChoices choices = {})
+        : m_response(response), m_choices(std::move(choices)) {
+        Start(100);
+    }
     ~PrintDialogPresser() override { Stop(); }
     int Presses() const { return m_presses; }
     void Notify() override;
 
 private:
+    void Choose(void* dialog);
     int m_response;
+    PrinterDialogChoices m_choices;
     int m_presses = 0;
 };
 

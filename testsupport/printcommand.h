@@ -75,14 +75,15 @@ inline int LinesIn(const std::string& path) {
 // Runs a print command through the platform's printer, offering only the toolkit's file printer,
 // into folder/name.pdf. command gets the print settings and the runner to print through and
 // returns whether it printed. Message boxes are answered OK, a Yes/No question with question; the
-// printer dialog as dialog. atPrinter (may be empty) runs each time the printer is reached, with
-// the settings the printer gets (the choices made in its dialog). What the toolkit logged during
-// the command is shown before the run ends, among the messages, as the program's idle time would.
+// printer dialog as dialog, after the choices made in it (Print and Preview). atPrinter (may be
+// empty) runs each time the printer is reached, with the settings the printer gets (the choices
+// made in its dialog). What the toolkit logged during the command is shown before the run ends,
+// among the messages, as the program's idle time would.
 inline CommandRun RunThroughPrinter(
     const TempFolder& folder, const std::string& name,
     const std::function<bool(wxPrintData*, const PrintRunner&)>& command,
     const std::function<void(wxPrintData&)>& atPrinter = {}, int question = wxID_YES,
-    PrinterDialog dialog = PrinterDialog::Print) {
+    PrinterDialog dialog = PrinterDialog::Print, const PrinterDialogChoices& choices = {}) {
     CommandRun run;
     EXPECT_TRUE(OfferOnlyTheFilePrinter());
     const std::string into =
@@ -107,7 +108,8 @@ inline CommandRun RunThroughPrinter(
         });
     PrintDialogPresser presser(dialog == PrinterDialog::Cancel ? PrintDialogPresser::kCancel
                                : preview                       ? PrintDialogPresser::kPreview
-                                                               : PrintDialogPresser::kPrint);
+                                                               : PrintDialogPresser::kPrint,
+                               choices);
     run.printed =
         command(&printData, [&](wxWindow* parent, wxPrintout* printout, const wxPrintData& data) {
             ++run.printerRuns;
@@ -134,14 +136,15 @@ inline CommandRun RunPrintCommand(wxWindow* frame, wxWindow* page, const TempFol
                                   const std::string& name,
                                   const std::function<void(wxPrintData&)>& atPrinter = {},
                                   int question = wxID_YES,
-                                  PrinterDialog dialog = PrinterDialog::Print) {
+                                  PrinterDialog dialog = PrinterDialog::Print,
+                                  const PrinterDialogChoices& choices = {}) {
     wxPageSetupDialogData setup;
     return RunThroughPrinter(
         folder, name,
         [&](wxPrintData* printData, const PrintRunner& runner) {
             return PrintCurrentPage(frame, page, printData, &setup, runner);
         },
-        atPrinter, question, dialog);
+        atPrinter, question, dialog, choices);
 }
 
 }  // namespace kobtest

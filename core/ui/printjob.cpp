@@ -71,6 +71,38 @@ unsigned PreviewSignal() {
     return signal;
 }
 
+// The signal a GTK print job sends once it has begun, before it takes the pages to print from its
+// page count: the toolkit has prepared the printout and counted the job's pages by then.
+unsigned PaginateSignal() {
+    static const unsigned signal = PrintJobSignal("paginate");
+    return signal;
+}
+
+// Gives a job whose printer dialog chose page ranges the printout's own page count, as the toolkit
+// counts all pages (the signal's first value is the job). A job the toolkit gave no page count
+// (it could not prepare the printout) keeps none.
+gboolean CountAllPages(GSignalInvocationHint*, guint count, const GValue* values,
+                       gpointer printout) {
+    using SettingsFunc = GObject* (*)(GObject*);
+    using PrintPagesFunc = int (*)(GObject*);
+    static const auto settingsOf =
+        ToolkitFunction<SettingsFunc>("gtk_print_operation_get_print_settings");
+    static const auto printPages =
+        ToolkitFunction<PrintPagesFunc>("gtk_print_settings_get_print_pages");
+    constexpr int kRanges = 2;  // GTK_PRINT_PAGES_RANGES
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0]) || !settingsOf || !printPages) return TRUE;
+    GObject* job = G_OBJECT(g_value_get_object(&values[0]));
+    GObject* settings = job ? settingsOf(job) : nullptr;
+    if (!settings || printPages(settings) != kRanges) return TRUE;
+    int counted = -1;
+    g_object_get(job, "n-pages", &counted, nullptr);
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    static_cast<wxPrintout*>(printout)->GetPageInfo(&minPage, &maxPage, &from, &to);
+    if (counted > 0 && maxPage >= minPage && maxPage > 0)
+        g_object_set(job, "n-pages", maxPage - minPage + 1, nullptr);
+    return TRUE;  // stays for the job's next pagination
+}
+
 gboolean NotePreview(GSignalInvocationHint*, guint, const GValue*, gpointer previewed) {
     *static_cast<bool*>(previewed) = true;
     return TRUE;
@@ -162,6 +194,15 @@ PaperCornerOrigin::~PaperCornerOrigin() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
 }
 
+PrintedPageRanges::PrintedPageRanges(wxPrintout* printout) : m_signal(PaginateSignal()) {
+    if (m_signal && printout)
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &CountAllPages, printout, nullptr);
+}
+
+PrintedPageRanges::~PrintedPageRanges() {
+    if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
+}
+
 PrintDialogPreview::PrintDialogPreview() : m_signal(PreviewSignal()) {
     if (m_signal)
         m_hook = g_signal_add_emission_hook(m_signal, 0, &NotePreview, &m_previewed, nullptr);
@@ -192,5 +233,7 @@ PaperCornerOrigin::PaperCornerOrigin() = default;
 PaperCornerOrigin::~PaperCornerOrigin() = default;
 PrintDialogPreview::PrintDialogPreview() = default;
 PrintDialogPreview::~PrintDialogPreview() = default;
+PrintedPageRanges::PrintedPageRanges(wxPrintout*) {}
+PrintedPageRanges::~PrintedPageRanges() = default;
 
 #endif

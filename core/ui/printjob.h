@@ -3,12 +3,33 @@
 #pragma once
 
 class wxPrintData;
+class wxPrintout;
 
 // Stops the print job that job (or a copy of it, which shares its settings) was handed to, while
 // the printer runs it: nothing of it reaches the printer or the file, and the printer reports the
 // job as cancelled. A printout calls it from OnPreparePrinting, once it knows the paper it was
 // given. False when no job of these settings is running.
 bool CancelPrintJob(const wxPrintData& job);
+
+// While it lives, a page range chosen in the toolkit's printer dialog ("Pagine: 2-3", "1,3-4")
+// prints the pages of the printout it names. The toolkit tells the print job that it has as many
+// pages as the range is long, and GTK then takes the range from that count: "2-3" of a printout of
+// 32 pages came out as page 2 alone, "4-5" as nothing at all (and the job as cancelled). Once the
+// toolkit has prepared the printout, the job is given the printout's own page count instead, from
+// which GTK takes the pages the range names; the toolkit draws the job's page n as the printout's
+// page n. All pages and the current page print as the toolkit counts them. The print command
+// holds one, on the printout it prints, while the printer runs.
+class PrintedPageRanges {
+public:
+    explicit PrintedPageRanges(wxPrintout* printout);
+    ~PrintedPageRanges();
+    PrintedPageRanges(const PrintedPageRanges&) = delete;
+    PrintedPageRanges& operator=(const PrintedPageRanges&) = delete;
+
+private:
+    unsigned m_signal = 0;
+    unsigned long m_hook = 0;
+};
 
 // While it lives, the pages of the toolkit's print jobs are drawn from the top left corner of the
 // paper as it lies in the job's orientation, as the printouts expect and as the preview draws

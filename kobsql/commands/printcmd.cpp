@@ -376,6 +376,8 @@ PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
             // Lines fitted to the page keep out of what the printer cannot print.
             const JobPrinterMargins printerMargins;
             const PrintDialogPreview preview;
+            // A page range of the dialog prints the pages it names.
+            const PrintedPageRanges ranges(printout);
             done = printer.Print(parent, printout, true);
             result.previewed = preview.Previewed();
         }

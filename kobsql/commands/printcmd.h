@@ -59,6 +59,7 @@ using PrintRunner = std::function<PrintResult(wxWindow* parent, wxPrintout* prin
 // toolkit logs while it prints are taken as the reason of a printer error, for the command's own
 // message, and never reach the program's log window; after a run without a printer error they are
 // logged as usual. Every other message logged meanwhile is logged as it would be without a print.
+// A page range chosen in the dialog prints the printout's pages it names (PrintedPageRanges).
 PrintResult RunPlatformPrinter(wxWindow* parent, wxPrintout* printout,
                                const wxPrintData& printData);
 

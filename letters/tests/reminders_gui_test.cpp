@@ -12,6 +12,7 @@
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -631,6 +632,54 @@ TEST_F(RemindersPage, ThePrinterDialogsPreviewAsksAndRecordsNothing) {
             EXPECT_FALSE(kobtest::PdfPhrases(words, L"Rossi SA").empty());
             EXPECT_FALSE(kobtest::PdfPhrases(words, L"Bianchi").empty());
         }
+    }
+}
+
+// Five first reminders, three to Rossi SA and two to Bianchi, printed through the print command
+// with a range typed into the printer dialog's "Pagine:": the file holds the letters of the pages
+// the range names, in the list's order, and on Yes exactly the letters that came out are
+// recorded.
+TEST_F(RemindersPage, APageRangePrintsAndRecordsTheLettersItNames) {
+    for (long nkob = 1; nkob <= 5; ++nkob)
+        Doc(nkob, 20, nkob % 2 ? 1 : 2, nkob % 2 ? "Rossi SA" : "Bianchi");
+    kobtest::Exec(m_pSQL,
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito #NUMERO#')");
+    struct Case {
+        const char* pages;
+        std::vector<size_t> letters;  // their places in the list, from 1
+    };
+    const Case cases[] = {{"2-3", {2, 3}}, {"4-5", {4, 5}}, {"1,3", {1, 3}}};
+    kobtest::TempFolder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        kobtest::Exec(m_pSQL, "delete from RIC_003");
+        page->UpdateTipoDoc();
+        page->UpdateList();
+        // The documents in the list's order, one letter a page.
+        std::vector<int> listed;
+        for (const wxString& line : Tree()) {
+            long nkob = 0;
+            if (line.StartsWith(L"    ") && line.AfterFirst(L'.').Left(6).ToLong(&nkob, 16))
+                listed.push_back(int(nkob));
+        }
+        ASSERT_EQ(listed.size(), 5u);
+        std::vector<int> expected;
+        for (size_t place : c.letters) expected.push_back(listed[place - 1]);
+
+        const kobtest::CommandRun run =
+            kobtest::RunPrintCommand(frame, page, folder, "letters" + std::to_string(++n), {},
+                                     wxID_YES, kobtest::PrinterDialog::Print, {c.pages});
+        EXPECT_TRUE(run.printed);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].message, L"I richiami sono stati salvati in modo corretto?");
+        EXPECT_EQ(kobtest::PdfPageNumbers(run.pdf, "Sollecito 01\\.0*([0-9]+)"), expected);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kobtest::Scalar(m_pSQL,
+                                  "select string_agg(NKOB::text, ',' order by NKOB) from RIC_003 "
+                                  "where DATA=current_date and NUMERO=1 and TERMINE=15"),
+                  std::to_string(expected[0]) + "," + std::to_string(expected[1]));
+        EXPECT_EQ(Count("true"), 2);
     }
 }
 

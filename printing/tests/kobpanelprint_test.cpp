@@ -1652,6 +1652,61 @@ TEST_F(PrintCommandTest, ThePrinterDialogsPreviewMarksNothing) {
     }
 }
 
+// A document of seven pages printed through the print command and through "Stampa tutti" (two
+// such documents listed), each time with the printer dialog and the toolkit's file printer and a
+// range typed into "Pagine:": each job's file holds the pages the range names, each once and in
+// order, as each page's "Pagina N di 7" says, and every document printed is marked.
+TEST_F(PrintCommandTest, APageRangePrintsThePagesItNames) {
+    DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    ASSERT_NO_FATAL_FAILURE(ListTwoDocuments(docs));
+    kobtest::Exec(m_pSQL, "update DOC_001 set CONTENUTO=" +
+                              Utf8Literal(EncodeDocBody(ManyLines(0, 200), DocLayoutColumns(0))));
+    struct Case {
+        const char* pages;
+        std::vector<int> printed;
+    };
+    const Case cases[] = {{"2-3", {2, 3}}, {"4-5", {4, 5}}, {"1,3", {1, 3}}};
+    const std::string today = Utf8(wxDateTime::Today().Format(L"%Y-%m-%d"));
+    kobtest::TempFolder folder;
+    int n = 0;
+    for (const bool all : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pages) + (all ? ", print all" : ", print"));
+            kobtest::Exec(m_pSQL, "update DOC_001 set PRINTER=false,DATAPRN='2024-01-01'");
+            // "Stampa tutti" starts from an empty editor, and leaves one.
+            if (all)
+                panel->NewDocument();
+            else
+                Open(0, ManyLines(0, 200));
+            // Each job into a file of its own.
+            const std::string name = "document" + std::to_string(++n);
+            std::vector<std::string> files;
+            const auto ownFile = [&](wxPrintData& chosen) {
+                files.push_back(name + "-" + std::to_string(files.size() + 1));
+                EXPECT_TRUE(kobtest::SendToPdfFile(&chosen, folder.Path(), files.back()));
+            };
+            const kobtest::CommandRun run = kobtest::RunThroughPrinter(
+                folder, name,
+                [&](wxPrintData* data, const PrintRunner& runner) {
+                    return all ? PrintDocumentList(frame, panel, &docs, true, data, &setup,
+                                                   runner) == 2
+                               : PrintCurrentPage(frame, panel, data, &setup, runner);
+                },
+                ownFile, wxID_YES, kobtest::PrinterDialog::Print, {c.pages});
+            EXPECT_TRUE(run.printed);
+            for (const kobtest::SeenDialog& seen : run.messages)
+                ADD_FAILURE() << Utf8(seen.message);
+            ASSERT_EQ(files.size(), all ? 2u : 1u);
+            for (const std::string& file : files)
+                EXPECT_EQ(
+                    kobtest::PdfPageNumbers(folder.Path(file + ".pdf"), "Pagina ([0-9]+) di 7"),
+                    c.printed)
+                    << file;
+            EXPECT_EQ("true " + today + (all ? ",true " + today : ",false 2024-01-01"), Rows());
+        }
+    }
+}
+
 // A one-page printout that logs an error while its page prints, as the toolkit logs its own.
 class LoggingPrintout : public wxPrintout {
 public:

@@ -26,6 +26,7 @@
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -659,6 +660,46 @@ TEST_F(WarehouseGui, PriceListPrintsTheListedLinesOnPages) {
     none.GetPageInfo(&a, &b, &c, &d);
     EXPECT_EQ(b, 0);
     EXPECT_FALSE(none.HasPage(1));
+}
+
+// A price list of six pages printed through the print command, its printer dialog and the
+// toolkit's file printer, with a range typed into "Pagine:": the file holds the pages the range
+// names, each once and in order, as each page's own number says ("N di 6"); copies repeat them,
+// collated or not; all pages and the current page print as before.
+TEST_F(WarehouseGui, APageRangePrintsThePagesItNames) {
+    Exec(m_pSQL,
+         "insert into Magazzino (NASCOSTO,GRUPPO,CODICE,ARTICOLO,QTA,AVVISO,LISTINO) "
+         "select false,0,'P'||lpad(i::text,3,'0'),'Art '||i,9,1,i from generate_series(1,250) i");
+    m_page->UpdateList();
+    m_frame->Show();
+    struct Case {
+        const char* name;
+        kobtest::PrinterDialogChoices choices;
+        std::vector<int> pages;  // the page numbers in the file, in order
+    };
+    const Case cases[] = {
+        {"all pages", {}, {1, 2, 3, 4, 5, 6}},
+        {"2-3", {"2-3"}, {2, 3}},
+        {"4-5", {"4-5"}, {4, 5}},
+        {"1,3", {"1,3"}, {1, 3}},
+        {"1,3-4", {"1,3-4"}, {1, 3, 4}},
+        {"5-9", {"5-9"}, {5, 6}},
+        {"2-3 twice, collated", {"2-3", false, 2, true}, {2, 3, 2, 3}},
+        {"2-3 twice, not collated", {"2-3", false, 2, false}, {2, 2, 3, 3}},
+        {"current page", {"", true}, {1}},
+    };
+    kobtest::TempFolder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_answers.Push([](wxDialog*) { return int(wxID_NONE); });  // the printer dialog shows
+        const kobtest::CommandRun run =
+            kobtest::RunPrintCommand(m_frame, m_page, folder, "list" + std::to_string(++n), {},
+                                     wxID_YES, kobtest::PrinterDialog::Print, c.choices);
+        EXPECT_TRUE(run.printed);
+        EXPECT_TRUE(run.messages.empty());
+        EXPECT_EQ(kobtest::PdfPageNumbers(run.pdf, "([0-9]+) di 6"), c.pages);
+    }
 }
 
 TEST_F(WarehouseGui, PreviewCommandBuildsThePriceList) {
