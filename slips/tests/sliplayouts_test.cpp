@@ -883,8 +883,10 @@ TEST_F(CodingLineCommand, ASlipSavedByKobImgAtTheSameMomentIsStoredOnce) {
         EXPECT_EQ(Scalar(m_pSQL, "select count(*) from DOC_021"), "1");
         if (kobImgFirst) {
             EXPECT_EQ(kobImgStatus, CImgSaveResult::Saved);
-            ASSERT_EQ(answers.Seen().size(), 1u);
-            EXPECT_EQ(answers.Seen()[0].message, StoredSlipQuestion(33, theirs.NKOB));
+            EXPECT_EQ(answers.Seen().size(), 1u);
+            if (!answers.Seen().empty()) {
+                EXPECT_EQ(answers.Seen()[0].message, StoredSlipQuestion(33, theirs.NKOB));
+            }
             EXPECT_TRUE(editor->m_bModified);
             EXPECT_EQ(editor->m_Data.NKOB, 0);
         } else {
