@@ -451,9 +451,9 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
 class SlipReaderInput : public MainFrameInput {
 protected:
     void SetUp() override {
+        MainFrameInput::SetUp();
+        if (HasFatalFailure()) return;
         void* h = kobtest::Db().Handle();
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         static bool seeded = false;
         if (!seeded) {
             seeded = true;
@@ -470,7 +470,6 @@ protected:
                           "insert into TipoPag (RIF,DICITURA,TERMINE) values (3,'60 giorni',60)");
         }
         kobtest::Exec(h, "delete from DOC_021");
-        MainFrameInput::SetUp();
         kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
         kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
     }
