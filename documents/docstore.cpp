@@ -501,7 +501,8 @@ bool SameDate(const wxDateTime& a, const wxDateTime& b) {
     return !a.IsValid() || a.IsSameDate(b);
 }
 
-DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored) {
+DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored,
+                           const StoredBillCheck& checkBill) {
     DocSaveResult result;
     if (data->RIF == 0 || data->NCLIENTE == 0) return result;
     result.status = DocSaveResult::Failed;
@@ -537,8 +538,22 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
 
     // Inside the caller's transaction, when one is open, which commits or rolls back the whole.
     if (!RunInTransaction(handle, [&] {
+            // The bill is looked up again here, under its lock, because another workstation may
+            // have stored it since the document was made from it.
+            if (row.NKOB == 0 && !row.BILL.reference.empty() && checkBill) {
+                switch (checkBill(handle, row.BILL)) {
+                    case BillCheck::Go:
+                        break;
+                    case BillCheck::Declined:
+                        result.status = DocSaveResult::Declined;
+                        return false;
+                    case BillCheck::Failed:
+                        return false;
+                }
+            }
             return RunSave(handle, table, codifica, rifgen, stored, &row, &result);
         })) {
+        if (result.status == DocSaveResult::Declined) return result;
         connectionError();
         result.reference = DocRefResult::None;
         result.unloaded = 0;

@@ -11,6 +11,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 #include "docref.h"
@@ -124,6 +125,7 @@ struct DocSaveResult {
         Failed,    // a statement failed: everything was undone
         Conflict,  // another workstation changed what this save would write: nothing was written
         Saved,
+        Declined,  // the bill is stored already and the user chose not to store it again
     };
     Status status = Refused;
     DocRefResult reference = DocRefResult::None;  // what the reference step did (first save)
@@ -133,8 +135,20 @@ struct DocSaveResult {
     wxString error;
 };
 
+// How the look-up of a new document's bill (KobPanelData::BILL) ended: the save goes on (no
+// document records the bill, or the user stores it once more), is Declined by the user, or a
+// statement Failed.
+enum class BillCheck { Go, Declined, Failed };
+// The look-up itself, run by SaveDocument inside its transaction: it takes the bill's lock, so
+// that two workstations saving the same bill store it one after the other, looks for a stored
+// document that records the bill and, when one does, asks the user. The bills' rules live with
+// the slips; the program hands the look-up in.
+using StoredBillCheck = std::function<BillCheck(void* handle, const DocBill& bill)>;
+
 // Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
 // in one transaction (or as part of the caller's when one is open):
+// - a new document made from a bill (BILL with a reference) first runs checkBill, when given:
+//   Declined and Failed write nothing;
 // - when the record unloads stock (SCARICO), each line with an article (parameter not 0) not yet
 //   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
@@ -155,11 +169,12 @@ struct DocSaveResult {
 // On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO (and after
 // an update the whole stored row), and the body with the new marks; it belongs to the database
 // of handle. The caller sees to it that a record of another database (DbStamp) is never handed
-// here: its numbers name other rows there. Refused, Failed and Conflict
+// here: its numbers name other rows there. Refused, Failed, Conflict and Declined
 // leave the record, and the database, as they were (inside the caller's transaction, the caller
 // rolls back); result.error tells why. A reference that cannot be made leaves the document saved
 // without one and is told in result.reference.
-DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored = nullptr);
+DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData* stored = nullptr,
+                           const StoredBillCheck& checkBill = StoredBillCheck());
 
 // Marks the saved document printed: PRINTER true and DATAPRN today, in the record and in the row.
 // Failed when the record has no type or no customer, when the type or its table name cannot be

@@ -45,4 +45,5 @@ void KobPanelData::Empty() {
     DATAPRN = wxDateTime::Today();
     DATA = DATAPRN;
     DBSTAMP.Clear();
+    BILL = DocBill();
 }

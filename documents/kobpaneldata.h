@@ -13,14 +13,22 @@
 
 #include "dbstamp.h"
 
+// The bill (a payment slip read from its coding line) a new document was made from: its payment
+// mode (as PAGMOD), account and reference as read. No reference: made from none.
+struct DocBill {
+    long mode = 0;
+    wxString account;
+    wxString reference;
+};
+
 class KobPanelData {
 public:
     // An empty record (see Empty()).
     KobPanelData();
 
     // Resets the record to a new document: flags false, whole numbers 0 except FORMATO -1,
-    // amounts 0.0, texts empty, DATAPRN today at midnight and DATA = DATAPRN; it belongs to no
-    // database until it is filled from one.
+    // amounts 0.0, texts empty, DATAPRN today at midnight and DATA = DATAPRN, made from no bill;
+    // it belongs to no database until it is filled from one.
     void Empty();
 
     // --- fields, in the order of the record; "type" marks copies of the Documenti row that are
@@ -69,4 +77,7 @@ public:
     // The database the document was read from, begun in or built in; never stored. Set by the
     // functions that fill the record from the database.
     DbStamp DBSTAMP;
+    // The bill a new document was made from, which its first save looks for again among the
+    // stored documents (SaveDocument); never stored.
+    DocBill BILL;
 };

@@ -14,8 +14,8 @@
 #include "doclayout.h"
 #include "docstore.h"
 #include "kobpaneldata.h"
-#include "scanlookup.h"
 #include "sqlvox.h"
+#include "storedbill.h"
 #include "utils.h"
 
 bool ListImageFolder(const wxString& folder, std::vector<wxString>& files) {

@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "attachments.h"
+#include "billquestion.h"
 #include "checkdigits.h"
 #include "dlgclicerca.h"
 #include "dlgpagcash.h"
@@ -879,24 +880,13 @@ void KobPanel::ReadSelection() {
     }
 }
 
-namespace {
-
-// Asks whether a payment already booked should be booked again; true to go on.
-bool AcceptDuplicate(const CSlipDuplicate& dup) {
-    if (!dup.found) return true;
-    return KobAsk(L"Questa cedola di versamento é già stata inserita nel documento N° " +
-                  dup.Key() + L"\nVuoi dupplicarla?");
-}
-
-}  // namespace
-
 bool KobPanel::SetPVR(const wxString& text) {
     CodingLineParts parts;
     if (ParseCodingLine(text, &parts) != CodingLineStatus::Ok) return false;
     const SlipDuplicate found = FindSlipDocument(m_pSQL, parts.reference, parts.account);
     if (found.status == SlipDuplicate::ListFailed || found.failedTables > 0) KobDbError();
     const CSlipDuplicate dup = SlipAsDuplicate(found);
-    if (!AcceptDuplicate(dup)) return true;  // read, but the user keeps the record as it was
+    if (!AskStoreBillAgain(dup)) return true;  // read, but the user keeps the record as it was
     m_acceptedBill = dup;
     KobPanelData data = m_Data;
     ApplyCodingLine(parts, data);
@@ -925,7 +915,7 @@ bool KobPanel::SetQR(const wxString& payload) {
     if (reading.paymentMode >= 2) {
         if (!FindQrDuplicate(reading.account, reading.reference, dup, m_pSQL)) KobDbError();
     }
-    if (!AcceptDuplicate(dup)) return false;
+    if (!AskStoreBillAgain(dup)) return false;
     m_acceptedBill = dup;
     KobPanelData data = m_Data;
     ApplyQrBill(reading, data);
@@ -1014,7 +1004,7 @@ bool KobPanel::SaveFromForm() {
         if (accepted.found && stored.riflink == accepted.riflink && stored.nkob == accepted.nkob)
             return true;
         wxBusyCursorSuspender answering;
-        return AcceptDuplicate(stored);
+        return AskStoreBillAgain(stored);
     };
     CImgSaveResult result;
     {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kobpaneldata.h"
-#include "scanlookup.h"
+#include "storedbill.h"
 
 class CNumberCtrl;
 class CScratchDir;

@@ -16,6 +16,7 @@
 #include "art/tabbar.xpm"
 #include "art/toolbar.xpm"
 #include "backup.h"
+#include "billquestion.h"
 #include "cedpanel.h"
 #include "cntpanel.h"
 #include "dbtext.h"
@@ -364,6 +365,9 @@ void wxKobSQLFrame::InitListBook() {
     const long style = wxTAB_TRAVERSAL;
     wxWindow* book = m_pListBook;
     m_pKobPanel = new KobPanel(book, PAGE_EDITOR, wxDefaultPosition, size, style);
+    // A document made from a slip's coding line is looked for again among the stored bills when
+    // it is first saved.
+    m_pKobPanel->SetStoredBillCheck(CheckStoredBill);
     m_pListBook->AddPage(m_pKobPanel, L"Editor documenti", true, 0);
     m_pCedPanel = new CedPanel(book, PAGE_CEDOLE, wxDefaultPosition, size, style);
     m_pListBook->AddPage(m_pCedPanel, L"Cedole di versamento", false, 1);

@@ -238,7 +238,8 @@ private:
     // The unsaved-changes question of the editor (PAGE_EDITOR) or the sheet (PAGE_FOGLIO), with
     // the usual text or the one given, before a command replaces or closes its document: Yes
     // saves it first (and sets the title), No goes on, Cancel or a failed save (which is told)
-    // ends the command. True when the command may go on.
+    // ends the command, as does a save whose bill the user chose not to store again (not told).
+    // True when the command may go on.
     bool SaveChangesFirst(int page);
     bool SaveChangesFirst(int page, const wxString& question);
     // What showing the page with window id page does: its title, its lists read again (the

@@ -196,6 +196,9 @@ void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanel
     data->PAGMOD = 0;
     data->PAGCNT = in.account;
     data->PAGRIF = in.reference;
+    data->BILL.mode = 0;
+    data->BILL.account = in.account;
+    data->BILL.reference = in.reference;
     if (infPvr && infPos >= 0 && infPer > 0 && static_cast<size_t>(infPos) < in.reference.length())
         data->INFO = in.reference.Mid(infPos, infPer);
     data->CONTENUTO = CodingLineBody(in.formato, in.amount);

@@ -111,7 +111,8 @@ wxString CodingLineBody(long formato, double amount);
 // slip's and whose reference prefix (PVRINIT) begins the reference (name, address, VAT number,
 // category, country; INFO from the reference when the supplier asks for it), the slip's
 // currency, PAGMOD 0 with the slip's account and reference, and the amount's body line; the
-// document is begun in the database of handle. A failed read leaves its fields empty and is told
+// document is begun in the database of handle and made from the slip (BILL, so that its first
+// save looks for the slip again). A failed read leaves its fields empty and is told
 // in *lists; the rest is still filled.
 void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanelData* data,
                             CodingLineDocLists* lists);

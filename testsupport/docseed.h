@@ -21,6 +21,7 @@ struct Type {
     long filtro = 0;
     std::string codifica;
     int formato = 0;
+    bool tmov = false;  // a creditor type
 };
 
 // Inserts the Documenti row (tables named DOC_nnn .. ALL_nnn by rif) and creates the tables.
@@ -47,7 +48,8 @@ inline void MakeType(void* h, const Type& t) {
                       "','" + t.dicitura + "','DOC_" + n + "','CNT_" + n + "','RIC_" + n +
                       "','ALL_" + n + "'," + std::to_string(t.archivio) + "," +
                       std::to_string(t.filtro) + ",'" + t.codifica + "'," +
-                      std::to_string(t.formato) + ",true,false,false,false,0,7.7,false,false,0,0)");
+                      std::to_string(t.formato) + ",true,false,false," +
+                      (t.tmov ? "true" : "false") + ",0,7.7,false,false,0,0)");
     if (!CDBConfig::CreateDocTypeTables(t.rif, h)) ADD_FAILURE() << "tables of type " << t.rif;
 }
 

@@ -107,13 +107,15 @@ int KobAskYesNoCancel(const wxString& text, wxWindow* parent) {
 }
 
 bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bool()>& save,
-                         const wxString& question, const std::function<wxString()>& why) {
+                         const wxString& question, const std::function<wxString()>& why,
+                         const std::function<bool()>& declined) {
     if (!modified) return true;
     switch (KobAskYesNoCancel(question, parent)) {
         case wxCANCEL:
             return false;
         case wxYES:
             if (save()) return true;
+            if (declined && declined()) return false;
             KobError(KobSaveFailedText(why ? why() : wxString()), parent);
             return false;
         default:

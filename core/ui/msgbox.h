@@ -75,10 +75,12 @@ wxString KobSaveFailedText(const wxString& why = wxString());
 // then question is asked (Yes/No/Cancel, parent as parent): No goes on without saving, Cancel
 // ends the command, Yes calls save, which saves the page's document and returns whether it
 // could; a failed save shows KobSaveFailedText (with the text why returns, when given) and ends
-// the command. True when the command may go on.
+// the command, one that the user declined on the way (declined, when given, returns true) ends it
+// without a word. True when the command may go on.
 bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bool()>& save,
                          const wxString& question = KOB_SAVE_QUESTION,
-                         const std::function<wxString()>& why = {});
+                         const std::function<wxString()>& why = {},
+                         const std::function<bool()>& declined = {});
 
 // The schema set-up's question and messages as message boxes: the upgrade question with Yes as
 // default and the question icon, a failed upgrade statement in a plain box.

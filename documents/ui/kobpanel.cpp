@@ -77,6 +77,7 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
       m_bModified(false),
       m_bShowing(false),
       m_bSaveConflict(false),
+      m_bSaveDeclined(false),
       m_bHoldRefusal(false) {
     const int rightLabel = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     auto label = [this](const wxString& text, int labelId = wxID_ANY) {
@@ -497,15 +498,13 @@ void KobPanel::ShowTitle() {
 wxString KobPanel::GetDocumentName() const { return DocumentTitle(m_Data); }
 
 void KobPanel::NewDocument() {
-    const bool goOn = KobSaveChangesFirst(
-        this, m_bModified,
-        [this] {
-            if (!WriteDocument()) return false;
-            ShowTitle();
-            return true;
-        },
-        KOB_SAVE_QUESTION, [this] { return m_strSaveError; });
-    if (goOn) StartNewDocument();
+    if (SaveChangesFirst(KOB_SAVE_QUESTION)) StartNewDocument();
+}
+
+bool KobPanel::SaveChangesFirst(const wxString& question) {
+    return KobSaveChangesFirst(
+        this, m_bModified, [this] { return WriteDocument(); }, question,
+        [this] { return m_strSaveError; }, [this] { return m_bSaveDeclined; });
 }
 
 void KobPanel::StartNewDocument() {
@@ -702,6 +701,7 @@ void KobPanel::TakeInput() {
 bool KobPanel::WriteDocument() {
     m_strSaveError.clear();
     m_bSaveConflict = false;
+    m_bSaveDeclined = false;
     // A value refused while the input is taken (here, or as the focus leaves its field) has been
     // put back: the save stops, so that the user sees what would be stored and saves again.
     m_strRefused.clear();
@@ -722,10 +722,11 @@ bool KobPanel::WriteDocument() {
         m_strSaveError = KOB_OTHER_DATABASE;
         return false;
     }
-    const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored);
+    const DocSaveResult result = SaveDocument(m_pSQL, &m_Data, &m_Stored, m_billCheck);
     if (result.status != DocSaveResult::Saved) {
         m_strSaveError = result.error;
         m_bSaveConflict = result.status == DocSaveResult::Conflict;
+        m_bSaveDeclined = result.status == DocSaveResult::Declined;
         return false;
     }
     m_Stored = m_Data;

@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+#include <utility>
 #include <vector>
 
 #include "docbody.h"
@@ -143,11 +144,23 @@ public:
     // written, the page keeps what the user typed, stays modified, and LastSaveError() tells why
     // (empty for a document without type or customer). A payment reference that cannot be made
     // is warned about; the save still succeeds. After a successful save a document paid on the
-    // spot is offered its payment (PagCash).
+    // spot is offered its payment (PagCash). The first save of a document made from a bill
+    // (m_Data.BILL) looks for the bill again inside its transaction, through the look-up that
+    // SetStoredBillCheck gave, which may ask the user; a "no" stores nothing (LastSaveDeclined).
     bool WriteDocument();
     // Why the last WriteDocument failed: the server's text or the page's own; empty when it
     // succeeded or was refused for a missing type or customer.
     const wxString& LastSaveError() const { return m_strSaveError; }
+    // True when the last WriteDocument stored nothing because the user chose not to store its bill
+    // once more: the user has answered, so nothing more is told.
+    bool LastSaveDeclined() const { return m_bSaveDeclined; }
+    // The look-up of a stored bill that the first save of a document made from one runs (see
+    // StoredBillCheck); none by default.
+    void SetStoredBillCheck(StoredBillCheck check) { m_billCheck = std::move(check); }
+    // Before a command replaces or closes the open document: asks question about a modified one
+    // and saves it on Yes (KobSaveChangesFirst). False when the command is to end: Cancel, a
+    // save that failed (told) or that the user declined (LastSaveDeclined, not told).
+    bool SaveChangesFirst(const wxString& question);
     // True when the last WriteDocument failed because another workstation changed the same data
     // of the document since this page read or saved it; ReadDocument then shows it as stored.
     bool LastSaveConflict() const { return m_bSaveConflict; }
@@ -261,6 +274,8 @@ private:
     wxString m_strShownBody;
     wxString m_strSaveError;
     bool m_bSaveConflict;
+    bool m_bSaveDeclined;
+    StoredBillCheck m_billCheck;
     // The last value refused while taking the user's input, and whether it is told by the caller
     // (a save) instead of at once.
     wxString m_strRefused;

@@ -10,6 +10,7 @@
 #include "kobpaneldata.h"
 #include "pvrscan.h"
 #include "schemaprompt.h"
+#include "storedbill.h"
 #include "testdb.h"
 
 namespace {

@@ -108,14 +108,7 @@ bool wxKobSQLFrame::SaveChangesFirst(int page) { return SaveChangesFirst(page, K
 bool wxKobSQLFrame::SaveChangesFirst(int page, const wxString& question) {
     switch (page) {
         case PAGE_EDITOR:
-            return KobSaveChangesFirst(
-                this, m_pKobPanel->m_bModified,
-                [this] {
-                    if (!m_pKobPanel->WriteDocument()) return false;
-                    SetTitle(m_pKobPanel->GetDocumentName());
-                    return true;
-                },
-                question, [this] { return m_pKobPanel->LastSaveError(); });
+            return m_pKobPanel->SaveChangesFirst(question);
         case PAGE_FOGLIO:
             return KobSaveChangesFirst(
                 this, m_pFogPanel->m_bModified,
@@ -193,6 +186,8 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
         case PAGE_EDITOR:
             if (!m_pKobPanel->m_bModified) return;
             if (!m_pKobPanel->WriteDocument()) {
+                // Declined: the user answered that the bill is not to be stored again.
+                if (m_pKobPanel->LastSaveDeclined()) return;
                 if (!ReloadAfterFailedSave(this, m_pKobPanel->LastSaveError(),
                                            m_pKobPanel->LastSaveConflict(), kReloadQuestion)) {
                     return;

@@ -27,22 +27,9 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != wxID_OK) return;
 
-    KobPanel* editor = m_pKobPanel;
-    if (editor->m_bModified) {
-        const int answer = KobAskYesNoCancel(
-            L"Attenzione il documento corrente é stato modificato!\nVolete salvare le modifiche "
-            L"ora?",
-            this);
-        if (answer == wxCANCEL) return;
-        if (answer == wxYES) {
-            if (!editor->WriteDocument()) {
-                KobError(KobSaveFailedText(editor->LastSaveError()), this);
-                return;
-            }
-            SetTitle(editor->GetDocumentName());
-        }
-    }
+    if (!SaveChangesFirst(PAGE_EDITOR)) return;
 
+    KobPanel* editor = m_pKobPanel;
     KobPanelData& data = editor->m_Data;
     const long oldFormato = data.FORMATO;
     data.Empty();

@@ -3,7 +3,8 @@
 // click on a tool that shows the document again; a value refused while saving stops the save; a
 // code typed into a document of another database than the one connected looks nothing up there;
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
-// printouts print. These tests move the display's one pointer (resource lock "pointer").
+// printouts print; a slip read twice with the reader is stored once unless the user says so. These
+// tests move the display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -33,6 +34,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
+#include "pvrslip.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "tempfolder.h"
@@ -442,6 +444,87 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
     sim.Char('x', wxMOD_ALT);
     Wait();
     EXPECT_EQ(exits, 1);
+}
+
+// The creditor type 21 "Acquisti" (layout T1) with its tables and the supplier 7 whose postal
+// account 010001628 the slips pay; a new document is due in 60 days.
+class SlipReaderInput : public MainFrameInput {
+protected:
+    void SetUp() override {
+        MainFrameInput::SetUp();
+        if (HasFatalFailure()) return;
+        void* h = kobtest::Db().Handle();
+        static bool seeded = false;
+        if (!seeded) {
+            seeded = true;
+            docseed::Type type;
+            type.rif = 21;
+            type.riflink = 33;
+            type.dicitura = "Acquisti";
+            type.tmov = true;
+            docseed::MakeType(h, type);
+            kobtest::Exec(h,
+                          "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PVRCONTO,PVRINIT) values "
+                          "(7,'Fornitore Srl',1,'010001628','')");
+            kobtest::Exec(h,
+                          "insert into TipoPag (RIF,DICITURA,TERMINE) values (3,'60 giorni',60)");
+        }
+        kobtest::Exec(h, "delete from DOC_021");
+        kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
+        kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
+    }
+    // Presses the key with modifiers in the editor's Info field, as the user reaches a command
+    // of the menus.
+    void Shortcut(int key, int modifiers) {
+        kobtest::ClickOn(sim, editor->FindWindow(ID_KOB_INFO));
+        sim.Char(key, modifiers);
+        Wait(300);
+    }
+};
+
+// The same slip read twice with the reader (Ctrl+Shift+N, its coding line typed into the dialog
+// and confirmed with Return) before its first document is saved: "Sì" to the save question stores
+// the first, and Ctrl+S on the second asks about the slip that the first now records. "No" stores
+// nothing and keeps the second document as it was; "Sì" stores it once more.
+TEST_F(SlipReaderInput, ASlipReadTwiceIsStoredOnceUnlessTheUserSaysYes) {
+    const wxString reference = L"210000000003139471430009017";
+    const std::string line(PVRCodingLine(0, true, "125.50", reference, "010001628").utf8_str());
+    ASSERT_FALSE(line.empty());
+    void* h = kobtest::Db().Handle();
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        kobtest::Exec(h, "delete from DOC_021");
+        editor->m_bModified = false;
+        kobtest::ModalAnswers answers;
+        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_TRUE(editor->m_bModified);
+        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
+        answers.PushResult(wxID_YES);  // to the save question
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_EQ(kobtest::Scalar(h, "select count(*) from DOC_021"), "1");
+        const long first = std::stol(kobtest::Scalar(h, "select NKOB from DOC_021"));
+        ASSERT_EQ(editor->m_Data.NKOB, 0);
+
+        answers.PushResult(answer);
+        Shortcut('s', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Seen().size(), 4u);
+        EXPECT_EQ(answers.Seen()[2].message, KOB_SAVE_QUESTION);
+        EXPECT_EQ(answers.Seen()[3].message,
+                  wxString::FromUTF8("Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata "
+                                     "inserita nel documento N\xc2\xb0 ") +
+                      DocumentNumberText(33, first) + L"\nVuoi dupplicarla?");
+        EXPECT_EQ(kobtest::Scalar(h, "select count(*) from DOC_021"),
+                  answer == wxID_NO ? "1" : "2");
+        EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
+        if (answer == wxID_NO) {
+            EXPECT_EQ(editor->m_Data.NKOB, 0);
+            EXPECT_EQ(editor->m_Data.PAGRIF, reference);
+            EXPECT_EQ(grid->GetValue(3, 0), L"125.50");
+        }
+    }
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name

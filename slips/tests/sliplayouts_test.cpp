@@ -2,7 +2,9 @@
 // on a scratch database: a layout created through its editor with every control, opened and
 // confirmed unchanged, refused under another layout's name, made the default and deleted; a
 // layout that cannot be read told and not edited; the slip page offered the new layout; a coding
-// line typed into its dialog turned into a new creditor document in the editor.
+// line typed into its dialog turned into a new creditor document in the editor, whose first save
+// looks for the slip among the documents that another workstation or KobImg (its save, on a
+// connection of its own) stored meanwhile.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -14,7 +16,10 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <atomic>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,8 +29,10 @@
 #include "dbconfig.h"
 #include "dlgcedole.h"
 #include "dlgcedolenew.h"
+#include "dlgpagregnew.h"
 #include "dlgpvrnewdoc.h"
 #include "docstore.h"
+#include "imgdoc.h"
 #include "kobids.h"
 #include "kobpanel.h"
 #include "msgbox.h"
@@ -140,6 +147,16 @@ void Activate(wxListCtrl* list, long item) {
     ev.m_itemIndex = item;
     ev.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(ev);
+}
+
+// Chooses the type named name in the coding-line dialog's type choice, as the user does.
+void ChooseType(wxDialog* d, const wxString& name) {
+    auto* choice = Child<wxChoice>(d, 5999);
+    choice->SetSelection(choice->FindString(name));
+    wxCommandEvent ev(wxEVT_CHOICE, 5999);
+    ev.SetEventObject(choice);
+    ev.SetInt(choice->GetSelection());
+    choice->GetEventHandler()->ProcessEvent(ev);
 }
 
 bool Bold(wxListCtrl* list, long item) {
@@ -610,11 +627,14 @@ protected:
         ShowPage(PAGE_EDITOR);
     }
 
-    // Answers the coding-line dialog: the line typed, then "Conferma"; then "Annulla" in case
-    // the line is refused (the refusal's message box takes the next answer).
-    void TypeLine(kobtest::ModalAnswers& answers, const wxString& line) {
-        answers.Push([line](wxDialog* d) {
+    // Answers the coding-line dialog: the type chosen when given (else the one it preselects),
+    // the line typed, then "Conferma"; then "Annulla" in case the line is refused (the refusal's
+    // message box takes the next answer).
+    void TypeLine(kobtest::ModalAnswers& answers, const wxString& line,
+                  const wxString& type = wxString()) {
+        answers.Push([line, type](wxDialog* d) {
             EXPECT_NE(dynamic_cast<CDlgPVRNewDoc*>(d), nullptr);
+            if (!type.empty()) ChooseType(d, type);
             Child<wxTextCtrl>(d, 6000)->SetValue(line);
             kobtest::PressLater(d, 5100);
             kobtest::PressLater(d, 5101);
@@ -731,13 +751,8 @@ TEST_F(CodingLineCommand, RefusedLinesAndChosenTypeOfAnotherLayout) {
     const wxString line = PVRCodingLine(
         0, false, "", reference + wxString::Format("%d", PVRNumCheck(reference)), "010001628");
     answers.Push([line](wxDialog* d) {
-        auto* choice = Child<wxChoice>(d, 5999);
-        EXPECT_EQ(choice->GetCount(), 2u);
-        choice->SetSelection(choice->FindString(L"Lavori"));
-        wxCommandEvent ev(wxEVT_CHOICE, 5999);
-        ev.SetEventObject(choice);
-        ev.SetInt(choice->GetSelection());
-        choice->GetEventHandler()->ProcessEvent(ev);
+        EXPECT_EQ(Child<wxChoice>(d, 5999)->GetCount(), 2u);
+        ChooseType(d, L"Lavori");
         Child<wxTextCtrl>(d, 6000)->SetValue(line);
         kobtest::PressLater(d, 5100);
         kobtest::PressLater(d, 5101);  // never left open by a refusal
@@ -760,4 +775,179 @@ TEST_F(CodingLineCommand, RefusedLinesAndChosenTypeOfAnotherLayout) {
     });
     Command(ID_PVR_NEWDOC);
     EXPECT_EQ(answers.Pending(), 0u);
+}
+
+namespace {
+
+// The question of a save that finds the slip of its document stored as document nkob of a type
+// whose RIFLINK is riflink.
+wxString StoredSlipQuestion(long riflink, long nkob) {
+    return wxString::FromUTF8(
+               "Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata inserita nel "
+               "documento N\xc2\xb0 ") +
+           DocumentNumberText(riflink, nkob) + L"\nVuoi dupplicarla?";
+}
+
+}  // namespace
+
+// The slip of the editor's new document stored meanwhile by another workstation (in the other
+// creditor type, its reference with leading zeros): the document's first save, by "Salva" or by
+// "Sì" to the save question of "Nuovo", asks about it. "No" stores nothing and keeps the document
+// unsaved, without a further message and without offering its cash payment; "Sì" stores it once
+// more and goes on as a save does.
+TEST_F(CodingLineCommand, ASlipStoredMeanwhileIsAskedAboutByTheFirstSaveOfItsDocument) {
+    Exec(m_pSQL, "insert into TipoPag (RIF,DICITURA,TERMINE) values (4,'Contanti',0)");
+    kobtest::Config()->Write(L"/Settings/DF_PAG", 4L);
+    const wxString reference = L"210000000003139471430009017";
+    const wxString line = PVRCodingLine(0, true, "125.50", reference, "010001628");
+    ASSERT_FALSE(line.empty());
+    struct Case {
+        const char* name;
+        int command;  // "Salva", or "Nuovo" whose save question is answered "Sì"
+        int answer;   // to the question about the stored slip
+    };
+    const Case cases[] = {
+        {"Salva, No", ID_SALVA, wxID_NO},
+        {"Salva, Sì", ID_SALVA, wxID_YES},
+        {"Nuovo, No", ID_NUOVO, wxID_NO},
+        {"Nuovo, Sì", ID_NUOVO, wxID_YES},
+    };
+    void* other = Db().Connect();  // the other workstation
+    KobPanel* editor = frame->m_pKobPanel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"DOC_021", "DOC_022", "CNT_021"})
+            Exec(m_pSQL, std::string("delete from ") + table);
+        editor->m_bModified = false;
+        kobtest::ModalAnswers answers;
+        TypeLine(answers, line, L"Acquisti");
+        Command(ID_PVR_NEWDOC);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        ASSERT_TRUE(editor->m_bModified);
+
+        Exec(other,
+             "insert into DOC_022 (NKOB,NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values "
+             "(5,7,0,'010001628','00" +
+                 std::string(reference.utf8_str()) + "')");
+        answers.Clear();
+        const size_t saveQuestion = c.command == ID_NUOVO ? 1 : 0;
+        if (saveQuestion) answers.PushResult(wxID_YES);
+        answers.PushResult(c.answer);
+        bool cashOffered = false;
+        answers.Push([&cashOffered](wxDialog* d) {
+            cashOffered = dynamic_cast<CDlgPagRegNew*>(d) != nullptr;
+            return 5101;
+        });
+        Command(c.command);
+        ASSERT_GE(answers.Seen().size(), saveQuestion + 1);
+        if (saveQuestion) {
+            EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_QUESTION);
+        }
+        const kobtest::SeenDialog& asked = answers.Seen()[saveQuestion];
+        EXPECT_EQ(asked.message, StoredSlipQuestion(34, 5));
+        EXPECT_EQ(asked.caption, L"Brenvik");
+        EXPECT_TRUE((asked.style & wxYES_NO) && (asked.style & wxNO_DEFAULT));
+        if (c.answer == wxID_NO) {
+            EXPECT_EQ(answers.Seen().size(), saveQuestion + 1) << answers.Seen().back().message;
+            EXPECT_FALSE(cashOffered);
+            EXPECT_EQ(Scalar(m_pSQL, "select count(*) from DOC_021"), "0");
+            EXPECT_TRUE(editor->m_bModified);
+            EXPECT_EQ(editor->m_Data.NKOB, 0);
+            EXPECT_EQ(editor->m_Data.PAGRIF, reference);
+            EXPECT_EQ(editor->Grid()->GetValue(3, 0), L"125.50");
+            EXPECT_TRUE(frame->GetTitle().Contains(L"non salvato"));
+        } else {
+            EXPECT_TRUE(cashOffered) << "the stored document is offered its cash payment";
+            EXPECT_EQ(Scalar(m_pSQL, "select count(*) from DOC_021 where PAGRIF='" +
+                                         std::string(reference.utf8_str()) + "'"),
+                      "1");
+            EXPECT_FALSE(editor->m_bModified);
+        }
+    }
+    CSqlVox::Close(other);
+}
+
+// The slip of the editor's new document saved by KobImg at the same moment, on one database:
+// whichever program comes first, the other one's save waits for it and asks about its document.
+// Answered "No", one document records the slip.
+TEST_F(CodingLineCommand, ASlipSavedByKobImgAtTheSameMomentIsStoredOnce) {
+    const wxString line =
+        PVRCodingLine(0, true, "125.50", "210000000003139471430009017", "010001628");
+    ASSERT_FALSE(line.empty());
+    void* kobimg = Db().Connect();
+    void* holder = Db().Connect();  // holds the documents table meanwhile
+    void* watcher = Db().Connect();
+    const std::string kobsqlPid = "pid=" + Scalar(m_pSQL, "select pg_backend_pid()");
+    const std::string kobimgPid = "pid=" + Scalar(kobimg, "select pg_backend_pid()");
+    KobPanel* editor = frame->m_pKobPanel;
+    for (const bool kobImgFirst : {true, false}) {
+        SCOPED_TRACE(kobImgFirst ? "KobImg first" : "KobSQL first");
+        Exec(m_pSQL, "delete from DOC_021");
+        editor->m_bModified = false;
+        kobtest::ModalAnswers answers;
+        TypeLine(answers, line, L"Acquisti");
+        Command(ID_PVR_NEWDOC);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        answers.Clear();
+
+        KobPanelData theirs = editor->m_Data;  // the same slip read into KobImg
+        std::atomic<bool> kobImgAsked{false};
+        auto kobImgSave = [&] {
+            return SaveImageDocument(kobimg, theirs, {},
+                                     [&](const CSlipDuplicate&) {
+                                         kobImgAsked = true;
+                                         return false;
+                                     })
+                .status;
+        };
+        // The first save is held at its insert until the second one waits for it.
+        Exec(holder, "begin; lock table DOC_021 in share mode");
+        std::future<CImgSaveResult::Status> kobImgSaved;
+        std::atomic<bool> done{false};
+        std::atomic<bool> held{false};
+        std::thread release;
+        if (kobImgFirst) {
+            kobImgSaved = std::async(std::launch::async, kobImgSave);
+            held = kobtest::WaitUntilWaitingOnLock(watcher, kobimgPid);
+            release = std::thread([&] {
+                if (held) kobtest::WaitUntilWaitingOnLock(watcher, kobsqlPid, &done);
+                Exec(holder, "commit");
+            });
+            answers.PushResult(wxID_NO);
+        } else {
+            release = std::thread([&] {
+                held = kobtest::WaitUntilWaitingOnLock(watcher, kobsqlPid, &done);
+                if (held) {
+                    kobImgSaved = std::async(std::launch::async, kobImgSave);
+                    kobtest::WaitUntilWaitingOnLock(watcher, kobimgPid, &done);
+                }
+                Exec(holder, "commit");
+            });
+        }
+        Command(ID_SALVA);
+        done = true;
+        release.join();
+        ASSERT_TRUE(held) << "the first save was not held at its insert";
+        const CImgSaveResult::Status kobImgStatus = kobImgSaved.get();
+
+        EXPECT_EQ(Scalar(m_pSQL, "select count(*) from DOC_021"), "1");
+        if (kobImgFirst) {
+            EXPECT_EQ(kobImgStatus, CImgSaveResult::Saved);
+            EXPECT_EQ(answers.Seen().size(), 1u);
+            if (!answers.Seen().empty()) {
+                EXPECT_EQ(answers.Seen()[0].message, StoredSlipQuestion(33, theirs.NKOB));
+            }
+            EXPECT_TRUE(editor->m_bModified);
+            EXPECT_EQ(editor->m_Data.NKOB, 0);
+        } else {
+            EXPECT_EQ(kobImgStatus, CImgSaveResult::Declined);
+            EXPECT_TRUE(kobImgAsked);
+            EXPECT_TRUE(answers.Seen().empty());
+            EXPECT_FALSE(editor->m_bModified);
+            EXPECT_NE(editor->m_Data.NKOB, 0);
+        }
+    }
+    CSqlVox::Close(watcher);
+    CSqlVox::Close(holder);
+    CSqlVox::Close(kobimg);
 }

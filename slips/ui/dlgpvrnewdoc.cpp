@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "pvrscan.h"
 #include "sqlvox.h"
+#include "storedbill.h"
 
 namespace {
 
@@ -144,9 +145,7 @@ void CDlgPVRNewDoc::OnOK(wxCommandEvent&) {
     if (dup.status == SlipDuplicate::ListFailed || dup.failedTables > 0)
         KobError(KobDbErrorText(), this);
     if (dup.status == SlipDuplicate::Found && dup.riflink != 0 && dup.nkob != 0) {
-        KobError(L"Questa cedola di versamento é già stata inserita nel documento N° " +
-                     DocumentNumberText(dup.riflink, dup.nkob),
-                 this);
+        KobError(StoredBillText(SlipAsDuplicate(dup)), this);
         field->ChangeValue(wxEmptyString);
         field->SetFocus();
         return;
