@@ -19,6 +19,7 @@
 
 #include "tempfolder.h"
 #include "testrun.h"
+#include "toolkitdialog.h"
 #include "toolkitfunc.h"
 
 namespace kobtest {
@@ -383,37 +384,6 @@ std::vector<int> PdfPageNumbers(const std::string& pdfPath, const std::string& p
     return numbers;
 }
 
-namespace {
-
-// The control of a GTK dialog that its description names `name`; null when it has none.
-void* DialogPart(void* dialog, const char* name) {
-    static const auto containerType = ToolkitFunction<GType (*)()>("gtk_container_get_type");
-    static const auto forall =
-        ToolkitFunction<void (*)(void*, void (*)(void*, void*), void*)>("gtk_container_forall");
-    static const auto nameOf = ToolkitFunction<const char* (*)(void*)>("gtk_buildable_get_name");
-    if (!containerType || !forall || !nameOf) return nullptr;
-    struct Search {
-        const char* name;
-        void* found;
-    } search{name, nullptr};
-    // Depth first through every child, the containers' own parts too.
-    static void (*const visit)(void*, void*) = [](void* widget, void* data) {
-        auto& s = *static_cast<Search*>(data);
-        if (s.found) return;
-        const char* own = nameOf(widget);
-        if (own && std::strcmp(own, s.name) == 0) {
-            s.found = widget;
-            return;
-        }
-        if (g_type_check_instance_is_a(static_cast<GTypeInstance*>(widget), containerType()))
-            forall(widget, visit, data);
-    };
-    forall(dialog, visit, &search);
-    return search.found;
-}
-
-}  // namespace
-
 void PrintDialogPresser::Choose(void* dialog) {
     static const auto setActive =
         ToolkitFunction<void (*)(void*, int)>("gtk_toggle_button_set_active");
@@ -422,7 +392,7 @@ void PrintDialogPresser::Choose(void* dialog) {
         ToolkitFunction<void (*)(void*, double)>("gtk_spin_button_set_value");
     ASSERT_TRUE(setActive && setText && setValue);
     auto part = [dialog](const char* name) {
-        void* found = DialogPart(dialog, name);
+        void* found = ToolkitDialogPart(dialog, name);
         EXPECT_NE(found, nullptr) << "the printer dialog has no " << name;
         return found;
     };

@@ -2,12 +2,18 @@
 
 #include <wx/cmndata.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #ifdef __WXGTK__
 #include <glib-object.h>
 #include <wx/gtk/print.h>
 
+#include "toolkitdialog.h"
 #include "toolkitfunc.h"
 #endif
 
@@ -27,6 +33,58 @@ bool CancelPrintJob(const wxPrintData& job) {
     (void)job;
     return false;
 #endif
+}
+
+std::string OrderedPageRanges(const std::string& typed) {
+    if (typed.empty()) return typed;
+    // Each range as GTK reads it, 1-based; an end of INT_MAX is the last page.
+    auto separator = [](char c) { return c == ',' || c == ';' || c == ':'; };
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::vector<std::pair<int, int>> ranges;
+    const char* p = typed.c_str();
+    while (*p) {
+        while (space(*p)) ++p;
+        int start = 1;
+        if (*p != '-') {
+            char* next = nullptr;
+            start = static_cast<int>(std::strtol(p, &next, 10));
+            if (start < 1) start = 1;
+            p = next;
+        }
+        int end = start;
+        while (space(*p)) ++p;
+        if (*p == '-') {
+            ++p;
+            char* next = nullptr;
+            end = static_cast<int>(std::strtol(p, &next, 10));
+            if (next == p)
+                end = INT_MAX;
+            else if (end < start)
+                end = start;
+        }
+        ranges.emplace_back(start, end);
+        while (*p && !separator(*p)) ++p;
+        if (*p) ++p;
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> joined;
+    for (const auto& r : ranges) {
+        if (!joined.empty() &&
+            (joined.back().second == INT_MAX || r.first <= joined.back().second + 1))
+            joined.back().second = std::max(joined.back().second, r.second);
+        else
+            joined.push_back(r);
+    }
+    std::string text;
+    for (const auto& [start, end] : joined) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(start);
+        if (end == INT_MAX)
+            text += '-';
+        else if (end > start)
+            text += '-' + std::to_string(end);
+    }
+    return text;
 }
 
 namespace {
@@ -101,6 +159,35 @@ gboolean CountAllPages(GSignalInvocationHint*, guint count, const GValue* values
     if (counted > 0 && maxPage >= minPage && maxPage > 0)
         g_object_set(job, "n-pages", maxPage - minPage + 1, nullptr);
     return TRUE;  // stays for the job's next pagination
+}
+
+// The signal a dialog sends when it is answered, before the dialog's own handlers read it.
+unsigned DialogResponseSignal() {
+    static const unsigned signal = []() -> unsigned {
+        const auto get = ToolkitFunction<GType (*)()>("gtk_dialog_get_type");
+        if (!get) return 0;
+        g_type_class_ref(get());
+        return g_signal_lookup("response", get());
+    }();
+    return signal;
+}
+
+// Writes the page range of a printer dialog being answered in order (OrderedPageRanges), before
+// GTK reads it into the job's settings (the signal's first value is the dialog).
+gboolean OrderDialogRanges(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    static const auto dialogType = ToolkitFunction<GType (*)()>("gtk_print_unix_dialog_get_type");
+    static const auto getText = ToolkitFunction<const char* (*)(void*)>("gtk_entry_get_text");
+    static const auto setText = ToolkitFunction<void (*)(void*, const char*)>("gtk_entry_set_text");
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0]) || !dialogType || !getText || !setText)
+        return TRUE;
+    auto* dialog = static_cast<GTypeInstance*>(g_value_get_object(&values[0]));
+    if (!dialog || !g_type_check_instance_is_a(dialog, dialogType())) return TRUE;
+    void* entry = ToolkitDialogPart(dialog, "page_range_entry");
+    const char* typed = entry ? getText(entry) : nullptr;
+    if (!typed) return TRUE;
+    const std::string ordered = OrderedPageRanges(typed);
+    if (ordered != typed) setText(entry, ordered.c_str());
+    return TRUE;  // stays for the next dialog
 }
 
 gboolean NotePreview(GSignalInvocationHint*, guint, const GValue*, gpointer previewed) {
@@ -194,13 +281,18 @@ PaperCornerOrigin::~PaperCornerOrigin() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
 }
 
-PrintedPageRanges::PrintedPageRanges(wxPrintout* printout) : m_signal(PaginateSignal()) {
+PrintedPageRanges::PrintedPageRanges(wxPrintout* printout)
+    : m_signal(PaginateSignal()), m_response(DialogResponseSignal()) {
     if (m_signal && printout)
         m_hook = g_signal_add_emission_hook(m_signal, 0, &CountAllPages, printout, nullptr);
+    if (m_response)
+        m_responseHook =
+            g_signal_add_emission_hook(m_response, 0, &OrderDialogRanges, nullptr, nullptr);
 }
 
 PrintedPageRanges::~PrintedPageRanges() {
     if (m_hook) g_signal_remove_emission_hook(m_signal, m_hook);
+    if (m_responseHook) g_signal_remove_emission_hook(m_response, m_responseHook);
 }
 
 PrintDialogPreview::PrintDialogPreview() : m_signal(PreviewSignal()) {

@@ -2,6 +2,8 @@
 // runs it.
 #pragma once
 
+#include <string>
+
 class wxPrintData;
 class wxPrintout;
 
@@ -12,13 +14,16 @@ class wxPrintout;
 bool CancelPrintJob(const wxPrintData& job);
 
 // While it lives, a page range chosen in the toolkit's printer dialog ("Pagine: 2-3", "1,3-4")
-// prints the pages of the printout it names. The toolkit tells the print job that it has as many
-// pages as the range is long, and GTK then takes the range from that count: "2-3" of a printout of
-// 32 pages came out as page 2 alone, "4-5" as nothing at all (and the job as cancelled). Once the
-// toolkit has prepared the printout, the job is given the printout's own page count instead, from
-// which GTK takes the pages the range names; the toolkit draws the job's page n as the printout's
-// page n. All pages and the current page print as the toolkit counts them. The print command
-// holds one, on the printout it prints, while the printer runs.
+// prints the pages of the printout it names, each once and in ascending order. The toolkit tells
+// the print job that it has as many pages as the range is long, and GTK then takes the range from
+// that count: "2-3" of a printout of 32 pages came out as page 2 alone, "4-5" as nothing at all
+// (and the job as cancelled). Once the toolkit has prepared the printout, the job is given the
+// printout's own page count instead, from which GTK takes the pages the range names; the toolkit
+// draws the job's page n as the printout's page n. GTK prints the ranges as they are typed, so
+// when the dialog is answered its range is first written in order (OrderedPageRanges): "3-4,1"
+// prints 1, 3 and 4, "1-3,2-4" each of 1 to 4 once. All pages and the current page print as the
+// toolkit counts them. The print command holds one, on the printout it prints, while the printer
+// runs.
 class PrintedPageRanges {
 public:
     explicit PrintedPageRanges(wxPrintout* printout);
@@ -29,7 +34,16 @@ public:
 private:
     unsigned m_signal = 0;
     unsigned long m_hook = 0;
+    unsigned m_response = 0;
+    unsigned long m_responseHook = 0;
 };
+
+// The pages a range typed into the printer dialog names, read as GTK reads it (ranges "a-b", "a",
+// "-b" from the first page and "a-" to the last, parted by ",", ";" or ":", a missing or
+// unreadable first page read as page 1), written in ascending order with each page once and
+// neighbouring ranges joined: "3-4,1" gives "1,3-4", "1-3,2-4" gives "1-4", "5-,2" gives "2,5-".
+// An empty text stays empty.
+std::string OrderedPageRanges(const std::string& typed);
 
 // While it lives, the pages of the toolkit's print jobs are drawn from the top left corner of the
 // paper as it lies in the job's orientation, as the printouts expect and as the preview draws

@@ -664,8 +664,8 @@ TEST_F(WarehouseGui, PriceListPrintsTheListedLinesOnPages) {
 
 // A price list of six pages printed through the print command, its printer dialog and the
 // toolkit's file printer, with a range typed into "Pagine:": the file holds the pages the range
-// names, each once and in order, as each page's own number says ("N di 6"); copies repeat them,
-// collated or not; all pages and the current page print as before.
+// names, each once and in order whatever the order typed, as each page's own number says
+// ("N di 6"); copies repeat them, collated or not; all pages and the current page print as before.
 TEST_F(WarehouseGui, APageRangePrintsThePagesItNames) {
     Exec(m_pSQL,
          "insert into Magazzino (NASCOSTO,GRUPPO,CODICE,ARTICOLO,QTA,AVVISO,LISTINO) "
@@ -684,6 +684,9 @@ TEST_F(WarehouseGui, APageRangePrintsThePagesItNames) {
         {"1,3", {"1,3"}, {1, 3}},
         {"1,3-4", {"1,3-4"}, {1, 3, 4}},
         {"5-9", {"5-9"}, {5, 6}},
+        {"3-4,1: in order", {"3-4,1"}, {1, 3, 4}},
+        {"1-3,2-4: each once", {"1-3,2-4"}, {1, 2, 3, 4}},
+        {"5-,2: to the last page", {"5-,2"}, {2, 5, 6}},
         {"2-3 twice, collated", {"2-3", false, 2, true}, {2, 3, 2, 3}},
         {"2-3 twice, not collated", {"2-3", false, 2, false}, {2, 2, 3, 3}},
         {"current page", {"", true}, {1}},
