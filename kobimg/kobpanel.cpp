@@ -34,6 +34,7 @@
 
 #include "attachments.h"
 #include "checkdigits.h"
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgpagcash.h"
 #include "dlgpvrnewdoc.h"
@@ -948,6 +949,7 @@ bool KobPanel::SaveFromForm() {
         KobError(L"Prima selezionare un cliente!");
         return false;
     }
+    if (!DateFieldTaken(m_pData, L"Data")) return false;
     KobPanelData data = m_Data;
     data.PAGMOD = GetPagMod();
     data.PAGCNT =

@@ -23,7 +23,12 @@ namespace kobimgtest {
 class PageInput : public testing::Test {
 protected:
     static void* h() { return kobtest::Db().Handle(); }
-    static void SetUpTestSuite() { SeedPage(h()); }
+    // Seeded once: every suite of the program built on the page shares the scratch database.
+    static void SetUpTestSuite() {
+        static bool seeded = false;
+        if (!seeded) SeedPage(h());
+        seeded = true;
+    }
     void SetUp() override {
         kobtest::ResetConfig();
         kobtest::Exec(h(), "delete from DOC_004");

@@ -1,0 +1,117 @@
+#include "datefield.h"
+
+#include <wx/bookctrl.h>
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/textctrl.h>
+#include <wx/uilocale.h>
+
+#include "msgbox.h"
+
+namespace {
+
+// The form the field shows its date in: the desktop's short date, with the year in four digits
+// where the field's style asks for the century.
+wxString DateFormat(const wxDatePickerCtrl* field) {
+    wxString format = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
+    if (field->HasFlag(wxDP_SHOWCENTURY)) format.Replace("%y", "%Y");
+    return format;
+}
+
+enum class TypedDate { Taken, NotADate, OutOfRange };
+
+// The text read as the field shows dates; date is the day it names.
+TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxDateTime* date) {
+    wxString::const_iterator end;
+    if (!date->ParseFormat(text, DateFormat(field), wxDefaultDateTime, &end) || end != text.end() ||
+        !date->IsValid())
+        return TypedDate::NotADate;
+    wxDateTime first, last;
+    field->GetRange(&first, &last);
+    if ((first.IsValid() && date->GetDateOnly() < first.GetDateOnly()) ||
+        (last.IsValid() && date->GetDateOnly() > last.GetDateOnly()))
+        return TypedDate::OutOfRange;
+    return TypedDate::Taken;
+}
+
+wxString Trimmed(const wxString& text) { return wxString(text).Trim(true).Trim(false); }
+
+// While the text of a date field is not a date the field may take, the toolkit's own handler,
+// which would put the last date back over it, does not run when the focus leaves the field.
+void KeepRefusedDate(wxFocusEvent& event) {
+    auto* text = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+    wxWindow* combo = text ? text->GetParent() : nullptr;
+    auto* field = combo ? dynamic_cast<wxDatePickerCtrl*>(combo->GetParent()) : nullptr;
+    wxDateTime date;
+    if (field && ReadTypedDate(field, Trimmed(text->GetValue()), &date) != TypedDate::Taken) return;
+    event.Skip();
+}
+
+// The field made visible (the notebook page holding it chosen) and given the focus once the
+// events queued now are done.
+void ShowRefusedField(wxWindow* field, wxTextCtrl* text) {
+    for (wxWindow* w = field; w && !w->IsTopLevel(); w = w->GetParent()) {
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(w->GetParent())) {
+            const int page = book->FindPage(w);
+            if (page != wxNOT_FOUND && page != book->GetSelection()) book->SetSelection(page);
+        }
+    }
+    text->CallAfter([text] { text->SetFocus(); });
+}
+
+}  // namespace
+
+wxTextCtrl* DateFieldText(const wxDatePickerCtrl* field) {
+    for (wxWindow* child : field->GetChildren()) {
+        if (auto* combo = dynamic_cast<wxComboCtrl*>(child)) return combo->GetTextCtrl();
+    }
+    return nullptr;
+}
+
+wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
+    wxTextCtrl* text = DateFieldText(field);
+    if (!text) return wxString();
+    const wxString typed = Trimmed(text->GetValue());
+    wxDateTime date;
+    TypedDate read = ReadTypedDate(field, typed, &date);
+    if (read == TypedDate::Taken && !field->GetValue().IsSameDate(date)) {
+        field->SetValue(date);
+        // The field's calendar may still refuse the day (a bound of its range with a time).
+        if (!field->GetValue().IsSameDate(date)) read = TypedDate::OutOfRange;
+    }
+    if (read == TypedDate::Taken) return wxString();
+
+    text->Unbind(wxEVT_KILL_FOCUS, &KeepRefusedDate);
+    text->Bind(wxEVT_KILL_FOCUS, &KeepRefusedDate);
+    ShowRefusedField(field, text);
+    const wxString format = DateFormat(field);
+    if (read == TypedDate::NotADate) {
+        const wxString what =
+            typed.empty()
+                ? wxString::Format(L"Attenzione! Il campo \"%s\" non contiene una data.", label)
+                : wxString::Format(
+                      L"Attenzione! \"%s\" nel campo \"%s\" non \u00e9 una data valida.", typed,
+                      label);
+        return what + L"\n" +
+               wxString::Format(L"Scrivere la data come %s.", wxDateTime::Today().Format(format));
+    }
+    wxDateTime first, last;
+    field->GetRange(&first, &last);
+    wxString allowed;
+    if (first.IsValid() && last.IsValid())
+        allowed = wxString::Format(L": sono ammesse le date dal %s al %s", first.Format(format),
+                                   last.Format(format));
+    else if (first.IsValid())
+        allowed = wxString::Format(L": sono ammesse le date dal %s", first.Format(format));
+    else if (last.IsValid())
+        allowed = wxString::Format(L": sono ammesse le date fino al %s", last.Format(format));
+    return wxString::Format(L"Attenzione! La data \"%s\" nel campo \"%s\" non \u00e9 ammessa%s.",
+                            typed, label, allowed);
+}
+
+bool DateFieldTaken(wxDatePickerCtrl* field, const wxString& label) {
+    const wxString refusal = TakeTypedDate(field, label);
+    if (refusal.empty()) return true;
+    KobWarning(refusal, wxGetTopLevelParent(field));
+    return false;
+}
