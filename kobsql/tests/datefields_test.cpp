@@ -146,7 +146,8 @@ TEST_F(DateFields, EveryDialogRefusesAtItsConfirmationADateFieldThatIsNotADate) 
         });
         answers.PushResult(wxID_OK);  // the warning
         dlg->ShowModal();
-        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen().size(), 2u);
+        if (answers.Seen().size() < 2) continue;
         EXPECT_TRUE(answers.Seen()[1].message.StartsWith(Refusal(c.label)))
             << answers.Seen()[1].message;
         EXPECT_TRUE(answers.Seen()[1].style & wxICON_WARNING);
@@ -162,14 +163,17 @@ TEST_F(DateFields, EveryDialogRefusesAtItsConfirmationADateFieldThatIsNotADate) 
 // The editor and the letterhead sheet: typing into the date marks the page modified, and the save
 // refuses a text that is not a date with why, keeping the text; nothing is stored.
 TEST_F(DateFields, TheEditorAndTheSheetRefuseToSaveADateThatIsNotADate) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1000, 700));
-    auto* editor = new KobPanel(frame, 1);
-    auto* sheet = new FogPanel(frame, 5, wxDefaultPosition, wxDefaultSize, 0);
+    // Each page in a window of its own, as the main window's book shows one at a time.
+    wxFrame* frames[2];
+    for (wxFrame*& frame : frames)
+        frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1000, 700));
+    auto* editor = new KobPanel(frames[0], 1);
+    auto* sheet = new FogPanel(frames[1], 5, wxDefaultPosition, wxDefaultSize, 0);
     editor->m_Data.FORMATO = 0;
     editor->InitFormato();
     editor->UpdateData(true);
     sheet->UpdateData(true);
-    frame->Show();
+    for (wxFrame* frame : frames) frame->Show();
     kobtest::Exec(Db().Handle(), "delete from Fogli");
     sheet->m_Data.NCLIENTE = 1;  // an addressee: the sheet could be stored
     sheet->m_Data.CLIENTE = L"Rossi SA";
@@ -205,7 +209,7 @@ TEST_F(DateFields, TheEditorAndTheSheetRefuseToSaveADateThatIsNotADate) {
     }
     editor->m_bModified = false;
     sheet->m_bModified = false;
-    frame->Destroy();
+    for (wxFrame* frame : frames) frame->Destroy();
     kobtest::Yield();
 }
 
