@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datefield.h"
 #include "dbconfig.h"
@@ -77,6 +78,41 @@ protected:
         m_pSQL = Db().Handle();
     }
 
+    // What a dialog run as its command runs it showed when, inside its modal loop, typed was
+    // typed into its date field and its button confirm pressed: the dialogs seen (the dialog,
+    // then any message), whether it stayed open, the date field's text after the message, and
+    // the lines listed before and after (where listed counts them).
+    struct Confirmation {
+        std::vector<kobtest::SeenDialog> seen;
+        bool open = false;
+        wxString shown;
+        int listedBefore = -1, listedAfter = -1;
+    };
+    static Confirmation TypeAndConfirm(wxDialog& dlg, int field, int confirm, const char* typed,
+                                       const std::function<int(wxDialog*)>& listed = {}) {
+        Confirmation r;
+        ModalAnswers answers;
+        answers.Push([&](wxDialog* d) {
+            d->CallAfter([&, d] {
+                if (listed) r.listedBefore = listed(d);
+                if (wxTextCtrl* text = DateText(d, field)) {
+                    text->SetValue(typed);
+                    Press(d, confirm);
+                    kobtest::Yield();
+                    r.shown = text->GetValue();
+                }
+                if (listed) r.listedAfter = listed(d);
+                r.open = d->IsModal();
+                if (r.open) d->EndModal(wxID_ABORT);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        answers.PushResult(wxID_OK);  // a message
+        dlg.ShowModal();
+        r.seen = answers.Seen();
+        return r;
+    }
+
     wxLocale m_italian;
 };
 
@@ -99,23 +135,26 @@ TEST_F(DateFields, EveryDialogRefusesAtItsConfirmationADateFieldThatIsNotADate) 
              d->VALUTA = 0;
              d->IMPORTO = 10.0;
              return d;
-         }},
+         },
+         nullptr},
         {"reminder properties", "Richiamo del", 6000, wxID_OK,
-         [] { return std::make_unique<CDlgPropRic>(nullptr); }},
+         [] { return std::make_unique<CDlgPropRic>(nullptr); }, nullptr},
         {"document properties, printed on", "Stampato il", 6001, wxID_CANCEL,
          [] {
              auto d = std::make_unique<CDlgProprieta>(nullptr);
              d->m_bPrinter = true;
              return d;
-         }},
+         },
+         nullptr},
         {"article", "Data di validit\u00e0", 6009, 5100,
          [] {
              auto d = std::make_unique<CDlgMagArt>(nullptr);
              d->CODICE = L"VITE-6";
              return d;
-         }},
+         },
+         nullptr},
         {"bank order, due date", "Data di scadenza dei documenti che devono essere elaborarati",
-         6004, 5100, [] { return std::make_unique<CDlgWritePAIN>(nullptr); }},
+         6004, 5100, [] { return std::make_unique<CDlgWritePAIN>(nullptr); }, nullptr},
         {"open document, period", "Tutti i documenti con la data da", 6004, 6013,
          [] { return std::make_unique<CDlgApri>(nullptr); },
          [](wxDialog* d) {
@@ -125,39 +164,35 @@ TEST_F(DateFields, EveryDialogRefusesAtItsConfirmationADateFieldThatIsNotADate) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         std::unique_ptr<wxDialog> dlg = c.make();
-        bool open = false;
-        wxString shown;
-        int listedBefore = -1, listedAfter = -1;
-        ModalAnswers answers;
-        answers.Push([&](wxDialog* d) {
-            d->CallAfter([&, d] {
-                if (c.listed) listedBefore = c.listed(d);
-                if (wxTextCtrl* text = DateText(d, c.field)) {
-                    text->SetValue(kNotADate);
-                    Press(d, c.confirm);
-                    kobtest::Yield();
-                    shown = text->GetValue();
-                }
-                if (c.listed) listedAfter = c.listed(d);
-                open = d->IsModal();
-                if (open) d->EndModal(wxID_ABORT);
-            });
-            return static_cast<int>(wxID_NONE);
-        });
-        answers.PushResult(wxID_OK);  // the warning
-        dlg->ShowModal();
-        EXPECT_EQ(answers.Seen().size(), 2u);
-        if (answers.Seen().size() < 2) continue;
-        EXPECT_TRUE(answers.Seen()[1].message.StartsWith(Refusal(c.label)))
-            << answers.Seen()[1].message;
-        EXPECT_TRUE(answers.Seen()[1].style & wxICON_WARNING);
-        EXPECT_TRUE(open);
-        EXPECT_EQ(shown, kNotADate);
+        const Confirmation r = TypeAndConfirm(*dlg, c.field, c.confirm, kNotADate, c.listed);
+        EXPECT_EQ(r.seen.size(), 2u);
+        if (r.seen.size() < 2) continue;
+        EXPECT_TRUE(r.seen[1].message.StartsWith(Refusal(c.label))) << r.seen[1].message;
+        EXPECT_TRUE(r.seen[1].style & wxICON_WARNING);
+        EXPECT_TRUE(r.open);
+        EXPECT_EQ(r.shown, kNotADate);
         if (c.listed) {
-            EXPECT_EQ(listedBefore, 1) << "today's document, listed with the month";
-            EXPECT_EQ(listedAfter, 0);
+            EXPECT_EQ(r.listedBefore, 1) << "today's document, listed with the month";
+            EXPECT_EQ(r.listedAfter, 0);
         }
     }
+}
+
+// A payment dated before the document (the first day its date field allows): the date typed is
+// refused naming the first day allowed, never replaced by the date the field held.
+TEST_F(DateFields, APaymentDateBeforeTheFirstDayAllowedIsRefused) {
+    CDlgPagRegNew dlg(nullptr);
+    dlg.VALUTA = 0;
+    const wxDateTime first = wxDateTime::Today();
+    dlg.SetMinDate(first);
+    const Confirmation r = TypeAndConfirm(dlg, 5999, 5100, "01.01.2020");
+    ASSERT_EQ(r.seen.size(), 2u);
+    EXPECT_EQ(r.seen[1].message,
+              wxString::Format(L"Attenzione! La data \"01.01.2020\" nel campo \"Data\" non \u00e9 "
+                               L"ammessa: sono ammesse le date dal %s.",
+                               first.Format("%d.%m.%Y")));
+    EXPECT_TRUE(r.open);
+    EXPECT_EQ(r.shown, "01.01.2020");
 }
 
 // The editor and the letterhead sheet: typing into the date marks the page modified, and the save
@@ -205,7 +240,9 @@ TEST_F(DateFields, TheEditorAndTheSheetRefuseToSaveADateThatIsNotADate) {
         EXPECT_TRUE(c.why().StartsWith(Refusal("Data"))) << c.why();
         for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
         EXPECT_EQ(text->GetValue(), kNotADate);
-        if (c.stored) EXPECT_EQ(kobtest::Scalar(Db().Handle(), c.stored), "0");
+        if (c.stored) {
+            EXPECT_EQ(kobtest::Scalar(Db().Handle(), c.stored), "0");
+        }
     }
     editor->m_bModified = false;
     sheet->m_bModified = false;
