@@ -10,20 +10,38 @@
 
 namespace {
 
-// The form the field shows its date in: the desktop's short date, with the year in four digits
-// where the field's style asks for the century.
+wxComboCtrl* DateCombo(const wxDatePickerCtrl* field) {
+    for (wxWindow* child : field->GetChildren()) {
+        if (auto* combo = dynamic_cast<wxComboCtrl*>(child)) return combo;
+    }
+    return nullptr;
+}
+
+// The form the field shows its date in: the short date of the language the program runs in, as
+// the toolkit takes it when it makes the field, with the year in four digits where the field's
+// style asks for the century. Empty when the field shows its date otherwise (a language changed
+// after the field was made).
 wxString DateFormat(const wxDatePickerCtrl* field) {
     wxString format = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
     if (field->HasFlag(wxDP_SHOWCENTURY)) format.Replace("%y", "%Y");
+    wxComboCtrl* combo = DateCombo(field);
+    wxComboPopup* calendar = combo ? combo->GetPopupControl() : nullptr;
+    if (calendar && calendar->GetStringValue() != field->GetValue().Format(format)) return {};
     return format;
 }
 
 enum class TypedDate { Taken, NotADate, OutOfRange };
 
-// The text read as the field shows dates; date is the day it names.
+// The text read as the field shows dates; date is the day it names. A field whose form is not
+// known is taken with its own date.
 TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxDateTime* date) {
+    const wxString format = DateFormat(field);
+    if (format.empty()) {
+        *date = field->GetValue();
+        return TypedDate::Taken;
+    }
     wxString::const_iterator end;
-    if (!date->ParseFormat(text, DateFormat(field), wxDefaultDateTime, &end) || end != text.end() ||
+    if (!date->ParseFormat(text, format, wxDefaultDateTime, &end) || end != text.end() ||
         !date->IsValid())
         return TypedDate::NotADate;
     wxDateTime first, last;
@@ -62,10 +80,8 @@ void ShowRefusedField(wxWindow* field, wxTextCtrl* text) {
 }  // namespace
 
 wxTextCtrl* DateFieldText(const wxDatePickerCtrl* field) {
-    for (wxWindow* child : field->GetChildren()) {
-        if (auto* combo = dynamic_cast<wxComboCtrl*>(child)) return combo->GetTextCtrl();
-    }
-    return nullptr;
+    wxComboCtrl* combo = DateCombo(field);
+    return combo ? combo->GetTextCtrl() : nullptr;
 }
 
 wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
