@@ -75,11 +75,7 @@ TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
         kobtest::Exec(h(), "delete from DOC_004");
         page->NewDocument();
         ASSERT_EQ(page->m_Data.TERMINE, 0);
-        page->m_Data.NCLIENTE = 9;
-        page->m_Data.CLIENTE = L"Banca Fornitore SA";
-        page->SetPagMod(1);
-        page->m_pConto->ChangeValue(L"CH9300762011623852957");
-        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        ChooseBankSupplier();
         page->m_pTotale->ChangeValue(L"107.70");
         kobtest::ModalAnswers answers;
         answers.Push(kobtest::TypedAndReturned(sim, 6002, c.keys));
@@ -127,11 +123,7 @@ TEST_F(KobImgTypedDate, ADateTypedIsStoredAndATextThatIsNotADateIsRefusedAndKept
         SCOPED_TRACE(c.keys);
         kobtest::Exec(h(), "delete from DOC_004");
         page->NewDocument();
-        page->m_Data.NCLIENTE = 9;
-        page->m_Data.CLIENTE = L"Banca Fornitore SA";
-        page->SetPagMod(1);
-        page->m_pConto->ChangeValue(L"CH9300762011623852957");
-        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        ChooseBankSupplier();
         page->m_pTotale->ChangeValue(L"107.70");
         wxTextCtrl* text = DateFieldText(page->m_pData);
         ASSERT_NE(text, nullptr);

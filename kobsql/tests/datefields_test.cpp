@@ -52,13 +52,6 @@ wxString Refusal(const char* label) {
                             kNotADate, wxString::FromUTF8(label));
 }
 
-// A button click as the button sends it.
-void Press(wxWindow* window, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(window->FindWindow(id));
-    window->GetEventHandler()->ProcessEvent(click);
-}
-
 // The windows built under the program's own language, as at its start: the date fields show
 // dd.mm.yyyy.
 class DateFields : public testing::Test {
@@ -95,15 +88,16 @@ protected:
         answers.Push([&](wxDialog* d) {
             d->CallAfter([&, d] {
                 if (listed) r.listedBefore = listed(d);
-                if (wxTextCtrl* text = DateText(d, field)) {
-                    text->SetValue(typed);
-                    Press(d, confirm);
-                    kobtest::Yield();
-                    r.shown = text->GetValue();
-                }
-                if (listed) r.listedAfter = listed(d);
-                r.open = d->IsModal();
-                if (r.open) d->EndModal(wxID_ABORT);
+                wxTextCtrl* text = DateText(d, field);
+                if (text) text->SetValue(typed);
+                kobtest::PressLater(d, confirm);
+                // After the button and its message.
+                d->CallAfter([&, d, text] {
+                    if (text) r.shown = text->GetValue();
+                    if (listed) r.listedAfter = listed(d);
+                    r.open = d->IsModal();
+                    if (r.open) d->EndModal(wxID_ABORT);
+                });
             });
             return static_cast<int>(wxID_NONE);
         });
