@@ -71,8 +71,8 @@ protected:
         m_pSQL = Db().Handle();
     }
 
-    // What a dialog run as its command runs it showed when, inside its modal loop, typed was
-    // typed into its date field and its button confirm pressed: the dialogs seen (the dialog,
+    // The dialog run as its command runs it; inside its modal loop the text typed goes into its
+    // date field and its button confirm is pressed. What it showed: the dialogs seen (the dialog,
     // then any message), whether it stayed open, the date field's text after the message, and
     // the lines listed before and after (where listed counts them).
     struct Confirmation {
