@@ -33,10 +33,12 @@ wxString DateFormat(const wxDatePickerCtrl* field) {
 enum class TypedDate { Taken, NotADate, OutOfRange };
 
 // The text read as the field shows dates; date is the day it names. A field whose form is not
-// known is taken with its own date.
+// known keeps its own date.
 TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxDateTime* date) {
     const wxString format = DateFormat(field);
-    if (format.empty()) {
+    // The field's own date as it shows it is its date, also where a year shown in two digits
+    // would read back in another century.
+    if (format.empty() || text == field->GetValue().Format(format)) {
         *date = field->GetValue();
         return TypedDate::Taken;
     }
