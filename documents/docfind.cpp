@@ -107,7 +107,7 @@ std::string DocumentListSql(const wxString& table, const DocListCriteria& criter
     }
     if (criteria.byText && !criteria.text.empty()) {
         conditions.push_back(std::string(TextColumn(criteria.field)) + " like E'%" +
-                             Utf8(SQLString(criteria.text.Lower())) + "%'");
+                             Utf8(SQLString(LikePattern(criteria.text.Lower()))) + "%'");
     }
     std::string sql =
         "select NKOB,PRINTER,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY'),CLIENTE,"

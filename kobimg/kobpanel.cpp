@@ -35,6 +35,7 @@
 #include "attachments.h"
 #include "billquestion.h"
 #include "checkdigits.h"
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgpagcash.h"
 #include "dlgpvrnewdoc.h"
@@ -942,6 +943,7 @@ bool KobPanel::SaveFromForm() {
         KobError(L"Prima selezionare un cliente!");
         return false;
     }
+    if (!DateFieldTaken(m_pData, L"Data")) return false;
     KobPanelData data = m_Data;
     data.PAGMOD = GetPagMod();
     data.PAGCNT =

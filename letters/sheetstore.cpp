@@ -197,7 +197,7 @@ wxString SheetListStatement(const SheetSearch& s) {
     }
     if (s.byText && !s.text.empty()) {
         conditions.Add(wxString(s.inContent ? wxS("lower(CONTENUTO)") : wxS("lower(INFO)")) +
-                       wxS(" like E'%") + SQLString(s.text.Lower()) + wxS("%'"));
+                       wxS(" like E'%") + SQLString(LikePattern(s.text.Lower())) + wxS("%'"));
     }
     wxString sql = wxS("select NKOB,to_char(DATA,'DD.MM.YYYY'),CLIENTE,INFO from Fogli");
     for (size_t i = 0; i < conditions.size(); ++i) {

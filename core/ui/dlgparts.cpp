@@ -1,7 +1,6 @@
 #include "dlgparts.h"
 
 #include <wx/button.h>
-#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/intl.h>
 #include <wx/richtooltip.h>
@@ -14,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+
+#include "datefield.h"
 
 wxString PickerDateText(const wxWindow* parent, int id) {
     const auto* picker = dynamic_cast<const wxDatePickerCtrl*>(parent->FindWindow(id));
@@ -64,14 +65,9 @@ wxSizer* OkCancelRow(wxWindow* parent) {
 }
 
 wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker) {
-    // On this toolkit the picker is a combo box with a text field and a drop-down button.
-    wxComboCtrl* combo = nullptr;
-    for (wxWindow* child : picker->GetChildren()) {
-        if ((combo = dynamic_cast<wxComboCtrl*>(child))) break;
-    }
-    wxWindow* text = combo && combo->GetTextCtrl() ? static_cast<wxWindow*>(combo->GetTextCtrl())
-                                                   : static_cast<wxWindow*>(picker);
-    wxString sample = combo ? combo->GetValue() : wxString();
+    wxTextCtrl* field = DateFieldText(picker);
+    wxWindow* text = field ? static_cast<wxWindow*>(field) : static_cast<wxWindow*>(picker);
+    wxString sample = field ? field->GetValue() : wxString();
     if (sample.empty())
         sample = wxDateTime::Today().Format(wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT));
     wxChar widest = '0';
@@ -88,9 +84,8 @@ wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker) {
     }
     const int textWidth = text->GetTextExtent(sample).x;
     int needed = picker->GetSizeFromTextSize(textWidth).x;
-    if (combo && combo->GetTextCtrl()) {
+    if (field) {
         // The text field's own padding, plus what the picker has beside the field (its button).
-        wxTextCtrl* field = combo->GetTextCtrl();
         const int padding = field->GetSizeFromTextSize(0).x;
         const int caret = 10;  // room for the caret and the field's inner margins
         needed = std::max(field->GetSizeFromTextSize(textWidth).x, textWidth + padding + caret) +

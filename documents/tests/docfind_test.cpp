@@ -164,6 +164,30 @@ TEST_F(DocFind, ListingByPeriodCustomerAndTextLatestFirst) {
     EXPECT_FALSE(ListDocuments(H(), "DOC_008", DocListCriteria(), &rows));  // no such table
 }
 
+// A backslash in the search text is a character of the text, as in the customer search; "%" and
+// "_" keep their pattern meaning, so the text as stored is found whole.
+TEST_F(DocFind, TextSearchFindsBackslashesPercentAndUnderscoreAsTyped) {
+    MakeType(H(), 7, 1, "Fattura");
+    Doc d;
+    d.nkob = 1;
+    d.info = "C:\\\\dati\\\\50%_netto";  // stored as C:\dati\50%_netto
+    MakeDoc(H(), 7, d);
+    d.nkob = 2;
+    d.info = "C:dati50x-netto";  // the same without the backslashes
+    MakeDoc(H(), 7, d);
+
+    DocListCriteria c;
+    c.byText = true;
+    c.field = DocTextField::Info;
+    std::vector<DocFindRow> rows;
+    for (const char* text : {"C:\\dati\\50%_netto", "\\dati\\", "\\50%_"}) {
+        SCOPED_TRACE(text);
+        c.text = wxString::FromUTF8(text);
+        ASSERT_TRUE(ListDocuments(H(), "DOC_007", c, &rows));
+        EXPECT_EQ(Numbers(rows), (std::vector<long>{1}));
+    }
+}
+
 TEST(DocNumber, TypedNumbersAreReadAsTwoHexadecimalParts) {
     struct Case {
         const char* text;

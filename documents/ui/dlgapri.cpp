@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "customers.h"
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "docstore.h"
@@ -250,7 +251,11 @@ int CDlgApri::ShowModal() {
 void CDlgApri::UpdateList() {
     m_pLista->DeleteAllItems();
     m_rows.clear();
-    if (m_nRif == 0 || m_strTabella.empty()) {
+    // A period whose typed dates are refused lists nothing.
+    if (m_nRif == 0 || m_strTabella.empty() ||
+        (m_pChkData->GetValue() &&
+         !(DateFieldTaken(m_pDataDa, L"Tutti i documenti con la data da") &&
+           DateFieldTaken(m_pDataA, L"Tutti i documenti con la data a")))) {
         m_pLista->SetItemCount(0);
         m_pLista->Refresh();
         return;

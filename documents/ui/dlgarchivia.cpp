@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive.h"
+#include "datefield.h"
 #include "dbjob.h"
 #include "dlgparts.h"
 #include "msgbox.h"
@@ -148,6 +149,9 @@ void CDlgArchivia::OnOK(wxCommandEvent&) {
     if (m_nRifDoc <= 0) return;
     const long target = m_pNew->GetValue() ? 0 : m_nRifArc;
     if (!m_pNew->GetValue() && target <= 0) return;
+    if (!DateFieldTaken(m_pFrom, L"Compresi nel periodo da") ||
+        !DateFieldTaken(m_pTo, L"Compresi nel periodo a"))
+        return;
     wxSafeYield(this);
 
     // The work runs on a connection of its own, away from this thread, so that the progress

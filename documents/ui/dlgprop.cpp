@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "checkdigits.h"
+#include "datefield.h"
 #include "dlgparts.h"
 #include "dlgpropric.h"
 #include "docprops.h"
@@ -346,6 +347,7 @@ void CDlgProprieta::OnCancella(wxCommandEvent&) {
 }
 
 void CDlgProprieta::OnExit(wxCommandEvent&) {
+    if (m_pPrinter->GetValue() && !DateFieldTaken(m_pDataPrn, L"Stampato il")) return;
     UpdateData(true);
     const PayCheck check = CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt,
                                             &m_strBic, &m_strPagRif, m_pSQL);

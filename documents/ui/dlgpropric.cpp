@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "datefield.h"
 #include "dlgparts.h"
 
 CDlgPropRic::CDlgPropRic(wxWindow* parent)
@@ -64,6 +65,7 @@ void CDlgPropRic::UpdateData(bool fromControls) {
 }
 
 void CDlgPropRic::OnOK(wxCommandEvent&) {
+    if (!DateFieldTaken(m_pData, L"Richiamo del")) return;
     UpdateData(true);
     EndConfirmed(this, wxID_OK);
 }

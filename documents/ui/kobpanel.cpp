@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include "datefield.h"
 #include "dlgpagcash.h"
 #include "dlgparts.h"
 #include "doclayout.h"
@@ -702,6 +703,8 @@ bool KobPanel::WriteDocument() {
     m_strSaveError.clear();
     m_bSaveConflict = false;
     m_bSaveDeclined = false;
+    m_strSaveError = TakeTypedDate(m_pData, L"Data");
+    if (!m_strSaveError.empty()) return false;
     // A value refused while the input is taken (here, or as the focus leaves its field) has been
     // put back: the save stops, so that the user sees what would be stored and saves again.
     m_strRefused.clear();
@@ -861,6 +864,7 @@ void KobPanel::PriceLine(int line) {
 wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
     EVT_CHOICE(ID_KOB_TIPO, KobPanel::OnChoiceDoc)
     EVT_DATE_CHANGED(ID_KOB_DATA, KobPanel::OnDateChange)
+    EVT_TEXT(ID_KOB_DATA, KobPanel::OnEditChange)
     EVT_CHECKBOX(ID_KOB_IVAINCL, KobPanel::OnChoiceChange)
     EVT_CHOICE(ID_KOB_PAGAMENTO, KobPanel::OnChoicePag)
     EVT_CHOICE(ID_KOB_CATEGORIA, KobPanel::OnChoiceChange)

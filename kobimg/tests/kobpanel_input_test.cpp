@@ -2,10 +2,14 @@
 // does: a decimal amount is taken as typed and saved as shown, and an amount read from a bill
 // stays when the focus merely passes through the field; the amount of the cash payment after a
 // save typed and confirmed with Return. These tests move the display's one pointer (resource lock
-// "pointer").
+// "pointer"). The date "Data:" typed into and saved at once, the focus still in the field.
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/intl.h>
 
+#include <clocale>
+
+#include "datefield.h"
 #include "keyinput.h"
 #include "kobpanel.h"
 #include "numberctrl.h"
@@ -71,11 +75,7 @@ TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
         kobtest::Exec(h(), "delete from DOC_004");
         page->NewDocument();
         ASSERT_EQ(page->m_Data.TERMINE, 0);
-        page->m_Data.NCLIENTE = 9;
-        page->m_Data.CLIENTE = L"Banca Fornitore SA";
-        page->SetPagMod(1);
-        page->m_pConto->ChangeValue(L"CH9300762011623852957");
-        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        ChooseBankSupplier();
         page->m_pTotale->ChangeValue(L"107.70");
         kobtest::ModalAnswers answers;
         answers.Push(kobtest::TypedAndReturned(sim, 6002, c.keys));
@@ -86,6 +86,75 @@ TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
         EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
         EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(IMPORTO::text, ' ') from CNT_004"),
                   c.booked);
+    }
+}
+
+// The page built under the program's own language, as at its start: its date field shows
+// dd.mm.yyyy.
+class KobImgTypedDate : public kobimgtest::PageInput {
+protected:
+    void SetUp() override {
+        const bool italian = m_italian.Init(wxLANGUAGE_ITALIAN_SWISS);
+        setlocale(LC_NUMERIC, "C");
+        PageInput::SetUp();
+        ASSERT_TRUE(italian);
+    }
+    wxLocale m_italian;
+};
+
+// Saved at once after the typing, as the save button does it (it takes no focus): a date is
+// stored as typed; a text that is not a date is refused with a warning naming the field, nothing is
+// stored, and the field keeps what was typed, also once the focus has left it.
+TEST_F(KobImgTypedDate, ADateTypedIsStoredAndATextThatIsNotADateIsRefusedAndKept) {
+    const struct {
+        const char* keys;
+        const char* stored;   // DATA stored; null: refused
+        const char* refusal;  // how the refusal begins
+    } cases[] = {
+        {"31.02.2026", nullptr,
+         "Attenzione! \"31.02.2026\" nel campo \"Data\" non \u00e9 una data valida.\n"},
+        {"15.03.20261", nullptr,  // a date and more
+         "Attenzione! \"15.03.20261\" nel campo \"Data\" non \u00e9 una data valida.\n"},
+        {"", nullptr, "Attenzione! Il campo \"Data\" non contiene una data.\n"},
+        {"15.03.2026", "2026-03-15", nullptr},
+        {"1.3.2026", "2026-03-01", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        kobtest::Exec(h(), "delete from DOC_004");
+        page->NewDocument();
+        ChooseBankSupplier();
+        page->m_pTotale->ChangeValue(L"107.70");
+        wxTextCtrl* text = DateFieldText(page->m_pData);
+        ASSERT_NE(text, nullptr);
+        text->ChangeValue(wxEmptyString);
+        kobtest::ClickOn(sim, text);
+        sim.Text(c.keys);
+        kobtest::Wait();
+        ASSERT_EQ(text->GetValue().utf8_string(), c.keys);
+
+        kobtest::ModalAnswers answers;
+        const bool saved = page->SaveFromForm();
+        kobtest::Wait();
+        if (c.stored) {
+            EXPECT_TRUE(saved);
+            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+            EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(DATA::text, ' ') from DOC_004"),
+                      c.stored);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(wxString::FromUTF8(c.refusal)))
+            << answers.Seen()[0].message;
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+        EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "0");
+        EXPECT_EQ(text->GetValue().utf8_string(), c.keys);
+        EXPECT_TRUE(text->HasFocus());
+        sim.Char(WXK_TAB);
+        kobtest::Wait();
+        EXPECT_FALSE(text->HasFocus());
+        EXPECT_EQ(text->GetValue().utf8_string(), c.keys) << "after the focus left the field";
     }
 }
 

@@ -23,7 +23,12 @@ namespace kobimgtest {
 class PageInput : public testing::Test {
 protected:
     static void* h() { return kobtest::Db().Handle(); }
-    static void SetUpTestSuite() { SeedPage(h()); }
+    // Seeded once: every suite of the program built on the page shares the scratch database.
+    static void SetUpTestSuite() {
+        static bool seeded = false;
+        if (!seeded) SeedPage(h());
+        seeded = true;
+    }
     void SetUp() override {
         kobtest::ResetConfig();
         kobtest::Exec(h(), "delete from DOC_004");
@@ -48,6 +53,14 @@ protected:
         return kobtest::Scalar(h(),
                                "select string_agg((TOTALE*100)::bigint::text, ' ') from DOC_004");
     }
+    // The supplier 9 (IBAN with BIC) chosen for the page's document, its account and BIC shown.
+    void ChooseBankSupplier() {
+        page->m_Data.NCLIENTE = 9;
+        page->m_Data.CLIENTE = L"Banca Fornitore SA";
+        page->SetPagMod(1);
+        page->m_pConto->ChangeValue(L"CH9300762011623852957");
+        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+    }
     // A document of the supplier 9 (IBAN with BIC) whose "Totale:" is typed into with `type` and
     // left with Tab, then saved as the save command saves it: the text shown after the Tab and the
     // amount stored (in cents) are as expected, and no message box is shown.
@@ -55,11 +68,7 @@ protected:
                              const char* cents) {
         SCOPED_TRACE(keys);
         kobtest::Exec(h(), "delete from DOC_004");
-        page->m_Data.NCLIENTE = 9;
-        page->m_Data.CLIENTE = L"Banca Fornitore SA";
-        page->SetPagMod(1);
-        page->m_pConto->ChangeValue(L"CH9300762011623852957");
-        page->m_pBic->ChangeValue(L"POFICHBEXXX");
+        ChooseBankSupplier();
         EXPECT_EQ(type(sim, page->m_pTotale, keys).utf8_string(), shown);
         kobtest::ModalAnswers answers;
         EXPECT_TRUE(page->SaveFromForm());

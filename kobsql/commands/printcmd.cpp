@@ -11,6 +11,7 @@
 #include "cedpanel.h"
 #include "cedpanelprint.h"
 #include "cntpanel.h"
+#include "datefield.h"
 #include "docpanel.h"
 #include "docstore.h"
 #include "fogpanel.h"
@@ -179,6 +180,11 @@ bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
                     return false;
                 }
             }
+            return true;
+        case PAGE_REMINDERS:
+            // The reminder date is printed in the letters and recorded with them.
+            if (auto* reminders = dynamic_cast<RicPanel*>(page))
+                return DateFieldTaken(reminders->GetDatePicker(), L"Data richiamo");
             return true;
         default:
             return true;

@@ -349,6 +349,23 @@ TEST_F(Sheets, SearchCriteria) {
     EXPECT_EQ("offerta nuova", rows[0].info);
 }
 
+// A backslash in the search text is a character of the text, as in the customer search; "%" and
+// "_" keep their pattern meaning, so the text as stored is found whole.
+TEST_F(Sheets, SearchFindsBackslashesPercentAndUnderscoreAsTyped) {
+    const long a = Add(1, "2026-11-30", "Rossi", "C:\\dati\\50%_netto", "C:\\dati\\50%_netto");
+    Add(1, "2026-11-30", "Rossi", "C:dati50x-netto", "C:dati50x-netto");  // without backslashes
+    for (bool inContent : {false, true}) {
+        for (const char* text : {"c:\\dati\\50%_netto", "\\dati\\", "\\50%_"}) {
+            SheetSearch s;
+            s.byText = true;
+            s.inContent = inContent;
+            s.text = U(text);
+            EXPECT_EQ((std::vector<long>{a}), Found(s))
+                << text << (inContent ? " in the body" : "");
+        }
+    }
+}
+
 TEST_F(Sheets, FailedStatementsReportFalse) {
     Exec(h, "alter table Fogli rename to Fogli_x");
     FogPanelData d;

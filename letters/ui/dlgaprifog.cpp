@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "sheetstore.h"
@@ -174,6 +175,11 @@ int CDlgApriFog::ShowModal() {
 
 void CDlgApriFog::UpdateList() {
     m_pList->DeleteAllItems();
+    // A period whose typed dates are refused lists nothing.
+    if (m_pCheckData->GetValue() &&
+        !(DateFieldTaken(m_pFrom, L"Tutti i documenti con la data da") &&
+          DateFieldTaken(m_pTo, L"Tutti i documenti con la data a")))
+        return;
     SheetSearch search;
     search.byDate = m_pCheckData->GetValue();
     search.from = m_pFrom->GetValue();

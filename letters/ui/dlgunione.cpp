@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "docmerge.h"
@@ -197,6 +198,8 @@ void CDlgUnione::OnSelNCli(wxCommandEvent&) {
 
 void CDlgUnione::UpdateList() {
     if (RIF == 0 || NCLIENTE == 0 || TABELLA.empty()) return;
+    // A period whose typed dates are refused lists nothing.
+    const bool datesTaken = DatesTaken();
     wxBusyCursor busy;
     wxSafeYield(this);
     auto* list = Ctrl<wxListCtrl>(this, ID_LISTA);
@@ -207,9 +210,9 @@ void CDlgUnione::UpdateList() {
     else if (Ctrl<wxRadioButton>(this, ID_EUR)->GetValue())
         valuta = 1;
     std::vector<MergeDocRow> rows;
-    if (!ListMergeDocuments(m_pSQL, TABELLA, NCLIENTE, valuta,
-                            Ctrl<wxDatePickerCtrl>(this, ID_DAL)->GetValue(),
-                            Ctrl<wxDatePickerCtrl>(this, ID_AL)->GetValue(), &rows))
+    if (datesTaken && !ListMergeDocuments(m_pSQL, TABELLA, NCLIENTE, valuta,
+                                          Ctrl<wxDatePickerCtrl>(this, ID_DAL)->GetValue(),
+                                          Ctrl<wxDatePickerCtrl>(this, ID_AL)->GetValue(), &rows))
         KobDbError();
     for (const MergeDocRow& row : rows) {
         list->InsertItem(0, row.cliente);
@@ -246,7 +249,13 @@ void CDlgUnione::OnRimuovi(wxCommandEvent&) {
     }
 }
 
+bool CDlgUnione::DatesTaken() {
+    return DateFieldTaken(Ctrl<wxDatePickerCtrl>(this, ID_DAL), L"Dalla data") &&
+           DateFieldTaken(Ctrl<wxDatePickerCtrl>(this, ID_AL), L"Alla data");
+}
+
 void CDlgUnione::OnOK(wxCommandEvent&) {
+    if (!DatesTaken()) return;
     auto* list = Ctrl<wxListCtrl>(this, ID_LISTA);
     for (long i = 0; i < list->GetItemCount(); ++i)
         LISTANKOB.push_back(static_cast<long>(list->GetItemData(i)));

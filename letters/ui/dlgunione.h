@@ -41,6 +41,8 @@ private:
     void OnDateChange(wxDateEvent& event);
     void OnRadioButton(wxCommandEvent& event);
     void SetCurrency(long valuta);
+    // The two dates of the period as typed taken, or the refusal told.
+    bool DatesTaken();
 
     wxDateTime m_dtStart;  // the dates the list was last loaded for
     wxDateTime m_dtEnd;

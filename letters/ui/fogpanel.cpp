@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include "datefield.h"
 #include "dlgparts.h"
 #include "msgbox.h"
 #include "textlabel.h"
@@ -35,6 +36,7 @@ wxString NumberOrEmpty(long n) { return n == 0 ? wxString() : RecordNumberText(n
 // clang-format off
 wxBEGIN_EVENT_TABLE(FogPanel, wxScrolled<wxPanel>)
     EVT_DATE_CHANGED(ID_DATA, FogPanel::OnDateChange)
+    EVT_TEXT(ID_DATA, FogPanel::OnEditChange)
     EVT_TEXT(ID_INFO, FogPanel::OnEditChange)
     EVT_TEXT(ID_CONTENUTO, FogPanel::OnEditChange)
     EVT_TEXT(ID_NOTE, FogPanel::OnEditChange)
@@ -188,6 +190,8 @@ void FogPanel::NewDocument() {
 bool FogPanel::WriteDocument() {
     m_strSaveError.clear();
     m_bSaveConflict = false;
+    m_strSaveError = TakeTypedDate(m_pData, L"Data");
+    if (!m_strSaveError.empty()) return false;
     // Moving the focus hands the text of a field being edited to the record.
     m_pNCliente->SetFocus();
     UpdateData(false);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cntpanel.h"
+#include "datefield.h"
 #include "dbconfig.h"
 #include "docpanel.h"
 #include "listpanelprint.h"
@@ -234,6 +235,41 @@ TEST_F(ListPages, DocumentsExportExactBytes) {
     EXPECT_EQ(answers.Seen()[2].className, "wxFileDialog");
     wxRemoveFile(dir + "/lista.txt");
     wxRmdir(dir);
+}
+
+// A period typed that is not a date: the documents page names the field and lists nothing, rather
+// than the documents of the date the field held before; the field keeps what was typed.
+TEST_F(ListPages, DocumentsPageListsNothingForATypedPeriodThatIsNotADate) {
+    auto* page = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    page->UpdateTipoDoc();
+    auto* grid = Ctrl<OVGrid>(page, 6012);
+    const struct {
+        int field;
+        const char* label;
+    } cases[] = {{6000, "Tutti i documenti con la data da"},
+                 {6001, "Tutti i documenti con la data a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+        Pick(page, 6001, wxDateTime::Today());
+        page->UpdateList();  // the dates may be the ones the pages last reported
+        ASSERT_EQ(Params(grid), (std::vector<long>{1, 2, 26}));
+        wxTextCtrl* text = DateFieldText(Ctrl<wxDatePickerCtrl>(page, c.field));
+        ASSERT_NE(text, nullptr);
+        text->SetValue("31.02.2026");
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        page->UpdateList();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(
+            wxString::Format(L"Attenzione! \"31.02.2026\" nel campo \"%s\" non \u00e9 una data "
+                             L"valida.\n",
+                             c.label)))
+            << answers.Seen()[0].message;
+        EXPECT_EQ(grid->GetLine(), 0);
+        EXPECT_EQ(text->GetValue(), "31.02.2026");
+    }
 }
 
 TEST_F(ListPages, AccountsPageRegistrationsAndBalance) {

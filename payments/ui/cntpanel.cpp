@@ -221,6 +221,12 @@ void CntPanel::UpdateList() {
         SetFocus();
         return;
     }
+    // A period whose typed dates are refused lists nothing.
+    if (!m_dates.DatesTaken()) {
+        m_pGrid->ClearLines();
+        ShowTotals(CntListTotals());
+        return;
+    }
     wxBusyCursor busy;
     YieldPendingEvents();
     m_pGrid->LockPaint();

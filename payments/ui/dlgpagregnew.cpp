@@ -20,6 +20,7 @@
 #include "checkdigits.h"
 #include "conti.h"
 #include "conticons.h"
+#include "datefield.h"
 #include "dlgpagregniva.h"
 #include "dlgparts.h"
 #include "money.h"
@@ -180,6 +181,7 @@ void CDlgPagRegNew::UpdateData(bool save) {
 }
 
 void CDlgPagRegNew::OnOK(wxCommandEvent&) {
+    if (!DateFieldTaken(m_date, L"Data")) return;
     UpdateData(true);
     // An amount beyond the bound would not be kept to the centime: it is refused, not changed.
     long long typed = 0;

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "conticons.h"
+#include "datefield.h"
 #include "dlgparts.h"
 #include "money.h"
 #include "msgbox.h"
@@ -382,6 +383,9 @@ int CDlgWritePAIN::LineCount() const {
 }
 
 void CDlgWritePAIN::OnOK(wxCommandEvent&) {
+    if (!DateFieldTaken(m_dueLimit,
+                        L"Data di scadenza dei documenti che devono essere elaborarati"))
+        return;
     PainSelection selection;
     {
         wxBusyCursor busy;
@@ -548,6 +552,7 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
         KobError(m_outdated, this);
         return;
     }
+    if (!DateFieldTaken(m_processing, L"Data di elaborazione file pagamenti OPAE (xml)")) return;
 
     wxConfigBase* config = wxConfigBase::Get();
     wxFileDialog chooser(this, L"Salva file", wxEmptyString, wxEmptyString, L"*.xml",

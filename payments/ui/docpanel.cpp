@@ -288,6 +288,12 @@ void DocPanel::UpdateList() {
         SetFocus();
         return;
     }
+    // A period whose typed dates are refused lists nothing.
+    if (!m_dates.DatesTaken()) {
+        m_pGrid->ClearLines();
+        ShowTotals(DocListTotals());
+        return;
+    }
     wxBusyCursor busy;
     YieldPendingEvents();
     m_pGrid->LockPaint();

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 
@@ -22,6 +23,7 @@ T* Child(const wxWindow* page, int id) {
 
 wxSizer* DateRangeFilter::Create(wxWindow* page, const wxString& caption, const wxDateTime& from) {
     m_page = page;
+    m_caption = caption;
     auto* dates = new wxBoxSizer(wxHORIZONTAL);
     auto* data = new wxCheckBox(page, m_checkId, caption);
     data->SetValue(true);
@@ -53,6 +55,14 @@ void DateRangeFilter::EnablePickers() {
     const bool on = ByDate();
     Child<wxWindow>(m_page, m_fromId)->Enable(on);
     Child<wxWindow>(m_page, m_toId)->Enable(on);
+}
+
+bool DateRangeFilter::DatesTaken() {
+    if (!ByDate()) return true;
+    // The caption ends in "da", the word before the first picker; "a" stands before the second.
+    return DateFieldTaken(Child<wxDatePickerCtrl>(m_page, m_fromId), m_caption) &&
+           DateFieldTaken(Child<wxDatePickerCtrl>(m_page, m_toId),
+                          m_caption.BeforeLast(' ') + L" a");
 }
 
 bool DateRangeFilter::Moved(const wxDateEvent& event) {

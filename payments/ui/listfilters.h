@@ -29,11 +29,15 @@ public:
     wxDateTime To() const;
     // Enables the pickers as the box is ticked.
     void EnablePickers();
+    // Whether a list may be made: the box unticked, or both dates as typed taken by their pickers
+    // (a refusal is told, naming the picker by the caption).
+    bool DatesTaken();
     // Remembers the date a picker reports; false when it is the date it reported last.
     bool Moved(const wxDateEvent& event);
 
 private:
     int m_checkId, m_fromId, m_toId;
+    wxString m_caption;
     wxDateTime* m_lastFrom;
     wxDateTime* m_lastTo;
     wxWindow* m_page = nullptr;

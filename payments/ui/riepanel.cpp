@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "datefield.h"
 #include "dlgparts.h"
 #include "doclist.h"
 #include "listtext.h"
@@ -203,11 +204,14 @@ void RiePanel::UnlockGrids() {
 
 void RiePanel::OnAggiorna(wxCommandEvent&) {
     if (m_pProgress) return;
+    auto* from = static_cast<wxDatePickerCtrl*>(FindWindow(ID_DAL));
+    auto* to = static_cast<wxDatePickerCtrl*>(FindWindow(ID_AL));
+    if (!DateFieldTaken(from, L"Periodo dal") || !DateFieldTaken(to, L"Periodo al")) return;
     for (int p = 1; p <= 3; ++p) Grid(p)->LockPaint();
 
     RieInput input;
-    input.from = static_cast<wxDatePickerCtrl*>(FindWindow(ID_DAL))->GetValue();
-    input.to = static_cast<wxDatePickerCtrl*>(FindWindow(ID_AL))->GetValue();
+    input.from = from->GetValue();
+    input.to = to->GetValue();
     input.valuta = VALUTA;
     input.ownNiva = wxConfigBase::Get()->Read("/Settings/GN_IVA", wxString());
 

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "datefield.h"
 #include "dlgparts.h"
 #include "docstore.h"
 #include "msgbox.h"
@@ -258,7 +259,9 @@ void CedPanel::UpdateList() {
     std::vector<UnpaidDocument> rows;
     bool failed = false;
     const bool listing = IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty();
-    if (listing) {
+    // A period whose typed dates are refused lists nothing.
+    if (listing && DateFieldTaken(m_from, L"in data di emissione da") &&
+        DateFieldTaken(m_to, L"in data di emissione a")) {
         wxBusyCursor busy;
         YieldPendingEvents();
         failed = !ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,

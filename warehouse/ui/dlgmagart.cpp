@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "customers.h"
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "msgbox.h"
@@ -300,6 +301,7 @@ void CDlgMagArt::UpdateData(bool toMembers) {
 }
 
 void CDlgMagArt::OnOK(wxCommandEvent&) {
+    if (!DateFieldTaken(Get<wxDatePickerCtrl>(this, ID_DTVAL), L"Data di validit\u00e0")) return;
     UpdateData(true);
     if (RefuseNumberBeyondBound(this)) return;
     if (CODICE.empty()) {

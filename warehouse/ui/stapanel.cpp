@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "customers.h"
+#include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "docstore.h"
@@ -179,13 +180,18 @@ void StaPanel::DatabaseChanged() {
 }
 
 void StaPanel::UpdateList() {
+    // A period whose typed dates are refused lists nothing.
+    const bool listing =
+        !TABELLA.empty() &&
+        (!m_pData->GetValue() || (DateFieldTaken(m_pDal, L"Tutti i documenti con la data da") &&
+                                  DateFieldTaken(m_pAl, L"Tutti i documenti con la data a")));
     wxBusyCursor busy;
     YieldPendingEvents();
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
     m_pGrid->LockPaint();
     m_pGrid->ClearLines();
 
-    if (!TABELLA.empty()) {
+    if (listing) {
         ProductStatsFilter filter;
         filter.byCustomer = m_pCliente->GetValue();
         filter.ncliente = NCLIENTE;
