@@ -104,16 +104,20 @@ bool PrinterMarginsOfRunningJob(PrinterMargins* margins) {
 
 namespace {
 
+// The signal `name` of the toolkit's class whose type the function `typeFunction` gives; 0 when
+// there is none. The class holds its signals from its first use on; it stays for the program's
+// life.
+unsigned ToolkitSignal(const char* typeFunction, const char* name) {
+    const auto get = ToolkitFunction<GType (*)()>(typeFunction);
+    if (!get) return 0;
+    const GType type = get();
+    g_type_class_ref(type);
+    return g_signal_lookup(name, type);
+}
+
 // The signal `name` of the toolkit's print jobs; 0 when there is none.
 unsigned PrintJobSignal(const char* name) {
-    static const GType type = []() -> GType {
-        const auto get = ToolkitFunction<GType (*)()>("gtk_print_operation_get_type");
-        if (!get) return 0;
-        // The class holds its signals from its first use on; it stays for the program's life.
-        g_type_class_ref(get());
-        return get();
-    }();
-    return type ? g_signal_lookup(name, type) : 0;
+    return ToolkitSignal("gtk_print_operation_get_type", name);
 }
 
 // The signal a GTK print job sends before each page with the page set-up it is about to use.
@@ -163,12 +167,7 @@ gboolean CountAllPages(GSignalInvocationHint*, guint count, const GValue* values
 
 // The signal a dialog sends when it is answered, before the dialog's own handlers read it.
 unsigned DialogResponseSignal() {
-    static const unsigned signal = []() -> unsigned {
-        const auto get = ToolkitFunction<GType (*)()>("gtk_dialog_get_type");
-        if (!get) return 0;
-        g_type_class_ref(get());
-        return g_signal_lookup("response", get());
-    }();
+    static const unsigned signal = ToolkitSignal("gtk_dialog_get_type", "response");
     return signal;
 }
 
