@@ -57,7 +57,7 @@ double PdfTextEms(const std::vector<PdfWord>& words, const wxString& text, doubl
 void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
                          const std::vector<std::pair<wxString, int>>& textsAndPoints);
 
-// Expects each text printed on page 1 whole, on one line, and inside the part of the paper from
+// Expects each text printed on page 1 whole, on one line, and inside the area of the paper from
 // its top left corner to rightMm, bottomMm (the paper's size: on the paper): the box of every word
 // of it there (within 0.05 mm for rounding), and the text as wide as at least minShare of the room
 // from its left edge to rightMm (0: any width).

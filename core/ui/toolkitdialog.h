@@ -1,6 +1,6 @@
-// The parts of the toolkit's own GTK dialogs (the printer dialog) that the widget library does not
-// reach, found by the names their descriptions give them. A header alone, for the program and its
-// tests; GTK builds only.
+// The controls of the toolkit's own GTK dialogs (the printer dialog) that the widget library does
+// not reach, found by the names their descriptions give them. A header alone, for the program and
+// its tests; GTK builds only.
 #pragma once
 
 #include <glib-object.h>
