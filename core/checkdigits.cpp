@@ -24,33 +24,13 @@ wxString DigitsOnly(const wxString& text) {
     return out;
 }
 
-// The MOD 97-10 number of a compact IBAN or creditor reference: the characters from the fifth on,
-// then the first four, letters written as two digits (A = 10 ... Z = 35). False for a text that
-// is too short or holds anything but digits and upper-case letters.
-bool Mod97Number(const wxString& text, std::string* number) {
+// A compact IBAN or creditor reference the MOD 97-10 functions take: at least 6 characters, all
+// "0".."9" or "A".."Z".
+bool Mod97Shape(const wxString& text) {
     if (text.length() < 6) return false;
-    number->clear();
-    number->reserve(text.length() * 2);
-    const wxString rearranged = text.substr(4) + text.substr(0, 4);
-    for (wxUniChar c : rearranged) {
-        if (IsAsciiDigit(c)) {
-            *number += static_cast<char>(c.GetValue());
-        } else if (IsAsciiUpper(c)) {
-            *number += std::to_string(static_cast<int>(c.GetValue()) - 55);
-        } else {
-            return false;
-        }
+    for (wxUniChar c : text) {
+        if (!IsAsciiDigit(c) && !IsAsciiUpper(c)) return false;
     }
-    return true;
-}
-
-// Runs a query that yields one integer and reads it; false when the query, the result or the
-// row cannot be had.
-bool QueryLong(void* handle, const std::string& sql, long* value) {
-    if (!handle) return false;
-    CSqlVox q(handle);
-    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return false;
-    *value = q.GetRowLong(0);
     return true;
 }
 
@@ -139,24 +119,13 @@ wxString GetIBANNumber(wxString iban) {
     return out;
 }
 
-bool IBANNumCheck(wxString iban, void* handle) {
-    std::string number;
-    if (!Mod97Number(iban, &number)) return false;
-    long remainder = 0;
-    if (!QueryLong(handle, "select " + number + " % 97", &remainder)) return false;
-    return remainder == 1;
-}
+bool IBANNumCheck(wxString iban) { return Mod97Shape(iban) && Mod97Valid(iban); }
 
-wxString IBANNumGen(wxString iban, void* handle) {
-    std::string number;
-    if (!Mod97Number(iban, &number)) return wxString();
-    long check = 0;
-    if (!QueryLong(handle, "select 98 - " + number + " % 97", &check)) return wxString();
-    if (check < 0 || check > 99) return wxString();
-    wxString digits = wxString::Format("%2ld", check);
-    if (digits[0] == ' ') digits[0] = '0';
-    iban[2] = digits[0];
-    iban[3] = digits[1];
+wxString IBANNumGen(wxString iban) {
+    if (!Mod97Shape(iban)) return wxString();
+    const int check = 98 - Mod97Remainder(iban.Mid(4) + iban.Left(4));
+    iban[2] = wxUniChar('0' + check / 10);
+    iban[3] = wxUniChar('0' + check % 10);
     return iban;
 }
 

@@ -45,17 +45,16 @@ wxString SetIBANNumber(wxString iban);
 wxString GetIBANNumber(wxString iban);
 
 // ISO 7064 MOD 97-10 test of a compact IBAN or RF creditor reference. The text must have at
-// least 6 characters, all "0".."9" or "A".."Z" (lower case and blanks make it false). The
-// remainder is computed by the database server on the given connection (the process connection
-// by default); false when there is no connection or the query fails.
-bool IBANNumCheck(wxString iban, void* handle = m_pSQL);
+// least 6 characters, all "0".."9" or "A".."Z" (lower case and blanks make it false). Computed
+// here, with no database: the answer never depends on a connection.
+bool IBANNumCheck(wxString iban);
 
 // Fills in the two MOD 97-10 check digits of a compact IBAN or creditor reference whose third
 // and fourth characters are "00" ("RF00539007547034" -> "RF18539007547034"). The digits are
 // computed from the text as it stands, so other digits in those places give wrong check digits.
-// "" for a text that IBANNumCheck would refuse for its characters or length, and when there is
-// no connection or the query fails.
-wxString IBANNumGen(wxString iban, void* handle = m_pSQL);
+// "" for a text that IBANNumCheck would refuse for its characters or length. Computed here, with
+// no database.
+wxString IBANNumGen(wxString iban);
 
 // ISO 7064 MOD 97-10 remainder of a text of digits and upper-case letters (A = 10 ... Z = 35),
 // computed here without the server; -1 when the text holds anything else or is empty.

@@ -220,7 +220,7 @@ DbWrite DeleteReminder(void* handle, const wxString& table, long rif) {
 wxString ReminderLevelText(long numero) { return wxString::Format(L"%ld\u00b0 Richiamo", numero); }
 
 PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
-                          wxString* bic, wxString* pagrif, void* handle) {
+                          wxString* bic, wxString* pagrif) {
     *bic = bic->Upper();
     *pagcnt = pagcnt->Upper();
     const bool noAccount = accountTyped.empty();
@@ -228,7 +228,7 @@ PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* p
 
     if (pagmod == 1) {
         if (noAccount && bic->empty()) return PayCheck();
-        if (!IBANNumCheck(*pagcnt, handle)) return Refuse(PayField::Account, false, kIbanWrong);
+        if (!IBANNumCheck(*pagcnt)) return Refuse(PayField::Account, false, kIbanWrong);
         if (bic->empty()) return Refuse(PayField::Bic, false, L"Si deve inserire il numero BIC!");
         return PayCheck();
     }
@@ -237,7 +237,7 @@ PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* p
     if (pagmod == 0) {
         if (!CheckPostNum(*pagcnt))
             return Refuse(PayField::Account, false, L"Il numero di conto PVR non \u00e9 corretto!");
-    } else if (!IBANNumCheck(*pagcnt, handle)) {
+    } else if (!IBANNumCheck(*pagcnt)) {
         return Refuse(PayField::Account, false, kIbanWrong);
     }
     if (pagrif->empty()) return PayCheck();

@@ -132,12 +132,12 @@ struct PayCheck {
 // emptiness matters); *pagcnt the account in compact form, *bic and *pagrif as taken from the
 // fields (a creditor reference already compact). *pagcnt and *bic are turned to upper case; an
 // accepted PVR or QR reference is reduced to its digits. Mode 0 needs a valid postal account, the
-// others a valid IBAN (checked on the server); mode 1 a BIC; a PVR or QR reference must end in
+// others a valid IBAN; mode 1 a BIC; a PVR or QR reference must end in
 // the check digit of the others and have at most 27 digits, a creditor reference must pass the
 // MOD 97-10 check. An account left empty together with the reference (BIC for mode 1) is accepted
 // without checks.
 PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
-                          wxString* bic, wxString* pagrif, void* handle);
+                          wxString* bic, wxString* pagrif);
 
 // --- Making the payment reference again -------------------------------------------------------
 
@@ -154,7 +154,7 @@ enum class RefRegen {
 // - modes 0 and 2: the number "%3ld%7ld" of RIFLINK and NKOB with zeros in front so that the
 //   completed template has 26 characters, then the check digit; only 27 digits are a reference
 //   (display form in groups of five from the right);
-// - mode 3: "RF" with the MOD 97-10 check digits computed on the server and the template
+// - mode 3: "RF" with the MOD 97-10 check digits and the template
 //   completed with "%2lX%6lX" of RIFLINK and NKOB; at most 25 characters (display form in groups
 //   of four).
 RefRegen RegenerateReference(void* handle, long rif, long nkob, long pagmod, wxString* shown);

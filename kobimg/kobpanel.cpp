@@ -552,7 +552,7 @@ void KobPanel::OnRadioButton(wxCommandEvent&) {
 
 bool KobPanel::CheckPagMod(long mode, const wxString& account, const wxString& reference,
                            const wxString& bic) {
-    const CPaymentCheck check = CheckPaymentData(mode, account, reference, bic, m_pSQL);
+    const CPaymentCheck check = CheckPaymentData(mode, account, reference, bic);
     if (check.ok) return true;
     if (check.error)
         KobError(check.message);

@@ -26,7 +26,7 @@ const wchar_t* const PVR_REF_WRONG = L"Attenzione! Numero PVR errato.";
 }  // namespace
 
 CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxString& reference,
-                               const wxString& bic, void* handle) {
+                               const wxString& bic) {
     switch (mode) {
         case 0:
             if (account.empty() && reference.empty()) break;
@@ -38,16 +38,14 @@ CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxStrin
             break;
         case 1:
             if (account.empty() && bic.empty()) break;
-            if (!IBANNumCheck(account, handle))
-                return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
+            if (!IBANNumCheck(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
             if (bic.empty())
                 return Refuse(L"Si deve inserire il numero BIC!", CPaymentCheck::Bic, false);
             break;
         case 2:
         case 3:
             if (account.empty() && reference.empty()) break;
-            if (!IBANNumCheck(account, handle))
-                return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
+            if (!IBANNumCheck(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
             if (reference.empty()) break;
             if (mode == 2 && !PvrCheckDigitOk(reference))
                 return Refuse(PVR_REF_WRONG, CPaymentCheck::Reference, true);

@@ -23,4 +23,4 @@ struct CPaymentCheck {
 // is judged as given: a postal account that could not be brought to its 9 digits is handed in as
 // typed, so it is refused rather than dropped.
 CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxString& reference,
-                               const wxString& bic, void* handle = m_pSQL);
+                               const wxString& bic);

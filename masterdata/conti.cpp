@@ -202,12 +202,12 @@ ContoUso DeleteConto(long rif, void* handle) {
     return q.NumRows() > 0 ? ContoUso::Usato : ContoUso::Sparito;
 }
 
-ContoCheck CheckConto(ContoData& data, void* handle) {
+ContoCheck CheckConto(ContoData& data) {
     if (data.TIPO == 1 && !CheckPostNum(data.NSTD)) return ContoCheck::NumeroPostale;
     if (!data.IBAN.empty()) {
         data.IBAN.MakeUpper();
         if (data.IBAN.length() > kContoIbanLength) return ContoCheck::IbanLungo;
-        if (!IBANNumCheck(data.IBAN, handle)) return ContoCheck::Iban;
+        if (!IBANNumCheck(data.IBAN)) return ContoCheck::Iban;
     }
     if (data.TITOLARE.empty()) return ContoCheck::Titolare;
     if (data.LOCALITA.empty()) return ContoCheck::Localita;

@@ -103,6 +103,6 @@ enum class ContoCheck {
     Localita,       // holder's place empty
 };
 
-// Checks data; an IBAN that is not empty is first put into upper case in place. The IBAN check
-// asks the database server for a remainder: when it cannot, the IBAN counts as wrong.
-ContoCheck CheckConto(ContoData& data, void* handle = m_pSQL);
+// Checks data; an IBAN that is not empty is first put into upper case in place. Needs no
+// database.
+ContoCheck CheckConto(ContoData& data);

@@ -734,7 +734,7 @@ PainWriteResult WritePain001(void* handle, const PainOrder& order, const wxStrin
         debtor.street = wxString::FromUTF8(q.GetRow(3));
         debtor.place = wxString::FromUTF8(q.GetRow(4));
     }
-    if (!IbanShape(debtor.iban) || !IBANNumCheck(debtor.iban, handle) || !BicShape(debtor.bic) ||
+    if (!IbanShape(debtor.iban) || !IBANNumCheck(debtor.iban) || !BicShape(debtor.bic) ||
         !NameOk(debtor.holder)) {
         return refuse(PainWriteResult::AccountInvalid, kMsgAccountInvalid);
     }

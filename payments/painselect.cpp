@@ -152,7 +152,7 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
             ++out.failed;
         // The IBAN test asks the server: run it once the rows are read.
         for (PainCandidate& c : found)
-            if (IBANNumCheck(c.payment.account, handle)) out.iban.push_back(c);
+            if (IBANNumCheck(c.payment.account)) out.iban.push_back(c);
 
         // QR-bills with and without reference, in the order of the rows: those without one are
         // never left out silently.
@@ -186,7 +186,7 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
             }))
             ++out.failed;
         for (PainCandidate& c : found) {
-            const bool iban = IBANNumCheck(c.payment.account, handle);
+            const bool iban = IBANNumCheck(c.payment.account);
             if (c.reason.empty()) {
                 if (iban) out.qr.push_back(c);
                 continue;

@@ -1,10 +1,11 @@
 // Check digits and written forms of payment numbers, against the outside tables in
-// testdata/checkdigits and the real test server (MOD 97 is computed by the server).
+// testdata/checkdigits; MOD 97 is compared with the real test server's exact arithmetic.
 #include "checkdigits.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "csvtable.h"
 #include "sqlvox.h"
@@ -39,6 +40,36 @@ wxString WithoutBlanks(wxString s) {
 // True when the last character of a digit string is the check digit of the others.
 bool CheckDigitHolds(const wxString& s) {
     return !s.empty() && s.Last() == wxUniChar('0' + PVRNumCheck(s.Left(s.length() - 1)));
+}
+
+// The process has no database connection while one lives: the MOD 97 functions must not need one.
+class NoConnection {
+public:
+    NoConnection() : m_saved(m_pSQL) { m_pSQL = nullptr; }
+    ~NoConnection() { m_pSQL = m_saved; }
+    NoConnection(const NoConnection&) = delete;
+    NoConnection& operator=(const NoConnection&) = delete;
+
+private:
+    void* m_saved;
+};
+
+// The remainder modulo 97 of a compact IBAN or creditor reference, as the server's exact numeric
+// arithmetic computes it: the characters from the fifth on, then the first four, a letter written
+// as its two-digit value (A = 10 ... Z = 35).
+long ServerRemainder(const wxString& compact) {
+    std::string number;
+    const wxString rearranged = compact.Mid(4) + compact.Left(4);
+    for (wxUniChar c : rearranged) {
+        if (c >= '0' && c <= '9')
+            number += static_cast<char>(c.GetValue());
+        else
+            number += std::to_string(static_cast<int>(c.GetValue()) - 55);
+    }
+    long remainder = -1;
+    EXPECT_TRUE(wxString::FromUTF8(kobtest::Scalar(Db().Handle(), "select " + number + " % 97"))
+                    .ToLong(&remainder));
+    return remainder;
 }
 
 // --- Orange payment slip -----------------------------------------------------------------------
@@ -237,7 +268,7 @@ TEST(IBANForms, DisplayAndCompact) {
 // or an unknown country pass on the checksum alone, as only MOD 97 is judged here.
 void CheckMod97Table(const char* file, const char* column, const char* mod97Column) {
     CsvTable t(file);
-    void* h = Db().Handle();
+    NoConnection none;
     int valid = 0, invalid = 0;
     for (size_t r = 0; r < t.size(); ++r) {
         const wxString typed = t.Get(r, column);
@@ -250,7 +281,7 @@ void CheckMod97Table(const char* file, const char* column, const char* mod97Colu
         if (std::string(file) == "creditor_reference_rf.csv" && !compact.StartsWith("RF")) continue;
         const bool expected =
             computed == "valid" && compact.length() >= 6 && AllDigitsOrUpper(compact);
-        EXPECT_EQ(IBANNumCheck(compact, h), expected);
+        EXPECT_EQ(IBANNumCheck(compact), expected);
         expected ? ++valid : ++invalid;
     }
     EXPECT_GE(valid, 20);
@@ -265,9 +296,9 @@ TEST(IBANNumCheck, CreditorReferencesFromOutsideTable) {
     CheckMod97Table("creditor_reference_rf.csv", "reference", "computed_iso7064_mod97");
 }
 
-TEST(IBANNumCheck, RefusesMalformedTextWithoutAsking) {
-    void* h = Db().Handle();
-    EXPECT_TRUE(IBANNumCheck("CH9300762011623852957", h));
+TEST(IBANNumCheck, RefusesMalformedText) {
+    NoConnection none;
+    EXPECT_TRUE(IBANNumCheck("CH9300762011623852957"));
     const char* bad[] = {
         "",
         "CH930",                       // 5 characters
@@ -280,48 +311,90 @@ TEST(IBANNumCheck, RefusesMalformedTextWithoutAsking) {
         "CH9300762011623852957; drop table x",
     };
     for (const char* b : bad) {
-        EXPECT_FALSE(IBANNumCheck(U(b), h)) << b;
+        EXPECT_FALSE(IBANNumCheck(U(b))) << b;
         wxString gen = U(b);
         if (gen.length() >= 4) gen[2] = gen[3] = '0';
-        EXPECT_EQ(IBANNumGen(gen, h).length() > 0, b == std::string("CH9400762011623852957")) << b;
+        EXPECT_EQ(IBANNumGen(gen).length() > 0, b == std::string("CH9400762011623852957")) << b;
     }
-    // A number too long for the server's arithmetic fails cleanly.
+    // The arithmetic is exact at any length.
     const wxString huge = "RF00" + wxString('9', 200000);
-    EXPECT_FALSE(IBANNumCheck(huge, h));
-    EXPECT_EQ(IBANNumGen(huge, h), "");
+    EXPECT_FALSE(IBANNumCheck(huge));
+    const wxString generated = IBANNumGen(huge);
+    EXPECT_EQ(generated.Mid(4), huge.Mid(4));
+    EXPECT_TRUE(IBANNumCheck(generated));
 }
 
-TEST(IBANNumCheck, WithoutConnectionIsFalse) {
-    EXPECT_FALSE(IBANNumCheck("CH9300762011623852957", nullptr));
-    EXPECT_EQ(IBANNumGen("CH0000762011623852957", nullptr), "");
+// The program's remainder is the server's for every kind of input: IBANs and creditor references
+// valid or not, letters anywhere, every check-digit value generated from 02 to 98.
+TEST(IBANNumCheck, TheRemainderIsTheServersExactArithmetic) {
+    std::vector<wxString> texts = {
+        "CH9300762011623852957",
+        "CH9400762011623852957",
+        "IT60X0542811101000000123456",
+        "FR1420041010050500013M02606",
+        "GB82WEST12345698765432",
+        "RF18539007547034",
+        "RF19539007547034",
+        "RF91B334BOPQE39D902DC",
+        "RF04J4",
+        "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+        "000000",
+        "999999999999999999999999999999999999",
+        "CH4431999123000889012",
+    };
+    // Every check-digit value: the same base with 00..99 in its third and fourth places.
+    for (int d = 0; d < 100; ++d) texts.push_back(wxString::Format("CH%02d00762011623852957", d));
+    int valid = 0;
+    for (const wxString& text : texts) {
+        SCOPED_TRACE(text.utf8_string());
+        const long remainder = ServerRemainder(text);
+        EXPECT_EQ(IBANNumCheck(text), remainder == 1);
+        valid += remainder == 1;
+        wxString zeroed = text;
+        zeroed[2] = zeroed[3] = '0';
+        const long check = 98 - ServerRemainder(zeroed);
+        EXPECT_EQ(IBANNumGen(zeroed),
+                  zeroed.Left(2) + wxString::Format("%02ld", check) + zeroed.Mid(4));
+    }
+    EXPECT_GE(valid, 5);
 }
 
-TEST(IBANNumCheck, UsesTheProcessConnectionByDefault) {
+// A connection the server ended meanwhile neither fails a valid number nor passes a wrong one.
+TEST(IBANNumCheck, ALostConnectionChangesNoAnswer) {
     void* saved = m_pSQL;
-    m_pSQL = nullptr;
-    EXPECT_FALSE(IBANNumCheck("CH9300762011623852957"));
-    m_pSQL = Db().Handle();
+    m_pSQL = Db().Connect();
+    ASSERT_NE(m_pSQL, nullptr);
+    const std::string pid = kobtest::Scalar(m_pSQL, "select pg_backend_pid()");
+    ASSERT_TRUE(kobtest::Exec(Db().Handle(), "select pg_terminate_backend(" + pid + ")"));
+    {
+        CSqlVox q(m_pSQL);
+        EXPECT_FALSE(q.Query("select 1"));
+    }
     EXPECT_TRUE(IBANNumCheck("CH9300762011623852957"));
+    EXPECT_TRUE(IBANNumCheck("IT60X0542811101000000123456"));
+    EXPECT_FALSE(IBANNumCheck("CH9400762011623852957"));
     EXPECT_EQ(IBANNumGen("RF00539007547034"), "RF18539007547034");
+    EXPECT_EQ(IBANNumGen("CH0000762011623852957"), "CH9300762011623852957");
+    CSqlVox::Close(m_pSQL);
     m_pSQL = saved;
 }
 
 TEST(IBANNumGen, FillsInCheckDigits) {
-    void* h = Db().Handle();
-    EXPECT_EQ(IBANNumGen("RF00539007547034", h), "RF18539007547034");
-    EXPECT_EQ(IBANNumGen("CH0000762011623852957", h), "CH9300762011623852957");
-    EXPECT_EQ(IBANNumGen("RF00B334BOPQE39D902DC", h), "RF91B334BOPQE39D902DC");
-    EXPECT_EQ(IBANNumGen("RF00ABC-DEF", h), "");
-    EXPECT_EQ(IBANNumGen("RF00a", h), "");
+    NoConnection none;
+    EXPECT_EQ(IBANNumGen("RF00539007547034"), "RF18539007547034");
+    EXPECT_EQ(IBANNumGen("CH0000762011623852957"), "CH9300762011623852957");
+    EXPECT_EQ(IBANNumGen("RF00B334BOPQE39D902DC"), "RF91B334BOPQE39D902DC");
+    EXPECT_EQ(IBANNumGen("RF00ABC-DEF"), "");
+    EXPECT_EQ(IBANNumGen("RF00a"), "");
     // A single-digit result is written with a leading zero.
-    EXPECT_EQ(IBANNumGen("RF00J4", h), "RF04J4");
+    EXPECT_EQ(IBANNumGen("RF00J4"), "RF04J4");
 }
 
 // Every valid number of the tables is regenerated from its "00" form. Check digits 00, 01 and 99
 // can pass MOD 97 but are never generated (generation gives 02..98).
 void RegenerateTable(const char* file, const char* column, const char* mod97Column) {
     CsvTable t(file);
-    void* h = Db().Handle();
+    NoConnection none;
     int regenerated = 0;
     for (size_t r = 0; r < t.size(); ++r) {
         const wxString compact = GetIBANNumber(t.Get(r, column));
@@ -335,7 +408,7 @@ void RegenerateTable(const char* file, const char* column, const char* mod97Colu
         SCOPED_TRACE(compact.utf8_string());
         wxString zeroed = compact;
         zeroed[2] = zeroed[3] = '0';
-        EXPECT_EQ(IBANNumGen(zeroed, h), compact);
+        EXPECT_EQ(IBANNumGen(zeroed), compact);
         ++regenerated;
     }
     EXPECT_GE(regenerated, 20);

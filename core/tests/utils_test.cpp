@@ -340,9 +340,8 @@ TEST_F(ItalianLocale, MoneyAndCheckDigitsUseTheCFormat) {
     ExpectMoneyTable();
     EXPECT_EQ(money::TypedText(1234.5, 2), "1234.50");
     EXPECT_EQ(money::TypedText(2.675, 2), "2.68");
-    void* h = Db().Handle();
-    EXPECT_EQ(IBANNumGen("CH0000762011623852957", h), "CH9300762011623852957");
-    EXPECT_TRUE(IBANNumCheck("CH9300762011623852957", h));
+    EXPECT_EQ(IBANNumGen("CH0000762011623852957"), "CH9300762011623852957");
+    EXPECT_TRUE(IBANNumCheck("CH9300762011623852957"));
     wxString scrambled;
     ASSERT_TRUE(Crypt(U("Zürich€"), scrambled, kCryptKeyDefault));
     EXPECT_EQ(scrambled, "00370089001600380006000620C1");

@@ -247,7 +247,7 @@ TEST_F(DocFind, NumberFindsTheTypeWhoseTableHoldsTheDocument) {
 TEST_F(DocFind, ReferencesAreReadAsCreditorOrCheckedDigits) {
     const std::string numeric = WithCheck("00000000000000000010000026");  // ...267
     ASSERT_EQ(numeric, "000000000000000000100000267");
-    const wxString rf = IBANNumGen("RF00539007547034", H());
+    const wxString rf = IBANNumGen("RF00539007547034");
     ASSERT_EQ(rf, "RF18539007547034");
 
     struct Case {

@@ -288,7 +288,7 @@ TEST_F(DocProps, PaymentDataAreCheckedByMode) {
         wxString pagcnt = c.mode == 0 ? GetPostNumber(c.typed) : GetIBANNumber(c.typed);
         wxString bic = c.bic;
         wxString ref = c.ref;
-        const PayCheck check = CheckPaymentData(c.mode, c.typed, &pagcnt, &bic, &ref, H());
+        const PayCheck check = CheckPaymentData(c.mode, c.typed, &pagcnt, &bic, &ref);
         EXPECT_EQ(check.field, c.field);
         if (c.field == PayField::None) {
             if (!c.refAfter.empty()) {

@@ -349,8 +349,8 @@ void CDlgProprieta::OnCancella(wxCommandEvent&) {
 void CDlgProprieta::OnExit(wxCommandEvent&) {
     if (m_pPrinter->GetValue() && !DateFieldTaken(m_pDataPrn, L"Stampato il")) return;
     UpdateData(true);
-    const PayCheck check = CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt,
-                                            &m_strBic, &m_strPagRif, m_pSQL);
+    const PayCheck check =
+        CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt, &m_strBic, &m_strPagRif);
     if (check.field == PayField::None) {
         KeepUntouched();
         EndModal(wxID_CANCEL);

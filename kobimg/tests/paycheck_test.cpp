@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testdb.h"
-
 namespace {
-
-void* h() { return kobtest::Db().Handle(); }
 
 struct FieldCase {
     long mode;
@@ -48,7 +44,7 @@ TEST(PaymentCheck, TheFirstFailingFieldIsNamed) {
         {7, L"qualsiasi", L"cosa", L"", CPaymentCheck::None, false},
     };
     for (const FieldCase& c : cases) {
-        const CPaymentCheck check = CheckPaymentData(c.mode, c.account, c.reference, c.bic, h());
+        const CPaymentCheck check = CheckPaymentData(c.mode, c.account, c.reference, c.bic);
         SCOPED_TRACE(
             wxString::Format(L"mode %ld '%s' '%s' '%s'", c.mode, c.account, c.reference, c.bic)
                 .utf8_string());
@@ -59,12 +55,15 @@ TEST(PaymentCheck, TheFirstFailingFieldIsNamed) {
     }
 }
 
-TEST(PaymentCheck, AnIbanIsNeverPassedWithoutTheServer) {
-    // The remainder is the server's: without a connection no IBAN passes.
-    const CPaymentCheck check =
-        CheckPaymentData(1, L"CH9300762011623852957", L"", L"POFICHBEXXX", nullptr);
-    EXPECT_FALSE(check.ok);
-    EXPECT_EQ(check.field, CPaymentCheck::Account);
+TEST(PaymentCheck, AnIbanIsJudgedWithoutTheServer) {
+    void* saved = m_pSQL;
+    m_pSQL = nullptr;
+    EXPECT_TRUE(CheckPaymentData(1, L"CH9300762011623852957", L"", L"POFICHBEXXX").ok);
+    EXPECT_TRUE(CheckPaymentData(2, L"CH4431999123000889012", L"", L"").ok);
+    const CPaymentCheck wrong = CheckPaymentData(1, L"CH9400762011623852957", L"", L"POFICHBEXXX");
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_EQ(wrong.field, CPaymentCheck::Account);
+    m_pSQL = saved;
 }
 
 }  // namespace

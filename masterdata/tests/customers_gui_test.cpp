@@ -934,6 +934,44 @@ TEST_F(Customers, ModifyConfirmedWithoutAChangeTouchesNothing) {
     EXPECT_FALSE(editor->m_bModified);
 }
 
+// The connection ends while "Modifica cliente" is open: the IBANs the dialog shows are still
+// judged right, and what fails is told as the database's failure, never as a wrong number.
+TEST_F(Customers, AConnectionLostWhileModifyingIsToldNotCalledAWrongIban) {
+    m_pSQL = Db().Connect();
+    ASSERT_NE(m_pSQL, nullptr);
+    const long key = Add("Bianchi");
+    Exec(m_pSQL,
+         "update Clienti set QRIBAN='CH4431999123000889012' where NCLIENTE=" + std::to_string(key));
+    editor->m_Data.NCLIENTE = key;
+    editor->m_Data.CLIENTE = "Bianchi";
+    editor->m_bModified = false;
+    const std::string pid = Scalar(m_pSQL, "select pg_backend_pid()");
+    kobtest::ModalAnswers answers;
+    bool openAfterConfirm = false;
+    answers.Push([&](wxDialog* d) {
+        EXPECT_EQ(Ctrl<wxTextCtrl>(d, ID_CLI_QRIBANNR)->GetValue(), "CH44 3199 9123 0008 8901 2");
+        EXPECT_TRUE(Exec(Db().Handle(), "select pg_terminate_backend(" + pid + ")"));
+        Type(d, ID_CLI_TEL1, "091 123 45 67");
+        Steps(d, {Press(d, 5100), [&, d] {
+                      openAfterConfirm = d->IsShown() && d->IsModal();
+                      if (openAfterConfirm) d->EndModal(5101);
+                  }});
+        return wxID_NONE;
+    });
+    answers.PushResult(wxID_OK);
+    kobcli::ModificaCliente(frame, editor);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    const wxString told = answers.Seen()[1].message;
+    EXPECT_TRUE(told.StartsWith(KOB_DB_ERROR)) << told;
+    EXPECT_EQ(told.Find("IBAN"), wxNOT_FOUND) << told;
+    EXPECT_FALSE(openAfterConfirm);
+    EXPECT_FALSE(editor->m_bModified);
+    CSqlVox::Close(m_pSQL);
+    EXPECT_EQ(
+        Scalar(Db().Handle(), "select TEL1 from Clienti where NCLIENTE=" + std::to_string(key)),
+        "");
+}
+
 TEST_F(Customers, ACustomerDeletedElsewhereIsNeitherModifiedNorDeleted) {
     const long key = Add("Bianchi");
     editor->m_Data.NCLIENTE = key;

@@ -248,14 +248,18 @@ TEST_F(MasterData, AccountChecksRefuseInOrder) {
     EXPECT_EQ(lower.IBAN, "CH9300762011623852957");
 }
 
-TEST_F(MasterData, IbanCountsAsWrongWhenTheServerCannotAnswer) {
+// An account's IBAN is judged on its digits alone, also when the server cannot answer.
+TEST_F(MasterData, AnIbanIsJudgedWhenTheServerCannotAnswer) {
     ContoData d = Account(L"x", 0, "", "CH9300762011623852957");
+    ContoData wrong = Account(L"x", 0, "", "CH9400762011623852957");
     // Inside a failed transaction every statement fails.
     Exec(m_pSQL, "begin");
     CSqlVox(m_pSQL).Query("select 1/0");
-    ContoCheck check = CheckConto(d);
+    const ContoCheck check = CheckConto(d);
+    const ContoCheck wrongCheck = CheckConto(wrong);
     Exec(m_pSQL, "rollback");
-    EXPECT_EQ(check, ContoCheck::Iban);
+    EXPECT_EQ(check, ContoCheck::Ok);
+    EXPECT_EQ(wrongCheck, ContoCheck::Iban);
 }
 
 TEST_F(MasterData, PaymentTermsAreWrittenReadAndDeleted) {

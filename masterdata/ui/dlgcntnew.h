@@ -1,6 +1,6 @@
 // CDlgCntNew "Proprietà conto": one own account entered or changed. The caller sets the members
 // (for a change), runs ShowModal and after 5100 reads the members, checked as by CheckConto; the
-// dialog itself reads and writes no table (the IBAN check asks the server for a remainder).
+// dialog itself reads and writes no table.
 #pragma once
 
 #include <wx/dialog.h>
