@@ -98,12 +98,43 @@ protected:
         const wxRect r = window->GetScreenRect();
         return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
+    // Sets the schema up, then runs seed on it the first time for the flag (one per fixture).
+    static bool SeedOnce(bool* seeded, const std::function<void(void*)>& seed) {
+        void* h = kobtest::Db().Handle();
+        DeclinePrompt prompt;
+        if (!CDBConfig::InitializeDB(h, prompt)) return false;
+        if (!*seeded) {
+            *seeded = true;
+            seed(h);
+        }
+        return true;
+    }
+    // Stores doc afresh in the emptied documents table of type rif, opens the main window and
+    // reads the document into its editor.
+    void OpenStored(long rif, const docseed::Doc& doc) {
+        void* h = kobtest::Db().Handle();
+        storedTable = docseed::Table("DOC", rif);
+        storedNkob = doc.nkob;
+        kobtest::Exec(h, "delete from " + storedTable);
+        docseed::MakeDoc(h, rif, doc);
+        MainFrameInput::SetUp();
+        ASSERT_TRUE(editor->ReadDocument(rif, doc.nkob));
+        Wait();
+    }
+    // A column (an SQL expression) of the row of the document OpenStored stored.
+    std::string Stored(const std::string& column) const {
+        return kobtest::Scalar(kobtest::Db().Handle(),
+                               "select " + column + " from " + storedTable +
+                                   " where NKOB=" + std::to_string(storedNkob));
+    }
 
     wxUIActionSimulator sim;
     wxKobSQLFrame* frame = nullptr;
     KobPanel* editor = nullptr;
     OVGrid* grid = nullptr;
     wxPoint cell;
+    std::string storedTable;
+    long storedNkob = 0;
 };
 
 TEST_F(MainFrameInput, LeavingTheEditorCommitsTheCellBeingTyped) {
@@ -278,26 +309,14 @@ TEST_F(MainFrameInput, StyleKeysActOnlyWhileACellIsEdited) {
 class MainFrameTyping : public MainFrameInput {
 protected:
     void SetUp() override {
-        void* h = kobtest::Db().Handle();
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         static bool seeded = false;
-        if (!seeded) {
-            seeded = true;
+        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) {
             docseed::MakeType(h, 1, 1, "Fattura");
             kobtest::Exec(h, "insert into Filtri (RIF,NOME,RIFDEF) values (1,'Tutti',1)");
-        }
-        kobtest::Exec(h, "delete from DOC_001");
+        }));
         docseed::Doc doc = docseed::DocNo(26);
         doc.contenuto = "0\\n0\\n0\\n999999\\n0\\n\\n0\\nViti\\n0\\n10.00\\n0\\n\\n0\\n\\n";
-        docseed::MakeDoc(h, 1, doc);
-        MainFrameInput::SetUp();
-        ASSERT_TRUE(editor->ReadDocument(1, 26));
-        Wait();
-    }
-    std::string Stored(const std::string& column) {
-        return kobtest::Scalar(kobtest::Db().Handle(),
-                               "select " + column + " from DOC_001 where NKOB=26");
+        OpenStored(1, doc);
     }
     wxTextCtrl* Field(int id) { return dynamic_cast<wxTextCtrl*>(editor->FindWindow(id)); }
     // A point on the filter tool: it stands just before the filter selector.
@@ -454,12 +473,8 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
 class MainFrameArticles : public MainFrameInput {
 protected:
     void SetUp() override {
-        void* h = kobtest::Db().Handle();
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         static bool seeded = false;
-        if (!seeded) {
-            seeded = true;
+        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) {
             docseed::MakeType(h, 2, 2, "Fattura");
             kobtest::Exec(h, "update Documenti set SCARICO=true where RIF=2");
             kobtest::Exec(h,
@@ -467,22 +482,13 @@ protected:
                           "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
                           "(50,0,'VITE-8','Viti 8 mm','',98,0,0,1,25,25,25,25),"
                           "(51,0,'DADO-8','Dadi 8 mm','',10,0,0,0,0,0,0,0)");
-        }
-        kobtest::Exec(h, "update Magazzino set QTA=100 where RIF in (50,51)");
-        kobtest::Exec(h, "delete from DOC_002");
-        docseed::Doc doc = docseed::DocNo(31);
+        }));
+        kobtest::Exec(kobtest::Db().Handle(), "update Magazzino set QTA=100 where RIF in (50,51)");
+        docseed::Doc doc = docseed::DocNo(31);  // without VAT
         doc.totale = 196;
         doc.contenuto =
             "32\\n1\\n0\\n2\\n0\\nVITE-8\\n0\\nViti 8 mm\\n0\\n98.00\\n0\\n\\n0\\n196.00\\n";
-        docseed::MakeDoc(h, 2, doc);
-        kobtest::Exec(h, "update DOC_002 set IVA=0");
-        MainFrameInput::SetUp();
-        ASSERT_TRUE(editor->ReadDocument(2, 31));
-        Wait();
-    }
-    std::string Stored(const std::string& column) {
-        return kobtest::Scalar(kobtest::Db().Handle(),
-                               "select " + column + " from DOC_002 where NKOB=31");
+        OpenStored(2, doc);
     }
     // Fields of the stored body joined by "|": 1 article, 2 unloaded mark, 4 quantity, 6 code,
     // 10 price, 14 amount of the first line.
