@@ -483,11 +483,12 @@ void OVGrid::UnlockPaint() {
 
 // --- events ----------------------------------------------------------------------------------
 
-void OVGrid::UpdateEvent(OVGridColumn* col) {
+void OVGrid::UpdateEvent(OVGridColumn* col, const wxString& previous) {
     int index = m_data.IndexOf(col);
     if (index < 0) return;
     OVGridEvent event(OV_GRID_UPDATE, GetId());
     event.SetEventObject(this);
+    event.previous = previous;
     event.column = static_cast<short>(index);
     event.line = col->editor ? col->editor->GetEditLine() : -1;
     event.param = m_data.GetLineParam(event.line);

@@ -46,13 +46,16 @@ class OVGridEvent : public wxNotifyEvent {
 public:
     OVGridEvent(wxEventType eventType = wxEVT_NULL, int id = 0);
     ~OVGridEvent() override;
-    // A copy keeps the four fields, so the event may also be queued.
+    // A copy keeps the fields, so the event may also be queued.
     wxEvent* Clone() const override { return new OVGridEvent(*this); }
 
     short column = 0;  // column concerned; -1 for OV_GRID_LINE
     int line = 0;      // line concerned
     long param = 0;    // LineParam of the line (or of the deleted or cleared line)
     long extra = 0;    // LineExtra of the line (or of the deleted or cleared line)
+    // OV_GRID_UPDATE: the cell's text before the commit, so that the owner can tell a value
+    // changed from one typed over with the same text. Empty in an event the owner builds.
+    wxString previous;
 };
 
 // A cell value was committed by its editor.
@@ -221,7 +224,8 @@ public:
     void CommitEdit();
 
     // --- events ----------------------------------------------------------------------------
-    void UpdateEvent(OVGridColumn* col);
+    // previous: the cell's text before the commit (OVGridEvent::previous).
+    void UpdateEvent(OVGridColumn* col, const wxString& previous = wxString());
     void ChangeEvent(OVGridColumn* col);
     void LineEvent(int line, long param, long extra);
 

@@ -2,6 +2,8 @@
 
 #include <wx/dcclient.h>
 
+#include "ovgridedit.h"
+
 namespace {
 
 // Two 13 x 13 check boxes side by side: 0 empty, 1 ticked. "." is transparent.
@@ -88,10 +90,11 @@ void OVGridButton::UpdateValue(bool commit) {
         return;
     }
     if (!m_editModified) return;
+    const wxString previous = OVGridWide(m_editColumn->cells[m_editLine].text);
     m_editColumn->cells.SetText(static_cast<size_t>(m_editLine),
                                 m_index == 0 ? std::string() : std::to_string(m_index));
     m_editModified = false;
-    m_grid->UpdateEvent(m_editColumn);
+    m_grid->UpdateEvent(m_editColumn, previous);
 }
 
 void OVGridButton::Change() {
@@ -120,7 +123,8 @@ void OVGridButton::OnMouseRightDown(wxMouseEvent&) {
 }
 
 void OVGridButton::OnChar(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_SPACE) Change();
+    // Space with Ctrl or Alt held is a command, not a toggle.
+    if (event.GetKeyCode() == WXK_SPACE && !OVGridIsShortcut(event)) Change();
     event.Skip();
 }
 

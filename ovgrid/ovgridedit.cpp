@@ -5,6 +5,13 @@
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text) {
     OVGridKeyVerdict v;
+    // A shortcut is a command, never typing, whatever the column: it goes on to the text field
+    // and the menus, and marks nothing. What it does to the text (a paste, a cut) marks the cell
+    // as the text changes.
+    if (altOrCmd) {
+        v.accept = true;
+        return v;
+    }
     // The widget library gives Delete a character value too; it is treated like the other keys
     // without a character, so it reaches numeric fields as well.
     if (unicodeKey == WXK_NONE || keyCode == WXK_DELETE) {
@@ -28,11 +35,10 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
         if (text.Find('.') == wxNOT_FOUND) v.accept = v.modifies = true;
         return v;
     }
-    if ((unicodeKey >= '0' && unicodeKey <= '9') || unicodeKey == WXK_BACK || unicodeKey == 22) {
+    if ((unicodeKey >= '0' && unicodeKey <= '9') || unicodeKey == WXK_BACK) {
         v.accept = v.modifies = true;
         return v;
     }
-    v.accept = altOrCmd;
     return v;
 }
 
@@ -101,11 +107,12 @@ void OVGridEdit::UpdateValue(bool commit) {
         return;
     }
     if (!m_editModified) return;
+    const wxString previous = OVGridWide(m_editColumn->cells[m_editLine].text);
     m_editColumn->cells.SetText(
         static_cast<size_t>(m_editLine),
         OVGridUtf8(OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue())));
     m_editModified = false;
-    m_grid->UpdateEvent(m_editColumn);
+    m_grid->UpdateEvent(m_editColumn, previous);
 }
 
 void OVGridEdit::MarkModified(bool alwaysNotify) {
@@ -136,7 +143,14 @@ void OVGridEdit::OnChar(wxKeyEvent& event) {
 
 void OVGridEdit::OnCharHook(wxKeyEvent& event) {
     int code = event.GetKeyCode();
-    if (code == WXK_BACK || code == WXK_DELETE) MarkModified(true);
+    if ((code == WXK_BACK || code == WXK_DELETE) && !OVGridIsShortcut(event)) MarkModified(true);
+    event.Skip();
+}
+
+void OVGridEdit::OnText(wxCommandEvent& event) {
+    // The text changed other than by a typed key (pasted, cut, dropped): the cell holds what the
+    // field shows. Loading the cell changes the text without this event.
+    if (m_editColumn) MarkModified(false);
     event.Skip();
 }
 
@@ -153,6 +167,7 @@ void OVGridEdit::OnMouseRightDown(wxMouseEvent&) {
 wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
     EVT_CHAR(OVGridEdit::OnChar)
     EVT_CHAR_HOOK(OVGridEdit::OnCharHook)
+    EVT_TEXT(wxID_ANY, OVGridEdit::OnText)
     EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
     EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
 wxEND_EVENT_TABLE()

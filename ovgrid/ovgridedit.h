@@ -16,16 +16,17 @@ struct OVGridKeyVerdict {
 // A key pressed as a shortcut: with Ctrl, Alt or Meta held. Shift is none: it types capitals and
 // symbols. Nor is AltGr, which types "@", "#" and "|" on a Swiss keyboard: the widget library
 // reports it as Ctrl and Alt held together, so the two together count as AltGr (menu shortcuts
-// with Ctrl+Alt are taken by the menus before a field sees the key). The number fields and the
-// numeric columns let shortcuts through and filter every other printable key.
+// with Ctrl+Alt are taken by the menus before a field sees the key). A shortcut is a command and
+// never typing: the number fields and every cell editor let it through to the menus and the
+// text field without taking it as a character or marking anything modified.
 bool OVGridIsShortcut(const wxKeyEvent& event);
 
 // The key filter of a column: style bits, the key's Unicode value (WXK_NONE for keys without
 // one), its key code, whether it is a shortcut (OVGridIsShortcut), the caret position and the
-// field's text. Text columns accept every key; numeric columns accept digits, Backspace, Ctrl+V,
-// one decimal point (decimal columns) and a leading minus sign (0x400); other keys reach the field
-// only with a shortcut, without marking the cell. Keys without a character (arrows, Delete) pass;
-// Delete marks the cell.
+// field's text. A shortcut passes on without marking the cell (Ctrl+8 types no 8, Ctrl+S marks
+// nothing). Otherwise text columns accept every key; numeric columns accept digits, Backspace,
+// one decimal point (decimal columns) and a leading minus sign (0x400) and refuse the other
+// printable keys. Keys without a character (arrows, Delete) pass; Delete marks the cell.
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text);
 
@@ -43,6 +44,7 @@ public:
 
     void OnChar(wxKeyEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnText(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnMouseRightDown(wxMouseEvent& event);
 

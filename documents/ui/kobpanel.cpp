@@ -815,7 +815,9 @@ void KobPanel::OnKillFocus(wxFocusEvent& event) {
 }
 
 void KobPanel::OnGridUpdate(OVGridEvent& event) {
-    if (event.column == 1) {
+    // The article is looked up only for a code that changed: a code committed as it stood keeps
+    // the line's description and price, however the article's price has moved since.
+    if (event.column == 1 && m_pGrid->GetValue(1, event.line) != event.previous) {
         if (!IsFromOtherDatabase()) {
             PriceLine(event.line);
         } else {
@@ -847,6 +849,9 @@ void KobPanel::PriceLine(int line) {
             break;
     }
     for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
+    // Another article on the line is unloaded at the next save, as a new line is: the mark of
+    // the article the line held before does not carry over.
+    if (article.rif != m_pGrid->GetLineParam(line)) m_pGrid->SetLineExtra(line, 0);
     m_pGrid->SetLineParam(line, article.rif);
     if (m_Data.SCARICO && m_pGrid->GetLineExtra(line) == 0) {
         m_pGrid->SetColorLine(line, kUnloadColour);

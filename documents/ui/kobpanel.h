@@ -234,7 +234,8 @@ private:
     bool Calcola(bool roundFrancs, DocTotals* notComputed = nullptr);
     // Puts the grid's cells back to the body last taken (CONTENUTO).
     void RestoreLines();
-    // Prices the line from the article code in its column 1.
+    // Prices the line from the article code in its column 1. A line that takes another article
+    // loses its unloaded mark, so that the next save unloads the new article's stock.
     void PriceLine(int line);
 
     CTextLabel* m_pNCliente;

@@ -3,8 +3,10 @@
 // click on a tool that shows the document again; a value refused while saving stops the save; a
 // code typed into a document of another database than the one connected looks nothing up there;
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
-// printouts print; a slip read twice with the reader is stored once unless the user says so. These
-// tests move the display's one pointer (resource lock "pointer").
+// printouts print; a slip read twice with the reader is stored once unless the user says so; a
+// saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
+// line given another article is unloaded from it at the save. These tests move the display's one
+// pointer (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -96,12 +98,43 @@ protected:
         const wxRect r = window->GetScreenRect();
         return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
+    // Sets the schema up, then runs seed on it the first time for the flag (one per fixture).
+    static bool SeedOnce(bool* seeded, const std::function<void(void*)>& seed) {
+        void* h = kobtest::Db().Handle();
+        DeclinePrompt prompt;
+        if (!CDBConfig::InitializeDB(h, prompt)) return false;
+        if (!*seeded) {
+            *seeded = true;
+            seed(h);
+        }
+        return true;
+    }
+    // Stores doc afresh in the emptied documents table of type rif, opens the main window and
+    // reads the document into its editor.
+    void OpenStored(long rif, const docseed::Doc& doc) {
+        void* h = kobtest::Db().Handle();
+        storedTable = docseed::Table("DOC", rif);
+        storedNkob = doc.nkob;
+        kobtest::Exec(h, "delete from " + storedTable);
+        docseed::MakeDoc(h, rif, doc);
+        MainFrameInput::SetUp();
+        ASSERT_TRUE(editor->ReadDocument(rif, doc.nkob));
+        Wait();
+    }
+    // A column (an SQL expression) of the row of the document OpenStored stored.
+    std::string Stored(const std::string& column) const {
+        return kobtest::Scalar(kobtest::Db().Handle(),
+                               "select " + column + " from " + storedTable +
+                                   " where NKOB=" + std::to_string(storedNkob));
+    }
 
     wxUIActionSimulator sim;
     wxKobSQLFrame* frame = nullptr;
     KobPanel* editor = nullptr;
     OVGrid* grid = nullptr;
     wxPoint cell;
+    std::string storedTable;
+    long storedNkob = 0;
 };
 
 TEST_F(MainFrameInput, LeavingTheEditorCommitsTheCellBeingTyped) {
@@ -276,26 +309,14 @@ TEST_F(MainFrameInput, StyleKeysActOnlyWhileACellIsEdited) {
 class MainFrameTyping : public MainFrameInput {
 protected:
     void SetUp() override {
-        void* h = kobtest::Db().Handle();
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(h, prompt));
         static bool seeded = false;
-        if (!seeded) {
-            seeded = true;
+        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) {
             docseed::MakeType(h, 1, 1, "Fattura");
             kobtest::Exec(h, "insert into Filtri (RIF,NOME,RIFDEF) values (1,'Tutti',1)");
-        }
-        kobtest::Exec(h, "delete from DOC_001");
+        }));
         docseed::Doc doc = docseed::DocNo(26);
         doc.contenuto = "0\\n0\\n0\\n999999\\n0\\n\\n0\\nViti\\n0\\n10.00\\n0\\n\\n0\\n\\n";
-        docseed::MakeDoc(h, 1, doc);
-        MainFrameInput::SetUp();
-        ASSERT_TRUE(editor->ReadDocument(1, 26));
-        Wait();
-    }
-    std::string Stored(const std::string& column) {
-        return kobtest::Scalar(kobtest::Db().Handle(),
-                               "select " + column + " from DOC_001 where NKOB=26");
+        OpenStored(1, doc);
     }
     wxTextCtrl* Field(int id) { return dynamic_cast<wxTextCtrl*>(editor->FindWindow(id)); }
     // A point on the filter tool: it stands just before the filter selector.
@@ -446,6 +467,157 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
     EXPECT_EQ(exits, 1);
 }
 
+// The editor holds the saved invoice 31 of type 2, which unloads stock: one line of 2 "VITE-8" at
+// 98.00, unloaded when it was saved. The article costs 122.50 today (98.00 and 25 %); "DADO-8"
+// costs 10.00. Both have a stock of 100.
+class MainFrameArticles : public MainFrameInput {
+protected:
+    void SetUp() override {
+        static bool seeded = false;
+        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) {
+            docseed::MakeType(h, 2, 2, "Fattura");
+            kobtest::Exec(h, "update Documenti set SCARICO=true where RIF=2");
+            kobtest::Exec(h,
+                          "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,PREZZO,LISTINO,"
+                          "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
+                          "(50,0,'VITE-8','Viti 8 mm','',98,0,0,1,25,25,25,25),"
+                          "(51,0,'DADO-8','Dadi 8 mm','',10,0,0,0,0,0,0,0)");
+        }));
+        kobtest::Exec(kobtest::Db().Handle(), "update Magazzino set QTA=100 where RIF in (50,51)");
+        docseed::Doc doc = docseed::DocNo(31);  // without VAT
+        doc.totale = 196;
+        doc.contenuto =
+            "32\\n1\\n0\\n2\\n0\\nVITE-8\\n0\\nViti 8 mm\\n0\\n98.00\\n0\\n\\n0\\n196.00\\n";
+        OpenStored(2, doc);
+    }
+    // Fields of the stored body joined by "|": 1 article, 2 unloaded mark, 4 quantity, 6 code,
+    // 10 price, 14 amount of the first line.
+    std::string Fields(std::initializer_list<int> fields) {
+        std::string sql;
+        for (int f : fields)
+            sql += (sql.empty() ? "" : "||'|'||") + std::string("split_part(CONTENUTO,E'\\n',") +
+                   std::to_string(f) + ")";
+        return Stored(sql);
+    }
+    static std::string Stock(int rif) {
+        return kobtest::Scalar(kobtest::Db().Handle(),
+                               "select QTA from Magazzino where RIF=" + std::to_string(rif));
+    }
+    // The cell editor open now, with its text.
+    OVGridEditorBase* OpenEditor() const {
+        wxWindow* window = grid->GetCurrentColWindow();
+        return window && window->IsShown() ? dynamic_cast<OVGridEditorBase*>(window) : nullptr;
+    }
+
+    kobtest::ModalAnswers answers;
+};
+
+// Return after the quantity moves the editor into the code cell, the code unchanged; Ctrl+S there
+// stores the new quantity at the line's own price, not at the article's price of today.
+TEST_F(MainFrameArticles, CtrlSWithTheCodeCellOpenKeepsTheLinesPrice) {
+    Click(CellAt(0));
+    sim.Text("3");
+    sim.Char(WXK_RETURN);
+    Wait();
+    ASSERT_NE(OpenEditor(), nullptr);
+    ASSERT_EQ(OpenEditor()->GetEditColumn(), grid->Data().Column(1));
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(Fields({4, 6, 10, 14}), "3|VITE-8|98.00|294.00");
+    EXPECT_EQ(Stored("TOTALE::numeric(12,2)"), "294.00");
+}
+
+// A code committed as it stood, after a Delete with nothing to delete or with its last character
+// typed anew, is no other article: the line keeps its price and its unloaded mark, and the save
+// unloads nothing.
+TEST_F(MainFrameArticles, ACodeCommittedAsItStoodKeepsThePrice) {
+    const struct {
+        const char* name;
+        std::function<void()> keys;
+    } cases[] = {
+        {"Delete at the end", [this] { sim.Char(WXK_DELETE); }},
+        {"last character anew",
+         [this] {
+             sim.Char(WXK_BACK);
+             sim.Text("8");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(CellAt(1));
+        c.keys();
+        sim.Char(WXK_RETURN);
+        Wait();
+        EXPECT_EQ(grid->GetValue(1, 0), "VITE-8");
+        EXPECT_EQ(grid->GetValue(3, 0), "98.00");
+    }
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(Fields({1, 2, 6, 10, 14}), "32|1|VITE-8|98.00|196.00");
+    EXPECT_EQ(Stock(50), "100");
+}
+
+// Commands pressed in cells nobody typed into reach their commands and leave the cell and the
+// document unchanged: Alt+X in the code cell, Ctrl+8 in the quantity cell. Ctrl+N in the code
+// cell starts a new document without asking about the saved one, which stays as stored.
+TEST_F(MainFrameArticles, ShortcutsFromAnUntouchedCellChangeNothing) {
+    const std::string stored = Stored("CONTENUTO||TOTALE");
+    std::map<int, int> reached;  // the commands, caught before the window acts on them
+    for (int id : {ID_ESCI, ID_PAGAMENTO})
+        frame->Bind(
+            wxEVT_MENU, [&reached](wxCommandEvent& e) { ++reached[e.GetId()]; }, id);
+    const struct {
+        const char* name;
+        int column;
+        int key;
+        int modifiers;
+        int command;
+        const char* text;
+    } cases[] = {
+        {"Alt+X in the code", 1, 'x', wxMOD_ALT, ID_ESCI, "VITE-8"},
+        {"Ctrl+8 in the quantity", 0, '8', wxMOD_CONTROL, ID_PAGAMENTO, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(CellAt(c.column));
+        sim.Char(c.key, c.modifiers);
+        Wait();
+        EXPECT_EQ(reached[c.command], 1);
+        OVGridEditorBase* cellEditor = OpenEditor();
+        ASSERT_NE(cellEditor, nullptr);
+        EXPECT_FALSE(cellEditor->IsCellModified());
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(cellEditor->Window())->GetValue(), c.text);
+        EXPECT_FALSE(editor->m_bModified);
+    }
+
+    Click(CellAt(1));
+    sim.Char('n', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(editor->m_Data.NKOB, 0);
+    EXPECT_EQ(Stored("CONTENUTO||TOTALE"), stored);
+}
+
+// The code of the unloaded line changed to another article and saved: the line is priced from the
+// new article and unloaded from its stock; the article it held before keeps its stock.
+TEST_F(MainFrameArticles, AnotherArticleOnAnUnloadedLineIsUnloadedAtTheSave) {
+    Click(CellAt(1));
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Text("dado-8");
+    sim.Char(WXK_RETURN);
+    Wait();
+    EXPECT_EQ(grid->GetValue(3, 0), "10.00");
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(Fields({1, 2, 6, 10, 14}), "33|1|DADO-8|10.00|20.00");
+    EXPECT_EQ(Stock(51), "98");
+    EXPECT_EQ(Stock(50), "100");
+}
+
 // The creditor type 21 "Acquisti" (layout T1) with its tables and the supplier 7 whose postal
 // account 010001628 the slips pay; a new document is due in 60 days.
 class SlipReaderInput : public MainFrameInput {
@@ -574,7 +746,7 @@ protected:
 };
 
 // An invoice of the first database, changed and kept while the second is connected: its first
-// line's code typed again and left is refused and the line stays the first database's article;
+// line's code changed and left is refused and the line stays the first database's article;
 // back on the first database the save stores the line and the total as they were.
 TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFromIt) {
     const long nkob = InvoiceOfACollidingArticle();
@@ -598,10 +770,11 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     framesteps::ReconnectTo(frame, answers, *two);
     ASSERT_TRUE(editor->m_bModified);
 
-    // The code typed again, its last character anew, and left with Enter.
+    // The code changed in its last character and left with Enter (a code left as it stood looks
+    // nothing up).
     Click(CellAt(1));
     sim.Char(WXK_BACK);
-    sim.Text(code.substr(code.size() - 1).c_str());
+    sim.Text(code.back() == '1' ? "2" : "1");
     Wait();
     sim.Char(WXK_RETURN);
     Wait();

@@ -21,7 +21,8 @@ int Owner::Count(wxEventType type) const {
 }
 
 void Owner::OnGrid(OVGridEvent& event) {
-    events.push_back({event.GetEventType(), event.column, event.line, event.param, event.extra});
+    events.push_back(
+        {event.GetEventType(), event.column, event.line, event.param, event.extra, event.previous});
 }
 
 bool TypeKey(OVGridEdit* edit, int code, bool alt) {

@@ -18,6 +18,7 @@ struct Seen {
     int line;
     long param;
     long extra;
+    wxString previous;  // OV_GRID_UPDATE: the cell's text before the commit
 };
 
 // A frame owning one grid (window id 6012); it records every grid event it receives. With

@@ -29,12 +29,19 @@ TEST(GridKeys, FilterByColumnStyle) {
         {20, WXK_LEFT, false, 0, "", true, false, false},
         {33, WXK_RIGHT, false, 0, "", true, false, false},
         {20, WXK_DELETE, false, 0, "1", true, true, false},
-        // Numeric columns: digits, Backspace and Ctrl+V.
+        // Numeric columns: digits and Backspace.
         {8, '7', false, 0, "", true, true, false},
         {8, WXK_BACK, false, 1, "7", true, true, false},
-        {8, 22, false, 0, "", true, true, false},
         {8, 'a', false, 0, "", false, false, false},
-        {8, 'a', true, 0, "", true, false, false},     // Alt/Cmd: passed on, not marked
+        // A shortcut is a command in every column: passed on to the menus and the field, never
+        // typed, never marking the cell (Ctrl+8, Ctrl+S, Alt+X, Ctrl+V; a paste marks the cell
+        // as its text changes).
+        {8, 'a', true, 0, "", true, false, false},
+        {20, '8', true, 0, "", true, false, false},
+        {8, 22, true, 0, "", true, false, false},
+        {33, 19, true, 0, "ABC", true, false, false},
+        {33, 'x', true, 0, "ABC", true, false, false},
+        {20, WXK_DELETE, true, 0, "1", true, false, false},
         {8, '.', false, 0, "1", false, false, false},  // integers take no point
         {20, '.', false, 1, "1", true, true, false},
         {20, '.', false, 3, "1.5", false, false, false},  // one point only
@@ -134,6 +141,61 @@ TEST_F(GridEvents, ChangeOnFirstAcceptedKeyAndEveryBackspaceThenOneUpdate) {
     gridtest::Type(e, "5");
     gridtest::Type(e, "6");
     EXPECT_EQ(owner->Count(OV_GRID_CHANGE), 5);
+}
+
+// A key pressed in the editor with modifiers, as the widget library delivers it (char hook, then
+// char); whether the editor passed it on.
+bool PressShortcut(wxWindow* editor, int code, bool ctrl, bool alt) {
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.m_keyCode = code;
+    hook.m_uniChar = code;
+    hook.SetControlDown(ctrl);
+    hook.SetAltDown(alt);
+    hook.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(hook);
+    wxKeyEvent ch(wxEVT_CHAR, hook);
+    ch.Skip(false);
+    editor->GetEventHandler()->ProcessEvent(ch);
+    return ch.GetSkipped();
+}
+
+// Shortcuts in an open cell reach the menus and mark nothing: no change, and leaving the cell
+// commits nothing. AltGr (Ctrl and Alt together) types. A text changed by a command (a paste)
+// marks the cell, and the commit tells the text the cell had before.
+TEST_F(GridEvents, ShortcutsMarkNothingAndAChangedTextMarksTheCell) {
+    g->SetValue(0, 1, "ABC");
+    g->SetValue(3, 1, "1");
+    ASSERT_TRUE(g->SetActiveCell(0, 1));
+    OVGridEdit* e = Edit(0);
+    EXPECT_TRUE(PressShortcut(e, 19, true, false));   // Ctrl+S
+    EXPECT_TRUE(PressShortcut(e, 'x', false, true));  // Alt+X
+    EXPECT_TRUE(PressShortcut(e, WXK_BACK, true, false));
+    EXPECT_TRUE(PressShortcut(e, WXK_DELETE, false, true));
+    EXPECT_FALSE(e->IsCellModified());
+    gridtest::LoseFocus(e);
+    EXPECT_TRUE(owner->events.empty());
+
+    ASSERT_TRUE(g->SetActiveCell(1, 1));
+    EXPECT_TRUE(PressShortcut(Edit(1), '8', true, false));  // Ctrl+8 in a number cell
+    EXPECT_FALSE(Edit(1)->IsCellModified());
+
+    ASSERT_TRUE(g->SetActiveCell(3, 1));
+    PressShortcut(Button(3), WXK_SPACE, true, false);
+    gridtest::LoseFocus(Button(3));
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(g->GetValue(3, 1), "1");
+
+    ASSERT_TRUE(g->SetActiveCell(0, 1));
+    EXPECT_TRUE(PressShortcut(e, '@', true, true));  // AltGr
+    EXPECT_TRUE(e->IsCellModified());
+    e->UpdateValue(false);
+    e->SetInsertionPointEnd();
+    e->WriteText("D");  // pasted at the end
+    EXPECT_EQ(owner->Count(OV_GRID_CHANGE), 2);
+    gridtest::LoseFocus(e);
+    ASSERT_EQ(owner->Count(OV_GRID_UPDATE), 1);
+    EXPECT_EQ(owner->events.back().previous, "ABC");
+    EXPECT_EQ(g->GetValue(0, 1), "ABCD");
 }
 
 TEST_F(GridEvents, TypedDecimalAndMinusSign) {
