@@ -29,6 +29,18 @@ namespace {
 
 using kobtest::Wait;
 
+// Document 1 of Rossi SA with one consulting line of 100.00, written straight into the table as an
+// earlier version or another workstation left it: its date and total, its discount and postage.
+void StoreDocument(void* h, const std::string& table, const std::string& dataTotale,
+                   const std::string& scontoPorto) {
+    kobtest::Exec(h, "insert into " + table +
+                         " (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,IVAINCL,IVA,"
+                         "VALUTA,SCONTO,PORTO,TERMINE,CONTENUTO) values (1,1,'Rossi SA'," +
+                         dataTotale + ",0,false,true,false,0,0," + scontoPorto +
+                         ",30,E'0\\n0\\n0\\n1\\n0\\n\\n0\\nConsulenza\\n0\\n100.00\\n0\\n\\n0\\n"
+                         "100.00\\n')");
+}
+
 class EditorInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -183,11 +195,7 @@ TEST_F(EditorInput, ALineDiscountBeyond100IsRefusedInItsCell) {
 TEST_F(EditorInput, ALargePostageIsShownWholeAndKept) {
     void* h = kobtest::Db().Handle();
     docseed::MakeType(h, 8, 1, "Fattura");
-    kobtest::Exec(h,
-                  "insert into DOC_008 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,"
-                  "IVAINCL,IVA,VALUTA,SCONTO,PORTO,TERMINE,CONTENUTO) values (1,1,'Rossi SA',"
-                  "'2025-02-10',12345778.90,0,false,true,false,0,0,0,12345678.90,30,"
-                  "E'0\\n0\\n0\\n1\\n0\\n\\n0\\nConsulenza\\n0\\n100.00\\n0\\n\\n0\\n100.00\\n')");
+    StoreDocument(h, "DOC_008", "'2025-02-10',12345778.90", "0,12345678.90");
     auto* porto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_PORTO));
     auto* info = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_INFO));
     kobtest::ModalAnswers answers;
@@ -214,11 +222,7 @@ TEST_F(EditorInput, ALargePostageIsShownWholeAndKept) {
 TEST_F(EditorInput, AStoredDiscountBeyond100IsKeptUntilTheUserChangesIt) {
     void* h = kobtest::Db().Handle();
     docseed::MakeType(h, 9, 1, "Nota di credito");
-    kobtest::Exec(h,
-                  "insert into DOC_009 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,"
-                  "IVAINCL,IVA,VALUTA,SCONTO,PORTO,TERMINE,CONTENUTO) values (1,1,'Rossi SA',"
-                  "'2015-02-10',-20,0,false,true,false,0,0,120,0,30,"
-                  "E'0\\n0\\n0\\n1\\n0\\n\\n0\\nConsulenza\\n0\\n100.00\\n0\\n\\n0\\n100.00\\n')");
+    StoreDocument(h, "DOC_009", "'2015-02-10',-20", "120,0");
     const std::string stored =
         "select INFO||'|'||SCONTO::numeric(6,2)||'|'||TOTALE::numeric(8,2) from DOC_009";
     auto* sconto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_SCONTO));
