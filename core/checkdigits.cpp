@@ -193,3 +193,17 @@ int NazioneFromISO(wxString code) {
     }
     return kNazioneEuropa;
 }
+
+namespace {
+// The characters of a text of n characters with one blank between groups of `group`.
+size_t GroupedLength(size_t n, size_t group) { return n == 0 ? 0 : n + (n - 1) / group; }
+}  // namespace
+
+size_t IBANDisplayLength(size_t compact) { return GroupedLength(compact, 4); }
+
+size_t PVRDisplayLength(size_t compact) { return GroupedLength(compact, 5); }
+
+wxString IBANTooLongText(const wxString& name) {
+    return wxString::Format(L"Il numero %s può contenere al massimo %zu caratteri", name,
+                            kIbanColumnLength);
+}

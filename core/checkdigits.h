@@ -89,3 +89,21 @@ wxString NazioneISO(int index);
 // The country index of an ISO code, the reverse of NazioneISO (case does not matter, blanks
 // around the code are ignored); any code outside the list gives 6 ("Europa").
 int NazioneFromISO(wxString code);
+
+// --- Fields that show these numbers --------------------------------------------------------------
+
+// The characters the IBAN columns hold (IBAN and QRIBAN of a customer, IBAN of an account), in
+// the compact form.
+constexpr size_t kIbanColumnLength = 27;
+
+// The length of SetIBANNumber's display form of a text of `compact` characters: what a field
+// must take to show any IBAN or creditor reference of a column that wide, and to let it be typed
+// with its blanks (33 for 27).
+size_t IBANDisplayLength(size_t compact);
+
+// The same for FormatPVRNumber's groups of five (32 for a reference of 27 digits).
+size_t PVRDisplayLength(size_t compact);
+
+// The refusal of an IBAN whose compact form is longer than kIbanColumnLength, naming the number
+// ("IBAN", "QR-IBAN") and the limit.
+wxString IBANTooLongText(const wxString& name);

@@ -118,6 +118,9 @@ wxString ReminderLevelText(long numero);
 
 // --- Checking the payment data ----------------------------------------------------------------
 
+// The characters the column PAGRIF of a document holds: a payment reference in compact form.
+constexpr size_t kDocPagRifLength = 40;
+
 // The field a refused check sends the user back to.
 enum class PayField { None, Account, Bic, Reference };
 

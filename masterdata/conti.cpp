@@ -206,7 +206,7 @@ ContoCheck CheckConto(ContoData& data) {
     if (data.TIPO == 1 && !CheckPostNum(data.NSTD)) return ContoCheck::NumeroPostale;
     if (!data.IBAN.empty()) {
         data.IBAN.MakeUpper();
-        if (data.IBAN.length() > kContoIbanLength) return ContoCheck::IbanLungo;
+        if (data.IBAN.length() > kIbanColumnLength) return ContoCheck::IbanLungo;
         if (!IBANNumCheck(data.IBAN)) return ContoCheck::Iban;
     }
     if (data.TITOLARE.empty()) return ContoCheck::Titolare;

@@ -29,9 +29,6 @@ struct ContoData {
     bool operator==(const ContoData& o) const;
 };
 
-// The characters the IBAN column of an account holds.
-constexpr size_t kContoIbanLength = 27;
-
 // One entry of an account list.
 struct ContoItem {
     long RIF = 0;

@@ -486,4 +486,20 @@ TEST(NazioneISO, CodesAndFallback) {
     EXPECT_EQ(NazioneFromISO(""), 6);
 }
 
+// --- Fields that show these numbers
+// ------------------------------------------------------------
+
+// A field limited to the display length of its column shows every text of that many characters
+// whole, in either grouping.
+TEST(DisplayLength, HoldsTheWrittenFormOfEveryLength) {
+    for (size_t n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const wxString compact(L'9', n);
+        EXPECT_EQ(IBANDisplayLength(n), SetIBANNumber(compact).length());
+        EXPECT_EQ(PVRDisplayLength(n), FormatPVRNumber(compact).length());
+    }
+    EXPECT_EQ(IBANDisplayLength(kIbanColumnLength), 33u);
+    EXPECT_EQ(PVRDisplayLength(27), 32u);
+}
+
 }  // namespace

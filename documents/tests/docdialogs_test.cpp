@@ -30,6 +30,7 @@
 #include "dlgprop.h"
 #include "dlgpropric.h"
 #include "docdelete.h"
+#include "docprops.h"
 #include "docseed.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
@@ -697,6 +698,33 @@ TEST_F(PropertiesTest, EveryWayOutChecksTheReferenceOfTheMode) {
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1].message, "Attenzione! Numero PVR errato.");
     EXPECT_EQ(pvr.m_strPagRif, "000000000000000000100000267");
+}
+
+// The image program stores a reference of any number of digits that ends in their check digit:
+// one as long as its column is shown whole, and leaving the dialog refuses it on the reference.
+TEST_F(PropertiesTest, AStoredReferenceIsShownWholeWhateverItsLength) {
+    const wxString digits = "123456789012345678901234567890123456789";
+    const wxString reference = digits + wxString::Format("%d", PVRNumCheck(digits));
+    ASSERT_EQ(reference.length(), kDocPagRifLength);
+    CDlgProprieta dlg(nullptr);
+    dlg.m_nDoc = 26;
+    dlg.m_nRif = 4;
+    dlg.m_nPagMod = 2;
+    dlg.m_strPagCnt = "CH4431999123000889012";
+    dlg.m_strPagRif = reference;
+    wxString shown;
+    bool stayed = false;
+    Inside(answers, [&](wxDialog* d) {
+        shown = Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->GetValue();
+        Click(d, wxID_CANCEL);
+        stayed = d->IsModal();
+        EXPECT_EQ(d->FindFocus(), d->FindWindow(ID_PROP_PAGRIF));
+    });
+    dlg.ShowModal();
+    EXPECT_EQ(shown, "12345 67890 12345 67890 12345 67890 12345 67891");
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, "Attenzione! Numero PVR errato.");
 }
 
 TEST_F(PropertiesTest, EmptyReferenceIsMadeAgainFromTheTemplate) {

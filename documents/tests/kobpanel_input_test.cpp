@@ -29,6 +29,18 @@ namespace {
 
 using kobtest::Wait;
 
+// Document 1 of Rossi SA with one consulting line of 100.00, written straight into the table as an
+// earlier version or another workstation left it: its date and total, its discount and postage.
+void StoreDocument(void* h, const std::string& table, const std::string& dataTotale,
+                   const std::string& scontoPorto) {
+    kobtest::Exec(h, "insert into " + table +
+                         " (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,IVAINCL,IVA,"
+                         "VALUTA,SCONTO,PORTO,TERMINE,CONTENUTO) values (1,1,'Rossi SA'," +
+                         dataTotale + ",0,false,true,false,0,0," + scontoPorto +
+                         ",30,E'0\\n0\\n0\\n1\\n0\\n\\n0\\nConsulenza\\n0\\n100.00\\n0\\n\\n0\\n"
+                         "100.00\\n')");
+}
+
 class EditorInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -178,17 +190,39 @@ TEST_F(EditorInput, ALineDiscountBeyond100IsRefusedInItsCell) {
     EXPECT_EQ("27.00", Utf8(Label(ID_KOB_TOTALE)));
 }
 
+// A postage of eight digits and a decimal, typed whole into its field, and a document stored with
+// it: shown as the editor writes it, two decimals, and saved again as it was stored.
+TEST_F(EditorInput, ALargePostageIsShownWholeAndKept) {
+    void* h = kobtest::Db().Handle();
+    docseed::MakeType(h, 8, 1, "Fattura");
+    StoreDocument(h, "DOC_008", "'2025-02-10',12345778.90", "0,12345678.90");
+    auto* porto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_PORTO));
+    auto* info = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_INFO));
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->ReadDocument(8, 1));
+    EXPECT_EQ("12345678.90", Utf8(porto->GetValue()));
+    EXPECT_EQ("Spedizione", Utf8(kobtest::TypeAndTab(sim, info, "Spedizione")));
+    EXPECT_EQ("12345678.90", Utf8(porto->GetValue()));
+    ASSERT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ("Spedizione|12345678.90",
+              kobtest::Scalar(h, "select INFO||'|'||PORTO::numeric(12,2) from DOC_008"));
+    ASSERT_TRUE(porto->IsShown());
+    EXPECT_EQ("87654321.50", Utf8(kobtest::TypeAndTab(sim, porto, "87654321.5")));
+    EXPECT_EQ("Spedizione 2", Utf8(kobtest::TypeAndTab(sim, info, "Spedizione 2")));
+    EXPECT_EQ("87654321.50", Utf8(porto->GetValue()));
+    ASSERT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+    EXPECT_EQ("Spedizione 2|87654321.50",
+              kobtest::Scalar(h, "select INFO||'|'||PORTO::numeric(12,2) from DOC_008"));
+}
+
 // A document stored by an earlier version, which set no range on the discount, with a discount of
 // 120 %: it opens, the focus passes through its fields and it saves with the figures it was
 // stored with; the range holds again once the user changes the discount.
 TEST_F(EditorInput, AStoredDiscountBeyond100IsKeptUntilTheUserChangesIt) {
     void* h = kobtest::Db().Handle();
     docseed::MakeType(h, 9, 1, "Nota di credito");
-    kobtest::Exec(h,
-                  "insert into DOC_009 (NKOB,NCLIENTE,CLIENTE,DATA,TOTALE,ACCONTO,PAGATO,CALCOLA,"
-                  "IVAINCL,IVA,VALUTA,SCONTO,PORTO,TERMINE,CONTENUTO) values (1,1,'Rossi SA',"
-                  "'2015-02-10',-20,0,false,true,false,0,0,120,0,30,"
-                  "E'0\\n0\\n0\\n1\\n0\\n\\n0\\nConsulenza\\n0\\n100.00\\n0\\n\\n0\\n100.00\\n')");
+    StoreDocument(h, "DOC_009", "'2015-02-10',-20", "120,0");
     const std::string stored =
         "select INFO||'|'||SCONTO::numeric(6,2)||'|'||TOTALE::numeric(8,2) from DOC_009";
     auto* sconto = dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_SCONTO));

@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,9 @@ int CDlgProprieta::ShowModal() {
     m_pDataPrn->Enable(m_bPrinter);
     m_pTermine->SetRange(0, 999);
     m_pBic->SetMaxLength(12);
-    m_pPagRif->SetMaxLength(32);
+    // The reference as any mode shows it, groups of four or of five, whatever its column holds.
+    m_pPagRif->SetMaxLength(
+        std::max(IBANDisplayLength(kDocPagRifLength), PVRDisplayLength(kDocPagRifLength)));
     m_pComunica->SetMaxLength(100);
     UpdateData(false);
     m_origPagMod = m_nPagMod;

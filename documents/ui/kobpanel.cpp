@@ -19,6 +19,7 @@
 #include "doctotals.h"
 #include "money.h"
 #include "msgbox.h"
+#include "numberbound.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -208,12 +209,16 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     SetSizerAndFit(page);
     SetScrollRate(5, 5);
 
+    // Discount and postage show any amount their columns hold ("-9999999999999.99"), a discount
+    // stored beyond its range by an earlier version included, and take a typed value with more
+    // decimals.
+    const unsigned long amountLength =
+        BoundLimitText(kAmountBound.min, kAmountBound.decimals).length();
     m_pSconto->m_bFloat = true;
-    // "100.00" and a typed value with more decimals fit.
-    m_pSconto->SetMaxLength(8);
+    m_pSconto->SetMaxLength(amountLength);
     m_pSconto->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
     m_pPorto->m_bFloat = true;
-    m_pPorto->SetMaxLength(10);
+    m_pPorto->SetMaxLength(amountLength);
     m_pPorto->Bind(wxEVT_KILL_FOCUS, &KobPanel::OnKillFocus, this);
     for (const wchar_t* item : {L"1", L"2", L"3", L"4"}) m_pCategoria->Append(item);
     m_pGrid->SetLineAuto(true);

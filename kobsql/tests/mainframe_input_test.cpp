@@ -5,8 +5,9 @@
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
 // printouts print; a slip read twice with the reader is stored once unless the user says so; a
 // saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
-// line given another article is unloaded from it at the save. These tests move the display's one
-// pointer (resource lock "pointer").
+// line given another article is unloaded from it at the save; a supplier's IBAN of any length its
+// column holds is kept by "Modifica cliente". These tests move the display's one pointer (resource
+// lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -24,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "customers.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "dlgcli.h"
 #include "docseed.h"
 #include "framesteps.h"
 #include "gtkprint.h"
@@ -126,6 +129,13 @@ protected:
         return kobtest::Scalar(kobtest::Db().Handle(),
                                "select " + column + " from " + storedTable +
                                    " where NKOB=" + std::to_string(storedNkob));
+    }
+    // Presses the key with modifiers in the editor's Info field, as the user reaches a command
+    // of the menus.
+    void Shortcut(int key, int modifiers) {
+        kobtest::ClickOn(sim, editor->FindWindow(ID_KOB_INFO));
+        sim.Char(key, modifiers);
+        Wait(300);
     }
 
     wxUIActionSimulator sim;
@@ -645,13 +655,6 @@ protected:
         kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
         kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
     }
-    // Presses the key with modifiers in the editor's Info field, as the user reaches a command
-    // of the menus.
-    void Shortcut(int key, int modifiers) {
-        kobtest::ClickOn(sim, editor->FindWindow(ID_KOB_INFO));
-        sim.Char(key, modifiers);
-        Wait(300);
-    }
 };
 
 // The same slip read twice with the reader (Ctrl+Shift+N, its coding line typed into the dialog
@@ -697,6 +700,123 @@ TEST_F(SlipReaderInput, ASlipReadTwiceIsStoredOnceUnlessTheUserSaysYes) {
             EXPECT_EQ(grid->GetValue(3, 0), L"125.50");
         }
     }
+}
+
+// The supplier of the editor's document changed with Ctrl+3 ("Modifica cliente"): its IBANs are
+// shown whole with their blanks and confirmed with a click on "Conferma"; an IBAN is typed with
+// its blanks; one longer than its column is refused with the typing kept.
+class CustomerIbanInput : public MainFrameInput {
+protected:
+    void SetUp() override {
+        MainFrameInput::SetUp();
+        if (HasFatalFailure()) return;
+        kobtest::Exec(m_pSQL, "delete from Clienti");
+        kobtest::Exec(m_pSQL, "delete from CliGrp");
+    }
+    long Supplier(const char* iban, const char* qriban) {
+        ClienteData c;
+        c.CLIENTE = "Fornitore Srl";
+        c.CATTIPO = 1;
+        c.PAGMOD = 1;
+        c.IBAN = iban;
+        c.QRIBAN = qriban;
+        const long key = ClienteInserisci(c);
+        EXPECT_GT(key, 0);
+        editor->m_Data.NCLIENTE = key;
+        editor->m_Data.CLIENTE = c.CLIENTE;
+        return key;
+    }
+    std::string Stored(long key) {
+        return kobtest::Scalar(m_pSQL,
+                               "select coalesce(IBAN,'')||'|'||coalesce(QRIBAN,'') from Clienti "
+                               "where NCLIENTE=" +
+                                   std::to_string(key));
+    }
+    // The customer dialog run for real: the two IBAN fields as they show, then keys typed into
+    // the IBAN field (none: untouched) and left with Tab, then a click on "Conferma". Once the
+    // click is answered (a message or the dialog's end), then(d) runs inside the modal loop; a
+    // dialog still open is cancelled.
+    kobtest::ModalAnswers::Answer Confirmed(std::string* ibanShown, std::string* qribanShown,
+                                            const char* typed,
+                                            std::function<void(wxDialog*)> then = {}) {
+        return [=](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([=] {
+                auto* iban = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_IBANNR));
+                auto* qriban = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_QRIBANNR));
+                if (iban && qriban) {
+                    *ibanShown = iban->GetValue().utf8_string();
+                    *qribanShown = qriban->GetValue().utf8_string();
+                    if (typed) *ibanShown = kobtest::TypeAndTab(sim, iban, typed).utf8_string();
+                } else {
+                    ADD_FAILURE() << "no IBAN fields";
+                }
+                const size_t seen = answers.Seen().size();
+                kobtest::ClickOn(sim, d->FindWindow(5100));
+                for (int waited = 0;
+                     d->IsModal() && answers.Seen().size() == seen && waited < 120000; waited += 50)
+                    Wait(50);
+                Wait();
+                if (then) then(d);
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+    }
+    kobtest::ModalAnswers answers;
+};
+
+TEST_F(CustomerIbanInput, IbansOfEveryLengthTheirColumnHoldsAreKeptAndTypedWithBlanks) {
+    const struct {
+        const char* what;
+        const char* iban;
+        const char* qriban;
+        const char* typed;  // into the IBAN field; none: confirmed untouched
+        const char* ibanShown;
+        const char* qribanShown;
+        const char* stored;
+    } cases[] = {
+        {"an Italian IBAN, untouched", "IT60X0542811101000000123456", "", nullptr,
+         "IT60 X054 2811 1010 0000 0123 456", "", "IT60X0542811101000000123456|"},
+        {"a French IBAN and an Italian QR-IBAN, untouched", "FR7630006000011234567890189",
+         "IT60X0542811101000000123456", nullptr, "FR76 3000 6000 0112 3456 7890 189",
+         "IT60 X054 2811 1010 0000 0123 456",
+         "FR7630006000011234567890189|IT60X0542811101000000123456"},
+        {"an Italian IBAN typed with its blanks", "CH9300762011623852957", "",
+         "IT60 X054 2811 1010 0000 0123 456", "IT60 X054 2811 1010 0000 0123 456", "",
+         "IT60X0542811101000000123456|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.Clear();
+        const long key = Supplier(c.iban, c.qriban);
+        std::string ibanShown, qribanShown;
+        answers.Push(Confirmed(&ibanShown, &qribanShown, c.typed));
+        Shortcut('3', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Seen().size(), 1u) << "the customer dialog alone, no message";
+        EXPECT_EQ(answers.Seen()[0].caption, "Dati cliente");
+        EXPECT_EQ(ibanShown, c.ibanShown);
+        EXPECT_EQ(qribanShown, c.qribanShown);
+        EXPECT_EQ(Stored(key), c.stored);
+    }
+}
+
+TEST_F(CustomerIbanInput, AnIbanLongerThanItsColumnIsRefusedWithTheTypingKept) {
+    const long key = Supplier("IT60X0542811101000000123456", "");
+    const char* typed = "HU42117730161111101800000000";  // a valid IBAN of 28 characters
+    std::string ibanShown, qribanShown;
+    answers.Push(Confirmed(&ibanShown, &qribanShown, typed, [&](wxDialog* d) {
+        EXPECT_TRUE(d->IsModal()) << "the dialog was closed";
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_IBANNR))->GetValue(), typed);
+        EXPECT_EQ(wxWindow::FindFocus(), d->FindWindow(ID_CLI_IBANNR));
+    }));
+    answers.PushResult(wxID_OK);  // the refusal
+    Shortcut('3', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              wxString::FromUTF8("Il numero IBAN pu\xc3\xb2 contenere al massimo 27 caratteri"));
+    EXPECT_EQ(ibanShown, typed);
+    EXPECT_EQ(Stored(key), "IT60X0542811101000000123456|");
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name

@@ -211,11 +211,13 @@ CDlgCli::CDlgCli(wxWindow* parent)
     m_bic = new wxTextCtrl(page, ID_CLI_BIC, "", wxDefaultPosition, wxSize(180, -1));
     m_bic->SetMaxLength(12);
     AddField(page, grid, "Numero BIC", m_bic);
+    // The IBAN fields take the display form of the longest IBAN their columns hold, blanks
+    // included; the compact form is held to the column on "Conferma".
     m_iban = new wxTextCtrl(page, ID_CLI_IBANNR, "", wxDefaultPosition, wxSize(260, -1));
-    m_iban->SetMaxLength(27);
+    m_iban->SetMaxLength(IBANDisplayLength(kIbanColumnLength));
     AddField(page, grid, "Numero IBAN", m_iban);
     m_qriban = new wxTextCtrl(page, ID_CLI_QRIBANNR, "", wxDefaultPosition, wxSize(260, -1));
-    m_qriban->SetMaxLength(27);
+    m_qriban->SetMaxLength(IBANDisplayLength(kIbanColumnLength));
     AddField(page, grid, "Numero QR-IBAN", m_qriban);
     box->Add(grid, 0, wxALL, 4);
     AddHeading(page, box, "Campo del documento info");
@@ -439,8 +441,12 @@ void CDlgCli::OnOK(wxCommandEvent&) {
     BIC.MakeUpper();
     IBAN.MakeUpper();
     QRIBAN.MakeUpper();
-    if (!QRIBAN.empty() && !IBANNumCheck(QRIBAN)) {
+    if (QRIBAN.length() > kIbanColumnLength) {
+        Refuse(IBANTooLongText("QR-IBAN"), PAGE_AVANZATE, m_qriban);
+    } else if (!QRIBAN.empty() && !IBANNumCheck(QRIBAN)) {
         Refuse("Numero QR-IBAN errato!", PAGE_AVANZATE, m_qriban);
+    } else if (IBAN.length() > kIbanColumnLength) {
+        Refuse(IBANTooLongText("IBAN"), PAGE_AVANZATE, m_iban);
     } else if (!IBAN.empty() && !IBANNumCheck(IBAN)) {
         Refuse("Numero IBAN errato!", PAGE_AVANZATE, m_iban);
     } else if (!m_niva->GetValue().empty() && getIDINumber(m_niva->GetValue()).length() != 12) {

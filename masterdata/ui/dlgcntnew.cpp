@@ -39,8 +39,7 @@ enum {
 };
 
 // The maximum lengths of the text fields: the widths of their columns in Conti. The IBAN field
-// also holds the display blanks, one after every four characters, so that an IBAN as long as
-// its column can be shown and edited without being cut.
+// takes the display form of the longest IBAN its column holds, blanks included.
 struct Limit {
     int id;
     unsigned long length;
@@ -48,7 +47,7 @@ struct Limit {
 const Limit kLimits[] = {
     {ID_CONTO, 30},    {ID_BANCA, 50},    {ID_BANCALOC, 40},
     {ID_BIC, 12},      {ID_TITOLARE, 50}, {ID_VIA, 30},
-    {ID_LOCALITA, 40}, {ID_NSTD, 20},     {ID_IBAN, kContoIbanLength + 6},
+    {ID_LOCALITA, 40}, {ID_NSTD, 20},     {ID_IBAN, IBANDisplayLength(kIbanColumnLength)},
 };
 
 // A page section: bold title, a line, and a grid of right-aligned labels and fields.
@@ -221,8 +220,7 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
             field = ID_IBAN;
             focus = true;
             title = L"Numero IBAN";
-            text = wxString::Format(L"Il numero IBAN può contenere al massimo %zu caratteri",
-                                    kContoIbanLength);
+            text = IBANTooLongText(L"IBAN");
             break;
         case ContoCheck::Iban:
             field = ID_IBAN;
