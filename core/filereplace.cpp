@@ -122,8 +122,8 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return fail(S_ISDIR(old.st_mode) ? Reason(EISDIR) : wxString(L"non è un file regolare"));
-    // The rename would replace a file that the user protected against writing: refused as
-    // writing it in place would be.
+    // The rename needs only the folder: a file this process may not write (read-only, or
+    // another user's) would be replaced all the same. Refused, as writing it in place would be.
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(Reason(errno));
 
