@@ -121,9 +121,11 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        return fail(wxString::Format(
-            wxS("%s: %s"), wxString::FromUTF8(target),
-            S_ISDIR(old.st_mode) ? Reason(EISDIR) : wxString(L"non è un file regolare")));
+        return fail(S_ISDIR(old.st_mode) ? Reason(EISDIR) : wxString(L"non è un file regolare"));
+    // The rename needs only the folder: a file this process may not write (read-only, or
+    // another user's) would be replaced all the same. Refused, as writing it in place would be.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(Reason(errno));
 
     const size_t slash = target.rfind('/');
     const std::string folder =
@@ -168,17 +170,23 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
 
 bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes, wxString* error) {
     return ReplaceFileWith(
-        path,
-        [&bytes](const wxString& temp) {
-            const int fd = ::open(temp.utf8_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (fd < 0) return false;
-            const bool written = WriteAll(fd, bytes);
-            const int saved = errno;
-            const bool closed = ::close(fd) == 0;
-            if (!written) errno = saved;
-            return written && closed;
-        },
-        error);
+        path, [&bytes](const wxString& temp) { return WriteWholeFile(temp, bytes); }, error);
+}
+
+bool WriteWholeFile(const wxString& path, const std::string& bytes) {
+    const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, bytes);
+    const int saved = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written) errno = saved;
+    return written && closed;
+}
+
+wxString FileWriteFailedText(const wxString& path, const wxString& reason) {
+    wxString text = wxString::Format(L"Impossibile scrivere il file %s!", path);
+    if (!reason.empty()) text << wxS("\n") << path << wxS(": ") << reason;
+    return text;
 }
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }

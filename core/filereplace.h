@@ -17,15 +17,26 @@
 // success the temporary file is flushed to disk and renamed over the target. A path that is a
 // symbolic link (or a chain of them) is written through: the file it points to is replaced and
 // the link stays a link. False when the links cannot be followed, the target exists but is not a
-// regular file (a folder, a device), the temporary file cannot be created, write returns false,
-// or the flush or the rename fails: the temporary file is removed and *error (when not null)
-// holds the reason (empty when write itself failed without one).
+// regular file (a folder, a device) or is one this process may not write (read-only), the
+// temporary file cannot be created, write returns false, or the flush or the rename fails: the
+// temporary file is removed and *error (when not null) holds the reason, the system's text of
+// the error (empty when write itself failed without one).
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
                      wxString* error = nullptr);
 
 // The same for bytes already in memory: each write and the close are checked.
 bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes,
                           wxString* error = nullptr);
+
+// Writes bytes as the whole content of the file at path (created with 0666 less the
+// file-creation mask, or emptied), going on after a write that was cut short, so that a full
+// disk or the file-size limit is met by a failing write; every write and the close are checked.
+// False, with errno telling why, when the file cannot be opened or a write or the close fails.
+bool WriteWholeFile(const wxString& path, const std::string& bytes);
+
+// The message of a file that could not be written: "Impossibile scrivere il file <path>!" and,
+// when the reason is known, a second line "<path>: <reason>", as the safety copy tells its own.
+wxString FileWriteFailedText(const wxString& path, const wxString& reason);
 
 // Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG, so that it
 // takes the writer's own error path (old file kept, temporary file removed, message shown),

@@ -1,13 +1,12 @@
 #include "listtext.h"
 
-#include <wx/file.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "filereplace.h"
 #include "money.h"
 
 namespace {
@@ -220,9 +219,6 @@ wxString ListTxtPath(const wxString& path) {
 }
 
 bool WriteListTxt(const wxString& path, const wxString& text) {
-    wxFile file;
-    if (!file.Create(path, true, wxS_DEFAULT)) return false;
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    const bool ok = file.Write(utf8.data(), utf8.length()) == utf8.length();
-    return file.Close() && ok;
+    return WriteWholeFile(path, std::string(utf8.data(), utf8.length()));
 }

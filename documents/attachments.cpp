@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 
 #include "dbconfig.h"
@@ -120,16 +119,6 @@ bool ReadFileBytes(const wxString& path, std::string& bytes) {
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-bool WriteFileBytes(const wxString& path, const std::string& bytes) {
-    {
-        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-        if (out && out.write(bytes.data(), std::streamsize(bytes.size())) && out.flush())
-            return true;
-    }
-    std::remove(path.fn_str());
-    return false;
 }
 
 bool IsPdfFileName(const wxString& path) { return path.Right(4).Lower() == L".pdf"; }

@@ -57,10 +57,9 @@ bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& 
 // valid or the statement fails.
 DbWrite DeleteAttachment(void* handle, const wxString& table, long rif);
 
-// Whole files as bytes. False when the file cannot be opened, read or written; WriteFileBytes
-// replaces an existing file and removes a partial one.
+// A whole file as bytes. False when the file cannot be opened or read. (Files are written
+// through ReplaceFileWithBytes.)
 bool ReadFileBytes(const wxString& path, std::string& bytes);
-bool WriteFileBytes(const wxString& path, const std::string& bytes);
 
 // The outside PDF converter: program (/Settings/PG_PDF) run with the user's parameters
 // (/Settings/PG_PDFOPT) in which "#FILEPDF#" is the PDF and "#FILEIMG#" the base path of the

@@ -64,23 +64,27 @@ inline std::string ReadFileBytes(const std::string& path) {
     return out.str();
 }
 
-// Runs body with the process's file size limit set to bytes (a write beyond it fails with
-// EFBIG instead of ending the process), then restores the limit. False when the limit could not
-// be set.
-inline bool WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+// Runs body with the process's file size limit set to bytes, then restores the limit. SIGXFSZ is
+// handled as the process has it: a test that calls the programs' start-up set-up
+// (IgnoreFileSizeSignal) sees what the programs do. False when the limit could not be set.
+inline bool UnderFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
     struct rlimit old {};
     if (::getrlimit(RLIMIT_FSIZE, &old) != 0) return false;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
     small.rlim_cur = bytes;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) {
-        std::signal(SIGXFSZ, oldHandler);
-        return false;
-    }
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
     body();
     ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     return true;
+}
+
+// The same with SIGXFSZ ignored for the run (a write beyond the limit fails with EFBIG instead of
+// ending the process), for writers tested without the programs' start-up.
+inline bool WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    const bool limited = UnderFileSizeLimit(bytes, body);
+    std::signal(SIGXFSZ, oldHandler);
+    return limited;
 }
 
 // Runs body in a forked child whose file size limit is bytes, with the signal handling this

@@ -1,8 +1,5 @@
 #include "stats.h"
 
-#include <wx/ffile.h>
-#include <wx/filefn.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,6 +11,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "doctotals.h"
+#include "filereplace.h"
 #include "money.h"
 
 namespace {
@@ -300,8 +298,6 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
 }
 
 bool WriteProductStatsFile(const wxString& path, const std::vector<std::vector<wxString>>& rows) {
-    wxFFile file(path, "wb");
-    if (!file.IsOpened()) return false;
     std::string text = Utf8(L"Codice\tArticolo\tQuantit\u00e0\r\n");
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
@@ -310,10 +306,5 @@ bool WriteProductStatsFile(const wxString& path, const std::vector<std::vector<w
         }
         text += "\r\n";
     }
-    const bool ok = file.Write(text.data(), text.size()) == text.size() && file.Close();
-    if (!ok) {
-        file.Close();
-        wxRemoveFile(path);
-    }
-    return ok;
+    return WriteWholeFile(path, text);
 }

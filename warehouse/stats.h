@@ -90,5 +90,5 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
 
 // Writes the export: header "Codice\tArticolo\tQuantità", then code, description and quantity
 // of each row as given, UTF-8 with CR LF line ends (tabs and line breaks in a value become
-// blanks). False when the file cannot be created or written (a partial file is removed).
+// blanks). False, errno telling why, when the file cannot be created or written.
 bool WriteProductStatsFile(const wxString& path, const std::vector<std::vector<wxString>>& rows);

@@ -1,12 +1,11 @@
 #include "warehouse.h"
 
 #include <wx/config.h>
-#include <wx/file.h>
-#include <wx/filename.h>
 
 #include <unordered_map>
 
 #include "dbtext.h"
+#include "filereplace.h"
 #include "listtext.h"
 #include "money.h"
 #include "utils.h"
@@ -206,8 +205,6 @@ ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs
         }
     }
 
-    wxFile file;
-    if (!file.Create(path, true, wxS_DEFAULT)) return ArticleExport::FileFailed;
     std::string out = Utf8(wxString::FromUTF8(
         "Riferimento\tGruppo\tFornitore\tCodice\tDescrizione\tu.m.\tQuantita\tAvviso\tListino\t"
         "Acquisto\tData\tNascosto\tCalcolo\t\xC2\xB1%\tCat. 1\tCat. 2\tCat. 3\tCat. 4\r\n"));
@@ -215,13 +212,7 @@ ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs
         auto it = lines.find(rif);
         if (it != lines.end()) out += it->second;
     }
-    const bool ok = file.Write(out.data(), out.size()) == out.size() && file.Close();
-    if (!ok) {
-        if (file.IsOpened()) file.Close();
-        wxRemoveFile(path);
-        return ArticleExport::FileFailed;
-    }
-    return ArticleExport::Ok;
+    return WriteWholeFile(path, out) ? ArticleExport::Ok : ArticleExport::FileFailed;
 }
 
 bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name, int current) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -179,6 +181,50 @@ TEST(ReplaceFile, ASymbolicLinkIsWrittenThroughAndStaysALink) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ciclo.xml", "futuro.xml", "link.xml", "link2.xml",
                                                "nulla.xml", "pendente.xml", "reale.xml"}));
+}
+
+// A file this process may not write is not replaced by the rename, which the folder would allow:
+// refused with the system's reason, the file stays as it was and no temporary file is left,
+// while a writable file beside it is replaced. Run as an ordinary user in a child process (the
+// superuser may write any file), on a read-only file of its own and on another user's file.
+TEST(ReplaceFile, AFileThatMayNotBeWrittenIsRefusedAndStaysAsItWas) {
+    kobtest::TempFolder dir;
+    const std::string readOnly = dir.Write("protetto.txt", "vecchio");
+    const std::string others = dir.Write("altrui.txt", "vecchio");
+    const std::string open = dir.Write("aperto.txt", "vecchio");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const bool root = ::geteuid() == 0;
+    const uid_t user = 65534;
+    if (root) {
+        // The folder, the read-only file and the open one are the user's; altrui.txt stays the
+        // superuser's, 0644.
+        for (const std::string& p : {dir.Path(), readOnly, open})
+            ASSERT_EQ(::chown(p.c_str(), user, user), 0) << p;
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(10);
+        int code = 1;
+        for (const std::string& p : root ? std::vector<std::string>{readOnly, others}
+                                         : std::vector<std::string>{readOnly}) {
+            wxString error;
+            if (ReplaceFileWithBytes(wxString::FromUTF8(p), "nuovo", &error)) ::_exit(code);
+            if (error != wxString::FromUTF8(std::strerror(EACCES))) ::_exit(code + 1);
+            code += 2;
+        }
+        ::_exit(ReplaceFileWithBytes(wxString::FromUTF8(open), "nuovo") ? 0 : 9);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes(readOnly), "vecchio");
+    EXPECT_EQ(ReadFileBytes(others), "vecchio");
+    EXPECT_EQ(ReadFileBytes(open), "nuovo");
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"altrui.txt", "aperto.txt", "protetto.txt"}));
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "filereplace.h"
+#include "listtext.h"
 #include "tempfolder.h"
 #include "testwx.h"
 
@@ -61,6 +65,49 @@ TEST(TxtExport, AFailedExportLeavesNoPartialFileAndTheOldOneAsItWas) {
     EXPECT_TRUE(answers.Seen().empty());
     EXPECT_EQ(ReadFileBytes(target), "Documento\tImporto\r\n");
     EXPECT_EQ(dir.Names(), onlyOld);
+}
+
+// A list that cannot be written, with the writer every list uses: cut short by the file size
+// limit (as by a full disk), met as the programs meet it after their start-up's signal set-up,
+// or in a folder that is not there. The old file stays, and one box names the file and the
+// system's reason.
+TEST(TxtExport, AListThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
+    IgnoreFileSizeSignal();  // as both programs do at start-up
+    kobtest::TempFolder dir;
+    const std::string old = "Cliente\r\nRossi\r\n";
+    dir.Write("lista.txt", old);
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        int error;
+    };
+    const Case cases[] = {
+        {"lista.txt", 64, EFBIG},
+        {"manca/lista.txt", RLIM_INFINITY, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = wxString::FromUTF8(dir.Path(c.name));
+        kobtest::ModalAnswers answers;
+        bool exported = true;
+        const auto run = [&] {
+            exported = ExportTxtTo(nullptr, path, [](const wxString& temp) {
+                return TxtWriteResult(WriteListTxt(temp, wxString(L'x', 5000)));
+            });
+        };
+        if (c.limit == RLIM_INFINITY)
+            run();
+        else
+            ASSERT_TRUE(kobtest::UnderFileSizeLimit(c.limit, run));
+        kobtest::Yield();
+        EXPECT_FALSE(exported);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        const wxString expected = L"Impossibile scrivere il file " + path + L"!\n" + path + L": " +
+                                  wxString::FromUTF8(std::strerror(c.error));
+        EXPECT_EQ(answers.Seen()[0].message.utf8_string(), expected.utf8_string());
+        EXPECT_EQ(ReadFileBytes(dir.Path("lista.txt")), old);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"lista.txt"});
+    }
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
-#include "listtext.h"
 #include "filereplace.h"
+#include "listtext.h"
 #include "msgbox.h"
 
 void ExportTxt(wxWindow* parent, const TxtWriter& write) {
@@ -22,15 +23,24 @@ bool ExportTxtTo(wxWindow* parent, const wxString& chosen, const TxtWriter& writ
     // The list is written beside the file and replaces it only when complete: a failed export
     // leaves no partial file and an older file of that name as it was.
     TxtWrite outcome = TxtWrite::FileFailed;
-    const bool written = ReplaceFileWith(path, [&](const wxString& temp) {
-        outcome = write(temp);
-        return outcome == TxtWrite::Ok;
-    });
+    wxString reason;
+    bool written;
+    {
+        // The failure is told below, with its reason, in one box of its own.
+        wxLogNull quiet;
+        written = ReplaceFileWith(
+            path,
+            [&](const wxString& temp) {
+                outcome = write(temp);
+                return outcome == TxtWrite::Ok;
+            },
+            &reason);
+    }
     if (written) return true;
     if (outcome == TxtWrite::DbFailed) {
         KobDbError();
     } else {
-        KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), parent);
+        KobError(FileWriteFailedText(path, reason), parent);
     }
     return false;
 }

@@ -1,7 +1,7 @@
 // The tab-separated text exports of the lists (customers, documents, accounts, warehouse,
 // statistics, payments summary): the "Salva file" chooser for "*.txt", ".txt" added to a name
 // without it, a second question when that longer name already exists (the chooser only asked
-// about the name as typed), and the usual error when the file cannot be written.
+// about the name as typed), and the usual error, with its reason, when the file cannot be written.
 #pragma once
 
 #include <wx/string.h>

@@ -15,6 +15,7 @@
 #include "dbconfig.h"
 #include "docprops.h"
 #include "docseed.h"
+#include "filereplace.h"
 #include "schemaprompt.h"
 #include "testdb.h"
 
@@ -206,12 +207,12 @@ TEST(AttachmentFiles, ReadWriteAndPdfNames) {
     ASSERT_TRUE(dir.IsOk());
     std::string bytes("a\0b\xff", 4);
     const wxString path = dir.Path() + L"/f.bin";
-    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    ASSERT_TRUE(ReplaceFileWithBytes(path, bytes));
     std::string back;
     ASSERT_TRUE(ReadFileBytes(path, back));
     EXPECT_EQ(back, bytes);
     EXPECT_FALSE(ReadFileBytes(dir.Path() + L"/missing", back));
-    EXPECT_FALSE(WriteFileBytes(dir.Path() + L"/no/such/folder", bytes));
+    EXPECT_FALSE(ReplaceFileWithBytes(dir.Path() + L"/no/such/folder", bytes));
     EXPECT_TRUE(IsPdfFileName(L"/x/scan.PDF"));
     EXPECT_TRUE(IsPdfFileName(L"a.pdf"));
     EXPECT_FALSE(IsPdfFileName(L"photo.jpeg"));

@@ -3,24 +3,35 @@
 // the error shown when an attachment cannot be stored.
 #include "dlgallegati.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbconfig.h"
 #include "docdelete.h"
 #include "docseed.h"
 #include "docstore.h"
 #include "extprog.h"
+#include "filereplace.h"
 #include "imgshow.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 
@@ -99,6 +110,45 @@ void SaveAs(kobtest::ModalAnswers& answers, const wxString& path, int filter) {
     });
 }
 
+// A file the program may not write: read-only for an ordinary user; for the superuser, who may
+// write any file, marked immutable. The mark is taken off again when the guard goes.
+class WriteProtected {
+public:
+    explicit WriteProtected(const std::string& path) : m_path(path) {
+        if (::geteuid() != 0) {
+            m_ok = ::chmod(path.c_str(), 0444) == 0;
+            m_reason = EACCES;
+        } else {
+            m_ok = m_immutable = Immutable(true);
+            m_reason = EPERM;
+        }
+    }
+    ~WriteProtected() {
+        if (m_immutable) Immutable(false);
+    }
+    bool Ok() const { return m_ok; }
+    int Reason() const { return m_reason; }
+
+private:
+    bool Immutable(bool on) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    std::string m_path;
+    bool m_ok = false;
+    bool m_immutable = false;
+    int m_reason = 0;
+};
+
 }  // namespace
 
 TEST_F(Allegati, ExportWritesTheStoredPdfOrThePictureAsJpeg) {
@@ -124,11 +174,84 @@ TEST_F(Allegati, ExportWritesTheStoredPdfOrThePictureAsJpeg) {
     answers.Clear();
     SaveAs(answers, dir.Path() + L"/foto", 0);
     answers.PushResult(wxID_NO);
-    ASSERT_TRUE(WriteFileBytes(dir.Path() + L"/foto.jpg", "keep"));
+    ASSERT_TRUE(ReplaceFileWithBytes(dir.Path() + L"/foto.jpg", "keep"));
     Press(dlg.get(), 6006);
     ASSERT_TRUE(ReadFileBytes(dir.Path() + L"/foto.jpg", saved));
     EXPECT_EQ(saved, "keep");
     EXPECT_TRUE(answers.Seen().back().message.StartsWith(L"Il file "));
+}
+
+// An export that cannot be written: the stored PDF and the picture cut short by the file size
+// limit (as by a full disk, met as the program meets it after its start-up's signal set-up), the
+// picture through a symbolic link, and a file the program may not write. The old file stays byte
+// for byte, a link stays a link, no temporary file is left, and the box names the file and the
+// system's reason. Without the limit the export replaces the file whole, through the link too.
+TEST_F(Allegati, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
+    IgnoreFileSizeSignal();  // as both programs do at start-up
+    kobtest::ModalAnswers answers;
+    auto dlg = Open(4, 10);
+    ASSERT_TRUE(dlg->AddFile(QrBillPdf()));
+    ASSERT_TRUE(dlg->AddFile(png));
+    std::string pdf;
+    ASSERT_TRUE(ReadFileBytes(QrBillPdf(), pdf));
+    kobtest::TempFolder out;
+    const std::string old = "vecchio";
+    out.Write("doc.pdf", old);
+    out.Write("originale.jpg", old);
+    ASSERT_EQ(::symlink("originale.jpg", out.Path("foto.jpg").c_str()), 0);
+    const std::vector<std::string> files{"doc.pdf", "foto.jpg", "originale.jpg"};
+    const auto names = [&out] {
+        std::vector<std::string> n = out.Names();
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    const auto isLink = [&out] {
+        struct stat st {};
+        return ::lstat(out.Path("foto.jpg").c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    // Exports the first entry (a page of the PDF, as PDF) or the last (the picture) to name.
+    const auto exportTo = [&](const std::string& name, bool pdfEntry) {
+        Press(dlg.get(), pdfEntry ? 5999 : 6003);
+        answers.Clear();
+        SaveAs(answers, wxString::FromUTF8(out.Path(name)), 0);
+        Press(dlg.get(), 6006);
+        kobtest::Yield();
+    };
+    const auto refusal = [&out](const std::string& name, int error) {
+        const wxString path = wxString::FromUTF8(out.Path(name));
+        return L"Impossibile scrivere il file " + path + L"!\n" + path + L": " +
+               wxString::FromUTF8(std::strerror(error));
+    };
+
+    for (const char* name : {"doc.pdf", "foto.jpg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(kobtest::UnderFileSizeLimit(100, [&] { exportTo(name, name[0] == 'd'); }));
+        ASSERT_EQ(answers.Seen().size(), 3u);  // the chooser, then one box
+        EXPECT_EQ(answers.Seen().back().message.utf8_string(), refusal(name, EFBIG).utf8_string());
+        EXPECT_EQ(kobtest::ReadFileBytes(out.Path(name)), old);
+        EXPECT_TRUE(isLink());
+        EXPECT_EQ(names(), files);
+    }
+
+    exportTo("doc.pdf", true);
+    exportTo("foto.jpg", false);
+    EXPECT_EQ(answers.Seen().size(), 2u);  // the chooser only
+    EXPECT_EQ(kobtest::ReadFileBytes(out.Path("doc.pdf")), pdf);
+    EXPECT_TRUE(isLink());
+    wxImage back;
+    ASSERT_TRUE(back.LoadFile(wxString::FromUTF8(out.Path("originale.jpg")), wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(back.GetWidth(), 64);
+    EXPECT_EQ(names(), files);
+
+    const std::string written = kobtest::ReadFileBytes(out.Path("doc.pdf"));
+    WriteProtected locked(out.Path("doc.pdf"));
+    if (!locked.Ok()) GTEST_SKIP() << "the file cannot be protected against writing here";
+    exportTo("doc.pdf", true);
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    EXPECT_EQ(answers.Seen().back().message.utf8_string(),
+              refusal("doc.pdf", locked.Reason()).utf8_string());
+    EXPECT_EQ(kobtest::ReadFileBytes(out.Path("doc.pdf")), written);
+    EXPECT_EQ(names(), files);
 }
 
 TEST_F(Allegati, ImageAndPdfAreAddedListedShownAndDeleted) {
@@ -231,7 +354,7 @@ TEST_F(Allegati, AnAttachmentThatCannotBeStoredShowsTheError) {
     auto dlg = Open(4, 10);
     kobtest::Exec(H(), "drop table ALL_004");
     const wxString notPicture = dir.Path() + L"/text.png";
-    ASSERT_TRUE(WriteFileBytes(notPicture, "hello"));
+    ASSERT_TRUE(ReplaceFileWithBytes(notPicture, "hello"));
     const wxString missing = dir.Path() + L"/nessuno.png";
     // A file that cannot be stored shows the database error; one that cannot be read or made
     // into pages shows the file's or the converter's own reason.

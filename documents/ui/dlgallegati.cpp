@@ -16,6 +16,7 @@
 #include <cerrno>
 
 #include "docstore.h"
+#include "filereplace.h"
 #include "imgshow.h"
 #include "msgbox.h"
 #include "programwait.h"
@@ -60,6 +61,15 @@ wxImage PlaceHolder(int size, const wxString& text, const wxColour& colour) {
         dc.DrawText(text, (size - ext.x) / 2, (size - ext.y) / 2);
     }
     return bmp.ConvertToImage();
+}
+
+// The picture encoded as a JPEG file, in memory: every byte of it is then written and checked.
+bool JpegBytes(const wxImage& picture, std::string& bytes) {
+    wxLogNull quiet;
+    wxMemoryOutputStream out;
+    if (!picture.SaveFile(out, wxBITMAP_TYPE_JPEG)) return false;
+    bytes.resize(out.GetSize());
+    return out.CopyTo(bytes.data(), bytes.size()) == bytes.size();
 }
 
 // Whole-name comparison of the last four characters, ignoring case.
@@ -494,15 +504,21 @@ void CDlgAllegati::OnSave(wxCommandEvent&) {
                     this))
             return;
     }
-    bool ok;
+    std::string bytes;
     if (asPdf) {
-        std::string bytes;
-        ok = ReadAttachment(m_pSQL, m_strTabAll, ref.RIF, bytes) && WriteFileBytes(path, bytes);
-    } else {
-        wxLogNull quiet;
-        ok = m_pImage->SaveFile(path, wxBITMAP_TYPE_JPEG);
+        if (!ReadAttachment(m_pSQL, m_strTabAll, ref.RIF, bytes)) {
+            KobError(KobDbErrorText(), this);
+            return;
+        }
+    } else if (!JpegBytes(*m_pImage, bytes)) {
+        KobError(FileWriteFailedText(path, wxString()), this);
+        return;
     }
-    if (!ok) KobError(wxString::Format(L"Impossibile scrivere il file %s!", path), this);
+    // Written beside the file and renamed over it when complete: a file of that name stays as it
+    // was when the disk is full or the file may not be written.
+    wxString reason;
+    if (!ReplaceFileWithBytes(path, bytes, &reason))
+        KobError(FileWriteFailedText(path, reason), this);
 }
 
 void CDlgAllegati::OnDelete(wxCommandEvent&) {
