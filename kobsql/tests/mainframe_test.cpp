@@ -29,11 +29,14 @@
 #include "dblogin.h"
 #include "dbtext.h"
 #include "dlgapri.h"
+#include "dlgaprifog.h"
 #include "dlgavviso.h"
+#include "dlgcedole.h"
 #include "dlgconfigprn.h"
 #include "dlgdata.h"
 #include "dlgdbsql.h"
 #include "dlgdefinizioni.h"
+#include "dlgdettagli.h"
 #include "dlggeneralita.h"
 #include "doclayout.h"
 #include "docpanel.h"
@@ -1431,6 +1434,48 @@ TEST_F(MainFrame, AListThatCouldNotBeReadIsNeitherPrintedNorSaved) {
             EXPECT_TRUE(box.style & wxICON_ERROR);
         }
     }
+}
+
+// A dialog or choice whose list is read on a connection the server ended says so with the usual
+// database message; it is not shown as an empty list without a word.
+TEST_F(MainFrame, AListOfADialogThatCannotBeReadIsTold) {
+    wxFrame* owner = new wxFrame(nullptr, wxID_ANY, L"Brenvik");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"slip layouts", [] { CDlgCedole dlg(nullptr); }},
+        {"letterhead sheets", [] { CDlgApriFog(nullptr).ShowModal(); }},
+        {"article details",
+         [] {
+             CDlgDettagli dlg(nullptr);
+             dlg.m_arrRif.Add(1);
+             dlg.ShowModal();
+         }},
+        {"accounts of the payments page",
+         [owner] {
+             auto* page =
+                 new CntPanel(owner, PAGE_CONTI, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+             page->UpdateTipoCnt();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* workstation = Db().Connect();
+        kobtest::EndSession(workstation);
+        m_pSQL = workstation;
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        answers.PushResult(wxID_CANCEL);
+        c.open();
+        m_pSQL = Db().Handle();
+        CSqlVox::Close(workstation);
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))
+            << answers.Seen()[0].className << answers.Seen()[0].message;
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    }
+    owner->Destroy();
 }
 
 // Every list the main window prints goes through the toolkit's GTK printing (the job exported to

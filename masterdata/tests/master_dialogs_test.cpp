@@ -21,6 +21,8 @@
 #include "dbconfig.h"
 #include "dlgcnt.h"
 #include "dlgcntnew.h"
+#include "dlgdoc.h"
+#include "dlgfiltri.h"
 #include "dlgpag.h"
 #include "dlgpagnew.h"
 #include "doctypes.h"
@@ -714,6 +716,37 @@ TEST_F(AccountDialogs, PropertiesStandBelowTheListWhichIsCentredAgainAfterwards)
 }
 
 // --- Payment terms ------------------------------------------------------------------------
+
+// A settings list read on a connection the server ended is told with the usual database message,
+// not shown as an empty list without a word.
+TEST_F(AccountDialogs, AListThatCannotBeReadIsTold) {
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"accounts", [] { CDlgConti dlg(nullptr); }},
+        {"payment terms", [] { CDlgPag(nullptr).ShowModal(); }},
+        {"filters", [] { CDlgFiltri dlg(nullptr); }},
+        {"document types", [] { CDlgDoc dlg(nullptr); }},
+    };
+    void* own = m_pSQL;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* workstation = kobtest::Db().Connect();
+        kobtest::EndSession(workstation);
+        m_pSQL = workstation;
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        answers.PushResult(wxID_CANCEL);
+        c.open();
+        m_pSQL = own;
+        CSqlVox::Close(workstation);
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))
+            << answers.Seen()[0].message;
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+    }
+}
 
 class PaymentTermDialogs : public AccountDialogs {
 protected:
