@@ -1426,7 +1426,8 @@ TEST_F(MainFrame, AListThatCouldNotBeReadIsNeitherPrintedNorSaved) {
             EXPECT_EQ(label->GetLabel(), L"") << id;
         }
         // The list's own message, then one for each command.
-        ASSERT_GE(answers.Seen().size(), refusals);
+        EXPECT_GE(answers.Seen().size(), refusals);
+        if (answers.Seen().size() < refusals) continue;
         const std::vector<kobtest::SeenDialog> seen(answers.Seen().end() - refusals,
                                                     answers.Seen().end());
         for (const kobtest::SeenDialog& box : seen) {
@@ -1470,7 +1471,8 @@ TEST_F(MainFrame, AListOfADialogThatCannotBeReadIsTold) {
         c.open();
         m_pSQL = Db().Handle();
         CSqlVox::Close(workstation);
-        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_FALSE(answers.Seen().empty());
+        if (answers.Seen().empty()) continue;
         EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))
             << answers.Seen()[0].className << answers.Seen()[0].message;
         EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);

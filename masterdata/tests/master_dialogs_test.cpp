@@ -741,7 +741,8 @@ TEST_F(AccountDialogs, AListThatCannotBeReadIsTold) {
         c.open();
         m_pSQL = own;
         CSqlVox::Close(workstation);
-        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_FALSE(answers.Seen().empty());
+        if (answers.Seen().empty()) continue;
         EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))
             << answers.Seen()[0].message;
         EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
