@@ -41,6 +41,7 @@
 #include "doclayout.h"
 #include "docpanel.h"
 #include "docseed.h"
+#include "endedsession.h"
 #include "fogpanel.h"
 #include "framerules.h"
 #include "gtkprint.h"
@@ -1392,33 +1393,31 @@ TEST_F(MainFrame, AListThatCouldNotBeReadIsNeitherPrintedNorSaved) {
             listMode->GetEventHandler()->ProcessEvent(ev);
             ASSERT_TRUE(frame->m_pCedPanel->IsListMode());
         }
-        void* workstation = Db().Connect();
-        m_pSQL = workstation;
-        kobtest::EndSession(workstation);
         kobtest::ModalAnswers answers;
         for (int i = 0; i < 5; ++i) answers.PushResult(wxID_CANCEL);
-        // The page read again as when it is shown, with its type or layout still chosen.
-        ShowPage(PAGE_RIEPILOGO);
-        ShowPage(c.page);
-        printerRuns = 0;
-        EXPECT_FALSE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
-                                      frame->m_pPageSetupData, counted));
-        EXPECT_EQ(PreviewCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
-                                     frame->m_pPageSetupData),
-                  nullptr);
         size_t refusals = 3;
-        if (c.saves) {
-            Command(ID_SALVA);
-            ++refusals;
-        }
-        if (c.page == PAGE_DOCUMENTI) {
-            EXPECT_EQ(PrintDocumentList(frame.get(), frame->m_pKobPanel, frame->m_pDocPanel, true,
-                                        frame->m_pPrintData, frame->m_pPageSetupData, counted),
-                      0);
-            ++refusals;
-        }
-        m_pSQL = Db().Handle();
-        CSqlVox::Close(workstation);
+        printerRuns = 0;
+        kobtest::WithEndedSession([&] {
+            // The page read again as when it is shown, with its type or layout still chosen.
+            ShowPage(PAGE_RIEPILOGO);
+            ShowPage(c.page);
+            EXPECT_FALSE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                          frame->m_pPageSetupData, counted));
+            EXPECT_EQ(PreviewCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                         frame->m_pPageSetupData),
+                      nullptr);
+            if (c.saves) {
+                Command(ID_SALVA);
+                ++refusals;
+            }
+            if (c.page == PAGE_DOCUMENTI) {
+                EXPECT_EQ(
+                    PrintDocumentList(frame.get(), frame->m_pKobPanel, frame->m_pDocPanel, true,
+                                      frame->m_pPrintData, frame->m_pPageSetupData, counted),
+                    0);
+                ++refusals;
+            }
+        });
         EXPECT_EQ(printerRuns, 0);
         for (int id : c.totals) {
             auto* label = dynamic_cast<CTextLabel*>(Page(c.page)->FindWindow(id));
@@ -1462,15 +1461,10 @@ TEST_F(MainFrame, AListOfADialogThatCannotBeReadIsTold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        void* workstation = Db().Connect();
-        kobtest::EndSession(workstation);
-        m_pSQL = workstation;
         kobtest::ModalAnswers answers;
         answers.PushResult(wxID_OK);
         answers.PushResult(wxID_CANCEL);
-        c.open();
-        m_pSQL = Db().Handle();
-        CSqlVox::Close(workstation);
+        kobtest::WithEndedSession(c.open);
         EXPECT_FALSE(answers.Seen().empty());
         if (answers.Seen().empty()) continue;
         EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))

@@ -26,6 +26,7 @@
 #include "dlgpag.h"
 #include "dlgpagnew.h"
 #include "doctypes.h"
+#include "endedsession.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
 #include "screenink.h"
@@ -729,18 +730,12 @@ TEST_F(AccountDialogs, AListThatCannotBeReadIsTold) {
         {"filters", [] { CDlgFiltri dlg(nullptr); }},
         {"document types", [] { CDlgDoc dlg(nullptr); }},
     };
-    void* own = m_pSQL;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        void* workstation = kobtest::Db().Connect();
-        kobtest::EndSession(workstation);
-        m_pSQL = workstation;
         kobtest::ModalAnswers answers;
         answers.PushResult(wxID_OK);
         answers.PushResult(wxID_CANCEL);
-        c.open();
-        m_pSQL = own;
-        CSqlVox::Close(workstation);
+        kobtest::WithEndedSession(c.open);
         EXPECT_FALSE(answers.Seen().empty());
         if (answers.Seen().empty()) continue;
         EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))

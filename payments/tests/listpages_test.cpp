@@ -23,6 +23,7 @@
 #include "datefield.h"
 #include "dbconfig.h"
 #include "docpanel.h"
+#include "endedsession.h"
 #include "listpanelprint.h"
 #include "msgbox.h"
 #include "ovgrid.h"
@@ -281,15 +282,14 @@ TEST_F(ListPages, DocumentsPageThatCannotReadItsListShowsNoFiguresFromBefore) {
     kobtest::Config()->Write("/Settings/DF_DOC", 1L);
     page->UpdateTipoDoc();
     Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+    Pick(page, 6001, wxDateTime::Today());
+    page->UpdateList();  // the dates may be the ones the pages last reported
     auto* grid = Ctrl<OVGrid>(page, 6012);
     ASSERT_EQ(Params(grid), (std::vector<long>{1, 2, 26}));
     ASSERT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "220.40");
 
-    void* workstation = Db().Connect();
-    m_pSQL = workstation;
-    kobtest::EndSession(workstation);
     answers.PushResult(wxID_OK);
-    page->UpdateList();
+    kobtest::WithEndedSession([&] { page->UpdateList(); });
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR)) << answers.Seen()[0].message;
     EXPECT_NE(answers.Seen()[0].message.Find(L"La connessione al database \u00e8 stata persa."),
@@ -299,8 +299,6 @@ TEST_F(ListPages, DocumentsPageThatCannotReadItsListShowsNoFiguresFromBefore) {
     EXPECT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "");
     EXPECT_EQ(Ctrl<CTextLabel>(page, 6014)->GetLabel(), "");
 
-    m_pSQL = Db().Handle();
-    CSqlVox::Close(workstation);
     page->UpdateList();
     EXPECT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(Params(grid), (std::vector<long>{1, 2, 26}));
