@@ -732,15 +732,7 @@ TEST_F(AccountDialogs, AListThatCannotBeReadIsTold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        kobtest::ModalAnswers answers;
-        answers.PushResult(wxID_OK);
-        answers.PushResult(wxID_CANCEL);
-        kobtest::WithEndedSession(c.open);
-        EXPECT_FALSE(answers.Seen().empty());
-        if (answers.Seen().empty()) continue;
-        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR))
-            << answers.Seen()[0].message;
-        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_TRUE(kobtest::FirstIsDbError(kobtest::ShownOnEndedSession(c.open)));
     }
 }
 
