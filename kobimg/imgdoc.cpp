@@ -104,6 +104,7 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     CSqlTransaction transaction(handle);
     if (!transaction.Begin()) {
         result.error = L"begin";
+        result.dbReason = wxString::FromUTF8(transaction.GetError());
         return result;
     }
     // The bill is looked up again here, under its lock, because another workstation may have
@@ -127,6 +128,7 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     CAttachmentType type;
     if (saved.status != DocSaveResult::Saved || !ReadAttachmentType(handle, data.RIF, type) ||
         (!attachments.empty() && type.table.empty())) {
+        if (saved.status == DocSaveResult::Failed) result.dbReason = saved.error;
         data = before;
         return result;
     }
@@ -141,6 +143,7 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
         ++result.attachments;
     }
     if (!transaction.Commit()) {
+        result.dbReason = wxString::FromUTF8(transaction.GetError());
         data = before;
         result.attachments = 0;
         return result;

@@ -48,6 +48,8 @@ struct CImgSaveResult {
     FileIssue fileIssue = NoFileIssue;  // why a file stopped the save (error names it)
     wxString error;                     // the file or the database error behind Failed
     int attachments = 0;                // rows written into the type's attachments table
+    // Failed by a statement: what the server said of it, when it said something.
+    wxString dbReason;
 };
 
 // The largest picture or PDF file KobImg reads, shows or stores.

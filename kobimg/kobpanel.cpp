@@ -1026,6 +1026,8 @@ bool KobPanel::SaveFromForm() {
         wxString message = L"Attenzione! Non é stato possibile salvare il documento.";
         if (result.fileIssue != CImgSaveResult::NoFileIssue)
             message += L"\n" + FileIssueText(result.fileIssue, result.error);
+        else if (result.status == CImgSaveResult::Failed)
+            message += L"\n" + KobDbErrorText(result.dbReason);
         KobError(message);
         return false;
     }

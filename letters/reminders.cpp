@@ -124,13 +124,18 @@ std::string OverdueDocumentsSql(const wxString& tabella, const wxString& tabric)
 }
 
 bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString& tabric,
-                          const wxDateTime& now, std::vector<OverdueDocument>* docs) {
+                          const wxDateTime& now, std::vector<OverdueDocument>* docs,
+                          std::string* error) {
     docs->clear();
+    if (error) error->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, tabella) ||
         !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, tabric))
         return false;
     CSqlVox q(handle);
-    if (!q.Query(OverdueDocumentsSql(tabella, tabric)) || !q.StoreResult()) return false;
+    if (!q.Query(OverdueDocumentsSql(tabella, tabric)) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     docs->reserve(static_cast<size_t>(q.NumRows()));
     // A reminder's deadline is its day's midnight plus TERMINE days.
     const DayBegunBefore passed(now);

@@ -47,10 +47,12 @@ struct OverdueDocument {
 // TERMINE days, by the server's clock) and either never reminded or past the deadline of their
 // latest reminder in `tabric` (its DATA at 00:00 local time + TERMINE days before `now`). The
 // latest reminder is the one with the latest date, then the highest number. Documents come in
-// the order of their NKOB. False, with *docs empty, when a table name is not valid or the
-// documents with their reminders cannot be read (one statement reads both).
+// the order of their NKOB. False, with *docs empty and the server's text in *error (may be null),
+// when a table name is not valid or the documents with their reminders cannot be read (one
+// statement reads both).
 bool ListOverdueDocuments(void* handle, const wxString& tabella, const wxString& tabric,
-                          const wxDateTime& now, std::vector<OverdueDocument>* docs);
+                          const wxDateTime& now, std::vector<OverdueDocument>* docs,
+                          std::string* error = nullptr);
 
 // The one statement ListOverdueDocuments sends; the table names must be valid.
 std::string OverdueDocumentsSql(const wxString& tabella, const wxString& tabric);

@@ -115,6 +115,13 @@ std::string Scalar(void* handle, const std::string& sql) {
     return q.GetRow(0);
 }
 
+void EndSession(void* handle) {
+    const std::string pid = Scalar(handle, "select pg_backend_pid()");
+    ASSERT_FALSE(pid.empty());
+    // With a time-out the server answers only once the session is gone.
+    EXPECT_EQ(Scalar(Db().Handle(), "select pg_terminate_backend(" + pid + ", 10000)"), "t");
+}
+
 bool WaitUntilWaitingOnLock(void* watcher, const std::string& condition,
                             const std::atomic<bool>* stop) {
     for (int i = 0; i < 6000 && !(stop && *stop); ++i) {

@@ -53,6 +53,11 @@ bool Exec(void* handle, const std::string& sql);
 // The first column of the first row of a query, as text; fails the test when the query fails.
 std::string Scalar(void* handle, const std::string& sql);
 
+// Has the server end the session of handle (a connection to the test database), from the test
+// database's own connection, and waits until it has ended: the next statement on handle fails as
+// over a link that was cut, and CSqlVox::IsLost then tells so. Fails the test when it cannot.
+void EndSession(void* handle);
+
 // Waits, asking through the connection watcher every 10 ms, until a session waits for a lock
 // that pg_locks shows with condition ("locktype='transactionid'", "relation='t'::regclass"): a
 // state, not a time. False when none does within a minute, or once stop is set.

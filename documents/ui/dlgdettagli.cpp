@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "warehouse.h"
 
@@ -61,9 +62,13 @@ void CDlgDettagli::FillList() {
     for (short c = 0; c < 3; ++c) m_pGrid->SetColorColumn(c, kArticleColour);
     for (short c = 3; c < 5; ++c) m_pGrid->SetColorColumn(c, kSupplierColour);
 
+    // A line left out or a name left empty because a read failed is told once, after the list.
+    bool anyFailed = false;
     for (long rif : m_arrRif) {
         Articolo a;
-        if (ReadArticle(rif, &a) != ArticleRead::Found) continue;
+        const ArticleRead read = ReadArticle(rif, &a);
+        anyFailed = anyFailed || read == ArticleRead::Failed;
+        if (read != ArticleRead::Found) continue;
         const int line = m_pGrid->InsertLine(-1);
         if (line < 0) break;
         m_pGrid->SetValue(0, line, RecordNumberText(rif));
@@ -76,5 +81,7 @@ void CDlgDettagli::FillList() {
             m_pGrid->SetValue(3, line, RecordNumberText(a.NFORNITORE));
             m_pGrid->SetValue(4, line, supplier);
         }
+        anyFailed = anyFailed || failed;
     }
+    if (anyFailed) KobDbError();
 }

@@ -14,7 +14,8 @@ public:
 
     // Fills the list with one line per key of m_arrRif, in order and with repeats, then runs
     // the dialog; 5101 when closed with "Esci" or the close box. An article that cannot be read
-    // gives no line and a supplier that cannot be read leaves its cells empty, silently.
+    // gives no line and a supplier that cannot be read leaves its cells empty; either failure is
+    // told once with the usual database message.
     int ShowModal() override;
 
     OVGrid* Grid() const { return m_pGrid; }

@@ -32,6 +32,7 @@
 #include "dlgpvrnewdoc.h"
 #include "imgdoc.h"
 #include "imgshow.h"
+#include "msgbox.h"
 #include "numberctrl.h"
 #include "pageseed.h"
 #include "sqlvox.h"
@@ -227,6 +228,53 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     EXPECT_EQ(m_page->m_Data.NKOB, 0);
     EXPECT_EQ(m_page->m_Data.RIF, 4);
     EXPECT_EQ(m_page->m_pTotale->GetValue(), L"");
+}
+
+// A save the database does not take, refused by the server or cut off with the connection in the
+// middle of it: the box says that the document was not saved, with the usual database message,
+// what the server said and, for the connection, that it was lost. Nothing is stored and the form
+// stays.
+TEST_F(KobImgPage, ASaveTheDatabaseDoesNotTakeGivesTheDatabaseMessage) {
+    WritePng(File(L"p1.png"), 10, 10);
+    const wxString notSaved = L"Attenzione! Non \u00e9 stato possibile salvare il documento.\n";
+    const wxString lost = L"La connessione al database \u00e8 stata persa.";
+    const struct {
+        const char* name;
+        const char* insert;  // what the server does at the document's insert
+        bool cut;
+    } cases[] = {{"refused", "raise exception 'scrittura negata'", false},
+                 {"cut", "perform pg_terminate_backend(pg_backend_pid())", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::Exec(h(), std::string("create or replace function refuse_doc() returns trigger "
+                                       "language plpgsql as $$ begin ") +
+                               c.insert + "; return new; end $$");
+        kobtest::Exec(h(),
+                      "create trigger refuse before insert on DOC_004 for each row "
+                      "execute function refuse_doc()");
+        m_page->NewDocument();
+        m_page->AddFile(File(L"p1.png"), L"p1");
+        BankTransfer(L"CH9300762011623852957", L"120.40");
+        void* workstation = kobtest::Db().Connect();
+        m_pSQL = workstation;
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        EXPECT_FALSE(m_page->SaveFromForm());
+        EXPECT_EQ(CSqlVox::IsLost(workstation), c.cut);
+        m_pSQL = h();
+        CSqlVox::Close(workstation);
+        kobtest::Exec(h(), "drop trigger if exists refuse on DOC_004");
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        const wxString& message = answers.Seen()[0].message;
+        EXPECT_TRUE(message.StartsWith(notSaved + KOB_DB_ERROR)) << message;
+        EXPECT_EQ(message.Find(L"scrittura negata") != wxNOT_FOUND, !c.cut) << message;
+        EXPECT_EQ(message.Find(lost) != wxNOT_FOUND, c.cut) << message;
+        EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
+        EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
+        EXPECT_EQ(Scalar("select count(*) from ALL_004"), "0");
+        EXPECT_EQ(TopLevel().size(), 1u);
+        EXPECT_EQ(m_page->m_pTotale->GetValue(), L"120.40");
+    }
 }
 
 // Each row: payment mode and the texts typed into account, reference and BIC; then either the

@@ -29,6 +29,7 @@
 #include "framehelpers.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "listrefuse.h"
 #include "listtext.h"
 #include "magpanel.h"
 #include "money.h"
@@ -212,20 +213,21 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
             }
             SetTitle(m_pFogPanel->GetDocumentName());
             break;
+        // A list that was not read is not written out as an empty one.
         case PAGE_DOCUMENTI:
-            m_pDocPanel->WriteTXT();
+            if (!KobRefuseUnreadList(m_pDocPanel, this)) m_pDocPanel->WriteTXT();
             break;
         case PAGE_CONTI:
-            m_pCntPanel->WriteTXT();
+            if (!KobRefuseUnreadList(m_pCntPanel, this)) m_pCntPanel->WriteTXT();
             break;
         case PAGE_MAGAZZINO:
-            m_pMagPanel->WriteTXT();
+            if (!KobRefuseUnreadList(m_pMagPanel, this)) m_pMagPanel->WriteTXT();
             break;
         case PAGE_RIEPILOGO:
             m_pRiePanel->WriteTXT();
             break;
         case PAGE_STATISTICHE:
-            m_pStaPanel->WriteTXT();
+            if (!KobRefuseUnreadList(m_pStaPanel, this)) m_pStaPanel->WriteTXT();
             break;
         default:
             break;

@@ -19,6 +19,7 @@
 #include "kobpanel.h"
 #include "kobpanelprint.h"
 #include "listpanelprint.h"
+#include "listrefuse.h"
 #include "magpanel.h"
 #include "magpanelprint.h"
 #include "msgbox.h"
@@ -161,6 +162,8 @@ bool CheckSlips(wxWindow* frame, CedPanel* slips, bool print) {
 
 // Checks the state of the page before a job; false, after a message, when it cannot print.
 bool CheckPage(wxWindow* frame, wxWindow* page, bool print) {
+    // An empty list that was not read must not print as no documents, reminders or slips.
+    if (KobRefuseUnreadList(page, frame)) return false;
     switch (page->GetId()) {
         case PAGE_EDITOR:
             if (const auto* editor = dynamic_cast<KobPanel*>(page)) {
@@ -479,7 +482,7 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
         KobError(L"Nell'editor documenti é presente un documento aperto o modificato!");
         return 0;
     }
-    if (!docsShown) return 0;
+    if (!docsShown || KobRefuseUnreadList(docs, frame)) return 0;
     constexpr int kListGrid = 6012;  // the documents page's grid
     auto* grid = dynamic_cast<OVGrid*>(docs->FindWindow(kListGrid));
     if (!grid || grid->GetLine() == 0) {

@@ -12,6 +12,7 @@
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -23,18 +24,24 @@
 #include <vector>
 
 #include "cedpanel.h"
+#include "cntpanel.h"
 #include "dbconfig.h"
 #include "dblogin.h"
 #include "dbtext.h"
 #include "dlgapri.h"
+#include "dlgaprifog.h"
 #include "dlgavviso.h"
+#include "dlgcedole.h"
 #include "dlgconfigprn.h"
 #include "dlgdata.h"
 #include "dlgdbsql.h"
 #include "dlgdefinizioni.h"
+#include "dlgdettagli.h"
 #include "dlggeneralita.h"
 #include "doclayout.h"
 #include "docpanel.h"
+#include "docseed.h"
+#include "endedsession.h"
 #include "fogpanel.h"
 #include "framerules.h"
 #include "gtkprint.h"
@@ -53,9 +60,11 @@
 #include "schemaprompt.h"
 #include "secretstore.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -1333,6 +1342,128 @@ TEST_F(MainFrame, BarcodeKeyPreparesTheEditorLineOnlyInBarcodeMode) {
     ASSERT_TRUE(grid->GetActiveCell(cell));
     EXPECT_EQ(wxPoint(1, 1), cell);
     EXPECT_TRUE(editor->m_bCodeBar);
+}
+
+// A list read again on a connection the server ended: its page tells the database message, and
+// printing, previewing or saving the empty list is refused with that message (a list of slips as
+// well, rather than calling it a day without slips; printing every listed document, rather than
+// calling it no documents); the printer and the file dialog are never reached. Beside the lists of
+// documents and registrations no totals are left.
+TEST_F(MainFrame, AListThatCouldNotBeReadIsNeitherPrintedNorSaved) {
+    Exec(m_pSQL, "drop table if exists DOC_021, CNT_021, RIC_021, ALL_021");
+    docseed::MakeType(m_pSQL, 21, 21, "Fatture");
+    Exec(m_pSQL, "insert into Cedole (RIF,CEDOLA) values (5,'QR-fattura')");
+    Exec(m_pSQL, "delete from Conti where RIF=31");
+    Exec(m_pSQL,
+         "insert into Conti (RIF,NBMP,CONTO,NSTD,IBAN,VALUTA,TIPO) values "
+         "(31,0,'Banca','','CH9300762011623852957',0,0)");
+    kobtest::Config()->Write("/Settings/DF_DOC", 21L);
+    kobtest::Config()->Write("/Settings/DF_CED", 5L);
+    kobtest::Config()->Write("/Settings/DF_CNT", 31L);
+    Open();
+    const struct {
+        const char* name;
+        int page;
+        std::vector<int> totals;  // the labels of its totals
+        bool saves;               // "Salva" writes the list into a text file
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, {6013, 6014}, true},
+        {"accounts", PAGE_CONTI, {6010, 6011, 6012, 6013, 6014, 6015}, true},
+        {"warehouse", PAGE_MAGAZZINO, {}, true},
+        {"statistics", PAGE_STATISTICHE, {}, true},
+        {"slips", PAGE_CEDOLE, {}, false},
+    };
+    int printerRuns = 0;
+    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
+        ++printerRuns;
+        PrintResult result;
+        result.printData = data;
+        return result;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.page);
+        if (c.page == PAGE_CEDOLE) {
+            auto* listMode =
+                dynamic_cast<wxRadioButton*>(Page(c.page)->FindWindow(ID_CED_LISTMODE));
+            ASSERT_NE(listMode, nullptr);
+            listMode->SetValue(true);
+            wxCommandEvent ev(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
+            ev.SetEventObject(listMode);
+            listMode->GetEventHandler()->ProcessEvent(ev);
+            ASSERT_TRUE(frame->m_pCedPanel->IsListMode());
+        }
+        kobtest::ModalAnswers answers;
+        for (int i = 0; i < 5; ++i) answers.PushResult(wxID_CANCEL);
+        size_t refusals = 3;
+        printerRuns = 0;
+        kobtest::WithEndedSession([&] {
+            // The page read again as when it is shown, with its type or layout still chosen.
+            ShowPage(PAGE_RIEPILOGO);
+            ShowPage(c.page);
+            EXPECT_FALSE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                          frame->m_pPageSetupData, counted));
+            EXPECT_EQ(PreviewCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                         frame->m_pPageSetupData),
+                      nullptr);
+            if (c.saves) {
+                Command(ID_SALVA);
+                ++refusals;
+            }
+            if (c.page == PAGE_DOCUMENTI) {
+                EXPECT_EQ(
+                    PrintDocumentList(frame.get(), frame->m_pKobPanel, frame->m_pDocPanel, true,
+                                      frame->m_pPrintData, frame->m_pPageSetupData, counted),
+                    0);
+                ++refusals;
+            }
+        });
+        EXPECT_EQ(printerRuns, 0);
+        for (int id : c.totals) {
+            auto* label = dynamic_cast<CTextLabel*>(Page(c.page)->FindWindow(id));
+            ASSERT_NE(label, nullptr) << id;
+            EXPECT_EQ(label->GetLabel(), L"") << id;
+        }
+        // The list's own message, then one for each command.
+        EXPECT_GE(answers.Seen().size(), refusals);
+        if (answers.Seen().size() < refusals) continue;
+        const std::vector<kobtest::SeenDialog> seen(answers.Seen().end() - refusals,
+                                                    answers.Seen().end());
+        for (const kobtest::SeenDialog& box : seen) {
+            EXPECT_TRUE(box.message.StartsWith(KOB_DB_ERROR)) << box.className << box.message;
+            EXPECT_TRUE(box.style & wxICON_ERROR);
+        }
+    }
+}
+
+// A dialog or choice whose list is read on a connection the server ended says so with the usual
+// database message; it is not shown as an empty list without a word.
+TEST_F(MainFrame, AListOfADialogThatCannotBeReadIsTold) {
+    wxFrame* owner = new wxFrame(nullptr, wxID_ANY, L"Brenvik");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"slip layouts", [] { CDlgCedole dlg(nullptr); }},
+        {"letterhead sheets", [] { CDlgApriFog(nullptr).ShowModal(); }},
+        {"article details",
+         [] {
+             CDlgDettagli dlg(nullptr);
+             dlg.m_arrRif.Add(1);
+             dlg.ShowModal();
+         }},
+        {"accounts of the payments page",
+         [owner] {
+             auto* page =
+                 new CntPanel(owner, PAGE_CONTI, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+             page->UpdateTipoCnt();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(kobtest::FirstIsDbError(kobtest::ShownOnEndedSession(c.open)));
+    }
+    owner->Destroy();
 }
 
 // Every list the main window prints goes through the toolkit's GTK printing (the job exported to

@@ -2,6 +2,7 @@
 // against the real server under the test display.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
 #include <wx/dcmemory.h>
@@ -27,6 +28,7 @@
 #include "docstore.h"
 #include "gtkprint.h"
 #include "kobids.h"
+#include "msgbox.h"
 #include "printcmd.h"
 #include "printcommand.h"
 #include "printpage.h"
@@ -711,6 +713,70 @@ TEST_F(RemindersPage, PrintWithoutLettersSaysSoAndNeverReachesThePrinter) {
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_EQ(run.messages[0].message, L"Nessun richiamo da stampare!");
     }
+}
+
+// The connection is lost while the question after the letters is up. Whatever the answer, the list
+// read after the print fails: the page says so with the usual database message and the
+// lost-connection note, and the print command refuses that list with the same message rather than
+// calling it a day without reminders, until a list is read on a connection restored.
+TEST_F(RemindersPage, AListThatCannotBeReadIsToldAndNeverPrintsAsNoReminders) {
+    Doc(1, 20, 1, "Rossi SA");
+    kobtest::Exec(m_pSQL, "insert into Richiami (NRIC,TERMINE,TESTO) values (1,15,'Sollecito')");
+    const wxString lost = L"La connessione al database \u00e8 stata persa.";
+    auto expectDbError = [&](const kobtest::SeenDialog& seen) {
+        EXPECT_TRUE(seen.message.StartsWith(KOB_DB_ERROR)) << seen.message;
+        EXPECT_NE(seen.message.Find(lost), wxNOT_FOUND) << seen.message;
+        EXPECT_TRUE(seen.style & wxICON_ERROR);
+    };
+    kobtest::TempFolder folder;
+    for (int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        const std::string name = answer == wxID_YES ? "yes" : "no";
+        void* workstation = kobtest::Db().Connect();
+        m_pSQL = workstation;
+        page->UpdateTipoDoc();
+        page->UpdateList();
+        ASSERT_EQ(Tree().size(), 3u);
+
+        const kobtest::CommandRun run = kobtest::RunPrintCommand(
+            frame, page, folder, "lost-" + name,
+            [&](wxPrintData&) { kobtest::EndSession(workstation); }, answer);
+        EXPECT_TRUE(run.printed);
+        // The question, after Yes the reminders that could not be recorded, then the list.
+        ASSERT_EQ(run.messages.size(), answer == wxID_YES ? 3u : 2u);
+        EXPECT_EQ(run.messages[0].message, L"I richiami sono stati salvati in modo corretto?");
+        expectDbError(run.messages.back());
+        EXPECT_TRUE(Tree().empty());
+        EXPECT_FALSE(page->GetDelButton()->IsEnabled());
+
+        const kobtest::CommandRun again =
+            kobtest::RunPrintCommand(frame, page, folder, "again-" + name);
+        EXPECT_FALSE(again.printed);
+        EXPECT_EQ(again.printerRuns, 0);
+        ASSERT_EQ(again.messages.size(), 1u);
+        expectDbError(again.messages[0]);
+
+        // "Ripristina connessione SQL", then the type chosen again: the list is back.
+        m_pSQL = kobtest::Db().Handle();
+        CSqlVox::Close(workstation);
+        {
+            kobtest::ModalAnswers none;
+            wxChoice* types = page->GetChoice();
+            ASSERT_NE(types->GetSelection(), wxNOT_FOUND);
+            wxCommandEvent choose(wxEVT_CHOICE, RicPanel::ID_TIPODOC);
+            choose.SetEventObject(types);
+            choose.SetInt(types->GetSelection());
+            types->GetEventHandler()->ProcessEvent(choose);
+            EXPECT_TRUE(none.Seen().empty());
+        }
+        EXPECT_EQ(Tree().size(), 3u);
+        const kobtest::CommandRun restored =
+            kobtest::RunPrintCommand(frame, page, folder, "restored-" + name, {}, wxID_NO);
+        EXPECT_TRUE(restored.printed);
+        ASSERT_EQ(restored.messages.size(), 1u);
+        EXPECT_EQ(restored.messages[0].message, L"I richiami sono stati salvati in modo corretto?");
+    }
+    EXPECT_EQ(Count("true"), 0);
 }
 
 TEST(ReminderTextsDialog, AddChangeDeleteRoundTrip) {

@@ -17,6 +17,7 @@
 #include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
+#include "msgbox.h"
 #include "sheetstore.h"
 
 namespace {
@@ -202,6 +203,8 @@ void CDlgApriFog::UpdateList() {
             m_pList->SetItem(item, 3, row.info);
             m_pList->SetItemData(item, row.nkob);
         }
+    } else {
+        KobDbError();
     }
     SetFocus();
 }

@@ -172,7 +172,10 @@ void CDlgUnione::OnChoiceDoc(wxCommandEvent&) {
     if (n == wxNOT_FOUND) return;
     const long rif = static_cast<long>(reinterpret_cast<wxIntPtr>(choice->GetClientData(n)));
     std::vector<MergeTypeRow> types;
-    if (!ListMergeTypes(m_pSQL, 0, true, &types)) return;
+    if (!ListMergeTypes(m_pSQL, 0, true, &types)) {
+        KobDbError();
+        return;
+    }
     RIF = 0;
     RIFLINK = 0;
     TABELLA.clear();

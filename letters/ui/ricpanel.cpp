@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,7 @@ void RicPanel::DatabaseChanged() {
     ClearType();
     m_pChoice->Clear();
     m_pTree->DeleteAllItems();
+    SetListRead(true);
     UpdateButton();
 }
 
@@ -135,7 +137,11 @@ void RicPanel::UpdateList() {
     const wxTreeItemId root = m_pTree->AddRoot(L"Tutti i richiami");
 
     std::vector<OverdueDocument> docs;
-    if (ListOverdueDocuments(m_pSQL, TABELLA, TABRIC, wxDateTime::Now(), &docs)) {
+    std::string error;
+    const bool read =
+        ListOverdueDocuments(m_pSQL, TABELLA, TABRIC, wxDateTime::Now(), &docs, &error);
+    SetListRead(read, wxString::FromUTF8(error));
+    if (read) {
         // The level and customer nodes made so far, found by their numbers.
         std::map<long, wxTreeItemId> levels;
         std::map<std::pair<long, long>, wxTreeItemId> customers;
@@ -155,6 +161,8 @@ void RicPanel::UpdateList() {
         }
     }
     UpdateButton();
+    // An empty tree must not pass for a day without reminders.
+    if (!read) KobError(KobDbErrorText(ListError()), this);
     SetFocus();
 }
 

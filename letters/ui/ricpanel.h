@@ -6,6 +6,8 @@
 #include <wx/scrolwin.h>
 #include <wx/treebase.h>
 
+#include "listread.h"
+
 class wxChoice;
 class wxDatePickerCtrl;
 class wxTreeCtrl;
@@ -18,7 +20,7 @@ public:
     long m_nData;
 };
 
-class RicPanel : public wxScrolled<wxPanel> {
+class RicPanel : public wxScrolled<wxPanel>, public ListReadState {
 public:
     enum { ID_TIPODOC = 5999, ID_DATA = 6000, ID_TREE = 6001, ID_DEL = 6002 };
 
@@ -28,8 +30,9 @@ public:
     // Fills the type choice for the active filter; keeps the chosen type while it is listed, else
     // takes the default type when none is chosen. A failed statement is shown.
     void UpdateTipoDoc();
-    // Rebuilds the tree from the database for the chosen type; nothing without a type. A failed
-    // list leaves only the root, silently.
+    // Rebuilds the tree from the database for the chosen type; nothing without a type. A list
+    // that cannot be read leaves only the root and is told with the usual database message (and
+    // what the server said); ListFailed then holds until a list is read.
     void UpdateList();
     // The connection reaches another database now: empties the tree and the type choice and
     // drops the chosen type; UpdateTipoDoc and UpdateList fill the page again.

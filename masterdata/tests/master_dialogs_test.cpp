@@ -21,9 +21,12 @@
 #include "dbconfig.h"
 #include "dlgcnt.h"
 #include "dlgcntnew.h"
+#include "dlgdoc.h"
+#include "dlgfiltri.h"
 #include "dlgpag.h"
 #include "dlgpagnew.h"
 #include "doctypes.h"
+#include "endedsession.h"
 #include "msgbox.h"
 #include "schemaprompt.h"
 #include "screenink.h"
@@ -714,6 +717,24 @@ TEST_F(AccountDialogs, PropertiesStandBelowTheListWhichIsCentredAgainAfterwards)
 }
 
 // --- Payment terms ------------------------------------------------------------------------
+
+// A settings list read on a connection the server ended is told with the usual database message,
+// not shown as an empty list without a word.
+TEST_F(AccountDialogs, AListThatCannotBeReadIsTold) {
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"accounts", [] { CDlgConti dlg(nullptr); }},
+        {"payment terms", [] { CDlgPag(nullptr).ShowModal(); }},
+        {"filters", [] { CDlgFiltri dlg(nullptr); }},
+        {"document types", [] { CDlgDoc dlg(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(kobtest::FirstIsDbError(kobtest::ShownOnEndedSession(c.open)));
+    }
+}
 
 class PaymentTermDialogs : public AccountDialogs {
 protected:

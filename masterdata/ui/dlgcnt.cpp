@@ -42,7 +42,7 @@ CDlgConti::CDlgConti(wxWindow* parent)
 
     long def = wxConfigBase::Get()->ReadLong(kDefaultContoKey, 0);
     std::vector<ContoItem> items;
-    ListConti(ContiScelta::Tutti, items);  // a failed read leaves the list empty
+    if (!ListConti(ContiScelta::Tutti, items)) KobDbError();
     for (const ContoItem& c : items) {
         long i = m_list->InsertItem(m_list->GetItemCount(), c.CONTO, static_cast<int>(c.NBMP));
         m_list->SetItemData(i, c.RIF);

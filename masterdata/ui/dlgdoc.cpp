@@ -113,7 +113,10 @@ CDlgDoc::CDlgDoc(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Tipo Documenti
 
 bool CDlgDoc::LoadList(bool withArchived) {
     std::vector<DocTypeListRow> rows;
-    if (!LoadDocTypes(withArchived, rows)) return false;
+    if (!LoadDocTypes(withArchived, rows)) {
+        KobDbError();
+        return false;
+    }
     long def = ReadDefault();
     // Rows come in descending order; each goes to the top, so the list ends up ascending.
     for (const DocTypeListRow& r : rows) {

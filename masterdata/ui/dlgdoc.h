@@ -11,7 +11,8 @@ public:
     explicit CDlgDoc(wxWindow* parent);
 
 private:
-    // Fills the list from Documenti; false (list empty) when the statement fails.
+    // Fills the list from Documenti; false (list empty), after the usual database message, when
+    // the statement fails.
     bool LoadList(bool withArchived);
 
     void OnNuovo(wxCommandEvent& event);

@@ -54,6 +54,8 @@ CDlgFiltri::CDlgFiltri(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Filtri d
             long item = m_pList->InsertItem(0, r.NOME);
             m_pList->SetItemData(item, r.RIF);
         }
+    } else {
+        KobDbError();
     }
     static_cast<wxButton*>(FindWindow(ID_NUOVO))->SetDefault();
     SetFocus();

@@ -42,7 +42,7 @@ int CDlgPag::ShowModal() {
     m_list->InsertColumn(1, L"Termine", wxLIST_FORMAT_CENTRE, 90);
     long def = wxConfigBase::Get()->ReadLong(kDefaultPagKey, 0);
     std::vector<PaymentTermRow> rows;
-    ListPaymentTerms(m_pSQL, &rows);  // a failed read leaves the list empty
+    if (!ListPaymentTerms(m_pSQL, &rows)) KobDbError();
     for (const PaymentTermRow& t : rows) {
         long i = m_list->InsertItem(m_list->GetItemCount(), t.dicitura);
         m_list->SetItem(i, 1, wxString::Format("%ld", t.termine));

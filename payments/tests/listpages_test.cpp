@@ -23,7 +23,9 @@
 #include "datefield.h"
 #include "dbconfig.h"
 #include "docpanel.h"
+#include "endedsession.h"
 #include "listpanelprint.h"
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "pageinput.h"
 #include "schemaprompt.h"
@@ -270,6 +272,37 @@ TEST_F(ListPages, DocumentsPageListsNothingForATypedPeriodThatIsNotADate) {
         EXPECT_EQ(grid->GetLine(), 0);
         EXPECT_EQ(text->GetValue(), "31.02.2026");
     }
+}
+
+// The connection is lost before the list is read again: the page says so with the usual database
+// message and the lost-connection note, and shows neither lines nor the totals of the list before;
+// on a working connection both come back.
+TEST_F(ListPages, DocumentsPageThatCannotReadItsListShowsNoFiguresFromBefore) {
+    auto* page = new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    page->UpdateTipoDoc();
+    Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+    Pick(page, 6001, wxDateTime::Today());
+    page->UpdateList();  // the dates may be the ones the pages last reported
+    auto* grid = Ctrl<OVGrid>(page, 6012);
+    ASSERT_EQ(Params(grid), (std::vector<long>{1, 2, 26}));
+    ASSERT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "220.40");
+
+    answers.PushResult(wxID_OK);
+    kobtest::WithEndedSession([&] { page->UpdateList(); });
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(KOB_DB_ERROR)) << answers.Seen()[0].message;
+    EXPECT_NE(answers.Seen()[0].message.Find(L"La connessione al database \u00e8 stata persa."),
+              wxNOT_FOUND)
+        << answers.Seen()[0].message;
+    EXPECT_EQ(grid->GetLine(), 0);
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "");
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6014)->GetLabel(), "");
+
+    page->UpdateList();
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(Params(grid), (std::vector<long>{1, 2, 26}));
+    EXPECT_EQ(Ctrl<CTextLabel>(page, 6013)->GetLabel(), "220.40");
 }
 
 TEST_F(ListPages, AccountsPageRegistrationsAndBalance) {

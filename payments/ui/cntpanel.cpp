@@ -192,6 +192,7 @@ void CntPanel::DatabaseChanged() {
     ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
     m_pGrid->ClearLines();
     ShowTotals(CntListTotals());
+    SetListRead(true);
 }
 
 void CntPanel::UpdateTipoCnt() {
@@ -200,7 +201,10 @@ void CntPanel::UpdateTipoCnt() {
     combo->Clear();
     const long def = wxConfigBase::Get()->ReadLong("/Settings/DF_CNT", 0);
     std::vector<ContoItem> items;
-    if (!ListConti(ContiScelta::Pagamenti, items)) return;
+    if (!ListConti(ContiScelta::Pagamenti, items)) {
+        KobDbError();
+        return;
+    }
     for (const ContoItem& it : items) {
         const wxBitmap icon = it.NBMP >= 0 && it.NBMP < icons->GetImageCount()
                                   ? icons->GetBitmap(it.NBMP)
@@ -225,6 +229,7 @@ void CntPanel::UpdateList() {
     if (!m_dates.DatesTaken()) {
         m_pGrid->ClearLines();
         ShowTotals(CntListTotals());
+        SetListRead(true);
         return;
     }
     wxBusyCursor busy;
@@ -261,7 +266,13 @@ void CntPanel::UpdateList() {
             totals.avere += row.cents[3];
         });
     if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
-    ShowTotals(totals);
+    SetListRead(!esito.typesFailed);
+    if (ListFailed()) {
+        // No figures beside a list that was not read.
+        for (int i = 0; i < 6; ++i) Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(wxString());
+    } else {
+        ShowTotals(totals);
+    }
     const int first = m_pGrid->AppendLines(rows, true);
     const wxColour title(0, 0, 255);
     for (size_t i = 0; first >= 0 && i < titles.size(); ++i)

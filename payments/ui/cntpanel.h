@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "listfilters.h"
+#include "listread.h"
 
 enum class TxtWrite;
 
@@ -19,7 +20,7 @@ class wxDateEvent;
 struct CntListLine;
 struct CntListTotals;
 
-class CntPanel : public wxScrolled<wxPanel> {
+class CntPanel : public wxScrolled<wxPanel>, public ListReadState {
 public:
     CntPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~CntPanel() override;
@@ -27,7 +28,9 @@ public:
     // Refills the account combo and chooses the account (the last chosen, else /Settings/DF_CNT);
     // a chosen account sets the currency.
     void UpdateTipoCnt();
-    // Rebuilds the list and the totals; without an account it only focuses the page.
+    // Rebuilds the list and the totals; without an account it only focuses the page. A failed
+    // statement is told with the usual database message; when the document types cannot be read
+    // the list and the totals stay empty and ListFailed holds until a list is read.
     void UpdateList();
     // Recomputes the six totals and the title lines' group sums from the grid.
     void Totali();

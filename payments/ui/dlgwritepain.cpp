@@ -318,7 +318,7 @@ int CDlgWritePAIN::ShowModal() {
         m_nConto != 0 ? m_nConto : wxConfigBase::Get()->ReadLong(L"/Settings/DF_CNT", 0);
     m_conti->Clear();
     std::vector<PainAccountItem> accounts;
-    ListPainAccounts(m_pSQL, &accounts);  // a failed read leaves the list empty
+    if (!ListPainAccounts(m_pSQL, &accounts)) KobError(KobDbErrorText(), this);
     const wxBitmap strip = ContiIconStrip();
     for (const PainAccountItem& a : accounts) {
         const long nbmp = a.nbmp >= 0 && a.nbmp < kContiIconCount ? a.nbmp : 0;

@@ -211,6 +211,7 @@ void DocPanel::DatabaseChanged() {
     ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
     m_pGrid->ClearLines();
     ShowTotals(DocListTotals());
+    SetListRead(true);
 }
 
 void DocPanel::UpdateTipoDoc() {
@@ -292,6 +293,7 @@ void DocPanel::UpdateList() {
     if (!m_dates.DatesTaken()) {
         m_pGrid->ClearLines();
         ShowTotals(DocListTotals());
+        SetListRead(true);
         return;
     }
     wxBusyCursor busy;
@@ -333,7 +335,10 @@ void DocPanel::UpdateList() {
             totals.totale += row.totale;
             scoperto += row.scoperto;
         });
-    if (esito == DocListEsito::Errore) {
+    SetListRead(esito != DocListEsito::Errore);
+    if (ListFailed()) {
+        // No figures beside a list that was not read: those shown were of the list before.
+        for (int id : {ID_TOTALE, ID_PAGAMENTI}) Child<CTextLabel>(this, id)->SetLabel(wxString());
         KobDbError();
     } else {
         totals.pagato = totals.totale - scoperto;

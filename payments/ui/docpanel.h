@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "listfilters.h"
+#include "listread.h"
 
 enum class TxtWrite;
 
@@ -20,7 +21,7 @@ class wxDateEvent;
 struct DocListLine;
 struct DocListTotals;
 
-class DocPanel : public wxScrolled<wxPanel> {
+class DocPanel : public wxScrolled<wxPanel>, public ListReadState {
 public:
     DocPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~DocPanel() override;
@@ -29,7 +30,9 @@ public:
     // default type or /Settings/DF_DOC); does not refresh the list.
     void UpdateTipoDoc();
     // Rebuilds the list with the current type, currency and filters, then the totals. Without a
-    // type it only focuses the page.
+    // type it only focuses the page. A list that cannot be read is told with the usual database
+    // message and leaves the list and both totals empty; ListFailed then holds until a list is
+    // read.
     void UpdateList();
     // Recomputes the two total labels from the amounts shown in the grid.
     void Totali();

@@ -183,6 +183,7 @@ void CedPanel::DatabaseChanged() {
     m_typeRifs.clear();
     m_list->DeleteAllItems();
     m_rows.clear();
+    SetListRead(true);
     ShowRows();
 }
 
@@ -270,6 +271,7 @@ void CedPanel::UpdateList() {
     }
     m_list->DeleteAllItems();
     m_rows = std::move(rows);
+    SetListRead(!failed);
     ShowRows();
     if (failed) KobDbError();
     if (listing) SetFocus();
@@ -317,6 +319,7 @@ void CedPanel::OnRadioButton(wxCommandEvent&) {
         m_types->Disable();
         m_list->DeleteAllItems();
         m_rows.clear();
+        SetListRead(true);
         m_list->Disable();
         m_remove->Disable();
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cedpaneldata.h"
+#include "listread.h"
 #include "slipdoc.h"
 
 class wxChoice;
@@ -31,7 +32,7 @@ enum {
     ID_CED_REMOVE = 6006,    // "Rimuovi dalla lista da stampare"
 };
 
-class CedPanel : public wxScrolledWindow {
+class CedPanel : public wxScrolledWindow, public ListReadState {
 public:
     // Builds the controls; fills neither choice nor the list. Column widths of the list are
     // read from "/CedPanel/Column_n".
@@ -47,7 +48,9 @@ public:
     // RIF, RIFLINK and TABELLA from the selected type (the default one on the first fill).
     void UpdateTipoDoc();
     // Refills the list in list mode with the unpaid documents of the chosen type and dates that
-    // fit the layout's kind; enables the remove button when there are rows.
+    // fit the layout's kind; enables the remove button when there are rows. A list that cannot be
+    // read is told with the usual database message and left empty; ListFailed then holds until a
+    // list is read or the list mode is left.
     void UpdateList();
     // Loads the Cedole row m_Data.RIF into m_Data; a failed statement shows the database error.
     void UpdateCed();

@@ -87,7 +87,7 @@ CDlgCedole::CDlgCedole(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Gestione
 
     const long def = wxConfigBase::Get()->ReadLong(kDefaultKey, 0L);
     std::vector<CedolaItem> rows;
-    ListCedole(m_pSQL, &rows);  // a refused read leaves the list empty
+    if (!ListCedole(m_pSQL, &rows)) KobDbError();
     for (const CedolaItem& row : rows) {
         const long item = list->InsertItem(0, row.name);
         list->SetItemPtrData(item, static_cast<wxUIntPtr>(row.rif));

@@ -10,7 +10,7 @@ class wxListEvent;
 
 class CDlgCedole : public wxDialog {
 public:
-    // Builds the dialog and fills the list (a failed read leaves it empty).
+    // Builds the dialog and fills the list (a failed read is told and leaves it empty).
     explicit CDlgCedole(wxWindow* parent);
 
     // Runs the dialog with "Nuovo" as default button and the focus on "Esci"; 5101 on "Esci".

@@ -215,7 +215,9 @@ void MagPanel::UpdateList() {
     m_pGrid->ClearLines();
 
     std::vector<ArticleListRow> rows;
-    if (ListArticles(CurrentFilter(), rows)) {
+    const bool read = ListArticles(CurrentFilter(), rows);
+    SetListRead(read);
+    if (read) {
         // All lines in one append: the same lines as one InsertLine and FillLine each.
         std::vector<OVGridLine> lines;
         lines.reserve(rows.size());
@@ -242,6 +244,7 @@ bool MagPanel::UpdateGrp() {
 
 void MagPanel::DatabaseChanged() {
     m_pGrid->ClearLines();
+    SetListRead(true);
     UpdateGrp();
 }
 

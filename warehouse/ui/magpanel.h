@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+#include "listread.h"
 #include "warehouse.h"
 
 enum class TxtWrite;
@@ -16,14 +17,15 @@ class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
 
-class MagPanel : public wxScrolled<wxPanel> {
+class MagPanel : public wxScrolled<wxPanel>, public ListReadState {
 public:
     MagPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     // Stores the column widths under /MagPanel/Column_<n>.
     ~MagPanel() override;
 
     // Rebuilds the list from the database by the current filters (one query, painting locked).
-    // A failed query shows the database message and leaves the grid empty.
+    // A failed query shows the database message and leaves the grid empty; ListFailed then holds
+    // until a list is read.
     void UpdateList();
     // Asks for a file name and exports the listed articles, in the order shown.
     void WriteTXT();

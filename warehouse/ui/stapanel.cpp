@@ -145,8 +145,9 @@ void StaPanel::UpdateTipoDoc() {
         KobDbError();
     std::vector<StatDocType> types;
     if (!ListStatDocTypes(m_pSQL, filtro, &types)) {
+        // The chosen type stays: its list is read (or fails) as before, never turned into none.
         KobDbError();
-        types.clear();
+        return;
     }
     bool selected = false;
     for (const StatDocType& t : types) {
@@ -177,6 +178,7 @@ void StaPanel::DatabaseChanged() {
     m_pSeleziona->Disable();
     SetCustomer(0, wxString());
     m_pGrid->ClearLines();
+    SetListRead(true);
 }
 
 void StaPanel::UpdateList() {
@@ -190,6 +192,7 @@ void StaPanel::UpdateList() {
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
     m_pGrid->LockPaint();
     m_pGrid->ClearLines();
+    SetListRead(true);
 
     if (listing) {
         ProductStatsFilter filter;
@@ -213,6 +216,7 @@ void StaPanel::UpdateList() {
             case StatsResult::NoType:
                 break;
             case StatsResult::Failed:
+                SetListRead(false);
                 m_pGrid->UnlockPaint();
                 KobDbError();
                 SetFocus();

@@ -6,6 +6,8 @@
 #include <wx/datetime.h>
 #include <wx/scrolwin.h>
 
+#include "listread.h"
+
 enum class TxtWrite;
 
 class OVGrid;
@@ -15,7 +17,7 @@ class wxChoice;
 class wxDateEvent;
 class wxDatePickerCtrl;
 
-class StaPanel : public wxScrolled<wxPanel> {
+class StaPanel : public wxScrolled<wxPanel>, public ListReadState {
 public:
     StaPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     // Writes the column widths to /StaPanel/Column_n.
@@ -24,7 +26,8 @@ public:
     // Refills the type choice and keeps the chosen type while it is listed, else takes the
     // default type (the active filter's, or /Settings/DF_DOC) when none was chosen.
     void UpdateTipoDoc();
-    // Recomputes the grid from the database.
+    // Recomputes the grid from the database. A list that cannot be read is told with the usual
+    // database message and leaves the grid empty; ListFailed then holds until a list is read.
     void UpdateList();
     // The connection reaches another database now: empties the list and the type choice and
     // drops the chosen type and the customer filter; UpdateTipoDoc and UpdateList fill the page
