@@ -46,6 +46,17 @@ namespace {
 void* h() { return kobtest::Db().Handle(); }
 std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
 
+// The payload of an outside test bill of the Swiss reference set.
+wxString SprainPayload(const char* name) {
+    wxString text;
+    EXPECT_TRUE(
+        wxFFile(wxString::FromUTF8((kobtest::TestDataDir() + "/qrbill/sprain/" + name).c_str()),
+                L"rb")
+            .ReadAll(&text, wxConvUTF8))
+        << name;
+    return text;
+}
+
 void WritePng(const wxString& path, int w, int hgt) {
     wxImage image(w, hgt);
     image.SetRGB(wxRect(0, 0, w, hgt), 200, 10, 10);
@@ -574,12 +585,8 @@ TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
 // keeps the form; "Sì" stores it once more, as chosen, with its cash payment.
 TEST_F(KobImgPage, ABillSavedOnTwoWorkstationsAtOnceIsAskedAboutOnTheSecond) {
     kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": a save offers its payment
-    wxString qrBill;
-    ASSERT_TRUE(
-        wxFFile(wxString::FromUTF8(
-                    (kobtest::TestDataDir() + "/qrbill/sprain/qr-minimal-setup.txt").c_str()),
-                L"rb")
-            .ReadAll(&qrBill, wxConvUTF8));
+    const wxString qrBill = SprainPayload("qr-minimal-setup.txt");
+    ASSERT_FALSE(qrBill.empty());
     const wxString slip = L"0100003949753>120000000000234478943216899+ 010001628>";
     WritePng(File(L"bill.png"), 10, 10);
     struct Case {
@@ -752,12 +759,8 @@ wxString StoredBillQuestion(long nkob) {
 // same bill read again is asked about ("No" keeps the form empty); stored by another workstation
 // while this page holds it, with the same supplier, this page's save asks ("No" stores nothing).
 TEST_F(KobImgPage, ABillIsKnownByWhatWasReadWhateverSupplierIsChosen) {
-    wxString qrBill;
-    ASSERT_TRUE(
-        wxFFile(wxString::FromUTF8(
-                    (kobtest::TestDataDir() + "/qrbill/sprain/qr-minimal-setup.txt").c_str()),
-                L"rb")
-            .ReadAll(&qrBill, wxConvUTF8));
+    const wxString qrBill = SprainPayload("qr-minimal-setup.txt");
+    ASSERT_FALSE(qrBill.empty());
     const wxString slip = L"0100003949753>120000000000234478943216899+ 010001628>";
     void* other = kobtest::Db().Connect();  // the other workstation
     for (const bool qr : {false, true}) {

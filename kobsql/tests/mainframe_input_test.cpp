@@ -482,6 +482,16 @@ protected:
         sim.Char(key, modifiers);
         Wait(300);
     }
+    // With no document of type 21 stored, reads the line with the reader into the unchanged
+    // editor: Ctrl+Shift+N, the line typed into its dialog and confirmed with Return. True when
+    // the dialog was answered.
+    bool ReadIntoEmptyType(kobtest::ModalAnswers& answers, const std::string& line) {
+        kobtest::Exec(kobtest::Db().Handle(), "delete from DOC_021");
+        editor->m_bModified = false;
+        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        return answers.Pending() == 0;
+    }
 };
 
 // The same slip read twice with the reader (Ctrl+Shift+N, its coding line typed into the dialog
@@ -495,12 +505,8 @@ TEST_F(SlipReaderInput, ASlipReadTwiceIsStoredOnceUnlessTheUserSaysYes) {
     void* h = kobtest::Db().Handle();
     for (const int answer : {wxID_NO, wxID_YES}) {
         SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
-        kobtest::Exec(h, "delete from DOC_021");
-        editor->m_bModified = false;
         kobtest::ModalAnswers answers;
-        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
-        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
-        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_TRUE(ReadIntoEmptyType(answers, line));
         ASSERT_TRUE(editor->m_bModified);
         answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
         answers.PushResult(wxID_YES);  // to the save question
@@ -584,12 +590,8 @@ TEST_F(SlipReaderInput, ASlipIsKnownByWhatWasReadWhateverSupplierIsPicked) {
     void* other = kobtest::Db().Connect();  // the other workstation
     for (const int answer : {wxID_NO, wxID_YES}) {
         SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
-        kobtest::Exec(h, "delete from DOC_021");
-        editor->m_bModified = false;
         kobtest::ModalAnswers answers;
-        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
-        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
-        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_TRUE(ReadIntoEmptyType(answers, line));
         ASSERT_EQ(editor->m_Data.NCLIENTE, 0) << "the slip's account belongs to no supplier";
 
         KobPanelData theirs = editor->m_Data;  // the same slip read on the other workstation
