@@ -225,7 +225,8 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
         CSqlVox q(handle);
         if (!q.Query("select IDVER from Indici")) {
             if (q.GetSqlState() != kUndefinedTable) return false;
-            return CreateFresh(handle) && EnsureIfFunction(handle) && EnsurePainFiles(handle);
+            return CreateFresh(handle) && EnsureIfFunction(handle) && EnsurePainFiles(handle) &&
+                   EnsureBillsRead(handle);
         }
         if (!q.StoreResult()) return false;
         // An Indici without rows counts as current.
@@ -241,6 +242,8 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
     EnsureNkobIndexes(handle);
     // Without it only the credit-transfer file cannot be written, and says so.
     EnsurePainFiles(handle);
+    // Without it only documents made from a bill cannot be saved, and say so.
+    EnsureBillsRead(handle);
     return EnsureIfFunction(handle);
 }
 
@@ -256,6 +259,28 @@ bool CDBConfig::EnsurePainFiles(void* handle) {
                "create table if not exists FilePagamenti (GIORNO date not null, NUMERO integer "
                "not null, CREATO timestamp default now(), primary key (GIORNO, NUMERO))") ||
            exists();
+}
+
+bool CDBConfig::EnsureBillsRead(void* handle) {
+    auto exists = [handle] {
+        CSqlVox q(handle);
+        return q.Query("select to_regclass('pagamentiletti_bill') is not null") &&
+               q.StoreResult() && q.FetchRow() && q.GetRowBool(0);
+    };
+    if (exists()) return true;
+    // One transaction, so that the index is there whenever the table is; another workstation
+    // starting at the same moment may create both first.
+    CSqlTransaction tr(handle);
+    if (tr.Begin() &&
+        Run(handle,
+            "create table if not exists PagamentiLetti (RIF integer not null, NKOB integer not "
+            "null, PAGMOD smallint not null, PAGCNT varchar(40) not null, PAGRIF varchar(40) not "
+            "null, primary key (RIF, NKOB))") &&
+        Run(handle,
+            "create index if not exists PagamentiLetti_bill on PagamentiLetti (PAGCNT, PAGRIF)") &&
+        tr.Commit())
+        return true;
+    return exists();
 }
 
 bool CDBConfig::CreateDBInd(wxString table, void* handle) {

@@ -39,7 +39,8 @@ public:
     // After every successful start the SQL function "if"(boolean, anyelement, anyelement) exists,
     // and the NKOB indexes of every existing registrations, reminders and attachments table are
     // there when they could be made (one transaction; only indexes are added, so older versions
-    // of the program keep working on the database), and so is the table FilePagamenti.
+    // of the program keep working on the database), and so are the tables FilePagamenti and
+    // PagamentiLetti.
     static bool InitializeDB(CDBConfigPrompt& prompt);  // on m_pSQL
     static bool InitializeDB(void* handle, CDBConfigPrompt& prompt);
 
@@ -64,6 +65,13 @@ public:
     // workstations never write the same message id. Created when missing; a table only, so
     // older versions of the program keep working on the database. True when it is there.
     static bool EnsurePainFiles(void* handle = m_pSQL);
+
+    // The table PagamentiLetti that keeps, for each creditor document made from a bill, the bill
+    // as it was read (RIF of the type and NKOB, the key; PAGMOD, PAGCNT, PAGRIF), with its index
+    // on PAGCNT and PAGRIF by which a bill is looked up. Created with its index when missing, in
+    // one transaction; a table only, so older versions of the program keep working on the
+    // database. True when it is there.
+    static bool EnsureBillsRead(void* handle = m_pSQL);
 
     // Creators of one document type's tables. The name must be a valid name of that kind
     // (IsDocTableName); false without a statement otherwise. Same results as the creators above.

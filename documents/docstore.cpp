@@ -259,6 +259,19 @@ bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool
     const long nkob = q.InsertID();
     if (nkob <= 0) return failed();
     row->NKOB = nkob;
+    // What was read from the bill stays with the document, whatever payment data it was given
+    // since, so that the bill is found again by it. A row left by a document that had this
+    // number in a table made anew belongs to no document any more: it is replaced.
+    const wxString billKey = BillReferenceKey(row->BILL.reference);
+    if (IsBillMode(row->BILL.mode) && !billKey.empty() &&
+        !q.Query(Utf8(wxString::Format(
+            wxS("insert into %s (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (%ld,%ld,%ld,%s,%s) on "
+                "conflict (RIF,NKOB) do update set PAGMOD=excluded.PAGMOD,"
+                "PAGCNT=excluded.PAGCNT,PAGRIF=excluded.PAGRIF"),
+            kBillsReadTable, row->RIF, nkob, row->BILL.mode, Literal(row->BILL.account),
+            Literal(billKey))))) {
+        return failed();
+    }
     row->ACCONTO = 0.0;
     row->PAGATO = false;
     wxString reference;
@@ -297,6 +310,17 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 }  // namespace
 
 DbRead SelectRow(CSqlVox& q, const wxString& sql) { return SelectRow(q, Utf8(sql)); }
+
+bool IsBillMode(long mode) { return mode == 0 || mode == 2 || mode == 3; }
+
+wxString BillReferenceKey(const wxString& reference) {
+    wxString key;
+    for (wxUniChar c : reference)
+        if (c != ' ') key += c;
+    key.MakeUpper();
+    const size_t first = key.find_first_not_of('0');
+    return first == wxString::npos ? wxString() : key.substr(first);
+}
 
 const wchar_t kDocumentGone[] =
     L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "

@@ -135,6 +135,19 @@ struct DocSaveResult {
     wxString error;
 };
 
+// The table that keeps, for each creditor document made from a bill (a slip or a QR-bill with a
+// reference), the bill as it was read: RIF (the document type), NKOB, PAGMOD (0 slip, 2 QR
+// reference, 3 creditor reference), PAGCNT (the account as read) and PAGRIF (BillReferenceKey).
+inline constexpr const char kBillsReadTable[] = "PagamentiLetti";
+
+// True for the payment modes of a bill with a reference: 0 (slip), 2 and 3 (QR-bill).
+bool IsBillMode(long mode);
+
+// The reference by which a bill is known: blanks left out, letters in capitals and leading zeros
+// dropped, so that a reference given with fewer digits is the same number; empty for a reference
+// of nothing but zeros.
+wxString BillReferenceKey(const wxString& reference);
+
 // How the look-up of a new document's bill (KobPanelData::BILL) ended: the save goes on (no
 // document records the bill, or the user stores it once more), is Declined by the user, or a
 // statement Failed.
@@ -153,7 +166,8 @@ using StoredBillCheck = std::function<BillCheck(void* handle, const DocBill& bil
 //   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
 // - a new document (NKOB 0) is inserted, with nothing paid (ACCONTO 0, PAGATO false), takes the
-//   number the database gives it, then gets its payment reference (MakeDocReference);
+//   number the database gives it, keeps the bill it was made from (BILL, a bill mode with a
+//   reference) in kBillsReadTable, then gets its payment reference (MakeDocReference);
 // - a saved one is updated by its number, on its row locked until the end. It writes only what
 //   the record changed against stored (the same document as this editor read or last saved it;
 //   null, or another document, writes everything), by groups of columns that belong together:

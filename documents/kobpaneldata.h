@@ -13,8 +13,9 @@
 
 #include "dbstamp.h"
 
-// The bill (a payment slip read from its coding line) a new document was made from: its payment
-// mode (as PAGMOD), account and reference as read. No reference: made from none.
+// The bill (a payment slip read from its coding line, a QR-bill read from its code) a new document
+// was made from: its payment mode (as PAGMOD), account and reference as read, which stay when the
+// document is given other payment data (a supplier chosen for it). No reference: made from none.
 struct DocBill {
     long mode = 0;
     wxString account;

@@ -111,12 +111,18 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     // stored it since it was read; the lock makes a workstation saving it at the same moment
     // wait until this transaction ends, so that one of the two always finds the other.
     if (data.NKOB == 0) {
+        // A bill is known by what was read from it, whatever payment data the supplier chosen
+        // since gave the document; payment data typed by hand is what was read.
+        if (data.BILL.reference.empty()) data.BILL = DocBill{data.PAGMOD, data.PAGCNT, data.PAGRIF};
+        const DocBill& bill = data.BILL;
         CSlipDuplicate stored;
-        if (!LockAndFindStoredBill(handle, data.PAGMOD, data.PAGCNT, data.PAGRIF, stored)) {
+        if (!LockAndFindStoredBill(handle, bill.mode, bill.account, bill.reference, stored)) {
+            data = before;
             result.error = L"lookup";
             return result;
         }
         if (stored.found && !(askStored && askStored(stored))) {
+            data = before;
             result.status = CImgSaveResult::Declined;
             return result;
         }

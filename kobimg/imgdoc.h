@@ -72,10 +72,11 @@ using StoredBillQuestion = std::function<bool(const CSlipDuplicate&)>;
 // ALLEGATO, TIPO), all in one transaction: a failing statement or a file that cannot be read
 // undoes everything, and the record is then left as it was. On Saved the record holds the stored
 // values (NKOB, PAGRIF, CONTENUTO).
-// A new document's bill (LockAndFindStoredBill of its PAGMOD, PAGCNT and PAGRIF) is looked up
-// first, under the bill's lock, inside the transaction; when a document records it already,
-// askStored decides while the transaction waits, and a "no" (or no askStored) gives Declined
-// with nothing written.
+// A new document's bill (LockAndFindStoredBill of the bill it was read from, BILL, or of its
+// PAGMOD, PAGCNT and PAGRIF when it was read from none) is looked up first, under the bill's
+// lock, inside the transaction, and is kept with the document (SaveDocument); when a document
+// records it already, askStored decides while the transaction waits, and a "no" (or no
+// askStored) gives Declined with nothing written.
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
                                  const std::vector<CImgAttachment>& attachments,
                                  const StoredBillQuestion& askStored = StoredBillQuestion());

@@ -49,6 +49,7 @@
 #include "paycheck.h"
 #include "programwait.h"
 #include "pvrscan.h"
+#include "qrbill.h"
 #include "scanlookup.h"
 #include "scanread.h"
 #include "scanrun.h"
@@ -953,7 +954,8 @@ bool KobPanel::SaveFromForm() {
         wxString digits;
         for (wxUniChar c : ref)
             if (c >= '0' && c <= '9') digits += c;
-        ref = digits;
+        // A QR reference has 27 digits: one typed shorter is the same number filled with zeros.
+        ref = data.PAGMOD == 2 ? QrReferenceFilled(digits) : digits;
     } else if (data.PAGMOD == 3) {
         // A creditor reference is stored compact, as searches and the bank compare it.
         ref.Replace(L" ", wxEmptyString);

@@ -1,6 +1,7 @@
 #include "paycheck.h"
 
 #include "checkdigits.h"
+#include "qrbill.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxStrin
             if (account.empty() && reference.empty()) break;
             if (!IBANNumCheck(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
             if (reference.empty()) break;
-            if (mode == 2 && !PvrCheckDigitOk(reference))
+            if (mode == 2 && !QrReferenceCheck(QrReferenceFilled(reference)))
                 return Refuse(PVR_REF_WRONG, CPaymentCheck::Reference, true);
             if (mode == 3 && !CreditorReferenceCheck(reference))
                 return Refuse(L"Attenzione! Numero riferimento errato.", CPaymentCheck::Reference,

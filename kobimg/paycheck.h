@@ -17,10 +17,10 @@ struct CPaymentCheck {
 
 // Judges account, reference and bic for the payment mode (PAGMOD): 0 postal account with an
 // optional PVR reference, 1 IBAN with a required BIC and no reference, 2 IBAN with an optional
-// QR reference, 3 IBAN with an optional creditor reference (RF, CreditorReferenceCheck: blanks
-// do not count, an IBAN is no reference). Data that is wholly empty for
-// its mode passes; a mode outside 0..3 passes. The first failing test is returned. The account
-// is judged as given: a postal account that could not be brought to its 9 digits is handed in as
-// typed, so it is refused rather than dropped.
+// QR reference (QrReferenceCheck; one of fewer digits counts filled with zeros), 3 IBAN with an
+// optional creditor reference (RF, CreditorReferenceCheck: blanks do not count, an IBAN is no
+// reference). Data that is wholly empty for its mode passes; a mode outside 0..3 passes. The first
+// failing test is returned. The account is judged as given: a postal account that could not be
+// brought to its 9 digits is handed in as typed, so it is refused rather than dropped.
 CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxString& reference,
                                const wxString& bic);

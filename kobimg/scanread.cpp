@@ -43,6 +43,7 @@ void ApplyCodingLine(const CodingLineParts& parts, KobPanelData& data) {
     data.PAGCNT = parts.account;
     data.PAGRIF = parts.reference;
     data.BIC.clear();
+    data.BILL = DocBill{0, parts.account, parts.reference};
 }
 
 bool ParseQrBill(const wxString& payload, CQrReading& reading, wxString& error) {
@@ -118,6 +119,7 @@ void ApplyQrBill(const CQrReading& reading, KobPanelData& data) {
     data.VALUTA = reading.currency;
     data.NAZIONE = reading.country;
     data.TOTALE = reading.amount;
+    data.BILL = DocBill{reading.paymentMode, reading.account, reading.reference};
 }
 
 int NazioneNB(const wxString& code) { return NazioneFromISO(code); }

@@ -15,7 +15,8 @@ class KobPanelData;
 // Coding lines are read with ParseCodingLine of pvrscan.h, the parser KobSQL uses too.
 
 // Writes an accepted coding line into the document: TOTALE (only for a type with an amount),
-// VALUTA, PAGMOD 0 (PVR), PAGCNT the account part, PAGRIF the reference part, BIC empty.
+// VALUTA, PAGMOD 0 (PVR), PAGCNT the account part, PAGRIF the reference part, BIC empty; and the
+// slip as BILL, by which the save looks for it whatever payment data the document is given since.
 void ApplyCodingLine(const CodingLineParts& parts, KobPanelData& data);
 
 // --- QR-bill ----------------------------------------------------------------------------------
@@ -42,8 +43,8 @@ struct CQrReading {
 // user.
 bool ParseQrBill(const wxString& payload, CQrReading& reading, wxString& error);
 
-// Writes an accepted QR-bill into the document: PAGMOD, PAGCNT, PAGRIF, VALUTA, NAZIONE, TOTALE.
-// BIC keeps its value.
+// Writes an accepted QR-bill into the document: PAGMOD, PAGCNT, PAGRIF, VALUTA, NAZIONE, TOTALE,
+// and the bill as BILL (a bill without reference is none). BIC keeps its value.
 void ApplyQrBill(const CQrReading& reading, KobPanelData& data);
 
 // The country index of a two-letter code, as the documents store it (NazioneFromISO): 0 "CH",

@@ -71,13 +71,6 @@ wxString NoBlanks(const wxString& text) {
     return out;
 }
 
-bool AllDigits(const wxString& text) {
-    if (text.empty()) return false;
-    for (wxUniChar c : text)
-        if (!IsDigit(c)) return false;
-    return true;
-}
-
 // Two capitals, two digits, 1 to 30 capitals or digits: the form an IBAN must have in the file.
 bool IbanShape(const wxString& iban) {
     if (iban.length() < 5 || iban.length() > 34) return false;
@@ -127,9 +120,7 @@ wxString PvrAccount(const wxString& account) {
 
 // A slip or QR reference: digits, padded with zeros to 27, valid check digit, not all zeros.
 wxString QrReference(const wxString& reference) {
-    wxString digits = NoBlanks(reference);
-    if (!AllDigits(digits) || digits.length() > 27) return wxString();
-    digits.Pad(27 - digits.length(), '0', false);
+    const wxString digits = QrReferenceFilled(NoBlanks(reference));
     return QrReferenceCheck(digits) ? digits : wxString();
 }
 

@@ -6,6 +6,7 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "sqlvox.h"
+#include "storedbill.h"
 #include "utils.h"
 
 namespace {
@@ -78,7 +79,7 @@ wxString CodingLineForCorrection(const wxString& line) {
 SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account) {
     SlipDuplicate result;
     CSqlVox types(handle);
-    if (!types.Query("select RIFLINK,TABELLA from Documenti where ARCHIVIO=0 and TMOV=true "
+    if (!types.Query("select RIFLINK,TABELLA,RIF from Documenti where ARCHIVIO=0 and TMOV=true "
                      "order by RIF") ||
         !types.StoreResult()) {
         result.status = SlipDuplicate::ListFailed;
@@ -86,9 +87,8 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
     }
     if (reference.empty() || account.empty() || !AllDigits(reference) || !AllDigits(account))
         return result;
-    wxString significant = reference;
-    significant.erase(0, significant.find_first_not_of('0'));
-    if (significant.find_first_not_of('0') == wxString::npos) significant.clear();
+    const wxString key = BillReferenceKey(reference);
+    if (key.empty()) return result;
 
     while (types.FetchRow()) {
         const long riflink = types.GetRowLong(0);
@@ -99,11 +99,9 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
         }
         // Stored references are compared as digit strings without blanks and leading zeros, so
         // a malformed row can never break the search.
-        const std::string sql = "select NKOB from " + Utf8(table) +
-                                " where PAGMOD=0 and PAGCNT=E'" + Utf8(SQLString(account)) +
-                                "' and replace(coalesce(PAGRIF,''),' ','')<>'' and "
-                                "ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=E'" +
-                                Utf8(SQLString(significant)) + "' order by NKOB limit 1";
+        const std::string sql = "select NKOB from " + Utf8(table) + " where " +
+                                Utf8(StoredBillCondition(types.GetRowLong(2), true, account, key)) +
+                                " order by NKOB limit 1";
         CSqlVox q(handle);
         if (!q.Query(sql) || !q.StoreResult()) {
             ++result.failedTables;

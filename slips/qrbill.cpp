@@ -181,6 +181,13 @@ bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
     return true;
 }
 
+wxString QrReferenceFilled(const wxString& reference) {
+    if (reference.empty() || reference.length() >= 27) return reference;
+    for (wxUniChar c : reference)
+        if (!IsDigit(c)) return reference;
+    return wxString(wxS('0'), 27 - reference.length()) + reference;
+}
+
 bool QrReferenceCheck(const wxString& reference) {
     const wxString s = Compact(reference);
     if (s.length() != 27) return false;

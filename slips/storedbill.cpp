@@ -1,17 +1,21 @@
 #include "storedbill.h"
 
+#include <functional>
+
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "docstore.h"
 
 namespace {
 
-// Runs condition over the documents table of every active creditor type until a row is found.
-bool FindInCreditorTypes(const wxString& condition, CSlipDuplicate& dup, void* handle) {
+// Runs the condition of each active creditor type (given its RIF) over that type's documents
+// table until a row is found.
+bool FindInCreditorTypes(const std::function<wxString(long rif)>& condition, CSlipDuplicate& dup,
+                         void* handle) {
     dup = CSlipDuplicate();
     CSqlVox types(handle);
-    if (!types.Query(
-            "select RIFLINK,TABELLA from Documenti where ARCHIVIO=0 and TMOV=true order by RIF") ||
+    if (!types.Query("select RIFLINK,TABELLA,RIF from Documenti where ARCHIVIO=0 and TMOV=true "
+                     "order by RIF") ||
         !types.StoreResult())
         return false;
     bool ok = true;
@@ -19,8 +23,8 @@ bool FindInCreditorTypes(const wxString& condition, CSlipDuplicate& dup, void* h
     while (types.FetchRow()) {
         const wxString table = Text(types, 1);
         if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) continue;
-        if (!docs.Query(Utf8(L"select NKOB from " + table + L" where " + condition +
-                             L" order by NKOB limit 1")) ||
+        if (!docs.Query(Utf8(L"select NKOB from " + table + L" where " +
+                             condition(types.GetRowLong(2)) + L" order by NKOB limit 1")) ||
             !docs.StoreResult()) {
             ok = false;
             continue;
@@ -37,6 +41,16 @@ bool FindInCreditorTypes(const wxString& condition, CSlipDuplicate& dup, void* h
 
 }  // namespace
 
+wxString StoredBillCondition(long typeRif, bool slip, const wxString& account,
+                             const wxString& key) {
+    const wxString mode = slip ? L"PAGMOD=0" : L"PAGMOD>1";
+    const wxString sameAccount = L" and PAGCNT=" + Literal(account);
+    return L"((" + mode + sameAccount + L" and ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=" +
+           Literal(key) + L") or NKOB in (select NKOB from " + kBillsReadTable +
+           wxString::Format(L" where RIF=%ld and ", typeRif) + mode + sameAccount +
+           L" and PAGRIF=" + Literal(key) + L"))";
+}
+
 wxString CSlipDuplicate::Key() const { return DocumentNumberText(riflink, nkob); }
 
 wxString StoredBillText(const CSlipDuplicate& stored) {
@@ -47,10 +61,10 @@ wxString StoredBillText(const CSlipDuplicate& stored) {
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
                      void* handle) {
     dup = CSlipDuplicate();
-    if (reference.empty()) return true;
+    const wxString key = BillReferenceKey(reference);
+    if (key.empty()) return true;
     return FindInCreditorTypes(
-        L"PAGMOD>1 and PAGCNT=" + Literal(account) + L" and PAGRIF=" + Literal(reference), dup,
-        handle);
+        [&](long rif) { return StoredBillCondition(rif, false, account, key); }, dup, handle);
 }
 
 CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {
@@ -64,11 +78,11 @@ CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {
 bool LockAndFindStoredBill(void* handle, long mode, const wxString& account,
                            const wxString& reference, CSlipDuplicate& dup) {
     dup = CSlipDuplicate();
-    if (reference.empty() || (mode != 0 && mode != 2 && mode != 3)) return true;
-    // A slip's reference counts without its leading zeros, as FindSlipDocument compares it.
-    wxString identity = reference;
-    if (mode == 0) identity.erase(0, identity.find_first_not_of('0'));
-    identity = (mode == 0 ? L"PVR|" : L"QR|") + account + L"|" + identity;
+    const wxString key = BillReferenceKey(reference);
+    if (key.empty() || !IsBillMode(mode)) return true;
+    // The bill as the look-ups know it: its kind, its account and its reference without leading
+    // zeros.
+    const wxString identity = (mode == 0 ? L"PVR|" : L"QR|") + account + L"|" + key;
     CSqlVox lock(handle);
     if (!lock.Query(Utf8(L"select pg_advisory_xact_lock(hashtext(" + Literal(identity) + L"))")))
         return false;

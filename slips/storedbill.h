@@ -22,9 +22,17 @@ struct CSlipDuplicate {
 // "Questa cedola di versamento é già stata inserita nel documento N° " and the document's number.
 wxString StoredBillText(const CSlipDuplicate& stored);
 
+// The condition on the documents table of creditor type typeRif of a document that records the
+// bill of a slip (slip true: PAGMOD 0) or of a QR-bill (PAGMOD 2 or 3) to account whose reference
+// has the BillReferenceKey key: the document's own payment data (its reference without blanks
+// and leading zeros), or the bill it was made from as kBillsReadTable keeps it, whatever payment
+// data the document was given since. key must not be empty.
+wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key);
+
 // Searches the active creditor document types (ARCHIVIO 0, TMOV true; in the order of their
-// RIF) for a document paid by QR-bill (PAGMOD 2 or 3) with exactly this account and reference.
-// An empty reference matches nothing. False when a statement failed; the types searched before
+// RIF) for a document that records the QR-bill (PAGMOD 2 or 3) to account with reference
+// (StoredBillCondition: leading zeros of the reference do not count). A reference without a
+// digit other than zero matches nothing. False when a statement failed; the types searched before
 // the failure count (dup may be set), and the search goes on past a type whose table cannot be
 // read.
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
@@ -33,12 +41,12 @@ bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDu
 // The document found by FindSlipDocument (a slip read from a coding line).
 CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found);
 
-// Looks for a creditor document that already records the bill of a document paid with mode to
-// account with reference: a slip (mode 0) as FindSlipDocument, a QR-bill (mode 2 or 3) as
-// FindQrDuplicate. Any other payment, or one without reference, is no bill and finds nothing.
-// First takes the lock of that bill for the rest of the transaction open on handle, so that two
-// workstations saving the same bill at once search and write one after the other: the later one
-// finds the earlier one's document. KobImg's save and the main program's first save of a document
-// made from a coding line both take it here. False when a statement failed.
+// Looks for a creditor document that already records the bill read with mode, account and
+// reference: a slip (mode 0) as FindSlipDocument, a QR-bill (mode 2 or 3) as FindQrDuplicate. Any
+// other payment, or one without reference, is no bill and finds nothing. First takes the lock of
+// that bill for the rest of the transaction open on handle, so that two workstations saving the
+// same bill at once search and write one after the other: the later one finds the earlier one's
+// document. KobImg's save and the main program's first save of a document made from a coding line
+// both take it here. False when a statement failed.
 bool LockAndFindStoredBill(void* handle, long mode, const wxString& account,
                            const wxString& reference, CSlipDuplicate& dup);

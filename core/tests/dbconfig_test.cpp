@@ -49,6 +49,9 @@ const std::map<std::string, std::string> kFixedTables = {
     {"Indici", "IDVER integer"},
     {"FilePagamenti",
      "GIORNO date primary key, NUMERO integer primary key, CREATO timestamp without time zone"},
+    {"PagamentiLetti",
+     "RIF integer primary key, NKOB integer primary key, PAGMOD smallint, PAGCNT varchar(40), "
+     "PAGRIF varchar(40)"},
     {"Clienti",
      "NCLIENTE serial primary key, CATSCONTO smallint, CATTIPO smallint, DEF varchar(30), "
      "CLIENTE varchar(50), DEDICA varchar(50), VIA varchar(30), CAP varchar(10), "
@@ -283,13 +286,17 @@ TEST(InitializeDB, FreshDatabaseGetsTheFixedTablesVersionAndFunctionOnly) {
     }
     EXPECT_EQ(Scalar(h, "select IDVER from Indici"), "71");
 
-    // Only primary keys, and no function but "if", which the stock update calls unquoted.
+    // Only primary keys and the index by which a bill read is looked up, and no function but
+    // "if", which the stock update calls unquoted.
     EXPECT_EQ(Scalar(h,
                      "select count(*) from pg_constraint c join pg_namespace n on n.oid = "
                      "c.connamespace where n.nspname = 'public' and c.contype <> 'p'"),
               "0");
     EXPECT_EQ(Scalar(h, "select count(*) from pg_indexes where schemaname = 'public'"),
-              std::to_string(kFixedTables.size() - 1));
+              std::to_string(kFixedTables.size()));
+    EXPECT_EQ(Scalar(h, "select indexdef from pg_indexes where indexname = 'pagamentiletti_bill'"),
+              "CREATE INDEX pagamentiletti_bill ON public.pagamentiletti USING btree (pagcnt, "
+              "pagrif)");
     EXPECT_EQ(Scalar(h,
                      "select string_agg(proname, ',') from pg_proc where pronamespace = "
                      "'public'::regnamespace"),
@@ -379,7 +386,8 @@ TEST(InitializeDB, IndiciWithoutRowsCountsAsCurrent) {
     EXPECT_TRUE(Init(h, prompt));
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(Scalar(h, "select count(*) from Indici"), "0");
-    EXPECT_EQ(PublicTables(h), (std::vector<std::string>{"filepagamenti", "indici"}));
+    EXPECT_EQ(PublicTables(h),
+              (std::vector<std::string>{"filepagamenti", "indici", "pagamentiletti"}));
     EXPECT_TRUE(HasIfFunction(h));
 }
 
@@ -389,11 +397,15 @@ TEST(InitializeDB, CurrentDatabaseWithoutFunctionOrFileTableGetsThem) {
     MakeCurrent(h);
     Exec(h, "drop function \"if\"(boolean, anyelement, anyelement)");
     Exec(h, "drop table FilePagamenti");
+    Exec(h, "drop table PagamentiLetti");
     RecordingPrompt prompt;
     EXPECT_TRUE(Init(h, prompt));
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_TRUE(HasIfFunction(h));
     EXPECT_EQ(Join(CatalogueColumns(h, "FilePagamenti")), kFixedTables.at("FilePagamenti"));
+    EXPECT_EQ(Join(CatalogueColumns(h, "PagamentiLetti")), kFixedTables.at("PagamentiLetti"));
+    EXPECT_EQ(Scalar(h, "select count(*) from pg_indexes where indexname = 'pagamentiletti_bill'"),
+              "1");
     // A file number of a day is taken once only.
     Exec(h, "insert into FilePagamenti (GIORNO, NUMERO) values ('2024-03-05', 3)");
     CSqlVox twice(h);

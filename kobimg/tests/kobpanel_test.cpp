@@ -47,6 +47,17 @@ namespace {
 void* h() { return kobtest::Db().Handle(); }
 std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
 
+// The payload of an outside test bill of the Swiss reference set.
+wxString SprainPayload(const char* name) {
+    wxString text;
+    EXPECT_TRUE(
+        wxFFile(wxString::FromUTF8((kobtest::TestDataDir() + "/qrbill/sprain/" + name).c_str()),
+                L"rb")
+            .ReadAll(&text, wxConvUTF8))
+        << name;
+    return text;
+}
+
 void WritePng(const wxString& path, int w, int hgt) {
     wxImage image(w, hgt);
     image.SetRGB(wxRect(0, 0, w, hgt), 200, 10, 10);
@@ -307,6 +318,9 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
         {2, L"CH4431999123000889012", L"123456789012345678901234568", L"",
          L"Attenzione! Numero PVR errato.", wxICON_ERROR, nullptr},
         {2, L"CH4431999123000889013", L"", L"", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
+        // A QR reference has 27 digits: one longer is refused, whatever its check digit.
+        {2, L"CH4431999123000889012", L"0123456789012345678901234567", L"",
+         L"Attenzione! Numero PVR errato.", wxICON_ERROR, nullptr},
         {3, L"CH9300762011623852957", L"RF00 1234", L"", L"Attenzione! Numero riferimento errato.",
          wxICON_ERROR, nullptr},
         // An IBAN is no creditor reference.
@@ -619,12 +633,8 @@ TEST_F(KobImgPage, QrBillOfTheSelectionFillsTheRecordOnlyWhenAccepted) {
 // keeps the form; "Sì" stores it once more, as chosen, with its cash payment.
 TEST_F(KobImgPage, ABillSavedOnTwoWorkstationsAtOnceIsAskedAboutOnTheSecond) {
     kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": a save offers its payment
-    wxString qrBill;
-    ASSERT_TRUE(
-        wxFFile(wxString::FromUTF8(
-                    (kobtest::TestDataDir() + "/qrbill/sprain/qr-minimal-setup.txt").c_str()),
-                L"rb")
-            .ReadAll(&qrBill, wxConvUTF8));
+    const wxString qrBill = SprainPayload("qr-minimal-setup.txt");
+    ASSERT_FALSE(qrBill.empty());
     const wxString slip = L"0100003949753>120000000000234478943216899+ 010001628>";
     WritePng(File(L"bill.png"), 10, 10);
     struct Case {
@@ -781,6 +791,100 @@ TEST_F(KobImgPage, ChoosingASupplierAfterAReadingTakesItsPaymentData) {
     EXPECT_EQ(m_page->m_Data.NCLIENTE, 9);
     for (const auto& seen : answers.Seen())
         EXPECT_EQ(seen.className, L"CDlgCliCerca") << seen.message;
+}
+
+// The question of a save or a reading that finds the bill stored as document nkob of type 4.
+wxString StoredBillQuestion(long nkob) {
+    CSlipDuplicate stored;
+    stored.riflink = 4;
+    stored.nkob = nkob;
+    return L"Questa cedola di versamento é già stata inserita nel documento N° " + stored.Key() +
+           L"\nVuoi dupplicarla?";
+}
+
+// A slip or a QR-bill read, then the IBAN supplier chosen for it, whose payment data replaces
+// what was read and drops the reference: the bill is still known by what was read. Saved, the
+// same bill read again is asked about ("No" keeps the form empty); stored by another workstation
+// while this page holds it, with the same supplier, this page's save asks ("No" stores nothing).
+TEST_F(KobImgPage, ABillIsKnownByWhatWasReadWhateverSupplierIsChosen) {
+    const wxString qrBill = SprainPayload("qr-minimal-setup.txt");
+    ASSERT_FALSE(qrBill.empty());
+    const wxString slip = L"0100003949753>120000000000234478943216899+ 010001628>";
+    void* other = kobtest::Db().Connect();  // the other workstation
+    for (const bool qr : {false, true}) {
+        SCOPED_TRACE(qr ? "QR-bill" : "slip");
+        kobtest::Exec(h(), "delete from DOC_004");
+        kobtest::ModalAnswers answers;
+        auto readWithSupplier = [&] {
+            m_page->NewDocument();
+            ASSERT_TRUE(qr ? m_page->SetQR(qrBill) : m_page->SetPVR(slip));
+            answers.Push([](wxDialog* d) {
+                auto* search = dynamic_cast<CDlgCliCerca*>(d);
+                if (!search) return static_cast<int>(wxID_CANCEL);
+                search->NCLIENTE = 9;
+                return 5100;
+            });
+            Press(ID_KP_SELCLI);
+            ASSERT_EQ(m_page->m_Data.PAGMOD, 1);
+            ASSERT_EQ(m_page->m_Data.PAGCNT, L"CH9300762011623852957");
+            ASSERT_EQ(m_page->m_pRiferimento->GetValue(), L"");
+            m_page->m_pTotale->ChangeValue(L"39.75");
+        };
+
+        readWithSupplier();
+        ASSERT_TRUE(m_page->SaveFromForm());
+        const long first = std::stol(Scalar("select NKOB from DOC_004"));
+        answers.PushResult(wxID_NO);
+        m_page->NewDocument();
+        if (qr) {
+            EXPECT_FALSE(m_page->SetQR(qrBill));
+        } else {
+            EXPECT_TRUE(m_page->SetPVR(slip));
+        }
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, StoredBillQuestion(first));
+        EXPECT_EQ(m_page->m_pConto->GetValue(), L"");
+
+        kobtest::Exec(h(), "delete from DOC_004");
+        readWithSupplier();
+        KobPanelData theirs = m_page->m_Data;
+        theirs.TOTALE = 39.75;
+        ASSERT_EQ(SaveImageDocument(other, theirs, {}).status, CImgSaveResult::Saved);
+        answers.PushResult(wxID_NO);
+        EXPECT_FALSE(m_page->SaveFromForm());
+        ASSERT_EQ(answers.Seen().size(), 4u);
+        EXPECT_EQ(answers.Seen()[3].message, StoredBillQuestion(theirs.NKOB));
+        EXPECT_EQ(Scalar("select count(*) from DOC_004"), "1");
+    }
+    CSqlVox::Close(other);
+}
+
+// A QR reference typed with fewer than its 27 digits is the same number filled with zeros: the
+// bill stored with its 27 digits is asked about, and stored once more it is written with 27.
+TEST_F(KobImgPage, AQrReferenceTypedShortIsTheBillOfItsTwentySevenDigits) {
+    const std::string full = "000000000000000000000123457";
+    kobtest::Exec(h(),
+                  "insert into DOC_004 (NKOB,NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values "
+                  "(5,7,2,'CH4431999123000889012','" +
+                      full + "')");
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        m_page->NewDocument();
+        m_page->m_Data.NCLIENTE = 7;
+        m_page->SetPagMod(2);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_KP_PVR + 2);
+        m_page->m_pMode[2]->GetEventHandler()->ProcessEvent(radio);
+        m_page->m_pConto->ChangeValue(L"CH4431999123000889012");
+        m_page->m_pRiferimento->ChangeValue(L"12345 7");
+        m_page->m_pTotale->ChangeValue(L"80.00");
+        kobtest::ModalAnswers answers;
+        answers.PushResult(answer);
+        EXPECT_EQ(m_page->SaveFromForm(), answer == wxID_YES);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, StoredBillQuestion(5));
+        EXPECT_EQ(Scalar("select string_agg(PAGRIF, ',' order by NKOB) from DOC_004"),
+                  answer == wxID_NO ? full : full + "," + full);
+    }
 }
 
 // A stand-in for an outside program: a small shell script in the test's folder.

@@ -33,6 +33,11 @@ TEST(PaymentCheck, TheFirstFailingFieldIsNamed) {
         {2, L"CH4431999123000889012", L"123456789012345678901234568", L"", CPaymentCheck::Reference,
          true},
         {2, L"", L"123456789012345678901234567", L"", CPaymentCheck::Account, false},
+        // Fewer digits are the reference filled with zeros; more, or only zeros, are none.
+        {2, L"CH4431999123000889012", L"123457", L"", CPaymentCheck::None, false},
+        {2, L"CH4431999123000889012", L"0123456789012345678901234567", L"",
+         CPaymentCheck::Reference, true},
+        {2, L"CH4431999123000889012", L"0", L"", CPaymentCheck::Reference, true},
         {3, L"CH9300762011623852957", L"", L"", CPaymentCheck::None, false},
         {3, L"CH9300762011623852957", L"RF18539007547034", L"", CPaymentCheck::None, false},
         {3, L"CH9300762011623852957", L"RF19539007547034", L"", CPaymentCheck::Reference, true},

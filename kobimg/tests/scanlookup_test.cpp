@@ -88,21 +88,31 @@ TEST_F(ScanLookup, SlipDuplicatesCompareReferencesAsNumbers) {
     EXPECT_EQ(DocumentNumberText(dup.riflink, dup.nkob), "02.000009");
 }
 
-TEST_F(ScanLookup, QrDuplicatesCompareExactTexts) {
+// Leading zeros of a QR reference do not count: a reference stored with fewer digits than its
+// 27 is the same bill.
+TEST_F(ScanLookup, QrDuplicatesCompareReferencesWithoutLeadingZeros) {
     Doc(2, 3, 3, "CH4431999123000889012", "RF18539007547034");
     Doc(3, 4, 2, "CH4431999123000889012", "123456789012345678901234567");
-    CSlipDuplicate dup;
-    ASSERT_TRUE(FindQrDuplicate(L"CH4431999123000889012", L"RF18539007547034", dup, h()));
-    EXPECT_TRUE(dup.found);
-    EXPECT_EQ(dup.Key(), "02.000003");
-    ASSERT_TRUE(
-        FindQrDuplicate(L"CH4431999123000889012", L"123456789012345678901234567", dup, h()));
-    EXPECT_EQ(dup.Key(), "0B.000004");
-    ASSERT_TRUE(FindQrDuplicate(L"CH4431999123000889012", L"", dup, h()));
-    EXPECT_FALSE(dup.found);
-    ASSERT_TRUE(
-        FindQrDuplicate(L"CH4431999123000889012", L"0123456789012345678901234567", dup, h()));
-    EXPECT_FALSE(dup.found);
+    Doc(3, 5, 2, "CH4431999123000889012", "123457");
+    struct Case {
+        const wchar_t* account;
+        const wchar_t* reference;
+        const char* found;  // the document's number, or empty for none
+    };
+    const Case cases[] = {
+        {L"CH4431999123000889012", L"RF18539007547034", "02.000003"},
+        {L"CH4431999123000889012", L"123456789012345678901234567", "0B.000004"},
+        {L"CH4431999123000889012", L"0123456789012345678901234567", "0B.000004"},
+        {L"CH4431999123000889012", L"000000000000000000000123457", "0B.000005"},
+        {L"CH4431999123000889012", L"", ""},
+        {L"CH4431999123000889012", L"0000", ""},
+        {L"CH4431999123000889013", L"123456789012345678901234567", ""},
+    };
+    for (const Case& c : cases) {
+        CSlipDuplicate dup;
+        ASSERT_TRUE(FindQrDuplicate(c.account, c.reference, dup, h()));
+        EXPECT_EQ(dup.found ? dup.Key() : wxString(), c.found) << c.account << " " << c.reference;
+    }
 }
 
 TEST_F(ScanLookup, SuppliersByAccountAndPrefix) {

@@ -25,11 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "checkdigits.h"
 #include "customers.h"
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "dlgcli.h"
 #include "docseed.h"
+#include "docstore.h"
 #include "framesteps.h"
 #include "gtkprint.h"
 #include "keyinput.h"
@@ -655,6 +657,16 @@ protected:
         kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
         kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
     }
+    // With no document of type 21 stored, reads the line with the reader into the unchanged
+    // editor: Ctrl+Shift+N, the line typed into its dialog and confirmed with Return. True when
+    // the dialog was answered.
+    bool ReadIntoEmptyType(kobtest::ModalAnswers& answers, const std::string& line) {
+        kobtest::Exec(kobtest::Db().Handle(), "delete from DOC_021");
+        editor->m_bModified = false;
+        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        return answers.Pending() == 0;
+    }
 };
 
 // The same slip read twice with the reader (Ctrl+Shift+N, its coding line typed into the dialog
@@ -668,12 +680,8 @@ TEST_F(SlipReaderInput, ASlipReadTwiceIsStoredOnceUnlessTheUserSaysYes) {
     void* h = kobtest::Db().Handle();
     for (const int answer : {wxID_NO, wxID_YES}) {
         SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
-        kobtest::Exec(h, "delete from DOC_021");
-        editor->m_bModified = false;
         kobtest::ModalAnswers answers;
-        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
-        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
-        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_TRUE(ReadIntoEmptyType(answers, line));
         ASSERT_TRUE(editor->m_bModified);
         answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
         answers.PushResult(wxID_YES);  // to the save question
@@ -817,6 +825,105 @@ TEST_F(CustomerIbanInput, AnIbanLongerThanItsColumnIsRefusedWithTheTypingKept) {
               wxString::FromUTF8("Il numero IBAN pu\xc3\xb2 contenere al massimo 27 caratteri"));
     EXPECT_EQ(ibanShown, typed);
     EXPECT_EQ(Stored(key), "IT60X0542811101000000123456|");
+}
+
+// Answers the supplier search as the user does: the name typed and Return ("Cerca"), then a click
+// on "Inserisci", which takes the first supplier found.
+kobtest::ModalAnswers::Answer SearchedAndInserted(wxUIActionSimulator& sim, const char* name) {
+    return [&sim, name](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([&sim, d, name] {
+            kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), name);
+            Wait();
+            kobtest::ClickOn(sim, d->FindWindow(6001));
+            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
+            if (d->IsModal()) {
+                ADD_FAILURE() << "\"Inserisci\" did not choose a supplier";
+                d->EndModal(wxID_CANCEL);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
+// Types the line into the coding-line dialog and presses Return; the dialog is then cancelled
+// should it still be open (a refused line).
+kobtest::ModalAnswers::Answer LineTypedOrRefused(wxUIActionSimulator& sim,
+                                                 const std::string& line) {
+    return [&sim, line](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([&sim, d, line] {
+            kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6000)),
+                                   line.c_str());
+            for (int waited = 0; d->IsModal() && waited < 1000; waited += 50) Wait(50);
+            if (d->IsModal()) d->EndModal(wxID_CANCEL);
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
+// A slip whose account belongs to no supplier, read with the reader, the QR-bill supplier picked
+// for it with "Cerca" (Ctrl+9) and "Inserisci", which gives the document the supplier's payment
+// data: another workstation stores the same slip meanwhile, with the same supplier, and Ctrl+S
+// asks about its document. "No" stores nothing; "Sì" stores the slip once more, and with the other
+// workstation's document deleted the slip is still found in this one. Read again, the dialog
+// refuses the slip with the number of the document that records it.
+TEST_F(SlipReaderInput, ASlipIsKnownByWhatWasReadWhateverSupplierIsPicked) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,QRIBAN,PVRCONTO,PVRINIT) "
+                  "values (8,'Fornitore QR SA',1,2,'CH4431999123000889012','','') "
+                  "on conflict do nothing");
+    wxString account = L"01002345";
+    account << PVRNumCheck(account);
+    const wxString reference = L"210000000003139471430009017";
+    const std::string line(PVRCodingLine(0, true, "123.45", reference, account).utf8_str());
+    ASSERT_FALSE(line.empty());
+    void* other = kobtest::Db().Connect();  // the other workstation
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        kobtest::ModalAnswers answers;
+        ASSERT_TRUE(ReadIntoEmptyType(answers, line));
+        ASSERT_EQ(editor->m_Data.NCLIENTE, 0) << "the slip's account belongs to no supplier";
+
+        KobPanelData theirs = editor->m_Data;  // the same slip read on the other workstation
+        answers.Push(SearchedAndInserted(sim, "Fornitore QR"));
+        Shortcut('9', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_EQ(editor->m_Data.NCLIENTE, 8);
+        ASSERT_EQ(editor->m_Data.PAGMOD, 2);
+        ASSERT_EQ(editor->m_Data.PAGCNT, L"CH4431999123000889012");
+        theirs.NCLIENTE = 8;
+        theirs.PAGMOD = 2;
+        theirs.PAGCNT = editor->m_Data.PAGCNT;
+        ASSERT_EQ(SaveDocument(other, &theirs).status, DocSaveResult::Saved);
+
+        answers.PushResult(answer);
+        Shortcut('s', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Seen().size(), 3u);
+        EXPECT_EQ(answers.Seen()[2].message,
+                  wxString::FromUTF8("Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata "
+                                     "inserita nel documento N\xc2\xb0 ") +
+                      DocumentNumberText(33, theirs.NKOB) + L"\nVuoi dupplicarla?");
+        EXPECT_EQ(kobtest::Scalar(h, "select count(*) from DOC_021"),
+                  answer == wxID_NO ? "1" : "2");
+        EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
+        long recorder = theirs.NKOB;
+        if (answer == wxID_YES) {
+            kobtest::Exec(other, "delete from DOC_021 where NKOB=" + std::to_string(theirs.NKOB));
+            recorder = editor->m_Data.NKOB;
+        }
+
+        answers.Push(LineTypedOrRefused(sim, line));
+        answers.PushResult(wxID_OK);
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_EQ(answers.Seen().size(), 5u);
+        EXPECT_EQ(answers.Seen()[4].message,
+                  wxString::FromUTF8("Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata "
+                                     "inserita nel documento N\xc2\xb0 ") +
+                      DocumentNumberText(33, recorder));
+    }
+    CSqlVox::Close(other);
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name
