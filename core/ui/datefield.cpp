@@ -7,6 +7,7 @@
 #include <wx/uilocale.h>
 
 #include "msgbox.h"
+#include "typeddate.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxD
         *date = field->GetValue();
         return TypedDate::Taken;
     }
-    wxString::const_iterator end;
-    if (!date->ParseFormat(text, format, wxDefaultDateTime, &end) || end != text.end() ||
-        !date->IsValid())
-        return TypedDate::NotADate;
+    if (!ReadDateAsTyped(text, format, wxDateTime::Today(), date)) return TypedDate::NotADate;
     wxDateTime first, last;
     field->GetRange(&first, &last);
     if ((first.IsValid() && date->GetDateOnly() < first.GetDateOnly()) ||
@@ -56,14 +54,22 @@ TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxD
 
 wxString Trimmed(const wxString& text) { return wxString(text).Trim(true).Trim(false); }
 
-// While the text of a date field is not a date the field may take, the toolkit's own handler,
-// which would put the last date back over it, does not run when the focus leaves the field.
-void KeepRefusedDate(wxFocusEvent& event) {
+// Runs before the toolkit's own handler when the focus leaves the text of a date field, whatever
+// takes it. While the text is not a date the field may take, that handler, which would put the
+// last date back over it, does not run. A date typed otherwise than the field shows it (a year
+// of two digits) is first written as the field shows it, so that the toolkit takes that date
+// and tells the window, as for any date typed.
+void KeepTypedText(wxFocusEvent& event) {
     auto* text = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
     wxWindow* combo = text ? text->GetParent() : nullptr;
     auto* field = combo ? dynamic_cast<wxDatePickerCtrl*>(combo->GetParent()) : nullptr;
-    wxDateTime date;
-    if (field && ReadTypedDate(field, Trimmed(text->GetValue()), &date) != TypedDate::Taken) return;
+    if (field) {
+        wxDateTime date;
+        if (ReadTypedDate(field, Trimmed(text->GetValue()), &date) != TypedDate::Taken) return;
+        const wxString format = DateFormat(field);
+        if (!format.empty() && text->GetValue() != date.Format(format))
+            text->ChangeValue(date.Format(format));
+    }
     event.Skip();
 }
 
@@ -86,6 +92,15 @@ wxTextCtrl* DateFieldText(const wxDatePickerCtrl* field) {
     return combo ? combo->GetTextCtrl() : nullptr;
 }
 
+wxDatePickerCtrl* KeepTypedDate(wxDatePickerCtrl* field) {
+    if (wxTextCtrl* text = DateFieldText(field)) {
+        // Bound after the toolkit's own handler, so that it runs first.
+        text->Unbind(wxEVT_KILL_FOCUS, &KeepTypedText);
+        text->Bind(wxEVT_KILL_FOCUS, &KeepTypedText);
+    }
+    return field;
+}
+
 wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
     wxTextCtrl* text = DateFieldText(field);
     if (!text) return wxString();
@@ -99,8 +114,7 @@ wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
     }
     if (read == TypedDate::Taken) return wxString();
 
-    text->Unbind(wxEVT_KILL_FOCUS, &KeepRefusedDate);
-    text->Bind(wxEVT_KILL_FOCUS, &KeepRefusedDate);
+    KeepTypedDate(field);
     ShowRefusedField(field, text);
     const wxString format = DateFormat(field);
     if (read == TypedDate::NotADate) {
