@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "datefield.h"
+#include "datetyping.h"
 #include "dbconfig.h"
 #include "dlgapri.h"
 #include "dlgmagart.h"
@@ -59,18 +60,10 @@ std::string ShortYearTyped() {
 }
 std::string ShortYearMeant() { return std::to_string(wxDateTime::Today().GetYear()) + "-03-15"; }
 
-// The first line of the refusal of typed in the field label.
-wxString Refusal(const std::string& typed, const char* label) {
-    return L"Attenzione! \"" + wxString::FromUTF8(typed) + L"\" nel campo \"" +
-           wxString::FromUTF8(label) + L"\" non \u00e9 una data valida.\n";
-}
+using kobtest::DateText;
 
-// The text field of the date field id below window.
-wxTextCtrl* DateText(wxWindow* window, int id) {
-    auto* field = dynamic_cast<wxDatePickerCtrl*>(window->FindWindow(id));
-    wxTextCtrl* text = field ? DateFieldText(field) : nullptr;
-    if (!text) ADD_FAILURE() << "no date field " << id;
-    return text;
+wxString Refusal(const std::string& typed, const char* label) {
+    return kobtest::DateRefusal(typed, label);
 }
 
 // The window id below window as the user clicks it: the text of a date field, else the window.
@@ -102,21 +95,11 @@ wxString TypeAndLeave(wxUIActionSimulator& sim, wxTextCtrl* text, const std::str
     return text->GetValue();
 }
 
-// The windows built under the program's own language, as at its start: the date fields show
-// dd.mm.yyyy. The invoice 26 of type 1 and the sheet 7 are stored.
-class DateInput : public testing::Test {
+// The invoices 26 (of 15.03.2024) and 27 (of today) and the sheet 7 are stored.
+class DateInput : public kobtest::ItalianDateWindows {
 protected:
-    static void SetUpTestSuite() {
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
-        docseed::MakeType(Db().Handle(), 1, 1, "Fattura");
-    }
     void SetUp() override {
-        ASSERT_TRUE(m_italian.Init(wxLANGUAGE_ITALIAN_SWISS));
-        ASSERT_NE(setlocale(LC_NUMERIC, "C"), nullptr);
-        kobtest::ResetConfig();
-        kobtest::Config()->Write(L"/Settings/DF_DOC", 1L);
-        m_pSQL = Db().Handle();
+        ItalianDateWindows::SetUp();
         kobtest::Exec(m_pSQL, "delete from DOC_001");
         kobtest::Exec(m_pSQL, "delete from Fogli");
         docseed::MakeDoc(m_pSQL, 1, docseed::DocNo(26, "2024-03-15"));
@@ -165,7 +148,6 @@ protected:
         return r;
     }
 
-    wxLocale m_italian;
     wxUIActionSimulator sim;
 };
 
