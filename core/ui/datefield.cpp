@@ -1,8 +1,10 @@
 #include "datefield.h"
 
 #include <wx/bookctrl.h>
+#include <wx/calctrl.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/textctrl.h>
 #include <wx/uilocale.h>
 
@@ -73,6 +75,37 @@ void KeepTypedText(wxFocusEvent& event) {
     event.Skip();
 }
 
+// Runs before the toolkit's own handler of what is typed into a date field, which passes the
+// text on to the window and tells it the date that the toolkit reads in the text, as it stands
+// while typing ("15.03.2" as the year 2, "15.03.26" as the year 26). The window is told only the
+// dates the user means: none while the text is not one, the year nearest today for two digits.
+void TellTypedDate(wxCommandEvent& event) {
+    // The text comes from the field's combo box, on its way up to the field.
+    wxDatePickerCtrl* field = nullptr;
+    for (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()); w && !field; w = w->GetParent())
+        field = dynamic_cast<wxDatePickerCtrl*>(w);
+    wxTextCtrl* text = field ? DateFieldText(field) : nullptr;
+    const wxString format = field ? DateFormat(field) : wxString();
+    if (!text || format.empty()) {
+        event.Skip();
+        return;
+    }
+    wxDateTime date;
+    const bool taken = ReadTypedDate(field, Trimmed(text->GetValue()), &date) == TypedDate::Taken;
+    wxDateTime toolkits;
+    toolkits.ParseFormat(text->GetValue(), format);
+    if (taken && toolkits.IsValid() && toolkits.IsSameDate(date)) {
+        event.Skip();
+        return;
+    }
+    event.SetEventObject(field);
+    event.SetId(field->GetId());
+    if (wxWindow* parent = field->GetParent()) parent->GetEventHandler()->ProcessEvent(event);
+    if (!taken) return;
+    wxDateEvent changed(field, date, wxEVT_DATE_CHANGED);
+    field->GetEventHandler()->ProcessEvent(changed);
+}
+
 // The field made visible (the notebook page holding it chosen) and given the focus once the
 // events queued now are done.
 void ShowRefusedField(wxWindow* field, wxTextCtrl* text) {
@@ -97,6 +130,8 @@ wxDatePickerCtrl* KeepTypedDate(wxDatePickerCtrl* field) {
         // Bound after the toolkit's own handler, so that it runs first.
         text->Unbind(wxEVT_KILL_FOCUS, &KeepTypedText);
         text->Bind(wxEVT_KILL_FOCUS, &KeepTypedText);
+        field->Unbind(wxEVT_TEXT, &TellTypedDate);
+        field->Bind(wxEVT_TEXT, &TellTypedDate);
     }
     return field;
 }
@@ -108,7 +143,15 @@ wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
     wxDateTime date;
     TypedDate read = ReadTypedDate(field, typed, &date);
     if (read == TypedDate::Taken && !field->GetValue().IsSameDate(date)) {
-        field->SetValue(date);
+        // The field's own calendar takes the date, so that the text is left as the user types
+        // it (a list that follows the field reads it at every date typed); it is shown as the
+        // field shows dates when the focus leaves.
+        wxComboCtrl* combo = DateCombo(field);
+        auto* calendar = combo ? dynamic_cast<wxCalendarCtrl*>(combo->GetPopupControl()) : nullptr;
+        if (calendar)
+            calendar->SetDate(date);
+        else
+            field->SetValue(date);
         // The field's calendar may still refuse the day (a bound of its range with a time).
         if (!field->GetValue().IsSameDate(date)) read = TypedDate::OutOfRange;
     }

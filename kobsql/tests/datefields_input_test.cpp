@@ -35,6 +35,7 @@
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "stapanel.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -253,6 +254,49 @@ TEST_F(DateInput, ThePaymentsSummaryRefusesAtAggiornaATextThatIsNotADate) {
             << answers.Seen()[0].message;
         EXPECT_EQ(text->GetValue(), kNotADate);
     }
+    frame->Destroy();
+    Wait();
+}
+
+// The statistics period, whose list follows its dates as they are typed: left with Tab, a text
+// that is not a date stays and the next list refuses it naming the field; a date is typed to its
+// end without a warning or a change of what is typed on the way; a year of two digits is shown
+// and taken as this century's.
+TEST_F(DateInput, TheStatisticsPeriodKeepsItsTextAndTakesTheYearTheUserMeans) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1000, 700));
+    auto* page = new StaPanel(frame, 6, wxDefaultPosition, wxSize(900, 600), wxTAB_TRAVERSAL);
+    frame->Show();
+    frame->Raise();
+    Wait(300);
+    page->UpdateTipoDoc();
+    ASSERT_EQ(page->TABELLA, "DOC_001");
+    auto* from = dynamic_cast<wxDatePickerCtrl*>(page->FindWindow(6001));
+    wxTextCtrl* text = DateText(page, 6001);
+    ASSERT_NE(text, nullptr);
+
+    ModalAnswers answers;
+    EXPECT_EQ(TypeAndLeave(sim, text, kNotADate, Leave::ByTab, nullptr), kNotADate);
+    EXPECT_TRUE(answers.Seen().empty());
+    page->UpdateList();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(
+        Refusal(kNotADate, "Tutti i documenti con la data da")))
+        << answers.Seen()[0].message;
+    EXPECT_EQ(text->GetValue(), kNotADate);
+
+    // Typed through "15.03.2" and "15.03.202", which are no dates, and "15.03.20", the 15 March
+    // 2020 listed on the way: no warning, and the text stays as typed.
+    answers.Clear();
+    EXPECT_EQ(TypeAndLeave(sim, text, "15.03.2024", Leave::ByTab, nullptr), "15.03.2024");
+    EXPECT_EQ(from->GetValue().FormatISODate(), "2024-03-15");
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+
+    const std::string thisYear = std::to_string(wxDateTime::Today().GetYear());
+    EXPECT_EQ(TypeAndLeave(sim, text, ShortYearTyped(), Leave::ByTab, nullptr).utf8_string(),
+              "15.03." + thisYear);
+    EXPECT_EQ(from->GetValue().FormatISODate().utf8_string(), ShortYearMeant());
+    page->UpdateList();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
     frame->Destroy();
     Wait();
 }
