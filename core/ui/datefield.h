@@ -18,8 +18,9 @@ wxTextCtrl* DateFieldText(const wxDatePickerCtrl* field);
 
 // Makes the field keep its text when the focus leaves it, whatever takes the focus (Tab, a click
 // on another field or on a button), while the text is not a date the field may take; a date typed
-// otherwise than the field shows it is shown as the field shows it when the focus leaves. Returns
-// the field.
+// otherwise than the field shows it is shown as the field shows it when the focus leaves. While
+// the user types, the field's window is told (wxEVT_DATE_CHANGED) only the dates the text names
+// as ReadDateAsTyped reads them, never the year 2 of "15.03.2". Returns the field.
 wxDatePickerCtrl* KeepTypedDate(wxDatePickerCtrl* field);
 
 // Takes the text of the date field, named label in a refusal, as its date: the whole text read
