@@ -149,7 +149,24 @@ protected:
         return r;
     }
 
+    // The page in a window of its own, away from the corner where other programs' windows appear,
+    // shown and raised; the window is destroyed after the test.
+    template <class Page>
+    Page* ShowPage(int id) {
+        m_frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1000, 700));
+        auto* page = new Page(m_frame, id, wxDefaultPosition, wxSize(900, 600), wxTAB_TRAVERSAL);
+        m_frame->Show();
+        m_frame->Raise();
+        Wait(300);
+        return page;
+    }
+    void TearDown() override {
+        if (m_frame) m_frame->Destroy();
+        Wait();
+    }
+
     wxUIActionSimulator sim;
+    wxFrame* m_frame = nullptr;
 };
 
 // "Data di validità" of the article with "Conferma", "Dalla data" of merge printing with
@@ -233,11 +250,7 @@ TEST_F(DateInput, TheArticlesValidityTakesTheYearTheUserMeans) {
 
 // "Periodo dal" of the payments summary with "Aggiorna": nothing is computed.
 TEST_F(DateInput, ThePaymentsSummaryRefusesAtAggiornaATextThatIsNotADate) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1000, 700));
-    auto* page = new RiePanel(frame, 8, wxDefaultPosition, wxSize(900, 600), wxTAB_TRAVERSAL);
-    frame->Show();
-    frame->Raise();
-    Wait(300);
+    auto* page = ShowPage<RiePanel>(8);
     wxTextCtrl* text = DateText(page, 5999);
     ASSERT_NE(text, nullptr);
     for (const Leave leave : kLeaves) {
@@ -254,8 +267,6 @@ TEST_F(DateInput, ThePaymentsSummaryRefusesAtAggiornaATextThatIsNotADate) {
             << answers.Seen()[0].message;
         EXPECT_EQ(text->GetValue(), kNotADate);
     }
-    frame->Destroy();
-    Wait();
 }
 
 // The statistics period, whose list follows its dates as they are typed: left with Tab, a text
@@ -263,11 +274,7 @@ TEST_F(DateInput, ThePaymentsSummaryRefusesAtAggiornaATextThatIsNotADate) {
 // end without a warning or a change of what is typed on the way; a year of two digits is shown
 // and taken as this century's.
 TEST_F(DateInput, TheStatisticsPeriodKeepsItsTextAndTakesTheYearTheUserMeans) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Brenvik", wxPoint(400, 200), wxSize(1000, 700));
-    auto* page = new StaPanel(frame, 6, wxDefaultPosition, wxSize(900, 600), wxTAB_TRAVERSAL);
-    frame->Show();
-    frame->Raise();
-    Wait(300);
+    auto* page = ShowPage<StaPanel>(6);
     page->UpdateTipoDoc();
     ASSERT_EQ(page->TABELLA, "DOC_001");
     auto* from = dynamic_cast<wxDatePickerCtrl*>(page->FindWindow(6001));
@@ -297,8 +304,6 @@ TEST_F(DateInput, TheStatisticsPeriodKeepsItsTextAndTakesTheYearTheUserMeans) {
     EXPECT_EQ(from->GetValue().FormatISODate().utf8_string(), ShortYearMeant());
     page->UpdateList();
     for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
-    frame->Destroy();
-    Wait();
 }
 
 // The editor and the letterhead sheet in the main window: the date typed, the field left with Tab
