@@ -313,8 +313,9 @@ void KobPanel::BuildLayout() {
     AddRow(this, grid, L"Evidenzia", m_pEvidenzia);
     m_pInfo = new wxTextCtrl(this, ID_KP_INFO, wxEmptyString, wxDefaultPosition, wxSize(280, -1));
     AddRow(this, grid, L"Info:", m_pInfo);
-    m_pData = new wxDatePickerCtrl(this, ID_KP_DATA, wxDateTime::Today(), wxDefaultPosition,
-                                   wxDefaultSize, wxDP_DEFAULT, wxDefaultValidator, L"datectrl");
+    m_pData = KeepTypedDate(new wxDatePickerCtrl(this, ID_KP_DATA, wxDateTime::Today(),
+                                                 wxDefaultPosition, wxDefaultSize, wxDP_DEFAULT,
+                                                 wxDefaultValidator, L"datectrl"));
     AddRow(this, grid, L"Data:", m_pData);
     m_pTotale =
         new CNumberCtrl(this, ID_KP_TOTALE, wxEmptyString, wxDefaultPosition, wxSize(120, -1));

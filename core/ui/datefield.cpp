@@ -1,12 +1,15 @@
 #include "datefield.h"
 
 #include <wx/bookctrl.h>
+#include <wx/calctrl.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/textctrl.h>
 #include <wx/uilocale.h>
 
 #include "msgbox.h"
+#include "typeddate.h"
 
 namespace {
 
@@ -42,10 +45,7 @@ TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxD
         *date = field->GetValue();
         return TypedDate::Taken;
     }
-    wxString::const_iterator end;
-    if (!date->ParseFormat(text, format, wxDefaultDateTime, &end) || end != text.end() ||
-        !date->IsValid())
-        return TypedDate::NotADate;
+    if (!ReadDateAsTyped(text, format, wxDateTime::Today(), date)) return TypedDate::NotADate;
     wxDateTime first, last;
     field->GetRange(&first, &last);
     if ((first.IsValid() && date->GetDateOnly() < first.GetDateOnly()) ||
@@ -56,15 +56,54 @@ TypedDate ReadTypedDate(const wxDatePickerCtrl* field, const wxString& text, wxD
 
 wxString Trimmed(const wxString& text) { return wxString(text).Trim(true).Trim(false); }
 
-// While the text of a date field is not a date the field may take, the toolkit's own handler,
-// which would put the last date back over it, does not run when the focus leaves the field.
-void KeepRefusedDate(wxFocusEvent& event) {
+// Runs before the toolkit's own handler when the focus leaves the text of a date field, whatever
+// takes it. While the text is not a date the field may take, that handler, which would put the
+// last date back over it, does not run. A date typed otherwise than the field shows it (a year
+// of two digits) is first written as the field shows it, so that the toolkit takes that date
+// and tells the window, as for any date typed.
+void KeepTypedText(wxFocusEvent& event) {
     auto* text = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
     wxWindow* combo = text ? text->GetParent() : nullptr;
     auto* field = combo ? dynamic_cast<wxDatePickerCtrl*>(combo->GetParent()) : nullptr;
-    wxDateTime date;
-    if (field && ReadTypedDate(field, Trimmed(text->GetValue()), &date) != TypedDate::Taken) return;
+    if (field) {
+        wxDateTime date;
+        if (ReadTypedDate(field, Trimmed(text->GetValue()), &date) != TypedDate::Taken) return;
+        const wxString format = DateFormat(field);
+        if (!format.empty() && text->GetValue() != date.Format(format))
+            text->ChangeValue(date.Format(format));
+    }
     event.Skip();
+}
+
+// Runs before the toolkit's own handler of what is typed into a date field, which passes the
+// text on to the window and tells it the date that the toolkit reads in the text, as it stands
+// while typing ("15.03.2" as the year 2, "15.03.26" as the year 26). The window is told only the
+// dates the user means: none while the text is not one, the year nearest today for two digits.
+void TellTypedDate(wxCommandEvent& event) {
+    // The text comes from the field's combo box, on its way up to the field.
+    wxDatePickerCtrl* field = nullptr;
+    for (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()); w && !field; w = w->GetParent())
+        field = dynamic_cast<wxDatePickerCtrl*>(w);
+    wxTextCtrl* text = field ? DateFieldText(field) : nullptr;
+    const wxString format = field ? DateFormat(field) : wxString();
+    if (!text || format.empty()) {
+        event.Skip();
+        return;
+    }
+    wxDateTime date;
+    const bool taken = ReadTypedDate(field, Trimmed(text->GetValue()), &date) == TypedDate::Taken;
+    wxDateTime toolkits;
+    toolkits.ParseFormat(text->GetValue(), format);
+    if (taken && toolkits.IsValid() && toolkits.IsSameDate(date)) {
+        event.Skip();
+        return;
+    }
+    event.SetEventObject(field);
+    event.SetId(field->GetId());
+    if (wxWindow* parent = field->GetParent()) parent->GetEventHandler()->ProcessEvent(event);
+    if (!taken) return;
+    wxDateEvent changed(field, date, wxEVT_DATE_CHANGED);
+    field->GetEventHandler()->ProcessEvent(changed);
 }
 
 // The field made visible (the notebook page holding it chosen) and given the focus once the
@@ -86,6 +125,17 @@ wxTextCtrl* DateFieldText(const wxDatePickerCtrl* field) {
     return combo ? combo->GetTextCtrl() : nullptr;
 }
 
+wxDatePickerCtrl* KeepTypedDate(wxDatePickerCtrl* field) {
+    if (wxTextCtrl* text = DateFieldText(field)) {
+        // Bound after the toolkit's own handler, so that it runs first.
+        text->Unbind(wxEVT_KILL_FOCUS, &KeepTypedText);
+        text->Bind(wxEVT_KILL_FOCUS, &KeepTypedText);
+        field->Unbind(wxEVT_TEXT, &TellTypedDate);
+        field->Bind(wxEVT_TEXT, &TellTypedDate);
+    }
+    return field;
+}
+
 wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
     wxTextCtrl* text = DateFieldText(field);
     if (!text) return wxString();
@@ -93,14 +143,21 @@ wxString TakeTypedDate(wxDatePickerCtrl* field, const wxString& label) {
     wxDateTime date;
     TypedDate read = ReadTypedDate(field, typed, &date);
     if (read == TypedDate::Taken && !field->GetValue().IsSameDate(date)) {
-        field->SetValue(date);
+        // The field's own calendar takes the date, so that the text is left as the user types
+        // it (a list that follows the field reads it at every date typed); it is shown as the
+        // field shows dates when the focus leaves.
+        wxComboCtrl* combo = DateCombo(field);
+        auto* calendar = combo ? dynamic_cast<wxCalendarCtrl*>(combo->GetPopupControl()) : nullptr;
+        if (calendar)
+            calendar->SetDate(date);
+        else
+            field->SetValue(date);
         // The field's calendar may still refuse the day (a bound of its range with a time).
         if (!field->GetValue().IsSameDate(date)) read = TypedDate::OutOfRange;
     }
     if (read == TypedDate::Taken) return wxString();
 
-    text->Unbind(wxEVT_KILL_FOCUS, &KeepRefusedDate);
-    text->Bind(wxEVT_KILL_FOCUS, &KeepRefusedDate);
+    KeepTypedDate(field);
     ShowRefusedField(field, text);
     const wxString format = DateFormat(field);
     if (read == TypedDate::NotADate) {

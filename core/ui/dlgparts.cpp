@@ -92,7 +92,7 @@ wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker) {
                  picker->GetSize().x - field->GetSize().x;
     }
     picker->SetInitialSize(wxSize(std::max(needed, picker->GetBestSize().x), -1));
-    return picker;
+    return KeepTypedDate(picker);
 }
 
 wxStaticText* BoldLabel(wxWindow* parent, const wxString& text) {

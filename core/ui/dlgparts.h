@@ -38,9 +38,10 @@ wxSizer* EditButtonColumn(wxWindow* parent, const EditButtonIds& ids, bool expan
 
 class wxDatePickerCtrl;
 
-// Sizes a date field to show its widest date in full (every digit its widest, in the format the
-// field shows) and returns it; the field's own width comes from that text, not from a fixed
-// number, so no font or theme cuts off the year.
+// Makes a date field as the windows show it, and returns it: sized to show its widest date in
+// full (every digit its widest, in the format the field shows; the field's own width comes from
+// that text, not from a fixed number, so no font or theme cuts off the year), and keeping what is
+// typed when the focus leaves it (KeepTypedDate in datefield.h).
 wxDatePickerCtrl* FitDateField(wxDatePickerCtrl* picker);
 
 // A balloon with the warning icon, title in bold and text, pointing at field (a refusal of what

@@ -2,12 +2,14 @@
 // does: a decimal amount is taken as typed and saved as shown, and an amount read from a bill
 // stays when the focus merely passes through the field; the amount of the cash payment after a
 // save typed and confirmed with Return. These tests move the display's one pointer (resource lock
-// "pointer"). The date "Data:" typed into and saved at once, the focus still in the field.
+// "pointer"). The date "Data:" typed into, left in each way the focus can leave it, and saved with
+// the save button.
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/intl.h>
 
 #include <clocale>
+#include <string>
 
 #include "datefield.h"
 #include "keyinput.h"
@@ -102,59 +104,83 @@ protected:
     wxLocale m_italian;
 };
 
-// Saved at once after the typing, as the save button does it (it takes no focus): a date is
-// stored as typed; a text that is not a date is refused with a warning naming the field, nothing is
-// stored, and the field keeps what was typed, also once the focus has left it.
-TEST_F(KobImgTypedDate, ADateTypedIsStoredAndATextThatIsNotADateIsRefusedAndKept) {
+// "Data:" typed into, the focus then taken by Tab, by a click on "Info:" or by the click on
+// "Salva documento" itself (a button that takes the focus), then that button clicked: a date is
+// stored as the user means it (a year of two digits the one nearest today); a text that is not a
+// date is refused with a warning naming the field, nothing is stored, and the field keeps what
+// was typed, also once the focus has left it.
+TEST_F(KobImgTypedDate, ADateTypedIsStoredAsMeantAndATextThatIsNotADateIsRefusedAndKept) {
+    const int thisYear = wxDateTime::Today().GetYear();
+    const std::string meant = std::to_string(thisYear) + "-03-15";
+    const std::string typedShort = "15.03." + std::to_string(thisYear % 100 + 100).substr(1);
     const struct {
-        const char* keys;
-        const char* stored;   // DATA stored; null: refused
-        const char* refusal;  // how the refusal begins
+        std::string keys;
+        std::string stored;   // DATA stored; empty: refused
+        const char* refusal;  // how the refusal begins, after the text typed
     } cases[] = {
-        {"31.02.2026", nullptr,
-         "Attenzione! \"31.02.2026\" nel campo \"Data\" non \u00e9 una data valida.\n"},
-        {"15.03.20261", nullptr,  // a date and more
-         "Attenzione! \"15.03.20261\" nel campo \"Data\" non \u00e9 una data valida.\n"},
-        {"", nullptr, "Attenzione! Il campo \"Data\" non contiene una data.\n"},
+        {"31.02.2026", "", "\" nel campo \"Data\" non \u00e9 una data valida.\n"},
+        {"15.03.20261", "", "\" nel campo \"Data\" non \u00e9 una data valida.\n"},
+        {"15.03.202", "", "\" nel campo \"Data\" non \u00e9 una data valida.\n"},
+        {"16.03.0", "", "\" nel campo \"Data\" non \u00e9 una data valida.\n"},
+        {"", "", nullptr},
         {"15.03.2026", "2026-03-15", nullptr},
         {"1.3.2026", "2026-03-01", nullptr},
+        {typedShort, meant, nullptr},
+        {"15.03.98", "1998-03-15", nullptr},
     };
+    wxWindow* save = page->FindWindow(ID_KP_SAVE);
+    ASSERT_NE(save, nullptr);
+    wxTextCtrl* text = DateFieldText(page->m_pData);
+    ASSERT_NE(text, nullptr);
+    const char* leaves[] = {"the button", "Tab", "a click on Info"};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        kobtest::Exec(h(), "delete from DOC_004");
-        page->NewDocument();
-        ChooseBankSupplier();
-        page->m_pTotale->ChangeValue(L"107.70");
-        wxTextCtrl* text = DateFieldText(page->m_pData);
-        ASSERT_NE(text, nullptr);
-        text->ChangeValue(wxEmptyString);
-        kobtest::ClickOn(sim, text);
-        sim.Text(c.keys);
-        kobtest::Wait();
-        ASSERT_EQ(text->GetValue().utf8_string(), c.keys);
+        for (const char* leave : leaves) {
+            SCOPED_TRACE(c.keys + " left by " + leave);
+            kobtest::Exec(h(), "delete from DOC_004");
+            page->NewDocument();
+            ChooseBankSupplier();
+            page->m_pTotale->ChangeValue(L"107.70");
+            text->ChangeValue(wxEmptyString);
+            kobtest::ClickOn(sim, text);
+            sim.Text(c.keys.c_str());
+            kobtest::Wait();
+            ASSERT_EQ(text->GetValue().utf8_string(), c.keys);
+            if (leave == leaves[1]) {
+                sim.Char(WXK_TAB);
+                kobtest::Wait();
+            } else if (leave == leaves[2]) {
+                kobtest::ClickOn(sim, page->m_pInfo);
+            }
+            if (leave != leaves[0]) {
+                EXPECT_FALSE(text->HasFocus());
+                if (c.stored.empty()) {
+                    EXPECT_EQ(text->GetValue().utf8_string(), c.keys);
+                }
+            }
 
-        kobtest::ModalAnswers answers;
-        const bool saved = page->SaveFromForm();
-        kobtest::Wait();
-        if (c.stored) {
-            EXPECT_TRUE(saved);
-            for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
-            EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(DATA::text, ' ') from DOC_004"),
-                      c.stored);
-            continue;
+            kobtest::ModalAnswers answers;
+            kobtest::ClickOn(sim, save);
+            kobtest::Wait();
+            if (!c.stored.empty()) {
+                for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+                EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(DATA::text, ' ') from DOC_004"),
+                          c.stored);
+                continue;
+            }
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            const wxString refusal =
+                c.refusal ? L"Attenzione! \"" + wxString::FromUTF8(c.keys + c.refusal)
+                          : wxString(L"Attenzione! Il campo \"Data\" non contiene una data.\n");
+            EXPECT_TRUE(answers.Seen()[0].message.StartsWith(refusal)) << answers.Seen()[0].message;
+            EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
+            EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "0");
+            EXPECT_EQ(text->GetValue().utf8_string(), c.keys);
+            EXPECT_TRUE(text->HasFocus());
+            sim.Char(WXK_TAB);
+            kobtest::Wait();
+            EXPECT_FALSE(text->HasFocus());
+            EXPECT_EQ(text->GetValue().utf8_string(), c.keys) << "after the focus left the field";
         }
-        EXPECT_FALSE(saved);
-        ASSERT_EQ(answers.Seen().size(), 1u);
-        EXPECT_TRUE(answers.Seen()[0].message.StartsWith(wxString::FromUTF8(c.refusal)))
-            << answers.Seen()[0].message;
-        EXPECT_TRUE(answers.Seen()[0].style & wxICON_WARNING);
-        EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "0");
-        EXPECT_EQ(text->GetValue().utf8_string(), c.keys);
-        EXPECT_TRUE(text->HasFocus());
-        sim.Char(WXK_TAB);
-        kobtest::Wait();
-        EXPECT_FALSE(text->HasFocus());
-        EXPECT_EQ(text->GetValue().utf8_string(), c.keys) << "after the focus left the field";
     }
 }
 

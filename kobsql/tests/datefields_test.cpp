@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datefield.h"
+#include "datetyping.h"
 #include "dbconfig.h"
 #include "dlgapri.h"
 #include "dlgmagart.h"
@@ -38,37 +39,18 @@ using kobtest::ModalAnswers;
 
 const char kNotADate[] = "31.02.2026";
 
-// The text field of the date field id below window.
-wxTextCtrl* DateText(wxWindow* window, int id) {
-    auto* field = dynamic_cast<wxDatePickerCtrl*>(window->FindWindow(id));
-    wxTextCtrl* text = field ? DateFieldText(field) : nullptr;
-    if (!text) ADD_FAILURE() << "no date field " << id;
-    return text;
-}
+using kobtest::DateText;
 
 // The refusal of kNotADate in the field label, as its first line begins.
-wxString Refusal(const char* label) {
-    return wxString::Format(L"Attenzione! \"%s\" nel campo \"%s\" non \u00e9 una data valida.\n",
-                            kNotADate, wxString::FromUTF8(label));
-}
+wxString Refusal(const char* label) { return kobtest::DateRefusal(kNotADate, label); }
 
-// The windows built under the program's own language, as at its start: the date fields show
-// dd.mm.yyyy.
-class DateFields : public testing::Test {
+// A document of today stored.
+class DateFields : public kobtest::ItalianDateWindows {
 protected:
     static void SetUpTestSuite() {
-        DeclinePrompt prompt;
-        ASSERT_TRUE(CDBConfig::InitializeDB(Db().Handle(), prompt));
-        docseed::MakeType(Db().Handle(), 1, 1, "Fattura");
+        ItalianDateWindows::SetUpTestSuite();
         docseed::MakeDoc(Db().Handle(), 1,
                          docseed::DocNo(1, wxDateTime::Today().FormatISODate().utf8_string()));
-    }
-    void SetUp() override {
-        ASSERT_TRUE(m_italian.Init(wxLANGUAGE_ITALIAN_SWISS));
-        ASSERT_NE(setlocale(LC_NUMERIC, "C"), nullptr);
-        kobtest::ResetConfig();
-        kobtest::Config()->Write(L"/Settings/DF_DOC", 1L);
-        m_pSQL = Db().Handle();
     }
 
     // The dialog run as its command runs it; inside its modal loop the text typed goes into its
@@ -106,8 +88,6 @@ protected:
         r.seen = answers.Seen();
         return r;
     }
-
-    wxLocale m_italian;
 };
 
 // Each dialog run as its command runs it: inside its modal loop kNotADate is typed into its date
