@@ -220,27 +220,31 @@ DbWrite DeleteReminder(void* handle, const wxString& table, long rif) {
 wxString ReminderLevelText(long numero) { return wxString::Format(L"%ld\u00b0 Richiamo", numero); }
 
 PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
-                          wxString* bic, wxString* pagrif) {
-    *bic = bic->Upper();
-    *pagcnt = pagcnt->Upper();
+                          wxString* bic, wxString* pagrif, const PayFieldsChanged& changed) {
+    if (changed.bic) *bic = bic->Upper();
+    if (changed.account) *pagcnt = pagcnt->Upper();
     const bool noAccount = accountTyped.empty();
     const wchar_t* const kIbanWrong = L"Numero IBAN errato!";
 
     if (pagmod == 1) {
         if (noAccount && bic->empty()) return PayCheck();
-        if (!IBANNumCheck(*pagcnt)) return Refuse(PayField::Account, false, kIbanWrong);
-        if (bic->empty()) return Refuse(PayField::Bic, false, L"Si deve inserire il numero BIC!");
+        if ((changed.account || (noAccount && changed.bic)) && !IBANNumCheck(*pagcnt))
+            return Refuse(PayField::Account, false, kIbanWrong);
+        if ((changed.bic || changed.account) && bic->empty())
+            return Refuse(PayField::Bic, false, L"Si deve inserire il numero BIC!");
         return PayCheck();
     }
 
     if (noAccount && pagrif->empty()) return PayCheck();
+    const bool checkAccount = changed.account || (noAccount && changed.reference);
     if (pagmod == 0) {
-        if (!CheckPostNum(*pagcnt))
+        if (checkAccount && !CheckPostNum(*pagcnt))
             return Refuse(PayField::Account, false, L"Il numero di conto PVR non \u00e9 corretto!");
-    } else if (!IBANNumCheck(*pagcnt)) {
+    } else if (checkAccount && !IBANNumCheck(*pagcnt)) {
         return Refuse(PayField::Account, false, kIbanWrong);
     }
     if (pagrif->empty()) return PayCheck();
+    if (!changed.reference) return PayCheck();
 
     if (pagmod == 3) {
         wxString compact;

@@ -130,6 +130,15 @@ struct PayCheck {
     wxString message;
 };
 
+// Which of the payment data the user changed. One left as it was shown holds what is stored: it
+// is not checked again, nor turned to upper case or reduced to its digits. A changed payment mode
+// reads the others anew: they count as changed.
+struct PayFieldsChanged {
+    bool account = true;
+    bool bic = true;
+    bool reference = true;
+};
+
 // Checks the payment data of a document for its payment mode (0 PVR, 1 IBAN, 2 QR-bill with QR
 // reference, 3 QR-bill with creditor reference). accountTyped is the account as typed (its
 // emptiness matters); *pagcnt the account in compact form, *bic and *pagrif as taken from the
@@ -138,9 +147,12 @@ struct PayCheck {
 // others a valid IBAN; mode 1 a BIC; a PVR or QR reference must end in
 // the check digit of the others and have at most 27 digits, a creditor reference must pass the
 // MOD 97-10 check. An account left empty together with the reference (BIC for mode 1) is accepted
-// without checks.
+// without checks. Only what changed is checked: the account when it changed, or when it is empty
+// and the reference (BIC) changed; the reference when it changed; the BIC when it or the account
+// changed.
 PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
-                          wxString* bic, wxString* pagrif);
+                          wxString* bic, wxString* pagrif,
+                          const PayFieldsChanged& changed = PayFieldsChanged());
 
 // --- Making the payment reference again -------------------------------------------------------
 

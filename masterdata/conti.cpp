@@ -202,9 +202,10 @@ ContoUso DeleteConto(long rif, void* handle) {
     return q.NumRows() > 0 ? ContoUso::Usato : ContoUso::Sparito;
 }
 
-ContoCheck CheckConto(ContoData& data) {
-    if (data.TIPO == 1 && !CheckPostNum(data.NSTD)) return ContoCheck::NumeroPostale;
-    if (!data.IBAN.empty()) {
+ContoCheck CheckConto(ContoData& data, const ContoChanged& changed) {
+    if (changed.nstd && data.TIPO == 1 && !CheckPostNum(data.NSTD))
+        return ContoCheck::NumeroPostale;
+    if (changed.iban && !data.IBAN.empty()) {
         data.IBAN.MakeUpper();
         if (data.IBAN.length() > kIbanColumnLength) return ContoCheck::IbanLungo;
         if (!IBANNumCheck(data.IBAN)) return ContoCheck::Iban;

@@ -100,6 +100,13 @@ enum class ContoCheck {
     Localita,       // holder's place empty
 };
 
+// Which numbers of an account the user changed; one left as it was stored is not checked again
+// (nor put into upper case).
+struct ContoChanged {
+    bool nstd = true;  // the number, or the kind of account it is read for
+    bool iban = true;
+};
+
 // Checks data; an IBAN that is not empty is first put into upper case in place. Needs no
 // database.
-ContoCheck CheckConto(ContoData& data);
+ContoCheck CheckConto(ContoData& data, const ContoChanged& changed = ContoChanged());

@@ -302,8 +302,11 @@ bool LoadDocTypeAccounts(int riftip, std::vector<DocTypeAccount>& accounts, void
     return true;
 }
 
-DocTypeRefCheck CheckDocTypeReference(bool rifgen, long rifcnt, const wxString& codifica) {
-    if (rifgen && rifcnt < 1) return DocTypeRefCheck::NoAccount;
+DocTypeRefCheck CheckDocTypeReference(bool rifgen, long rifcnt, const wxString& codifica,
+                                      const DocTypeRefChanged& changed) {
+    if ((changed.rifgen || changed.rifcnt) && rifgen && rifcnt < 1)
+        return DocTypeRefCheck::NoAccount;
+    if (!changed.rifgen && !changed.codifica) return DocTypeRefCheck::Ok;
     if (codifica.empty() && !rifgen) return DocTypeRefCheck::Ok;
     if (codifica.Find(wxT("#N#")) == wxNOT_FOUND) return DocTypeRefCheck::BadTemplate;
     return DocTypeRefCheck::Ok;

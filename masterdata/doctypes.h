@@ -127,7 +127,17 @@ enum class DocTypeRefCheck {
     NoAccount,   // automatic references without an account
     BadTemplate  // a template (required with automatic references) without "#N#"
 };
-DocTypeRefCheck CheckDocTypeReference(bool rifgen, long rifcnt, const wxString& codifica);
+// Which of the reference settings the user changed; one left as it was stored is not checked
+// again. The account counts as changed with the kind of reference, which offers other accounts.
+struct DocTypeRefChanged {
+    bool rifgen = true;
+    bool rifcnt = true;
+    bool codifica = true;
+};
+// The account is checked when it or the automatic generation changed, the template when it or the
+// automatic generation changed.
+DocTypeRefCheck CheckDocTypeReference(bool rifgen, long rifcnt, const wxString& codifica,
+                                      const DocTypeRefChanged& changed = DocTypeRefChanged());
 
 // True when both the description and the label hold text (blanks count as text).
 bool DocTypeNamesGiven(const wxString& dicitura, const wxString& documento);

@@ -124,18 +124,20 @@ TEST(CDlgGeneralita, BusinessNumberIsCheckedOnConfirm) {
     }
 }
 
-TEST(CDlgGeneralita, StoredNumberOfWrongLengthShowsEmpty) {
+// A stored number that is not one of 12 characters shows as it is stored, and is confirmed so.
+TEST(CDlgGeneralita, StoredNumberOfAnotherLengthShowsAndStaysAsStored) {
     CDlgGeneralita dlg(nullptr);
     dlg.m_sIva = "CHE12345678";
     kobtest::ModalAnswers answers;
     answers.Push([](wxDialog* d) {
-        EXPECT_EQ(Field(d, 6005)->GetValue(), "");
+        EXPECT_EQ(Field(d, 6005)->GetValue(), "CHE12345678");
         EXPECT_EQ(Field(d, 6005)->GetWindowStyleFlag() & wxTE_CENTRE, wxTE_CENTRE);
         kobtest::PressLater(d, 5100);
         return wxID_NONE;
     });
     EXPECT_EQ(dlg.ShowModal(), 5100);
-    EXPECT_EQ(dlg.m_sIva, "");
+    EXPECT_EQ(dlg.m_sIva, "CHE12345678");
+    EXPECT_EQ(answers.Seen().size(), 1u) << "no message";
 }
 
 // "Sfoglia" of the database folder: a chosen folder replaces a typed one in the field and the

@@ -1,5 +1,4 @@
 #include "dlggeneralita.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
@@ -12,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "checkdigits.h"
+#include "dlgparts.h"
 #include "msgbox.h"
 
 namespace {
@@ -35,6 +35,9 @@ enum {
 };
 
 wxTextCtrl* Text(wxWindow* dlg, int id) { return static_cast<wxTextCtrl*>(dlg->FindWindow(id)); }
+
+// The characters the business number's field takes: its display form "CHE-123.456.789".
+const size_t kIvaLength = 15;
 
 // A field of the given width followed by its "Sfoglia" button.
 void AddBrowseRow(wxWindow* page, wxSizer* sizer, int fieldId, int buttonId) {
@@ -85,7 +88,6 @@ CDlgGeneralita::CDlgGeneralita(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         auto* iva = new wxTextCtrl(company, f.id, wxEmptyString, wxDefaultPosition,
                                    wxSize(f.width, -1), wxTE_CENTRE);
-        iva->SetMaxLength(15);
         row->Add(iva, 0, wxALIGN_CENTER_VERTICAL);
         row->Add(new wxStaticText(company, wxID_ANY, L" IVA"), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(row, 0, wxALIGN_CENTER_VERTICAL);
@@ -146,16 +148,19 @@ void CDlgGeneralita::UpdateData(bool toMembers) {
         else
             Text(this, p.id)->ChangeValue(*p.member);
     }
+    // A stored number that is not one in 12 characters (a suffix after it) shows as it is, and
+    // comes back so while the field is left as it was.
     if (toMembers)
-        m_sIva = getIDINumber(Text(this, ID_IVA)->GetValue());
+        m_kept.Read(Text(this, ID_IVA), m_sIva, getIDINumber(Text(this, ID_IVA)->GetValue()));
     else
-        Text(this, ID_IVA)->ChangeValue(setIDINumber(m_sIva));
+        m_kept.ShowText(Text(this, ID_IVA), DisplayOrStored(setIDINumber(m_sIva), m_sIva), m_sIva,
+                        kIvaLength);
 }
 
 void CDlgGeneralita::OnOK(wxCommandEvent&) {
     wxString raw = Text(this, ID_IVA)->GetValue();
     UpdateData(true);
-    if (raw.empty() || getIDINumber(raw).length() == 12) {
+    if (!m_kept.Changed(Text(this, ID_IVA)) || raw.empty() || getIDINumber(raw).length() == 12) {
         EndModal(wxID_OK);
         return;
     }

@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "untouchedfields.h"
+
 class CDlgGeneralita : public wxDialog {
 public:
     explicit CDlgGeneralita(wxWindow* parent);
@@ -14,7 +16,8 @@ public:
     // wxID_CANCEL.
     int ShowModal() override;
     // true: fields to members (the business number in its compact form, empty when it is not
-    // one); false: members to fields (the business number in its display form).
+    // one; as it was stored while its field is left as it was shown); false: members to fields
+    // (the business number in its display form, or as stored when it has none).
     void UpdateData(bool toMembers);
 
     wxString m_sSoc;     // company name ("Ragione Sociale")
@@ -34,6 +37,8 @@ private:
     void OnSetDirPG(wxCommandEvent& event);
     void OnSetDirDB(wxCommandEvent& event);
     void OnSetPrgPDF(wxCommandEvent& event);
+
+    UntouchedFields m_kept;  // the business number as it was stored
 
     wxDECLARE_EVENT_TABLE();
 };

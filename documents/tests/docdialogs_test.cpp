@@ -670,6 +670,8 @@ TEST_F(PropertiesTest, EveryWayOutChecksTheReferenceOfTheMode) {
     bool stayed = false;
     Inside(answers, [&](wxDialog* d) {
         EXPECT_EQ(Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->GetValue(), "RF19 5390 0754 7034");
+        // The wrong reference typed again: checked as typed.
+        Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->ChangeValue("rf19 5390 0754 7034");
         d->Close();  // the close box
         stayed = d->IsModal();
         if (!stayed) return;
@@ -701,7 +703,8 @@ TEST_F(PropertiesTest, EveryWayOutChecksTheReferenceOfTheMode) {
 }
 
 // The image program stores a reference of any number of digits that ends in their check digit:
-// one as long as its column is shown whole, and leaving the dialog refuses it on the reference.
+// one as long as its column is shown whole, and leaving the dialog with it untouched keeps it as
+// stored, unchecked.
 TEST_F(PropertiesTest, AStoredReferenceIsShownWholeWhateverItsLength) {
     const wxString digits = "123456789012345678901234567890123456789";
     const wxString reference = digits + wxString::Format("%d", PVRNumCheck(digits));
@@ -718,13 +721,12 @@ TEST_F(PropertiesTest, AStoredReferenceIsShownWholeWhateverItsLength) {
         shown = Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->GetValue();
         Click(d, wxID_CANCEL);
         stayed = d->IsModal();
-        EXPECT_EQ(d->FindFocus(), d->FindWindow(ID_PROP_PAGRIF));
     });
     dlg.ShowModal();
     EXPECT_EQ(shown, "12345 67890 12345 67890 12345 67890 12345 67891");
-    EXPECT_TRUE(stayed);
-    ASSERT_EQ(answers.Seen().size(), 2u);
-    EXPECT_EQ(answers.Seen()[1].message, "Attenzione! Numero PVR errato.");
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(answers.Seen().size(), 1u) << "no message";
+    EXPECT_EQ(dlg.m_strPagRif, reference);
 }
 
 TEST_F(PropertiesTest, EmptyReferenceIsMadeAgainFromTheTemplate) {

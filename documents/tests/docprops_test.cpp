@@ -304,6 +304,59 @@ TEST_F(DocProps, PaymentDataAreCheckedByMode) {
     }
 }
 
+// The payment data the user left as the dialog showed them are stored as they were: neither
+// checked again nor put into upper case or reduced to digits. What the user changed is checked,
+// and an empty account is still asked for by a reference or BIC typed now.
+TEST_F(DocProps, PaymentDataLeftAsShownAreNotCheckedAgain) {
+    const wxString post = "010001231";
+    const wxString ref40 = "1234567890123456789012345678901234567890";
+    const wxString ref27 = "000000000000000000100000267";
+    const PayFieldsChanged accountOnly{true, false, false};
+    const PayFieldsChanged referenceOnly{false, false, true};
+    const PayFieldsChanged bicOnly{false, true, false};
+    const PayFieldsChanged none{false, false, false};
+    const struct {
+        const char* what;
+        long mode;
+        wxString typed;  // the account field as it shows
+        wxString bic;
+        wxString ref;
+        PayFieldsChanged changed;
+        PayField field;
+        wxString refAfter, bicAfter, accountAfter;
+    } cases[] = {
+        {"a 40-digit reference left, the account typed", 0, "01-123-1", "", ref40, accountOnly,
+         PayField::None, ref40, "", post},
+        {"a 40-digit reference left, a wrong account typed", 0, "01-123-2", "", ref40, accountOnly,
+         PayField::Account, "", "", ""},
+        {"a wrong account left, a reference typed", 0, "01-123-2", "", FormatPVRNumber(ref27),
+         referenceOnly, PayField::None, ref27, "", "010001232"},
+        {"no account, a reference typed", 0, "", "", ref27, referenceOnly, PayField::Account, "",
+         "", ""},
+        {"no account, a stored reference left", 0, "", "", ref40, none, PayField::None, ref40, "",
+         ""},
+        {"a wrong IBAN and a BIC in lower case left", 1, "CH9300762011623852958", "ubswchzh80a", "",
+         none, PayField::None, "", "ubswchzh80a", "CH9300762011623852958"},
+        {"a wrong IBAN left, a BIC typed", 1, "CH9300762011623852958", "ubswchzh80a", "", bicOnly,
+         PayField::None, "", "UBSWCHZH80A", "CH9300762011623852958"},
+        {"an IBAN typed, no BIC left", 1, "CH9300762011623852957", "", "", accountOnly,
+         PayField::Bic, "", "", ""},
+        {"a wrong creditor reference left", 3, "CH9300762011623852957", "", "rf19539007547034",
+         none, PayField::None, "rf19539007547034", "", "CH9300762011623852957"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString pagcnt = c.mode == 0 ? GetPostNumber(c.typed) : GetIBANNumber(c.typed);
+        wxString bic = c.bic;
+        wxString ref = c.ref;
+        EXPECT_EQ(CheckPaymentData(c.mode, c.typed, &pagcnt, &bic, &ref, c.changed).field, c.field);
+        if (c.field != PayField::None) continue;
+        EXPECT_EQ(ref, c.refAfter);
+        EXPECT_EQ(bic, c.bicAfter);
+        EXPECT_EQ(pagcnt, c.accountAfter);
+    }
+}
+
 TEST_F(DocProps, ReferenceIsMadeAgainFromTheTypesTemplate) {
     struct Case {
         long rif;

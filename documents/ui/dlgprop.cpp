@@ -157,23 +157,8 @@ int CDlgProprieta::ShowModal() {
     }
     m_pDataPrn->Enable(m_bPrinter);
     m_pTermine->SetRange(0, 999);
-    m_pBic->SetMaxLength(12);
-    // The reference as any mode shows it, groups of four or of five, whatever its column holds.
-    m_pPagRif->SetMaxLength(
-        std::max(IBANDisplayLength(kDocPagRifLength), PVRDisplayLength(kDocPagRifLength)));
-    m_pComunica->SetMaxLength(100);
     UpdateData(false);
     m_origPagMod = m_nPagMod;
-    m_origPagCnt = m_strPagCnt;
-    m_shownPagCnt = m_pPagCnt->GetValue();
-    m_origPagRif = m_strPagRif;
-    m_shownPagRif = m_pPagRif->GetValue();
-    m_origBic = m_strBic;
-    m_shownBic = m_pBic->GetValue();
-    m_origComunica = m_strComunica;
-    m_shownComunica = m_pComunica->GetValue();
-    m_origDataPrn = m_dtDataPrn;
-    m_shownDataPrn = m_pDataPrn->GetValue();
 
     m_pRichiami->DeleteAllItems();
     if (m_nDoc != 0) {
@@ -215,40 +200,50 @@ void CDlgProprieta::UpdateData(bool fromControls) {
                 break;
             }
         }
-        m_strPagRif =
+        const wxString pagrif =
             m_nPagMod == 3 ? GetIBANNumber(m_pPagRif->GetValue().Upper()) : m_pPagRif->GetValue();
-        m_strBic = m_pBic->GetValue();
-        m_strPagCnt = m_nPagMod == 0 ? GetPostNumber(m_pPagCnt->GetValue())
-                                     : GetIBANNumber(m_pPagCnt->GetValue());
-        m_strComunica = m_pComunica->GetValue();
+        const wxString pagcnt = m_nPagMod == 0 ? GetPostNumber(m_pPagCnt->GetValue())
+                                               : GetIBANNumber(m_pPagCnt->GetValue());
+        if (m_nPagMod == m_origPagMod) {
+            m_kept.Read(m_pPagRif, m_strPagRif, pagrif);
+            m_kept.Read(m_pPagCnt, m_strPagCnt, pagcnt);
+        } else {
+            m_strPagRif = pagrif;
+            m_strPagCnt = pagcnt;
+        }
+        m_kept.Read(m_pBic, m_strBic, m_pBic->GetValue());
+        m_kept.Read(m_pComunica, m_strComunica, m_pComunica->GetValue());
+        m_kept.Read(m_pDataPrn, m_dtDataPrn, m_pDataPrn->GetValue());
         m_nStato = m_pStato->GetSelection();
         return;
     }
     m_pPrinter->SetValue(m_bPrinter);
     if (m_dtDataPrn.IsValid()) m_pDataPrn->SetValue(m_dtDataPrn);
+    m_kept.Shown(m_pDataPrn, m_dtDataPrn);
     m_pTermine->SetValue(static_cast<int>(m_nTermine));
     for (int i = 0; i < 4; ++i) m_pMode[i]->SetValue(m_nPagMod == i);
-    m_pPagRif->ChangeValue(m_nPagMod == 3 ? SetIBANNumber(m_strPagRif)
-                                          : FormatPVRNumber(m_strPagRif));
-    m_pBic->ChangeValue(m_strBic);
-    m_pPagCnt->ChangeValue(m_nPagMod == 0 ? SetPostNumber(m_strPagCnt)
-                                          : SetIBANNumber(m_strPagCnt));
-    m_pComunica->ChangeValue(m_strComunica);
+    // The reference as any mode shows it, groups of four or of five, whatever its column holds.
+    m_kept.ShowText(
+        m_pPagRif, m_nPagMod == 3 ? SetIBANNumber(m_strPagRif) : FormatPVRNumber(m_strPagRif),
+        m_strPagRif,
+        std::max(IBANDisplayLength(kDocPagRifLength), PVRDisplayLength(kDocPagRifLength)));
+    m_kept.ShowText(m_pBic, m_strBic, m_strBic, 12);
+    m_kept.ShowText(
+        m_pPagCnt,
+        DisplayOrStored(m_nPagMod == 0 ? SetPostNumber(m_strPagCnt) : SetIBANNumber(m_strPagCnt),
+                        m_strPagCnt),
+        m_strPagCnt);
+    m_kept.ShowText(m_pComunica, m_strComunica, m_strComunica, 100);
     m_pStato->SetSelection(m_nStato >= 0 && m_nStato < 4 ? static_cast<int>(m_nStato) : 0);
 }
 
-void CDlgProprieta::KeepUntouched() {
-    // The account and the reference are read in the form of the mode: only an unchanged mode
-    // reads an unchanged text as the same value.
-    if (m_nPagMod == m_origPagMod) {
-        if (m_pPagCnt->GetValue() == m_shownPagCnt) m_strPagCnt = m_origPagCnt;
-        if (m_pPagRif->GetValue() == m_shownPagRif) m_strPagRif = m_origPagRif;
-    }
-    if (m_pBic->GetValue() == m_shownBic) m_strBic = m_origBic;
-    if (m_pComunica->GetValue() == m_shownComunica) m_strComunica = m_origComunica;
-    const wxDateTime date = m_pDataPrn->GetValue();
-    if (date.IsValid() && m_shownDataPrn.IsValid() && date.IsSameDate(m_shownDataPrn))
-        m_dtDataPrn = m_origDataPrn;
+PayFieldsChanged CDlgProprieta::PaymentChanged() const {
+    PayFieldsChanged changed;
+    if (m_nPagMod != m_origPagMod) return changed;
+    changed.account = m_kept.Changed(m_pPagCnt);
+    changed.bic = m_kept.Changed(m_pBic);
+    changed.reference = m_kept.Changed(m_pPagRif);
+    return changed;
 }
 
 void CDlgProprieta::EnableRegenerate() {
@@ -352,10 +347,9 @@ void CDlgProprieta::OnCancella(wxCommandEvent&) {
 void CDlgProprieta::OnExit(wxCommandEvent&) {
     if (m_pPrinter->GetValue() && !DateFieldTaken(m_pDataPrn, L"Stampato il")) return;
     UpdateData(true);
-    const PayCheck check =
-        CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt, &m_strBic, &m_strPagRif);
+    const PayCheck check = CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt,
+                                            &m_strBic, &m_strPagRif, PaymentChanged());
     if (check.field == PayField::None) {
-        KeepUntouched();
         EndModal(wxID_CANCEL);
         return;
     }

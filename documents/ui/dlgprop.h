@@ -6,12 +6,15 @@
 // the dialog never writes the properties itself. A member differs from what the caller gave only
 // when the user changed its field, so the caller can write just those. Only the reminders are
 // written, each at once by its own button. There is no cancel: every way out ("Esci", Escape, the
-// close box) checks the payment data of the chosen mode, stays open on a fault and otherwise ends
-// with 5101.
+// close box) checks the payment data the user changed for the chosen mode, stays open on a fault
+// and otherwise ends with 5101; what the user left as it was shown is not checked again.
 #pragma once
 
 #include <wx/datetime.h>
 #include <wx/dialog.h>
+
+#include "docprops.h"
+#include "untouchedfields.h"
 
 class wxBitmapButton;
 class wxBitmapComboBox;
@@ -83,11 +86,8 @@ public:
 private:
     // The regenerate button is offered for a saved document whose reference field is empty.
     void EnableRegenerate();
-    // Puts back the members of the fields the user left as they were shown, so that reading a
-    // value into its field and back (display form, upper case, a disabled field) never changes
-    // it: after the dialog a member differs from what the caller gave only when the user changed
-    // its field.
-    void KeepUntouched();
+    // Which of the payment data the user changed since the dialog showed them.
+    PayFieldsChanged PaymentChanged() const;
 
     wxRadioButton* m_pMode[4];
     wxTextCtrl* m_pPagCnt;
@@ -104,13 +104,13 @@ private:
     wxButton* m_pModifica;
     wxButton* m_pCancella;
 
-    // What ShowModal showed: the members as the caller gave them and the fields' texts.
+    // The fields as ShowModal filled them from the members: a field the user left as it was
+    // gives its member back as the caller gave it, so that reading a value into its field and
+    // back (display form, upper case, a disabled field, a reference of more digits than a mode
+    // takes) never changes it, and it is not checked again. The account and the reference are read
+    // in the form of the payment mode: only while the mode is the one shown (m_origPagMod).
+    UntouchedFields m_kept;
     long m_origPagMod = 0;
-    wxString m_origPagCnt, m_shownPagCnt;
-    wxString m_origPagRif, m_shownPagRif;
-    wxString m_origBic, m_shownBic;
-    wxString m_origComunica, m_shownComunica;
-    wxDateTime m_origDataPrn, m_shownDataPrn;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -129,7 +129,6 @@ CDlgCli::CDlgCli(wxWindow* parent)
                                      0, nullptr, wxCB_READONLY);
     AddField(page, grid, "Nazione", m_nazione);
     m_niva = new wxTextCtrl(page, ID_CLI_NIVA, "", wxDefaultPosition, wxSize(160, -1), wxTE_CENTRE);
-    m_niva->SetMaxLength(15);
     auto* nivaRow = new wxBoxSizer(wxHORIZONTAL);
     nivaRow->Add(m_niva, 0, wxALIGN_CENTER_VERTICAL);
     nivaRow->Add(new wxStaticText(page, wxID_ANY, "IVA"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
@@ -203,21 +202,15 @@ CDlgCli::CDlgCli(wxWindow* parent)
     m_pvrconto = new wxTextCtrl(page, ID_CLI_PVRCONTO, "", wxDefaultPosition, wxSize(100, -1));
     AddField(page, grid, "Conto PVR", m_pvrconto);
     m_pvrinit = new wxTextCtrl(page, ID_CLI_PVRINIT, "", wxDefaultPosition, wxSize(140, -1));
-    m_pvrinit->SetMaxLength(7);
     AddField(page, grid, "Identificativo iniziale delle PVR", m_pvrinit);
     box->Add(grid, 0, wxALL, 4);
     AddHeading(page, box, "Informazioni per i pagamenti con IBAN");
     grid = FieldGrid();
     m_bic = new wxTextCtrl(page, ID_CLI_BIC, "", wxDefaultPosition, wxSize(180, -1));
-    m_bic->SetMaxLength(12);
     AddField(page, grid, "Numero BIC", m_bic);
-    // The IBAN fields take the display form of the longest IBAN their columns hold, blanks
-    // included; the compact form is held to the column on "Conferma".
     m_iban = new wxTextCtrl(page, ID_CLI_IBANNR, "", wxDefaultPosition, wxSize(260, -1));
-    m_iban->SetMaxLength(IBANDisplayLength(kIbanColumnLength));
     AddField(page, grid, "Numero IBAN", m_iban);
     m_qriban = new wxTextCtrl(page, ID_CLI_QRIBANNR, "", wxDefaultPosition, wxSize(260, -1));
-    m_qriban->SetMaxLength(IBANDisplayLength(kIbanColumnLength));
     AddField(page, grid, "Numero QR-IBAN", m_qriban);
     box->Add(grid, 0, wxALL, 4);
     AddHeading(page, box, "Campo del documento info");
@@ -270,6 +263,7 @@ int CDlgCli::ShowModal() {
         for (int i = 0; i < 7; ++i)
             m_nazione->Append(paesi[i], flags.GetSubBitmap(wxRect(i * 18, 0, 18, 12)));
     }
+    m_kept.Track(NCLIENTE != 0);
     UpdateData(false);
     EnableInfo();
     if (first) m_cap->Bind(wxEVT_KILL_FOCUS, &CDlgCli::OnKillFocus, this);
@@ -313,10 +307,10 @@ void CDlgCli::UpdateData(bool fromControls) {
         for (int i = 0; i < 4; ++i)
             if (m_pagmod[i]->GetValue()) PAGMOD = i;
         DEF = m_def->GetValue().Left(30);
-        NIVA = getIDINumber(m_niva->GetValue());
-        PVRCONTO = GetPostNumber(m_pvrconto->GetValue());
-        IBAN = GetIBANNumber(m_iban->GetValue());
-        QRIBAN = GetIBANNumber(m_qriban->GetValue());
+        m_kept.Read(m_niva, NIVA, getIDINumber(m_niva->GetValue()));
+        m_kept.Read(m_pvrconto, PVRCONTO, GetPostNumber(m_pvrconto->GetValue()));
+        m_kept.Read(m_iban, IBAN, GetIBANNumber(m_iban->GetValue()));
+        m_kept.Read(m_qriban, QRIBAN, GetIBANNumber(m_qriban->GetValue()));
         CATSCONTO = m_catsconto->GetSelection();
         CATTIPO = m_cattipo->GetSelection();
         NAZIONE = m_nazione->GetSelection();
@@ -331,15 +325,19 @@ void CDlgCli::UpdateData(bool fromControls) {
         TEL1 = m_tel1->GetValue();
         TEL2 = m_tel2->GetValue();
         ALTRO = m_altro->GetValue();
-        PVRINIT = m_pvrinit->GetValue();
-        BIC = m_bic->GetValue();
+        m_kept.Read(m_pvrinit, PVRINIT, m_pvrinit->GetValue());
+        m_kept.Read(m_bic, BIC, m_bic->GetValue());
     } else {
         if (PAGMOD >= 0 && PAGMOD < 4) m_pagmod[PAGMOD]->SetValue(true);
         m_def->SetValue(DEF);
-        m_niva->SetValue(setIDINumber(NIVA));
-        m_pvrconto->SetValue(SetPostNumber(PVRCONTO));
-        m_iban->SetValue(SetIBANNumber(IBAN));
-        m_qriban->SetValue(SetIBANNumber(QRIBAN));
+        // A business number or a postal account that is not one shows as it is stored. The IBAN
+        // fields take the display form of the longest IBAN their columns hold, blanks included;
+        // the compact form is held to the column on "Conferma".
+        m_kept.ShowText(m_niva, DisplayOrStored(setIDINumber(NIVA), NIVA), NIVA, 15);
+        m_kept.ShowText(m_pvrconto, DisplayOrStored(SetPostNumber(PVRCONTO), PVRCONTO), PVRCONTO);
+        m_kept.ShowText(m_iban, SetIBANNumber(IBAN), IBAN, IBANDisplayLength(kIbanColumnLength));
+        m_kept.ShowText(m_qriban, SetIBANNumber(QRIBAN), QRIBAN,
+                        IBANDisplayLength(kIbanColumnLength));
         m_catsconto->SetSelection(CATSCONTO);
         m_cattipo->SetSelection(CATTIPO);
         m_nazione->SetSelection(NAZIONE);
@@ -354,8 +352,8 @@ void CDlgCli::UpdateData(bool fromControls) {
         m_tel1->SetValue(TEL1);
         m_tel2->SetValue(TEL2);
         m_altro->SetValue(ALTRO);
-        m_pvrinit->SetValue(PVRINIT);
-        m_bic->SetValue(BIC);
+        m_kept.ShowText(m_pvrinit, PVRINIT, PVRINIT, 7);
+        m_kept.ShowText(m_bic, BIC, BIC, 12);
     }
 }
 
@@ -438,22 +436,25 @@ void CDlgCli::Refuse(const wxString& text, int page, wxWindow* field) {
 
 void CDlgCli::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    BIC.MakeUpper();
-    IBAN.MakeUpper();
-    QRIBAN.MakeUpper();
-    if (QRIBAN.length() > kIbanColumnLength) {
+    // A field left as it was shown holds what is stored: it is checked no more than it is read.
+    auto changed = [this](const wxWindow* field) { return m_kept.Changed(field); };
+    if (changed(m_bic)) BIC.MakeUpper();
+    if (changed(m_iban)) IBAN.MakeUpper();
+    if (changed(m_qriban)) QRIBAN.MakeUpper();
+    if (changed(m_qriban) && QRIBAN.length() > kIbanColumnLength) {
         Refuse(IBANTooLongText("QR-IBAN"), PAGE_AVANZATE, m_qriban);
-    } else if (!QRIBAN.empty() && !IBANNumCheck(QRIBAN)) {
+    } else if (changed(m_qriban) && !QRIBAN.empty() && !IBANNumCheck(QRIBAN)) {
         Refuse("Numero QR-IBAN errato!", PAGE_AVANZATE, m_qriban);
-    } else if (IBAN.length() > kIbanColumnLength) {
+    } else if (changed(m_iban) && IBAN.length() > kIbanColumnLength) {
         Refuse(IBANTooLongText("IBAN"), PAGE_AVANZATE, m_iban);
-    } else if (!IBAN.empty() && !IBANNumCheck(IBAN)) {
+    } else if (changed(m_iban) && !IBAN.empty() && !IBANNumCheck(IBAN)) {
         Refuse("Numero IBAN errato!", PAGE_AVANZATE, m_iban);
-    } else if (!m_niva->GetValue().empty() && getIDINumber(m_niva->GetValue()).length() != 12) {
+    } else if (changed(m_niva) && !m_niva->GetValue().empty() &&
+               getIDINumber(m_niva->GetValue()).length() != 12) {
         Refuse(L"Il Numero IDI non é corretto!", PAGE_IDENTITA, m_niva);
-    } else if (!m_pvrconto->GetValue().empty() && !CheckPostNum(PVRCONTO)) {
+    } else if (changed(m_pvrconto) && !m_pvrconto->GetValue().empty() && !CheckPostNum(PVRCONTO)) {
         Refuse(L"Il numero di conto PVR non é corretto!", PAGE_AVANZATE, m_pvrconto);
-    } else if (!PVRINIT.empty() && !AllDigits(PVRINIT)) {
+    } else if (changed(m_pvrinit) && !PVRINIT.empty() && !AllDigits(PVRINIT)) {
         Refuse(L"L'identificativo iniziale delle PVR non é corretto!", PAGE_AVANZATE, m_pvrinit);
     } else {
         EndConfirmed(this, 5100);

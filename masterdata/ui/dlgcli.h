@@ -15,6 +15,7 @@
 
 #include "confirmwrite.h"
 #include "customers.h"
+#include "untouchedfields.h"
 
 class OVGrid;
 class wxBitmapComboBox;
@@ -155,6 +156,10 @@ private:
     wxSpinCtrl* m_infpos;
     wxSpinCtrl* m_infper;
     bool m_prepared;
+    // The numbers of a stored customer as they were filled: a field the user left as it was
+    // gives back what is stored (a business number or a postal account not in the form the field
+    // shows, an IBAN in lower case or with a wrong check digit) and is not checked again.
+    UntouchedFields m_kept;
 
     wxDECLARE_EVENT_TABLE();
 };

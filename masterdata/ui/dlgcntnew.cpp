@@ -136,7 +136,10 @@ CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
 }
 
 int CDlgCntNew::ShowModal() {
+    // A stored account has its name; a new one has nothing stored to keep.
+    m_kept.Track(!CONTO.empty());
     UpdateData(false);
+    m_shownTipo = TIPO;
     // After the values: the IBAN limit has room for the display blanks, so nothing shown is cut.
     for (const Limit& l : kLimits)
         static_cast<wxTextCtrl*>(FindWindow(l.id))->SetMaxLength(l.length);
@@ -164,9 +167,14 @@ void CDlgCntNew::UpdateData(bool toMembers) {
         LOCALITA = text(ID_LOCALITA)->GetValue();
         if (icons->GetSelection() != wxNOT_FOUND) NBMP = icons->GetSelection();
         TIPO = TipoFromRadios();
-        NSTD = TIPO != 0 ? GetPostNumber(text(ID_NSTD)->GetValue()) : text(ID_NSTD)->GetValue();
+        const wxString nstd =
+            TIPO != 0 ? GetPostNumber(text(ID_NSTD)->GetValue()) : text(ID_NSTD)->GetValue();
+        if (TIPO == m_shownTipo)
+            m_kept.Read(text(ID_NSTD), NSTD, nstd);
+        else
+            NSTD = nstd;
         BIC = text(ID_BIC)->GetValue();
-        IBAN = GetIBANNumber(text(ID_IBAN)->GetValue());
+        m_kept.Read(text(ID_IBAN), IBAN, GetIBANNumber(text(ID_IBAN)->GetValue()));
         if (radio(ID_FRANCHI)->GetValue())
             VALUTA = 0;
         else if (radio(ID_EURO)->GetValue())
@@ -183,9 +191,11 @@ void CDlgCntNew::UpdateData(bool toMembers) {
         text(ID_LOCALITA)->ChangeValue(LOCALITA);
         radio(ID_BANCARIO)->SetValue(TIPO == 0);
         radio(ID_POSTALE)->SetValue(TIPO == 1);
-        text(ID_NSTD)->ChangeValue(TIPO != 0 ? SetPostNumber(NSTD) : NSTD);
+        // A postal number not in its compact form shows as it is stored.
+        m_kept.ShowText(text(ID_NSTD),
+                        TIPO != 0 ? DisplayOrStored(SetPostNumber(NSTD), NSTD) : NSTD, NSTD);
         text(ID_BIC)->ChangeValue(BIC);
-        text(ID_IBAN)->ChangeValue(SetIBANNumber(IBAN));
+        m_kept.ShowText(text(ID_IBAN), SetIBANNumber(IBAN), IBAN);
         radio(ID_FRANCHI)->SetValue(VALUTA == 0);
         radio(ID_EURO)->SetValue(VALUTA == 1);
         radio(ID_DOLLARI)->SetValue(VALUTA == 2);
@@ -206,7 +216,10 @@ void CDlgCntNew::OnOK(wxCommandEvent&) {
     int field = 0;
     bool focus = false;  // the number fields take the focus, the address fields do not
     wxString title, text;
-    switch (CheckConto(*this)) {
+    ContoChanged changed;
+    changed.nstd = TIPO != m_shownTipo || m_kept.Changed(FindWindow(ID_NSTD));
+    changed.iban = m_kept.Changed(FindWindow(ID_IBAN));
+    switch (CheckConto(*this, changed)) {
         case ContoCheck::Ok:
             EndConfirmed(this, wxID_OK);
             return;

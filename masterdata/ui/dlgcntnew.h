@@ -7,6 +7,7 @@
 
 #include "confirmwrite.h"
 #include "conti.h"
+#include "untouchedfields.h"
 
 class wxNotebook;
 
@@ -30,6 +31,11 @@ private:
     long TipoFromRadios() const;
 
     wxNotebook* m_book = nullptr;
+    // The numbers of a stored account as they were filled: a field the user left as it was
+    // gives back what is stored (a postal number not in its compact form, an IBAN in lower case)
+    // and is not checked again. The number is read for the kind of account shown (m_shownTipo).
+    UntouchedFields m_kept;
+    long m_shownTipo = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -175,18 +175,14 @@ CDlgDocNew::CDlgDocNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
 }
 
 int CDlgDocNew::ShowModal() {
-    UpdateData(false);
-    UpdateCnt();
-    static_cast<wxTextCtrl*>(FindWindow(ID_DOCUMENTO))->SetMaxLength(30);
-    static_cast<wxTextCtrl*>(FindWindow(ID_COMUNICA))->SetMaxLength(100);
-    static_cast<wxTextCtrl*>(FindWindow(ID_FORMPAG))->SetMaxLength(60);
-    static_cast<wxTextCtrl*>(FindWindow(ID_CODIFICA))->SetMaxLength(15);
     bool isNew = DICITURA.empty();
+    m_kept.Track(!isNew);
+    UpdateData(false);
+    const long storedCnt = RIFCNT;
+    UpdateCnt();
+    m_kept.Shown(m_pConti, storedCnt);
+    m_shownRiftip = RIFTIP;
     if (ARCHIVIO == 2 || isNew) FindWindow(ID_ARCHIVIO)->Disable();
-    // The description of an archive type carries its date range.
-    static_cast<wxTextCtrl*>(FindWindow(ID_DICITURA))
-        ->SetMaxLength(ARCHIVIATO != 0 && ARCHIVIO == 2 ? 60 : 30);
-    m_pIva->SetMaxLength(6);
     m_pIva->m_bFloat = true;
     // The layout of a type is chosen once, when it is created.
     FindWindow(ID_FORMATO_LABEL)->Enable(isNew);
@@ -222,12 +218,12 @@ void CDlgDocNew::UpdateData(bool toMembers) {
     auto text = [this](int id) { return static_cast<wxTextCtrl*>(FindWindow(id)); };
     auto box = [this](int id) { return static_cast<wxCheckBox*>(FindWindow(id)); };
     if (toMembers) {
-        DICITURA = text(ID_DICITURA)->GetValue();
-        DOCUMENTO = text(ID_DOCUMENTO)->GetValue();
-        COMUNICA = text(ID_COMUNICA)->GetValue();
-        FORMPAG = text(ID_FORMPAG)->GetValue();
-        CODIFICA = text(ID_CODIFICA)->GetValue();
-        IVA = m_pIva->GetDouble();
+        m_kept.Read(text(ID_DICITURA), DICITURA, text(ID_DICITURA)->GetValue());
+        m_kept.Read(text(ID_DOCUMENTO), DOCUMENTO, text(ID_DOCUMENTO)->GetValue());
+        m_kept.Read(text(ID_COMUNICA), COMUNICA, text(ID_COMUNICA)->GetValue());
+        m_kept.Read(text(ID_FORMPAG), FORMPAG, text(ID_FORMPAG)->GetValue());
+        m_kept.Read(text(ID_CODIFICA), CODIFICA, text(ID_CODIFICA)->GetValue());
+        m_kept.Read(m_pIva, IVA, m_pIva->GetDouble());
         ARCHIVIATO = box(ID_ARCHIVIO)->GetValue() ? 1 : 0;
         IVAINCL = box(ID_IVAINCL)->GetValue();
         CALCOLA = box(ID_CALCOLA)->GetValue();
@@ -240,12 +236,14 @@ void CDlgDocNew::UpdateData(bool toMembers) {
         GetRadios(this, kFormatoIds, FORMATO);
         GetRadios(this, kRiftipIds, RIFTIP);
     } else {
-        text(ID_DICITURA)->ChangeValue(DICITURA);
-        text(ID_DOCUMENTO)->ChangeValue(DOCUMENTO);
-        text(ID_COMUNICA)->ChangeValue(COMUNICA);
-        text(ID_FORMPAG)->ChangeValue(FORMPAG);
-        text(ID_CODIFICA)->ChangeValue(CODIFICA);
-        m_pIva->SetDouble(IVA);
+        // The description of an archive type carries its date range.
+        m_kept.ShowText(text(ID_DICITURA), DICITURA, DICITURA,
+                        ARCHIVIATO != 0 && ARCHIVIO == 2 ? 60 : 30);
+        m_kept.ShowText(text(ID_DOCUMENTO), DOCUMENTO, DOCUMENTO, 30);
+        m_kept.ShowText(text(ID_COMUNICA), COMUNICA, COMUNICA, 100);
+        m_kept.ShowText(text(ID_FORMPAG), FORMPAG, FORMPAG, 60);
+        m_kept.ShowText(text(ID_CODIFICA), CODIFICA, CODIFICA, 15);
+        m_kept.Show(m_pIva, IVA, 6, [this] { m_pIva->SetDouble(IVA); });
         box(ID_ARCHIVIO)->SetValue(ARCHIVIATO != 0);
         box(ID_IVAINCL)->SetValue(IVAINCL);
         box(ID_CALCOLA)->SetValue(CALCOLA);
@@ -253,6 +251,7 @@ void CDlgDocNew::UpdateData(bool toMembers) {
         box(ID_NORIEPILOGO)->SetValue(NORIEPILOGO);
         box(ID_NOARROTONDAFR)->SetValue(NOARROTONDAFR);
         box(ID_RIFGEN)->SetValue(RIFGEN);
+        m_kept.Shown(box(ID_RIFGEN), RIFGEN);
         SetRadios(this, kValutaIds, VALUTA);
         SetRadios(this, kTmovIds, TMOV);
         SetRadios(this, kFormatoIds, FORMATO);
@@ -294,7 +293,14 @@ void CDlgDocNew::OnRadioButton(wxCommandEvent&) {
 
 void CDlgDocNew::OnOK(wxCommandEvent&) {
     UpdateData(true);
-    switch (CheckDocTypeReference(RIFGEN, RIFCNT, CODIFICA)) {
+    // The account shown is the one stored until the user picks another or another kind of
+    // reference, which offers other accounts.
+    DocTypeRefChanged changed;
+    changed.rifcnt = RIFTIP != m_shownRiftip || m_kept.Changed(m_pConti);
+    if (!changed.rifcnt) m_kept.Read(m_pConti, RIFCNT, RIFCNT);
+    changed.rifgen = m_kept.Changed(FindWindow(ID_RIFGEN));
+    changed.codifica = m_kept.Changed(FindWindow(ID_CODIFICA));
+    switch (CheckDocTypeReference(RIFGEN, RIFCNT, CODIFICA, changed)) {
         case DocTypeRefCheck::NoAccount:
             KobWarning(kNoAccount, this);
             return;

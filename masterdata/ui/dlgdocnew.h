@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 
 #include "confirmwrite.h"
+#include "untouchedfields.h"
 
 class wxBitmapComboBox;
 class CNumberCtrl;
@@ -52,6 +53,12 @@ private:
 
     CNumberCtrl* m_pIva = nullptr;
     wxBitmapComboBox* m_pConti = nullptr;
+    // The fields of a stored type as they were filled: one the user left as it was gives back
+    // what is stored, whole (a description or template longer than its field takes, a VAT rate
+    // with more decimals than shown, an account the kind of reference no longer offers), and is
+    // not checked again.
+    UntouchedFields m_kept;
+    int m_shownRiftip = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -44,9 +44,9 @@ CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
 }
 
 int CDlgPagNew::ShowModal() {
+    // A stored term has its text; a new one has nothing stored to keep.
+    m_kept.Track(!DICITURA.empty());
     UpdateData(false);
-    static_cast<wxTextCtrl*>(FindWindow(ID_DICITURA))->SetMaxLength(80);
-    static_cast<wxTextCtrl*>(FindWindow(ID_TERMINE))->SetMaxLength(3);
     static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
     SetFocus();
     return wxDialog::ShowModal();
@@ -57,10 +57,11 @@ void CDlgPagNew::UpdateData(bool toMembers) {
     auto* days = static_cast<CNumberCtrl*>(FindWindow(ID_TERMINE));
     if (toMembers) {
         DICITURA = text->GetValue();
-        TERMINE = days->GetLong();
+        m_kept.Read(days, TERMINE, days->GetLong());
     } else {
-        text->ChangeValue(DICITURA);
-        days->SetLong(TERMINE);
+        m_kept.ShowText(text, DICITURA, DICITURA, 80);
+        // Days are typed with up to three digits; a longer term stored shows whole.
+        m_kept.Show(days, TERMINE, 3, [&] { days->SetLong(TERMINE); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 #include "confirmwrite.h"
+#include "untouchedfields.h"
 
 class CDlgPagNew : public wxDialog, public ConfirmedWrite {
 public:
@@ -16,11 +17,13 @@ public:
     // true: controls to members; false: members to controls (0 days show as an empty field).
     void UpdateData(bool toMembers);
 
-    long TERMINE = 0;   // days from the document date to the due date, 0 to 999
+    long TERMINE = 0;   // days from the document date to the due date, typed 0 to 999
     wxString DICITURA;  // the term's text, at most 80 characters
 
 private:
     void OnOK(wxCommandEvent& event);
+
+    UntouchedFields m_kept;  // the days of a stored term, given back whole while left as shown
 
     wxDECLARE_EVENT_TABLE();
 };

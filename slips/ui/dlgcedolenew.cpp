@@ -402,6 +402,8 @@ void CDlgCedoleNew::ToLayout(CedPanelData* l) const {
 int CDlgCedoleNew::ShowModal() {
     static_cast<wxButton*>(FindWindow(5100))->SetDefault();
     for (const auto& group : kGroups) EnableGroup(group.first);
+    // A stored layout has its name; a new one has no fonts yet and takes what the pickers show.
+    m_kept.Track(!CEDOLA.empty());
     UpdateData(false);
     m_shownFormat = FORMATO;
     SetFocus();
@@ -426,7 +428,8 @@ void CDlgCedoleNew::UpdateData(bool fromControls) {
             this->*c.second = static_cast<wxCheckBox*>(FindWindow(c.first))->GetValue();
         for (const NumberField& n : kNumbers)
             this->*n.member = static_cast<CNumberCtrl*>(FindWindow(n.id))->GetLong();
-        for (const auto& f : kFonts) this->*f.second = GetFt(f.first);
+        for (const auto& f : kFonts)
+            m_kept.Read(FindWindow(f.first), this->*f.second, GetFt(f.first));
     } else {
         name->ChangeValue(CEDOLA);
         formato->SetSelection(FORMATO);
@@ -438,7 +441,10 @@ void CDlgCedoleNew::UpdateData(bool fromControls) {
             static_cast<wxCheckBox*>(FindWindow(c.first))->SetValue(this->*c.second);
         for (const NumberField& n : kNumbers)
             static_cast<CNumberCtrl*>(FindWindow(n.id))->SetLong(this->*n.member);
-        for (const auto& f : kFonts) SetFt(f.first, this->*f.second);
+        for (const auto& f : kFonts) {
+            SetFt(f.first, this->*f.second);
+            m_kept.Shown(FindWindow(f.first), this->*f.second);
+        }
     }
 }
 

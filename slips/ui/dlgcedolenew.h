@@ -10,6 +10,7 @@
 
 #include "cedpaneldata.h"
 #include "confirmwrite.h"
+#include "untouchedfields.h"
 
 class CDlgCedoleNew : public wxDialog, public ConfirmedWrite {
 public:
@@ -69,6 +70,9 @@ private:
     void EnableGroup(int checkId);
 
     int m_shownFormat = 0;  // the paper the positions shown are made for
+    // The fonts of a stored layout: a picker the user left as it was gives its font back as
+    // stored, also one this workstation lacks (the picker shows a substitute).
+    UntouchedFields m_kept;
 
     wxDECLARE_EVENT_TABLE();
 };

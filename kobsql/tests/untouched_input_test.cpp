@@ -1,0 +1,439 @@
+// Dialogs confirmed with the real mouse and keyboard over stored rows whose fields cannot show a
+// value as they read it: a slip layout's font the workstation lacks, a document's reference of
+// 40 digits, a document type's description and template longer than their fields, its VAT rate
+// with three decimals and an account its reference kind does not offer, a customer's foreign VAT
+// number, an IBAN with a wrong check digit or in lower case and a postal account in its display
+// form, an account's postal number in display form, a payment term longer than its field and the
+// company's UID with its suffix. Confirmed untouched, every row (and setting) stays byte for byte
+// as it was, without a message; a field the user changes is read and checked as it always was,
+// and the untouched fields beside it keep what they held. These tests move the display's one
+// pointer (resource lock "pointer").
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/fontpicker.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbconfig.h"
+#include "dialogsteps.h"
+#include "dlgcli.h"
+#include "dlgprop.h"
+#include "docseed.h"
+#include "keyinput.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "schemaprompt.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+using kobtest::ModalAnswers;
+using kobtest::Wait;
+
+void* h() { return kobtest::Db().Handle(); }
+std::string Scalar(const std::string& sql) { return kobtest::Scalar(h(), sql); }
+
+// The stored row as the server prints it: every column with its exact value.
+std::string Row(const std::string& table, const std::string& where) {
+    return Scalar("select row_to_json(t)::text from " + table + " t where " + where);
+}
+
+const long kType = 21;   // the document type of the documents and of the type dialog
+const long kNkob = 26;   // the stored document
+const long kClient = 7;  // the stored customer
+const char kRef40[] = "1234567890123456789012345678901234567890";
+// 45 characters: longer than the 30 the description field takes for a type that is no archive.
+const char kLongDescription[] = "Fatture ai clienti del Ticino e del Grigioni";
+// 20 characters, as many as the column holds and 5 more than the template field takes.
+const char kLongTemplate[] = "12345678901234567#N#";
+
+// The row a list dialog opens its edit dialog on, by "Modifica" (id modifica); none when
+// modifica is 0.
+struct ListRow {
+    int modifica = 0;
+    long key = 0;
+};
+const ListRow kNoList;
+const ListRow kLayoutRow{6001, 1};
+const ListRow kTypeRow{6002, kType};
+const ListRow kAccountRow{6001, 6};
+const ListRow kTermRow{6001, 3};
+
+// A field typed into with the real keyboard (emptied first) and left with Tab.
+struct Typed {
+    int id;
+    const char* keys;
+};
+
+// One confirmation: the fields changed first, then the click (or key) that confirms, answered by
+// the refusal named or, when none is named, by the dialog's end.
+struct Attempt {
+    std::vector<Typed> typed;
+    std::function<void(wxDialog*)> change;  // what else the user changes first
+    wxString refusal;
+    bool balloon = false;  // refused with a balloon over the field: the dialog stays open
+};
+
+class Untouched : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(h(), prompt));
+    }
+    void SetUp() override {
+        m_pSQL = h();
+        kobtest::ResetConfig();
+        for (const char* table : {"Cedole", "Documenti", "Clienti", "CliGrp", "Conti", "TipoPag"})
+            kobtest::Exec(h(), std::string("delete from ") + table);
+        for (const char* prefix : {"DOC", "CNT", "RIC", "ALL"})
+            kobtest::Exec(h(), "drop table if exists " + docseed::Table(prefix, kType));
+        docseed::Type type;
+        type.rif = kType;
+        type.riflink = 1;
+        type.dicitura = "Fattura";
+        docseed::MakeType(h(), type);
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+    }
+    void TearDown() override {
+        frame->m_pKobPanel->m_bModified = false;
+        frame->Destroy();
+        Wait();
+    }
+
+    // --- the stored rows --------------------------------------------------------------------
+
+    // A PVR layout whose coding line prints in a font this workstation does not have.
+    static void SeedLayout() {
+        kobtest::Exec(h(),
+                      "insert into Cedole (RIF,CEDOLA,FORMATO,TIPO,MOT_PRN,PVR_P,PVR_O,PVR_V,"
+                      "FT_TT,FT_RE,FT_RC,FT_GE,FT_GC,FT_PV) values (1,'PVR ufficio',0,0,0,true,"
+                      "120,1970,'Liberation Sans Bold 9','Liberation Sans 8','Liberation Sans "
+                      "10','Liberation Sans 8','OCR-B 10',NULL)");
+    }
+    static std::string LayoutRow() { return Row("Cedole", "RIF=1"); }
+
+    // The type's texts longer than their fields, a VAT rate of three decimals and a QR-IBAN
+    // account on a type whose references are PVR references, which the dialog does not offer.
+    static void SeedType() {
+        kobtest::Exec(h(),
+                      "insert into Conti (RIF,NBMP,CONTO,TITOLARE,LOCALITA,TIPO,NSTD,IBAN,VALUTA) "
+                      "values (5,0,'QR Banca','Rossi SA','6900 Lugano',0,'',"
+                      "'CH4431999123000889012',0)");
+        kobtest::Exec(h(), std::string("update Documenti set DICITURA='") + kLongDescription +
+                               "',CODIFICA='" + kLongTemplate +
+                               "',IVA=7.725,RIFCNT=5,RIFTIP=0 where RIF=" + std::to_string(kType));
+    }
+    static std::string TypeRow() { return Row("Documenti", "RIF=" + std::to_string(kType)); }
+
+    // A German customer: its VAT number is no Swiss one, its IBAN has a wrong check digit, its
+    // QR-IBAN is in lower case and its postal account in the display form.
+    void SeedCustomer() {
+        kobtest::Exec(h(),
+                      "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,CATSCONTO,NAZIONE,PAGMOD,NIVA,"
+                      "IBAN,QRIBAN,PVRCONTO,INFPVR,INFPOS,INFPER) values (7,'Muller GmbH',1,0,4,"
+                      "1,'DE123456789','CH9300762011623852958','ch4431999123000889012',"
+                      "'01-123-1',false,0,1)");
+        frame->m_pKobPanel->m_Data.NCLIENTE = kClient;
+        frame->m_pKobPanel->m_Data.CLIENTE = "Muller GmbH";
+    }
+    static std::string CustomerRow() {
+        return Row("Clienti", "NCLIENTE=" + std::to_string(kClient));
+    }
+
+    // A postal account whose number is stored in its display form, its IBAN in lower case.
+    static void SeedAccount() {
+        kobtest::Exec(h(),
+                      "insert into Conti (RIF,NBMP,CONTO,TITOLARE,LOCALITA,TIPO,NSTD,IBAN,VALUTA) "
+                      "values (6,1,'Posta','Rossi SA','6900 Lugano',1,'01-123-1',"
+                      "'ch9300762011623852957',0)");
+    }
+    static std::string AccountRow() { return Row("Conti", "RIF=6"); }
+
+    // A payment term of three years.
+    static void SeedTerm() {
+        kobtest::Exec(h(), "insert into TipoPag (RIF,DICITURA,TERMINE) values (3,'Tre anni',1095)");
+    }
+    static std::string TermRow() { return Row("TipoPag", "RIF=3"); }
+
+    // The company's UID with the suffix of its VAT registration.
+    static void SeedCompany() {
+        kobtest::Config()->Write("/Settings/GN_IVA", "CHE116281710MWST");
+        kobtest::Config()->Write("/Settings/GN_SOC", "Rossi SA");
+    }
+    static std::string CompanyData() {
+        return (kobtest::Config()->Read("/Settings/GN_IVA") + "|" +
+                kobtest::Config()->Read("/Settings/GN_SOC"))
+            .utf8_string();
+    }
+
+    // A document with a valid postal account and a reference of 40 digits, as KobImg stored
+    // them, open in the editor.
+    void OpenDocument() {
+        docseed::Doc doc = docseed::DocNo(kNkob);
+        doc.pagmod = 0;
+        doc.pagcnt = "010001231";
+        doc.pagrif = std::string("'") + kRef40 + "'";
+        docseed::MakeDoc(h(), kType, doc);
+        ASSERT_TRUE(frame->m_pKobPanel->ReadDocument(kType, kNkob));
+        Wait();
+    }
+    static std::string DocumentRow() {
+        return Row(docseed::Table("DOC", kType), "NKOB=" + std::to_string(kNkob));
+    }
+
+    // --- the dialogs, run for real ----------------------------------------------------------
+
+    // The edit dialog run for real, away from the corner where other programs' windows appear:
+    // for each attempt its changes, then confirm(d) (a click on "Conferma" when none is given),
+    // answered by a message or by the dialog's end. The attempts' refusals are queued as answers;
+    // a dialog still open after the last attempt is cancelled.
+    ModalAnswers::Answer Edited(std::vector<Attempt> attempts,
+                                std::function<void(wxDialog*)> confirm = {}) {
+        return [this, attempts, confirm](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([this, d, attempts, confirm] {
+                for (const Attempt& a : attempts) {
+                    if (a.change) a.change(d);
+                    for (const Typed& t : a.typed) {
+                        auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(t.id));
+                        if (!field) {
+                            ADD_FAILURE() << "no field " << t.id;
+                            continue;
+                        }
+                        kobtest::TypeAndTab(sim, field, t.keys);
+                    }
+                    const size_t seen = answers.Seen().size();
+                    if (confirm)
+                        confirm(d);
+                    else
+                        kobtest::ClickOn(sim, d->FindWindow(wxID_OK));
+                    if (a.balloon) {
+                        Wait(300);
+                        EXPECT_TRUE(d->IsModal()) << "the refused value was taken";
+                        continue;
+                    }
+                    for (int waited = 0;
+                         d->IsModal() && answers.Seen().size() == seen && waited < 120000;
+                         waited += 50)
+                        Wait(50);
+                    Wait();
+                    EXPECT_EQ(d->IsModal(), !a.refusal.empty())
+                        << (a.refusal.empty() ? "the dialog stayed open" : "the dialog closed");
+                    if (!d->IsModal()) return;
+                }
+                d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+    }
+
+    // The list dialog that opens the edit dialog: the row of key chosen, "Modifica" (id
+    // modifica) pressed, then "Esci".
+    static ModalAnswers::Answer FromList(int modifica, long key) {
+        return [modifica, key](wxDialog* d) {
+            d->Move(380, 180);
+            kobtest::Steps(d, {[d, key] {
+                                   auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(5999));
+                                   ASSERT_NE(list, nullptr);
+                                   const long item = list->FindItem(-1, key);
+                                   ASSERT_GE(item, 0) << "no row " << key;
+                                   list->SetItemState(item, wxLIST_STATE_SELECTED,
+                                                      wxLIST_STATE_SELECTED);
+                               },
+                               kobtest::Press(d, modifica), kobtest::Press(d, wxID_CANCEL)});
+            return static_cast<int>(wxID_NONE);
+        };
+    }
+
+    // Runs the command that opens the dialog, with edited as the edit dialog's answer and every
+    // attempt's refusal answered; the messages shown, in their order.
+    std::vector<wxString> Run(int command, ListRow list, const std::vector<Attempt>& attempts,
+                              std::function<void(wxDialog*)> confirm = {}) {
+        answers.Clear();
+        if (list.modifica) answers.Push(FromList(list.modifica, list.key));
+        answers.Push(Edited(attempts, confirm));
+        for (const Attempt& a : attempts)
+            if (!a.refusal.empty()) answers.PushResult(wxID_OK);
+        if (command == ID_PROPRIETA || command == ID_MODIFICA_CLIENTE) {
+            // Through the menu's shortcut, pressed in the editor as the clerk does.
+            kobtest::ClickOn(sim, frame->m_pKobPanel->FindWindow(ID_KOB_INFO));
+            sim.Char(command == ID_PROPRIETA ? '7' : '3', wxMOD_CONTROL);
+            Wait(300);
+        } else {
+            wxCommandEvent ev(wxEVT_MENU, command);
+            ev.SetEventObject(frame);
+            frame->ProcessWindowEvent(ev);
+        }
+        std::vector<wxString> messages;
+        for (const kobtest::SeenDialog& seen : answers.Seen())
+            if (!seen.message.empty()) messages.push_back(seen.message);
+        return messages;
+    }
+
+    // A click on "Esci" of the properties dialog, or the Escape key pressed in its "Comunicazione".
+    std::function<void(wxDialog*)> ClickEsci() {
+        return [this](wxDialog* d) { kobtest::ClickOn(sim, d->FindWindow(wxID_CANCEL)); };
+    }
+    std::function<void(wxDialog*)> PressEscape() {
+        return [this](wxDialog* d) {
+            kobtest::ClickOn(sim, d->FindWindow(ID_PROP_COMUNICA));
+            sim.Char(WXK_ESCAPE);
+        };
+    }
+
+    wxKobSQLFrame* frame = nullptr;
+    wxUIActionSimulator sim;
+    ModalAnswers answers;
+};
+
+// Each dialog opened by its command on its stored row and confirmed without touching a field:
+// the row is what it was, byte for byte, and nothing was said.
+TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
+    const struct Case {
+        const char* what;
+        std::function<void()> seed;
+        std::function<std::string()> row;
+        int command;
+        ListRow list;  // the row of the list dialog the command opens
+        std::function<void(wxDialog*)> confirm;
+    } cases[] = {
+        {"a slip layout whose coding line's font this workstation lacks",
+         SeedLayout,
+         LayoutRow,
+         ID_CEDOLE,
+         kLayoutRow,
+         {}},
+        {"a document type with texts longer than their fields",
+         SeedType,
+         TypeRow,
+         ID_TIPO_DOCUMENTI,
+         kTypeRow,
+         {}},
+        {"a German customer with IBANs and a postal account as older versions kept them",
+         [this] { SeedCustomer(); },
+         CustomerRow,
+         ID_MODIFICA_CLIENTE,
+         kNoList,
+         {}},
+        {"a postal account stored in its display form",
+         SeedAccount,
+         AccountRow,
+         ID_TIPO_CONTI,
+         kAccountRow,
+         {}},
+        {"a payment term of three years", SeedTerm, TermRow, ID_TIPO_PAGAMENTI, kTermRow, {}},
+        {"the company's UID with its suffix", SeedCompany, CompanyData, ID_GENERALITA, kNoList, {}},
+        {"a document's 40-digit reference, left with Escape", [this] { OpenDocument(); },
+         DocumentRow, ID_PROPRIETA, kNoList, PressEscape()},
+        {"a document's 40-digit reference, left with \"Esci\"", [] {}, DocumentRow, ID_PROPRIETA,
+         kNoList, ClickEsci()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.seed();
+        const std::string before = c.row();
+        ASSERT_FALSE(before.empty());
+        const std::vector<wxString> messages = Run(c.command, c.list, {Attempt{}}, c.confirm);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(c.row(), before);
+        if (c.command == ID_PROPRIETA) {
+            EXPECT_FALSE(frame->m_pKobPanel->m_bModified) << "nothing to save";
+            EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+        }
+    }
+}
+
+// A field the user changes is read and checked as typed values always were: a wrong value is
+// refused naming it, a right one stored; the untouched fields of the same row keep what they held.
+TEST_F(Untouched, AChangedFieldIsCheckedAndTheUntouchedOnesBesideItStay) {
+    {
+        SCOPED_TRACE("the slip layout: another font picked for the title");
+        SeedLayout();
+        const std::vector<wxString> messages =
+            Run(ID_CEDOLE, kLayoutRow,
+                {{{},
+                  [](wxDialog* d) {
+                      auto* title = dynamic_cast<wxFontPickerCtrl*>(d->FindWindow(6050));
+                      ASSERT_NE(title, nullptr);
+                      title->SetSelectedFont(wxFont(wxFontInfo(12).FaceName("Liberation Serif")));
+                  },
+                  {}}});
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(Scalar("select FT_TT||'|'||FT_GC||'|'||coalesce(FT_PV,'NULL') from Cedole"),
+                  "Liberation Serif 12|OCR-B 10|NULL");
+    }
+    {
+        SCOPED_TRACE("the document type: a template without #N#, then one with it");
+        SeedType();
+        const std::string before = TypeRow();
+        const std::vector<wxString> messages =
+            Run(ID_TIPO_DOCUMENTI, kTypeRow,
+                {{{{6022, "12345"}}, {}, L"La codifica di riferimento non é corretta!"},
+                 {{{6022, "99#N#"}}, {}, {}}});
+        EXPECT_EQ(messages, std::vector<wxString>{L"La codifica di riferimento non é corretta!"});
+        EXPECT_EQ(Scalar("select CODIFICA||'|'||DICITURA||'|'||IVA||'|'||RIFCNT from Documenti"),
+                  std::string("99#N#|") + kLongDescription + "|7.725|5");
+    }
+    {
+        SCOPED_TRACE("the customer: a UID typed wrong, then right");
+        SeedCustomer();
+        const std::vector<wxString> messages =
+            Run(ID_MODIFICA_CLIENTE, kNoList,
+                {{{{ID_CLI_NIVA, "123.456.789"}}, {}, L"Il Numero IDI non é corretto!"},
+                 {{{ID_CLI_NIVA, "che 116 281 710"}}, {}, {}}});
+        EXPECT_EQ(messages, std::vector<wxString>{L"Il Numero IDI non é corretto!"});
+        EXPECT_EQ(Scalar("select NIVA||'|'||IBAN||'|'||QRIBAN||'|'||PVRCONTO from Clienti"),
+                  "CHE116281710|CH9300762011623852958|ch4431999123000889012|01-123-1");
+    }
+    {
+        SCOPED_TRACE("the postal account: a wrong number, then a right one");
+        SeedAccount();
+        const std::string before = AccountRow();
+        // The account dialog tells its refusals in a balloon over the field, not in a box; the
+        // dialog is then cancelled.
+        EXPECT_TRUE(
+            Run(ID_TIPO_CONTI, kAccountRow, {{{{6008, "01-999-2"}}, {}, {}, true}}).empty());
+        EXPECT_EQ(AccountRow(), before);
+        EXPECT_TRUE(Run(ID_TIPO_CONTI, kAccountRow, {{{{6008, "01-999-1"}}, {}, {}}}).empty());
+        EXPECT_EQ(Scalar("select NSTD||'|'||IBAN from Conti where RIF=6"),
+                  "010009991|ch9300762011623852957");
+    }
+    {
+        SCOPED_TRACE("the company data: a UID typed wrong, then the telephone alone");
+        SeedCompany();
+        const std::vector<wxString> messages =
+            Run(ID_GENERALITA, kNoList,
+                {{{{6005, "123.456.789"}}, {}, L"Il numero IDI non é corretto!"}});
+        EXPECT_EQ(messages, std::vector<wxString>{L"Il numero IDI non é corretto!"});
+        EXPECT_EQ(CompanyData(), "CHE116281710MWST|Rossi SA");
+        EXPECT_TRUE(Run(ID_GENERALITA, kNoList, {{{{6002, "091 123 45 67"}}, {}, {}}}).empty());
+        EXPECT_EQ(CompanyData(), "CHE116281710MWST|Rossi SA");
+        EXPECT_EQ(kobtest::Config()->Read("/Settings/GN_TEL"), "091 123 45 67");
+    }
+    {
+        SCOPED_TRACE("the document's properties: a wrong account, then a right one");
+        OpenDocument();
+        const std::vector<wxString> messages =
+            Run(ID_PROPRIETA, kNoList,
+                {{{{ID_PROP_PAGCNT, "01-123-2"}}, {}, L"Il numero di conto PVR non é corretto!"},
+                 {{{ID_PROP_PAGCNT, "01-999-1"}}, {}, {}}},
+                ClickEsci());
+        EXPECT_EQ(messages, std::vector<wxString>{L"Il numero di conto PVR non é corretto!"});
+        EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
+        EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGCNT, "010009991");
+        EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+    }
+}
+
+}  // namespace
