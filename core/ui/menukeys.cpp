@@ -36,6 +36,21 @@ wxMenuItem* ItemOfKey(const wxMenu* menu, int flags, int code) {
     return nullptr;
 }
 
+// The item of bar whose shortcut is the key, looked for in every menu and submenu; null when no
+// item has it. A key that types a character without Ctrl or Alt is no item's shortcut (a function
+// key may be); AltGr, which the toolkit reports as Ctrl and Alt together, is only the shortcut of
+// an item written with both.
+wxMenuItem* MenuItemOfKey(wxMenuBar* bar, const wxKeyEvent& key) {
+    if (!bar || key.MetaDown()) return nullptr;
+    if (!key.ControlDown() && !key.AltDown() && key.GetUnicodeKey() != WXK_NONE) return nullptr;
+    const int flags = AccelFlags(key);
+    const int code = ShortcutCode(key);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        if (wxMenuItem* item = ItemOfKey(bar->GetMenu(i), flags, code)) return item;
+    }
+    return nullptr;
+}
+
 void OnFrameKey(wxFrame* frame, wxKeyEvent& event) {
     event.Skip();
     // A key of a modal dialog or of another top-level window (a preview) is not the frame's: the
@@ -51,17 +66,6 @@ void OnFrameKey(wxFrame* frame, wxKeyEvent& event) {
 }
 
 }  // namespace
-
-wxMenuItem* MenuItemOfKey(wxMenuBar* bar, const wxKeyEvent& key) {
-    if (!bar || key.MetaDown()) return nullptr;
-    if (!key.ControlDown() && !key.AltDown() && key.GetUnicodeKey() != WXK_NONE) return nullptr;
-    const int flags = AccelFlags(key);
-    const int code = ShortcutCode(key);
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-        if (wxMenuItem* item = ItemOfKey(bar->GetMenu(i), flags, code)) return item;
-    }
-    return nullptr;
-}
 
 void TakeMenuShortcutsFirst(wxFrame* frame) {
     // The key hook comes first, before the field under the focus acts on the key.

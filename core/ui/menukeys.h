@@ -9,9 +9,6 @@
 #pragma once
 
 class wxFrame;
-class wxKeyEvent;
-class wxMenuBar;
-class wxMenuItem;
 
 // Every key pressed in frame (in any of its fields, cell editors and other windows, before any of
 // them acts on it) that is the shortcut of an item of its menu bar runs that item's command as
@@ -20,9 +17,3 @@ class wxMenuItem;
 // Keys no menu item uses reach the field as before (copy, cut and paste among them). Keys pressed
 // in another window (a modal dialog, a preview) are that window's own.
 void TakeMenuShortcutsFirst(wxFrame* frame);
-
-// The item of bar whose shortcut is the key, looked for in every menu and submenu; null when no
-// item has it. A key that types a character without Ctrl or Alt is no item's shortcut (a function
-// key may be); AltGr, which the toolkit reports as Ctrl and Alt together, is only the shortcut of
-// an item written with both.
-wxMenuItem* MenuItemOfKey(wxMenuBar* bar, const wxKeyEvent& key);
