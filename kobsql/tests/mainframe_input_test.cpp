@@ -32,6 +32,7 @@
 #include "datefield.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "dlgapririf.h"
 #include "dlgcli.h"
 #include "docseed.h"
 #include "docstore.h"
@@ -1166,6 +1167,45 @@ TEST_F(MenuKeysInput, AShortcutInAFieldRunsItsCommandAndLeavesTheField) {
         EXPECT_TRUE(answers.Seen().empty());
         EXPECT_EQ(Row(), row);
     }
+}
+
+// While a dialog of the window runs ("Apri con numero", Ctrl+R), shortcuts of the window's menus
+// pressed in the dialog's field are the dialog's own keys: no command of the window runs, and the
+// editor keeps its document.
+TEST_F(MenuKeysInput, AShortcutInADialogsFieldRunsNoCommandOfTheWindow) {
+    std::map<int, int> reached;
+    for (int id : {ID_APRI_RIF, ID_NUOVO, ID_STAMPA_UNIONE})
+        frame->Bind(
+            wxEVT_MENU,
+            [&reached](wxCommandEvent& e) {
+                ++reached[e.GetId()];
+                e.Skip();
+            },
+            id);
+    answers.Push([this](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([this, d] {
+            wxWindow* field = d->FindWindow(ID_APRIRIF_TESTO);
+            if (field) {
+                kobtest::ClickOn(sim, field);
+                sim.Char('n', wxMOD_CONTROL);
+                sim.Char('u', wxMOD_CONTROL);
+                Wait(300);
+            } else {
+                ADD_FAILURE() << "no number field";
+            }
+            d->EndModal(wxID_CANCEL);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Click(Centre(Field(ID_KOB_INFO)));
+    sim.Char('r', wxMOD_CONTROL);
+    Wait(300);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(reached[ID_APRI_RIF], 1);
+    EXPECT_EQ(reached[ID_NUOVO], 0);
+    EXPECT_EQ(reached[ID_STAMPA_UNIONE], 0);
+    EXPECT_EQ(editor->m_Data.NKOB, 41);
 }
 
 // A letterhead sheet stored with its description: Ctrl+U, whose merge printing is a command of
