@@ -9,6 +9,7 @@
 
 #include "dlgconfprog.h"
 #include "kobpanel.h"
+#include "menukeys.h"
 #include "xpm_kob.xpm"
 
 const wchar_t* const KOBIMG_OCR_BIN = L"/Settings/OR_BIN";
@@ -51,6 +52,9 @@ wxKobImgFrame::wxKobImgFrame(wxFrame* parent, const wxString& title)
               wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {
     SetIcon(wxIcon(xpm_kob));
     InitMenu();
+    // A shortcut of the menus pressed in a field is the command, also in the date field, which
+    // would take Alt with a letter for itself.
+    TakeMenuShortcutsFirst(this);
     InitInterface();
     CreateStatusBar(2, wxSTB_DEFAULT_STYLE);
     SetStatusText(_(L"Per cominciare seleziona una directory delle immagini"), 0);

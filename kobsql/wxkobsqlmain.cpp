@@ -32,6 +32,7 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
+#include "menukeys.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "ricpanel.h"
@@ -108,6 +109,9 @@ wxKobSQLFrame::wxKobSQLFrame(wxFrame* parent, const wxString& title)
     keys[3].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_CORSIVO);
     keys[4].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'S', ID_SOTTOLINEATO);
     SetAcceleratorTable(wxAcceleratorTable(5, keys));
+    // A shortcut of the menus pressed in a field or cell is the command, never an edit of the
+    // field (Ctrl+U there would delete the text before the caret).
+    TakeMenuShortcutsFirst(this);
 
     m_pDlgApri = new CDlgApri(this);
     m_pDlgApriFog = new CDlgApriFog(this);

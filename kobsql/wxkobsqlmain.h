@@ -7,8 +7,10 @@
 // commands/ (doccommands, clicommands, paymentcommands, editcommands, settingscommands,
 // databasecommands, helpcommands); wxkobsqlmain.cpp keeps the construction, the filter selector,
 // the page switching, the enable rules and closing. Which command is enabled when is decided by the
-// rules of framerules.h. The frame also keeps the two dialogs that open documents and
-// letterhead sheets, and the print and page-setup data of every printout, for the whole run.
+// rules of framerules.h. A shortcut of the menus pressed anywhere in the window is its command
+// before any field acts on the key (menukeys.h). The frame also keeps the two dialogs that open
+// documents and letterhead sheets, and the print and page-setup data of every printout, for the
+// whole run.
 #pragma once
 
 #include <wx/frame.h>

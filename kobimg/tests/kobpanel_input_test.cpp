@@ -3,7 +3,7 @@
 // stays when the focus merely passes through the field; the amount of the cash payment after a
 // save typed and confirmed with Return. These tests move the display's one pointer (resource lock
 // "pointer"). The date "Data:" typed into, left in each way the focus can leave it, and saved with
-// the save button.
+// the save button. A shortcut of the window's menus pressed in a field opens its settings.
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/intl.h>
@@ -18,6 +18,7 @@
 #include "pageinput.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "wxkobimgmain.h"
 
 namespace {
 
@@ -181,6 +182,59 @@ TEST_F(KobImgTypedDate, ADateTypedIsStoredAsMeantAndATextThatIsNotADateIsRefused
             EXPECT_FALSE(text->HasFocus());
             EXPECT_EQ(text->GetValue().utf8_string(), c.keys) << "after the focus left the field";
         }
+    }
+}
+
+// KobImg's own window, with its menus, around the page, away from the corner where other
+// programs' windows appear.
+class KobImgMenuKeys : public kobimgtest::PageInput {
+protected:
+    void SetUp() override {
+        kobtest::ResetConfig();
+        m_pSQL = h();
+        auto* main = new wxKobImgFrame(nullptr, L"Brenvik - Documenti da immagini");
+        main->Maximize(false);
+        main->SetSize(wxRect(400, 200, 1100, 800));
+        frame = main;
+        page = main->GetPanel();
+        frame->Show();
+        frame->Raise();
+        kobtest::Wait(300);
+    }
+};
+
+// A shortcut of KobImg's menus pressed in a field of the page opens its settings and leaves the
+// field as it was: from "Info", from "Totale" and from the date field, which would take Alt with
+// a letter for itself.
+TEST_F(KobImgMenuKeys, AShortcutInAFieldOpensItsSettingsAndLeavesTheField) {
+    page->m_pInfo->ChangeValue(L"Fattura di marzo");
+    page->m_pTotale->ChangeValue(L"107.70");
+    wxTextCtrl* date = DateFieldText(page->m_pData);
+    ASSERT_NE(date, nullptr);
+    const struct {
+        const char* name;
+        wxTextCtrl* field;
+        int key;
+        const char* dialog;
+    } cases[] = {
+        {"Alt+O in Info", page->m_pInfo, 'o', "CDlgConfOCR"},
+        {"Alt+R in Totale", page->m_pTotale, 'r', "CDlgConfQR"},
+        {"Alt+P in the date", date, 'p', "CDlgConfPDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::ClickOn(sim, c.field);
+        const wxString before = c.field->GetValue();
+        ASSERT_FALSE(before.empty());
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_CANCEL);
+        sim.Char(c.key, wxMOD_ALT);
+        kobtest::Wait(300);
+        EXPECT_EQ(answers.Seen().size(), 1u);
+        if (!answers.Seen().empty()) {
+            EXPECT_EQ(answers.Seen()[0].className, c.dialog);
+        }
+        EXPECT_EQ(c.field->GetValue(), before);
     }
 }
 

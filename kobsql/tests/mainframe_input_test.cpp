@@ -6,13 +6,15 @@
 // printouts print; a slip read twice with the reader is stored once unless the user says so; a
 // saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
 // line given another article is unloaded from it at the save; a supplier's IBAN of any length its
-// column holds is kept by "Modifica cliente". These tests move the display's one pointer (resource
-// lock "pointer").
+// column holds is kept by "Modifica cliente"; a shortcut of the menus pressed in a cell or field
+// runs its command and leaves the field and the stored row as they were. These tests move the
+// display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmndata.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
 #include <wx/filepicker.h>
 #include <wx/image.h>
 #include <wx/listbook.h>
@@ -27,11 +29,14 @@
 
 #include "checkdigits.h"
 #include "customers.h"
+#include "datefield.h"
 #include "dbconfig.h"
 #include "dbtext.h"
+#include "dlgapririf.h"
 #include "dlgcli.h"
 #include "docseed.h"
 #include "docstore.h"
+#include "fogpanel.h"
 #include "framesteps.h"
 #include "gtkprint.h"
 #include "keyinput.h"
@@ -1017,6 +1022,227 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     EXPECT_FALSE(editor->m_bModified);
     const std::string unchanged = stored.substr(stored.find('|'));
     EXPECT_EQ(Stored(nkob), "Da rivedere" + unchanged);
+}
+
+// The editor holds the saved and paid invoice 41 of type 3: one line of 4 "PMP-4" pumps at 165.50,
+// "Info" and a discount of 2.50 %, 645.45 in all.
+class MenuKeysInput : public MainFrameInput {
+protected:
+    void SetUp() override {
+        static bool seeded = false;
+        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) { docseed::MakeType(h, 3, 3, "Fattura"); }));
+        OpenStored(3, Invoice());
+    }
+    static docseed::Doc Invoice() {
+        docseed::Doc doc = docseed::DocNo(41);
+        doc.info = "Consegna a Lugano";
+        doc.totale = 645.45;
+        doc.pagato = true;
+        doc.contenuto =
+            "0\\n0\\n0\\n4\\n0\\nPMP-4\\n0\\nPompa a "
+            "immersione\\n0\\n165.50\\n0\\n\\n0\\n662.00\\n";
+        return doc;
+    }
+    // Closes the cell editor, stores the invoice afresh and reads it into the editor; the stored
+    // row as text.
+    std::string Restore() {
+        if (auto* open = dynamic_cast<OVGridEditorBase*>(grid->GetCurrentColWindow()))
+            open->CloseEditor();
+        void* h = kobtest::Db().Handle();
+        kobtest::Exec(h, "delete from " + storedTable);
+        docseed::MakeDoc(h, 3, Invoice());
+        kobtest::Exec(h, "update " + storedTable + " set SCONTO=2.5 where NKOB=41");
+        editor->m_bModified = false;
+        EXPECT_TRUE(editor->ReadDocument(3, 41));
+        Wait();
+        return Row();
+    }
+    std::string Row() const { return Stored("row(" + storedTable + ".*)::text"); }
+    wxTextCtrl* Field(int id) { return dynamic_cast<wxTextCtrl*>(editor->FindWindow(id)); }
+    // The cell editor open now on the first line's column, else null.
+    OVGridEditorBase* OpenEditor(int column) const {
+        wxWindow* window = grid->GetCurrentColWindow();
+        auto* open =
+            window && window->IsShown() ? dynamic_cast<OVGridEditorBase*>(window) : nullptr;
+        return open && open->GetEditColumn() == grid->Data().Column(column) ? open : nullptr;
+    }
+    // What the cell of the first line in column shows: its editor's text while that is open.
+    wxString CellText(int column) const {
+        OVGridEditorBase* open = OpenEditor(column);
+        return open ? dynamic_cast<wxTextCtrl*>(open->Window())->GetValue()
+                    : grid->GetValue(column, 0);
+    }
+
+    kobtest::ModalAnswers answers;
+};
+
+// A shortcut of the menus pressed in a cell or field of the stored invoice runs its command and
+// leaves the field as it was: Ctrl+U ("Stampa unione"), which the toolkit's text field takes to
+// delete the text before the caret, from each cell of the line, "Info" and "Sconto"; Ctrl+Shift+7
+// ("Allegati") and Ctrl+Shift+3 ("Cancella cliente"), whose Shift turns the digit into another
+// character; Alt+X ("Esci") from the date field, which takes Alt with a letter for itself.
+// Nothing is marked modified, so Ctrl+S pressed next finds nothing to store and the stored row
+// stays as it was, byte for byte.
+TEST_F(MenuKeysInput, AShortcutInAFieldRunsItsCommandAndLeavesTheField) {
+    auto* date = dynamic_cast<wxDatePickerCtrl*>(editor->FindWindow(ID_KOB_DATA));
+    ASSERT_NE(date, nullptr);
+    wxTextCtrl* dateText = DateFieldText(date);
+    ASSERT_NE(dateText, nullptr);
+    std::map<int, int> reached;
+    for (int id : {ID_STAMPA_UNIONE, ID_ALLEGATI, ID_CANCELLA_CLIENTE, ID_SALVA})
+        frame->Bind(
+            wxEVT_MENU,
+            [&reached](wxCommandEvent& e) {
+                ++reached[e.GetId()];
+                e.Skip();
+            },
+            id);
+    // The exit command is caught before the window acts on it.
+    frame->Bind(
+        wxEVT_MENU, [&reached](wxCommandEvent& e) { ++reached[e.GetId()]; }, ID_ESCI);
+
+    const wxString cancelCustomer = L"Siete sicuri di voler cancellare il cliente selezionato?";
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        std::function<wxString()> shown;  // the field's text
+        int key;
+        int modifiers;
+        int command;
+        wxString dialog;  // the dialog's class or the message box's text; empty: none
+        int answer;
+    } cases[] = {
+        {"Ctrl+U in the quantity", [this] { Click(CellAt(0)); }, [this] { return CellText(0); },
+         'u', wxMOD_CONTROL, ID_STAMPA_UNIONE, "CDlgUnione", wxID_CANCEL},
+        {"Ctrl+U in the code", [this] { Click(CellAt(1)); }, [this] { return CellText(1); }, 'u',
+         wxMOD_CONTROL, ID_STAMPA_UNIONE, "CDlgUnione", wxID_CANCEL},
+        {"Ctrl+U in the description", [this] { Click(CellAt(2)); }, [this] { return CellText(2); },
+         'u', wxMOD_CONTROL, ID_STAMPA_UNIONE, "CDlgUnione", wxID_CANCEL},
+        {"Ctrl+U in the price", [this] { Click(CellAt(3)); }, [this] { return CellText(3); }, 'u',
+         wxMOD_CONTROL, ID_STAMPA_UNIONE, "CDlgUnione", wxID_CANCEL},
+        {"Ctrl+U in Info", [this] { Click(Centre(Field(ID_KOB_INFO))); },
+         [this] { return Field(ID_KOB_INFO)->GetValue(); }, 'u', wxMOD_CONTROL, ID_STAMPA_UNIONE,
+         "CDlgUnione", wxID_CANCEL},
+        {"Ctrl+U in Sconto", [this] { Click(Centre(Field(ID_KOB_SCONTO))); },
+         [this] { return Field(ID_KOB_SCONTO)->GetValue(); }, 'u', wxMOD_CONTROL, ID_STAMPA_UNIONE,
+         "CDlgUnione", wxID_CANCEL},
+        {"Ctrl+Shift+7 in the description", [this] { Click(CellAt(2)); },
+         [this] { return CellText(2); }, '7', wxMOD_CONTROL | wxMOD_SHIFT, ID_ALLEGATI,
+         "CDlgAllegati", wxID_CANCEL},
+        {"Ctrl+Shift+3 in Info", [this] { Click(Centre(Field(ID_KOB_INFO))); },
+         [this] { return Field(ID_KOB_INFO)->GetValue(); }, '3', wxMOD_CONTROL | wxMOD_SHIFT,
+         ID_CANCELLA_CLIENTE, cancelCustomer, wxID_NO},
+        {"Alt+X in the date", [&] { kobtest::ClickOn(sim, dateText); },
+         [&] { return dateText->GetValue(); }, 'x', wxMOD_ALT, ID_ESCI, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string row = Restore();
+        c.click();
+        const wxString before = c.shown();
+        ASSERT_FALSE(before.empty());
+        answers.Clear();
+        if (c.answer) answers.PushResult(c.answer);
+        reached.clear();
+        sim.Char(c.key, c.modifiers);
+        Wait(300);
+        EXPECT_EQ(reached[c.command], 1);
+        EXPECT_EQ(answers.Seen().size(), c.dialog.empty() ? 0u : 1u);
+        if (!c.dialog.empty() && !answers.Seen().empty()) {
+            const kobtest::SeenDialog& seen = answers.Seen()[0];
+            EXPECT_EQ(seen.message.empty() ? seen.className : seen.message, c.dialog);
+        }
+        EXPECT_EQ(c.shown(), before);
+        for (int column = 0; column < 4; ++column) {
+            if (OVGridEditorBase* open = OpenEditor(column)) {
+                EXPECT_FALSE(open->IsCellModified());
+            }
+        }
+        EXPECT_FALSE(editor->m_bModified);
+
+        answers.Clear();
+        sim.Char('s', wxMOD_CONTROL);
+        Wait(300);
+        EXPECT_EQ(reached[ID_SALVA], 0);  // nothing to store
+        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_EQ(Row(), row);
+    }
+}
+
+// While a dialog of the window runs ("Apri con numero", Ctrl+R), shortcuts of the window's menus
+// pressed in the dialog's field are the dialog's own keys: no command of the window runs, and the
+// editor keeps its document.
+TEST_F(MenuKeysInput, AShortcutInADialogsFieldRunsNoCommandOfTheWindow) {
+    std::map<int, int> reached;
+    for (int id : {ID_APRI_RIF, ID_NUOVO, ID_STAMPA_UNIONE})
+        frame->Bind(
+            wxEVT_MENU,
+            [&reached](wxCommandEvent& e) {
+                ++reached[e.GetId()];
+                e.Skip();
+            },
+            id);
+    answers.Push([this](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([this, d] {
+            wxWindow* field = d->FindWindow(ID_APRIRIF_TESTO);
+            if (field) {
+                kobtest::ClickOn(sim, field);
+                sim.Char('n', wxMOD_CONTROL);
+                sim.Char('u', wxMOD_CONTROL);
+                Wait(300);
+            } else {
+                ADD_FAILURE() << "no number field";
+            }
+            d->EndModal(wxID_CANCEL);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Click(Centre(Field(ID_KOB_INFO)));
+    sim.Char('r', wxMOD_CONTROL);
+    Wait(300);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(reached[ID_APRI_RIF], 1);
+    EXPECT_EQ(reached[ID_NUOVO], 0);
+    EXPECT_EQ(reached[ID_STAMPA_UNIONE], 0);
+    EXPECT_EQ(editor->m_Data.NKOB, 41);
+}
+
+// A letterhead sheet stored with its description: Ctrl+U, whose merge printing is a command of
+// the editor alone, pressed in "Descrizione" runs nothing and leaves the text; nothing is marked
+// modified, and Ctrl+S finds nothing to store.
+TEST_F(MainFrameInput, CtrlUInTheSheetsDescriptionLeavesItAsStored) {
+    kobtest::Exec(m_pSQL, "delete from Fogli");
+    kobtest::Exec(m_pSQL,
+                  "insert into Fogli (NKOB,NCLIENTE,CLIENTE,INFO,CONTENUTO,DATA) values "
+                  "(7,1,'Rossi SA','Lettera d''incarico','Gentili signori','2024-03-15')");
+    framesteps::ShowPage(frame, PAGE_FOGLIO);
+    FogPanel* sheet = frame->m_pFogPanel;
+    ASSERT_TRUE(sheet->ReadDocument(7));
+    Wait();
+    const std::string row = kobtest::Scalar(m_pSQL, "select row(Fogli.*)::text from Fogli");
+    auto* info = dynamic_cast<wxTextCtrl*>(sheet->FindWindow(6006));
+    ASSERT_NE(info, nullptr);
+    int merges = 0;
+    frame->Bind(
+        wxEVT_MENU,
+        [&merges](wxCommandEvent& e) {
+            ++merges;
+            e.Skip();
+        },
+        ID_STAMPA_UNIONE);
+
+    kobtest::ModalAnswers answers;
+    Click(Centre(info));
+    sim.Char('u', wxMOD_CONTROL);
+    Wait(300);
+    EXPECT_EQ(merges, 0);
+    EXPECT_EQ(info->GetValue(), L"Lettera d'incarico");
+    EXPECT_FALSE(sheet->m_bModified);
+    sim.Char('s', wxMOD_CONTROL);
+    Wait(300);
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_EQ(kobtest::Scalar(m_pSQL, "select row(Fogli.*)::text from Fogli"), row);
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // Number fields of the main program typed into on a Swiss keyboard, whose "+", "*", "%", ":" and
 // capitals need Shift and whose "@", "#" and "|" need AltGr: those characters stay out of the
 // field, the number typed around them is taken, and the keys that select text still work with
-// Shift. The test program runs on a display of its own with that keyboard (own-display.sh).
+// Shift; a shortcut of the main window's menus written with Shift and a digit reaches its command
+// and selects nothing. The test program runs on a display of its own with that keyboard
+// (own-display.sh).
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
 #include "dlgpagnew.h"
 #include "dlgpagregnew.h"
+#include "docseed.h"
 #include "keyinput.h"
 #include "kobpanel.h"
 #include "numbertyping.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
+#include "wxkobsqlmain.h"
 
 namespace {
 
@@ -123,6 +127,60 @@ TEST_F(SwissKeys, TheEditorsNumericCellsTakeTheNumberTypedAroundShiftedCharacter
     }
     for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
     CloseEditor(editor);
+}
+
+// "Allegati" (Ctrl+Shift+7) pressed in a line's description of a stored invoice in the main
+// window: on this keyboard Shift+7 is "/", and Ctrl+/ is the text field's own key to select all
+// of its text, which the next key typed would replace. The attachments open; the text stays
+// unselected, and a key typed next goes after it.
+TEST_F(SwissKeys, TheAttachmentsShortcutInACellOpensThemAndSelectsNothing) {
+    void* h = kobtest::Db().Handle();
+    static bool typeMade = false;
+    if (!typeMade) docseed::MakeType(h, 3, 3, "Fattura");
+    typeMade = true;
+    kobtest::Exec(h, "delete from DOC_003");
+    docseed::Doc doc = docseed::DocNo(41);
+    doc.contenuto = "0\\n0\\n0\\n4\\n0\\n\\n0\\nPompa\\n0\\n165.50\\n0\\n\\n0\\n662.00\\n";
+    docseed::MakeDoc(h, 3, doc);
+    auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+    struct Closing {
+        wxKobSQLFrame* frame;
+        ~Closing() {
+            frame->m_pKobPanel->m_bModified = false;
+            frame->Destroy();
+            Wait();
+        }
+    } closing{frame};
+    frame->Show();
+    frame->Raise();
+    Wait(300);
+    KobPanel* editor = frame->m_pKobPanel;
+    ASSERT_TRUE(editor->ReadDocument(3, 41));
+    Wait();
+    OVGrid* grid = editor->Grid();
+    const int lineHeight = grid->GetFontHeight();
+    sim.MouseMove(grid->ClientToScreen(
+        wxPoint(grid->ColumnLeft(2) + grid->GetColumnSize(2) / 2 - grid->GetXOffset(),
+                ovgeom::LineTop(lineHeight, 0, grid->GetYOffset()) + grid->RowHeight() / 2)));
+    Wait(50);
+    sim.MouseClick();
+    Wait();
+    auto* cell = dynamic_cast<wxTextCtrl*>(grid->GetCurrentColWindow());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetValue(), L"Pompa");
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_CANCEL);
+    sim.Char('7', wxMOD_CONTROL | wxMOD_SHIFT);
+    Wait(300);
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    if (!answers.Seen().empty()) {
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgAllegati");
+    }
+    EXPECT_EQ(cell->GetStringSelection(), L"");
+    PressKeys(sim, "x");
+    Wait();
+    EXPECT_EQ(cell->GetValue(), L"Pompax");
 }
 
 }  // namespace
