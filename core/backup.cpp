@@ -84,10 +84,6 @@ std::string Trimmed(std::string s) {
     return s;
 }
 
-}  // namespace
-
-namespace {
-
 // Runs the dump tool and compresses its output into the open file fd (closed here). False, with
 // result telling why, when the tool cannot be started or fails or the output cannot be written
 // whole.
