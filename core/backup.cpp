@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "filereplace.h"
+
 extern char** environ;
 
 namespace {
@@ -72,31 +74,6 @@ std::string ToolPath(const std::string& folder) {
     return folder + "/pg_dump";
 }
 
-// The folder part of a path ("." when it has none).
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Removes the temporary copy unless it was kept.
-class TempFile {
-public:
-    explicit TempFile(std::string path) : m_path(std::move(path)) {}
-    ~TempFile() {
-        if (!m_kept) unlink(m_path.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::string& path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    bool m_kept = false;
-};
-
 void Append(std::string& messages, const char* data, size_t n) {
     if (messages.size() < kMaxMessages)
         messages.append(data, std::min(n, kMaxMessages - messages.size()));
@@ -107,33 +84,19 @@ std::string Trimmed(std::string s) {
     return s;
 }
 
-}  // namespace
-
-BackupResult WriteBackup(const BackupSource& source, const std::string& destination) {
-    BackupResult result;
+// Runs the dump tool and compresses its output into the open file fd (closed here). False, with
+// result telling why, when the tool cannot be started or fails or the output cannot be written
+// whole.
+bool DumpInto(const BackupSource& source, int fd, const std::string& destination,
+              BackupResult& result) {
     auto fail = [&result](BackupResult::Status status, std::string detail) {
         result.status = status;
         result.detail = Trimmed(std::move(detail));
-        return result;
+        return false;
     };
-
-    if (destination.empty()) return fail(BackupResult::WriteFailed, "no destination file");
-
-    // The copy is written under a temporary name in the destination's folder, so the final
-    // rename is atomic and a failed dump never replaces a good older copy. mkstemp creates it
-    // 0600 and never follows a link.
-    std::string pattern = FolderOf(destination) + "/.kobbackup-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    Fd file(mkostemp(name.data(), O_CLOEXEC));
-    if (file.get() < 0) return fail(BackupResult::WriteFailed, SystemError(destination, errno));
-    TempFile temp(name.data());
-
-    int gzFd = fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
-    if (gzFd < 0) return fail(BackupResult::WriteFailed, SystemError(destination, errno));
-    gzFile gz = gzdopen(gzFd, "wb");
+    gzFile gz = gzdopen(fd, "wb");
     if (!gz) {
-        close(gzFd);
+        close(fd);
         return fail(BackupResult::WriteFailed, "cannot start the compression");
     }
 
@@ -251,13 +214,51 @@ BackupResult WriteBackup(const BackupSource& source, const std::string& destinat
             messages = tool + ": cannot be run";
         return fail(BackupResult::DumpFailed, messages);
     }
+    return true;
+}
 
-    if (fsync(file.get()) != 0)
-        return fail(BackupResult::WriteFailed, SystemError(destination, errno));
-    if (rename(temp.path().c_str(), destination.c_str()) != 0)
-        return fail(BackupResult::WriteFailed, SystemError(destination, errno));
-    temp.keep();
+BackupResult Refused(const std::string& destination, const wxString& reason) {
+    BackupResult result;
+    result.status = BackupResult::WriteFailed;
+    result.detail = std::string(reason.utf8_str());
+    if (!destination.empty()) result.detail = destination + ": " + result.detail;
     return result;
+}
+
+}  // namespace
+
+BackupResult CheckBackupDestination(const std::string& destination) {
+    if (destination.empty()) return Refused(destination, L"no destination file");
+    wxString reason;
+    if (!CanReplaceFile(wxString::FromUTF8(destination), &reason))
+        return Refused(destination, reason);
+    return BackupResult();
+}
+
+BackupResult WriteBackup(const BackupSource& source, const std::string& destination) {
+    if (destination.empty()) return Refused(destination, L"no destination file");
+    // The copy goes through the one writer of files: into a file beside the destination, which
+    // takes its place only when the dump and the compression have succeeded. What it refuses (a
+    // folder, a pipe, a file this user may not write) is refused before the dump tool starts.
+    BackupResult dumped;
+    bool ran = false;
+    wxString reason;
+    const bool written = ReplaceFileWith(
+        wxString::FromUTF8(destination),
+        [&](const wxString& temp) {
+            ran = true;
+            const int fd = open(temp.utf8_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                dumped.status = BackupResult::WriteFailed;
+                dumped.detail = SystemError(destination, errno);
+                return false;
+            }
+            return DumpInto(source, fd, destination, dumped);
+        },
+        &reason, 0600);
+    if (written) return BackupResult();
+    if (ran && !dumped.ok()) return dumped;
+    return Refused(destination, reason);
 }
 
 wxString BackupFileName(const wxString& chosen) {

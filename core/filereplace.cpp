@@ -105,27 +105,52 @@ bool SyncFile(const std::string& name) {
 
 }  // namespace
 
-bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
-                     wxString* error) {
+namespace {
+
+// The file a replacement of path writes: the final target of its links, whether a file is there
+// and its status. False, with the reason in *error, when the links cannot be followed or what is
+// there may not be replaced.
+bool ReplaceableTarget(const wxString& path, std::string* target, bool* exists, struct stat* old,
+                       wxString* error) {
     auto fail = [error](const wxString& reason) {
         if (error) *error = reason;
         return false;
     };
     const std::string chosen(path.utf8_str());
     if (chosen.empty() || chosen.back() == '/') return fail(Reason(EISDIR));
-    std::string target;
-    if (!FinalTarget(chosen, &target)) return fail(Reason(errno));
+    if (!FinalTarget(chosen, target)) return fail(Reason(errno));
 
     // Only a regular file is replaced: renaming over a device or a folder would put a plain
     // file in its place (or fail half way).
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        return fail(S_ISDIR(old.st_mode) ? Reason(EISDIR) : wxString(L"non è un file regolare"));
+    *exists = ::stat(target->c_str(), old) == 0;
+    if (*exists && !S_ISREG(old->st_mode))
+        return fail(S_ISDIR(old->st_mode) ? Reason(EISDIR) : wxString(L"non è un file regolare"));
     // The rename needs only the folder: a file this process may not write (read-only, or
     // another user's) would be replaced all the same. Refused, as writing it in place would be.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    if (*exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
         return fail(Reason(errno));
+    return true;
+}
+
+}  // namespace
+
+bool CanReplaceFile(const wxString& path, wxString* error) {
+    std::string target;
+    bool exists = false;
+    struct stat old {};
+    return ReplaceableTarget(path, &target, &exists, &old, error);
+}
+
+bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
+                     wxString* error, int mode) {
+    auto fail = [error](const wxString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    std::string target;
+    bool exists = false;
+    struct stat old {};
+    if (!ReplaceableTarget(path, &target, &exists, &old, error)) return false;
 
     const size_t slash = target.rfind('/');
     const std::string folder =
@@ -136,15 +161,17 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
     const int fd = CreateUnique(folder + "." + base + ".", &temp);
     if (fd < 0) return fail(Reason(errno));
     // A file that is replaced keeps its permissions (and, where allowed, its owner); a new one
-    // has 0666 less the file-creation mask from its creation.
+    // has 0666 less the file-creation mask from its creation. Permissions asked for replace
+    // both, before anything is written into the file.
     bool ok = true;
     if (exists) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only the owner's group can be kept when the process may not give the file away.
             [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        if (mode < 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
+    if (ok && mode >= 0) ok = ::fchmod(fd, static_cast<mode_t>(mode) & 07777) == 0;
     int saved = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

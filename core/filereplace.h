@@ -11,9 +11,14 @@
 #include <functional>
 #include <string>
 
+// The permissions ReplaceFileWith gives the file by default: those of the file it replaces, or
+// 0666 less the file-creation mask for a new one.
+constexpr int kKeepFileMode = -1;
+
 // Writes the file at path through write, which gets the path of the temporary file (created
-// empty in the target's folder, with the permissions of the file it replaces, or 0666 less the
-// file-creation mask for a new one) and returns true when it wrote all of it and closed it. On
+// empty in the target's folder, with the permissions mode (0600: only its owner may read it), or
+// by default those of the file it replaces, or 0666 less the file-creation mask for a new one)
+// and returns true when it wrote all of it and closed it. On
 // success the temporary file is flushed to disk and renamed over the target. A path that is a
 // symbolic link (or a chain of them) is written through: the file it points to is replaced and
 // the link stays a link. False when the links cannot be followed, the target exists but is not a
@@ -22,7 +27,13 @@
 // temporary file is removed and *error (when not null) holds the reason, the system's text of
 // the error (empty when write itself failed without one).
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
-                     wxString* error = nullptr);
+                     wxString* error = nullptr, int mode = kKeepFileMode);
+
+// Whether ReplaceFileWith would take path: false, with the reason in *error (when not null), for
+// what it refuses before anything is written (links that cannot be followed, a target that is no
+// regular file or may not be written). Lets a long piece of work be refused before it starts;
+// the write itself may still fail.
+bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
 
 // The same for bytes already in memory: each write and the close are checked.
 bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes,

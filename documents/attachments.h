@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "extprog.h"
+#include "fileread.h"
+#include "picturesize.h"
 #include "sqlvox.h"
 
 // Kinds stored in TIPO.
@@ -57,8 +59,10 @@ bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& 
 // valid or the statement fails.
 DbWrite DeleteAttachment(void* handle, const wxString& table, long rif);
 
-// A whole file as bytes. False when the file cannot be opened or read. (Files are written
-// through ReplaceFileWithBytes.)
+// A whole file as bytes, read as every outside file is (ReadOutsideFile: a regular file within
+// the limit of files read, opened without waiting). False when it cannot be opened or read or is
+// refused; an empty file gives true with no bytes. (Files are written through
+// ReplaceFileWithBytes.)
 bool ReadFileBytes(const wxString& path, std::string& bytes);
 
 // The outside PDF converter: program (/Settings/PG_PDF) run with the user's parameters
@@ -90,27 +94,3 @@ struct CPdfConverter {
 
 // True when the file name ends in ".pdf" in any case.
 bool IsPdfFileName(const wxString& path);
-
-// --- Picture size before decoding ----------------------------------------------------------
-// Decoding a picture takes width x height x 4 bytes whatever the file's size (a PNG of a few KB
-// can claim 20000 x 20000 pixels), so the size is read from the file's header first.
-
-// The most pixels a picture may have to be decoded (a page A3 scanned at 600 dpi has 70 million).
-constexpr long long PICTURE_MAX_PIXELS = 100000000LL;
-// The longest side a picture may have to be decoded.
-constexpr long long PICTURE_MAX_SIDE = 30000;
-
-enum class PictureSize {
-    Fits,      // a known format within the limits
-    TooLarge,  // more pixels than PICTURE_MAX_PIXELS, or a side over PICTURE_MAX_SIDE
-    Unknown,   // not PNG, JPEG, GIF, BMP, TIFF, PNM or PCX, or a header that cannot be read
-};
-
-// Judges the picture in bytes by its header, without decoding it. *width and *height, when
-// given, get the size read (for a GIF the largest frame; every frame counts towards the pixels).
-// Reads only headers: time linear in the size, no allocation beyond a few bytes.
-PictureSize CheckPictureSize(const std::string& bytes, long long* width = nullptr,
-                             long long* height = nullptr);
-
-// The message for a picture refused for its size: its name and width x height.
-wxString PictureTooLargeText(const wxString& path, long long width, long long height);

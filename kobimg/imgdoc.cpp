@@ -1,7 +1,6 @@
 #include "imgdoc.h"
 
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -51,34 +50,13 @@ wxString ImageDocumentBody(long formato, double total) {
 }
 
 CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes) {
-    bytes.clear();
-    wxLogNull quiet;
-    wxFFile file(path, L"rb");
-    if (!file.IsOpened()) return CImgSaveResult::FileUnreadable;
-    const wxFileOffset length = file.Length();
-    if (length < 0) return CImgSaveResult::FileUnreadable;
-    if (length == 0) return CImgSaveResult::FileEmpty;
-    if (length > KOBIMG_MAX_FILE_BYTES) return CImgSaveResult::FileTooLarge;
-    bytes.resize(static_cast<size_t>(length));
-    if (file.Read(&bytes[0], bytes.size()) != bytes.size()) {
-        bytes.clear();
-        return CImgSaveResult::FileUnreadable;
-    }
-    return CImgSaveResult::NoFileIssue;
+    return static_cast<CImgSaveResult::FileIssue>(ReadOutsideFile(path, bytes).status);
 }
 
 wxString FileIssueText(int issue, const wxString& path) {
-    switch (issue) {
-        case CImgSaveResult::FileUnreadable:
-            return L"Il file \"" + path + L"\" non esiste più o non si può leggere.";
-        case CImgSaveResult::FileEmpty:
-            return L"Il file \"" + path + L"\" è vuoto.";
-        case CImgSaveResult::FileTooLarge:
-            return wxString::Format(L"Il file \"%s\" è troppo grande (al massimo %d MB).", path,
-                                    static_cast<int>(KOBIMG_MAX_FILE_BYTES / (1024 * 1024)));
-        default:
-            return wxString();
-    }
+    FileRead read;
+    read.status = static_cast<FileRead::Status>(issue);
+    return FileReadRefusalText(read, path);
 }
 
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fileread.h"
+
 class KobPanelData;
 struct CSlipDuplicate;
 
@@ -38,11 +40,13 @@ struct CImgSaveResult {
         Saved,
         Declined,  // the bill is stored already and the user chose not to store it again
     };
+    // How reading the file ended (fileread.h).
     enum FileIssue {
-        NoFileIssue,
-        FileUnreadable,  // the file is gone or cannot be read
-        FileEmpty,       // the file holds nothing
-        FileTooLarge,    // the file is larger than KOBIMG_MAX_FILE_BYTES
+        NoFileIssue = FileRead::Read,
+        FileUnreadable = FileRead::Unreadable,  // the file is gone or cannot be read
+        FileNotRegular = FileRead::NotRegular,  // a folder, a pipe, a device
+        FileEmpty = FileRead::Empty,            // the file holds nothing
+        FileTooLarge = FileRead::TooLarge,      // larger than kMaxReadFileBytes
     };
     Status status = Refused;
     FileIssue fileIssue = NoFileIssue;  // why a file stopped the save (error names it)
@@ -52,11 +56,10 @@ struct CImgSaveResult {
     wxString dbReason;
 };
 
-// The largest picture or PDF file KobImg reads, shows or stores.
-constexpr long long KOBIMG_MAX_FILE_BYTES = 64LL * 1024 * 1024;
-
-// Reads the picture or PDF file path whole into bytes; the issue when it is gone or unreadable,
-// empty or larger than KOBIMG_MAX_FILE_BYTES (bytes is then empty).
+// Reads the picture or PDF file path whole into bytes as every outside file is read
+// (ReadOutsideFile: opened without waiting, at most kMaxReadFileBytes, the limit of the main
+// program's attachments too); the issue when it is gone or unreadable, not a regular file,
+// empty or too large (bytes is then empty).
 CImgSaveResult::FileIssue ReadImageFile(const wxString& path, std::string& bytes);
 
 // The sentence that tells the user which file stopped an action and why; empty for no issue.

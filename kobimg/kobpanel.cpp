@@ -174,8 +174,9 @@ void AddRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& label, wxWi
 }
 
 // Why the picture file at path cannot enter the image tree (it could be neither shown nor
-// stored): it is unreadable, empty, larger than a file may be, or claims more pixels than a
-// picture may have. Empty when it can enter; a file that is no picture at all can.
+// stored): it is unreadable, not a regular file (a pipe, a device), empty, larger than a file may
+// be, or claims more pixels than a picture may have. Empty when it can enter; a file that is no
+// picture at all can.
 wxString PictureRefusal(const wxString& path) {
     std::string bytes;
     const CImgSaveResult::FileIssue issue = ReadImageFile(path, bytes);
@@ -585,7 +586,7 @@ void KobPanel::LoadImg(const wxString& path) {
     wxLogNull quiet;  // an unreadable file leaves the view as it was, without a message
     std::string bytes;
     const CImgSaveResult::FileIssue issue = ReadImageFile(path, bytes);
-    if (issue == CImgSaveResult::FileTooLarge) {
+    if (issue == CImgSaveResult::FileTooLarge || issue == CImgSaveResult::FileNotRegular) {
         KobError(FileIssueText(issue, path));
         return;
     }
@@ -740,10 +741,12 @@ std::vector<wxString> KobPanel::ConvertPdf(const wxString& pdf, const wxString& 
         KobError(L"Errore! Programma PDF non configurato.");
         return pages;
     }
-    const wxULongLong size = wxFileName::GetSize(pdf);
-    if (size != wxInvalidSize &&
-        size.GetValue() > static_cast<unsigned long long>(KOBIMG_MAX_FILE_BYTES)) {
-        KobError(FileIssueText(CImgSaveResult::FileTooLarge, pdf));
+    // Read first, as every outside file: a pipe is refused without waiting for it, a file over
+    // the limit before it is read, and the converter gets a private copy of what was read.
+    std::string bytes;
+    const CImgSaveResult::FileIssue issue = ReadImageFile(pdf, bytes);
+    if (issue != CImgSaveResult::NoFileIssue) {
+        KobError(FileIssueText(issue, pdf));
         return pages;
     }
     if (!m_pScratch) {
@@ -762,7 +765,7 @@ std::vector<wxString> KobPanel::ConvertPdf(const wxString& pdf, const wxString& 
     {
         CProgramWait wait(this, L"Conversione del file PDF in corso...");
         converter.keepGoing = wait.Callback();
-        converted = converter.Convert(pdf, *m_pScratch, pageBase, pages, error, &run);
+        converted = converter.ConvertBytes(bytes, *m_pScratch, pageBase, pages, error, &run);
     }
     if (converted || run.cancelled) return pages;
     const wxString name = L"Il programma convertitore PDF";

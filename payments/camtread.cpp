@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileread.h"
 #include "listtext.h"
 #include "money.h"
 
@@ -992,22 +993,14 @@ CamtFile ParseCamt054(const std::string& bytes, size_t maxBytes) {
 }
 
 CamtFile ReadCamt054(const wxString& path, size_t maxBytes, const CamtProgress& progress) {
-    const std::string name(path.utf8_str());
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Refuse(CamtFile::OpenFailed, kMsgOpen);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Refuse(CamtFile::OpenFailed, kMsgOpen);
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return Refuse(CamtFile::TooLarge, kMsgTooLarge);
-    }
-    NotificationStream stream(static_cast<size_t>(st.st_size));
+    // Opened as every outside file: without waiting, a regular file within the bank files' limit.
+    const OpenedFile file(path, maxBytes);
+    if (file.Result().status == FileRead::TooLarge) return Refuse(CamtFile::TooLarge, kMsgTooLarge);
+    if (!file.Result().ok()) return Refuse(CamtFile::OpenFailed, kMsgOpen);
+    const size_t size = static_cast<size_t>(file.Size());
+    NotificationStream stream(size);
     stream.Watch(&progress);
-    stream.ParseFile(fd, static_cast<size_t>(st.st_size), maxBytes);
-    ::close(fd);
+    stream.ParseFile(file.Fd(), size, maxBytes);
     return stream.Finish();
 }
 

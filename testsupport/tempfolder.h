@@ -1,5 +1,6 @@
-// Test support for files: a private temporary folder removed with what it holds, and a run
-// under a small file size limit, so that a write fails half way for real.
+// Test support for files: a private temporary folder removed with what it holds, a run under a
+// small file size limit, so that a write fails half way for real, a run as an ordinary user (for
+// files the program may not write), and a guard that ends a program stuck on a file.
 #pragma once
 
 #include <dirent.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -106,5 +108,81 @@ inline int InChildWithFileSizeLimit(rlim_t bytes, const std::function<int()>& bo
     }
     return status;
 }
+
+// The user the tests run as where a file must be one the program may not write: the superuser
+// may write any file, so a test running as the superuser hands its files to this user and runs
+// the program's code as it.
+constexpr uid_t kOrdinaryUser = 65534;
+
+// Runs body in a forked child as an ordinary user (kOrdinaryUser when this process is the
+// superuser, else this process's own user) and returns the text body returned; a text beginning
+// with "child:" when the child could not be run or ended otherwise.
+inline std::string InChildAsOrdinaryUser(const std::function<std::string()>& body) {
+    int out[2];
+    if (::pipe(out) != 0) return "child: no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "child: not started";
+    if (pid == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 && (::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+            ::_exit(10);
+        const std::string text = body();
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
+            if (n <= 0) ::_exit(11);
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return "child: lost";
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child: ended with status " + std::to_string(status);
+    return text;
+}
+
+// Ends the test program with a message naming what when it has not gone past this guard within
+// seconds: a file that would hold the program (a pipe nobody writes into) fails the run at once
+// instead of holding it until the run's own time limit. Only a stuck program is ended; nothing
+// is timed.
+class EndIfStuck {
+public:
+    EndIfStuck(unsigned seconds, const char* what) {
+        What() = what;
+        std::signal(SIGALRM, &EndIfStuck::End);
+        ::alarm(seconds);
+    }
+    ~EndIfStuck() {
+        ::alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
+    }
+    EndIfStuck(const EndIfStuck&) = delete;
+    EndIfStuck& operator=(const EndIfStuck&) = delete;
+
+private:
+    static const char*& What() {
+        static const char* what = "";
+        return what;
+    }
+    static void End(int) {
+        static const char prefix[] = "\nThe program is stuck: ";
+        [[maybe_unused]] ssize_t n = ::write(2, prefix, sizeof prefix - 1);
+        n = ::write(2, What(), std::strlen(What()));
+        n = ::write(2, "\n", 1);
+        ::_exit(3);
+    }
+};
 
 }  // namespace kobtest

@@ -1,20 +1,21 @@
 #include "testwx.h"
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
-
-#include <cxxabi.h>
+#include <wx/utils.h>
 
 #include <cstdio>
-#include <typeinfo>
 #include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 namespace kobtest {
 
@@ -79,6 +80,25 @@ void PressLater(wxDialog* dialog, int id) {
     });
 }
 
+void ChooseFileLater(ModalAnswers& answers, const wxString& path) {
+    // The chooser starts in the current folder, which an earlier test may have removed.
+    wxSetWorkingDirectory(wxFileName(path).GetPath());
+    answers.Push([](wxDialog*) { return static_cast<int>(wxID_NONE); });
+    answers.Push([path](wxDialog* d) {
+        auto* chooser = static_cast<wxFileDialog*>(d);
+        d->CallAfter([d, chooser, path] {
+            chooser->SetPath(path);
+            // The toolkit's chooser takes a path only after a few turns of its loop.
+            for (int i = 0; i < 300 && chooser->GetPath() != path; ++i) {
+                Yield();
+                wxMilliSleep(10);
+            }
+            d->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+}
+
 bool PressProgressCancel(wxWindow* progress) {
     auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
     if (!cancel) return false;
@@ -130,7 +150,8 @@ void InstallConfig() {
 
 void RemoveConfig() {
     delete wxConfigBase::Set(nullptr);
-    if (!g_configDir.empty()) wxFileName::Rmdir(wxString::FromUTF8(g_configDir), wxPATH_RMDIR_RECURSIVE);
+    if (!g_configDir.empty())
+        wxFileName::Rmdir(wxString::FromUTF8(g_configDir), wxPATH_RMDIR_RECURSIVE);
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ private:
 // Sends a button click with this id to the dialog once its modal loop runs.
 void PressLater(wxDialog* dialog, int id);
 
+// Queues the answers to a file chooser (which passes the modal hook twice): it runs for real and
+// is confirmed once it holds path, as the user would pick it.
+void ChooseFileLater(ModalAnswers& answers, const wxString& path);
+
 // Clicks the cancel button ("Annulla") of a progress dialog at once; false when it has none.
 bool PressProgressCancel(wxWindow* progress);
 

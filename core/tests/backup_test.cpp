@@ -8,13 +8,17 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dbconfig.h"
+#include "dumptool.h"
 #include "filereplace.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -499,6 +503,89 @@ TEST(Backup, FileSizeLimitInTheProgramFailsTheCopyAndKeepsTheOldOne) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile(dest), "older copy");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"copia.gz"});
+}
+
+// The copy goes where every other file goes: through a symbolic link to the file it names (an
+// office's copy on a shared disk), the link kept; never over a pipe, a folder, a read-only file
+// or another user's file, which are refused with the reason before the dump tool runs and stay as
+// they were. Run as an ordinary user (the superuser may write any file); another user's file is
+// the superuser's, so that case needs the superuser to set it up.
+TEST(Backup, ALinkIsWrittenThroughAndWhatMayNotBeReplacedIsRefusedBeforeTheDump) {
+    kobtest::TempFolder dir;
+    const bool root = ::geteuid() == 0;
+    const std::string older = "older copy";
+    const std::string shared = dir.Write("ufficio.gz", older);
+    ASSERT_EQ(::symlink("ufficio.gz", dir.Path("link.gz").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.Path("tubo.gz").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.Path("cartella.gz").c_str(), 0755), 0);
+    const std::string readOnly = dir.Write("protetto.gz", older);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const std::string others = dir.Write("altrui.gz", older);
+    if (root) {
+        // Everything but altrui.gz is the ordinary user's; altrui.gz stays the superuser's, 0644.
+        for (const std::string& name : {std::string(), std::string("ufficio.gz"),
+                                        std::string("tubo.gz"), std::string("protetto.gz")})
+            ASSERT_EQ(::chown(name.empty() ? dir.Path().c_str() : dir.Path(name).c_str(),
+                              kobtest::kOrdinaryUser, kobtest::kOrdinaryUser),
+                      0)
+                << name;
+        ASSERT_EQ(
+            ::lchown(dir.Path("link.gz").c_str(), kobtest::kOrdinaryUser, kobtest::kOrdinaryUser),
+            0);
+    }
+    const kobtest::RecordingDumpTool tool(dir.Path());
+    BackupSource src = SourceFor(kobtest::Db().Name());
+    src.toolFolder = tool.Folder();
+
+    struct Case {
+        const char* name;
+        const char* reason;  // nullptr: the copy is made
+    };
+    const std::string notRegular = "non è un file regolare";
+    const Case cases[] = {
+        {"link.gz", nullptr},
+        {"tubo.gz", notRegular.c_str()},
+        {"cartella.gz", std::strerror(EISDIR)},
+        {"protetto.gz", std::strerror(EACCES)},
+        {"altrui.gz", std::strerror(EACCES)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!root && std::string(c.name) == "altrui.gz") continue;  // no other user to own it
+        tool.Reset();
+        const std::string dest = dir.Path(c.name);
+        const std::string outcome = kobtest::InChildAsOrdinaryUser([&] {
+            const BackupResult r = WriteBackup(src, dest);
+            return std::to_string(r.status) + "|" + r.detail;
+        });
+        if (!c.reason) {
+            EXPECT_EQ(outcome, std::to_string(BackupResult::Ok) + "|");
+            EXPECT_TRUE(tool.Ran());
+            continue;
+        }
+        EXPECT_EQ(outcome,
+                  std::to_string(BackupResult::WriteFailed) + "|" + dest + ": " + c.reason);
+        EXPECT_FALSE(tool.Ran()) << "the dump ran for a destination that cannot take it";
+    }
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.Path("link.gz").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    ASSERT_EQ(::lstat(shared.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(Gunzip(shared).find("PostgreSQL database dump"), std::string::npos);
+    ASSERT_EQ(::lstat(dir.Path("tubo.gz").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced by a file";
+    ASSERT_EQ(::lstat(dir.Path("cartella.gz").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(ReadFile(readOnly), older);
+    EXPECT_EQ(ReadFile(others), older);
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"altrui.gz", "cartella.gz", "link.gz", "pg_dump",
+                                               "protetto.gz", "tubo.gz", "ufficio.gz"}));
+    ::rmdir(dir.Path("cartella.gz").c_str());
 }
 
 TEST(BackupFileName, GzIsAppendedUnlessPresent) {

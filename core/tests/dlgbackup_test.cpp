@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "backup.h"
 #include "dblogin.h"
+#include "dumptool.h"
 #include "secretstore.h"
 #include "testdb.h"
 #include "testwx.h"
@@ -193,6 +196,69 @@ TEST_F(BackupDialog, FailedDumpIsReportedAndKeepsTheLastDay) {
         EXPECT_EQ(LastBackup(), "2020-01-01");
         EXPECT_TRUE(Files().empty());
     }
+}
+
+// "Salva" onto a symbolic link writes the copy into the file the link names (an office's copy on
+// a shared disk) and keeps the link. Onto a pipe or a folder it says why before it connects and
+// dumps; the dialog stays open for another choice, nothing is replaced and the day of the last
+// copy stays. (A read-only file and another user's file are refused the same way, as the
+// ordinary user the superuser cannot stand for here: see the backup's own tests.)
+TEST_F(BackupDialog, ALinkIsWrittenThroughAndAPipeOrAFolderIsRefusedBeforeTheDump) {
+    const std::string bin = m_dir + "/bin";
+    ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
+    const kobtest::RecordingDumpTool tool(bin);
+    kobtest::Config()->Write("/SQL/Postgresql", wxString::FromUTF8(bin));
+    kobtest::Config()->Write("/Settings/DT_BAK", "2020-01-01");
+    ASSERT_EQ(::mkfifo((m_dir + "/tubo.gz").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((m_dir + "/cartella.gz").c_str(), 0755), 0);
+
+    const std::pair<const char*, std::string> refused[] = {
+        {"tubo.gz", "non è un file regolare"},
+        {"cartella.gz", std::strerror(EISDIR)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.first);
+        const wxString dest = Path(c.first);
+        CDlgBackup dlg(nullptr);
+        kobtest::ModalAnswers answers;
+        wxDialog* running = nullptr;
+        answers.Push([&](wxDialog* d) {
+            running = d;
+            static_cast<CTextLabel*>(d->FindWindow(5999))->SetLabel(dest);
+            kobtest::PressLater(d, wxID_OK);
+            return wxID_NONE;
+        });
+        answers.Push([&](wxDialog*) {
+            kobtest::PressLater(running, wxID_CANCEL);
+            return wxID_OK;
+        });
+        EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(answers.Seen().size(), 2u) << "no connection dialog, one message";
+        EXPECT_EQ(answers.Seen()[1].message, L"Impossibile scrivere il file di sicurezza!\n" +
+                                                 dest + L": " + wxString::FromUTF8(c.second));
+        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+        EXPECT_FALSE(tool.Ran()) << "the dump ran";
+        EXPECT_EQ(LastBackup(), "2020-01-01");
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((m_dir + "/tubo.gz").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+    ASSERT_EQ(::lstat((m_dir + "/cartella.gz").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    const std::string office = m_dir + "/ufficio.gz";
+    std::ofstream(office) << "older copy";
+    ASSERT_EQ(::symlink(office.c_str(), (m_dir + "/link.gz").c_str()), 0);
+    kobtest::ModalAnswers answers;
+    EXPECT_EQ(Save(Path("link.gz"), answers), 5100);
+    EXPECT_EQ(answers.Seen().size(), 1u) << "neither a connection dialog nor a message";
+    EXPECT_TRUE(tool.Ran());
+    EXPECT_EQ(LastBackup(), BackupDateText(wxDateTime::Today()));
+    ASSERT_EQ(::lstat((m_dir + "/link.gz").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_NE(Gunzip(office).find("riga salvata"), std::string::npos);
+    ASSERT_EQ(::stat(office.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // The stored settings do not connect; the user tries other values and gives up.

@@ -85,6 +85,14 @@ void CDlgBackup::OnOK(wxCommandEvent&) {
         KobError(L"Seleziona un file di destinazione!", this);
         return;
     }
+    // A destination that cannot take the copy (a folder, a pipe, a file this user may not write)
+    // is told before the connection is asked for and the dump is made; another can be chosen.
+    const std::string path(destination.utf8_str());
+    const BackupResult usable = CheckBackupDestination(path);
+    if (!usable.ok()) {
+        KobError(FailureText(usable), this);
+        return;
+    }
 
     wxConfigBase* config = wxConfigBase::Get();
     CDlgDBSql login(this);
@@ -108,7 +116,7 @@ void CDlgBackup::OnOK(wxCommandEvent&) {
     {
         wxBusyCursor busy;
         wxSafeYield(this);
-        result = WriteBackup(source, std::string(destination.fn_str()));
+        result = WriteBackup(source, path);
     }
     CSqlVox::Close(test);
 

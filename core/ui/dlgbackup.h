@@ -15,8 +15,10 @@ public:
     // both programs.
     explicit CDlgBackup(wxWindow* parent, CSecretStore* secrets = nullptr);
 
-    // Runs the dialog: 5100 once "Salva" had a destination (whether or not a copy was made:
-    // failures have been shown), wxID_CANCEL for "Annulla" or the close box.
+    // Runs the dialog: 5100 once "Salva" had a destination that can take a copy (whether or not
+    // a copy was made: failures have been shown), wxID_CANCEL for "Annulla" or the close box.
+    // Without a destination, or with one that cannot be written (a folder, a pipe, a file the
+    // user may not write), "Salva" says so and the dialog stays open.
     int ShowModal() override;
 
 private:

@@ -1,11 +1,11 @@
 #include "utils_dc.h"
 
 #include <wx/dc.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #ifdef __WXGTK__
 #include <glib-object.h>
@@ -18,6 +18,8 @@
 #include <map>
 #include <utility>
 
+#include "fileread.h"
+#include "picturesize.h"
 #include "textlabel.h"
 #include "utils.h"
 #ifdef __WXGTK__
@@ -228,18 +230,13 @@ double ImageDpi(const wxImage& image) {
     }
 }
 
-double BmpFileDpi(const wxString& path) {
-    wxLogNull quiet;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened()) return 0;
+double BmpHeaderDpi(const std::string& bytes) {
     // File header (14 bytes), then the size of the info header; a header of 40 bytes or more
     // holds the horizontal resolution in pixels per metre at byte 38 of the file.
-    unsigned char head[42];
-    if (file.Read(head, sizeof head) != sizeof head || head[0] != 'B' || head[1] != 'M') return 0;
+    if (bytes.size() < 42 || bytes[0] != 'B' || bytes[1] != 'M') return 0;
     auto le32 = [&](int at) {
-        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
-               static_cast<uint32_t>(head[at + 2]) << 16 |
-               static_cast<uint32_t>(head[at + 3]) << 24;
+        const auto byte = [&](int i) { return static_cast<uint32_t>(uint8_t(bytes[at + i])); };
+        return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
     };
     if (le32(14) < 40) return 0;
     const auto perMetre = static_cast<int32_t>(le32(38));
@@ -261,13 +258,19 @@ wxSize PrintLogo::LogicalSize(const wxSize& maxSize) const {
 
 PrintLogo LoadPrintLogo(const wxString& path) {
     PrintLogo logo;
-    if (path.empty() || !wxFileExists(path)) return logo;
-    // A missing or unreadable logo is left out without a message.
+    if (path.empty()) return logo;
+    // A missing or unreadable logo is left out without a message. It is read as every outside
+    // file (a pipe would hold the print) and decoded only when its header claims a size that
+    // may be decoded.
+    std::string bytes;
+    if (!ReadOutsideFile(path, bytes).ok() || CheckPictureSize(bytes) != PictureSize::Fits)
+        return logo;
     wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk()) return logo;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk()) return logo;
     // The BMP loader rounds its resolution to whole pixels per centimetre: read the header.
-    double dpi = BmpFileDpi(path);
+    double dpi = BmpHeaderDpi(bytes);
     if (dpi <= 0) dpi = ImageDpi(image);
     if (dpi > 0) logo.dpi = dpi;
     logo.bitmap = wxBitmap(image);

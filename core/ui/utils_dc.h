@@ -8,6 +8,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxDC;
 class wxImage;
 
@@ -60,9 +62,9 @@ void DrawBitmapInDevicePixels(wxDC& dc, const wxBitmap& bmp, const wxPoint& at, 
 
 // The resolution an image stores (pixels per inch), as its loader read it; 0 when it stores none.
 double ImageDpi(const wxImage& image);
-// The resolution a BMP file stores in its header (pixels per metre, as pixels per inch); 0 when
-// the file is no BMP, cannot be read or stores none.
-double BmpFileDpi(const wxString& path);
+// The resolution the BMP file bytes stores in its header (pixels per metre, as pixels per
+// inch); 0 when it is no BMP or stores none.
+double BmpHeaderDpi(const std::string& bytes);
 
 // A logo as the printouts draw it: the image and the resolution it is printed at.
 struct PrintLogo {
@@ -78,7 +80,8 @@ struct PrintLogo {
 
 // The logo of the file path at the resolution the file stores (kDefaultDpi when it stores none;
 // a BMP's resolution read exactly from its header); not valid, without a message, when there is
-// no such image.
+// no such image, when the file is no regular file within the limit of files read
+// (ReadOutsideFile) or when its header claims more pixels than a picture may have.
 PrintLogo LoadPrintLogo(const wxString& path);
 
 // Draws the logo with its top-left corner at (x, y) on a printout whose logical unit is 0.1 mm,

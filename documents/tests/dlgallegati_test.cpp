@@ -474,3 +474,55 @@ TEST_F(Allegati, ADocumentDeletedMeanwhileTakesNoFileAndTheUserIsTold) {
     EXPECT_EQ(answers.Seen()[1].message, KOB_ROW_GONE);
     EXPECT_EQ(dlg->Entries().size(), 1u);
 }
+
+// "Aggiungi" with a file that is no file the program takes: a pipe nobody writes into (which
+// would hold the program in its opening), a file over the limit of files read (refused before
+// it is read: a sparse file, no room on the disk) and an empty file, each as a picture and as a
+// PDF. Each is refused at once with one box naming it and the reason; nothing is stored and the
+// converter never runs.
+TEST_F(Allegati, APipeAFileOverTheLimitAndAnEmptyFileAreRefusedWithTheReason) {
+    kobtest::TempFolder files;
+    for (const char* name : {"tubo.png", "tubo.pdf"})
+        ASSERT_EQ(::mkfifo(files.Path(name).c_str(), 0600), 0);
+    for (const char* name : {"grande.png", "grande.pdf"})
+        ASSERT_EQ(::truncate(files.Write(name, "x").c_str(), kMaxReadFileBytes + 1), 0);
+    for (const char* name : {"vuoto.png", "vuoto.pdf"}) files.Write(name, "");
+    // A converter that notes that it ran.
+    const std::string ran = files.Path("convertito");
+    kobtest::Config()->Write(L"/Settings/PG_PDF", L"sh");
+    kobtest::Config()->Write(L"/Settings/PG_PDFOPT",
+                             wxString::FromUTF8("-c 'touch " + ran + "' conv #FILEPDF#"));
+
+    struct Case {
+        const char* name;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"grande.png", L"il file \u00e8 troppo grande (al massimo 64 MB)"},
+        {"grande.pdf", L"il file \u00e8 troppo grande (al massimo 64 MB)"},
+        {"vuoto.png", L"il file \u00e8 vuoto"},
+        {"vuoto.pdf", L"il file \u00e8 vuoto"},
+        {"tubo.png", L"il file non \u00e8 un file regolare"},
+        {"tubo.pdf", L"il file non \u00e8 un file regolare"},
+    };
+    auto dlg = Open(4, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = wxString::FromUTF8(files.Path(c.name));
+        kobtest::ModalAnswers answers;
+        kobtest::ChooseFileLater(answers, path);
+        answers.PushResult(wxID_OK);
+        {
+            const kobtest::EndIfStuck guard(30, c.name);
+            Press(dlg.get(), 6004);
+        }
+        ASSERT_EQ(answers.Seen().size(), 3u) << "the chooser, then one box";
+        const wxString what = wxString(c.name).EndsWith(L".pdf") ? L"il file " : L"l'immagine ";
+        EXPECT_EQ(answers.Seen()[2].message,
+                  L"Impossibile leggere " + what + wxString(c.name) + L":\n" + c.reason);
+        EXPECT_TRUE(answers.Seen()[2].style & wxICON_ERROR);
+        EXPECT_NE(::unlink(ran.c_str()), 0) << "the converter ran";
+        EXPECT_TRUE(dlg->Entries().empty());
+        EXPECT_EQ(Rows(10), "0");
+    }
+}

@@ -1,6 +1,5 @@
 #include "dlgallegati.h"
 
-#include <unistd.h>
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/config.h>
@@ -12,8 +11,6 @@
 #include <wx/mstream.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
-
-#include <cerrno>
 
 #include "docstore.h"
 #include "filereplace.h"
@@ -396,22 +393,26 @@ void CDlgAllegati::OnLoad(wxCommandEvent&) {
     AddFile(path);
 }
 
-namespace {
-
-// Why a file cannot be read, in the system's words.
-wxString ReadFailure(const wxString& path) {
-    const int err = access(path.fn_str(), R_OK) == 0 ? 0 : errno;
-    return err ? wxString(wxSysErrorMsgStr(err)) : wxString(L"errore di lettura");
-}
-
-}  // namespace
-
 bool CDlgAllegati::AddFile(const wxString& path) {
     if (m_strTabAll.empty() || m_type.archive) return false;
     wxBusyCursor busy;
     Busy();
+    const bool pdf = IsPdfFileName(path);
+    const wxString name = wxFileName(path).GetFullName();
+    // The file is read once, first: a pipe or a device is refused without waiting for it, a file
+    // over the limit before it takes its size in memory, and what is converted and stored is
+    // what was read.
     std::string bytes;
-    if (IsPdfFileName(path)) {
+    const FileRead read = ReadOutsideFile(path, bytes);
+    if (!read.ok()) {
+        ShowImage();
+        KobError(wxString::Format(pdf ? L"Impossibile leggere il file %s:\n%s"
+                                      : L"Impossibile leggere l'immagine %s:\n%s",
+                                  name, FileReadReason(read)),
+                 this);
+        return false;
+    }
+    if (pdf) {
         CPdfConverter converter = Converter();
         CScratchDir* dir = TmpDir();
         std::vector<wxString> pages;
@@ -423,17 +424,13 @@ bool CDlgAllegati::AddFile(const wxString& path) {
         if (dir) {
             CProgramWait wait(this, L"Conversione del file PDF in corso...");
             converter.keepGoing = wait.Callback();
-            made = converter.Convert(path, *dir, wxFileName(path).GetName(), pages, error, &run);
-        }
-        if (made && !ReadFileBytes(path, bytes)) {
-            made = false;
-            error = ReadFailure(path);
+            made =
+                converter.ConvertBytes(bytes, *dir, wxFileName(path).GetName(), pages, error, &run);
         }
         if (!made && run.cancelled) return false;  // the user stopped it: nothing to tell
         if (!made) {
             for (const wxString& p : pages) wxRemoveFile(p);
-            KobError(wxString::Format(L"Impossibile convertire il file %s:\n%s",
-                                      wxFileName(path).GetFullName(), error),
+            KobError(wxString::Format(L"Impossibile convertire il file %s:\n%s", name, error),
                      this);
             return false;
         }
@@ -452,23 +449,17 @@ bool CDlgAllegati::AddFile(const wxString& path) {
 
     auto picture = std::make_unique<wxImage>();
     wxString problem;
-    if (!ReadFileBytes(path, bytes)) {
-        problem = ReadFailure(path);
-    } else if (bytes.empty()) {
-        problem = L"il file \u00e8 vuoto";
-    } else {
+    {
         wxLogNull quiet;
         long long width = 0, height = 0;
         if (CheckPictureSize(bytes, &width, &height) == PictureSize::TooLarge)
-            problem = PictureTooLargeText(wxFileName(path).GetFullName(), width, height);
+            problem = PictureTooLargeText(name, width, height);
         else if (!Decode(bytes, *picture))
             problem = L"il file non \u00e8 un'immagine in un formato conosciuto";
     }
     if (!problem.empty()) {
         ShowImage();
-        KobError(wxString::Format(L"Impossibile leggere l'immagine %s:\n%s",
-                                  wxFileName(path).GetFullName(), problem),
-                 this);
+        KobError(wxString::Format(L"Impossibile leggere l'immagine %s:\n%s", name, problem), this);
         return false;
     }
     long rif = 0;

@@ -49,7 +49,9 @@ public:
     ImgShow* View() const { return m_pView; }
 
     // Stores the file at path as an attachment (a PDF through the converter) and shows it;
-    // errors are shown. OnLoad calls it with the chosen file. True when stored.
+    // errors are shown. The file is read as every outside file (ReadOutsideFile): a pipe, a
+    // device, an empty file or one over the limit is refused with the reason, without waiting
+    // and before it is read. OnLoad calls it with the chosen file. True when stored.
     bool AddFile(const wxString& path);
 
 private:

@@ -37,6 +37,7 @@
 #include "pageseed.h"
 #include "sqlvox.h"
 #include "storedbill.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "textlabel.h"
@@ -1164,7 +1165,7 @@ TEST_F(KobImgPage, PicturesTooLargeToShowOrStoreNeverEnterTheTree) {
     // A file over the size a picture may have (sparse: it takes no room).
     const wxString big = File(L"big.jpg");
     ASSERT_TRUE(WriteBytes(big, "x"));
-    ASSERT_EQ(truncate(big.utf8_str(), KOBIMG_MAX_FILE_BYTES + 1), 0);
+    ASSERT_EQ(truncate(big.utf8_str(), kMaxReadFileBytes + 1), 0);
     ASSERT_TRUE(WriteBytes(File(L"empty.png"), ""));
     struct Case {
         const wchar_t* name;
@@ -1200,6 +1201,49 @@ TEST_F(KobImgPage, PicturesTooLargeToShowOrStoreNeverEnterTheTree) {
     kobtest::ModalAnswers answers;
     EXPECT_TRUE(m_page->SaveFromForm());
     EXPECT_EQ(Scalar("select count(*) from ALL_004"), "1");
+}
+
+// "Apri file immagine" with a file the program does not take: a pipe nobody writes into (as a
+// picture and as a PDF: it would hold the program in its opening or its converter), an empty PDF
+// and a PDF over the limit of files read, the one the main program's attachments have too (a
+// sparse file: no room on the disk). Each is refused at once with one box naming the file and
+// why; nothing enters the tree and the converter never runs.
+TEST_F(KobImgPage, APipeAnEmptyFileAndAFileOverTheLimitAreRefusedWhenOpened) {
+    for (const wchar_t* name : {L"tubo.png", L"tubo.pdf"})
+        ASSERT_EQ(::mkfifo(File(name).utf8_str(), 0600), 0);
+    ASSERT_TRUE(WriteBytes(File(L"vuoto.pdf"), ""));
+    ASSERT_TRUE(WriteBytes(File(L"grande.pdf"), "x"));
+    ASSERT_EQ(truncate(File(L"grande.pdf").utf8_str(), kMaxReadFileBytes + 1), 0);
+    const wxString ran = File(L"convertito");
+    kobtest::Config()->Write(KOBIMG_PDF_BIN, L"sh");
+    kobtest::Config()->Write(KOBIMG_PDF_PARAMS, L"-c 'touch \"" + ran + L"\"' conv #FILEPDF#");
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {L"vuoto.pdf", L"\u00e8 vuoto."},
+        {L"grande.pdf", L"\u00e8 troppo grande (al massimo 64 MB)."},
+        {L"tubo.png", L"non \u00e8 un file regolare."},
+        {L"tubo.pdf", L"non \u00e8 un file regolare."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.name).utf8_string());
+        kobtest::ModalAnswers answers;
+        kobtest::ChooseFileLater(answers, File(c.name));
+        answers.PushResult(wxID_OK);
+        {
+            const kobtest::EndIfStuck guard(30, "opening a pipe in KobImg");
+            wxCommandEvent open(wxEVT_BUTTON, ID_KP_LOAD);
+            open.SetEventObject(m_page->FindWindow(ID_KP_LOAD));
+            m_page->GetEventHandler()->ProcessEvent(open);
+        }
+        ASSERT_EQ(answers.Seen().size(), 3u) << "the chooser, then one box";
+        EXPECT_EQ(answers.Seen()[2].message, L"Il file \"" + File(c.name) + L"\" " + c.reason);
+        EXPECT_TRUE(answers.Seen()[2].style & wxICON_ERROR);
+        EXPECT_TRUE(TopLevel().empty());
+        EXPECT_NE(::unlink(ran.utf8_str()), 0) << "the converter ran";
+    }
 }
 
 TEST_F(KobImgPage, ConvertersThatNumberPagesRightAfterTheBaseAreAccepted) {
