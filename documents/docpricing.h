@@ -65,6 +65,11 @@ enum class ArticleLookup { Found, NotFound, Failed, TooLarge };
 // statement fails or categoria is not 0..3 (there is no margin column for it).
 ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, ArticleRow* row);
 
+// Whether the codes a and b name the same article as FindArticle compares codes (the server's
+// lower() of both, so that letters beyond ASCII compare as in the look-up): *same. False, with
+// *same unchanged, when the statement fails.
+bool SameArticleCode(void* handle, const wxString& a, const wxString& b, bool* same);
+
 // The customer's rule for an article group from CliGrp; false (rule unchanged) when there is
 // none or the statement fails.
 bool FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule);
