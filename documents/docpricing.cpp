@@ -121,21 +121,6 @@ ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, Ar
     return ArticleLookup::Found;
 }
 
-bool SameArticleCode(void* handle, const wxString& a, const wxString& b, bool* same) {
-    // Only the empty code lowers to the empty code: no statement for a code typed into an empty
-    // cell.
-    if (a.empty() || b.empty()) {
-        *same = a.empty() && b.empty();
-        return true;
-    }
-    CSqlVox q(handle);
-    const wxString sql =
-        wxString::Format(wxS("select lower(E'%s')=lower(E'%s')"), SQLString(a), SQLString(b));
-    if (SelectRow(q, std::string(sql.utf8_str())) != DbRead::Found) return false;
-    *same = q.GetRowBool(0);
-    return true;
-}
-
 bool FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule) {
     const wxString sql = wxString::Format(
         wxS("select SELCAL,CALCOLO,MARGINE from CliGrp where NCLIENTE=(%ld) and NGRUPPO=(%ld) "
@@ -155,7 +140,12 @@ ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelDat
     ArticleRow article;
     const ArticleLookup found = FindArticle(handle, code, data.CATEGORIA, &article);
     if (found != ArticleLookup::Found) return found;
+    return PriceFoundArticle(handle, article, data, factor, out);
+}
 
+ArticleLookup PriceFoundArticle(void* handle, const ArticleRow& article, const KobPanelData& data,
+                                double factor, PricedArticle* out) {
+    *out = PricedArticle();
     ArticleRule rule = article.rule;
     FindCustomerGroupRule(handle, data.NCLIENTE, article.gruppo, &rule);
     const LinePrice price = ComputeLinePrice(article.prezzo, article.listino, rule, factor,

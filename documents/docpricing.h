@@ -65,11 +65,6 @@ enum class ArticleLookup { Found, NotFound, Failed, TooLarge };
 // statement fails or categoria is not 0..3 (there is no margin column for it).
 ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, ArticleRow* row);
 
-// Whether the codes a and b name the same article as FindArticle compares codes (the server's
-// lower() of both, so that letters beyond ASCII compare as in the look-up): *same. False, with
-// *same unchanged, when the statement fails.
-bool SameArticleCode(void* handle, const wxString& a, const wxString& b, bool* same);
-
 // The customer's rule for an article group from CliGrp; false (rule unchanged) when there is
 // none or the statement fails.
 bool FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule);
@@ -90,3 +85,6 @@ struct PricedArticle {
 // 5 centimes when VALUTA is 0. NotFound, Failed and TooLarge leave *out empty.
 ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelData& data,
                            double factor, PricedArticle* out);
+// PriceArticle of an article FindArticle found with the document's CATEGORIA: Found or TooLarge.
+ArticleLookup PriceFoundArticle(void* handle, const ArticleRow& article, const KobPanelData& data,
+                                double factor, PricedArticle* out);

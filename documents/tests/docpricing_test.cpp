@@ -282,36 +282,6 @@ TEST_F(ArticleLookupTest, CodeInAnotherCaseFindsTheArticleAsStored) {
     EXPECT_EQ("Tasselli àè", Cell(a, 2));
 }
 
-// Two codes are the same article exactly when the look-up takes the one typed for the article of
-// the other, letters beyond ASCII included (whatever the server's lower() makes of them).
-TEST_F(ArticleLookupTest, CodesAreComparedAsTheLookUpComparesThem) {
-    const struct {
-        const wchar_t* typed;
-        const wchar_t* code;  // the article's code
-        long rif;
-    } cases[] = {
-        {L"abc-1", L"ABC-1", 10},   {L"ABC-1", L"ABC-1", 10},  {L"LACK'S\\X", L"Lack's\\x", 11},
-        {L"ZÜRICH", L"Zürich", 12}, {L"abc-1 ", L"ABC-1", 10}, {L"abc-2", L"ABC-1", 10},
-        {L"", L"ABC-1", 10},
-    };
-    auto lookedUp = [](const wchar_t* typed, long rif) {
-        ArticleRow row;
-        return FindArticle(H(), typed, 0, &row) == ArticleLookup::Found && row.rif == rif;
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Utf8(c.typed));
-        const bool found = lookedUp(c.typed, c.rif);
-        bool same = !found;
-        ASSERT_TRUE(SameArticleCode(H(), c.typed, c.code, &same));
-        EXPECT_EQ(same, found);
-    }
-    bool same = false;
-    ASSERT_TRUE(SameArticleCode(H(), L"", L"", &same));
-    EXPECT_TRUE(same);
-    ASSERT_TRUE(SameArticleCode(H(), L"abc-1", L"Abc-1", &same));
-    EXPECT_TRUE(same);
-}
-
 TEST_F(ArticleLookupTest, CategoryMarginCurrencyAndLayout) {
     PricedArticle a;
     // Category 2 (30 %), euro with factor 2: (10.04 * 1.3) / 2 = 6.526, unrounded.

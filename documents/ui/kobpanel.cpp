@@ -852,57 +852,55 @@ void KobPanel::OnKillFocus(wxFocusEvent& event) {
 }
 
 void KobPanel::OnGridUpdate(OVGridEvent& event) {
-    if (event.column == 1 && m_pGrid->GetValue(1, event.line) != event.previous)
-        TakeCode(event.line, event.previous);
+    // The article is looked up only for a code that changed: a code committed as it stood keeps
+    // the line's description and price, however the article's price has moved since.
+    if (event.column == 1 && m_pGrid->GetValue(1, event.line) != event.previous) {
+        if (!IsFromOtherDatabase()) {
+            PriceLine(event.line, event.previous);
+        } else {
+            // The code names another article in the database connected now: the line stays as it
+            // was until the document's own database is connected again. A save taking the input
+            // refuses with the same text itself.
+            RestoreLines();
+            if (!m_bHoldRefusal) KobRefuseOtherDatabase(m_Data.DBSTAMP, this);
+        }
+    }
     m_bModified = true;
     m_bCodeBar = false;
     UpdateData(false);
 }
 
-void KobPanel::TakeCode(int line, const wxString& previous) {
-    // The article is looked up only for another code, compared as the look-up compares codes: a
-    // code committed as it stood, or typed again in another letter case, keeps the line's
-    // description and price, however the article's price has moved since, and shows as it stood.
-    bool same = false;
-    if (!SameArticleCode(m_pSQL, m_pGrid->GetValue(1, line), previous, &same)) {
-        KobDbError();
-        same = true;
-    }
-    if (same) {
-        m_pGrid->SetValue(1, line, previous);
-    } else if (!IsFromOtherDatabase()) {
-        PriceLine(line, previous);
-    } else {
-        // The code names another article in the database connected now: the line stays as it
-        // was until the document's own database is connected again. A save taking the input
-        // refuses with the same text itself.
-        RestoreLines();
-        if (!m_bHoldRefusal) KobRefuseOtherDatabase(m_Data.DBSTAMP, this);
-    }
-}
-
 void KobPanel::PriceLine(int line, const wxString& previous) {
-    PricedArticle article;
-    const double factor = CurrencyFactor(m_Data.VALUTA, wxConfigBase::Get());
-    switch (PriceArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data, factor, &article)) {
-        case ArticleLookup::Failed:
-            KobDbError();
-            return;
+    ArticleRow found;
+    switch (FindArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data.CATEGORIA, &found)) {
+        case ArticleLookup::Found:
+            break;
         case ArticleLookup::NotFound:
             return;
-        case ArticleLookup::TooLarge:
+        default:
+            KobDbError();
+            return;
+    }
+    if (found.rif == m_pGrid->GetLineParam(line)) {
+        // The code of the article the line holds, typed again (in another letter case, which the
+        // look-up takes for the same code): it shows as stored, and the line keeps its
+        // description and price, however the article's price has moved since.
+        m_pGrid->SetValue(1, line, found.codice);
+    } else {
+        PricedArticle article;
+        const double factor = CurrencyFactor(m_Data.VALUTA, wxConfigBase::Get());
+        if (PriceFoundArticle(m_pSQL, found, m_Data, factor, &article) != ArticleLookup::Found) {
             // Refused: the line stays as it was, its code included.
             m_pGrid->SetValue(1, line, previous);
             Refuse(KOB_TOO_LARGE, nullptr);
             return;
-        case ArticleLookup::Found:
-            break;
+        }
+        for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
+        // What the line took from stock stays with it: the next save unloads the new article,
+        // and nothing when the line holds again the article it was unloaded for.
+        m_pGrid->SetLineParam(line, article.rif);
+        ShowUnloadMark(line);
     }
-    for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
-    // What the line took from stock stays with it: the next save unloads the new article, and
-    // nothing when the line holds again the article it was unloaded for.
-    m_pGrid->SetLineParam(line, article.rif);
-    ShowUnloadMark(line);
     if (m_bCodeBar) {
         // The Enter that committed the code moved the editor on: go back over two cells.
         wxCommandEvent back(wxEVT_MENU, OVGRID_ID_PREV);

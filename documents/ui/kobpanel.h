@@ -238,12 +238,11 @@ private:
     bool Calcola(bool roundFrancs, DocTotals* notComputed = nullptr);
     // Puts the grid's cells back to the body last taken (CONTENUTO).
     void RestoreLines();
-    // A code committed in the line's column 1 over previous: another code (as the look-up
-    // compares codes) prices the line, the same one is put back as it stood.
-    void TakeCode(int line, const wxString& previous);
-    // Prices the line from the article code in its column 1; a price that is refused puts
-    // previous back. The line keeps the article it took its stock for (its LineExtra), so the next
-    // save unloads the new article, and nothing when the line holds that article again.
+    // Prices the line from the article code committed in its column 1 over previous. The code of
+    // the article the line holds already (in another letter case) only shows as stored; a price
+    // that is refused puts previous back. The line keeps the article it took its stock for (its
+    // LineExtra), so the next save unloads the new article, and nothing when the line holds that
+    // article again.
     void PriceLine(int line, const wxString& previous);
     // The line in the colour of a line still to unload, or in its columns' own.
     void ShowUnloadMark(int line);
