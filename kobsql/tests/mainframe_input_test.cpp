@@ -4,10 +4,10 @@
 // code typed into a document of another database than the one connected looks nothing up there;
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
 // printouts print; a slip read twice with the reader is stored once unless the user says so; a
-// saved invoice keeps its line prices through shortcuts and codes committed as they stood, a line
-// given another article is unloaded from it at the save, one given its own article back or a code
-// that is refused is not unloaded again; a supplier's IBAN of any length its column holds is kept
-// by "Modifica cliente". These tests move the display's one pointer (resource lock "pointer").
+// saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
+// line given another article is unloaded from it at the save; a supplier's IBAN of any length its
+// column holds is kept by "Modifica cliente". These tests move the display's one pointer (resource
+// lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
