@@ -140,7 +140,12 @@ ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelDat
     ArticleRow article;
     const ArticleLookup found = FindArticle(handle, code, data.CATEGORIA, &article);
     if (found != ArticleLookup::Found) return found;
+    return PriceFoundArticle(handle, article, data, factor, out);
+}
 
+ArticleLookup PriceFoundArticle(void* handle, const ArticleRow& article, const KobPanelData& data,
+                                double factor, PricedArticle* out) {
+    *out = PricedArticle();
     ArticleRule rule = article.rule;
     FindCustomerGroupRule(handle, data.NCLIENTE, article.gruppo, &rule);
     const LinePrice price = ComputeLinePrice(article.prezzo, article.listino, rule, factor,

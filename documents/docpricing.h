@@ -85,3 +85,6 @@ struct PricedArticle {
 // 5 centimes when VALUTA is 0. NotFound, Failed and TooLarge leave *out empty.
 ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelData& data,
                            double factor, PricedArticle* out);
+// PriceArticle of an article FindArticle found with the document's CATEGORIA: Found or TooLarge.
+ArticleLookup PriceFoundArticle(void* handle, const ArticleRow& article, const KobPanelData& data,
+                                double factor, PricedArticle* out);

@@ -46,4 +46,5 @@ void KobPanelData::Empty() {
     DATA = DATAPRN;
     DBSTAMP.Clear();
     BILL = DocBill();
+    UNLOADED = DocUnloaded();
 }

@@ -11,6 +11,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <vector>
+
 #include "dbstamp.h"
 
 // The bill (a payment slip read from its coding line, a QR-bill read from its code) a new document
@@ -20,6 +22,13 @@ struct DocBill {
     long mode = 0;
     wxString account;
     wxString reference;
+};
+
+// What the lines of a document body took from stock while it is edited: for each line the article
+// (Magazzino.RIF) whose stock the line took, 0 for none, with the body they belong to.
+struct DocUnloaded {
+    wxString body;               // the CONTENUTO the articles were taken with
+    std::vector<long> articles;  // one for each line of body
 };
 
 class KobPanelData {
@@ -81,4 +90,10 @@ public:
     // The bill a new document was made from, which its first save looks for again among the
     // stored documents (SaveDocument); never stored.
     DocBill BILL;
+    // The articles the lines took their stock for. The body's mark tells only whether a line took
+    // the stock of the article it holds now: a line given another article and then its own back
+    // before the save must not be unloaded once more. The editor keeps it with the body it takes
+    // from its lines; once CONTENUTO is written by anything else, the body's marks count alone.
+    // Never stored.
+    DocUnloaded UNLOADED;
 };

@@ -81,7 +81,8 @@ protected:
             "(2,'30 giorni netto',30)");
         Exec(
             "insert into Magazzino (RIF,CODICE,ARTICOLO,PREZZO,LISTINO,SELCAL,CALCOLO,CAT_0,"
-            "CAT_1,CAT_2,CAT_3) values (42,'ABC-1','Viti inox',10,0,0,1,50,40,30,20)");
+            "CAT_1,CAT_2,CAT_3) values (42,'ABC-1','Viti inox',10,0,0,1,50,40,30,20),"
+            "(43,'DEF-2','Dadi inox',2,0,0,0,0,0,0,0)");
     }
 
     void SetUp() override {
@@ -326,7 +327,7 @@ TEST_F(KobPanelDocTest, AnInvoiceIsTypedSavedReopenedChangedAndSavedAgain) {
     EXPECT_FALSE(panel->m_bModified);
     EXPECT_FALSE(types->IsEnabled());
     EXPECT_EQ(7, Stock());
-    EXPECT_EQ(1, grid->GetLineExtra(0));
+    EXPECT_EQ(42, grid->GetLineExtra(0));  // unloaded for its article
     const wxString number = wxString::Format(wxS("01.%06lX"), nkob);
     EXPECT_EQ(Utf8(number), Utf8(Label(ID_KOB_NUMERO)));
     EXPECT_EQ("Brenvik - Fattura N° " + Utf8(number), Title());
@@ -350,7 +351,7 @@ TEST_F(KobPanelDocTest, AnInvoiceIsTypedSavedReopenedChangedAndSavedAgain) {
     EXPECT_FALSE(types->IsEnabled());
     EXPECT_EQ("Brenvik - Fattura N° " + Utf8(number), Title());
     EXPECT_EQ("ABC-1", Utf8(grid->GetValue(1, 0)));
-    EXPECT_EQ(1, grid->GetLineExtra(0));
+    EXPECT_EQ(42, grid->GetLineExtra(0));  // unloaded for its article
     EXPECT_EQ(Utf8(total), Utf8(Label(ID_KOB_TOTALE)));
 
     dynamic_cast<wxTextCtrl*>(panel->FindWindow(ID_KOB_CONCERNE))->SetValue(L"Seconda 'v'");
@@ -557,6 +558,29 @@ TEST_F(KobPanelDocTest, AFailedSaveKeepsTheLinesToUnloadAndTheStock) {
     Customer(1, L"Rossi");
     ASSERT_TRUE(panel->WriteDocument());
     EXPECT_EQ(7, Stock());
+}
+
+// A saved line given another article, its document shown again from the record (as the main
+// window shows it after a customer is chosen), then given its own article back: the save unloads
+// neither article.
+TEST_F(KobPanelDocTest, ALineGivenBackItsArticleIsNotUnloadedAgainAfterTheRecordIsShown) {
+    const std::string stocks = "select string_agg(QTA::text,'|' order by RIF) from Magazzino";
+    panel->NewDocument();
+    Customer(1, L"Rossi");
+    Commit(0, 0, L"3");
+    Commit(1, 0, L"abc-1");
+    ASSERT_TRUE(panel->WriteDocument());
+    ASSERT_EQ("7|10", Scalar(stocks));
+
+    Commit(1, 0, L"def-2");
+    ASSERT_EQ(43, grid->GetLineParam(0));
+    Customer(2, L"Bianchi");
+    Commit(1, 0, L"abc-1");
+    ASSERT_TRUE(panel->WriteDocument());
+    EXPECT_EQ("7|10", Scalar(stocks));
+    EXPECT_EQ("2A|1|ABC-1|Bianchi",
+              Scalar("select split_part(CONTENUTO,E'\\n',1)||'|'||split_part(CONTENUTO,E'\\n',2)"
+                     "||'|'||split_part(CONTENUTO,E'\\n',6)||'|'||CLIENTE from DOC_001"));
 }
 
 // A discount typed out of range and saved without leaving its field: the save takes the field,

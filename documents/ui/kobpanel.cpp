@@ -47,6 +47,21 @@ bool ItemValue(const wxChoice* choice, int item, long* value) {
     return true;
 }
 
+// In the grid a line's extra is the article whose stock the line took (0 for none); the body keeps
+// only its mark, 1 when that is the article the line holds.
+long UnloadedMark(long param, long unloadedFor) {
+    return param != 0 && unloadedFor == param ? 1 : 0;
+}
+
+// The article line i of the body took its stock for: the line's own when marked; else the one
+// remembered with this very body, unless that is the line's own (which its mark then denies).
+long UnloadedFor(const DocBodyLine& line, size_t i, const KobPanelData& data) {
+    if (line.extra != 0) return line.param;
+    const DocUnloaded& unloaded = data.UNLOADED;
+    if (i >= unloaded.articles.size() || unloaded.body != data.CONTENUTO) return 0;
+    return unloaded.articles[i] != line.param ? unloaded.articles[i] : 0;
+}
+
 // "%.2lf" of an amount, empty for 0.
 wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNumberText(value, 2); }
 
@@ -402,6 +417,10 @@ void KobPanel::TakeRecord() {
     m_Data.CONTENUTO =
         KeepUnchangedBodyLines(ReadLines(), m_shownLines, m_strShownBody, m_pGrid->GetColumn());
     m_pGrid->UnlockPaint();
+    m_Data.UNLOADED.body = m_Data.CONTENUTO;
+    m_Data.UNLOADED.articles.resize(m_pGrid->GetLine());
+    for (int i = 0; i < m_pGrid->GetLine(); ++i)
+        m_Data.UNLOADED.articles[i] = m_pGrid->GetLineExtra(i);
 
     if (!refused.empty()) Refuse(refused, refusedField);
 }
@@ -418,7 +437,12 @@ void KobPanel::RestoreLines() {
     m_pGrid->LockPaint();
     for (int i = 0; i < m_pGrid->GetLine(); ++i) {
         const bool known = static_cast<size_t>(i) < accepted.size();
-        if (known) m_pGrid->SetLineParam(i, accepted[i].param);
+        // What the line took from stock is no edit: it stays, and with the article back the
+        // line's mark comes back too.
+        if (known) {
+            m_pGrid->SetLineParam(i, accepted[i].param);
+            ShowUnloadMark(i);
+        }
         for (short c = 0; c < columns; ++c) {
             const wxString text = known && static_cast<size_t>(c) < accepted[i].cells.size()
                                       ? accepted[i].cells[c].text
@@ -435,7 +459,7 @@ std::vector<DocBodyLine> KobPanel::ReadLines() const {
     for (int i = 0; i < m_pGrid->GetLine(); ++i) {
         DocBodyLine& line = lines[i];
         line.param = m_pGrid->GetLineParam(i);
-        line.extra = m_pGrid->GetLineExtra(i);
+        line.extra = UnloadedMark(line.param, m_pGrid->GetLineExtra(i));
         line.cells.resize(columns);
         for (short c = 0; c < columns; ++c) {
             line.cells[c].style = m_pGrid->GetFontStyle(c, i);
@@ -446,18 +470,26 @@ std::vector<DocBodyLine> KobPanel::ReadLines() const {
 }
 
 void KobPanel::WriteLines(const std::vector<DocBodyLine>& lines) {
-    for (const DocBodyLine& body : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DocBodyLine& body = lines[i];
         const int line = m_pGrid->InsertLine(-1);
         if (line < 0) return;
         m_pGrid->SetLineParam(line, body.param);
-        m_pGrid->SetLineExtra(line, body.extra);
-        if (m_Data.SCARICO && body.param != 0 && body.extra == 0) {
-            m_pGrid->SetColorLine(line, kUnloadColour);
-        }
+        m_pGrid->SetLineExtra(line, UnloadedFor(body, i, m_Data));
+        ShowUnloadMark(line);
         for (size_t c = 0; c < body.cells.size(); ++c) {
             m_pGrid->SetFontStyle(static_cast<short>(c), line, body.cells[c].style);
             m_pGrid->SetValue(static_cast<short>(c), line, body.cells[c].text);
         }
+    }
+}
+
+void KobPanel::ShowUnloadMark(int line) {
+    const long param = m_pGrid->GetLineParam(line);
+    const bool toUnload = m_Data.SCARICO && param != 0 && m_pGrid->GetLineExtra(line) != param;
+    for (short c = 0; c < m_pGrid->GetColumn(); ++c) {
+        const OVGridColumn* column = m_pGrid->Data().Column(c);
+        m_pGrid->SetColor(c, line, toUnload ? kUnloadColour : OVGridUnpack(column->color));
     }
 }
 
@@ -824,7 +856,7 @@ void KobPanel::OnGridUpdate(OVGridEvent& event) {
     // the line's description and price, however the article's price has moved since.
     if (event.column == 1 && m_pGrid->GetValue(1, event.line) != event.previous) {
         if (!IsFromOtherDatabase()) {
-            PriceLine(event.line);
+            PriceLine(event.line, event.previous);
         } else {
             // The code names another article in the database connected now: the line stays as it
             // was until the document's own database is connected again. A save taking the input
@@ -838,28 +870,36 @@ void KobPanel::OnGridUpdate(OVGridEvent& event) {
     UpdateData(false);
 }
 
-void KobPanel::PriceLine(int line) {
-    PricedArticle article;
-    const double factor = CurrencyFactor(m_Data.VALUTA, wxConfigBase::Get());
-    switch (PriceArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data, factor, &article)) {
-        case ArticleLookup::Failed:
-            KobDbError();
-            return;
-        case ArticleLookup::NotFound:
-            return;
-        case ArticleLookup::TooLarge:
-            Refuse(KOB_TOO_LARGE, nullptr);
-            return;
+void KobPanel::PriceLine(int line, const wxString& previous) {
+    ArticleRow found;
+    switch (FindArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data.CATEGORIA, &found)) {
         case ArticleLookup::Found:
             break;
+        case ArticleLookup::NotFound:
+            return;
+        default:
+            KobDbError();
+            return;
     }
-    for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
-    // Another article on the line is unloaded at the next save, as a new line is: the mark of
-    // the article the line held before does not carry over.
-    if (article.rif != m_pGrid->GetLineParam(line)) m_pGrid->SetLineExtra(line, 0);
-    m_pGrid->SetLineParam(line, article.rif);
-    if (m_Data.SCARICO && m_pGrid->GetLineExtra(line) == 0) {
-        m_pGrid->SetColorLine(line, kUnloadColour);
+    if (found.rif == m_pGrid->GetLineParam(line)) {
+        // The code of the article the line holds, typed again (in another letter case, which the
+        // look-up takes for the same code): it shows as stored, and the line keeps its
+        // description and price, however the article's price has moved since.
+        m_pGrid->SetValue(1, line, found.codice);
+    } else {
+        PricedArticle article;
+        const double factor = CurrencyFactor(m_Data.VALUTA, wxConfigBase::Get());
+        if (PriceFoundArticle(m_pSQL, found, m_Data, factor, &article) != ArticleLookup::Found) {
+            // Refused: the line stays as it was, its code included.
+            m_pGrid->SetValue(1, line, previous);
+            Refuse(KOB_TOO_LARGE, nullptr);
+            return;
+        }
+        for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
+        // What the line took from stock stays with it: the next save unloads the new article,
+        // and nothing when the line holds again the article it was unloaded for.
+        m_pGrid->SetLineParam(line, article.rif);
+        ShowUnloadMark(line);
     }
     if (m_bCodeBar) {
         // The Enter that committed the code moved the editor on: go back over two cells.

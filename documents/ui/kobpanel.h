@@ -86,7 +86,9 @@ public:
     // copies the controls into the record (CATEGORIA, INFO, TIPOPAG, CONCERNE, DATA, SCONTO,
     // PORTO, IVAINCL) and the grid lines into CONTENUTO, where a line the user left as it was
     // shown keeps its text of the body it was shown from (KeepUnchangedBodyLines): an unedited
-    // document keeps its body byte for byte. Both end by recomputing the totals.
+    // document keeps its body byte for byte. What the lines took from stock goes with the body
+    // into UNLOADED and comes back from it, so that showing the record again forgets nothing of
+    // it. Both end by recomputing the totals.
     // Showing the record raises no change events, so it never touches m_bModified.
     void UpdateData(bool toView);
 
@@ -104,7 +106,9 @@ public:
     void CalcolaVideoFr();
     void CalcolaVideoEu();
 
-    // The line grid.
+    // The line grid. A line's LineParam is its article (Magazzino.RIF, 0 for none), its LineExtra
+    // the article whose stock the line took (0 for none), kept through changes of its code until
+    // the next save: the body's mark of the line is set when the two are the same.
     OVGrid* Grid() const { return m_pGrid; }
 
     // --- the open document ---------------------------------------------------------------------
@@ -234,9 +238,14 @@ private:
     bool Calcola(bool roundFrancs, DocTotals* notComputed = nullptr);
     // Puts the grid's cells back to the body last taken (CONTENUTO).
     void RestoreLines();
-    // Prices the line from the article code in its column 1. A line that takes another article
-    // loses its unloaded mark, so that the next save unloads the new article's stock.
-    void PriceLine(int line);
+    // Prices the line from the article code committed in its column 1 over previous. The code of
+    // the article the line holds already (in another letter case) only shows as stored; a price
+    // that is refused puts previous back. The line keeps the article it took its stock for (its
+    // LineExtra), so the next save unloads the new article, and nothing when the line holds that
+    // article again.
+    void PriceLine(int line, const wxString& previous);
+    // The line in the colour of a line still to unload, or in its columns' own.
+    void ShowUnloadMark(int line);
 
     CTextLabel* m_pNCliente;
     wxChoice* m_pCategoria;

@@ -486,7 +486,8 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
 
 // The editor holds the saved invoice 31 of type 2, which unloads stock: one line of 2 "VITE-8" at
 // 98.00, unloaded when it was saved. The article costs 122.50 today (98.00 and 25 %); "DADO-8"
-// costs 10.00. Both have a stock of 100.
+// costs 10.00. "MAXI-8" costs 6000000000000.00, so that a line of 2 is beyond the bound of
+// amounts, and "GIGA-8" a price beyond that bound itself. All have a stock of 100.
 class MainFrameArticles : public MainFrameInput {
 protected:
     void SetUp() override {
@@ -498,9 +499,13 @@ protected:
                           "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,PREZZO,LISTINO,"
                           "SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
                           "(50,0,'VITE-8','Viti 8 mm','',98,0,0,1,25,25,25,25),"
-                          "(51,0,'DADO-8','Dadi 8 mm','',10,0,0,0,0,0,0,0)");
+                          "(51,0,'DADO-8','Dadi 8 mm','',10,0,0,0,0,0,0,0),"
+                          "(52,0,'MAXI-8','Bulloni','',6e12,0,0,0,0,0,0,0),"
+                          "(53,0,'GIGA-8','Rivetti','',1e14,0,0,0,0,0,0,0)");
         }));
-        kobtest::Exec(kobtest::Db().Handle(), "update Magazzino set QTA=100 where RIF in (50,51)");
+        kobtest::Exec(kobtest::Db().Handle(),
+                      "update Magazzino set QTA=100,CAT_0=(case when RIF=50 then 25 else 0 end) "
+                      "where RIF between 50 and 53");
         docseed::Doc doc = docseed::DocNo(31);  // without VAT
         doc.totale = 196;
         doc.contenuto =
@@ -520,6 +525,30 @@ protected:
         return kobtest::Scalar(kobtest::Db().Handle(),
                                "select QTA from Magazzino where RIF=" + std::to_string(rif));
     }
+    // The stock of the articles 50 to 53, joined by "|".
+    static std::string Stocks() {
+        return kobtest::Scalar(kobtest::Db().Handle(),
+                               "select string_agg(QTA::text,'|' order by RIF) from Magazzino "
+                               "where RIF between 50 and 53");
+    }
+    // The whole stored row of the invoice.
+    std::string Row() const { return Stored(storedTable + "::text"); }
+    // The code typed over the one in line 1's code cell, then Return.
+    void TypeCode(const char* code) {
+        Click(CellAt(1));
+        sim.Char('a', wxMOD_CONTROL);
+        sim.Text(code);
+        sim.Char(WXK_RETURN);
+        Wait();
+    }
+    // Line 1 as shown: its cells joined by "|", and whether it shows as a line still to unload.
+    std::string Line() const {
+        std::string cells;
+        for (short c = 0; c < grid->GetColumn(); ++c)
+            cells += (c ? "|" : "") + Utf8(grid->GetValue(c, 0));
+        return cells;
+    }
+    bool ShownToUnload() const { return grid->Data().GetColor(0, 0) == wxColour(164, 92, 0); }
     // The cell editor open now, with its text.
     OVGridEditorBase* OpenEditor() const {
         wxWindow* window = grid->GetCurrentColWindow();
@@ -546,10 +575,16 @@ TEST_F(MainFrameArticles, CtrlSWithTheCodeCellOpenKeepsTheLinesPrice) {
     EXPECT_EQ(Stored("TOTALE::numeric(12,2)"), "294.00");
 }
 
-// A code committed as it stood, after a Delete with nothing to delete or with its last character
-// typed anew, is no other article: the line keeps its price and its unloaded mark, and the save
-// unloads nothing.
+// A code committed as it stood, after a Delete with nothing to delete, with its last character
+// typed anew or typed in lower case (the look-up takes it for the same article), is no other
+// article: the line keeps its description as the user typed it, its price and its unloaded mark,
+// and the save unloads nothing.
 TEST_F(MainFrameArticles, ACodeCommittedAsItStoodKeepsThePrice) {
+    Click(CellAt(2));
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Text("Viti zincate");
+    sim.Char(WXK_RETURN);
+    Wait();
     const struct {
         const char* name;
         std::function<void()> keys;
@@ -560,6 +595,11 @@ TEST_F(MainFrameArticles, ACodeCommittedAsItStoodKeepsThePrice) {
              sim.Char(WXK_BACK);
              sim.Text("8");
          }},
+        {"in lower case",
+         [this] {
+             sim.Char('a', wxMOD_CONTROL);
+             sim.Text("vite-8");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -567,13 +607,13 @@ TEST_F(MainFrameArticles, ACodeCommittedAsItStoodKeepsThePrice) {
         c.keys();
         sim.Char(WXK_RETURN);
         Wait();
-        EXPECT_EQ(grid->GetValue(1, 0), "VITE-8");
-        EXPECT_EQ(grid->GetValue(3, 0), "98.00");
+        EXPECT_EQ(Line(), "2|VITE-8|Viti zincate|98.00||196.00");
+        EXPECT_EQ(Stock(50), "100");
     }
     sim.Char('s', wxMOD_CONTROL);
     Wait();
     EXPECT_TRUE(answers.Seen().empty());
-    EXPECT_EQ(Fields({1, 2, 6, 10, 14}), "32|1|VITE-8|98.00|196.00");
+    EXPECT_EQ(Fields({1, 2, 6, 8, 10, 14}), "32|1|VITE-8|Viti zincate|98.00|196.00");
     EXPECT_EQ(Stock(50), "100");
 }
 
@@ -633,6 +673,66 @@ TEST_F(MainFrameArticles, AnotherArticleOnAnUnloadedLineIsUnloadedAtTheSave) {
     EXPECT_EQ(Fields({1, 2, 6, 10, 14}), "33|1|DADO-8|10.00|20.00");
     EXPECT_EQ(Stock(51), "98");
     EXPECT_EQ(Stock(50), "100");
+}
+
+// The unloaded line changed to "DADO-8" and back to "VITE-8" (priced today as it was stored),
+// then saved: the line holds the article it was unloaded for, so nothing is unloaded, from either
+// article, and the row stays as it was stored. Meanwhile another workstation takes 10 off VITE-8,
+// which stays taken.
+TEST_F(MainFrameArticles, ALineChangedAndChangedBackIsNotUnloadedAgain) {
+    kobtest::Exec(kobtest::Db().Handle(), "update Magazzino set CAT_0=0 where RIF=50");
+    const std::string row = Row();
+    ASSERT_FALSE(ShownToUnload());
+
+    TypeCode("dado-8");
+    EXPECT_EQ(Line(), "2|DADO-8|Dadi 8 mm|10.00||20.00");
+    EXPECT_TRUE(ShownToUnload());
+    EXPECT_EQ(Stocks(), "100|100|100|100");
+    EXPECT_EQ(Row(), row);
+
+    TypeCode("vite-8");
+    EXPECT_EQ(Line(), "2|VITE-8|Viti 8 mm|98.00||196.00");
+    EXPECT_FALSE(ShownToUnload());
+    EXPECT_EQ(Stocks(), "100|100|100|100");
+    EXPECT_EQ(Row(), row);
+
+    void* other = kobtest::Db().Connect();
+    kobtest::Exec(other, "update Magazzino set QTA=QTA-10 where RIF=50");
+    CSqlVox::Close(other);
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(Row(), row);
+    EXPECT_EQ(Stocks(), "90|100|100|100");
+}
+
+// A code the program refuses, for a price beyond the bound of amounts or for the line amount it
+// would give, leaves the line exactly as it was, its unloaded mark included: the save unloads
+// nothing and stores the row as it was.
+TEST_F(MainFrameArticles, ARefusedCodeLeavesTheLineAsItWas) {
+    const std::string row = Row();
+    const std::string line = Line();
+    for (const char* code : {"giga-8", "maxi-8"}) {
+        SCOPED_TRACE(code);
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        TypeCode(code);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message,
+                  L"Importo troppo grande: il valore non \u00e9 stato accettato!");
+        EXPECT_EQ(Line(), line);
+        EXPECT_FALSE(ShownToUnload());
+        EXPECT_EQ(Stocks(), "100|100|100|100");
+        EXPECT_EQ(Row(), row);
+    }
+    answers.Clear();
+    sim.Char('s', wxMOD_CONTROL);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(Row(), row);
+    EXPECT_EQ(Stocks(), "100|100|100|100");
 }
 
 // The creditor type 21 "Acquisti" (layout T1) with its tables and the supplier 7 whose postal
