@@ -31,8 +31,9 @@ public:
     void UpdateTipoDoc();
     // Rebuilds the list with the current type, currency and filters, then the totals. Without a
     // type it only focuses the page. A list that cannot be read is told with the usual database
-    // message and leaves the list and both totals empty; ListFailed then holds until a list is
-    // read.
+    // message and what the server said, a period typed that is not a date with its refusal
+    // naming the field; either leaves the list and both totals empty, and ListUnread then holds
+    // until a list is read.
     void UpdateList();
     // Recomputes the two total labels from the amounts shown in the grid.
     void Totali();
@@ -64,6 +65,8 @@ private:
 
     void SetRadios();
     void ClearType();
+    // Shows no list and no totals, records why and tells it.
+    void ShowNoList(const ListRead& why);
     // How a line is coloured: its kind, highlight and number colour (as DocListLine).
     struct LineLook {
         bool title;
