@@ -19,6 +19,7 @@
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "docstore.h"
+#include "listrefuse.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -182,11 +183,20 @@ void StaPanel::DatabaseChanged() {
 }
 
 void StaPanel::UpdateList() {
-    // A period whose typed dates are refused lists nothing.
-    const bool listing =
-        !TABELLA.empty() &&
-        (!m_pData->GetValue() || (DateFieldTaken(m_pDal, L"Tutti i documenti con la data da") &&
-                                  DateFieldTaken(m_pAl, L"Tutti i documenti con la data a")));
+    // A period whose typed dates are refused lists nothing, and an empty list would read as no
+    // article sold in it.
+    wxString refusal;
+    if (!TABELLA.empty() && m_pData->GetValue()) {
+        refusal = TakeTypedDate(m_pDal, L"Tutti i documenti con la data da");
+        if (refusal.empty()) refusal = TakeTypedDate(m_pAl, L"Tutti i documenti con la data a");
+    }
+    if (!refusal.empty()) {
+        m_pGrid->ClearLines();
+        SetListRefused(refusal);
+        KobTellUnreadList(this, wxGetTopLevelParent(this));
+        return;
+    }
+    const bool listing = !TABELLA.empty();
     wxBusyCursor busy;
     YieldPendingEvents();
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
@@ -300,7 +310,8 @@ void StaPanel::OnSelNCli(wxCommandEvent&) {
 
 void StaPanel::OnDateChange(wxDateEvent& event) {
     wxDateTime& remembered = event.GetId() == ID_DAL ? m_dtDal : m_dtAl;
-    if (event.GetDate().IsSameDate(remembered)) return;
+    // A refused period is made again whatever date the picker now takes, also the one it had.
+    if (event.GetDate().IsSameDate(remembered) && !ListRefused()) return;
     remembered = event.GetDate();
     UpdateList();
 }

@@ -27,7 +27,8 @@ public:
     // default type (the active filter's, or /Settings/DF_DOC) when none was chosen.
     void UpdateTipoDoc();
     // Recomputes the grid from the database. A list that cannot be read is told with the usual
-    // database message and leaves the grid empty; ListFailed then holds until a list is read.
+    // database message, a period typed that is not a date with its refusal naming the field;
+    // either leaves the grid empty, and ListUnread then holds until a list is read.
     void UpdateList();
     // The connection reaches another database now: empties the list and the type choice and
     // drops the chosen type and the customer filter; UpdateTipoDoc and UpdateList fill the page
