@@ -193,6 +193,7 @@ void CntPanel::DatabaseChanged() {
     ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
     m_pGrid->ClearLines();
     ShowTotals(CntListTotals());
+    m_accountsRead = ListRead::Done();
     SetListRead(true);
 }
 
@@ -203,7 +204,9 @@ void CntPanel::UpdateTipoCnt() {
     const long def = wxConfigBase::Get()->ReadLong("/Settings/DF_CNT", 0);
     std::vector<ContoItem> items;
     if (!ListConti(ContiScelta::Pagamenti, items)) {
-        KobDbError();
+        // Without the accounts none may be chosen: an empty page would read as no registrations.
+        m_accountsRead = ListRead::Failure(wxString());
+        ShowNoList(m_accountsRead);
         return;
     }
     for (const ContoItem& it : items) {
@@ -219,6 +222,10 @@ void CntPanel::UpdateTipoCnt() {
         }
     }
     if (RIFCNT != 0) SetRadios();
+    // Emptied when the accounts could not be read; with the accounts read and none chosen, nothing
+    // is listed, and that is what the page shows.
+    if (!m_accountsRead.IsRead() && RIFCNT == 0) SetListRead(true);
+    m_accountsRead = ListRead::Done();
 }
 
 void CntPanel::UpdateList() {

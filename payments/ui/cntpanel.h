@@ -26,7 +26,8 @@ public:
     ~CntPanel() override;
 
     // Refills the account combo and chooses the account (the last chosen, else /Settings/DF_CNT);
-    // a chosen account sets the currency.
+    // a chosen account sets the currency. Accounts that cannot be read are told as a list that
+    // cannot be read, and empty the list and the totals.
     void UpdateTipoCnt();
     // Rebuilds the list and the totals; without an account it only focuses the page. A list that
     // cannot be read whole (the document types, or the registrations of any one type) is told once
@@ -71,6 +72,7 @@ private:
     wxDateTime dtStart;  // the dates the pickers last reported
     wxDateTime dtEnd;
     DateRangeFilter m_dates;
+    ListRead m_accountsRead;  // how the accounts were last read
 
     wxDECLARE_EVENT_TABLE();
 };

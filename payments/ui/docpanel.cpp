@@ -212,6 +212,7 @@ void DocPanel::DatabaseChanged() {
     ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
     m_pGrid->ClearLines();
     ShowTotals(DocListTotals());
+    m_typesRead = ListRead::Done();
     SetListRead(true);
 }
 
@@ -234,26 +235,30 @@ void DocPanel::UpdateTipoDoc() {
         sql += " order by DICITURA";
     }
     CSqlVox q(m_pSQL);
-    if (!q.Query(sql.ToStdString())) {
-        KobDbError();
+    if (!q.Query(sql.ToStdString()) || !q.StoreResult()) {
+        // Without the types no type may be chosen: an empty page would read as no documents.
+        m_typesRead = ListRead::Failure(wxString::FromUTF8(q.GetError()));
+        ShowNoList(m_typesRead);
         return;
     }
-    if (q.StoreResult()) {
-        while (q.FetchRow()) {
-            const long rif = q.GetRowLong(0);
-            const int item = choice->Append(wxString::FromUTF8(q.GetRow(1)),
-                                            reinterpret_cast<void*>(static_cast<wxIntPtr>(rif)));
-            if (RIF == 0 && rif == def) RIF = rif;
-            if (rif != 0 && rif == RIF) {
-                choice->SetSelection(item);
-                RIFLINK = q.GetRowLong(3);
-                TABELLA = wxString::FromUTF8(q.GetRow(2));
-                VALUTA = q.GetRowLong(4);
-                SetRadios();
-            }
+    while (q.FetchRow()) {
+        const long rif = q.GetRowLong(0);
+        const int item = choice->Append(wxString::FromUTF8(q.GetRow(1)),
+                                        reinterpret_cast<void*>(static_cast<wxIntPtr>(rif)));
+        if (RIF == 0 && rif == def) RIF = rif;
+        if (rif != 0 && rif == RIF) {
+            choice->SetSelection(item);
+            RIFLINK = q.GetRowLong(3);
+            TABELLA = wxString::FromUTF8(q.GetRow(2));
+            VALUTA = q.GetRowLong(4);
+            SetRadios();
         }
     }
     if (choice->GetSelection() == wxNOT_FOUND && RIF != 0) ClearType();
+    // Emptied when the types could not be read; with the types read and none chosen, nothing is
+    // listed, and that is what the page shows.
+    if (!m_typesRead.IsRead() && RIF == 0) SetListRead(true);
+    m_typesRead = ListRead::Done();
 }
 
 void DocPanel::OnChoiceDoc(wxCommandEvent&) {

@@ -27,7 +27,8 @@ public:
     ~DocPanel() override;
 
     // Refills the type choice and keeps the chosen type or picks the default (the active filter's
-    // default type or /Settings/DF_DOC); does not refresh the list.
+    // default type or /Settings/DF_DOC); does not refresh the list. Types that cannot be read are
+    // told as a list that cannot be read, and empty the list and the totals.
     void UpdateTipoDoc();
     // Rebuilds the list with the current type, currency and filters, then the totals. Without a
     // type it only focuses the page. A list that cannot be read is told with the usual database
@@ -80,6 +81,7 @@ private:
 
     OVGrid* m_pGrid = nullptr;
     DateRangeFilter m_dates;
+    ListRead m_typesRead;  // how the types were last read
 
     wxDECLARE_EVENT_TABLE();
 };

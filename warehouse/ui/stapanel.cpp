@@ -147,9 +147,14 @@ void StaPanel::UpdateTipoDoc() {
     std::vector<StatDocType> types;
     if (!ListStatDocTypes(m_pSQL, filtro, &types)) {
         // The chosen type stays: its list is read (or fails) as before, never turned into none.
-        KobDbError();
+        // Without one, an empty page would read as no article sold.
+        m_typesRead = ListRead::Failure(wxString());
+        m_pGrid->ClearLines();
+        SetListRead(m_typesRead);
+        KobTellUnreadList(this, wxGetTopLevelParent(this));
         return;
     }
+    m_typesRead = ListRead::Done();
     bool selected = false;
     for (const StatDocType& t : types) {
         const int item =
@@ -179,6 +184,7 @@ void StaPanel::DatabaseChanged() {
     m_pSeleziona->Disable();
     SetCustomer(0, wxString());
     m_pGrid->ClearLines();
+    m_typesRead = ListRead::Done();
     SetListRead(true);
 }
 
@@ -202,7 +208,8 @@ void StaPanel::UpdateList() {
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
     m_pGrid->LockPaint();
     m_pGrid->ClearLines();
-    SetListRead(true);
+    // Without a type nothing is listed; that is an answer only when the types were read.
+    SetListRead(listing ? ListRead::Done() : m_typesRead);
 
     if (listing) {
         ProductStatsFilter filter;

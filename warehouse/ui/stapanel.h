@@ -24,7 +24,9 @@ public:
     ~StaPanel() override;
 
     // Refills the type choice and keeps the chosen type while it is listed, else takes the
-    // default type (the active filter's, or /Settings/DF_DOC) when none was chosen.
+    // default type (the active filter's, or /Settings/DF_DOC) when none was chosen. Types that
+    // cannot be read are told as a list that cannot be read; without a type chosen the page then
+    // shows no list that could pass for one.
     void UpdateTipoDoc();
     // Recomputes the grid from the database. A list that cannot be read is told with the usual
     // database message, a period typed that is not a date with its refusal naming the field;
@@ -64,6 +66,7 @@ private:
     OVGrid* m_pGrid;
     wxDateTime m_dtDal;  // the dates of the last refresh by a picker
     wxDateTime m_dtAl;
+    ListRead m_typesRead;  // how the types were last read
 
     wxDECLARE_EVENT_TABLE();
 };
