@@ -422,7 +422,9 @@ TEST_F(DateInput, AListWhosePeriodIsRefusedIsNeitherShownNorPrintedNorSaved) {
         };
         // The statistics count the documents' bodies, which these documents have none of.
         const bool listsRows = c.page != PAGE_STATISTICHE;
-        if (listsRows) ASSERT_GT(lines(), 0);
+        if (listsRows) {
+            ASSERT_GT(lines(), 0);
+        }
         // Message boxes are answered OK; a file dialog with a file in the test's folder.
         answers.Clear();
         for (int i = 0; i < 8; ++i)
@@ -469,8 +471,12 @@ TEST_F(DateInput, AListWhosePeriodIsRefusedIsNeitherShownNorPrintedNorSaved) {
         answers.Clear();
         TypeAndLeave(sim, text, "01.01.2024", Leave::ByTab, nullptr);
         for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
-        if (listsRows) EXPECT_GT(lines(), 0);
-        if (!c.totals.empty()) EXPECT_NE(figures(), "");
+        if (listsRows) {
+            EXPECT_GT(lines(), 0);
+        }
+        if (!c.totals.empty()) {
+            EXPECT_NE(figures(), "");
+        }
         EXPECT_TRUE(
             PrintCurrentPage(frame, page, frame->m_pPrintData, frame->m_pPageSetupData, counted));
         EXPECT_EQ(printerRuns, 1);

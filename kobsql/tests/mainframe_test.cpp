@@ -19,6 +19,7 @@
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -1568,22 +1569,34 @@ TEST_F(MainFrame, AListReadInPartIsNeitherShownNorPrintedNorSaved) {
     m_pSQL = Db().Handle();
 }
 
-// The slips page shown for the first time on a connection the server has ended: its layouts and
-// document types could not be read, and print and preview say so with the usual database message
-// rather than asking to choose a layout. After "Ripristina connessione SQL" the page is read again,
-// with its default layout, and its list of unpaid documents prints.
-TEST_F(MainFrame, TheSlipsPageFirstReadOnAnEndedConnectionPrintsNothingUntilReadAgain) {
+// A page shown for the first time on a connection the server has ended: the documents page without
+// its types, the accounts page without its accounts, the statistics without their types, the slips
+// page without its layouts and types. Print, preview and "Salva" say so with the usual database
+// message rather than printing or writing an empty list, or asking to choose a layout. After
+// "Ripristina connessione SQL" the page is read again, with its default type, account or layout,
+// and prints.
+TEST_F(MainFrame, APageFirstReadOnAnEndedConnectionPrintsNothingUntilReadAgain) {
     Exec(m_pSQL, "drop table if exists DOC_021, CNT_021, RIC_021, ALL_021");
     docseed::MakeType(m_pSQL, 21, 21, "Fatture");
-    docseed::MakeDoc(m_pSQL, 21,
-                     docseed::DocNo(1, wxDateTime::Today().FormatISODate().utf8_string()));
+    Exec(m_pSQL, "update Documenti set NORIEPILOGO=false");
+    const std::string today = wxDateTime::Today().FormatISODate().utf8_string();
+    docseed::MakeDoc(m_pSQL, 21, docseed::DocNo(1, today));
+    Exec(m_pSQL, "delete from Conti where RIF=31");
+    Exec(m_pSQL,
+         "insert into Conti (RIF,NBMP,CONTO,NSTD,IBAN,VALUTA,TIPO) values "
+         "(31,0,'Banca','','CH9300762011623852957',0,0)");
+    Exec(m_pSQL,
+         "insert into CNT_021 (RIF,DATA,RIFCNT,NKOB,NCLIENTE,NIVA,OPERAZIONE,VALUTA,TMOV,NSIVA,IVA,"
+         "IMPORTO) values (1,'" +
+             today + "',31,1,1,'','Incasso',0,false,false,0,40)");
     Exec(m_pSQL, "insert into Cedole (RIF,CEDOLA) values (5,'PVR')");
     kobtest::Config()->Write("/Settings/DF_DOC", 21L);
+    kobtest::Config()->Write("/Settings/DF_CNT", 31L);
     kobtest::Config()->Write("/Settings/DF_CED", 5L);
     m_pSQL = Db().Connect();
     Open();
-    kobtest::EndSession(m_pSQL);
-    CedPanel* slips = frame->m_pCedPanel;
+    kobtest::TempFolder folder;
+    const std::string file = folder.Path("lista.txt");
     int printerRuns = 0;
     const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
         ++printerRuns;
@@ -1592,39 +1605,67 @@ TEST_F(MainFrame, TheSlipsPageFirstReadOnAnEndedConnectionPrintsNothingUntilRead
         result.printData = data;
         return result;
     };
-    {
-        kobtest::ModalAnswers answers;
-        ShowPage(PAGE_CEDOLE);
-        EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
-        answers.Clear();
-        EXPECT_FALSE(PrintCurrentPage(frame.get(), slips, frame->m_pPrintData,
-                                      frame->m_pPageSetupData, counted));
-        wxPreviewFrame* preview =
-            PreviewCurrentPage(frame.get(), slips, frame->m_pPrintData, frame->m_pPageSetupData);
-        EXPECT_EQ(preview, nullptr);
-        if (preview) preview->Destroy();
-        EXPECT_EQ(printerRuns, 0);
-        ASSERT_EQ(answers.Seen().size(), 2u);
-        for (const kobtest::SeenDialog& seen : answers.Seen()) {
-            EXPECT_TRUE(seen.message.StartsWith(KOB_DB_ERROR)) << seen.message;
-            EXPECT_TRUE(seen.style & wxICON_ERROR);
+    CedPanel* slips = frame->m_pCedPanel;
+    const struct {
+        const char* name;
+        int page;
+        bool saves;
+        std::function<bool()> readAgain;  // what shows the page read again
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, true, [&] { return frame->m_pDocPanel->RIF == 21; }},
+        {"accounts", PAGE_CONTI, true, [&] { return frame->m_pCntPanel->RIFCNT == 31; }},
+        {"statistics", PAGE_STATISTICHE, true, [&] { return frame->m_pStaPanel->RIF == 21; }},
+        {"slips", PAGE_CEDOLE, false,
+         [&] {
+             // Its list of unpaid documents, to print.
+             auto* listMode = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_LISTMODE));
+             listMode->SetValue(true);
+             wxCommandEvent ev(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
+             ev.SetEventObject(listMode);
+             listMode->GetEventHandler()->ProcessEvent(ev);
+             return slips->m_Data.RIF == 5 && slips->GetList()->GetItemCount() == 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::EndSession(m_pSQL);
+        {
+            kobtest::ModalAnswers answers;
+            for (int i = 0; i < 8; ++i)
+                answers.Push([&](wxDialog* d) {
+                    if (auto* files = dynamic_cast<wxFileDialog*>(d)) files->SetPath(file);
+                    return static_cast<int>(wxID_OK);
+                });
+            ShowPage(c.page);
+            EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+            const size_t shown = answers.Seen().size();
+            printerRuns = 0;
+            EXPECT_FALSE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                          frame->m_pPageSetupData, counted));
+            wxPreviewFrame* preview = PreviewCurrentPage(
+                frame.get(), Page(c.page), frame->m_pPrintData, frame->m_pPageSetupData);
+            EXPECT_EQ(preview, nullptr);
+            if (preview) preview->Destroy();
+            if (c.saves) Command(ID_SALVA);
+            EXPECT_EQ(printerRuns, 0);
+            EXPECT_FALSE(wxFileExists(file));
+            std::remove(file.c_str());
+            EXPECT_EQ(answers.Seen().size(), shown + (c.saves ? 3u : 2u));
+            for (size_t i = shown; i < answers.Seen().size(); ++i) {
+                const kobtest::SeenDialog& seen = answers.Seen()[i];
+                EXPECT_TRUE(seen.message.StartsWith(KOB_DB_ERROR)) << seen.message;
+                EXPECT_TRUE(seen.style & wxICON_ERROR);
+            }
         }
-    }
 
-    ReconnectToTheSameDatabase(frame.get());
-    kobtest::ModalAnswers answers;
-    EXPECT_EQ(slips->m_Data.RIF, 5);
-    auto* listMode = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_LISTMODE));
-    ASSERT_NE(listMode, nullptr);
-    listMode->SetValue(true);
-    wxCommandEvent ev(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
-    ev.SetEventObject(listMode);
-    listMode->GetEventHandler()->ProcessEvent(ev);
-    EXPECT_EQ(slips->GetList()->GetItemCount(), 1);
-    EXPECT_TRUE(PrintCurrentPage(frame.get(), slips, frame->m_pPrintData, frame->m_pPageSetupData,
-                                 counted));
-    EXPECT_EQ(printerRuns, 1);
-    for (const kobtest::SeenDialog& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        ReconnectToTheSameDatabase(frame.get());
+        kobtest::ModalAnswers answers;
+        EXPECT_TRUE(c.readAgain());
+        EXPECT_TRUE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                     frame->m_pPageSetupData, counted));
+        EXPECT_EQ(printerRuns, 1);
+        for (const kobtest::SeenDialog& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    }
     CSqlVox::Close(m_pSQL);
     m_pSQL = Db().Handle();
 }
