@@ -120,11 +120,12 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
                              const std::function<void(const CntListRow&)>& take, void* handle) {
     CntListEsito esito;
     CSqlVox types(handle);
-    if (!types.Query("select TABCNT,RIFLINK,TABELLA from Documenti where NORIEPILOGO=false")) {
+    if (!types.Query("select TABCNT,RIFLINK,TABELLA from Documenti where NORIEPILOGO=false") ||
+        !types.StoreResult()) {
         esito.typesFailed = true;
+        esito.error = types.GetError();
         return esito;
     }
-    if (!types.StoreResult()) return esito;
 
     // Every type's statement first, so the lines are made once, in place, in reading order.
     struct TypeRows {
@@ -137,11 +138,12 @@ CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<vo
         const wxString sql = CntListQuery(filter, wxString::FromUTF8(types.GetRow(0)),
                                           wxString::FromUTF8(types.GetRow(2)));
         auto q = std::make_unique<CSqlVox>(handle);
-        if (sql.empty() || !q->Query(std::string(sql.utf8_str()))) {
+        if (sql.empty() || !q->Query(std::string(sql.utf8_str())) || !q->StoreResult()) {
+            // The other types' registrations alone are not the account's.
             ++esito.failedTypes;
-            continue;
+            esito.error = q->GetError();
+            return esito;
         }
-        if (!q->StoreResult()) continue;
         total += static_cast<size_t>(q->NumRows());
         results.push_back({types.GetRowLong(1), std::move(q)});
     }

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +40,13 @@ struct CntListLine {
 // document's VAT rate comes as the last column (NULL when the document is missing).
 wxString CntListQuery(const CntListFilter& filter, const wxString& tabcnt, const wxString& tabella);
 
+// How a read of the list ended. A list without the registrations of one type is no list of the
+// account: when any statement fails, no line is handed over.
 struct CntListEsito {
-    bool typesFailed = false;  // the document types could not be read: lines empty
-    int failedTypes = 0;       // types whose registrations statement failed (left out)
+    bool typesFailed = false;  // the document types could not be read
+    int failedTypes = 0;       // types whose registrations could not be read (the first stops it)
+    std::string error;         // what the server said of the failure (may be empty)
+    bool Read() const { return !typesFailed && failedTypes == 0; }
 };
 
 // Builds the list. Without the VAT filter: every registration in ascending date order. With it:
@@ -62,7 +67,7 @@ struct CntListRow {
 
 // ReadCntList without a string object per cell: begin (when set) is told the number of
 // registrations read before the first line, then take is given every line in the order of the
-// list, title lines with their group sums.
+// list, title lines with their group sums. Neither is called when a statement fails.
 CntListEsito ReadCntListRows(const CntListFilter& filter, const std::function<void(size_t)>& begin,
                              const std::function<void(const CntListRow&)>& take,
                              void* handle = m_pSQL);

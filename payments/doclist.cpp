@@ -49,12 +49,19 @@ wxString DocListQuery(const DocListFilter& f) {
 
 DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wxDateTime& now,
                              const std::function<void(size_t)>& begin,
-                             const std::function<void(const DocListRow&)>& take, void* handle) {
+                             const std::function<void(const DocListRow&)>& take, void* handle,
+                             std::string* error) {
     const wxString sql = DocListQuery(filter);
     if (sql.empty()) return DocListEsito::Errore;
     CSqlVox q(handle);
-    if (!q.Query(std::string(sql.utf8_str()))) return DocListEsito::Errore;
-    if (!q.StoreResult()) return DocListEsito::NonLeggibile;
+    if (!q.Query(std::string(sql.utf8_str()))) {
+        if (error) *error = q.GetError();
+        return DocListEsito::Errore;
+    }
+    if (!q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return DocListEsito::NonLeggibile;
+    }
     if (begin) begin(static_cast<size_t>(q.NumRows()));
     // The first-column texts shown so far: a payment-term text already shown there (as an
     // earlier title or even a document number) gets no title line of its own. Titles are kept

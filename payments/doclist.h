@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,11 +71,12 @@ struct DocListRow {
 };
 
 // ReadDocList without a string object per cell: begin (when set) is told the number of documents
-// before the first line, then take is given every line in the order of the list.
+// before the first line, then take is given every line in the order of the list. When the
+// statement fails, error (when given) receives what the server said.
 DocListEsito ReadDocListRows(const DocListFilter& filter, long riflink, const wxDateTime& now,
                              const std::function<void(size_t)>& begin,
                              const std::function<void(const DocListRow&)>& take,
-                             void* handle = m_pSQL);
+                             void* handle = m_pSQL, std::string* error = nullptr);
 
 // Totals of the list in cents: the sum of the "Totale" column and the amount paid (totals minus
 // open amounts), over the texts of every line; exact however long the list, too large beyond the

@@ -32,12 +32,14 @@ wxString OpenAmountText(const CSqlVox& q, int totale, int acconto) {
 
 bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
                          const wxDateTime& from, const wxDateTime& to,
-                         std::vector<UnpaidDocument>* rows) {
+                         std::vector<UnpaidDocument>* rows, std::string* error) {
     rows->clear();
     if (!handle || !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
     CSqlVox q(handle);
-    if (!q.Query(UnpaidDocumentsSql(table, qrLayout, from, to))) return false;
-    if (!q.StoreResult()) return true;
+    if (!q.Query(UnpaidDocumentsSql(table, qrLayout, from, to)) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     rows->reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) {
         UnpaidDocument d;

@@ -45,10 +45,10 @@ struct UnpaidDocument {
 // (both days included) whose payment mode fits the slip kind: PAGMOD 0 for a PVR layout,
 // PAGMOD 2 or 3 for a QR layout. Rows come in list order: oldest issue date first, within one
 // date the higher NKOB first. False, with *rows emptied, when table is not a documents-table
-// name or the statement fails.
+// name or the statement fails; error (when given) then receives what the server said.
 bool ListUnpaidDocuments(void* handle, const wxString& table, long riflink, bool qrLayout,
                          const wxDateTime& from, const wxDateTime& to,
-                         std::vector<UnpaidDocument>* rows);
+                         std::vector<UnpaidDocument>* rows, std::string* error = nullptr);
 
 // The statement ListUnpaidDocuments sends; table must be a valid documents-table name.
 std::string UnpaidDocumentsSql(const wxString& table, bool qrLayout, const wxDateTime& from,

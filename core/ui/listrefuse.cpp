@@ -5,9 +5,16 @@
 #include "listread.h"
 #include "msgbox.h"
 
-bool KobRefuseUnreadList(const wxWindow* page, wxWindow* parent) {
+bool KobTellUnreadList(const wxWindow* page, wxWindow* parent) {
     const auto* list = dynamic_cast<const ListReadState*>(page);
-    if (!list || !list->ListFailed()) return false;
-    KobError(KobDbErrorText(list->ListError()), parent);
+    if (!list || !list->ListUnread()) return false;
+    if (list->ListRefused())
+        KobWarning(list->ListRefusal(), parent);
+    else
+        KobError(KobDbErrorText(list->ListError()), parent);
     return true;
+}
+
+bool KobRefuseUnreadList(const wxWindow* page, wxWindow* parent) {
+    return KobTellUnreadList(page, parent);
 }

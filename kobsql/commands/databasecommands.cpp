@@ -104,8 +104,12 @@ void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
         }
     }
 
-    // Another database holds other rows under the same numbers.
-    if (!SameDatabase(before, CSqlVox::DatabaseId(m_pSQL))) DatabaseChanged();
+    // Another database holds other rows under the same numbers. On the same one, the page shown
+    // is read again: a list it could not read on the lost connection is then an answer again.
+    if (!SameDatabase(before, CSqlVox::DatabaseId(m_pSQL)))
+        DatabaseChanged();
+    else
+        ShowPageContents(CurrentPageId());
     KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
 }
 

@@ -7,19 +7,24 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/datectrl.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/print.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cedpanel.h"
 #include "datefield.h"
 #include "datetyping.h"
 #include "dbconfig.h"
@@ -28,16 +33,21 @@
 #include "dlgunione.h"
 #include "docseed.h"
 #include "fogpanel.h"
+#include "framesteps.h"
 #include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "ovgrid.h"
 #include "pageinput.h"
+#include "printcmd.h"
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "stapanel.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -304,6 +314,176 @@ TEST_F(DateInput, TheStatisticsPeriodKeepsItsTextAndTakesTheYearTheUserMeans) {
     EXPECT_EQ(from->GetValue().FormatISODate().utf8_string(), ShortYearMeant());
     page->UpdateList();
     for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+}
+
+// A period typed that is not a date on the pages that list by period, left with Tab, then the list
+// read again (a box ticked, or the page shown again): the refusal names the field, and the page
+// shows no list and no figures. Its print, preview and "Salva" are refused in the same words: the
+// printer is not reached and no file is written, rather than an empty list with totals of 0.00
+// passing for the period's. The period typed as a date, the list is read and prints again.
+TEST_F(DateInput, AListWhosePeriodIsRefusedIsNeitherShownNorPrintedNorSaved) {
+    const std::string today = wxDateTime::Today().FormatISODate().utf8_string();
+    kobtest::Exec(m_pSQL, "delete from CNT_001");
+    kobtest::Exec(m_pSQL, "delete from Conti where RIF=31");
+    kobtest::Exec(m_pSQL, "delete from Cedole where RIF=5");
+    kobtest::Exec(m_pSQL,
+                  "insert into Conti (RIF,NBMP,CONTO,NSTD,IBAN,VALUTA,TIPO) values "
+                  "(31,0,'Banca','','CH9300762011623852957',0,0)");
+    kobtest::Exec(m_pSQL,
+                  "insert into CNT_001 (RIF,DATA,RIFCNT,NKOB,NCLIENTE,NIVA,OPERAZIONE,VALUTA,TMOV,"
+                  "NSIVA,IVA,IMPORTO) values (1,'" +
+                      today + "',31,27,1,'','Incasso',0,false,false,7.7,100)");
+    kobtest::Exec(m_pSQL, "update Documenti set NORIEPILOGO=false where RIF=1");
+    kobtest::Exec(m_pSQL, "insert into Cedole (RIF,CEDOLA) values (5,'PVR')");
+    kobtest::Config()->Write("/Settings/DF_CNT", 31L);
+    kobtest::Config()->Write("/Settings/DF_CED", 5L);
+
+    auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+    frame->Show();
+    frame->Raise();
+    Wait(300);
+    const struct {
+        const char* name;
+        int page;
+        int field;
+        const char* label;
+        int tick;  // the box ticked after Tab; 0: the page is shown again
+        int list;
+        std::vector<int> totals;
+        bool saves;
+        int listMode;  // the button that makes the page list by period, 0: none
+    } cases[] = {
+        {"documents",
+         PAGE_DOCUMENTI,
+         6000,
+         "Tutti i documenti con la data da",
+         6004,
+         6012,
+         {6013, 6014},
+         true,
+         0},
+        {"accounts",
+         PAGE_CONTI,
+         6000,
+         "Tutte le registrazioni da",
+         6004,
+         6009,
+         {6010, 6011, 6012, 6013, 6014, 6015},
+         true,
+         0},
+        {"statistics",
+         PAGE_STATISTICHE,
+         6001,
+         "Tutti i documenti con la data da",
+         0,
+         6005,
+         {},
+         true,
+         0},
+        {"slips",
+         PAGE_CEDOLE,
+         ID_CED_FROM,
+         "in data di emissione da",
+         0,
+         ID_CED_LIST,
+         {},
+         false,
+         ID_CED_LISTMODE},
+    };
+    kobtest::TempFolder folder;
+    const std::string file = folder.Path("lista.txt");
+    int printerRuns = 0;
+    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
+        ++printerRuns;
+        PrintResult result;
+        result.ok = true;
+        result.printData = data;
+        return result;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalAnswers answers;
+        framesteps::ShowPage(frame, c.page);
+        Wait();
+        wxWindow* page = frame->m_pListBook->GetCurrentPage();
+        ASSERT_EQ(page->GetId(), c.page);
+        if (c.listMode) kobtest::ClickOn(sim, page->FindWindow(c.listMode));
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        auto lines = [&] {
+            wxWindow* list = page->FindWindow(c.list);
+            if (auto* grid = dynamic_cast<OVGrid*>(list)) return grid->GetLine();
+            return static_cast<int>(dynamic_cast<wxListCtrl*>(list)->GetItemCount());
+        };
+        auto figures = [&] {
+            wxString shown;
+            for (int id : c.totals)
+                shown += dynamic_cast<CTextLabel*>(page->FindWindow(id))->GetLabel();
+            return shown;
+        };
+        // The statistics count the documents' bodies, which these documents have none of.
+        const bool listsRows = c.page != PAGE_STATISTICHE;
+        if (listsRows) {
+            ASSERT_GT(lines(), 0);
+        }
+        // Message boxes are answered OK; a file dialog with a file in the test's folder.
+        answers.Clear();
+        for (int i = 0; i < 8; ++i)
+            answers.Push([&](wxDialog* d) {
+                if (auto* files = dynamic_cast<wxFileDialog*>(d)) files->SetPath(file);
+                return static_cast<int>(wxID_OK);
+            });
+        wxTextCtrl* text = DateText(page, c.field);
+        ASSERT_NE(text, nullptr);
+        TypeAndLeave(sim, text, kNotADate, Leave::ByTab, nullptr);
+        if (c.tick) {
+            kobtest::ClickOn(sim, page->FindWindow(c.tick));
+        } else {
+            framesteps::ShowPage(frame, PAGE_EDITOR);
+            framesteps::ShowPage(frame, c.page);
+        }
+        Wait();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        const wxString refusal = answers.Seen()[0].message;
+        EXPECT_TRUE(refusal.StartsWith(Refusal(kNotADate, c.label))) << refusal;
+        EXPECT_EQ(lines(), 0);
+        EXPECT_EQ(figures(), "");
+
+        printerRuns = 0;
+        EXPECT_FALSE(
+            PrintCurrentPage(frame, page, frame->m_pPrintData, frame->m_pPageSetupData, counted));
+        wxPreviewFrame* preview =
+            PreviewCurrentPage(frame, page, frame->m_pPrintData, frame->m_pPageSetupData);
+        EXPECT_EQ(preview, nullptr);
+        if (preview) preview->Destroy();
+        if (c.saves) framesteps::Command(frame, ID_SALVA);
+        EXPECT_EQ(printerRuns, 0);
+        EXPECT_FALSE(wxFileExists(file));
+        std::remove(file.c_str());
+        EXPECT_EQ(answers.Seen().size(), c.saves ? 4u : 3u);
+        for (size_t i = 1; i < answers.Seen().size(); ++i) {
+            EXPECT_EQ(answers.Seen()[i].message.utf8_string(), refusal.utf8_string())
+                << answers.Seen()[i].className;
+            EXPECT_TRUE(answers.Seen()[i].style & wxICON_WARNING);
+        }
+        EXPECT_EQ(text->GetValue(), kNotADate);
+
+        // A date: the list of the period is read, without a word, and prints.
+        answers.Clear();
+        TypeAndLeave(sim, text, "01.01.2024", Leave::ByTab, nullptr);
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        if (listsRows) {
+            EXPECT_GT(lines(), 0);
+        }
+        if (!c.totals.empty()) {
+            EXPECT_NE(figures(), "");
+        }
+        EXPECT_TRUE(
+            PrintCurrentPage(frame, page, frame->m_pPrintData, frame->m_pPageSetupData, counted));
+        EXPECT_EQ(printerRuns, 1);
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    }
+    frame->Destroy();
+    Wait();
 }
 
 // The editor and the letterhead sheet in the main window: the date typed, the field left with Tab

@@ -8,15 +8,18 @@
 #include <wx/cmndata.h>
 #include <wx/config.h>
 #include <wx/dcmemory.h>
+#include <wx/filedlg.h>
 #include <wx/gtk/print.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -1434,6 +1437,237 @@ TEST_F(MainFrame, AListThatCouldNotBeReadIsNeitherPrintedNorSaved) {
             EXPECT_TRUE(box.style & wxICON_ERROR);
         }
     }
+}
+
+// "Ripristina connessione SQL" with the stored login of the test database, to the same database:
+// told as done, with nothing else shown. m_pSQL is then the new connection.
+void ReconnectToTheSameDatabase(wxWindow* frame) {
+    const CDBLogin login = TestLogin();
+    ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    wxCommandEvent ev(wxEVT_MENU, ID_RICONNETTI);
+    ev.SetEventObject(frame);
+    frame->ProcessWindowEvent(ev);
+    KobSecrets().Remove(login);
+    for (const kobtest::SeenDialog& box : answers.Seen())
+        EXPECT_EQ(box.message,
+                  L"La connessione al Database SQL é stata ripristinana con successo!");
+    EXPECT_EQ(answers.Seen().size(), 1u);
+}
+
+// The documents page whose type's documents cannot be read, and the accounts page whose
+// registrations of one type cannot be read while the other type's can (another workstation renamed
+// the table): one box, the usual database message with the server's reason, then neither a list
+// nor a figure (never the other type's registrations as the account's), and print, preview and
+// "Salva" refused with the same message. Once the table is back, "Ripristina connessione SQL"
+// reads the page again and it prints.
+TEST_F(MainFrame, AListReadInPartIsNeitherShownNorPrintedNorSaved) {
+    for (const char* table : {"DOC_021", "CNT_021", "RIC_021", "ALL_021", "DOC_022", "CNT_022",
+                              "RIC_022", "ALL_022", "DOC_021_GONE", "CNT_022_GONE"})
+        Exec(m_pSQL, std::string("drop table if exists ") + table);
+    docseed::MakeType(m_pSQL, 21, 21, "Fatture");
+    docseed::MakeType(m_pSQL, 22, 22, "Note di credito");
+    Exec(m_pSQL, "update Documenti set NORIEPILOGO=false");
+    const std::string today = wxDateTime::Today().FormatISODate().utf8_string();
+    docseed::MakeDoc(m_pSQL, 21, docseed::DocNo(1, today));
+    Exec(m_pSQL, "delete from Conti where RIF=31");
+    Exec(m_pSQL,
+         "insert into Conti (RIF,NBMP,CONTO,NSTD,IBAN,VALUTA,TIPO) values "
+         "(31,0,'Banca','','CH9300762011623852957',0,0)");
+    for (const char* table : {"CNT_021", "CNT_022"})
+        Exec(m_pSQL, std::string("insert into ") + table +
+                         " (RIF,DATA,RIFCNT,NKOB,NCLIENTE,NIVA,OPERAZIONE,VALUTA,TMOV,NSIVA,IVA,"
+                         "IMPORTO) values (1,'" +
+                         today + "',31,1,1,'','" + table + "',0,false,false,0,40)");
+    kobtest::Config()->Write("/Settings/DF_DOC", 21L);
+    kobtest::Config()->Write("/Settings/DF_CNT", 31L);
+    // The window's own connection, which "Ripristina connessione SQL" replaces; the tables are
+    // renamed through the test's.
+    void* other = Db().Handle();
+    m_pSQL = Db().Connect();
+    Open();
+    kobtest::TempFolder folder;
+    const std::string file = folder.Path("lista.txt");
+    int printerRuns = 0;
+    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
+        ++printerRuns;
+        PrintResult result;
+        result.ok = true;
+        result.printData = data;
+        return result;
+    };
+    const struct {
+        const char* name;
+        int page;
+        const char* table;  // renamed
+        int grid;
+        std::vector<int> totals;
+        int lines;  // listed while the table can be read
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, "DOC_021", 6012, {6013, 6014}, 1},
+        {"accounts", PAGE_CONTI, "CNT_022", 6009, {6010, 6011, 6012, 6013, 6014, 6015}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* grid = dynamic_cast<OVGrid*>(Page(c.page)->FindWindow(c.grid));
+        ASSERT_NE(grid, nullptr);
+        auto figures = [&] {
+            wxString shown;
+            for (int id : c.totals)
+                shown += dynamic_cast<CTextLabel*>(Page(c.page)->FindWindow(id))->GetLabel();
+            return shown;
+        };
+        ShowPage(c.page);
+        ASSERT_EQ(grid->GetLine(), c.lines);
+
+        Exec(other, std::string("alter table ") + c.table + " rename to " + c.table + "_GONE");
+        {
+            kobtest::ModalAnswers answers;
+            for (int i = 0; i < 6; ++i)
+                answers.Push([&](wxDialog* d) {
+                    if (auto* files = dynamic_cast<wxFileDialog*>(d)) files->SetPath(file);
+                    return static_cast<int>(wxID_OK);
+                });
+            ShowPage(PAGE_EDITOR);
+            ShowPage(c.page);  // read again as when the page is shown
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            const wxString box = answers.Seen()[0].message;
+            EXPECT_TRUE(box.StartsWith(KOB_DB_ERROR)) << box;
+            EXPECT_NE(box.Lower().Find(wxString(c.table).Lower()), wxNOT_FOUND) << box;
+            EXPECT_EQ(grid->GetLine(), 0);
+            EXPECT_EQ(figures(), "");
+
+            printerRuns = 0;
+            EXPECT_FALSE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                          frame->m_pPageSetupData, counted));
+            wxPreviewFrame* preview = PreviewCurrentPage(
+                frame.get(), Page(c.page), frame->m_pPrintData, frame->m_pPageSetupData);
+            EXPECT_EQ(preview, nullptr);
+            if (preview) preview->Destroy();
+            Command(ID_SALVA);
+            EXPECT_EQ(printerRuns, 0);
+            EXPECT_FALSE(wxFileExists(file));
+            ASSERT_EQ(answers.Seen().size(), 4u);
+            for (const kobtest::SeenDialog& seen : answers.Seen()) {
+                EXPECT_EQ(seen.message.utf8_string(), box.utf8_string()) << seen.className;
+                EXPECT_TRUE(seen.style & wxICON_ERROR);
+            }
+        }
+
+        Exec(other, std::string("alter table ") + c.table + "_GONE rename to " + c.table);
+        ReconnectToTheSameDatabase(frame.get());
+        kobtest::ModalAnswers answers;
+        EXPECT_EQ(grid->GetLine(), c.lines);
+        EXPECT_NE(figures(), "");
+        EXPECT_TRUE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                     frame->m_pPageSetupData, counted));
+        EXPECT_EQ(printerRuns, 1);
+        for (const kobtest::SeenDialog& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    }
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = Db().Handle();
+}
+
+// A page shown for the first time on a connection the server has ended: the documents page without
+// its types, the accounts page without its accounts, the statistics without their types, the slips
+// page without its layouts and types. Print, preview and "Salva" say so with the usual database
+// message rather than printing or writing an empty list, or asking to choose a layout. After
+// "Ripristina connessione SQL" the page is read again, with its default type, account or layout,
+// and prints.
+TEST_F(MainFrame, APageFirstReadOnAnEndedConnectionPrintsNothingUntilReadAgain) {
+    Exec(m_pSQL, "drop table if exists DOC_021, CNT_021, RIC_021, ALL_021");
+    docseed::MakeType(m_pSQL, 21, 21, "Fatture");
+    Exec(m_pSQL, "update Documenti set NORIEPILOGO=false");
+    const std::string today = wxDateTime::Today().FormatISODate().utf8_string();
+    docseed::MakeDoc(m_pSQL, 21, docseed::DocNo(1, today));
+    Exec(m_pSQL, "delete from Conti where RIF=31");
+    Exec(m_pSQL,
+         "insert into Conti (RIF,NBMP,CONTO,NSTD,IBAN,VALUTA,TIPO) values "
+         "(31,0,'Banca','','CH9300762011623852957',0,0)");
+    Exec(m_pSQL,
+         "insert into CNT_021 (RIF,DATA,RIFCNT,NKOB,NCLIENTE,NIVA,OPERAZIONE,VALUTA,TMOV,NSIVA,IVA,"
+         "IMPORTO) values (1,'" +
+             today + "',31,1,1,'','Incasso',0,false,false,0,40)");
+    Exec(m_pSQL, "insert into Cedole (RIF,CEDOLA) values (5,'PVR')");
+    kobtest::Config()->Write("/Settings/DF_DOC", 21L);
+    kobtest::Config()->Write("/Settings/DF_CNT", 31L);
+    kobtest::Config()->Write("/Settings/DF_CED", 5L);
+    m_pSQL = Db().Connect();
+    Open();
+    kobtest::TempFolder folder;
+    const std::string file = folder.Path("lista.txt");
+    int printerRuns = 0;
+    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
+        ++printerRuns;
+        PrintResult result;
+        result.ok = true;
+        result.printData = data;
+        return result;
+    };
+    CedPanel* slips = frame->m_pCedPanel;
+    const struct {
+        const char* name;
+        int page;
+        bool saves;
+        std::function<bool()> readAgain;  // what shows the page read again
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, true, [&] { return frame->m_pDocPanel->RIF == 21; }},
+        {"accounts", PAGE_CONTI, true, [&] { return frame->m_pCntPanel->RIFCNT == 31; }},
+        {"statistics", PAGE_STATISTICHE, true, [&] { return frame->m_pStaPanel->RIF == 21; }},
+        {"slips", PAGE_CEDOLE, false,
+         [&] {
+             // Its list of unpaid documents, to print.
+             auto* listMode = dynamic_cast<wxRadioButton*>(slips->FindWindow(ID_CED_LISTMODE));
+             listMode->SetValue(true);
+             wxCommandEvent ev(wxEVT_RADIOBUTTON, ID_CED_LISTMODE);
+             ev.SetEventObject(listMode);
+             listMode->GetEventHandler()->ProcessEvent(ev);
+             return slips->m_Data.RIF == 5 && slips->GetList()->GetItemCount() == 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::EndSession(m_pSQL);
+        {
+            kobtest::ModalAnswers answers;
+            for (int i = 0; i < 8; ++i)
+                answers.Push([&](wxDialog* d) {
+                    if (auto* files = dynamic_cast<wxFileDialog*>(d)) files->SetPath(file);
+                    return static_cast<int>(wxID_OK);
+                });
+            ShowPage(c.page);
+            EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+            const size_t shown = answers.Seen().size();
+            printerRuns = 0;
+            EXPECT_FALSE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                          frame->m_pPageSetupData, counted));
+            wxPreviewFrame* preview = PreviewCurrentPage(
+                frame.get(), Page(c.page), frame->m_pPrintData, frame->m_pPageSetupData);
+            EXPECT_EQ(preview, nullptr);
+            if (preview) preview->Destroy();
+            if (c.saves) Command(ID_SALVA);
+            EXPECT_EQ(printerRuns, 0);
+            EXPECT_FALSE(wxFileExists(file));
+            std::remove(file.c_str());
+            EXPECT_EQ(answers.Seen().size(), shown + (c.saves ? 3u : 2u));
+            for (size_t i = shown; i < answers.Seen().size(); ++i) {
+                const kobtest::SeenDialog& seen = answers.Seen()[i];
+                EXPECT_TRUE(seen.message.StartsWith(KOB_DB_ERROR)) << seen.message;
+                EXPECT_TRUE(seen.style & wxICON_ERROR);
+            }
+        }
+
+        ReconnectToTheSameDatabase(frame.get());
+        kobtest::ModalAnswers answers;
+        EXPECT_TRUE(c.readAgain());
+        EXPECT_TRUE(PrintCurrentPage(frame.get(), Page(c.page), frame->m_pPrintData,
+                                     frame->m_pPageSetupData, counted));
+        EXPECT_EQ(printerRuns, 1);
+        for (const kobtest::SeenDialog& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    }
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = Db().Handle();
 }
 
 // A dialog or choice whose list is read on a connection the server ended says so with the usual

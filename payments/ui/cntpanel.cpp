@@ -24,6 +24,7 @@
 #include "doclist.h"
 #include "docstore.h"
 #include "listfilters.h"
+#include "listrefuse.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -192,6 +193,7 @@ void CntPanel::DatabaseChanged() {
     ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
     m_pGrid->ClearLines();
     ShowTotals(CntListTotals());
+    m_accountsRead = ListRead::Done();
     SetListRead(true);
 }
 
@@ -202,7 +204,9 @@ void CntPanel::UpdateTipoCnt() {
     const long def = wxConfigBase::Get()->ReadLong("/Settings/DF_CNT", 0);
     std::vector<ContoItem> items;
     if (!ListConti(ContiScelta::Pagamenti, items)) {
-        KobDbError();
+        // Without the accounts none may be chosen: an empty page would read as no registrations.
+        m_accountsRead = ListRead::Failure(wxString());
+        ShowNoList(m_accountsRead);
         return;
     }
     for (const ContoItem& it : items) {
@@ -218,6 +222,10 @@ void CntPanel::UpdateTipoCnt() {
         }
     }
     if (RIFCNT != 0) SetRadios();
+    // Emptied when the accounts could not be read; with the accounts read and none chosen, nothing
+    // is listed, and that is what the page shows.
+    if (!m_accountsRead.IsRead() && RIFCNT == 0) SetListRead(true);
+    m_accountsRead = ListRead::Done();
 }
 
 void CntPanel::UpdateList() {
@@ -225,11 +233,11 @@ void CntPanel::UpdateList() {
         SetFocus();
         return;
     }
-    // A period whose typed dates are refused lists nothing.
-    if (!m_dates.DatesTaken()) {
-        m_pGrid->ClearLines();
-        ShowTotals(CntListTotals());
-        SetListRead(true);
+    // A period whose typed dates are refused lists nothing, and an empty list with totals of 0
+    // would read as no registrations in it.
+    const wxString refusal = m_dates.PeriodRefusal();
+    if (!refusal.empty()) {
+        ShowNoList(ListRead::Refusal(refusal));
         return;
     }
     wxBusyCursor busy;
@@ -265,20 +273,29 @@ void CntPanel::UpdateList() {
             totals.dare += row.cents[2];
             totals.avere += row.cents[3];
         });
-    if (esito.typesFailed || esito.failedTypes > 0) KobDbError();
-    SetListRead(!esito.typesFailed);
-    if (ListFailed()) {
-        // No figures beside a list that was not read.
-        for (int i = 0; i < 6; ++i) Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(wxString());
-    } else {
-        ShowTotals(totals);
+    if (!esito.Read()) {
+        m_pGrid->UnlockPaint();
+        ShowNoList(ListRead::Failure(wxString::FromUTF8(esito.error)));
+        return;
     }
+    SetListRead(true);
+    ShowTotals(totals);
     const int first = m_pGrid->AppendLines(rows, true);
     const wxColour title(0, 0, 255);
     for (size_t i = 0; first >= 0 && i < titles.size(); ++i)
         m_pGrid->SetColor(0, first + static_cast<int>(titles[i]), title);
     m_pGrid->UnlockPaint();
     SetFocus();
+}
+
+void CntPanel::ShowNoList(const ListRead& why) {
+    // No lines and no figures: those shown were of the list before.
+    m_pGrid->ClearLines();
+    for (int i = 0; i < 6; ++i) Child<CTextLabel>(this, ID_IVA_DARE + i)->SetLabel(wxString());
+    SetListRead(why);
+    // A refused field takes the focus itself: the page leaves it there.
+    if (why.end != ListRead::End::Refused) SetFocus();
+    KobTellUnreadList(this, wxGetTopLevelParent(this));
 }
 
 std::vector<CntListLine> CntPanel::GridLines() const {
@@ -357,7 +374,8 @@ void CntPanel::OnChoiceCnt(wxCommandEvent&) {
 }
 
 void CntPanel::OnDateChange(wxDateEvent& event) {
-    if (m_dates.Moved(event)) UpdateList();
+    // A refused period is made again whatever date the picker now takes, also the one it had.
+    if (m_dates.Moved(event) || ListRefused()) UpdateList();
 }
 
 void CntPanel::OnRadioButton(wxCommandEvent&) {

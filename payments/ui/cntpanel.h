@@ -26,11 +26,14 @@ public:
     ~CntPanel() override;
 
     // Refills the account combo and chooses the account (the last chosen, else /Settings/DF_CNT);
-    // a chosen account sets the currency.
+    // a chosen account sets the currency. Accounts that cannot be read are told as a list that
+    // cannot be read, and empty the list and the totals.
     void UpdateTipoCnt();
-    // Rebuilds the list and the totals; without an account it only focuses the page. A failed
-    // statement is told with the usual database message; when the document types cannot be read
-    // the list and the totals stay empty and ListFailed holds until a list is read.
+    // Rebuilds the list and the totals; without an account it only focuses the page. A list that
+    // cannot be read whole (the document types, or the registrations of any one type) is told once
+    // with the usual database message and what the server said, a period typed that is not a date
+    // with its refusal naming the field; either leaves the list and the totals empty, and
+    // ListUnread then holds until a list is read.
     void UpdateList();
     // Recomputes the six totals and the title lines' group sums from the grid.
     void Totali();
@@ -59,6 +62,8 @@ private:
     void OnRadioButton(wxCommandEvent& event);
 
     void SetRadios();
+    // Shows no list and no totals, records why and tells it.
+    void ShowNoList(const ListRead& why);
     std::vector<CntListLine> GridLines() const;
     void ShowTotals(const CntListTotals& totals);
     TxtWrite WriteTXTPath(const wxString& path) const;
@@ -67,6 +72,7 @@ private:
     wxDateTime dtStart;  // the dates the pickers last reported
     wxDateTime dtEnd;
     DateRangeFilter m_dates;
+    ListRead m_accountsRead;  // how the accounts were last read
 
     wxDECLARE_EVENT_TABLE();
 };

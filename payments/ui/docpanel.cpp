@@ -18,6 +18,7 @@
 #include "doclist.h"
 #include "docstore.h"
 #include "listfilters.h"
+#include "listrefuse.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -211,6 +212,7 @@ void DocPanel::DatabaseChanged() {
     ResetCustomerFilter(this, ID_NCLI, ID_SELNCLI, &NCLIENTE);
     m_pGrid->ClearLines();
     ShowTotals(DocListTotals());
+    m_typesRead = ListRead::Done();
     SetListRead(true);
 }
 
@@ -233,26 +235,30 @@ void DocPanel::UpdateTipoDoc() {
         sql += " order by DICITURA";
     }
     CSqlVox q(m_pSQL);
-    if (!q.Query(sql.ToStdString())) {
-        KobDbError();
+    if (!q.Query(sql.ToStdString()) || !q.StoreResult()) {
+        // Without the types no type may be chosen: an empty page would read as no documents.
+        m_typesRead = ListRead::Failure(wxString::FromUTF8(q.GetError()));
+        ShowNoList(m_typesRead);
         return;
     }
-    if (q.StoreResult()) {
-        while (q.FetchRow()) {
-            const long rif = q.GetRowLong(0);
-            const int item = choice->Append(wxString::FromUTF8(q.GetRow(1)),
-                                            reinterpret_cast<void*>(static_cast<wxIntPtr>(rif)));
-            if (RIF == 0 && rif == def) RIF = rif;
-            if (rif != 0 && rif == RIF) {
-                choice->SetSelection(item);
-                RIFLINK = q.GetRowLong(3);
-                TABELLA = wxString::FromUTF8(q.GetRow(2));
-                VALUTA = q.GetRowLong(4);
-                SetRadios();
-            }
+    while (q.FetchRow()) {
+        const long rif = q.GetRowLong(0);
+        const int item = choice->Append(wxString::FromUTF8(q.GetRow(1)),
+                                        reinterpret_cast<void*>(static_cast<wxIntPtr>(rif)));
+        if (RIF == 0 && rif == def) RIF = rif;
+        if (rif != 0 && rif == RIF) {
+            choice->SetSelection(item);
+            RIFLINK = q.GetRowLong(3);
+            TABELLA = wxString::FromUTF8(q.GetRow(2));
+            VALUTA = q.GetRowLong(4);
+            SetRadios();
         }
     }
     if (choice->GetSelection() == wxNOT_FOUND && RIF != 0) ClearType();
+    // Emptied when the types could not be read; with the types read and none chosen, nothing is
+    // listed, and that is what the page shows.
+    if (!m_typesRead.IsRead() && RIF == 0) SetListRead(true);
+    m_typesRead = ListRead::Done();
 }
 
 void DocPanel::OnChoiceDoc(wxCommandEvent&) {
@@ -289,11 +295,11 @@ void DocPanel::UpdateList() {
         SetFocus();
         return;
     }
-    // A period whose typed dates are refused lists nothing.
-    if (!m_dates.DatesTaken()) {
-        m_pGrid->ClearLines();
-        ShowTotals(DocListTotals());
-        SetListRead(true);
+    // A period whose typed dates are refused lists nothing, and an empty list with totals of 0
+    // would read as no documents in it.
+    const wxString refusal = m_dates.PeriodRefusal();
+    if (!refusal.empty()) {
+        ShowNoList(ListRead::Refusal(refusal));
         return;
     }
     wxBusyCursor busy;
@@ -322,6 +328,7 @@ void DocPanel::UpdateList() {
     std::vector<LineLook> looks;
     DocListTotals totals;
     money::Total scoperto;
+    std::string error;
     const DocListEsito esito = ReadDocListRows(
         filter, RIFLINK, wxDateTime::Now(),
         [&](size_t documents) {
@@ -334,19 +341,29 @@ void DocPanel::UpdateList() {
             looks.push_back({row.title, row.stato, row.numberColour});
             totals.totale += row.totale;
             scoperto += row.scoperto;
-        });
-    SetListRead(esito != DocListEsito::Errore);
-    if (ListFailed()) {
-        // No figures beside a list that was not read: those shown were of the list before.
-        for (int id : {ID_TOTALE, ID_PAGAMENTI}) Child<CTextLabel>(this, id)->SetLabel(wxString());
-        KobDbError();
-    } else {
-        totals.pagato = totals.totale - scoperto;
-        ShowTotals(totals);
-        FillGrid(rows, looks);
+        },
+        m_pSQL, &error);
+    if (esito != DocListEsito::Ok) {
+        m_pGrid->UnlockPaint();
+        ShowNoList(ListRead::Failure(wxString::FromUTF8(error)));
+        return;
     }
+    SetListRead(true);
+    totals.pagato = totals.totale - scoperto;
+    ShowTotals(totals);
+    FillGrid(rows, looks);
     m_pGrid->UnlockPaint();
     SetFocus();
+}
+
+void DocPanel::ShowNoList(const ListRead& why) {
+    // No lines and no figures: those shown were of the list before.
+    m_pGrid->ClearLines();
+    for (int id : {ID_TOTALE, ID_PAGAMENTI}) Child<CTextLabel>(this, id)->SetLabel(wxString());
+    SetListRead(why);
+    // A refused field takes the focus itself: the page leaves it there.
+    if (why.end != ListRead::End::Refused) SetFocus();
+    KobTellUnreadList(this, wxGetTopLevelParent(this));
 }
 
 void DocPanel::FillGrid(const OVGridTextLines& rows, const std::vector<LineLook>& looks) {
@@ -422,7 +439,8 @@ void DocPanel::OnSelNCli(wxCommandEvent&) {
 }
 
 void DocPanel::OnDateChange(wxDateEvent& event) {
-    if (m_dates.Moved(event)) UpdateList();
+    // A refused period is made again whatever date the picker now takes, also the one it had.
+    if (m_dates.Moved(event) || ListRefused()) UpdateList();
 }
 
 void DocPanel::OnRadioButton(wxCommandEvent&) {

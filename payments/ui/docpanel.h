@@ -27,12 +27,14 @@ public:
     ~DocPanel() override;
 
     // Refills the type choice and keeps the chosen type or picks the default (the active filter's
-    // default type or /Settings/DF_DOC); does not refresh the list.
+    // default type or /Settings/DF_DOC); does not refresh the list. Types that cannot be read are
+    // told as a list that cannot be read, and empty the list and the totals.
     void UpdateTipoDoc();
     // Rebuilds the list with the current type, currency and filters, then the totals. Without a
     // type it only focuses the page. A list that cannot be read is told with the usual database
-    // message and leaves the list and both totals empty; ListFailed then holds until a list is
-    // read.
+    // message and what the server said, a period typed that is not a date with its refusal
+    // naming the field; either leaves the list and both totals empty, and ListUnread then holds
+    // until a list is read.
     void UpdateList();
     // Recomputes the two total labels from the amounts shown in the grid.
     void Totali();
@@ -64,6 +66,8 @@ private:
 
     void SetRadios();
     void ClearType();
+    // Shows no list and no totals, records why and tells it.
+    void ShowNoList(const ListRead& why);
     // How a line is coloured: its kind, highlight and number colour (as DocListLine).
     struct LineLook {
         bool title;
@@ -77,6 +81,7 @@ private:
 
     OVGrid* m_pGrid = nullptr;
     DateRangeFilter m_dates;
+    ListRead m_typesRead;  // how the types were last read
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -57,12 +57,13 @@ void DateRangeFilter::EnablePickers() {
     Child<wxWindow>(m_page, m_toId)->Enable(on);
 }
 
-bool DateRangeFilter::DatesTaken() {
-    if (!ByDate()) return true;
+wxString DateRangeFilter::PeriodRefusal() {
+    if (!ByDate()) return wxString();
     // The caption ends in "da", the word before the first picker; "a" stands before the second.
-    return DateFieldTaken(Child<wxDatePickerCtrl>(m_page, m_fromId), m_caption) &&
-           DateFieldTaken(Child<wxDatePickerCtrl>(m_page, m_toId),
-                          m_caption.BeforeLast(' ') + L" a");
+    const wxString refusal = TakeTypedDate(Child<wxDatePickerCtrl>(m_page, m_fromId), m_caption);
+    if (!refusal.empty()) return refusal;
+    return TakeTypedDate(Child<wxDatePickerCtrl>(m_page, m_toId),
+                         m_caption.BeforeLast(' ') + L" a");
 }
 
 bool DateRangeFilter::Moved(const wxDateEvent& event) {

@@ -29,9 +29,10 @@ public:
     wxDateTime To() const;
     // Enables the pickers as the box is ticked.
     void EnablePickers();
-    // Whether a list may be made: the box unticked, or both dates as typed taken by their pickers
-    // (a refusal is told, naming the picker by the caption).
-    bool DatesTaken();
+    // Why no list may be made: empty when the box is unticked or both dates as typed are taken by
+    // their pickers; else the refusal of the first picker refused, naming it by the caption
+    // (TakeTypedDate: the picker keeps its text and gets the focus), for the page to show.
+    wxString PeriodRefusal();
     // Remembers the date a picker reports; false when it is the date it reported last.
     bool Moved(const wxDateEvent& event);
 

@@ -16,6 +16,7 @@
 #include "datefield.h"
 #include "dlgparts.h"
 #include "docstore.h"
+#include "listrefuse.h"
 #include "msgbox.h"
 #include "slipdoc.h"
 #include "sqlvox.h"
@@ -165,7 +166,27 @@ CedPanel::~CedPanel() {
 bool CedPanel::IsListMode() const { return m_listMode->GetValue(); }
 
 void CedPanel::UpdateCed() {
-    if (LoadCedola(m_pSQL, m_Data) == CedLoad::Failed) KobDbError();
+    const bool loaded = LoadCedola(m_pSQL, m_Data) != CedLoad::Failed;
+    TellRead(loaded ? ListRead::Done() : ListRead::Failure(wxString()), &m_layoutsRead);
+}
+
+void CedPanel::TakeReads() {
+    // The editor's document prints with the layout alone; a list needs the types and its rows.
+    const ListRead* reads[] = {&m_layoutsRead, &m_typesRead, &m_rowsRead};
+    const size_t used = IsListMode() ? 3 : 1;
+    for (size_t i = 0; i < used; ++i) {
+        if (!reads[i]->IsRead()) {
+            SetListRead(*reads[i]);
+            return;
+        }
+    }
+    SetListRead(ListRead::Done());
+}
+
+void CedPanel::TellRead(const ListRead& read, ListRead* kept) {
+    *kept = read;
+    TakeReads();
+    if (!read.IsRead()) KobTellUnreadList(this, wxGetTopLevelParent(this));
 }
 
 void CedPanel::ClearType() {
@@ -183,19 +204,22 @@ void CedPanel::DatabaseChanged() {
     m_typeRifs.clear();
     m_list->DeleteAllItems();
     m_rows.clear();
-    SetListRead(true);
+    m_layoutsRead = m_typesRead = m_rowsRead = ListRead::Done();
+    TakeReads();
     ShowRows();
 }
 
 void CedPanel::UpdateTipoCed() {
     m_layouts->Clear();
     m_layoutRifs.clear();
+    m_layoutsRead = ListRead::Done();
     CSqlVox q(m_pSQL);
-    if (!q.Query("select RIF,CEDOLA from Cedole order by CEDOLA")) {
-        KobDbError();
+    // A layout loaded before stays in the record, but nothing prints with it until the layouts
+    // are read again: it may have been changed or deleted meanwhile.
+    if (!q.Query("select RIF,CEDOLA from Cedole order by CEDOLA") || !q.StoreResult()) {
+        TellRead(ListRead::Failure(wxString::FromUTF8(q.GetError())), &m_layoutsRead);
         return;
     }
-    if (!q.StoreResult()) return;
     wxConfigBase* config = wxConfigBase::Get();
     const long defaultLayout = config ? config->ReadLong("/Settings/DF_CED", 0) : 0;
     while (q.FetchRow()) {
@@ -211,6 +235,7 @@ void CedPanel::UpdateTipoCed() {
         }
     }
     if (m_layouts->GetSelection() == wxNOT_FOUND && m_Data.RIF != 0) m_Data.Empty();
+    TakeReads();
 }
 
 void CedPanel::UpdateTipoDoc() {
@@ -219,8 +244,10 @@ void CedPanel::UpdateTipoDoc() {
     wxConfigBase* config = wxConfigBase::Get();
     long filter = 0;
     long defaultType = 0;
+    // Without the default type no type may be chosen, and the list would be none.
+    ListRead read;
     if (config && ReadDefaultDocType(m_pSQL, *config, &filter, &defaultType) == DbRead::Failed)
-        KobDbError();
+        read = ListRead::Failure(wxString());
 
     CSqlVox q(m_pSQL);
     const std::string sql =
@@ -228,11 +255,10 @@ void CedPanel::UpdateTipoDoc() {
                           std::to_string(filter) + " order by DICITURA"
                     : "select RIF,DICITURA,TABELLA,RIFLINK from Documenti where ARCHIVIO=0 "
                       "order by DICITURA";
-    if (!q.Query(sql)) {
-        KobDbError();
+    if (!q.Query(sql) || !q.StoreResult()) {
+        TellRead(ListRead::Failure(wxString::FromUTF8(q.GetError())), &m_typesRead);
         return;
     }
-    if (!q.StoreResult()) return;
     while (q.FetchRow()) {
         const long rif = q.GetRowLong(0);
         const int entry = m_types->Append(wxString::FromUTF8(q.GetRow(1)));
@@ -246,6 +272,7 @@ void CedPanel::UpdateTipoDoc() {
         }
     }
     if (m_types->GetSelection() == wxNOT_FOUND && RIF != 0) ClearType();
+    TellRead(read, &m_typesRead);
 }
 
 void CedPanel::ShowRows() {
@@ -258,23 +285,31 @@ void CedPanel::UpdateList() {
     // The rows shown stay until the new ones are read, so the list is painted once, with them,
     // and not first empty and then again.
     std::vector<UnpaidDocument> rows;
-    bool failed = false;
+    ListRead read;
     const bool listing = IsListMode() && RIF != 0 && RIFLINK != 0 && !TABELLA.empty();
-    // A period whose typed dates are refused lists nothing.
-    if (listing && DateFieldTaken(m_from, L"in data di emissione da") &&
-        DateFieldTaken(m_to, L"in data di emissione a")) {
+    // A period whose typed dates are refused lists nothing, and an empty list would read as no
+    // slip due in it.
+    if (listing) {
+        wxString refusal = TakeTypedDate(m_from, L"in data di emissione da");
+        if (refusal.empty()) refusal = TakeTypedDate(m_to, L"in data di emissione a");
+        if (!refusal.empty()) read = ListRead::Refusal(refusal);
+    }
+    if (listing && read.IsRead()) {
         wxBusyCursor busy;
         YieldPendingEvents();
-        failed = !ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
-                                      m_from->GetValue(), m_to->GetValue(), &rows);
-        if (failed) rows.clear();
+        std::string error;
+        if (!ListUnpaidDocuments(m_pSQL, TABELLA, RIFLINK, m_Data.TIPO != CED_KIND_PVR,
+                                 m_from->GetValue(), m_to->GetValue(), &rows, &error)) {
+            rows.clear();
+            read = ListRead::Failure(wxString::FromUTF8(error));
+        }
     }
     m_list->DeleteAllItems();
     m_rows = std::move(rows);
-    SetListRead(!failed);
     ShowRows();
-    if (failed) KobDbError();
-    if (listing) SetFocus();
+    // The refused field asks for the focus itself.
+    if (listing && read.end != ListRead::End::Refused) SetFocus();
+    TellRead(read, &m_rowsRead);
 }
 
 void CedPanel::OnChoiceCed(wxCommandEvent& event) {
@@ -291,11 +326,17 @@ void CedPanel::OnChoiceDoc(wxCommandEvent& event) {
     if (entry < 0 || entry >= static_cast<int>(m_typeRifs.size())) return;
     RIF = m_typeRifs[entry];
     CSqlVox q(m_pSQL);
-    if (!q.Query("select TABELLA,RIFLINK from Documenti where RIF=" + std::to_string(RIF))) {
-        KobDbError();
+    if (!q.Query("select TABELLA,RIFLINK from Documenti where RIF=" + std::to_string(RIF)) ||
+        !q.StoreResult()) {
+        // The type's table is not known: the list of the type chosen before is not its list.
+        ClearType();
+        m_list->DeleteAllItems();
+        m_rows.clear();
+        ShowRows();
+        TellRead(ListRead::Failure(wxString::FromUTF8(q.GetError())), &m_typesRead);
         return;
     }
-    if (!q.StoreResult()) return;
+    m_typesRead = ListRead::Done();
     if (q.FetchRow()) {
         TABELLA = wxString::FromUTF8(q.GetRow(0));
         RIFLINK = q.GetRowLong(1);
@@ -307,7 +348,8 @@ void CedPanel::OnChoiceDoc(wxCommandEvent& event) {
 
 void CedPanel::OnDateChange(wxDateEvent& event) {
     wxDateTime& remembered = event.GetId() == ID_CED_FROM ? dtStart : dtEnd;
-    if (event.GetDate() == remembered) return;
+    // A refused period is made again whatever date the picker now takes, also the one it had.
+    if (event.GetDate() == remembered && m_rowsRead.end != ListRead::End::Refused) return;
     remembered = event.GetDate();
     UpdateList();
 }
@@ -319,7 +361,8 @@ void CedPanel::OnRadioButton(wxCommandEvent&) {
         m_types->Disable();
         m_list->DeleteAllItems();
         m_rows.clear();
-        SetListRead(true);
+        m_rowsRead = ListRead::Done();
+        TakeReads();
         m_list->Disable();
         m_remove->Disable();
     } else {

@@ -40,6 +40,13 @@ public:
     // Writes the column widths back.
     ~CedPanel() override;
 
+    // What the page prints from is no answer while the layouts (or the chosen layout) could not be
+    // read, and in list mode also while the document types or the list could not be read or
+    // the period was refused: each of these is told when it happens (the usual database message
+    // with what the server said, or the refusal naming the field), and ListUnread holds until it
+    // is read again, so that printing is refused saying why rather than asking for a layout or
+    // finding no slip.
+
     // Refills the layout choice and reloads the selected layout: the loaded one when it still
     // exists, on the first fill the default layout "/Settings/DF_CED"; a loaded layout that no
     // longer exists empties the record.
@@ -49,10 +56,9 @@ public:
     void UpdateTipoDoc();
     // Refills the list in list mode with the unpaid documents of the chosen type and dates that
     // fit the layout's kind; enables the remove button when there are rows. A list that cannot be
-    // read is told with the usual database message and left empty; ListFailed then holds until a
-    // list is read or the list mode is left.
+    // read, or whose period is refused, is left empty.
     void UpdateList();
-    // Loads the Cedole row m_Data.RIF into m_Data; a failed statement shows the database error.
+    // Loads the Cedole row m_Data.RIF into m_Data.
     void UpdateCed();
     // The connection reaches another database now: its layouts, types and documents are not the
     // ones chosen or listed here. Empties both choices, the layout record and the list; the
@@ -81,6 +87,10 @@ private:
     void ShowRows();
     // No document type chosen.
     void ClearType();
+    // Records in the page's state the first of the reads it prints from that gave no answer.
+    void TakeReads();
+    // Keeps read in kept, takes the reads, and tells read when it gave no answer.
+    void TellRead(const ListRead& read, ListRead* kept);
 
     wxChoice* m_layouts;
     wxRadioButton* m_current;
@@ -93,6 +103,9 @@ private:
     std::vector<UnpaidDocument> m_rows;  // the rows of the list
     std::vector<long> m_layoutRifs;      // Cedole.RIF of each layout entry
     std::vector<long> m_typeRifs;        // Documenti.RIF of each type entry
+    ListRead m_layoutsRead;              // how the layouts and the chosen one were last read
+    ListRead m_typesRead;                // how the document types were last read
+    ListRead m_rowsRead;                 // how the list was last made
     wxDateTime dtStart;                  // remembered dates of the filter
     wxDateTime dtEnd;
 

@@ -19,6 +19,7 @@
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "docstore.h"
+#include "listrefuse.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
@@ -146,9 +147,14 @@ void StaPanel::UpdateTipoDoc() {
     std::vector<StatDocType> types;
     if (!ListStatDocTypes(m_pSQL, filtro, &types)) {
         // The chosen type stays: its list is read (or fails) as before, never turned into none.
-        KobDbError();
+        // Without one, an empty page would read as no article sold.
+        m_typesRead = ListRead::Failure(wxString());
+        m_pGrid->ClearLines();
+        SetListRead(m_typesRead);
+        KobTellUnreadList(this, wxGetTopLevelParent(this));
         return;
     }
+    m_typesRead = ListRead::Done();
     bool selected = false;
     for (const StatDocType& t : types) {
         const int item =
@@ -178,21 +184,32 @@ void StaPanel::DatabaseChanged() {
     m_pSeleziona->Disable();
     SetCustomer(0, wxString());
     m_pGrid->ClearLines();
+    m_typesRead = ListRead::Done();
     SetListRead(true);
 }
 
 void StaPanel::UpdateList() {
-    // A period whose typed dates are refused lists nothing.
-    const bool listing =
-        !TABELLA.empty() &&
-        (!m_pData->GetValue() || (DateFieldTaken(m_pDal, L"Tutti i documenti con la data da") &&
-                                  DateFieldTaken(m_pAl, L"Tutti i documenti con la data a")));
+    // A period whose typed dates are refused lists nothing, and an empty list would read as no
+    // article sold in it.
+    wxString refusal;
+    if (!TABELLA.empty() && m_pData->GetValue()) {
+        refusal = TakeTypedDate(m_pDal, L"Tutti i documenti con la data da");
+        if (refusal.empty()) refusal = TakeTypedDate(m_pAl, L"Tutti i documenti con la data a");
+    }
+    if (!refusal.empty()) {
+        m_pGrid->ClearLines();
+        SetListRefused(refusal);
+        KobTellUnreadList(this, wxGetTopLevelParent(this));
+        return;
+    }
+    const bool listing = !TABELLA.empty();
     wxBusyCursor busy;
     YieldPendingEvents();
     const bool byDescription = ReadSetting("/Settings/MG_ORD") != 0;
     m_pGrid->LockPaint();
     m_pGrid->ClearLines();
-    SetListRead(true);
+    // Without a type nothing is listed; that is an answer only when the types were read.
+    SetListRead(listing ? ListRead::Done() : m_typesRead);
 
     if (listing) {
         ProductStatsFilter filter;
@@ -300,7 +317,8 @@ void StaPanel::OnSelNCli(wxCommandEvent&) {
 
 void StaPanel::OnDateChange(wxDateEvent& event) {
     wxDateTime& remembered = event.GetId() == ID_DAL ? m_dtDal : m_dtAl;
-    if (event.GetDate().IsSameDate(remembered)) return;
+    // A refused period is made again whatever date the picker now takes, also the one it had.
+    if (event.GetDate().IsSameDate(remembered) && !ListRefused()) return;
     remembered = event.GetDate();
     UpdateList();
 }

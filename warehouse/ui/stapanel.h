@@ -24,10 +24,13 @@ public:
     ~StaPanel() override;
 
     // Refills the type choice and keeps the chosen type while it is listed, else takes the
-    // default type (the active filter's, or /Settings/DF_DOC) when none was chosen.
+    // default type (the active filter's, or /Settings/DF_DOC) when none was chosen. Types that
+    // cannot be read are told as a list that cannot be read; without a type chosen the page then
+    // shows no list that could pass for one.
     void UpdateTipoDoc();
     // Recomputes the grid from the database. A list that cannot be read is told with the usual
-    // database message and leaves the grid empty; ListFailed then holds until a list is read.
+    // database message, a period typed that is not a date with its refusal naming the field;
+    // either leaves the grid empty, and ListUnread then holds until a list is read.
     void UpdateList();
     // The connection reaches another database now: empties the list and the type choice and
     // drops the chosen type and the customer filter; UpdateTipoDoc and UpdateList fill the page
@@ -63,6 +66,7 @@ private:
     OVGrid* m_pGrid;
     wxDateTime m_dtDal;  // the dates of the last refresh by a picker
     wxDateTime m_dtAl;
+    ListRead m_typesRead;  // how the types were last read
 
     wxDECLARE_EVENT_TABLE();
 };
