@@ -20,6 +20,9 @@ struct DocBill {
     long mode = 0;
     wxString account;
     wxString reference;
+    // The user typed over the account or the reference that was read (or changed the payment
+    // mode): where the document then holds other payment data, the reading no longer names it.
+    bool typedOver = false;
 };
 
 class KobPanelData {
@@ -79,6 +82,7 @@ public:
     // functions that fill the record from the database.
     DbStamp DBSTAMP;
     // The bill a new document was made from, which its first save looks for again among the
-    // stored documents (SaveDocument); never stored.
+    // stored documents, together with the payment data the document will hold (SaveDocument);
+    // never stored here.
     DocBill BILL;
 };
