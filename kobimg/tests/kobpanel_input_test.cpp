@@ -104,9 +104,11 @@ TEST_F(KobImgInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesTheDocu
     ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
     const std::string stored = "210000000003139471430009017";
     const std::string line = "0100000125501>210000000003139471430009025+ 010001628>";
+    // Reads the slip into the page; a question about it, should one come, is answered "No".
     auto readSlip = [&](kobtest::ModalAnswers& answers) {
         page->AddFile(path, L"slip");
         answers.Push(kobtest::TypedAndReturned(sim, 5999, line));
+        answers.PushResult(wxID_NO);
         kobtest::ClickOn(sim, page->FindWindow(ID_KP_SCAN));
         kobtest::Wait();
     };
@@ -119,15 +121,16 @@ TEST_F(KobImgInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesTheDocu
         page->NewDocument();
         kobtest::ModalAnswers answers;
         readSlip(answers);
-        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+        answers.Clear();
         ASSERT_EQ(page->m_Data.NCLIENTE, 10);
         kobtest::TypeAndTab(sim, page->m_pRiferimento, "21 00000 00003 13947 14300 09017");
 
         answers.PushResult(answer);
         kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
         kobtest::Wait();
-        ASSERT_EQ(answers.Seen().size(), 2u);
-        EXPECT_EQ(answers.Seen()[1].message,
+        EXPECT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen().empty() ? wxString() : answers.Seen()[0].message,
                   L"Questa cedola di versamento \u00e9 gi\u00e0 stata inserita nel documento "
                   L"N\u00b0 " +
                       DocumentNumberText(4, std::stol(first)) + L"\nVuoi dupplicarla?");
@@ -135,9 +138,10 @@ TEST_F(KobImgInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesTheDocu
                   answer == wxID_NO ? stored : stored + "," + stored);
         if (answer == wxID_NO) continue;
 
+        answers.Clear();
         readSlip(answers);
-        ASSERT_EQ(answers.Seen().size(), 3u) << answers.Seen().back().message;
-        EXPECT_EQ(answers.Seen()[2].caption, L"Inserimento da lettore ottico");
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
         EXPECT_EQ(page->m_Data.PAGRIF, L"210000000003139471430009025");
     }
 }

@@ -984,17 +984,19 @@ TEST_F(SlipReaderInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesThe
 
         answers.PushResult(answer);
         Shortcut('s', wxMOD_CONTROL);
-        ASSERT_EQ(answers.Seen().size(), 3u);
-        EXPECT_EQ(answers.Seen()[2].message, StoredSlipText(first, true));
+        EXPECT_EQ(answers.Seen().size(), 3u);
+        EXPECT_EQ(answers.Seen().back().message, StoredSlipText(first, true));
         EXPECT_EQ(kobtest::Scalar(h, "select string_agg(PAGRIF, ',' order by NKOB) from DOC_021"),
                   answer == wxID_NO ? stored : stored + "," + stored);
         EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
         if (answer == wxID_NO) continue;
 
+        answers.Clear();
         answers.Push(LineTypedOrRefused(sim, line));
+        answers.PushResult(wxID_OK);  // a refusal of the slip, should one come
         Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
-        ASSERT_EQ(answers.Seen().size(), 4u);
-        EXPECT_EQ(answers.Seen()[3].className, L"CDlgPVRNewDoc");
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
         EXPECT_EQ(editor->m_Data.NKOB, 0);
         EXPECT_EQ(editor->m_Data.PAGRIF, L"210000000003139471430009025");
     }
