@@ -101,6 +101,26 @@ wxString FormatPVRNumber(wxString reference) {
     return out;
 }
 
+bool QrReferenceCheck(const wxString& reference) {
+    wxString s;
+    for (wxUniChar c : reference)
+        if (c != ' ' && c != '\t') s += c;
+    if (s.length() != 27) return false;
+    bool allZero = true;
+    for (wxUniChar c : s) {
+        if (!IsAsciiDigit(c)) return false;
+        if (c != '0') allZero = false;
+    }
+    return !allZero && PVRNumCheck(s.Left(26)) == int(s[26].GetValue() - '0');
+}
+
+wxString QrReferenceFilled(const wxString& reference) {
+    if (reference.empty() || reference.length() >= 27) return reference;
+    for (wxUniChar c : reference)
+        if (!IsAsciiDigit(c)) return reference;
+    return wxString(wxS('0'), 27 - reference.length()) + reference;
+}
+
 wxString SetIBANNumber(wxString iban) {
     wxString out;
     const size_t n = iban.length();

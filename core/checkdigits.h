@@ -35,6 +35,15 @@ bool CheckPostNum(wxString number);
 // one blank ("21 00000 00003 13947 14300 09017"). Every character counts; nothing is validated.
 wxString FormatPVRNumber(wxString reference);
 
+// --- QR reference ------------------------------------------------------------------------------
+
+// A QR reference: 27 digits, valid modulo 10 recursive check digit, not all zeros. Blanks and tabs
+// are ignored.
+bool QrReferenceCheck(const wxString& reference);
+// A reference of 1 to 26 digits filled with leading zeros to the 27 digits of a QR reference (the
+// same number, with the same check digit); any other text as it is.
+wxString QrReferenceFilled(const wxString& reference);
+
 // --- IBAN and creditor reference -------------------------------------------------------------
 
 // The display form of an IBAN: a blank after every fourth character except the last. Blanks

@@ -242,8 +242,9 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
     EnsureNkobIndexes(handle);
     // Without it only the credit-transfer file cannot be written, and says so.
     EnsurePainFiles(handle);
-    // Without it only documents made from a bill cannot be saved, and say so.
-    EnsureBillsRead(handle);
+    // Without it a bill is known by the documents' own payment data alone: the user is told once.
+    wxString why;
+    if (!EnsureBillsRead(handle, &why)) prompt.Notice(why);
     return EnsureIfFunction(handle);
 }
 
@@ -261,26 +262,65 @@ bool CDBConfig::EnsurePainFiles(void* handle) {
            exists();
 }
 
-bool CDBConfig::EnsureBillsRead(void* handle) {
+bool CDBConfig::EnsureBillsRead(void* handle, wxString* why) {
     auto exists = [handle] {
         CSqlVox q(handle);
         return q.Query("select to_regclass('pagamentiletti_bill') is not null") &&
                q.StoreResult() && q.FetchRow() && q.GetRowBool(0);
     };
-    if (exists()) return true;
-    // One transaction, so that the index is there whenever the table is; another workstation
-    // starting at the same moment may create both first.
-    CSqlTransaction tr(handle);
-    if (tr.Begin() &&
-        Run(handle,
-            "create table if not exists PagamentiLetti (RIF integer not null, NKOB integer not "
-            "null, PAGMOD smallint not null, PAGCNT varchar(40) not null, PAGRIF varchar(40) not "
-            "null, primary key (RIF, NKOB))") &&
-        Run(handle,
-            "create index if not exists PagamentiLetti_bill on PagamentiLetti (PAGCNT, PAGRIF)") &&
-        tr.Commit())
-        return true;
-    return exists();
+    const wxString after =
+        L"\nUna cedola già inserita è riconosciuta solo dai dati di pagamento dei documenti.";
+    if (!exists()) {
+        // One transaction, so that the index is there whenever the table is; another workstation
+        // starting at the same moment may create both first.
+        std::string reason;
+        {
+            CSqlTransaction tr(handle);
+            CSqlVox q(handle);
+            if (!tr.Begin()) {
+                reason = tr.GetError();
+            } else if (!q.Query("create table if not exists PagamentiLetti (RIF integer not null, "
+                                "NKOB integer not null, PAGMOD smallint not null, PAGCNT "
+                                "varchar(40) not null, PAGRIF varchar(40) not null, primary key "
+                                "(RIF, NKOB))") ||
+                       !q.Query("create index if not exists PagamentiLetti_bill on "
+                                "PagamentiLetti (PAGCNT, PAGRIF)")) {
+                reason = q.GetError();
+            } else if (!tr.Commit()) {
+                reason = tr.GetError();
+            }
+        }
+        if (!exists()) {
+            if (why)
+                *why =
+                    L"Manca la tabella PagamentiLetti delle cedole lette e non è stato possibile "
+                    L"crearla: " +
+                    wxString::FromUTF8(reason).Trim() + after;
+            return false;
+        }
+    }
+    if (BillsReadUsable(handle, true)) return true;
+    if (why) {
+        // The server tells why the table cannot be read; one that can be read but not written
+        // lacks the right to add or change rows.
+        CSqlVox q(handle);
+        const wxString reason =
+            q.Query("select 1 from PagamentiLetti limit 1")
+                ? wxString(L"mancano i permessi per aggiungervi o modificarvi righe")
+                : wxString::FromUTF8(q.GetError()).Trim();
+        *why = L"La tabella PagamentiLetti delle cedole lette non si può usare: " + reason + after;
+    }
+    return false;
+}
+
+bool CDBConfig::BillsReadUsable(void* handle, bool write) {
+    // has_table_privilege is true for a list of privileges when any of them is held: each is
+    // asked on its own.
+    std::string sql = "select coalesce((select has_table_privilege(t, 'SELECT')";
+    if (write) sql += " and has_table_privilege(t, 'INSERT') and has_table_privilege(t, 'UPDATE')";
+    sql += " from to_regclass('pagamentiletti') t), false)";
+    CSqlVox q(handle);
+    return q.Query(sql) && q.StoreResult() && q.FetchRow() && q.GetRowBool(0);
 }
 
 bool CDBConfig::CreateDBInd(wxString table, void* handle) {

@@ -18,6 +18,8 @@ public:
     virtual bool Ask(const wxString& question) = 0;
     // Shows why a statement of the upgrade failed (the upgrade is then undone).
     virtual void Error(const wxString& text) = 0;
+    // Tells what the start could not set up although the program goes on without it.
+    virtual void Notice(const wxString& text) = 0;
 };
 
 class CDBConfig {
@@ -40,7 +42,9 @@ public:
     // and the NKOB indexes of every existing registrations, reminders and attachments table are
     // there when they could be made (one transaction; only indexes are added, so older versions
     // of the program keep working on the database), and so are the tables FilePagamenti and
-    // PagamentiLetti.
+    // PagamentiLetti. When PagamentiLetti cannot be made or used on an existing database (a role
+    // that may not create tables, on a copy from before it), prompt.Notice says why
+    // (EnsureBillsRead) and the start goes on.
     static bool InitializeDB(CDBConfigPrompt& prompt);  // on m_pSQL
     static bool InitializeDB(void* handle, CDBConfigPrompt& prompt);
 
@@ -67,11 +71,17 @@ public:
     static bool EnsurePainFiles(void* handle = m_pSQL);
 
     // The table PagamentiLetti that keeps, for each creditor document made from a bill, the bill
-    // as it was read (RIF of the type and NKOB, the key; PAGMOD, PAGCNT, PAGRIF), with its index
+    // it is known by (RIF of the type and NKOB, the key; PAGMOD, PAGCNT, PAGRIF), with its index
     // on PAGCNT and PAGRIF by which a bill is looked up. Created with its index when missing, in
     // one transaction; a table only, so older versions of the program keep working on the
-    // database. True when it is there.
-    static bool EnsureBillsRead(void* handle = m_pSQL);
+    // database. True when it is there and this role may use it (BillsReadUsable with write);
+    // otherwise *why (may be null) gets the sentence that names the table and the server's reason.
+    static bool EnsureBillsRead(void* handle = m_pSQL, wxString* why = nullptr);
+
+    // Whether PagamentiLetti can be used on handle: it is there and this role may read it (with
+    // write, also add and change its rows). Without it a bill is known by the documents' own
+    // payment data alone. False also when the question cannot be asked.
+    static bool BillsReadUsable(void* handle, bool write);
 
     // Creators of one document type's tables. The name must be a valid name of that kind
     // (IsDocTableName); false without a statement otherwise. Same results as the creators above.

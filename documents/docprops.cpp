@@ -253,8 +253,17 @@ PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* p
         *pagrif = compact;
         return PayCheck();
     }
+    const wchar_t* const kPvrWrong = L"Attenzione! Numero PVR errato.";
     const wxString digits = CheckedReferenceDigits(*pagrif);
-    if (digits.empty()) return Refuse(PayField::Reference, true, L"Attenzione! Numero PVR errato.");
+    if (digits.empty()) return Refuse(PayField::Reference, true, kPvrWrong);
+    // A QR reference has 27 digits: one typed shorter is the same number filled with zeros, and
+    // one of nothing but zeros is none, whatever its check digit says.
+    if (pagmod == 2) {
+        const wxString filled = QrReferenceFilled(digits);
+        if (!QrReferenceCheck(filled)) return Refuse(PayField::Reference, true, kPvrWrong);
+        *pagrif = filled;
+        return PayCheck();
+    }
     *pagrif = digits;
     return PayCheck();
 }

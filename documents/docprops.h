@@ -145,7 +145,8 @@ struct PayFieldsChanged {
 // fields (a creditor reference already compact). *pagcnt and *bic are turned to upper case; an
 // accepted PVR or QR reference is reduced to its digits. Mode 0 needs a valid postal account, the
 // others a valid IBAN; mode 1 a BIC; a PVR or QR reference must end in
-// the check digit of the others and have at most 27 digits, a creditor reference must pass the
+// the check digit of the others and have at most 27 digits, a QR reference must not be all zeros
+// and is given back with its 27 digits (QrReferenceFilled), a creditor reference must pass the
 // MOD 97-10 check. An account left empty together with the reference (BIC for mode 1) is accepted
 // without checks. Only what changed is checked: the account when it changed, or when it is empty
 // and the reference (BIC) changed; the reference when it changed; the BIC when it or the account

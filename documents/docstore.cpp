@@ -259,17 +259,18 @@ bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool
     const long nkob = q.InsertID();
     if (nkob <= 0) return failed();
     row->NKOB = nkob;
-    // What was read from the bill stays with the document, whatever payment data it was given
-    // since, so that the bill is found again by it. A row left by a document that had this
-    // number in a table made anew belongs to no document any more: it is replaced.
-    const wxString billKey = BillReferenceKey(row->BILL.reference);
-    if (IsBillMode(row->BILL.mode) && !billKey.empty() &&
+    // The bill stays with the document, whatever payment data it is given since, so that the
+    // bill is found again by it. A row left by a document that had this number in a table made
+    // anew belongs to no document any more: it is replaced. Without the table (a role that could
+    // not make it) the document's own payment data are all that tell its bill.
+    const DocBill kept = KeptBill(*row);
+    if (IsBill(kept) && CDBConfig::BillsReadUsable(handle, true) &&
         !q.Query(Utf8(wxString::Format(
             wxS("insert into %s (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (%ld,%ld,%ld,%s,%s) on "
                 "conflict (RIF,NKOB) do update set PAGMOD=excluded.PAGMOD,"
                 "PAGCNT=excluded.PAGCNT,PAGRIF=excluded.PAGRIF"),
-            kBillsReadTable, row->RIF, nkob, row->BILL.mode, Literal(row->BILL.account),
-            Literal(billKey))))) {
+            kBillsReadTable, row->RIF, nkob, kept.mode, Literal(BillAccountKey(kept.account)),
+            Literal(BillReferenceKey(kept.reference)))))) {
         return failed();
     }
     row->ACCONTO = 0.0;
@@ -320,6 +321,42 @@ wxString BillReferenceKey(const wxString& reference) {
     key.MakeUpper();
     const size_t first = key.find_first_not_of('0');
     return first == wxString::npos ? wxString() : key.substr(first);
+}
+
+wxString BillAccountKey(const wxString& account) {
+    wxString key;
+    for (wxUniChar c : account)
+        if (c != ' ') key += c;
+    return key.Upper();
+}
+
+bool IsBill(const DocBill& bill) {
+    return IsBillMode(bill.mode) && !BillAccountKey(bill.account).empty() &&
+           !BillReferenceKey(bill.reference).empty();
+}
+
+bool SameBill(const DocBill& a, const DocBill& b) {
+    return a.mode == b.mode && BillAccountKey(a.account) == BillAccountKey(b.account) &&
+           BillReferenceKey(a.reference) == BillReferenceKey(b.reference);
+}
+
+DocBill HeldBill(const KobPanelData& data) {
+    return DocBill{data.PAGMOD, data.PAGCNT, data.PAGRIF};
+}
+
+DocBill KeptBill(const KobPanelData& data) {
+    if (data.BILL.reference.empty()) return DocBill();
+    const DocBill held = HeldBill(data);
+    if (!data.BILL.typedOver || SameBill(data.BILL, held)) return data.BILL;
+    return IsBill(held) ? held : DocBill();
+}
+
+std::vector<DocBill> BillsToLookUp(const KobPanelData& data) {
+    std::vector<DocBill> bills;
+    if (IsBill(data.BILL)) bills.push_back(data.BILL);
+    const DocBill held = HeldBill(data);
+    if (IsBill(held) && !SameBill(data.BILL, held)) bills.push_back(held);
+    return bills;
 }
 
 const wchar_t kDocumentGone[] =
@@ -565,7 +602,7 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
             // The bill is looked up again here, under its lock, because another workstation may
             // have stored it since the document was made from it.
             if (row.NKOB == 0 && !row.BILL.reference.empty() && checkBill) {
-                switch (checkBill(handle, row.BILL)) {
+                switch (checkBill(handle, BillsToLookUp(row))) {
                     case BillCheck::Go:
                         break;
                     case BillCheck::Declined:

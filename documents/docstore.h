@@ -148,26 +148,52 @@ bool IsBillMode(long mode);
 // of nothing but zeros.
 wxString BillReferenceKey(const wxString& reference);
 
-// How the look-up of a new document's bill (KobPanelData::BILL) ended: the save goes on (no
-// document records the bill, or the user stores it once more), is Declined by the user, or a
-// statement Failed.
+// The account by which a bill is known: blanks left out, letters in capitals.
+wxString BillAccountKey(const wxString& account);
+
+// True for a bill that can be looked up: a bill mode (IsBillMode), an account and a reference
+// with a digit other than zero.
+bool IsBill(const DocBill& bill);
+
+// Whether a and b are the same bill: the same mode, the same BillAccountKey and the same
+// BillReferenceKey.
+bool SameBill(const DocBill& a, const DocBill& b);
+
+// The payment data the document will hold, as a bill: PAGMOD, PAGCNT and PAGRIF.
+DocBill HeldBill(const KobPanelData& data);
+
+// The bill a new document is known by, which its first save keeps in kBillsReadTable: the bill it
+// was made from (BILL), whatever payment data it was given since, unless the user typed over what
+// was read (BILL.typedOver) and it holds another bill; then the payment data it holds, when they
+// are a bill (IsBill), or none. Empty (no reference) for a document made from no bill.
+DocBill KeptBill(const KobPanelData& data);
+
+// The bills the first save of a new document made from a bill looks up: the bill as read (BILL)
+// and, where they are another bill, the payment data it will hold (HeldBill); only those that are
+// bills (IsBill), in that order.
+std::vector<DocBill> BillsToLookUp(const KobPanelData& data);
+
+// How the look-up of a new document's bills (BillsToLookUp) ended: the save goes on (no document
+// records them, or the user stores them once more), is Declined by the user, or a statement
+// Failed.
 enum class BillCheck { Go, Declined, Failed };
-// The look-up itself, run by SaveDocument inside its transaction: it takes the bill's lock, so
-// that two workstations saving the same bill store it one after the other, looks for a stored
-// document that records the bill and, when one does, asks the user. The bills' rules live with
-// the slips; the program hands the look-up in.
-using StoredBillCheck = std::function<BillCheck(void* handle, const DocBill& bill)>;
+// The look-up itself, run by SaveDocument inside its transaction: it takes the bills' locks, so
+// that two workstations saving the same bill store it one after the other, looks for stored
+// documents that record them and, when one does, asks the user. The bills' rules live with the
+// slips; the program hands the look-up in.
+using StoredBillCheck = std::function<BillCheck(void* handle, const std::vector<DocBill>& bills)>;
 
 // Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
 // in one transaction (or as part of the caller's when one is open):
-// - a new document made from a bill (BILL with a reference) first runs checkBill, when given:
-//   Declined and Failed write nothing;
+// - a new document made from a bill (BILL with a reference) first runs checkBill, when given, on
+//   BillsToLookUp: Declined and Failed write nothing;
 // - when the record unloads stock (SCARICO), each line with an article (parameter not 0) not yet
 //   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
 // - a new document (NKOB 0) is inserted, with nothing paid (ACCONTO 0, PAGATO false), takes the
-//   number the database gives it, keeps the bill it was made from (BILL, a bill mode with a
-//   reference) in kBillsReadTable, then gets its payment reference (MakeDocReference);
+//   number the database gives it, keeps the bill it is known by (KeptBill) in kBillsReadTable
+//   when that table can be written (CDBConfig::BillsReadUsable), then gets its payment reference
+//   (MakeDocReference);
 // - a saved one is updated by its number, on its row locked until the end. It writes only what
 //   the record changed against stored (the same document as this editor read or last saved it;
 //   null, or another document, writes everything), by groups of columns that belong together:

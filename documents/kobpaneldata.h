@@ -22,6 +22,9 @@ struct DocBill {
     long mode = 0;
     wxString account;
     wxString reference;
+    // The user typed over the account or the reference that was read (or changed the payment
+    // mode): where the document then holds other payment data, the reading no longer names it.
+    bool typedOver = false;
 };
 
 // What the lines of a document body took from stock while it is edited: for each line the article
@@ -88,7 +91,8 @@ public:
     // functions that fill the record from the database.
     DbStamp DBSTAMP;
     // The bill a new document was made from, which its first save looks for again among the
-    // stored documents (SaveDocument); never stored.
+    // stored documents, together with the payment data the document will hold (SaveDocument);
+    // never stored here.
     DocBill BILL;
     // The articles the lines took their stock for. The body's mark tells only whether a line took
     // the stock of the article it holds now: a line given another article and then its own back

@@ -91,15 +91,15 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     if (data.NKOB == 0) {
         // A bill is known by what was read from it, whatever payment data the supplier chosen
         // since gave the document; payment data typed by hand is what was read.
-        if (data.BILL.reference.empty()) data.BILL = DocBill{data.PAGMOD, data.PAGCNT, data.PAGRIF};
-        const DocBill& bill = data.BILL;
-        CSlipDuplicate stored;
-        if (!LockAndFindStoredBill(handle, bill.mode, bill.account, bill.reference, stored)) {
+        if (data.BILL.reference.empty()) data.BILL = HeldBill(data);
+        std::vector<CSlipDuplicate> stored;
+        if (!LockAndFindStoredBills(handle, BillsToLookUp(data), stored)) {
             data = before;
             result.error = L"lookup";
             return result;
         }
-        if (stored.found && !(askStored && askStored(stored))) {
+        for (const CSlipDuplicate& one : stored) {
+            if (askStored && askStored(one)) continue;
             data = before;
             result.status = CImgSaveResult::Declined;
             return result;

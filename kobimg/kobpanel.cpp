@@ -975,6 +975,11 @@ bool KobPanel::SaveFromForm() {
     data.BIC = m_pBic->GetValue().Upper();
     data.DATA = m_pData->GetValue();
     data.STATO = std::max(0, m_pEvidenzia->GetSelection());
+    // The form holds what the reading (or the supplier chosen since) put there unless the user
+    // typed over it: a reading whose account or reference was typed over no longer names the
+    // document.
+    if (!data.BILL.reference.empty() && !SameBill(HeldBill(m_Data), HeldBill(data)))
+        data.BILL.typedOver = true;
     // A postal account that cannot be brought to its 9 digits is judged as typed, so that it is
     // refused instead of being dropped without a word.
     const wxString typedAccount = m_pConto->GetValue().Strip(wxString::both);
@@ -1028,6 +1033,7 @@ bool KobPanel::SaveFromForm() {
         m_Data.BIC = data.BIC;
         m_Data.DATA = data.DATA;
         m_Data.STATO = data.STATO;
+        m_Data.BILL = data.BILL;
         if (result.status == CImgSaveResult::Declined) return false;
         wxString message = L"Attenzione! Non é stato possibile salvare il documento.";
         if (result.fileIssue != CImgSaveResult::NoFileIssue)

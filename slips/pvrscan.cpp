@@ -89,6 +89,7 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
         return result;
     const wxString key = BillReferenceKey(reference);
     if (key.empty()) return result;
+    const bool billsRead = CDBConfig::BillsReadUsable(handle, false);
 
     while (types.FetchRow()) {
         const long riflink = types.GetRowLong(0);
@@ -99,9 +100,10 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
         }
         // Stored references are compared as digit strings without blanks and leading zeros, so
         // a malformed row can never break the search.
-        const std::string sql = "select NKOB from " + Utf8(table) + " where " +
-                                Utf8(StoredBillCondition(types.GetRowLong(2), true, account, key)) +
-                                " order by NKOB limit 1";
+        const std::string sql =
+            "select NKOB from " + Utf8(table) + " where " +
+            Utf8(StoredBillCondition(types.GetRowLong(2), true, account, key, billsRead)) +
+            " order by NKOB limit 1";
         CSqlVox q(handle);
         if (!q.Query(sql) || !q.StoreResult()) {
             ++result.failedTables;

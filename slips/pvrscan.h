@@ -71,8 +71,9 @@ struct SlipDuplicate {
 
 // Looks in the documents of every active creditor type (ARCHIVIO 0, TMOV true, in the order of
 // their RIF) for a document paid by PVR (PAGMOD 0) to the account whose reference is the same
-// number as reference, or made from that slip whatever payment data it was given since
-// (StoredBillCondition): blanks and leading zeros of the stored reference do not count, a
+// number as reference, or known by that slip whatever payment data it was given since
+// (StoredBillCondition; by its own payment data alone where the table of the bills kept with
+// documents cannot be read): blanks and leading zeros of the stored reference do not count, a
 // document with an empty reference never matches. reference and account must be digit strings (as
 // ParseCodingLine gives them); anything else finds nothing. Table names that are not valid
 // documents tables are skipped like failed ones.

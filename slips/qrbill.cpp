@@ -181,24 +181,6 @@ bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
     return true;
 }
 
-wxString QrReferenceFilled(const wxString& reference) {
-    if (reference.empty() || reference.length() >= 27) return reference;
-    for (wxUniChar c : reference)
-        if (!IsDigit(c)) return reference;
-    return wxString(wxS('0'), 27 - reference.length()) + reference;
-}
-
-bool QrReferenceCheck(const wxString& reference) {
-    const wxString s = Compact(reference);
-    if (s.length() != 27) return false;
-    bool allZero = true;
-    for (wxUniChar c : s) {
-        if (!IsDigit(c)) return false;
-        if (c != '0') allZero = false;
-    }
-    return !allZero && PVRNumCheck(s.Left(26)) == int(s[26].GetValue() - '0');
-}
-
 QrBill MakeQrBill(const QrBillData& data) {
     QrBill bill;
     wxString why;

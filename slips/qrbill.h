@@ -85,12 +85,7 @@ wxString QrBillCleanText(const wxString& text);
 // otherwise *bad (may be null) gets the first one that does not.
 bool QrBillCharsetOk(const wxString& text, wxUniChar* bad);
 
-// Blanks are ignored by the two checks below (and by CreditorReferenceCheck); letters may be in
-// either case. A Swiss or Liechtenstein IBAN: 21 characters, valid check digits. *qrIban (may be
-// null) tells whether its institution id lies in 30000-31999.
+// Blanks are ignored by the check below (as by QrReferenceCheck and CreditorReferenceCheck of
+// checkdigits.h); letters may be in either case. A Swiss or Liechtenstein IBAN: 21 characters,
+// valid check digits. *qrIban (may be null) tells whether its institution id lies in 30000-31999.
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban);
-// A QR reference: 27 digits, valid modulo 10 recursive check digit, not all zeros.
-bool QrReferenceCheck(const wxString& reference);
-// A reference of 1 to 26 digits filled with leading zeros to the 27 digits of a QR reference (the
-// same number, with the same check digit); any other text as it is.
-wxString QrReferenceFilled(const wxString& reference);

@@ -1,6 +1,8 @@
 #include "storedbill.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include "dbconfig.h"
 #include "dbtext.h"
@@ -8,11 +10,12 @@
 
 namespace {
 
-// Runs the condition of each active creditor type (given its RIF) over that type's documents
-// table until a row is found.
-bool FindInCreditorTypes(const std::function<wxString(long rif)>& condition, CSlipDuplicate& dup,
-                         void* handle) {
+// Runs the condition of each active creditor type (given its RIF, and whether the table of the
+// bills kept with documents can be read) over that type's documents table until a row is found.
+bool FindInCreditorTypes(const std::function<wxString(long rif, bool billsRead)>& condition,
+                         CSlipDuplicate& dup, void* handle) {
     dup = CSlipDuplicate();
+    const bool billsRead = CDBConfig::BillsReadUsable(handle, false);
     CSqlVox types(handle);
     if (!types.Query("select RIFLINK,TABELLA,RIF from Documenti where ARCHIVIO=0 and TMOV=true "
                      "order by RIF") ||
@@ -24,7 +27,8 @@ bool FindInCreditorTypes(const std::function<wxString(long rif)>& condition, CSl
         const wxString table = Text(types, 1);
         if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) continue;
         if (!docs.Query(Utf8(L"select NKOB from " + table + L" where " +
-                             condition(types.GetRowLong(2)) + L" order by NKOB limit 1")) ||
+                             condition(types.GetRowLong(2), billsRead) +
+                             L" order by NKOB limit 1")) ||
             !docs.StoreResult()) {
             ok = false;
             continue;
@@ -41,12 +45,15 @@ bool FindInCreditorTypes(const std::function<wxString(long rif)>& condition, CSl
 
 }  // namespace
 
-wxString StoredBillCondition(long typeRif, bool slip, const wxString& account,
-                             const wxString& key) {
+wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key,
+                             bool billsRead) {
     const wxString mode = slip ? L"PAGMOD=0" : L"PAGMOD>1";
-    const wxString sameAccount = L" and PAGCNT=" + Literal(account);
-    return L"((" + mode + sameAccount + L" and ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=" +
-           Literal(key) + L") or NKOB in (select NKOB from " + kBillsReadTable +
+    const wxString sameAccount = L" and PAGCNT=" + Literal(BillAccountKey(account));
+    const wxString own = L"(" + mode + sameAccount +
+                         L" and ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=" + Literal(key) +
+                         L")";
+    if (!billsRead) return own;
+    return L"(" + own + L" or NKOB in (select NKOB from " + kBillsReadTable +
            wxString::Format(L" where RIF=%ld and ", typeRif) + mode + sameAccount +
            L" and PAGRIF=" + Literal(key) + L"))";
 }
@@ -64,7 +71,10 @@ bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDu
     const wxString key = BillReferenceKey(reference);
     if (key.empty()) return true;
     return FindInCreditorTypes(
-        [&](long rif) { return StoredBillCondition(rif, false, account, key); }, dup, handle);
+        [&](long rif, bool billsRead) {
+            return StoredBillCondition(rif, false, account, key, billsRead);
+        },
+        dup, handle);
 }
 
 CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {
@@ -75,19 +85,40 @@ CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {
     return dup;
 }
 
-bool LockAndFindStoredBill(void* handle, long mode, const wxString& account,
-                           const wxString& reference, CSlipDuplicate& dup) {
-    dup = CSlipDuplicate();
-    const wxString key = BillReferenceKey(reference);
-    if (key.empty() || !IsBillMode(mode)) return true;
-    // The bill as the look-ups know it: its kind, its account and its reference without leading
-    // zeros.
-    const wxString identity = (mode == 0 ? L"PVR|" : L"QR|") + account + L"|" + key;
-    CSqlVox lock(handle);
-    if (!lock.Query(Utf8(L"select pg_advisory_xact_lock(hashtext(" + Literal(identity) + L"))")))
-        return false;
-    if (mode != 0) return FindQrDuplicate(account, reference, dup, handle);
-    const SlipDuplicate found = FindSlipDocument(handle, reference, account);
-    dup = SlipAsDuplicate(found);
-    return found.status != SlipDuplicate::ListFailed && found.failedTables == 0;
+bool LockAndFindStoredBills(void* handle, const std::vector<DocBill>& bills,
+                            std::vector<CSlipDuplicate>& found) {
+    found.clear();
+    // Each bill as the look-ups know it: its kind, its account and its reference without leading
+    // zeros. The locks are taken in one order, so that two saves that take the same two bills
+    // cannot each hold one and wait for the other.
+    std::set<wxString> identities;
+    for (const DocBill& bill : bills) {
+        if (!IsBill(bill)) continue;
+        identities.insert((bill.mode == 0 ? L"PVR|" : L"QR|") + BillAccountKey(bill.account) +
+                          L"|" + BillReferenceKey(bill.reference));
+    }
+    for (const wxString& identity : identities) {
+        CSqlVox lock(handle);
+        if (!lock.Query(
+                Utf8(L"select pg_advisory_xact_lock(hashtext(" + Literal(identity) + L"))")))
+            return false;
+    }
+    for (const DocBill& bill : bills) {
+        if (!IsBill(bill)) continue;
+        CSlipDuplicate dup;
+        if (bill.mode != 0) {
+            if (!FindQrDuplicate(bill.account, bill.reference, dup, handle)) return false;
+        } else {
+            const SlipDuplicate slip = FindSlipDocument(handle, BillReferenceKey(bill.reference),
+                                                        BillAccountKey(bill.account));
+            if (slip.status == SlipDuplicate::ListFailed || slip.failedTables > 0) return false;
+            dup = SlipAsDuplicate(slip);
+        }
+        if (!dup.found) continue;
+        const bool known = std::any_of(found.begin(), found.end(), [&](const CSlipDuplicate& f) {
+            return f.riflink == dup.riflink && f.nkob == dup.nkob;
+        });
+        if (!known) found.push_back(dup);
+    }
+    return true;
 }

@@ -7,6 +7,9 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
+#include "kobpaneldata.h"
 #include "pvrscan.h"
 #include "sqlvox.h"
 
@@ -25,9 +28,11 @@ wxString StoredBillText(const CSlipDuplicate& stored);
 // The condition on the documents table of creditor type typeRif of a document that records the
 // bill of a slip (slip true: PAGMOD 0) or of a QR-bill (PAGMOD 2 or 3) to account whose reference
 // has the BillReferenceKey key: the document's own payment data (its reference without blanks
-// and leading zeros), or the bill it was made from as kBillsReadTable keeps it, whatever payment
+// and leading zeros), or, with billsRead (kBillsReadTable can be read:
+// CDBConfig::BillsReadUsable), the bill it is known by as that table keeps it, whatever payment
 // data the document was given since. key must not be empty.
-wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key);
+wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key,
+                             bool billsRead);
 
 // Searches the active creditor document types (ARCHIVIO 0, TMOV true; in the order of their
 // RIF) for a document that records the QR-bill (PAGMOD 2 or 3) to account with reference
@@ -41,12 +46,13 @@ bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDu
 // The document found by FindSlipDocument (a slip read from a coding line).
 CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found);
 
-// Looks for a creditor document that already records the bill read with mode, account and
-// reference: a slip (mode 0) as FindSlipDocument, a QR-bill (mode 2 or 3) as FindQrDuplicate. Any
-// other payment, or one without reference, is no bill and finds nothing. First takes the lock of
-// that bill for the rest of the transaction open on handle, so that two workstations saving the
-// same bill at once search and write one after the other: the later one finds the earlier one's
-// document. KobImg's save and the main program's first save of a document made from a coding line
-// both take it here. False when a statement failed.
-bool LockAndFindStoredBill(void* handle, long mode, const wxString& account,
-                           const wxString& reference, CSlipDuplicate& dup);
+// Looks for the creditor documents that already record one of the bills: a slip (mode 0) as
+// FindSlipDocument, a QR-bill (mode 2 or 3) as FindQrDuplicate; what is no bill (IsBill) finds
+// nothing. found gets each document found once, in the order of the bills. First takes the lock of
+// every bill (in one order, whatever the order given) for the rest of the transaction open on
+// handle, so that two workstations saving the same bill at once search and write one after the
+// other: the later one finds the earlier one's document. KobImg's save and the main program's
+// first save of a document made from a coding line both take them here, for the bill as read and
+// the payment data the document will hold (BillsToLookUp). False when a statement failed.
+bool LockAndFindStoredBills(void* handle, const std::vector<DocBill>& bills,
+                            std::vector<CSlipDuplicate>& found);

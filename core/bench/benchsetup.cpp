@@ -15,6 +15,7 @@ public:
     void Error(const wxString& text) override {
         std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
     }
+    void Notice(const wxString& text) override { Error(text); }
 };
 
 }  // namespace

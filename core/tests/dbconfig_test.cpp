@@ -36,9 +36,11 @@ public:
         return m_answer;
     }
     void Error(const wxString& text) override { errors.push_back(std::string(text.utf8_str())); }
+    void Notice(const wxString& text) override { notices.push_back(std::string(text.utf8_str())); }
 
     std::vector<std::string> questions;
     std::vector<std::string> errors;
+    std::vector<std::string> notices;
 
 private:
     bool m_answer;
@@ -411,6 +413,46 @@ TEST(InitializeDB, CurrentDatabaseWithoutFunctionOrFileTableGetsThem) {
     CSqlVox twice(h);
     EXPECT_FALSE(
         twice.Query("insert into FilePagamenti (GIORNO, NUMERO) values ('2024-03-05', 3)"));
+}
+
+// A database of the current version started under a role that may not create tables: without
+// the table of the bills kept with documents (a copy restored from before it), or with that table
+// closed to the role. The start goes on, and says which table and why, once.
+TEST(InitializeDB, ATableOfBillsReadThatCannotBeMadeOrUsedIsToldAndTheStartGoesOn) {
+    ScratchDatabase db;
+    void* h = db.Handle();
+    MakeCurrent(h);
+    const std::string role = db.Name() + "_clerk";
+    Exec(h, "create role " + role + " nologin");
+    Exec(h, "grant select, insert, update, delete on all tables in schema public to " + role);
+    const struct {
+        const char* what;
+        const char* change;  // run as the owner
+        const char* told;    // how the notice begins
+        const char* reason;  // the server's words in it
+    } cases[] = {
+        {"closed", "revoke all on PagamentiLetti from ",
+         "La tabella PagamentiLetti delle cedole lette non si può usare: ",
+         "permission denied for table pagamentiletti"},
+        {"missing", "drop table PagamentiLetti --",
+         "Manca la tabella PagamentiLetti delle cedole lette e non è stato possibile crearla: ",
+         "permission denied for schema public"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(h, c.change + role);
+        Exec(h, "set role " + role);
+        RecordingPrompt prompt;
+        const bool started = Init(h, prompt);
+        Exec(h, "reset role");
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(prompt.errors.empty());
+        ASSERT_EQ(prompt.notices.size(), 1u);
+        EXPECT_EQ(prompt.notices[0].rfind(c.told, 0), 0u) << prompt.notices[0];
+        EXPECT_NE(prompt.notices[0].find(c.reason), std::string::npos) << prompt.notices[0];
+    }
+    Exec(h, "drop owned by " + role);
+    Exec(h, "drop role " + role);
 }
 
 // ---------------------------------------------------------------------------------------------

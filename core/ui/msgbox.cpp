@@ -130,3 +130,5 @@ bool CDBConfigPromptBox::Ask(const wxString& question) {
 void CDBConfigPromptBox::Error(const wxString& text) {
     wxMessageBox(text, wxMessageBoxCaptionStr, wxOK, nullptr);
 }
+
+void CDBConfigPromptBox::Notice(const wxString& text) { KobWarning(text); }

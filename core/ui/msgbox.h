@@ -83,9 +83,11 @@ bool KobSaveChangesFirst(wxWindow* parent, bool modified, const std::function<bo
                          const std::function<bool()>& declined = {});
 
 // The schema set-up's question and messages as message boxes: the upgrade question with Yes as
-// default and the question icon, a failed upgrade statement in a plain box.
+// default and the question icon, a failed upgrade statement in a plain box, a notice as a warning
+// (KobWarning).
 class CDBConfigPromptBox : public CDBConfigPrompt {
 public:
     bool Ask(const wxString& question) override;
     void Error(const wxString& text) override;
+    void Notice(const wxString& text) override;
 };

@@ -273,6 +273,12 @@ TEST_F(DocProps, PaymentDataAreCheckedByMode) {
          false, "", ""},
         {"QR reference", 2, qriban, "", FormatPVRNumber(ref27), PayField::None, false, "", ref27},
         {"QR bad reference", 2, qriban, "", "12345", PayField::Reference, true, "", ""},
+        // A QR reference has 27 digits, and one of nothing but zeros is none.
+        {"QR reference typed short", 2, qriban, "", "123457", PayField::None, false, "",
+         "000000000000000000000123457"},
+        {"QR reference of zeros", 2, qriban, "", "0", PayField::Reference, true, "", ""},
+        {"PVR reference typed short stays", 0, post, "", "123457", PayField::None, false, "",
+         "123457"},
         {"RF reference", 3, iban, "", "RF18539007547034", PayField::None, false, "",
          "RF18539007547034"},
         {"RF wrong", 3, iban, "", "RF19539007547034", PayField::Reference, true,

@@ -149,7 +149,8 @@ public:
     // (empty for a document without type or customer). A payment reference that cannot be made
     // is warned about; the save still succeeds. After a successful save a document paid on the
     // spot is offered its payment (PagCash). The first save of a document made from a bill
-    // (m_Data.BILL) looks for the bill again inside its transaction, through the look-up that
+    // (m_Data.BILL) looks for the bill again inside its transaction, and for the payment data the
+    // document will hold where they differ (BillsToLookUp), through the look-up that
     // SetStoredBillCheck gave, which may ask the user; a "no" stores nothing (LastSaveDeclined).
     bool WriteDocument();
     // Why the last WriteDocument failed: the server's text or the page's own; empty when it

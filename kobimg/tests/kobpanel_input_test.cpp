@@ -12,10 +12,12 @@
 #include <string>
 
 #include "datefield.h"
+#include "docstore.h"
 #include "keyinput.h"
 #include "kobpanel.h"
 #include "numberctrl.h"
 #include "pageinput.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobimgmain.h"
@@ -89,6 +91,59 @@ TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
         EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
         EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(IMPORTO::text, ' ') from CNT_004"),
                   c.booked);
+    }
+}
+
+// A slip read with "Inserimento manuale PVR", its "Riferimento" typed over as the paper of a bill
+// stored in another document shows it, then "Salva documento": the save asks about that document.
+// "No" stores nothing; "Sì" stores the document with the reference typed, and the slip that was
+// read no longer names it: read again, it is taken without a question.
+TEST_F(KobImgInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesTheDocument) {
+    kobtest::TempFolder folder;
+    wxImage picture(60, 40);
+    const wxString path = wxString::FromUTF8(folder.Path("slip.png"));
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const std::string stored = "210000000003139471430009017";
+    const std::string line = "0100000125501>210000000003139471430009025+ 010001628>";
+    // Reads the slip into the page; a question about it, should one come, is answered "No".
+    auto readSlip = [&](kobtest::ModalAnswers& answers) {
+        page->AddFile(path, L"slip");
+        answers.Push(kobtest::TypedAndReturned(sim, 5999, line));
+        answers.PushResult(wxID_NO);
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SCAN));
+        kobtest::Wait();
+    };
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        kobtest::Exec(h(), "delete from DOC_004");
+        const std::string first = kobtest::Scalar(
+            h(), "insert into DOC_004 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (10,0,'010001628','" +
+                     stored + "') returning NKOB");
+        page->NewDocument();
+        kobtest::ModalAnswers answers;
+        readSlip(answers);
+        ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+        answers.Clear();
+        ASSERT_EQ(page->m_Data.NCLIENTE, 10);
+        kobtest::TypeAndTab(sim, page->m_pRiferimento, "21 00000 00003 13947 14300 09017");
+
+        answers.PushResult(answer);
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+        kobtest::Wait();
+        EXPECT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen().empty() ? wxString() : answers.Seen()[0].message,
+                  L"Questa cedola di versamento \u00e9 gi\u00e0 stata inserita nel documento "
+                  L"N\u00b0 " +
+                      DocumentNumberText(4, std::stol(first)) + L"\nVuoi dupplicarla?");
+        EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(PAGRIF, ',' order by NKOB) from DOC_004"),
+                  answer == wxID_NO ? stored : stored + "," + stored);
+        if (answer == wxID_NO) continue;
+
+        answers.Clear();
+        readSlip(answers);
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+        EXPECT_EQ(page->m_Data.PAGRIF, L"210000000003139471430009025");
     }
 }
 

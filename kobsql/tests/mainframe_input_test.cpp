@@ -31,9 +31,11 @@
 #include "customers.h"
 #include "datefield.h"
 #include "dbconfig.h"
+#include "dbconnect.h"
 #include "dbtext.h"
 #include "dlgapririf.h"
 #include "dlgcli.h"
+#include "dlgprop.h"
 #include "docseed.h"
 #include "docstore.h"
 #include "fogpanel.h"
@@ -1029,6 +1031,143 @@ TEST_F(SlipReaderInput, ASlipIsKnownByWhatWasReadWhateverSupplierIsPicked) {
                       DocumentNumberText(33, recorder));
     }
     CSqlVox::Close(other);
+}
+
+// Answers the document's properties as the user does: keys typed over the reference, left with
+// Tab, then a click on "Esci".
+kobtest::ModalAnswers::Answer ReferenceTypedOver(wxUIActionSimulator& sim, const char* keys) {
+    return [&sim, keys](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([&sim, d, keys] {
+            kobtest::TypeAndTab(sim, static_cast<wxTextCtrl*>(d->FindWindow(ID_PROP_PAGRIF)), keys);
+            kobtest::ClickOn(sim, d->FindWindow(wxID_CANCEL));
+            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
+            if (d->IsModal()) {
+                ADD_FAILURE() << "\"Esci\" did not close the properties";
+                d->EndModal(wxID_CANCEL);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
+// "Questa cedola di versamento é già stata inserita nel documento N° " and the number of the
+// document nkob of type 21, then "\nVuoi dupplicarla?" when asked.
+wxString StoredSlipText(long nkob, bool asked) {
+    return wxString::FromUTF8(
+               "Questa cedola di versamento \xc3\xa9 gi\xc3\xa0 stata inserita nel "
+               "documento N\xc2\xb0 ") +
+           DocumentNumberText(33, nkob) + (asked ? L"\nVuoi dupplicarla?" : L"");
+}
+
+// A slip read with the reader (Ctrl+Shift+N), its reference then typed over in the document's
+// properties (Ctrl+7) as the paper of a bill stored in another document shows it: Ctrl+S asks
+// about that document. "No" stores nothing; "Sì" stores the document with the reference typed,
+// and the slip that was read no longer names it: read again, it is taken without a word.
+TEST_F(SlipReaderInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesTheDocument) {
+    void* h = kobtest::Db().Handle();
+    const std::string stored = "210000000003139471430009017";
+    const std::string line(
+        PVRCodingLine(0, true, "125.50", L"210000000003139471430009025", "010001628").utf8_str());
+    ASSERT_FALSE(line.empty());
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        kobtest::Exec(h, "delete from DOC_021");
+        kobtest::Exec(h, "delete from PagamentiLetti");
+        const long first = std::stol(kobtest::Scalar(
+            h, "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (7,0,'010001628','" +
+                   stored + "') returning NKOB"));
+        editor->m_bModified = false;
+        kobtest::ModalAnswers answers;
+        answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_EQ(answers.Pending(), 0u);
+        answers.Push(ReferenceTypedOver(sim, "21 00000 00003 13947 14300 09017"));
+        Shortcut('7', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_EQ(editor->m_Data.PAGRIF, stored);
+
+        answers.PushResult(answer);
+        Shortcut('s', wxMOD_CONTROL);
+        EXPECT_EQ(answers.Seen().size(), 3u);
+        EXPECT_EQ(answers.Seen().back().message, StoredSlipText(first, true));
+        EXPECT_EQ(kobtest::Scalar(h, "select string_agg(PAGRIF, ',' order by NKOB) from DOC_021"),
+                  answer == wxID_NO ? stored : stored + "," + stored);
+        EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
+        if (answer == wxID_NO) continue;
+
+        answers.Clear();
+        answers.Push(LineTypedOrRefused(sim, line));
+        answers.PushResult(wxID_OK);  // a refusal of the slip, should one come
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+        EXPECT_EQ(editor->m_Data.NKOB, 0);
+        EXPECT_EQ(editor->m_Data.PAGRIF, L"210000000003139471430009025");
+    }
+}
+
+// A database without the table of the bills kept with documents, started under a role that may
+// not create tables (a copy restored from before the table): the start says which table is missing
+// and why, once, and goes on. The reader still refuses a slip stored before, by the document's own
+// payment data, and a document made from another slip is saved.
+TEST_F(SlipReaderInput, WithoutTheTableOfBillsReadTheStartSaysWhyAndSlipsAreStillChecked) {
+    void* h = kobtest::Db().Handle();
+    const std::string role = kobtest::Db().Name() + "_clerk";
+    // The connection is the owner's again after the test, whatever happens in it; the next
+    // start-up as the owner makes the table again.
+    struct Owner {
+        void* h;
+        std::string role;
+        ~Owner() {
+            kobtest::Exec(h, "reset role");
+            kobtest::Exec(h, "drop owned by " + role);
+            kobtest::Exec(h, "drop role " + role);
+        }
+    };
+    kobtest::Exec(h, "drop table PagamentiLetti");
+    kobtest::Exec(h, "create role " + role + " nologin");
+    const Owner owner{h, role};
+    kobtest::Exec(h,
+                  "grant select, insert, update, delete on all tables in schema public to " + role);
+    kobtest::Exec(h, "grant usage, select on all sequences in schema public to " + role);
+    const long first = std::stol(
+        kobtest::Scalar(h,
+                        "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values "
+                        "(7,0,'010001628','210000000003139471430009017') returning NKOB"));
+    kobtest::Exec(h, "set role " + role);
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    EXPECT_TRUE(PrepareProcessDatabase(kobtest::Config()));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const wxString told = answers.Seen()[0].message;
+    EXPECT_TRUE(told.StartsWith(L"Manca la tabella PagamentiLetti")) << told;
+    EXPECT_TRUE(told.Contains(L"permission denied for schema public")) << told;
+    EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+
+    answers.Clear();
+    answers.Push(LineTypedOrRefused(
+        sim,
+        std::string(PVRCodingLine(0, true, "125.50", L"210000000003139471430009017", "010001628")
+                        .utf8_str())));
+    answers.PushResult(wxID_OK);
+    Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, StoredSlipText(first, false));
+
+    answers.Clear();
+    answers.Push(kobtest::TypedAndReturned(
+        sim, 6000,
+        std::string(PVRCodingLine(0, true, "125.50", L"210000000003139471430009025", "010001628")
+                        .utf8_str())));
+    Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_FALSE(editor->m_bModified);
+
+    EXPECT_EQ(kobtest::Scalar(h, "select string_agg(PAGRIF, ',' order by NKOB) from DOC_021"),
+              "210000000003139471430009017,210000000003139471430009025");
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name

@@ -7,9 +7,10 @@ bool AskStoreBillAgain(const CSlipDuplicate& stored, wxWindow* parent) {
     return KobAsk(StoredBillText(stored) + L"\nVuoi dupplicarla?", parent);
 }
 
-BillCheck CheckStoredBill(void* handle, const DocBill& bill) {
-    CSlipDuplicate stored;
-    if (!LockAndFindStoredBill(handle, bill.mode, bill.account, bill.reference, stored))
-        return BillCheck::Failed;
-    return AskStoreBillAgain(stored) ? BillCheck::Go : BillCheck::Declined;
+BillCheck CheckStoredBill(void* handle, const std::vector<DocBill>& bills) {
+    std::vector<CSlipDuplicate> stored;
+    if (!LockAndFindStoredBills(handle, bills, stored)) return BillCheck::Failed;
+    for (const CSlipDuplicate& one : stored)
+        if (!AskStoreBillAgain(one)) return BillCheck::Declined;
+    return BillCheck::Go;
 }

@@ -12,8 +12,8 @@ class wxWindow;
 // icon); true for Yes. Nothing is asked, and true comes back, when nothing was found.
 bool AskStoreBillAgain(const CSlipDuplicate& stored, wxWindow* parent = nullptr);
 
-// The StoredBillCheck of the editor's save (SaveDocument): takes the bill's lock and looks for a
-// document that records it already (LockAndFindStoredBill, inside the save's transaction), and
-// asks AskStoreBillAgain when one does. Go on a bill found nowhere or stored once more, Declined
-// on No, Failed when a statement failed.
-BillCheck CheckStoredBill(void* handle, const DocBill& bill);
+// The StoredBillCheck of the editor's save (SaveDocument): takes the bills' locks and looks for
+// documents that record them already (LockAndFindStoredBills, inside the save's transaction), and
+// asks AskStoreBillAgain about each one found. Go when none is found or each is stored once more,
+// Declined on the first No, Failed when a statement failed.
+BillCheck CheckStoredBill(void* handle, const std::vector<DocBill>& bills);
