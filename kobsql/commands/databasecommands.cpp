@@ -105,7 +105,13 @@ void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
     }
 
     // Another database holds other rows under the same numbers.
-    if (!SameDatabase(before, CSqlVox::DatabaseId(m_pSQL))) DatabaseChanged();
+    if (!SameDatabase(before, CSqlVox::DatabaseId(m_pSQL))) {
+        DatabaseChanged();
+    } else {
+        // The page on show reads its lists again: one that could not be read over the connection
+        // lost is no answer, and is refused until it is read.
+        ShowPageContents(CurrentPageId());
+    }
     KobInfo(L"La connessione al Database SQL é stata ripristinana con successo!");
 }
 
