@@ -38,13 +38,15 @@ std::vector<wxString> PageFiles(const wxString& base) {
 
 }  // namespace
 
-bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type) {
+bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type, std::string* error) {
     type = CAttachmentType();
     CSqlVox q(handle);
     if (!q.Query("select TABALL,ARCHIVIO,TABELLA from Documenti where RIF=" +
                  std::to_string(rif)) ||
-        !q.StoreResult())
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
         return false;
+    }
     if (!q.FetchRow()) return true;
     type.archive = q.GetRowLong(1) == 2;
     const wxString table = wxString::FromUTF8(q.GetRow(0));
@@ -73,7 +75,7 @@ bool ListAttachments(void* handle, const wxString& table, long nkob,
 }
 
 DbWrite AddAttachment(void* handle, const CAttachmentType& type, long nkob,
-                      const std::string& bytes, short tipo, long* rif) {
+                      const std::string& bytes, short tipo, long* rif, std::string* error) {
     *rif = 0;
     if (!ValidTable(type.table) ||
         !CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, type.documents) || bytes.empty())
@@ -86,12 +88,14 @@ DbWrite AddAttachment(void* handle, const CAttachmentType& type, long nkob,
     // The row is taken from the document's own, locked "for key share": a document deleted or
     // archived meanwhile gives no row, and one being deleted or archived is waited for. Edits of
     // the document are not held up by the lock.
-    return InsertRow(q,
-                     "insert into " + Utf8(type.table) + " (NKOB,ALLEGATO,TIPO) select NKOB,'" +
-                         escaped + "'::bytea," + std::to_string(tipo) + " from " +
-                         Utf8(type.documents) + " where NKOB=" + std::to_string(nkob) +
-                         " for key share returning (RIF)",
-                     rif);
+    const DbWrite written = InsertRow(
+        q,
+        "insert into " + Utf8(type.table) + " (NKOB,ALLEGATO,TIPO) select NKOB,'" + escaped +
+            "'::bytea," + std::to_string(tipo) + " from " + Utf8(type.documents) +
+            " where NKOB=" + std::to_string(nkob) + " for key share returning (RIF)",
+        rif);
+    if (written == DbWrite::Failed && error) *error = q.GetError();
+    return written;
 }
 
 bool ReadAttachment(void* handle, const wxString& table, long rif, std::string& bytes) {

@@ -27,10 +27,12 @@ struct CAttachmentType {
     bool archive = false;  // ARCHIVIO 2: the attachments can be looked at, not changed
 };
 
-// Reads TABALL, TABELLA and ARCHIVIO of the document type rif. False when the statement fails;
-// true with an empty table when the row is missing or its TABALL is empty or not a valid ALL_nnn
-// name (and an empty documents when TABELLA is not a valid DOC_nnn name).
-bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type);
+// Reads TABALL, TABELLA and ARCHIVIO of the document type rif. False when the statement fails
+// (what the server said in *error, when given); true with an empty table when the row is missing
+// or its TABALL is empty or not a valid ALL_nnn name (and an empty documents when TABELLA is not
+// a valid DOC_nnn name).
+bool ReadAttachmentType(void* handle, long rif, CAttachmentType& type,
+                        std::string* error = nullptr);
 
 struct CAttachmentRow {
     long rif = 0;
@@ -46,10 +48,11 @@ bool ListAttachments(void* handle, const wxString& table, long nkob,
 // and puts its RIF into *rif. The document's row is locked against deleting and archiving for
 // the insert, so an attachment is stored only while its document is there: Gone, with nothing
 // stored, when it is not (deleted or archived by another workstation). Failed when a table name
-// is not valid, there are no bytes or the insert fails. Works inside the caller's transaction,
-// also on a document inserted in it.
+// is not valid, there are no bytes or the insert fails (what the server said of it in *error,
+// when given). Works inside the caller's transaction, also on a document inserted in it.
 DbWrite AddAttachment(void* handle, const CAttachmentType& type, long nkob,
-                      const std::string& bytes, short tipo, long* rif);
+                      const std::string& bytes, short tipo, long* rif,
+                      std::string* error = nullptr);
 
 // The stored bytes of attachment rif. False when the statement fails, the row is missing or holds
 // no bytes.

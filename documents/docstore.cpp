@@ -510,16 +510,24 @@ wxString DocumentTitle(const KobPanelData& data) {
 }
 
 bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura) {
+    return ReadStoredDocument(handle, rif, nkob, data, dicitura) == DbRead::Found;
+}
+
+DbRead ReadStoredDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura,
+                          std::string* error) {
     KobPanelData doc;
     wxString table;
     wxString name;
     {
         CSqlVox q(handle);
-        if (SelectRow(q, wxString::Format(wxS("select RIFLINK,DICITURA,DOCUMENTO,TABELLA,SCARICO,"
+        const DbRead type =
+            SelectRow(q, wxString::Format(wxS("select RIFLINK,DICITURA,DOCUMENTO,TABELLA,SCARICO,"
                                               "FORMATO,TMOV,NOARROTONDAFR from Documenti where "
                                               "RIF=%ld"),
-                                          rif)) != DbRead::Found) {
-            return false;
+                                          rif));
+        if (type != DbRead::Found) {
+            if (type == DbRead::Failed && error) *error = q.GetError();
+            return type;
         }
         doc.RIFLINK = q.GetRowLong(0);
         name = Text(q, 1);
@@ -531,19 +539,21 @@ bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxStrin
         doc.NOARROTONDAFR = q.GetRowBool(7);
         doc.RIF = rif;
     }
-    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return false;
+    if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return DbRead::NotFound;
 
     CSqlVox q(handle);
-    if (SelectRow(q, wxString(wxS("select ")) + kDocumentColumns + wxS(" from ") + table +
-                         wxString::Format(wxS(" where NKOB=%ld"), nkob)) != DbRead::Found) {
-        return false;
+    const DbRead row = SelectRow(q, wxString(wxS("select ")) + kDocumentColumns + wxS(" from ") +
+                                        table + wxString::Format(wxS(" where NKOB=%ld"), nkob));
+    if (row != DbRead::Found) {
+        if (row == DbRead::Failed && error) *error = q.GetError();
+        return row;
     }
     doc.NKOB = nkob;
     ReadDocumentRow(q, &doc);
     doc.DBSTAMP.Stamp(handle);
     *data = doc;
     if (dicitura) *dicitura = name;
-    return true;
+    return DbRead::Found;
 }
 
 long DocLineQuantity(const wxString& text) {

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "docref.h"
@@ -106,6 +107,11 @@ wxString DocumentNumberText(long riflink, long nkob);
 // *dicitura gets the type's name; *data belongs to the database of handle. False when the type
 // or the row cannot be read or the type's table name is not valid; *data is then left as it was.
 bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura);
+// LoadDocument telling why it could not: NotFound when the type or the row is not there (deleted
+// meanwhile) or the type's table name is not valid, Failed when a statement failed, and then
+// *error (may be null) gets what the server said.
+DbRead ReadStoredDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura,
+                          std::string* error = nullptr);
 
 // The quantity a document line unloads: its text read as a whole decimal number with an optional
 // minus sign; 1 for anything else (empty, decimals, words, out of range).

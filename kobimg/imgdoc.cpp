@@ -110,17 +110,24 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
     if (!body.empty()) data.CONTENUTO = body;
     const DocSaveResult saved = SaveDocument(handle, &data);
     CAttachmentType type;
-    if (saved.status != DocSaveResult::Saved || !ReadAttachmentType(handle, data.RIF, type) ||
+    std::string error;
+    if (saved.status != DocSaveResult::Saved ||
+        !ReadAttachmentType(handle, data.RIF, type, &error) ||
         (!attachments.empty() && type.table.empty())) {
-        if (saved.status == DocSaveResult::Failed) result.dbReason = saved.error;
+        result.dbReason =
+            saved.status == DocSaveResult::Failed ? saved.error : wxString::FromUTF8(error);
         data = before;
         return result;
     }
     for (size_t i = 0; i < attachments.size(); ++i) {
         long rif = 0;
         if (AddAttachment(handle, type, data.NKOB, contents[i],
-                          attachments[i].pdf ? ATTACH_PDF : ATTACH_IMAGE, &rif) != DbWrite::Done) {
+                          attachments[i].pdf ? ATTACH_PDF : ATTACH_IMAGE, &rif,
+                          &error) != DbWrite::Done) {
+            // The pictures belong to the document: refused, they take the document with them,
+            // and the user learns why.
             result.error = attachments[i].path;
+            result.dbReason = wxString::FromUTF8(error);
             data = before;
             return result;
         }

@@ -89,13 +89,15 @@ std::string RemindedSql(const wxString& tabric, const std::string& nkob,
 
 // --- Document type ----------------------------------------------------------------------------
 
-DbRead ReadReminderType(void* handle, long rif, ReminderType* type) {
+DbRead ReadReminderType(void* handle, long rif, ReminderType* type, std::string* error) {
     if (!handle) return DbRead::Failed;
     CSqlVox q(handle);
     if (!q.Query("select TABELLA,DOCUMENTO,RIFLINK,TABRIC from Documenti where RIF=" +
                  std::to_string(rif)) ||
-        !q.StoreResult())
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
         return DbRead::Failed;
+    }
     if (!q.FetchRow()) return DbRead::NotFound;
     ReminderType t;
     t.TABELLA = Text(q, 0);
@@ -104,7 +106,7 @@ DbRead ReadReminderType(void* handle, long rif, ReminderType* type) {
     t.TABRIC = Text(q, 3);
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.TABELLA) ||
         !CDBConfig::IsDocTableName(CDBConfig::RIC_TABLE, t.TABRIC))
-        return DbRead::Failed;
+        return DbRead::NotFound;
     *type = t;
     return DbRead::Found;
 }

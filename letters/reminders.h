@@ -26,8 +26,10 @@ struct ReminderType {
     wxString TABRIC;  // reminders table
 };
 
-// The type rif; Failed also when its table names are not valid.
-DbRead ReadReminderType(void* handle, long rif, ReminderType* type);
+// The type rif. NotFound when there is no such row or its table names are not valid (no type whose
+// reminders can be read); Failed when the statement fails, and then *error (may be null) gets
+// what the server said.
+DbRead ReadReminderType(void* handle, long rif, ReminderType* type, std::string* error = nullptr);
 
 // --- Overdue documents ------------------------------------------------------------------------
 

@@ -34,9 +34,14 @@ const char* const kTypesSql =
     "select RIF,RIFLINK,DICITURA,TABELLA,TABCNT,TMOV,NORIEPILOGO,ARCHIVIO from Documenti";
 const char* const kAccountsSql = "select RIF,CONTO from Conti order by CONTO";
 
-bool ReadTypes(void* handle, std::vector<RieType>& types) {
+// The document types; false, with what the server said in *error (may be null), when they
+// cannot be read.
+bool ReadTypes(void* handle, std::vector<RieType>& types, std::string* error = nullptr) {
     CSqlVox q(handle);
-    if (!q.Query(kTypesSql) || !q.StoreResult()) return false;
+    if (!q.Query(kTypesSql) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     while (q.FetchRow()) {
         RieType t;
         t.rif = q.GetRowLong(0);
@@ -81,11 +86,15 @@ std::string TableTotalsSql(const std::string& tabcnt, long valuta, const std::st
            " where VALUTA=" + std::to_string(valuta) + " and " + period + " group by 1,2";
 }
 
+// Null, with what the server said in *error, when they cannot be read.
 std::unique_ptr<TableTotals> ReadTableTotals(void* handle, const std::string& tabcnt, long valuta,
-                                             const std::string& period) {
-    auto totals = std::make_unique<TableTotals>();
+                                             const std::string& period, std::string* error) {
     CSqlVox q(handle);
-    if (!q.Query(TableTotalsSql(tabcnt, valuta, period)) || !q.StoreResult()) return totals;
+    if (!q.Query(TableTotalsSql(tabcnt, valuta, period)) || !q.StoreResult()) {
+        *error = q.GetError();
+        return nullptr;
+    }
+    auto totals = std::make_unique<TableTotals>();
     while (q.FetchRow()) {
         const bool debit = q.GetRowBool(1);
         const money::Total cents = SumOf(q, 2);
@@ -167,70 +176,95 @@ size_t RieOrderByDate(const std::vector<RieDocLine>& lines, const wxDateTime& da
 
 RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<bool>* cancel) {
     RieResult r;
+    // The first statement that fails ends the computation: what it would have read must not
+    // pass for nothing (a type without registrations, an account at 0, no open documents).
+    auto fail = [&](const std::string& error) {
+        if (Cancelled(cancel)) {
+            r.cancelled = true;  // the server stopped the statement as the user asked
+        } else {
+            r.failed = true;
+            r.error = wxString::FromUTF8(error);
+        }
+    };
     const std::string from = Utf8(Iso(in.from)), to = Utf8(Iso(in.to));
     const std::string period = "DATA >= " + from + " and DATA <= " + to;
 
     // The document types, read once.
     std::vector<RieType> types;
     std::unordered_map<long, size_t> typeByRif;
-    const bool typesRead = ReadTypes(handle, types);
+    std::string error;
+    if (!ReadTypes(handle, types, &error)) {
+        fail(error);
+        return r;
+    }
     for (size_t i = 0; i < types.size(); ++i) typeByRif.emplace(types[i].rif, i);
 
     // Registration totals of the period per registrations table, by account and direction: one
-    // statement per table serves both the type lines and the account balances.
+    // statement per table serves both the type lines and the account balances. Read for every
+    // type that is listed or active.
     std::unordered_map<std::string, std::unique_ptr<TableTotals>> totals;
+    for (const RieType& t : types) {
+        if (t.noRiepilogo && t.archivio != 0) continue;
+        if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt)) continue;
+        const std::string name = Utf8(t.tabcnt);
+        if (totals.count(name) != 0) continue;
+        std::unique_ptr<TableTotals> read =
+            ReadTableTotals(handle, name, in.valuta, period, &error);
+        if (!read) {
+            fail(error);
+            return r;
+        }
+        totals.emplace(name, std::move(read));
+    }
     auto totalsOf = [&](const wxString& tabcnt) -> const TableTotals* {
         if (!CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, tabcnt)) return nullptr;
-        const std::string name = Utf8(tabcnt);
-        auto found = totals.find(name);
-        if (found == totals.end())
-            found = totals.emplace(name, ReadTableTotals(handle, name, in.valuta, period)).first;
-        return found->second.get();
+        auto found = totals.find(Utf8(tabcnt));
+        return found == totals.end() ? nullptr : found->second.get();
     };
 
     // Type lines of the types that take part in summaries, in ascending order of their
     // description without regard to case, equal ones in the order the server gave them.
-    if (typesRead) {
-        for (const RieType& t : types) {
-            if (t.noRiepilogo) continue;
-            RieGloLine line{t.rif, t.dicitura};
-            if (const TableTotals* tt = totalsOf(t.tabcnt)) {
-                line.dare = tt->dare;
-                line.avere = tt->avere;
-            }
-            r.glo.push_back(std::move(line));
+    for (const RieType& t : types) {
+        if (t.noRiepilogo) continue;
+        RieGloLine line{t.rif, t.dicitura};
+        if (const TableTotals* tt = totalsOf(t.tabcnt)) {
+            line.dare = tt->dare;
+            line.avere = tt->avere;
         }
-        std::stable_sort(r.glo.begin(), r.glo.end(), [](const RieGloLine& a, const RieGloLine& b) {
-            return a.text.CmpNoCase(b.text) < 0;
-        });
+        r.glo.push_back(std::move(line));
     }
+    std::stable_sort(r.glo.begin(), r.glo.end(), [](const RieGloLine& a, const RieGloLine& b) {
+        return a.text.CmpNoCase(b.text) < 0;
+    });
 
     // Balances of the own accounts over all active types.
     {
         CSqlVox q(handle);
-        if (q.Query(kAccountsSql) && q.StoreResult()) {
-            r.glo.push_back({-1, L"STATO DEI CONTI"});
-            std::vector<const TableTotals*> active;
-            for (const RieType& t : types)
-                if (t.archivio == 0)
-                    if (const TableTotals* tt = totalsOf(t.tabcnt)) active.push_back(tt);
-            while (q.FetchRow()) {
-                const long account = q.GetRowLong(0);
-                money::Total dare, avere;
-                for (const TableTotals* tt : active) {
-                    auto a = tt->byAccount.find(account);
-                    if (a == tt->byAccount.end()) continue;
-                    dare += a->second.first;
-                    avere += a->second.second;
-                }
-                RieGloLine line{0, Text(q, 1)};
-                const money::Total net = avere - dare;
-                if (net.Cents() > 0)
-                    line.avere = net;
-                else
-                    line.dare = dare - avere;
-                r.glo.push_back(std::move(line));
+        if (!q.Query(kAccountsSql) || !q.StoreResult()) {
+            fail(q.GetError());
+            return r;
+        }
+        r.glo.push_back({-1, L"STATO DEI CONTI"});
+        std::vector<const TableTotals*> active;
+        for (const RieType& t : types)
+            if (t.archivio == 0)
+                if (const TableTotals* tt = totalsOf(t.tabcnt)) active.push_back(tt);
+        while (q.FetchRow()) {
+            const long account = q.GetRowLong(0);
+            money::Total dare, avere;
+            for (const TableTotals* tt : active) {
+                auto a = tt->byAccount.find(account);
+                if (a == tt->byAccount.end()) continue;
+                dare += a->second.first;
+                avere += a->second.second;
             }
+            RieGloLine line{0, Text(q, 1)};
+            const money::Total net = avere - dare;
+            if (net.Cents() > 0)
+                line.avere = net;
+            else
+                line.dare = dare - avere;
+            r.glo.push_back(std::move(line));
         }
     }
     r.glo.push_back({-1, L"DEDUZIONI - SCOPERTI"});
@@ -262,8 +296,11 @@ RieResult ComputeRiepilogo(void* handle, const RieInput& in, const std::atomic<b
         money::Total open, deductions;
         CSqlVox q(handle);
         if (CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.tabella) &&
-            CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt) &&
-            Run(q, wxString::FromUTF8(OpenDocumentsSql(t, in.valuta, from, to)))) {
+            CDBConfig::IsDocTableName(CDBConfig::CNT_TABLE, t.tabcnt)) {
+            if (!Run(q, wxString::FromUTF8(OpenDocumentsSql(t, in.valuta, from, to)))) {
+                fail(q.GetError());
+                return r;
+            }
             while (q.FetchRow()) {
                 if (Cancelled(cancel)) {
                     r.cancelled = true;
@@ -346,7 +383,15 @@ RieWorker::RieWorker(Connector connect, RieInput input, Done done)
     : m_input(std::move(input)),
       m_done(std::move(done)),
       m_job(
-          std::move(connect),
+          [this, connect = std::move(connect)] {
+              void* handle = connect ? connect() : nullptr;
+              if (!handle) {
+                  // Runs on the worker's thread, where the client library keeps its reason.
+                  m_result.failed = true;
+                  m_result.error = wxString::FromUTF8(CSqlVox::LastConnectError());
+              }
+              return handle;
+          },
           [this](void* handle, const std::atomic<bool>& cancel) {
               if (beforeCompute && !cancel) beforeCompute(handle);
               m_result = ComputeRiepilogo(handle, m_input, &cancel);

@@ -5,8 +5,9 @@
 //
 // A registration with TMOV true is a debit ("Dare"), false a credit ("Avere"); a type with TMOV
 // true is a creditor type. Amounts are summed in whole cents, exactly however large the sums
-// grow (a sum beyond the bound of amounts is too large, never wrapped). No window code here:
-// failures of single statements leave out what depends on them and are not reported.
+// grow (a sum beyond the bound of amounts is too large, never wrapped). No window code here: the
+// first statement that fails ends the computation and is reported in the result, since a summary
+// that leaves out what it could not read would pass for the answer.
 #pragma once
 
 #include <wx/datetime.h>
@@ -48,11 +49,17 @@ struct RieResult {
     std::vector<RieGloLine> glo;
     std::vector<RieDocLine> cre, deb;
     bool cancelled = false;  // stopped by a cancel: the lists are incomplete
+    // A statement failed, or the worker could not connect: the lists are incomplete and are no
+    // answer. error: what the server (or the client library) said of it; may be empty.
+    bool failed = false;
+    wxString error;
 };
 
 // Computes the summary on handle. cancel (may be null) is looked at before each type and each
 // document of the open amounts and before the closing lines; when set, the result comes back
-// early with cancelled true.
+// early with cancelled true. The first statement that fails ends the computation with failed
+// true and what the server said in error (cancelled instead when a cancel was asked for: the
+// server stops the running statement then).
 RieResult ComputeRiepilogo(void* handle, const RieInput& input,
                            const std::atomic<bool>* cancel = nullptr);
 
@@ -83,7 +90,8 @@ void* RieConnectLike(void* handle);
 
 // Runs ComputeRiepilogo on a thread of its own with a connection of its own. Start once; the
 // done callback runs on the worker thread when the computation has ended (also when
-// cancelled or when no connection could be made). Cancel asks the server to stop the running
+// cancelled or when no connection could be made: then the result is failed, with the client
+// library's reason). Cancel asks the server to stop the running
 // statement and stops the computation at its next step. The destructor cancels and joins.
 class RieWorker {
 public:

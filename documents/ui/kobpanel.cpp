@@ -545,7 +545,12 @@ bool KobPanel::SaveChangesFirst(const wxString& question) {
         [this] { return m_strSaveError; }, [this] { return m_bSaveDeclined; });
 }
 
-void KobPanel::StartNewDocument() {
+bool KobPanel::StartNewDocument(bool tell) {
+    bool read = true;
+    auto failed = [&] {
+        if (tell) KobDbError();
+        read = false;
+    };
     wxConfigBase* config = wxConfigBase::Get();
     const long oldFormato = m_Data.FORMATO;
     m_pTipo->Clear();
@@ -562,8 +567,10 @@ void KobPanel::StartNewDocument() {
 
     long filtro = 0;
     long defaultType = 0;
-    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed) KobDbError();
-    for (const DocTypeRow& type : ListTypes(filtro)) {
+    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &defaultType) == DbRead::Failed) failed();
+    std::vector<DocTypeRow> types;
+    if (!ListTypes(filtro, &types)) failed();
+    for (const DocTypeRow& type : types) {
         if (defaultType == 0 || type.rif != defaultType) continue;
         m_Data.RIF = type.rif;
         CopyDocTypeFields(type, &m_Data);
@@ -587,7 +594,9 @@ void KobPanel::StartNewDocument() {
     SetAmountStyle();
 
     const long defaultTerm = config->ReadLong(L"/Settings/DF_PAG", 0L);
-    for (const PaymentTermRow& term : ListTerms()) {
+    std::vector<PaymentTermRow> terms;
+    if (!ListTerms(&terms)) failed();
+    for (const PaymentTermRow& term : terms) {
         if (term.rif == defaultTerm) {
             m_Data.TIPOPAG = term.dicitura;
             m_Data.TERMINE = term.termine;
@@ -598,25 +607,24 @@ void KobPanel::StartNewDocument() {
     ShowTitle();
     m_Stored = m_Data;
     m_bModified = false;
+    return read;
 }
 
-std::vector<DocTypeRow> KobPanel::ListTypes(long filtro) {
+bool KobPanel::ListTypes(long filtro, std::vector<DocTypeRow>* types) {
     m_pTipo->Clear();
-    std::vector<DocTypeRow> types;
-    if (!ListDocTypes(m_pSQL, filtro, &types)) KobDbError();
-    for (const DocTypeRow& type : types)
+    const bool read = ListDocTypes(m_pSQL, filtro, types);
+    for (const DocTypeRow& type : *types)
         m_pTipo->Append(type.dicitura, new KobChoiceData(type.rif));
-    return types;
+    return read;
 }
 
-std::vector<PaymentTermRow> KobPanel::ListTerms() {
+bool KobPanel::ListTerms(std::vector<PaymentTermRow>* terms) {
     m_pPagamento->Clear();
-    std::vector<PaymentTermRow> terms;
-    if (!ListPaymentTerms(m_pSQL, &terms)) KobDbError();
-    for (const PaymentTermRow& term : terms) {
+    const bool read = ListPaymentTerms(m_pSQL, terms);
+    for (const PaymentTermRow& term : *terms) {
         m_pPagamento->Append(term.dicitura, new KobChoiceData(term.termine));
     }
-    return terms;
+    return read;
 }
 
 bool KobPanel::HoldsDatabaseRows() const {
@@ -647,8 +655,10 @@ void KobPanel::DatabaseChanged() {
     long defaultType = 0;
     if (ReadDefaultDocType(m_pSQL, *wxConfigBase::Get(), &filtro, &defaultType) == DbRead::Failed)
         KobDbError();
-    ListTypes(filtro);
-    ListTerms();
+    std::vector<DocTypeRow> types;
+    if (!ListTypes(filtro, &types)) KobDbError();
+    std::vector<PaymentTermRow> terms;
+    if (!ListTerms(&terms)) KobDbError();
     UpdateData(true);
 }
 
@@ -698,15 +708,19 @@ bool KobPanel::SelectDoc(long rif) {
 }
 
 bool KobPanel::ReadDocument(long rif, long nkob) {
+    if (OpenDocument(rif, nkob) == DbRead::Found) return true;
+    // Never leave a mixture of the old document and the new type: start afresh.
+    KobError(kOpenFailed, this);
+    StartNewDocument();
+    return false;
+}
+
+DbRead KobPanel::OpenDocument(long rif, long nkob, std::string* error) {
     m_pInfo->SetFocus();
     KobPanelData doc;
     wxString dicitura;
-    if (!LoadDocument(m_pSQL, rif, nkob, &doc, &dicitura)) {
-        // Never leave a mixture of the old document and the new type: start afresh.
-        KobError(kOpenFailed, this);
-        StartNewDocument();
-        return false;
-    }
+    const DbRead read = ReadStoredDocument(m_pSQL, rif, nkob, &doc, &dicitura, error);
+    if (read != DbRead::Found) return read;
 
     const long oldFormato = m_Data.FORMATO;
     m_Data = doc;
@@ -725,7 +739,7 @@ bool KobPanel::ReadDocument(long rif, long nkob) {
     ShowTitle();
     m_pCategoria->SetFocus();
     m_bModified = false;
-    return true;
+    return read;
 }
 
 bool KobPanel::IsFromOtherDatabase() const { return m_Data.DBSTAMP.IsOther(m_pSQL); }

@@ -128,6 +128,16 @@ public:
     // Opens the saved document nkob of the type rif. When it cannot be read the user is told and
     // the page holds a new document (without the save question); the result is then false.
     bool ReadDocument(long rif, long nkob);
+    // Opens the saved document nkob of the type rif as ReadDocument does, without a word: Found
+    // when the page shows it; NotFound when the type or the document is no longer there and
+    // Failed when it could not be read (what the server said in *error, when given); the page is
+    // then unchanged.
+    DbRead OpenDocument(long rif, long nkob, std::string* error = nullptr);
+    // Replaces the open document, which has no changes, by a new one as NewDocument does, without
+    // a word: false when a list or setting the new document takes from the database could not be
+    // read (the new document holds what could be). For a command that has told the user already
+    // why the database cannot be read.
+    bool StartNewDocumentUntold() { return StartNewDocument(false); }
     // The title of the main window and of print jobs: "Brenvik - Fattura N° 01.0000FF",
     // "Brenvik - Offerta non salvato".
     wxString GetDocumentName() const;
@@ -215,14 +225,15 @@ private:
     // a booked payment is shown (deposit and amount due) and leaves the document unmodified; a
     // cancelled or failed one leaves the document saved and unpaid.
     void PagCash();
-    // NewDocument after its save question.
-    void StartNewDocument();
+    // NewDocument after its save question; each read that fails is told when tell is set. False
+    // when one failed.
+    bool StartNewDocument(bool tell = true);
     // ListTypes fills the type choice with the types a new document may take (the filter
     // filtro, see ListDocTypes), ListTerms the payment-term choice with the payment terms, both
-    // from the database connected now, and they return the rows listed. A failed statement is
-    // told and leaves its choice empty.
-    std::vector<DocTypeRow> ListTypes(long filtro);
-    std::vector<PaymentTermRow> ListTerms();
+    // from the database connected now, and they give the rows listed. A failed statement leaves
+    // its choice empty and gives false.
+    bool ListTypes(long filtro, std::vector<DocTypeRow>* types);
+    bool ListTerms(std::vector<PaymentTermRow>* terms);
     // Whether the open document holds something read from the database: a customer, a type,
     // an article line or a payment account.
     bool HoldsDatabaseRows() const;

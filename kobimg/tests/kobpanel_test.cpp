@@ -242,28 +242,31 @@ TEST_F(KobImgPage, SaveStoresTheDocumentWithItsFilesOrNothing) {
     EXPECT_EQ(m_page->m_pTotale->GetValue(), L"");
 }
 
-// A save the database does not take, refused by the server or cut off with the connection in the
-// middle of it: the box says that the document was not saved, with the usual database message,
-// what the server said and, for the connection, that it was lost. Nothing is stored and the form
-// stays.
+// A save the database does not take, refused by the server (at the document's row or at one of
+// its pictures) or cut off with the connection in the middle of it: the box says that the
+// document was not saved, with the usual database message, what the server said and, for the
+// connection, that it was lost. Nothing is stored and the form stays.
 TEST_F(KobImgPage, ASaveTheDatabaseDoesNotTakeGivesTheDatabaseMessage) {
     WritePng(File(L"p1.png"), 10, 10);
     const wxString notSaved = L"Attenzione! Non \u00e9 stato possibile salvare il documento.\n";
     const wxString lost = L"La connessione al database \u00e8 stata persa.";
     const struct {
         const char* name;
-        const char* insert;  // what the server does at the document's insert
-        bool cut;
-    } cases[] = {{"refused", "raise exception 'scrittura negata'", false},
-                 {"cut", "perform pg_terminate_backend(pg_backend_pid())", true}};
+        const char* table;      // where the server refuses the insert
+        const char* insert;     // what it does there
+        const wchar_t* reason;  // what it says of it; null for a cut
+    } cases[] = {
+        {"document refused", "DOC_004", "raise exception 'scrittura negata'", L"scrittura negata"},
+        {"picture refused", "ALL_004", "raise exception 'allegato negato'", L"allegato negato"},
+        {"cut", "DOC_004", "perform pg_terminate_backend(pg_backend_pid())", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool cut = c.reason == nullptr;
         kobtest::Exec(h(), std::string("create or replace function refuse_doc() returns trigger "
                                        "language plpgsql as $$ begin ") +
                                c.insert + "; return new; end $$");
-        kobtest::Exec(h(),
-                      "create trigger refuse before insert on DOC_004 for each row "
-                      "execute function refuse_doc()");
+        kobtest::Exec(h(), std::string("create trigger refuse before insert on ") + c.table +
+                               " for each row execute function refuse_doc()");
         m_page->NewDocument();
         m_page->AddFile(File(L"p1.png"), L"p1");
         BankTransfer(L"CH9300762011623852957", L"120.40");
@@ -272,15 +275,15 @@ TEST_F(KobImgPage, ASaveTheDatabaseDoesNotTakeGivesTheDatabaseMessage) {
         kobtest::ModalAnswers answers;
         answers.PushResult(wxID_OK);
         EXPECT_FALSE(m_page->SaveFromForm());
-        EXPECT_EQ(CSqlVox::IsLost(workstation), c.cut);
+        EXPECT_EQ(CSqlVox::IsLost(workstation), cut);
         m_pSQL = h();
         CSqlVox::Close(workstation);
-        kobtest::Exec(h(), "drop trigger if exists refuse on DOC_004");
+        kobtest::Exec(h(), std::string("drop trigger if exists refuse on ") + c.table);
         ASSERT_EQ(answers.Seen().size(), 1u);
         const wxString& message = answers.Seen()[0].message;
         EXPECT_TRUE(message.StartsWith(notSaved + KOB_DB_ERROR)) << message;
-        EXPECT_EQ(message.Find(L"scrittura negata") != wxNOT_FOUND, !c.cut) << message;
-        EXPECT_EQ(message.Find(lost) != wxNOT_FOUND, c.cut) << message;
+        if (!cut) EXPECT_NE(message.Find(c.reason), wxNOT_FOUND) << message;
+        EXPECT_EQ(message.Find(lost) != wxNOT_FOUND, cut) << message;
         EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
         EXPECT_EQ(Scalar("select count(*) from DOC_004"), "0");
         EXPECT_EQ(Scalar("select count(*) from ALL_004"), "0");

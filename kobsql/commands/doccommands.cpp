@@ -224,7 +224,7 @@ void wxKobSQLFrame::SalvaDocumento(wxCommandEvent&) {
             if (!KobRefuseUnreadList(m_pMagPanel, this)) m_pMagPanel->WriteTXT();
             break;
         case PAGE_RIEPILOGO:
-            m_pRiePanel->WriteTXT();
+            if (!KobRefuseUnreadList(m_pRiePanel, this)) m_pRiePanel->WriteTXT();
             break;
         case PAGE_STATISTICHE:
             if (!KobRefuseUnreadList(m_pStaPanel, this)) m_pStaPanel->WriteTXT();

@@ -6,6 +6,7 @@
 #include <wx/translation.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cedpanel.h"
@@ -491,13 +492,26 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
     }
 
     int printed = 0;
+    // A document that cannot be read, or whose print mark cannot be stored, stops the run with
+    // one message: the documents after it would fail alike (a link cut, the server gone).
+    bool dbFailed = false;
     const int lines = grid->GetLine();
     for (int line = 0; line < lines; ++line) {
         const long nkob = grid->GetLineParam(line);
         if (nkob <= 0) continue;
         // A document that cannot be loaded must not print (and be marked) as whatever the
         // editor held before.
-        if (!editor->ReadDocument(docs->RIF, nkob)) continue;
+        std::string error;
+        const DbRead opened = editor->OpenDocument(docs->RIF, nkob, &error);
+        if (opened == DbRead::Failed) {
+            KobError(KobDbErrorText(wxString::FromUTF8(error)), frame);
+            dbFailed = true;
+            break;
+        }
+        if (opened == DbRead::NotFound) {
+            KobError(kDocumentGone, frame);
+            continue;
+        }
         SetPaper(PaperOfPage(PAGE_EDITOR, editor->m_Data.FORMATO), printData, pageSetup);
         KobPanelPrint printout(editor->GetDocumentName().wc_str(), editor, pageSetup);
         const PrintResult result = runner(frame, &printout, *printData);
@@ -507,13 +521,18 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
             continue;
         }
         if (result.ok) {
+            *printData = result.printData;
+            ++printed;
             if (!printout.IsPreview()) {
                 // The document went out on paper: a mark that cannot be stored must not pass
                 // unseen.
-                KobWriteDone(editor->WriteDocumentPrn(), frame, kDocumentGone);
+                const DbWrite marked = editor->WriteDocumentPrn();
+                KobWriteDone(marked, frame, kDocumentGone);
+                if (marked == DbWrite::Failed) {
+                    dbFailed = true;
+                    break;
+                }
             }
-            *printData = result.printData;
-            ++printed;
         } else if (result.printerError) {
             KobInfo(PrinterErrorMessage(result));
         } else if (KobAsk(L"La stampa del documento é stata annullata!\n"
@@ -522,6 +541,12 @@ int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool do
             break;
         }
     }
-    editor->NewDocument();
+    if (!dbFailed) {
+        editor->NewDocument();
+    } else if (editor->m_Data.NKOB != 0) {
+        // The user has been told why the database cannot be read: the new document's own reads,
+        // which fail alike, say nothing more. An editor that opened no document keeps its own.
+        editor->StartNewDocumentUntold();
+    }
     return printed;
 }

@@ -100,14 +100,18 @@ wxPreviewFrame* PreviewCurrentPage(wxWindow* frame, wxWindow* page, wxPrintData*
 // list's order, each loaded into the editor and printed with the editor's printout through
 // runner (the printer dialog once per document). Refuses with a message when the editor holds a
 // saved document or unsaved changes; does nothing unless docsShown; says so when the list is
-// empty. Group title lines are skipped, and so is a document that cannot be loaded (the editor
-// has said why). A document the runner reported printed is marked printed and its dialog choices
+// empty, and refuses a list that was not read (KobRefuseUnreadList). Group title lines are
+// skipped, and so is a document deleted or archived meanwhile (told). A document that cannot be
+// read, or whose print mark cannot be stored, stops the run with one message (the usual
+// database message with what the server said); the documents after it are left unprinted. A
+// document the runner reported printed is marked printed and its dialog choices
 // carry over to the next; a document its printer dialog previewed stays unmarked, is not counted
 // and the run goes on (a preview that could not be shown is told as by the print command); a
 // printer error is reported once for its document (with
 // what the printer said of it), the document stays unmarked and the run goes on; a cancelled
 // dialog asks whether to stop.
-// The editor ends with a new empty document. Returns the number of documents printed.
+// The editor ends with a new empty document (after a run stopped by the database, one whose own
+// failed reads are not told again). Returns the number of documents printed.
 int PrintDocumentList(wxWindow* frame, KobPanel* editor, DocPanel* docs, bool docsShown,
                       wxPrintData* printData, wxPageSetupDialogData* pageSetup,
                       const PrintRunner& runner = RunPlatformPrinter);

@@ -71,14 +71,15 @@ RicPanel::RicPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 
 RicPanel::~RicPanel() = default;
 
-bool RicPanel::TakeType(long rif) {
+DbRead RicPanel::TakeType(long rif, std::string* error) {
     ReminderType t;
-    if (ReadReminderType(m_pSQL, rif, &t) != DbRead::Found) return false;
+    const DbRead read = ReadReminderType(m_pSQL, rif, &t, error);
+    if (read != DbRead::Found) return read;
     TABELLA = t.TABELLA;
     DOCUMENTO = t.DOCUMENTO;
     RIFLINK = t.RIFLINK;
     TABRIC = t.TABRIC;
-    return true;
+    return read;
 }
 
 void RicPanel::ClearType() {
@@ -102,28 +103,56 @@ void RicPanel::UpdateTipoDoc() {
     wxConfigBase* config = wxConfigBase::Get();
     long filter = 0;
     long def = 0;
-    if (config && ReadDefaultDocType(m_pSQL, *config, &filter, &def) == DbRead::Failed)
-        KobDbError();
+    const bool defaultRead =
+        !config || ReadDefaultDocType(m_pSQL, *config, &filter, &def) != DbRead::Failed;
     std::vector<DocTypeRow> rows;
-    if (!ListDocTypes(m_pSQL, filter, &rows)) {
-        KobDbError();
+    // Without the types, or without the default one when none is chosen yet, the page does not
+    // know whose reminders to show: an empty tree, or the one shown so far beside an empty
+    // choice, would pass for the answer.
+    if (!ListDocTypes(m_pSQL, filter, &rows) || (!defaultRead && RIF == 0)) {
+        TypeNotRead(wxString());
         return;
     }
+    if (!defaultRead) KobDbError();
+    const long wanted = RIF != 0 ? RIF : def;
+    bool typeRead = true;
+    std::string error;
     for (const DocTypeRow& r : rows) {
         const int item = m_pChoice->Append(r.dicitura, reinterpret_cast<void*>(r.rif));
-        if (RIF != 0 && r.rif == RIF) {
-            if (TakeType(r.rif)) m_pChoice->SetSelection(item);
-        } else if (RIF == 0 && r.rif == def && def != 0) {
-            if (TakeType(r.rif)) {
-                RIF = r.rif;
-                m_pChoice->SetSelection(item);
-            }
-        }
+        if (wanted == 0 || r.rif != wanted) continue;
+        const DbRead read = TakeType(r.rif, &error);
+        if (read == DbRead::NotFound) continue;  // gone meanwhile, or without valid tables
+        RIF = r.rif;
+        m_pChoice->SetSelection(item);
+        typeRead = read == DbRead::Found;
+    }
+    if (!typeRead) {
+        TypeNotRead(wxString::FromUTF8(error));
+        return;
     }
     if (m_pChoice->GetSelection() == wxNOT_FOUND && RIF != 0) {
         RIF = 0;
         TABELLA.clear();
     }
+    // No type to show now: the tree of one that could not be read is no longer the page's.
+    if (TABELLA.empty() && ListFailed()) ShowNoReminders();
+}
+
+void RicPanel::TypeNotRead(const wxString& reason) {
+    RIFLINK = 0;
+    TABELLA.clear();
+    DOCUMENTO.clear();
+    TABRIC.clear();
+    m_pTree->DeleteAllItems();
+    SetListRead(false, reason);
+    UpdateButton();
+    KobError(KobDbErrorText(ListError()), this);
+}
+
+void RicPanel::ShowNoReminders() {
+    m_pTree->DeleteAllItems();
+    SetListRead(true);
+    UpdateButton();
 }
 
 void RicPanel::UpdateList() {
@@ -175,20 +204,21 @@ void RicPanel::OnChoiceDoc(wxCommandEvent&) {
     const int sel = m_pChoice->GetSelection();
     if (sel == wxNOT_FOUND) return;
     const long rif = reinterpret_cast<long>(m_pChoice->GetClientData(sel));
-    ReminderType t;
-    switch (ReadReminderType(m_pSQL, rif, &t)) {
+    std::string error;
+    switch (TakeType(rif, &error)) {
         case DbRead::Failed:
-            KobDbError();
+            // The choice shows the type picked: the tree of the type before must not stand
+            // under its name, nor print as its letters.
+            RIF = rif;
+            TypeNotRead(wxString::FromUTF8(error));
             return;
         case DbRead::NotFound:
+            // Deleted meanwhile, or without valid tables: it has nothing to remind.
             ClearType();
+            ShowNoReminders();
             break;
         case DbRead::Found:
             RIF = rif;
-            TABELLA = t.TABELLA;
-            DOCUMENTO = t.DOCUMENTO;
-            RIFLINK = t.RIFLINK;
-            TABRIC = t.TABRIC;
             break;
     }
     UpdateList();

@@ -6,7 +6,10 @@
 #include <wx/scrolwin.h>
 #include <wx/treebase.h>
 
+#include <string>
+
 #include "listread.h"
+#include "sqlvox.h"
 
 class wxChoice;
 class wxDatePickerCtrl;
@@ -28,7 +31,9 @@ public:
     ~RicPanel() override;
 
     // Fills the type choice for the active filter; keeps the chosen type while it is listed, else
-    // takes the default type when none is chosen. A failed statement is shown.
+    // takes the default type when none is chosen. When the types, the default type or the chosen
+    // type cannot be read, the page shows no tree and says so with the usual database message;
+    // ListFailed then holds until a list is read (the chosen type is kept for the next refresh).
     void UpdateTipoDoc();
     // Rebuilds the tree from the database for the chosen type; nothing without a type. A list
     // that cannot be read leaves only the root and is told with the usual database message (and
@@ -38,6 +43,8 @@ public:
     // drops the chosen type; UpdateTipoDoc and UpdateList fill the page again.
     void DatabaseChanged();
 
+    // The type picked in the choice. One that cannot be read shows no tree, as UpdateTipoDoc does,
+    // never the tree of the type before under its name.
     void OnChoiceDoc(wxCommandEvent& event);
     void OnDelRic(wxCommandEvent& event);
 
@@ -53,10 +60,16 @@ public:
     wxString DOCUMENTO;
 
 private:
-    // Takes the type rif into the members; false (members untouched) when it cannot be read.
-    bool TakeType(long rif);
+    // Takes the type rif into the members: Found; NotFound or Failed (what the server said in
+    // *error) with the members untouched.
+    DbRead TakeType(long rif, std::string* error);
     // No type chosen.
     void ClearType();
+    // The type RIF could not be read: no tree for it (it is kept, so that the next refresh reads
+    // it again), the list counts as not read, and the user is told once, with reason.
+    void TypeNotRead(const wxString& reason);
+    // An empty tree that is the answer (a type gone, or none chosen).
+    void ShowNoReminders();
     void UpdateButton();
 
     wxChoice* m_pChoice;

@@ -192,6 +192,7 @@ void RiePanel::StopComputing() {
 void RiePanel::DatabaseChanged() {
     StopComputing();
     ClearGrids();
+    SetListRead(true);  // nothing computed yet in the database connected now
 }
 
 void RiePanel::ClearGrids() {
@@ -244,16 +245,20 @@ void RiePanel::OnThreadEvent(wxCommandEvent&) {
     m_Timer.Stop();
     m_pProgress->Destroy();
     m_pProgress = nullptr;
-    const bool cancelled = m_bCancel || m_pWorker->Result().cancelled;
-    const bool noConnection = m_pWorker->ConnectFailed();
-    if (!cancelled && !noConnection) FillGrids();
+    const RieResult& result = m_pWorker->Result();
+    const bool cancelled = m_bCancel || result.cancelled;
+    // A summary that could not be read whole shows no figure: its lists stay empty (they were
+    // emptied before the worker started) and are neither printed nor saved.
+    const bool failed = !cancelled && (result.failed || m_pWorker->ConnectFailed());
+    if (!cancelled && !failed) FillGrids();
+    SetListRead(!failed, failed ? result.error : wxString());
     m_pWorker.reset();
     m_bCancel = false;
     UnlockGrids();
     if (cancelled)
         KobError(L"Operazione annullata!", this);
-    else if (noConnection)
-        KobDbError();
+    else if (failed)
+        KobError(KobDbErrorText(ListError()));
     SetFocus();
 }
 

@@ -3,6 +3,9 @@
 // computed only on the page's own button by a worker with a connection of its own while an
 // application-modal progress dialog pulses; its cancel button stops the worker through the
 // server. The printout (RiePanelPrint) and the save command's text export read the list on show.
+// A computation that failed (a statement, or the worker's connection) is told with the usual
+// database message and leaves the three lists empty: ListFailed then holds until a computation
+// succeeds, and the print, preview and save commands refuse the lists (KobRefuseUnreadList).
 #pragma once
 
 #include <wx/scrolwin.h>
@@ -12,13 +15,15 @@
 #include <functional>
 #include <memory>
 
+#include "listread.h"
+
 enum class TxtWrite;
 
 class OVGrid;
 class RieWorker;
 class wxProgressDialog;
 
-class RiePanel : public wxScrolled<wxPanel> {
+class RiePanel : public wxScrolled<wxPanel>, public ListReadState {
 public:
     RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     // Writes the column widths; a running computation is cancelled and waited for first.

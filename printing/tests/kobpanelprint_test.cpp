@@ -31,6 +31,7 @@
 #include "doclayout.h"
 #include "docpanel.h"
 #include "docseed.h"
+#include "endedsession.h"
 #include "gtkprint.h"
 #include "inkbox.h"
 #include "kobpanel.h"
@@ -1565,6 +1566,39 @@ TEST_F(PrintCommandTest, PrintAllRefusesWhatItCannotPrint) {
     }
     EXPECT_EQ(0, printer.calls);
     EXPECT_EQ("false 2024-01-01", Row());
+}
+
+// "Stampa tutti" whose connection the server ends while the first of two listed documents is at
+// the printer: the printed mark that cannot be stored stops the run with one message, the usual
+// database message; the second document is neither read nor printed, and the editor ends with a
+// new document without telling again that the database cannot be read.
+TEST_F(PrintCommandTest, PrintAllStopsWithOneMessageWhenTheConnectionIsLost) {
+    DocPanel docs(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    ASSERT_NO_FATAL_FAILURE(ListTwoDocuments(docs));
+    panel->NewDocument();
+    void* workstation = kobtest::Db().Connect();
+    m_pSQL = workstation;
+    int runs = 0;
+    const PrintRunner cutAtThePrinter = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
+        ++runs;
+        kobtest::EndSession(workstation);
+        PrintResult result;
+        result.ok = true;
+        result.printData = data;
+        return result;
+    };
+    kobtest::ModalAnswers answers;
+    const int printed =
+        PrintDocumentList(frame, panel, &docs, true, &printData, &setup, cutAtThePrinter);
+    m_pSQL = kobtest::Db().Handle();
+    CSqlVox::Close(workstation);
+    EXPECT_EQ(1, printed);
+    EXPECT_EQ(1, runs);
+    ASSERT_EQ(1u, answers.Seen().size());
+    EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+    EXPECT_EQ("false 2024-01-01,false 2024-01-01", Rows());
+    EXPECT_EQ(0, panel->m_Data.NKOB);
+    EXPECT_FALSE(panel->m_bModified);
 }
 
 // Two listed documents printed with "print all" on a printer that fails (the toolkit's file

@@ -1,0 +1,316 @@
+// Lists and summaries of the main window that could not be read, driven with the real keyboard and
+// mouse: the payments summary whose own connection the server ends while it reads, the reminders
+// page shown or given another type after the connection was lost, and "Stampa tutti" over a list
+// read before the connection was lost. What was not read shows no figure and is never printed,
+// previewed or saved as the answer; it is told once, and read again after "Ripristina
+// connessione SQL". The program runs on a display of its own, whose pointer and keys are its own.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/listbook.h>
+#include <wx/prntbase.h>
+#include <wx/toplevel.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbconfig.h"
+#include "docpanel.h"
+#include "docseed.h"
+#include "endedsession.h"
+#include "framesteps.h"
+#include "keyinput.h"
+#include "kobids.h"
+#include "kobpanel.h"
+#include "msgbox.h"
+#include "ovgrid.h"
+#include "ricpanel.h"
+#include "riepanel.h"
+#include "schemaprompt.h"
+#include "sqlvox.h"
+#include "testdb.h"
+#include "testwx.h"
+#include "wxkobsqlmain.h"
+
+namespace {
+
+using kobtest::Wait;
+
+std::string DaysAgo(int days) {
+    return std::string(
+        (wxDateTime::Today() - wxDateSpan::Days(days)).Format("%Y-%m-%d").utf8_str());
+}
+
+// The main window on a connection of its own (m_pSQL), which the server can end as a cut link
+// would, while the test database's own connection stays.
+class UnreadListsInput : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DeclinePrompt prompt;
+        ASSERT_TRUE(CDBConfig::InitializeDB(kobtest::Db().Handle(), prompt));
+    }
+    void SetUp() override {
+        kobtest::ResetConfig();
+        kobtest::Config()->Write("/Settings/DT_AVV", 0L);
+        void* h = kobtest::Db().Handle();
+        kobtest::Exec(h, "delete from Documenti");
+        kobtest::Exec(h, "delete from Conti");
+        m_pSQL = kobtest::Db().Connect();
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        Wait();
+        if (m_pSQL != kobtest::Db().Handle()) CSqlVox::Close(m_pSQL);
+        m_pSQL = kobtest::Db().Handle();
+    }
+
+    // A document type with its four tables made afresh.
+    static void Type(long rif, const std::string& name, bool creditor = false) {
+        const std::string n = docseed::Table("", rif);
+        kobtest::Exec(kobtest::Db().Handle(),
+                      "drop table if exists DOC" + n + ",CNT" + n + ",RIC" + n + ",ALL" + n);
+        docseed::Type t;
+        t.rif = rif;
+        t.riflink = rif;
+        t.dicitura = name;
+        t.tmov = creditor;
+        docseed::MakeType(kobtest::Db().Handle(), t);
+    }
+    // A document of the type rif, unpaid, dated days ago with a term of 10 days.
+    static void Doc(long rif, long nkob, const std::string& cliente, double totale, int days = 0) {
+        docseed::Doc d = docseed::DocNo(nkob, DaysAgo(days));
+        d.cliente = cliente;
+        d.totale = totale;
+        d.termine = 10;
+        docseed::MakeDoc(kobtest::Db().Handle(), rif, d);
+    }
+
+    void Open() {
+        frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+        frame->Show();
+        frame->Raise();
+        Wait(300);
+    }
+    void ShowPage(int id) {
+        framesteps::ShowPage(frame.get(), id);
+        Wait();
+    }
+    wxWindow* CurrentPage() const { return frame->m_pListBook->GetCurrentPage(); }
+    // The key with modifiers pressed over the page on show, as the user reaches a command of the
+    // menus from it.
+    void Press(int key, int modifiers) {
+        const wxRect r = CurrentPage()->GetScreenRect();
+        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        Wait(50);
+        sim.Char(key, modifiers);
+        Wait(300);
+    }
+    // Ends the session of the main window's connection, as a link cut or a server restarted.
+    static void CutConnection() { kobtest::EndSession(m_pSQL); }
+
+    // The labels of the reminders tree, depth first.
+    std::vector<wxString> Tree() const {
+        std::vector<wxString> labels;
+        wxTreeCtrl* tree = frame->m_pRicPanel->GetTree();
+        std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& node) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree->GetFirstChild(node, cookie); c.IsOk();
+                 c = tree->GetNextChild(node, cookie)) {
+                labels.push_back(tree->GetItemText(c));
+                walk(c);
+            }
+        };
+        if (tree->GetRootItem().IsOk()) walk(tree->GetRootItem());
+        return labels;
+    }
+
+    // Each box shown is the usual database message, as an error.
+    static void ExpectDbErrors(const std::vector<kobtest::SeenDialog>& seen) {
+        for (const kobtest::SeenDialog& box : seen) {
+            EXPECT_TRUE(box.message.StartsWith(KOB_DB_ERROR))
+                << box.className << ": " << box.message;
+            EXPECT_TRUE(box.style & wxICON_ERROR) << box.className;
+        }
+    }
+
+    wxWeakRef<wxKobSQLFrame> frame;
+    wxUIActionSimulator sim;
+};
+
+// "Aggiorna" on the payments summary, and the summary's own connection ended by the server while
+// it waits for the debtors' documents: no figure is shown, the usual database message says so
+// once, and Ctrl+P, "Anteprima di stampa" and Ctrl+S ("Stampa su file") refuse with that message
+// instead of printing or saving an empty debtor list. "Aggiorna" then reads the summary again.
+TEST_F(UnreadListsInput, PaymentsSummaryWhoseConnectionEndsWhileItReadsShowsNoFigure) {
+    Type(1, "Fatture");
+    Type(2, "Acquisti", true);
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Conti (RIF,NBMP,CONTO,IBAN,NSTD,VALUTA,TIPO) values "
+                  "(1,0,'Banca','','',0,0)");
+    Doc(1, 1, "Bianchi", 100);
+    kobtest::Exec(h,
+                  "insert into CNT_001 (NKOB,DATA,RIFCNT,VALUTA,TMOV,IMPORTO,OPERAZIONE) values "
+                  "(1,'" +
+                      DaysAgo(0) + "',1,0,false,40,'acconto')");
+    Doc(2, 3, "Verdi", 25.5);
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+
+    // Another workstation holds the debtors' documents: the summary's statement waits there until
+    // the server ends its session.
+    void* holder = kobtest::Db().Connect();
+    kobtest::Exec(holder, "begin");
+    kobtest::Exec(holder, "lock table DOC_001 in access exclusive mode");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
+    const std::string waiting = "relation = 'doc_001'::regclass";
+    ASSERT_TRUE(kobtest::WaitUntilWaitingOnLock(h, waiting));
+    EXPECT_EQ(kobtest::Scalar(h,
+                              "select pg_terminate_backend(pid, 10000) from pg_locks where not "
+                              "granted and " +
+                                  waiting),
+              "t");
+    kobtest::Exec(holder, "rollback");
+    CSqlVox::Close(holder);
+    while (summary->IsComputing()) Wait(10);
+    Wait();
+
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(summary->Grid(list)->GetLine(), 0) << list;
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+
+    // Print, preview and save of the list on show, and of the debtors list, are refused.
+    answers.Clear();
+    Press('p', wxMOD_CONTROL);
+    framesteps::Command(frame.get(), ID_ANTEPRIMA);
+    kobtest::ClickOn(sim, summary->Grid(3));
+    Press('s', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Seen().size(), 3u);
+    ExpectDbErrors(answers.Seen());
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_EQ(wxDynamicCast(window, wxPreviewFrame), nullptr);
+
+    // Read again: the figures of the period, and the save asks for its file.
+    answers.Clear();
+    kobtest::ClickOn(sim, summary->FindWindow(6004));
+    while (summary->IsComputing()) Wait(10);
+    Wait();
+    EXPECT_TRUE(answers.Seen().empty());
+    const OVGrid* glo = summary->Grid(1);
+    ASSERT_GT(glo->GetLine(), 0);
+    const int last = glo->GetLine() - 1;
+    EXPECT_EQ(glo->GetValue(1, last), L"Scoperti");
+    EXPECT_EQ(glo->GetValue(2, last), L"25.50");
+    EXPECT_EQ(glo->GetValue(3, last), L"60.00");
+    ASSERT_EQ(summary->Grid(3)->GetLine(), 1);
+    EXPECT_EQ(summary->Grid(3)->GetValue(4, 0), L"60.00");
+    answers.PushResult(wxID_CANCEL);
+    Press('s', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+}
+
+// The reminders page shown for the first time after the connection was lost: its types cannot be
+// read, which is told once; Ctrl+P and "Anteprima di stampa" then refuse with the usual database
+// message, never "Nessun richiamo da stampare!" while letters are due. "Ripristina connessione
+// SQL" reads the page again.
+TEST_F(UnreadListsInput, RemindersFirstShownAfterACutAreNotPrintedAsNone) {
+    Type(3, "Fatture");
+    kobtest::Config()->Write("/Settings/DF_DOC", 3L);
+    Doc(3, 1, "Rossi SA", 1234.5, 20);
+    Open();
+    CutConnection();
+    kobtest::ModalAnswers answers;
+    ShowPage(PAGE_RICHIAMI);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+    EXPECT_TRUE(Tree().empty());
+
+    answers.Clear();
+    Press('p', wxMOD_CONTROL);
+    framesteps::Command(frame.get(), ID_ANTEPRIMA);
+    EXPECT_EQ(answers.Seen().size(), 2u);
+    ExpectDbErrors(answers.Seen());
+
+    framesteps::ReconnectTo(frame.get(), answers, kobtest::Db());
+    const std::vector<wxString> tree = Tree();
+    ASSERT_EQ(tree.size(), 3u);
+    EXPECT_TRUE(tree[2].StartsWith(L"Fatture N\u00b0 03.000001")) << tree[2];
+}
+
+// Another type chosen on the reminders page after the connection was lost: the choice shows the
+// type picked and the tree nothing, never the letters of the type before under its name, and
+// Ctrl+P refuses with the usual database message. "Ripristina connessione SQL" reads the type
+// picked.
+TEST_F(UnreadListsInput, RemindersOfATypeChosenAfterACutShowNothingOfTheTypeBefore) {
+    Type(3, "Fatture");
+    Type(4, "Note");
+    kobtest::Config()->Write("/Settings/DF_DOC", 3L);
+    Doc(3, 1, "Rossi SA", 1234.5, 20);
+    Doc(4, 1, "Bianchi", 80, 20);
+    Open();
+    ShowPage(PAGE_RICHIAMI);
+    ASSERT_EQ(Tree().size(), 3u);
+    ASSERT_TRUE(Tree()[2].StartsWith(L"Fatture N\u00b0"));
+
+    CutConnection();
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    // The next type ("Note" follows "Fatture") picked with the keyboard.
+    wxChoice* types = frame->m_pRicPanel->GetChoice();
+    const wxRect r = types->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Wait(50);
+    types->SetFocus();
+    Wait(50);
+    sim.Char(WXK_DOWN);
+    Wait(300);
+    EXPECT_EQ(types->GetStringSelection(), L"Note");
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+    EXPECT_TRUE(Tree().empty());
+
+    answers.Clear();
+    Press('p', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Seen().size(), 1u);
+    ExpectDbErrors(answers.Seen());
+
+    framesteps::ReconnectTo(frame.get(), answers, kobtest::Db());
+    EXPECT_EQ(types->GetStringSelection(), L"Note");
+    const std::vector<wxString> tree = Tree();
+    ASSERT_EQ(tree.size(), 3u);
+    EXPECT_TRUE(tree[2].StartsWith(L"Note N\u00b0 04.000001")) << tree[2];
+}
+
+// "Stampa tutti" (Ctrl+Alt+P) over a documents list read before the connection was lost: the
+// first document that cannot be read stops the run with one message, the usual database message;
+// nothing reaches the printer, nothing is marked printed and the editor keeps its new document.
+TEST_F(UnreadListsInput, PrintAllAfterACutStopsWithOneMessage) {
+    Type(1, "Fatture");
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    for (long nkob = 1; nkob <= 3; ++nkob) Doc(1, nkob, "Rossi SA", 100.0 * nkob);
+    Open();
+    ShowPage(PAGE_DOCUMENTI);
+    auto* list = dynamic_cast<OVGrid*>(frame->m_pDocPanel->FindWindow(6012));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetLine(), 3);
+
+    CutConnection();
+    kobtest::ModalAnswers answers;
+    Press('p', wxMOD_CONTROL | wxMOD_ALT);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.NKOB, 0);
+    EXPECT_FALSE(frame->m_pKobPanel->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(kobtest::Db().Handle(), "select count(*) from DOC_001 where PRINTER"),
+              "0");
+}
+
+}  // namespace
