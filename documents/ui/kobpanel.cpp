@@ -50,13 +50,15 @@ bool ItemValue(const wxChoice* choice, int item, long* value) {
 // "%.2lf" of an amount, empty for 0.
 wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNumberText(value, 2); }
 
-enum class Typed { Taken, OutOfRange, TooLarge };
+enum class Typed { Taken, OutOfRange, TooLarge, NotANumber };
 
 // The amount or percentage typed into a number field, rounded once to the two decimals the field
 // shows (half away from zero), over the value taken last (*value). A changed value is held to
 // inRange when given; one that stands as it was taken is kept whatever it is, so a document stored
 // with a discount beyond the range (earlier versions set none) opens and saves as it was stored.
+// A text that is no number leaves the value as it was: it is never taken as 0.
 Typed ReadTyped(const CNumberCtrl* field, bool (*inRange)(double), double* value) {
+    if (!field->HoldsNumber()) return Typed::NotANumber;
     double rounded = 0.0;
     if (!DocTypedAmount(field->GetDouble(), &rounded)) return Typed::TooLarge;
     const bool changed = money::Cents(rounded) != money::Cents(*value);
@@ -365,7 +367,7 @@ void KobPanel::TakeRecord() {
     wxString refused;
     CNumberCtrl* refusedField = nullptr;
     auto take = [&](CNumberCtrl* field, bool (*inRange)(double), const wchar_t* outOfRange,
-                    double* value) {
+                    const wchar_t* label, double* value) {
         switch (ReadTyped(field, inRange, value)) {
             case Typed::Taken:
                 break;
@@ -377,11 +379,33 @@ void KobPanel::TakeRecord() {
                 refused = KOB_TOO_LARGE;
                 refusedField = field;
                 break;
+            case Typed::NotANumber:
+                // Kept as typed, for the user to correct.
+                refused = NumberNotReadText(field->GetValue(), label, true);
+                refusedField = field;
+                return;
         }
         ShowTyped(field, *value);
     };
-    take(m_pSconto, DocDiscountInRange, kScontoRefused, &m_Data.SCONTO);
-    take(m_pPorto, nullptr, KOB_TOO_LARGE, &m_Data.PORTO);
+    take(m_pSconto, DocDiscountInRange, kScontoRefused, L"Sconto", &m_Data.SCONTO);
+    take(m_pPorto, nullptr, KOB_TOO_LARGE, L"Porto", &m_Data.PORTO);
+
+    // A cell of a number column holding a text that is no number (pasted): the lines and totals
+    // stay as last taken and the cell keeps its text, refused naming its column, until it is
+    // corrected. Counted as 0, it would empty the line's price and amount. It is told as the cell
+    // is left and by a save, not again whenever another field is left.
+    int badLine = -1;
+    short badColumn = -1;
+    const DocLayout* layout = GetDocLayout(m_Data.FORMATO);
+    if (DocUnreadableCell(ReadLines(), m_Data.FORMATO, &badLine, &badColumn) && layout) {
+        const wxString cell = NumberNotReadText(m_pGrid->GetValue(badColumn, badLine),
+                                                layout->column[badColumn].caption, true, true);
+        if (refused.empty() && (m_bHoldRefusal || cell != m_strToldCell)) refused = cell;
+        m_strToldCell = cell;
+        if (!refused.empty()) Refuse(refused, refusedField);
+        return;
+    }
+    m_strToldCell.clear();
 
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
     const bool francs = DocRoundsFrancs(m_Data);
