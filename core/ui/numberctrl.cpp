@@ -15,6 +15,7 @@
 wxBEGIN_EVENT_TABLE(CNumberCtrl, wxTextCtrl)
     EVT_CHAR(CNumberCtrl::OnChar)
     EVT_KILL_FOCUS(CNumberCtrl::OnKillFocus)
+    EVT_TEXT_PASTE(wxID_ANY, CNumberCtrl::OnPaste)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -169,6 +170,15 @@ void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
             SetLong(GetLong());
     }
     event.Skip();
+}
+
+void CNumberCtrl::SetMaxLength(unsigned long length) {
+    m_maxLength = length;
+    wxTextCtrl::SetMaxLength(length);
+}
+
+void CNumberCtrl::OnPaste(wxClipboardTextEvent& event) {
+    if (!OVGridPasteNumber(this, m_maxLength)) event.Skip();
 }
 
 void CNumberCtrl::SetBound(const NumberBound& bound, const wxString& label) {

@@ -53,6 +53,10 @@ public:
     // The field's label as a refusal names the field, for a field without a bound (SetBound
     // gives it too).
     void SetFieldLabel(const wxString& label) { m_strBoundLabel = label; }
+    // The field's text limit (0: none), also kept for pastes: a number pasted as it is written
+    // goes in as the plain number it is, and a paste longer than the limit is refused, the text
+    // left as it was (OVGridPasteNumber).
+    void SetMaxLength(unsigned long length) override;
     // Whether the text, read as the field reads it (GetLong, GetDouble), is within the field's
     // bound; always true for a field without one.
     bool WithinBound() const;
@@ -66,8 +70,10 @@ public:
 private:
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
     void ReplaceText(const wxString& text);
 
+    unsigned long m_maxLength = 0;
     bool m_bBounded = false;
     NumberBound m_bound;
     wxString m_strBoundLabel;

@@ -366,6 +366,11 @@ void KobPanel::TakeRecord() {
     const double oldPorto = m_Data.PORTO;
     wxString refused;
     CNumberCtrl* refusedField = nullptr;
+    // A text that is no number stays in its field or cell, for the user to correct, and the
+    // record keeps the value taken last: counted as 0, it would empty a price and its amount. It
+    // is told as it is left and by a save, not again whenever another field is left.
+    wxString kept;
+    CNumberCtrl* keptField = nullptr;
     auto take = [&](CNumberCtrl* field, bool (*inRange)(double), const wchar_t* outOfRange,
                     const wchar_t* label, double* value) {
         switch (ReadTyped(field, inRange, value)) {
@@ -380,9 +385,10 @@ void KobPanel::TakeRecord() {
                 refusedField = field;
                 break;
             case Typed::NotANumber:
-                // Kept as typed, for the user to correct.
-                refused = NumberNotReadText(field->GetValue(), label, true);
-                refusedField = field;
+                if (kept.empty()) {
+                    kept = NumberNotReadText(field->GetValue(), label, true);
+                    keptField = field;
+                }
                 return;
         }
         ShowTyped(field, *value);
@@ -390,22 +396,25 @@ void KobPanel::TakeRecord() {
     take(m_pSconto, DocDiscountInRange, kScontoRefused, L"Sconto", &m_Data.SCONTO);
     take(m_pPorto, nullptr, KOB_TOO_LARGE, L"Porto", &m_Data.PORTO);
 
-    // A cell of a number column holding a text that is no number (pasted): the lines and totals
-    // stay as last taken and the cell keeps its text, refused naming its column, until it is
-    // corrected. Counted as 0, it would empty the line's price and amount. It is told as the cell
-    // is left and by a save, not again whenever another field is left.
+    // A cell of a number column holding no number keeps the lines and totals as last taken.
     int badLine = -1;
     short badColumn = -1;
     const DocLayout* layout = GetDocLayout(m_Data.FORMATO);
-    if (DocUnreadableCell(ReadLines(), m_Data.FORMATO, &badLine, &badColumn) && layout) {
-        const wxString cell = NumberNotReadText(m_pGrid->GetValue(badColumn, badLine),
-                                                layout->column[badColumn].caption, true, true);
-        if (refused.empty() && (m_bHoldRefusal || cell != m_strToldCell)) refused = cell;
-        m_strToldCell = cell;
+    const bool badCell =
+        DocUnreadableCell(ReadLines(), m_Data.FORMATO, &badLine, &badColumn) && layout;
+    if (badCell && kept.empty()) {
+        kept = NumberNotReadText(m_pGrid->GetValue(badColumn, badLine),
+                                 layout->column[badColumn].caption, true, true);
+    }
+    if (!kept.empty() && refused.empty() && (m_bHoldRefusal || kept != m_strToldKept)) {
+        refused = kept;
+        refusedField = keptField;
+    }
+    m_strToldKept = kept;
+    if (badCell) {
         if (!refused.empty()) Refuse(refused, refusedField);
         return;
     }
-    m_strToldCell.clear();
 
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
     const bool francs = DocRoundsFrancs(m_Data);
@@ -415,8 +424,8 @@ void KobPanel::TakeRecord() {
         // the last accepted document comes back.
         m_Data.SCONTO = oldSconto;
         m_Data.PORTO = oldPorto;
-        ShowTyped(m_pSconto, oldSconto);
-        ShowTyped(m_pPorto, oldPorto);
+        if (m_pSconto->HoldsNumber()) ShowTyped(m_pSconto, oldSconto);
+        if (m_pPorto->HoldsNumber()) ShowTyped(m_pPorto, oldPorto);
         RestoreLines();
         Calcola(francs);
         if (refused.empty())

@@ -3,8 +3,8 @@
 // where the field takes one), its length, the text it shows once Tab has taken the focus on to the
 // next field (decimals rounded half away from zero) and the value its dialog or page takes from it;
 // a text pasted as it is written on a bill read as the number it says, or kept and refused naming
-// the field when it is no number. KobImg's amount field is typed into by KobImg's own tests. These tests move the display's one
-// pointer (resource lock "pointer").
+// the field when it is no number. KobImg's amount field is typed into by KobImg's own tests. These
+// tests move the display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -314,6 +314,52 @@ TEST_F(NumberFields, EditorDiscountAndPostage) {
         {ID_KOB_SCONTO, {"-12.345678", "12.35", 12.35}, &KobPanelData::SCONTO},  // 8 characters
         {ID_KOB_PORTO, {"-123456.7851", "123456.79", 123456.79}, &KobPanelData::PORTO},  // 10
     });
+}
+
+// The editor's discount and postage pasted as they are written on a bill are taken as the
+// numbers they say, also where the written form is longer than the field; a pasted text that is no
+// number is refused as the field is left, naming it, stays in the field and leaves the record's
+// value as it was.
+TEST_F(NumberFields, EditorDiscountAndPostagePasted) {
+    TypeIntoEditor(
+        {
+            {ID_KOB_SCONTO, {"7,5", "7.50", 7.5}, &KobPanelData::SCONTO},
+            // 20 characters as written, beyond the field's 17: it goes in as the number it is.
+            {ID_KOB_PORTO,
+             {"9'999'999'999'999.99", "9999999999999.99", 9999999999999.99},
+             &KobPanelData::PORTO},
+        },
+        kobtest::PasteAndTab);
+
+    KobPanel* editor = OpenEditor();
+    editor->m_Data.SCONTO = 5;
+    editor->UpdateData(true);
+    const struct {
+        int id;
+        const char* label;
+        const char* pasted;
+        double KobPanelData::*member;
+        double kept;
+    } cases[] = {{ID_KOB_SCONTO, "Sconto", "7.5%", &KobPanelData::SCONTO, 5},
+                 {ID_KOB_PORTO, "Porto", "1,234.50", &KobPanelData::PORTO, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        wxTextCtrl* field = Text(editor, c.id);
+        EXPECT_EQ(kobtest::PasteAndTab(sim, field, c.pasted).utf8_string(), c.pasted);
+        EXPECT_EQ(answers.Seen().size(), 1u) << "told once";
+        if (!answers.Seen().empty())
+            EXPECT_EQ(
+                answers.Seen()[0].message,
+                L"Attenzione! \"" + wxString::FromUTF8(c.pasted) + L"\" nel campo \"" +
+                    wxString::FromUTF8(c.label) +
+                    L"\" non \u00e9 un numero valido.\nScrivere il numero come 1234.50 oppure "
+                    L"1'234,50.");
+        EXPECT_EQ(editor->m_Data.*c.member, c.kept);
+        field->ChangeValue(wxEmptyString);
+    }
+    CloseEditor(editor);
 }
 
 }  // namespace

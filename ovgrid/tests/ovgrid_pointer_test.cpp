@@ -174,6 +174,31 @@ TEST_F(GridInput, PastedTextIsReadAsWrittenOrKeptInAnAmountCell) {
     }
 }
 
+// In a cell limited to 7 characters a number pasted as it is written goes in as the plain number
+// it is, when that fits; a paste the cell cannot take whole leaves it as it was, never emptied.
+TEST_F(GridInput, APasteLongerThanTheCellsLimitIsTakenAsItsNumberOrLeavesTheCell) {
+    g->ColumnAt(2)->style |= OVGRID_MINUS;
+    ASSERT_TRUE(g->LimitText(2, 7));
+    const struct {
+        const char* pasted;
+        const char* stored;
+    } cases[] = {
+        {"1'234.50", "1234.50"}, {"-1'234,5", "-1234.50"}, {"12'345.50", "12.50"},
+        {"1,234.50", "12.50"},   {"1,2.5", "1,2.5"},       {"7", "7.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        g->SetValue(2, 0, "12.50");
+        Click(Cell(2, 0));
+        ASSERT_EQ(Active(), wxPoint(2, 0));
+        ASSERT_TRUE(kobtest::PutOnClipboard(c.pasted));
+        Key('v', wxMOD_CONTROL);
+        Key(WXK_RETURN);
+        EXPECT_EQ(g->GetValue(2, 0), c.stored);
+        Click(Cell(2, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
 TEST_F(GridInput, LastLineAppendsCtrlEnterInsertsCtrlDeleteDeletes) {
     g->SetLineAuto(true);
     g->SetLineStyle(true);
