@@ -4,11 +4,10 @@
 // code typed into a document of another database than the one connected looks nothing up there;
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
 // printouts print; a slip read twice with the reader is stored once unless the user says so; a
-// price pasted as it is written on a bill is that price, and a pasted text that is no price is
-// refused naming its column and kept; a saved invoice keeps its line prices through shortcuts and
-// codes committed as they stood, and a line given another article is unloaded from it at the
-// save; a supplier's IBAN of any length its column holds is kept by "Modifica cliente". These
-// tests move the display's one pointer (resource lock "pointer").
+// saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
+// line given another article is unloaded from it at the save; a supplier's IBAN of any length its
+// column holds is kept by "Modifica cliente". These tests move the display's one pointer (resource
+// lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
