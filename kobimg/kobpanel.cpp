@@ -968,9 +968,11 @@ bool KobPanel::SaveFromForm() {
     data.PAGRIF = ref;
     data.INFO = m_pInfo->GetValue();
     // The amount is rounded once, as typed, to the cents it is stored with; beyond the bound of
-    // amounts it is not taken (the record keeps its last total) and the save is refused below.
+    // amounts, or when the field holds no number, it is not taken (the record keeps its last
+    // total) and the save is refused below.
     double total = 0.0;
-    const bool totalTaken = DocTypedAmount(CNumberCtrl::StrToDouble(m_pTotale->GetValue()), &total);
+    const bool totalTaken = m_pTotale->HoldsNumber() &&
+                            DocTypedAmount(CNumberCtrl::StrToDouble(m_pTotale->GetValue()), &total);
     data.TOTALE = totalTaken ? total : m_Data.TOTALE;
     data.BIC = m_pBic->GetValue().Upper();
     data.DATA = m_pData->GetValue();

@@ -172,6 +172,9 @@ TEST_F(ControlsTest, ADialogRefusesAFieldHoldingNoNumberNamingIt) {
          L"Attenzione! \"x\" nel campo \"Importo\" non \u00e9 un numero valido."
          L"\nScrivere il numero come 1234.50 oppure 1'234,50."},
         {"40'000", "", "", L"Il campo \"Copie\" deve essere compreso tra -32768 e 32767!"},
+        // Beyond 64 bits, still a number beyond the bound.
+        {"12345678901234567890", "", "",
+         L"Il campo \"Copie\" deve essere compreso tra -32768 e 32767!"},
         {"", "", "1e5",
          L"Attenzione! \"1e5\" non \u00e9 un numero valido.\nScrivere il numero "
          L"come 1234.50 oppure 1'234,50."},

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "listtext.h"
 #include "money.h"
@@ -117,8 +118,14 @@ bool CNumberCtrl::HoldsNumber() const {
     const wxString text = GetValue();
     if (wxString(text).Trim(true).Trim(false).empty()) return true;
     if (!m_bFloat) {
+        std::string plain;
+        if (!money::PlainWritten(text.utf8_string(), &plain) ||
+            plain.find('.') != std::string::npos)
+            return false;
+        // Beyond a long: a field with a bound refuses it as beyond that bound; without one it is
+        // no number the field can take (GetLong would give 0).
         long value = 0;
-        return ReadLong(text, &value);
+        return m_bBounded || ReadLong(text, &value);
     }
     double value = 0.0;
     return money::ReadWritten(text.utf8_string(), &value);

@@ -37,7 +37,8 @@ public:
     long GetLong() const;
     double GetDouble() const;
     // True when the text is empty (blanks alone) or a number of the field's kind (m_bFloat) that
-    // GetLong or GetDouble reads; false for a text they would read as 0 without being one.
+    // GetLong or GetDouble reads; false for a text they would read as 0 without being one. A whole
+    // number beyond a long is one in a field with a bound (beyond it), none in a field without.
     bool HoldsNumber() const;
 
     // The value with n decimals, rounded as SetDouble rounds, zero included ("0.00" for n = 2).
