@@ -105,6 +105,9 @@ int NazioneFromISO(wxString code);
 // the compact form.
 constexpr size_t kIbanColumnLength = 27;
 
+// The characters of the longest IBAN any country gives (compact form).
+constexpr size_t kIbanMaxLength = 34;
+
 // The length of SetIBANNumber's display form of a text of `compact` characters: what a field
 // must take to show any IBAN or creditor reference of a column that wide, and to let it be typed
 // with its blanks (33 for 27).

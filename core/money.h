@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace money {
 
@@ -132,6 +133,120 @@ inline bool ReadDecimal(std::string_view text, double* value) {
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(read))
         return false;
+    *value = read;
+    return true;
+}
+
+namespace detail {
+
+// The length of a blank at text[k] (UTF-8): a space, a no-break space (U+00A0), a narrow no-break
+// space (U+202F) or a thin space (U+2009); 0 for anything else. Tab and line ends count only
+// around a number (WrittenEdge).
+inline size_t WrittenBlank(std::string_view text, size_t k) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (text[k] == ' ') return 1;
+    if (k + 1 < text.size() && at(k) == 0xC2 && at(k + 1) == 0xA0) return 2;
+    if (k + 2 < text.size() && at(k) == 0xE2 && at(k + 1) == 0x80 &&
+        (at(k + 2) == 0xAF || at(k + 2) == 0x89))
+        return 3;
+    return 0;
+}
+
+// The length of a thousands separator at text[k]: an apostrophe, the typographic one (U+2019) or
+// a blank (WrittenBlank); 0 for anything else.
+inline size_t WrittenSeparator(std::string_view text, size_t k) {
+    if (text[k] == '\'') return 1;
+    if (k + 2 < text.size() && static_cast<unsigned char>(text[k]) == 0xE2 &&
+        static_cast<unsigned char>(text[k + 1]) == 0x80 &&
+        static_cast<unsigned char>(text[k + 2]) == 0x99)
+        return 3;
+    return WrittenBlank(text, k);
+}
+
+// The length of white space at text[k] that may stand before or after a number.
+inline size_t WrittenEdge(std::string_view text, size_t k) {
+    if (text[k] == '\t' || text[k] == '\n' || text[k] == '\r') return 1;
+    return WrittenBlank(text, k);
+}
+
+}  // namespace detail
+
+// A number as a person writes it on a bill or in a spreadsheet, and pastes it, brought to the
+// plain form ReadDecimal reads ("-1234.50"): white space around it is dropped; the digits before
+// the decimal point may be grouped by thousands with an apostrophe (' or U+2019) or a blank
+// (space, no-break, narrow or thin space), one kind in one number, three digits to a group after
+// the first ("1'234.50", "12 345"); the decimal point is a point or, in a number without one, a
+// single comma ("12,50", "1'234,50"). False (*plain untouched) for any other text: a number with
+// both a point and a comma ("1,234.50", "1.234,50") says neither which is the decimal point nor
+// which is a separator, and groups that are not thousands ("12'34") are no number either; so are
+// the texts ReadDecimal refuses ("", "+5", "1e5", "0x1A", "nan", "inf").
+inline bool PlainWritten(std::string_view text, std::string* plain) {
+    size_t begin = 0, end = text.size();
+    for (size_t n = 0; begin < end && (n = detail::WrittenEdge(text, begin)) > 0;) begin += n;
+    // Trailing white space: the longest blank that ends the text, of one to three bytes.
+    for (bool trimmed = true; trimmed && begin < end;) {
+        trimmed = false;
+        for (size_t n = 1; n <= 3 && n <= end - begin; ++n) {
+            if (detail::WrittenEdge(text, end - n) == n) {
+                end -= n;
+                trimmed = true;
+                break;
+            }
+        }
+    }
+    std::string out;
+    size_t k = begin;
+    if (k < end && text[k] == '-') out += text[k++];
+    std::string_view separator;  // the one kind of thousands separator, once seen
+    size_t group = 0;            // digits since the last separator (or the start)
+    bool grouped = false;
+    for (; k < end && text[k] != '.' && text[k] != ','; ++k) {
+        if (text[k] >= '0' && text[k] <= '9') {
+            out += text[k];
+            ++group;
+            continue;
+        }
+        const size_t n = detail::WrittenSeparator(text, k);
+        if (n == 0) return false;
+        const std::string_view kind = text.substr(k, n);
+        if (separator.empty()) separator = kind;
+        // The first group has one to three digits, every other group three.
+        if (kind != separator || group == 0 || group > 3 || (grouped && group != 3)) return false;
+        grouped = true;
+        group = 0;
+        k += n - 1;
+    }
+    if (grouped && group != 3) return false;
+    if (k < end) {
+        // The decimal point, point or comma, followed by digits only: a second point or a comma
+        // beside a point is no number.
+        out += '.';
+        for (++k; k < end; ++k) {
+            if (text[k] < '0' || text[k] > '9') return false;
+            out += text[k];
+        }
+    }
+    double read = 0;
+    if (!ReadDecimal(out, &read)) return false;
+    *plain = std::move(out);
+    return true;
+}
+
+// The value of a number as a person writes it (PlainWritten); false (*value untouched) for a text
+// that is not one.
+inline bool ReadWritten(std::string_view text, double* value) {
+    std::string plain;
+    return PlainWritten(text, &plain) && ReadDecimal(plain, value);
+}
+
+// A whole number as a person writes it (PlainWritten, without a decimal point), within what a
+// long long holds; false (*value untouched) for any other text ("12.5", "12,5" included).
+inline bool ReadWrittenWhole(std::string_view text, long long* value) {
+    std::string plain;
+    if (!PlainWritten(text, &plain) || plain.find('.') != std::string::npos) return false;
+    long long read = 0;
+    const auto parsed = std::from_chars(plain.data(), plain.data() + plain.size(), read);
+    if (parsed.ec != std::errc() || parsed.ptr != plain.data() + plain.size()) return false;
     *value = read;
     return true;
 }

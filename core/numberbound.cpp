@@ -8,7 +8,10 @@ bool Within(money::Wide units, const NumberBound& bound) {
 
 }  // namespace
 
-bool WholeTextWithinBound(std::string_view text, const NumberBound& bound) {
+bool WholeTextWithinBound(std::string_view written, const NumberBound& bound) {
+    std::string plain;
+    if (!money::PlainWritten(written, &plain)) return Within(0, bound);
+    const std::string_view text = plain;
     const bool negative = !text.empty() && text[0] == '-';
     size_t k = negative ? 1 : 0;
     if (k == text.size()) return Within(0, bound);
@@ -24,7 +27,7 @@ bool WholeTextWithinBound(std::string_view text, const NumberBound& bound) {
 
 bool DecimalTextWithinBound(std::string_view text, const NumberBound& bound) {
     double value = 0;
-    if (!money::ReadDecimal(text, &value)) return Within(0, bound);
+    if (!money::ReadWritten(text, &value)) return Within(0, bound);
     money::Exact exact;
     if (!money::FromDouble(value, &exact)) return false;
     money::Wide unit = money::kScale;

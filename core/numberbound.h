@@ -25,11 +25,12 @@ inline constexpr NumberBound kSmallintBound{-32768, 32767, 0};
 inline constexpr NumberBound kAmountBound{-money::kMaxCents, money::kMaxCents, 2};
 
 // Whether the text of a whole-number field is within the bound. The text is read as the field
-// reads it (digits with a leading minus at most; any other text, the empty one included, is 0),
-// except that a number beyond what 64 bits hold is beyond every bound, never 0.
+// reads it (a whole number as written, money::PlainWritten: "1'234"; any other text, the empty
+// one included, is 0), except that a number beyond what 64 bits hold is beyond every bound, never
+// 0.
 bool WholeTextWithinBound(std::string_view text, const NumberBound& bound);
 
-// Whether the text of a decimal field is within the bound: read as money::ReadDecimal reads it
+// Whether the text of a decimal field is within the bound: read as money::ReadWritten reads it
 // (any other text is 0) and rounded half away from zero to the bound's decimals, as the field
 // shows it and the program stores it. A magnitude of 10^20 and more is beyond every bound.
 bool DecimalTextWithinBound(std::string_view text, const NumberBound& bound);

@@ -90,6 +90,29 @@ bool SameTotalInputs(const KobPanelData& data, const KobPanelData& stored) {
 
 }  // namespace
 
+bool DocUnreadableCell(const std::vector<DocBodyLine>& lines, long formato, int* line,
+                       short* column) {
+    const DocLayout* layout = GetDocLayout(formato);
+    if (!layout) return false;
+    // The number styles of the line grid: whole numbers, decimals, decimals without trailing zeros.
+    const long numberStyles = 0x8 | 0x10 | 0x800;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (short c = 0; c < layout->columns && static_cast<size_t>(c) < lines[i].cells.size();
+             ++c) {
+            if (!(layout->column[c].style & numberStyles)) continue;
+            const std::string text = lines[i].cells[c].text.utf8_string();
+            double value = 0.0;
+            if (wxString(lines[i].cells[c].text).Trim(true).Trim(false).empty() ||
+                money::ReadWritten(text, &value))
+                continue;
+            *line = static_cast<int>(i);
+            *column = c;
+            return true;
+        }
+    }
+    return false;
+}
+
 wxString DocNumberText(double value, int decimals) {
     return wxString::FromCDouble(value, decimals);
 }

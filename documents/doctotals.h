@@ -92,6 +92,13 @@ bool DocTypedAmount(double typed, double* rounded);
 DocTotals ComputeDocTotals(const KobPanelData& data, const std::vector<DocBodyLine>& lines,
                            bool roundFrancs, const KobPanelData* stored = nullptr);
 
+// The first cell of a number column of the layout of formato (quantity, position, price, line
+// discount, amount) whose text is not a number as a person writes it (money::ReadWritten): text
+// pasted or typed into the line grid that the grid keeps as it stands. True with its line and
+// column; false when every such cell is empty or a number, and for a formato without a layout.
+bool DocUnreadableCell(const std::vector<DocBodyLine>& lines, long formato, int* line,
+                       short* column);
+
 // A number as text in the "C" format with the given decimals ("%.2lf", "%lf").
 wxString DocNumberText(double value, int decimals);
 // A cell or label text read as a number in the "C" format; 0 when it is empty or not a number.

@@ -337,9 +337,10 @@ void KobPanel::BuildLayout() {
     }
     column->Add(modes, 0, wxALL, 4);
     grid = NewGrid();
-    // As long as the columns PAGCNT, PAGRIF and BIC they are stored in.
+    // As long as the columns PAGCNT, PAGRIF and BIC they are stored in; the account also takes
+    // the longest IBAN written with its blanks, as it is printed and pasted from a bill.
     m_pConto = new wxTextCtrl(this, ID_KP_CONTO, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
-    m_pConto->SetMaxLength(40);
+    m_pConto->SetMaxLength(std::max<size_t>(40, IBANDisplayLength(kIbanMaxLength)));
     AddRow(this, grid, L"Numero di conto", m_pConto);
     m_pRiferimento =
         new wxTextCtrl(this, ID_KP_RIFERIMENTO, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
@@ -951,8 +952,10 @@ bool KobPanel::SaveFromForm() {
     if (!DateFieldTaken(m_pData, L"Data")) return false;
     KobPanelData data = m_Data;
     data.PAGMOD = GetPagMod();
-    data.PAGCNT =
-        data.PAGMOD == 0 ? GetPostNumber(m_pConto->GetValue()) : m_pConto->GetValue().Upper();
+    // An IBAN is read without the blanks it is printed and typed with.
+    data.PAGCNT = data.PAGMOD == 0
+                      ? GetPostNumber(m_pConto->GetValue())
+                      : GetIBANNumber(m_pConto->GetValue()).Strip(wxString::both).Upper();
     wxString ref = m_pRiferimento->GetValue().Upper();
     if (data.PAGMOD == 0 || data.PAGMOD == 2) {
         wxString digits;
@@ -968,9 +971,11 @@ bool KobPanel::SaveFromForm() {
     data.PAGRIF = ref;
     data.INFO = m_pInfo->GetValue();
     // The amount is rounded once, as typed, to the cents it is stored with; beyond the bound of
-    // amounts it is not taken (the record keeps its last total) and the save is refused below.
+    // amounts, or when the field holds no number, it is not taken (the record keeps its last
+    // total) and the save is refused below.
     double total = 0.0;
-    const bool totalTaken = DocTypedAmount(CNumberCtrl::StrToDouble(m_pTotale->GetValue()), &total);
+    const bool totalTaken = m_pTotale->HoldsNumber() &&
+                            DocTypedAmount(CNumberCtrl::StrToDouble(m_pTotale->GetValue()), &total);
     data.TOTALE = totalTaken ? total : m_Data.TOTALE;
     data.BIC = m_pBic->GetValue().Upper();
     data.DATA = m_pData->GetValue();
@@ -986,6 +991,13 @@ bool KobPanel::SaveFromForm() {
     if (!CheckPagMod(data.PAGMOD, data.PAGCNT.empty() ? typedAccount : data.PAGCNT, data.PAGRIF,
                      data.BIC)) {
         m_Data = data;
+        return false;
+    }
+    if (!m_pTotale->HoldsNumber()) {
+        // A pasted text that is no number stays in the field: never saved as no amount.
+        m_Data = data;
+        KobWarning(NumberNotReadText(m_pTotale->GetValue(), L"Totale", true), this);
+        m_pTotale->SetFocus();
         return false;
     }
     if (!totalTaken) {

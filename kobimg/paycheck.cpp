@@ -22,6 +22,12 @@ CPaymentCheck Refuse(const wxString& message, CPaymentCheck::Field field, bool e
 }
 
 const wchar_t* const IBAN_WRONG = L"Numero IBAN errato!";
+
+// An IBAN: its check digits right, and no longer than any country's (so also within the
+// column it is stored in).
+bool IbanOk(const wxString& account) {
+    return account.length() <= kIbanMaxLength && IBANNumCheck(account);
+}
 const wchar_t* const PVR_REF_WRONG = L"Attenzione! Numero PVR errato.";
 
 }  // namespace
@@ -39,14 +45,14 @@ CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxStrin
             break;
         case 1:
             if (account.empty() && bic.empty()) break;
-            if (!IBANNumCheck(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
+            if (!IbanOk(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
             if (bic.empty())
                 return Refuse(L"Si deve inserire il numero BIC!", CPaymentCheck::Bic, false);
             break;
         case 2:
         case 3:
             if (account.empty() && reference.empty()) break;
-            if (!IBANNumCheck(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
+            if (!IbanOk(account)) return Refuse(IBAN_WRONG, CPaymentCheck::Account, false);
             if (reference.empty()) break;
             if (mode == 2 && !QrReferenceCheck(QrReferenceFilled(reference)))
                 return Refuse(PVR_REF_WRONG, CPaymentCheck::Reference, true);

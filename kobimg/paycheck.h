@@ -20,7 +20,8 @@ struct CPaymentCheck {
 // QR reference (QrReferenceCheck; one of fewer digits counts filled with zeros), 3 IBAN with an
 // optional creditor reference (RF, CreditorReferenceCheck: blanks do not count, an IBAN is no
 // reference). Data that is wholly empty for its mode passes; a mode outside 0..3 passes. The first
-// failing test is returned. The account is judged as given: a postal account that could not be
-// brought to its 9 digits is handed in as typed, so it is refused rather than dropped.
+// failing test is returned. An IBAN longer than any country's (kIbanMaxLength) is wrong. The
+// account is judged as given: a postal account that could not be brought to its 9 digits is
+// handed in as typed, so it is refused rather than dropped.
 CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxString& reference,
                                const wxString& bic);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -71,14 +72,14 @@ wxString RoundedDecimal(double value, int precision) {
 }
 
 // Formats a number by column style; false when the text is not a number of the column's kind.
-// Zero formats as empty text. What was typed (or pasted) into a decimal column is a number only
-// as a plain decimal (money::ReadDecimal); a value given by code may also come in the forms the
-// server writes a floating-point column in ("1e+20").
+// Zero formats as empty text. What was typed (or pasted) is a number as a person writes it
+// (money::ReadWritten: "12,50", "1'234.50"), never "nan", "1e5" nor "0x1A"; a value given by code
+// may also come in the forms the server writes a floating-point column in ("1e+20").
 bool FormatNumber(long style, int precision, const wxString& text, wxString* out,
                   bool typed = false) {
     if (style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) {
         double v = 0;
-        if (typed ? !money::ReadDecimal(text.utf8_string(), &v) : !ParseDecimal(text, &v))
+        if (typed ? !money::ReadWritten(text.utf8_string(), &v) : !ParseDecimal(text, &v))
             return false;
         if (v == 0) {
             out->clear();
@@ -90,7 +91,15 @@ bool FormatNumber(long style, int precision, const wxString& text, wxString* out
         return true;
     }
     long l = 0;
-    if (!text.ToLong(&l, 10)) return false;
+    if (typed) {
+        long long whole = 0;
+        if (!money::ReadWrittenWhole(text.utf8_string(), &whole) ||
+            whole < std::numeric_limits<long>::min() || whole > std::numeric_limits<long>::max())
+            return false;
+        l = static_cast<long>(whole);
+    } else if (!text.ToLong(&l, 10)) {
+        return false;
+    }
     *out = l == 0 ? wxString() : wxString::Format("%ld", l);
     return true;
 }
@@ -369,8 +378,9 @@ wxString OVGridFormatTyped(long style, int precision, const wxString& typed) {
     if (!IsNumeric(style)) return typed;
     wxString out;
     if (FormatNumber(style, precision, typed, &out, true)) return out;
-    // An integer column keeps a text that is not a number; decimal columns drop it.
-    return (style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) ? wxString() : typed;
+    // A text that is not a number stays as typed, for the grid's owner to refuse: dropped, it
+    // would pass for an empty cell. Blanks alone are an empty cell.
+    return wxString(typed).Trim(true).Trim(false).empty() ? wxString() : typed;
 }
 
 wxString OVGridColumn::NumberFormat() const { return wxString::Format("%%.%dlf", precision); }

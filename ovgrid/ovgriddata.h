@@ -47,9 +47,11 @@ wxColour OVGridUnpack(OVGridRGBA rgba);
 // precision is the number of decimals of a 0x10 column.
 wxString OVGridFormatValue(long style, int precision, const wxString& value);
 
-// The text a column stores when its text editor commits what was typed: as OVGridFormatValue,
-// except that a decimal column takes only a plain decimal (money::ReadDecimal: no "nan", "1e5"
-// nor "0x1A"), an integer column keeps a text that is not a number, and a column without a type
+// The text a column stores when its text editor commits what was typed or pasted: as
+// OVGridFormatValue, except that a number column reads a number as a person writes it
+// (money::ReadWritten: "12,50" and "1'234.50" are 12.50 and 1234.50; "nan", "1e5", "0x1A" and
+// "1,234.50" are no numbers) and keeps a text that is not a number as typed (blanks alone are an
+// empty cell), so that the grid's owner can refuse it naming the column; a column without a type
 // bit keeps the text as typed.
 wxString OVGridFormatTyped(long style, int precision, const wxString& typed);
 

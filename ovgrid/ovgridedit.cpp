@@ -1,6 +1,12 @@
 #include "ovgridedit.h"
 
+#include <wx/clipbrd.h>
 #include <wx/font.h>
+#include <wx/utils.h>
+
+#include <string>
+
+#include "money.h"
 
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text) {
@@ -42,6 +48,32 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
     return v;
 }
 
+bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit) {
+    wxString pasted;
+    {
+        wxClipboardLocker clipboard;
+        wxTextDataObject data;
+        if (!clipboard || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            !wxTheClipboard->GetData(data))
+            return false;
+        pasted = data.GetText();
+    }
+    std::string plain;
+    const bool number = money::PlainWritten(pasted.utf8_string(), &plain);
+    const wxString text = number ? wxString::FromUTF8(plain) : pasted;
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    const size_t length =
+        field->GetValue().length() - static_cast<size_t>(to - from) + text.length();
+    if (limit > 0 && length > limit) {
+        wxBell();
+        return true;
+    }
+    if (!number) return false;
+    field->Replace(from, to, text);
+    return true;
+}
+
 bool OVGridIsShortcut(const wxKeyEvent& event) {
     return event.MetaDown() || event.ControlDown() != event.AltDown();
 }
@@ -58,6 +90,11 @@ OVGridEdit::~OVGridEdit() = default;
 void OVGridEdit::Reset() {
     Detach();
     SetMaxLength(0);
+}
+
+void OVGridEdit::SetMaxLength(unsigned long length) {
+    m_maxLength = length;
+    wxTextCtrl::SetMaxLength(length);
 }
 
 bool OVGridEdit::Select() {
@@ -154,6 +191,14 @@ void OVGridEdit::OnText(wxCommandEvent& event) {
     event.Skip();
 }
 
+void OVGridEdit::OnPaste(wxClipboardTextEvent& event) {
+    const long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
+    if ((style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) &&
+        OVGridPasteNumber(this, m_maxLength))
+        return;
+    event.Skip();
+}
+
 void OVGridEdit::OnKillFocus(wxFocusEvent& event) {
     CloseEditor();
     event.Skip();
@@ -168,6 +213,7 @@ wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
     EVT_CHAR(OVGridEdit::OnChar)
     EVT_CHAR_HOOK(OVGridEdit::OnCharHook)
     EVT_TEXT(wxID_ANY, OVGridEdit::OnText)
+    EVT_TEXT_PASTE(wxID_ANY, OVGridEdit::OnPaste)
     EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
     EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
 wxEND_EVENT_TABLE()

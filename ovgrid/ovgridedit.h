@@ -30,6 +30,15 @@ bool OVGridIsShortcut(const wxKeyEvent& event);
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text);
 
+// A paste into a number field or cell limited to `limit` characters (0: none), for the field's
+// wxEVT_TEXT_PASTE handler. A number as a person writes it ("1'234.50") goes in as the plain number
+// it is ("1234.50"), so that it fits a field as long as its numbers; a paste the field still could
+// not take whole, longer than its limit, is refused and leaves the text as it was (the toolkit
+// would delete the selection and insert nothing, emptying the field without a word). Any other
+// text is left to the toolkit's own paste. True when the paste was handled here: the event is then
+// not passed on.
+bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit);
+
 class OVGridEdit : public wxTextCtrl, public OVGridEditorBase {
 public:
     explicit OVGridEdit(OVGrid* grid);
@@ -41,16 +50,21 @@ public:
 
     // Makes a reused editor like a new one (no length limit, nothing pending).
     void Reset();
+    // The text limit of the column (0: none), also kept for pastes.
+    void SetMaxLength(unsigned long length) override;
 
     void OnChar(wxKeyEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnText(wxCommandEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnMouseRightDown(wxMouseEvent& event);
 
 private:
     // Marks the cell modified; raises OV_GRID_CHANGE when it was not (or always when forced).
     void MarkModified(bool alwaysNotify);
+
+    unsigned long m_maxLength = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -148,6 +148,15 @@ wxString PasteAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* te
         WXK_TAB);
 }
 
+wxString ShiftInsertAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text) {
+    return EnterAndPress(
+        sim, field,
+        [&] {
+            if (PutOnClipboard(text)) sim.Char(WXK_INSERT, wxMOD_SHIFT);
+        },
+        WXK_TAB);
+}
+
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
     return EnterAndPress(
         sim, field, [&] { PressKeys(sim, keys); }, WXK_TAB);

@@ -46,6 +46,9 @@ bool PutOnClipboard(const char* text);
 // filter.
 wxString PasteAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text);
 
+// As PasteAndTab, with the text pasted by Shift+Insert.
+wxString ShiftInsertAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text);
+
 // As TypeAndTab, with the keys pressed as PressKeys presses them.
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
 

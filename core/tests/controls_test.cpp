@@ -67,10 +67,18 @@ TEST_F(ControlsTest, NumberFieldShowsZeroAsEmpty) {
     n->ChangeValue("12.5");
     EXPECT_EQ(n->GetLong(), 0);
     EXPECT_EQ(n->GetDouble(), 12.5);
-    n->ChangeValue("12,5");
-    EXPECT_EQ(n->GetDouble(), 0.0);
+    // Read as a person writes it; a text that is no number is worth 0 and said to be none.
+    n->ChangeValue("1'234,5");
+    EXPECT_EQ(n->GetDouble(), 1234.5);
+    EXPECT_EQ(n->GetLong(), 0);
+    n->ChangeValue("1'234");
+    EXPECT_EQ(n->GetLong(), 1234);
     n->ChangeValue("3.5x");
     EXPECT_EQ(n->GetDouble(), 0.0);
+    n->m_bFloat = true;
+    EXPECT_FALSE(n->HoldsNumber());
+    n->ChangeValue(" ");
+    EXPECT_TRUE(n->HoldsNumber());
     n->SetFloatPrecision(3);
     EXPECT_EQ(n->m_strFormat, "%.3lf");
     n->SetDouble(2.5);
@@ -102,13 +110,30 @@ TEST_F(ControlsTest, NumberFieldReformatsOnFocusLoss) {
         const char* shown;
     };
     // Decimals beyond the format are rounded half away from zero on the number as typed (2.675
-    // is held as 2.67499... in binary).
-    const Case cases[] = {
-        {false, "007", "7"},       {false, "12.5", ""},     {false, "0", ""},
-        {false, "+12", ""},        {false, " 12", ""},      {false, "-", ""},
-        {true, "1.5", "1.50"},     {true, "0.00", ""},      {true, "abc", ""},
-        {true, "-3", "-3.00"},     {true, "2.675", "2.68"}, {true, "1.005", "1.01"},
-        {true, "-0.125", "-0.13"}, {true, "0.004", "0.00"}};
+    // is held as 2.67499... in binary). A number written with thousands grouped or a decimal comma
+    // is shown as the field writes numbers; a text that is no number stays as it is, never
+    // emptied.
+    const Case cases[] = {{false, "007", "7"},
+                          {false, "12.5", "12.5"},
+                          {false, "0", ""},
+                          {false, "+12", "+12"},
+                          {false, " 12", "12"},
+                          {false, "-", "-"},
+                          {false, "1'234", "1234"},
+                          {false, "1,5", "1,5"},
+                          {true, "1.5", "1.50"},
+                          {true, "0.00", ""},
+                          {true, "abc", "abc"},
+                          {true, "-3", "-3.00"},
+                          {true, "2.675", "2.68"},
+                          {true, "1.005", "1.01"},
+                          {true, "-0.125", "-0.13"},
+                          {true, "0.004", "0.00"},
+                          {true, "12,50", "12.50"},
+                          {true, "1'234.5", "1234.50"},
+                          {true, "1,234.50", "1,234.50"},
+                          {true, "0x1A", "0x1A"},
+                          {true, "  ", ""}};
     for (const Case& c : cases) {
         n->m_bFloat = c.decimal;
         n->ChangeValue(c.typed);
@@ -122,6 +147,56 @@ TEST_F(ControlsTest, NumberFieldReformatsOnFocusLoss) {
     n->SetDouble(1.2345);
     EXPECT_EQ(n->GetValue(), "1.235");
     EXPECT_EQ(CNumberCtrl::DoubleToStr(2.675, 2), "2.68");
+}
+
+// A dialog's check on "Conferma" refuses the first number field whose text is no number, naming
+// it by its label (a field without one by the text alone), before any bound; the text stays.
+TEST_F(ControlsTest, ADialogRefusesAFieldHoldingNoNumberNamingIt) {
+    CNumberCtrl* copies = NewNumber();
+    copies->SetBound(kSmallintBound, L"Copie");
+    CNumberCtrl* amount = NewNumber();
+    amount->m_bFloat = true;
+    amount->SetFieldLabel(L"Importo");
+    CNumberCtrl* unnamed = NewNumber();
+    unnamed->m_bFloat = true;
+    const struct {
+        const char* copies;
+        const char* amount;
+        const char* unnamed;
+        const wchar_t* refusal;  // null: none
+    } cases[] = {
+        {"12,5", "1,234.50", "",
+         L"Attenzione! \"12,5\" nel campo \"Copie\" non \u00e9 un numero "
+         L"valido.\nScrivere il numero come 1234 oppure 1'234."},
+        {"1", "x", "",
+         L"Attenzione! \"x\" nel campo \"Importo\" non \u00e9 un numero valido."
+         L"\nScrivere il numero come 1234.50 oppure 1'234,50."},
+        {"40'000", "", "", L"Il campo \"Copie\" deve essere compreso tra -32768 e 32767!"},
+        // Beyond 64 bits, still a number beyond the bound.
+        {"12345678901234567890", "", "",
+         L"Il campo \"Copie\" deve essere compreso tra -32768 e 32767!"},
+        {"", "", "1e5",
+         L"Attenzione! \"1e5\" non \u00e9 un numero valido.\nScrivere il numero "
+         L"come 1234.50 oppure 1'234,50."},
+        {"32'767", "1'234,50", " 7 ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copies + std::string("|") + c.amount + "|" + c.unnamed);
+        copies->ChangeValue(c.copies);
+        amount->ChangeValue(c.amount);
+        unnamed->ChangeValue(c.unnamed);
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        EXPECT_EQ(RefuseNumberBeyondBound(m_frame), c.refusal != nullptr);
+        if (c.refusal) {
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            EXPECT_EQ(answers.Seen()[0].message, wxString(c.refusal));
+        } else {
+            EXPECT_TRUE(answers.Seen().empty());
+        }
+        EXPECT_EQ(copies->GetValue(), c.copies);
+        EXPECT_EQ(amount->GetValue(), c.amount);
+    }
 }
 
 // Of the characters typed only those of a number reach the field; shortcuts and the keys that type
@@ -216,7 +291,10 @@ TEST_F(ControlsTest, NumberFieldUsesDecimalPointUnderItalianLocales) {
         EXPECT_EQ(n->GetValue(), "1234.50");
         n->ChangeValue("3.25");
         EXPECT_EQ(n->GetDouble(), 3.25);
+        // A decimal comma is read whatever the locale; with a point beside it, it is no number.
         n->ChangeValue("3,25");
+        EXPECT_EQ(n->GetDouble(), 3.25);
+        n->ChangeValue("1.234,5");
         EXPECT_EQ(n->GetDouble(), 0.0);
         EXPECT_EQ(CNumberCtrl::DoubleToStr(-0.5, 3), "-0.500");
         n->Destroy();

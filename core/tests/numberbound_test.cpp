@@ -24,8 +24,16 @@ TEST(NumberBound, TextsAreWithinOrBeyondTheirColumnsRange) {
         // Beyond what 64 bits hold, either way: never read as 0.
         {"12345678901234567890", kSmallintBound, false, false},
         {"-99999999999999999999", kSmallintBound, false, false},
+        // Read as written and pasted: thousands grouped, a decimal comma.
+        {"32'767", kSmallintBound, false, true},
+        {"40'000", kSmallintBound, false, false},
+        {"-40 000", kSmallintBound, false, false},
+        {"9'999'999'999'999,99", kAmountBound, true, true},
+        {"10'000'000'000'000", kAmountBound, true, false},
+        {"-10000000000000,00", kAmountBound, true, false},
         // What the field reads as no number is 0.
         {"", kSmallintBound, false, true},
+        {"40,000", kSmallintBound, false, true},
         {"-", kSmallintBound, false, true},
         {"12.5", kSmallintBound, false, true},
         {"+5", kSmallintBound, false, true},

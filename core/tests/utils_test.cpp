@@ -239,6 +239,69 @@ TEST(MoneyReadDecimal, OnlyAPlainFiniteDecimalIsANumber) {
     }
 }
 
+// A number as it is written on a bill or in a spreadsheet: thousands grouped with an apostrophe
+// or a blank, a comma as the decimal point where there is no point. What says neither which is the
+// decimal point nor which is a separator, or groups that are not thousands, is no number.
+TEST(MoneyReadWritten, SwissWrittenFormsAreNumbersAndAmbiguousTextsAreNot) {
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+        bool whole;  // ReadWrittenWhole reads it too
+    } cases[] = {
+        {"12.50", true, 12.5, false},
+        {"12,50", true, 12.5, false},
+        {"1'234.50", true, 1234.5, false},
+        {"1\u2019234.50", true, 1234.5, false},  // typographic apostrophe
+        {"1'234,50", true, 1234.5, false},
+        {"-1'234'567", true, -1234567, true},
+        {"1 234 567.5", true, 1234567.5, false},
+        {"1\u00a0234,5", true, 1234.5, false},  // no-break space
+        {"1\u202f234", true, 1234, true},       // narrow no-break space
+        {" \t12.50\r\n", true, 12.5, false},    // as pasted from a spreadsheet cell
+        {"\u00a0-7 ", true, -7, true},
+        {",5", true, 0.5, false},
+        {"1,234", true, 1.234, false},  // a single comma is the decimal point
+        {"0", true, 0, true},
+        {"1,234.50", false, 0, false},  // both: which is the decimal point?
+        {"1.234,50", false, 0, false},
+        {"1.234.567", false, 0, false},
+        {"1,234,567", false, 0, false},
+        {"12'34", false, 0, false},  // groups of thousands only
+        {"1234'567", false, 0, false},
+        {"1'234'56", false, 0, false},
+        {"1'234 567", false, 0, false},  // one kind of separator
+        {"'123", false, 0, false},
+        {"123'", false, 0, false},
+        {"1'234.5'6", false, 0, false},
+        {"- 5", false, 0, false},
+        {"12 50", false, 0, false},
+        {"", false, 0, false},
+        {"  ", false, 0, false},
+        {"'", false, 0, false},
+        {",", false, 0, false},
+        {"CHF 12.50", false, 0, false},
+        {"12.50 CHF", false, 0, false},
+        {"+5", false, 0, false},
+        {"1e5", false, 0, false},
+        {"0x1A", false, 0, false},
+        {"nan", false, 0, false},
+        {"-inf", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        double value = -7.5;
+        EXPECT_EQ(money::ReadWritten(c.text, &value), c.number) << c.text;
+        EXPECT_EQ(value, c.number ? c.value : -7.5) << c.text;
+        long long whole = -9;
+        EXPECT_EQ(money::ReadWrittenWhole(c.text, &whole), c.whole) << c.text;
+        EXPECT_EQ(whole, c.whole ? static_cast<long long>(c.value) : -9) << c.text;
+    }
+    long long whole = 0;
+    EXPECT_FALSE(money::ReadWrittenWhole("99999999999999999999", &whole));  // beyond 64 bits
+    EXPECT_TRUE(money::ReadWrittenWhole("9'223'372'036'854'775'807", &whole));
+    EXPECT_EQ(whole, std::numeric_limits<long long>::max());
+}
+
 // A value already rounded (read from a double column, computed in cents) is written as "%.2lf"
 // writes it, and its value does not change.
 TEST(MoneyTypedText, AmountsAlreadyRoundedAreWrittenAsPrintfWritesThem) {

@@ -44,7 +44,9 @@ CDlgDBSql::CDlgDBSql(wxWindow* parent)
         fields->Add(field, 0, wxALIGN_CENTER_VERTICAL);
     };
     addRow(L"Server", new wxTextCtrl(this, ID_HOST, "", wxDefaultPosition, wxSize(150, -1)));
-    addRow(L"Porta", new CNumberCtrl(this, ID_PORT, "", wxDefaultPosition, wxSize(80, -1)));
+    auto* port = new CNumberCtrl(this, ID_PORT, "", wxDefaultPosition, wxSize(80, -1));
+    port->SetFieldLabel(L"Porta");
+    addRow(L"Porta", port);
     addRow(L"Database", new wxTextCtrl(this, ID_DATABASE, "", wxDefaultPosition, wxSize(150, -1)));
     addRow(L"Utente", new wxTextCtrl(this, ID_USER, "", wxDefaultPosition, wxSize(150, -1)));
     addRow(L"Password", new wxTextCtrl(this, ID_PASSWORD, "", wxDefaultPosition, wxSize(150, -1),
@@ -122,6 +124,7 @@ void CDlgDBSql::ShowError() {
 }
 
 void CDlgDBSql::OnOK(wxCommandEvent&) {
+    if (RefuseNumberBeyondBound(this)) return;
     UpdateData(true);
     EndModal(wxID_OK);
 }

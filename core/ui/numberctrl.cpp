@@ -4,6 +4,8 @@
 #include <wx/bookctrl.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "listtext.h"
 #include "money.h"
@@ -14,6 +16,7 @@
 wxBEGIN_EVENT_TABLE(CNumberCtrl, wxTextCtrl)
     EVT_CHAR(CNumberCtrl::OnChar)
     EVT_KILL_FOCUS(CNumberCtrl::OnKillFocus)
+    EVT_TEXT_PASTE(wxID_ANY, CNumberCtrl::OnPaste)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -89,19 +92,44 @@ void CNumberCtrl::SetDouble(double value) {
     ReplaceText(empty ? wxString() : FormatDouble(m_strFormat, value));
 }
 
+namespace {
+
+// The whole number the text holds as a person writes it ("1'234"), within a long; the library's
+// reading would also take "+" and stop at a comma.
+bool ReadLong(const wxString& text, long* value) {
+    long long read = 0;
+    if (!money::ReadWrittenWhole(text.utf8_string(), &read) ||
+        read < std::numeric_limits<long>::min() || read > std::numeric_limits<long>::max())
+        return false;
+    *value = static_cast<long>(read);
+    return true;
+}
+
+}  // namespace
+
 long CNumberCtrl::GetLong() const {
-    // Digits with a leading minus at most: the library's reading would also take blanks and "+".
-    const wxString text = GetValue();
-    const size_t first = text.StartsWith("-") ? 1 : 0;
-    if (text.length() == first) return 0;
-    for (size_t k = first; k < text.length(); ++k)
-        if (text[k] < '0' || text[k] > '9') return 0;
     long value = 0;
-    if (!text.ToLong(&value, 10)) return 0;
-    return value;
+    return ReadLong(GetValue(), &value) ? value : 0;
 }
 
 double CNumberCtrl::GetDouble() const { return StrToDouble(GetValue()); }
+
+bool CNumberCtrl::HoldsNumber() const {
+    const wxString text = GetValue();
+    if (wxString(text).Trim(true).Trim(false).empty()) return true;
+    if (!m_bFloat) {
+        std::string plain;
+        if (!money::PlainWritten(text.utf8_string(), &plain) ||
+            plain.find('.') != std::string::npos)
+            return false;
+        // Beyond a long: a field with a bound refuses it as beyond that bound; without one it is
+        // no number the field can take (GetLong would give 0).
+        long value = 0;
+        return m_bBounded || ReadLong(text, &value);
+    }
+    double value = 0.0;
+    return money::ReadWritten(text.utf8_string(), &value);
+}
 
 wxString CNumberCtrl::DoubleToStr(double value, short n) {
     return FormatDouble(PrecisionFormat(n), value);
@@ -109,7 +137,7 @@ wxString CNumberCtrl::DoubleToStr(double value, short n) {
 
 double CNumberCtrl::StrToDouble(wxString text) {
     double value = 0.0;
-    if (!money::ReadDecimal(text.utf8_string(), &value)) return 0.0;
+    if (!money::ReadWritten(text.utf8_string(), &value)) return 0.0;
     return value;
 }
 
@@ -140,14 +168,24 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
 
 void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
     // A text beyond the bound stays as typed: read back, 20 digits would become an empty field
-    // and a huge amount another number.
-    if (WithinBound()) {
+    // and a huge amount another number. So does a text that is no number, for the window to
+    // refuse: read back, it would become an empty field.
+    if (HoldsNumber() && WithinBound()) {
         if (m_bFloat)
             SetDouble(GetDouble());
         else
             SetLong(GetLong());
     }
     event.Skip();
+}
+
+void CNumberCtrl::SetMaxLength(unsigned long length) {
+    m_maxLength = length;
+    wxTextCtrl::SetMaxLength(length);
+}
+
+void CNumberCtrl::OnPaste(wxClipboardTextEvent& event) {
+    if (!OVGridPasteNumber(this, m_maxLength)) event.Skip();
 }
 
 void CNumberCtrl::SetBound(const NumberBound& bound, const wxString& label) {
@@ -168,13 +206,29 @@ wxString NumberBeyondBoundText(const wxString& label, const NumberBound& bound) 
                             BoundLimitText(bound.max, bound.decimals));
 }
 
+wxString NumberNotReadText(const wxString& typed, const wxString& label, bool decimal,
+                           bool column) {
+    wxString what;
+    if (label.empty())
+        what = wxString::Format(L"Attenzione! \"%s\" non \u00e9 un numero valido.", typed);
+    else if (column)
+        what = wxString::Format(
+            L"Attenzione! \"%s\" nella colonna \"%s\" non \u00e9 un numero valido.", typed, label);
+    else
+        what = wxString::Format(L"Attenzione! \"%s\" nel campo \"%s\" non \u00e9 un numero valido.",
+                                typed, label);
+    return what + L"\n" +
+           (decimal ? L"Scrivere il numero come 1234.50 oppure 1'234,50."
+                    : L"Scrivere il numero come 1234 oppure 1'234.");
+}
+
 namespace {
 
-CNumberCtrl* FirstBeyondBound(wxWindow* window) {
+CNumberCtrl* FirstRefused(wxWindow* window) {
     for (wxWindow* child : window->GetChildren()) {
         auto* field = dynamic_cast<CNumberCtrl*>(child);
-        if (field && !field->WithinBound()) return field;
-        if (CNumberCtrl* inside = FirstBeyondBound(child)) return inside;
+        if (field && (!field->HoldsNumber() || !field->WithinBound())) return field;
+        if (CNumberCtrl* inside = FirstRefused(child)) return inside;
     }
     return nullptr;
 }
@@ -182,14 +236,17 @@ CNumberCtrl* FirstBeyondBound(wxWindow* window) {
 }  // namespace
 
 bool RefuseNumberBeyondBound(wxWindow* dialog) {
-    CNumberCtrl* field = FirstBeyondBound(dialog);
+    CNumberCtrl* field = FirstRefused(dialog);
     if (!field) return false;
     for (wxWindow* w = field; w != dialog && w->GetParent(); w = w->GetParent()) {
         auto* book = wxDynamicCast(w->GetParent(), wxBookCtrlBase);
         const int page = book ? book->FindPage(w) : wxNOT_FOUND;
         if (page != wxNOT_FOUND) book->SetSelection(page);
     }
-    KobError(NumberBeyondBoundText(field->BoundLabel(), field->Bound()), dialog);
+    KobError(field->HoldsNumber()
+                 ? NumberBeyondBoundText(field->BoundLabel(), field->Bound())
+                 : NumberNotReadText(field->GetValue(), field->BoundLabel(), field->m_bFloat),
+             dialog);
     field->SetFocus();
     return true;
 }

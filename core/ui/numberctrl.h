@@ -4,9 +4,12 @@
 // the chosen kind reach the field; shortcuts (Ctrl, Alt or Meta held) and the keys that type no
 // character go on as in any text field, so the menus get their shortcuts. Zero is shown as an
 // empty field, and the text is re-formatted when the field loses the focus. Numbers are always
-// written and read with a decimal point, whatever the interface locale. A field written to a
-// number column carries that column's range (SetBound): its dialog refuses a value beyond it when
-// it confirms (RefuseNumberBeyondBound). GUI thread only.
+// written with a decimal point, whatever the interface locale, and read as a person writes them
+// (money::ReadWritten: "12,50" and "1'234.50" pasted from a bill are 12.50 and 1234.50). A text
+// that is no number (HoldsNumber) stays in the field as typed or pasted, never emptied, and its
+// window refuses it naming the field. A field written to a number column carries that column's
+// range (SetBound): its dialog refuses a value beyond it when it confirms
+// (RefuseNumberBeyondBound). GUI thread only.
 #pragma once
 
 #include <wx/textctrl.h>
@@ -29,20 +32,32 @@ public:
     // differs.
     void SetLong(long value);
     void SetDouble(double value);
-    // The whole text read as a number; 0 when it is empty or not a number of that kind.
+    // The whole text read as a number as a person writes it; 0 when it is empty or not a number
+    // of that kind (GetLong: a whole number within a long).
     long GetLong() const;
     double GetDouble() const;
+    // True when the text is empty (blanks alone) or a number of the field's kind (m_bFloat) that
+    // GetLong or GetDouble reads; false for a text they would read as 0 without being one. A whole
+    // number beyond a long is one in a field with a bound (beyond it), none in a field without.
+    bool HoldsNumber() const;
 
     // The value with n decimals, rounded as SetDouble rounds, zero included ("0.00" for n = 2).
     static wxString DoubleToStr(double value, short n);
-    // The whole text read as a plain decimal number (money::ReadDecimal: digits, at most one
-    // point, a leading minus); 0.0 for any other text, "nan", "inf", "1e5" and "0x1A" included.
+    // The whole text read as a decimal number as a person writes it (money::ReadWritten); 0.0 for
+    // any other text, "nan", "inf", "1e5", "0x1A" and "1,234.50" included.
     static double StrToDouble(wxString text);
 
     // The range of the column the field is written to, and the field's label as the refusal of a
     // value beyond it names the field. A text beyond it stays as typed when the field loses the
     // focus, so that the refusal shows what was typed.
     void SetBound(const NumberBound& bound, const wxString& label);
+    // The field's label as a refusal names the field, for a field without a bound (SetBound
+    // gives it too).
+    void SetFieldLabel(const wxString& label) { m_strBoundLabel = label; }
+    // The field's text limit (0: none), also kept for pastes: a number pasted as it is written
+    // goes in as the plain number it is, and a paste longer than the limit is refused, the text
+    // left as it was (OVGridPasteNumber).
+    void SetMaxLength(unsigned long length) override;
     // Whether the text, read as the field reads it (GetLong, GetDouble), is within the field's
     // bound; always true for a field without one.
     bool WithinBound() const;
@@ -56,8 +71,10 @@ public:
 private:
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
     void ReplaceText(const wxString& text);
 
+    unsigned long m_maxLength = 0;
     bool m_bBounded = false;
     NumberBound m_bound;
     wxString m_strBoundLabel;
@@ -68,9 +85,16 @@ private:
 // The refusal of a number beyond the range of its column, naming the field by its label.
 wxString NumberBeyondBoundText(const wxString& label, const NumberBound& bound);
 
+// The refusal of a text that is not a number, as typed or pasted, naming the field (or, with
+// column, the column of a line grid) by its label; without a label the text alone. decimal: the
+// field takes decimals, and the refusal shows how to write one.
+wxString NumberNotReadText(const wxString& typed, const wxString& label, bool decimal,
+                           bool column = false);
+
 // The check a dialog runs when it confirms, before its other checks: the first number field
-// below dialog (in the order the fields were made) whose text is beyond its bound is refused with
-// NumberBeyondBoundText (an error box over dialog), its notebook page shown and the focus put on
-// it; true then, and the dialog stays open with what was typed. False, silently, when every field
-// is within its bound.
+// below dialog (in the order the fields were made) whose text is not a number (HoldsNumber,
+// refused with NumberNotReadText) or is beyond its bound (NumberBeyondBoundText) is refused with
+// an error box over dialog, its notebook page shown and the focus put on it; true then, and the
+// dialog stays open with what was typed. False, silently, when every field holds a number within
+// its bound.
 bool RefuseNumberBeyondBound(wxWindow* dialog);

@@ -713,6 +713,41 @@ TEST(DocTotals, NumbersAreWrittenAndReadInTheCFormat) {
     EXPECT_EQ(0.0, DocNumberValue(wxS("nan")));
 }
 
+// A cell of a number column that holds no number is found, in the number columns of each layout
+// only (T2's position and quantity too); empty cells and numbers as written are none.
+TEST(DocTotals, ACellOfANumberColumnHoldingNoNumberIsFound) {
+    const struct {
+        long formato;
+        std::vector<DocBodyLine> lines;
+        int line;  // -1: none
+        short column;
+    } cases[] = {
+        {0, {T1(L"2", L"10.00"), T1(L"1", L"1,234.50")}, 1, 3},
+        {0, {T1(L"2", L"1'234,50", L"5"), T1(L" ", L"", L"")}, -1, 0},
+        {0, {Cells({L"2", L"nan", L"12,5x", L"1.00", L"", L""})}, -1, 0},  // text columns
+        {0, {T1(L"2", L"1.00", L"5%")}, 0, 4},
+        {0, {Cells({L"2", L"", L"", L"1.00", L"", L"0x1A"})}, 0, 5},
+        {1, {Cells({L"1a", L"", L"", L"kg", L"3", L"2.00", L""})}, 0, 0},
+        {1,
+         {Cells({L"1", L"", L"", L"kg", L"3", L"2.00", L""}),
+          Cells({L"2", L"", L"", L"m,2", L"1'5", L"2.00", L""})},
+         1,
+         4},
+        {2, {Cells({L"1", L"", L"", L"12 50", L""})}, 0, 3},
+        {-1, {T1(L"x", L"y")}, -1, 0},  // no layout
+    };
+    for (const auto& c : cases) {
+        int line = -1;
+        short column = -1;
+        const bool found = DocUnreadableCell(c.lines, c.formato, &line, &column);
+        EXPECT_EQ(found, c.line >= 0) << "formato " << c.formato << " line " << c.line;
+        if (found && c.line >= 0) {
+            EXPECT_EQ(line, c.line);
+            EXPECT_EQ(column, c.column);
+        }
+    }
+}
+
 // An independent model in whole numbers: quantities in hundredths, prices and amounts in cents,
 // discounts in whole percent, VAT rates in tenths of a percent; every rounding half away from
 // zero.

@@ -65,13 +65,15 @@ long UnloadedFor(const DocBodyLine& line, size_t i, const KobPanelData& data) {
 // "%.2lf" of an amount, empty for 0.
 wxString AmountOrEmpty(double value) { return value == 0.0 ? wxString() : DocNumberText(value, 2); }
 
-enum class Typed { Taken, OutOfRange, TooLarge };
+enum class Typed { Taken, OutOfRange, TooLarge, NotANumber };
 
 // The amount or percentage typed into a number field, rounded once to the two decimals the field
 // shows (half away from zero), over the value taken last (*value). A changed value is held to
 // inRange when given; one that stands as it was taken is kept whatever it is, so a document stored
 // with a discount beyond the range (earlier versions set none) opens and saves as it was stored.
+// A text that is no number leaves the value as it was: it is never taken as 0.
 Typed ReadTyped(const CNumberCtrl* field, bool (*inRange)(double), double* value) {
+    if (!field->HoldsNumber()) return Typed::NotANumber;
     double rounded = 0.0;
     if (!DocTypedAmount(field->GetDouble(), &rounded)) return Typed::TooLarge;
     const bool changed = money::Cents(rounded) != money::Cents(*value);
@@ -379,8 +381,13 @@ void KobPanel::TakeRecord() {
     const double oldPorto = m_Data.PORTO;
     wxString refused;
     CNumberCtrl* refusedField = nullptr;
+    // A text that is no number stays in its field or cell, for the user to correct, and the
+    // record keeps the value taken last: counted as 0, it would empty a price and its amount. It
+    // is told as it is left and by a save, not again whenever another field is left.
+    wxString kept;
+    CNumberCtrl* keptField = nullptr;
     auto take = [&](CNumberCtrl* field, bool (*inRange)(double), const wchar_t* outOfRange,
-                    double* value) {
+                    const wchar_t* label, double* value) {
         switch (ReadTyped(field, inRange, value)) {
             case Typed::Taken:
                 break;
@@ -392,11 +399,37 @@ void KobPanel::TakeRecord() {
                 refused = KOB_TOO_LARGE;
                 refusedField = field;
                 break;
+            case Typed::NotANumber:
+                if (kept.empty()) {
+                    kept = NumberNotReadText(field->GetValue(), label, true);
+                    keptField = field;
+                }
+                return;
         }
         ShowTyped(field, *value);
     };
-    take(m_pSconto, DocDiscountInRange, kScontoRefused, &m_Data.SCONTO);
-    take(m_pPorto, nullptr, KOB_TOO_LARGE, &m_Data.PORTO);
+    take(m_pSconto, DocDiscountInRange, kScontoRefused, L"Sconto", &m_Data.SCONTO);
+    take(m_pPorto, nullptr, KOB_TOO_LARGE, L"Porto", &m_Data.PORTO);
+
+    // A cell of a number column holding no number keeps the lines and totals as last taken.
+    int badLine = -1;
+    short badColumn = -1;
+    const DocLayout* layout = GetDocLayout(m_Data.FORMATO);
+    const bool badCell =
+        DocUnreadableCell(ReadLines(), m_Data.FORMATO, &badLine, &badColumn) && layout;
+    if (badCell && kept.empty()) {
+        kept = NumberNotReadText(m_pGrid->GetValue(badColumn, badLine),
+                                 layout->column[badColumn].caption, true, true);
+    }
+    if (!kept.empty() && refused.empty() && (m_bHoldRefusal || kept != m_strToldKept)) {
+        refused = kept;
+        refusedField = keptField;
+    }
+    m_strToldKept = kept;
+    if (badCell) {
+        if (!refused.empty()) Refuse(refused, refusedField);
+        return;
+    }
 
     // The totals rewrite the amount column first, so that the body holds the amounts shown.
     const bool francs = DocRoundsFrancs(m_Data);
@@ -406,8 +439,8 @@ void KobPanel::TakeRecord() {
         // the last accepted document comes back.
         m_Data.SCONTO = oldSconto;
         m_Data.PORTO = oldPorto;
-        ShowTyped(m_pSconto, oldSconto);
-        ShowTyped(m_pPorto, oldPorto);
+        if (m_pSconto->HoldsNumber()) ShowTyped(m_pSconto, oldSconto);
+        if (m_pPorto->HoldsNumber()) ShowTyped(m_pPorto, oldPorto);
         RestoreLines();
         Calcola(francs);
         if (refused.empty())

@@ -302,6 +302,9 @@ private:
     // (a save) instead of at once.
     wxString m_strRefused;
     bool m_bHoldRefusal;
+    // The refusal of a field or line cell that holds no number, as last told: it is not told
+    // again while it holds the same text.
+    wxString m_strToldKept;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,8 @@
 // KobImg's amount field "Totale:" typed into with the real keyboard and left with Tab, as the user
-// does: a decimal amount is taken as typed and saved as shown, and an amount read from a bill
-// stays when the focus merely passes through the field; the amount of the cash payment after a
+// does: a decimal amount is taken as typed and saved as shown, one pasted as it is written on a
+// bill as the amount it says, a pasted text that is no amount is refused and kept, and an amount
+// read from a bill stays when the focus merely passes through the field; an IBAN typed or pasted
+// with its blanks saved without them; the amount of the cash payment after a
 // save typed and confirmed with Return. These tests move the display's one pointer (resource lock
 // "pointer"). The date "Data:" typed into, left in each way the focus can leave it, and saved with
 // the save button. A shortcut of the window's menus pressed in a field opens its settings.
@@ -37,6 +39,73 @@ TEST_F(KobImgInput, ATypedAmountKeepsItsDecimalsAndIsSavedAsShown) {
         {"-5,x1.5.0", "51.50", "5150"},  // no minus, comma, letter or second point
     };
     for (const auto& c : cases) ExpectTypedAndSaved(kobtest::TypeAndTab, c.keys, c.shown, c.cents);
+}
+
+// An amount pasted as it is written on a bill or in a spreadsheet, with Ctrl+V or Shift+Insert,
+// is the amount it says: shown as the field writes amounts once left, and saved as shown.
+TEST_F(KobImgInput, AnAmountPastedAsWrittenOnABillIsSavedAsItSays) {
+    ExpectTypedAndSaved(kobtest::PasteAndTab, "12,50", "12.50", "1250");
+    ExpectTypedAndSaved(kobtest::ShiftInsertAndTab, "1'234.50", "1234.50", "123450");
+    ExpectTypedAndSaved(kobtest::PasteAndTab, "\t1 234,05 ", "1234.05", "123405");
+}
+
+// A pasted text that is no amount stays in "Totale:" when the field is left; "Salva documento"
+// refuses it naming the field, gives the field the focus and stores nothing.
+TEST_F(KobImgInput, APastedTextThatIsNoAmountIsRefusedAndKept) {
+    wxWindow* save = page->FindWindow(ID_KP_SAVE);
+    ASSERT_NE(save, nullptr);
+    const struct {
+        kobtest::FieldTyping paste;
+        const char* text;
+    } cases[] = {{kobtest::PasteAndTab, "1,234.50"},
+                 {kobtest::ShiftInsertAndTab, "nan"},
+                 {kobtest::PasteAndTab, "12.50 CHF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kobtest::Exec(h(), "delete from DOC_004");
+        page->NewDocument();
+        ChooseBankSupplier();
+        EXPECT_EQ(c.paste(sim, page->m_pTotale, c.text).utf8_string(), c.text);
+        kobtest::ModalAnswers answers;
+        kobtest::ClickOn(sim, save);
+        kobtest::Wait();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message,
+                  L"Attenzione! \"" + wxString::FromUTF8(c.text) +
+                      L"\" nel campo \"Totale\" non \u00e9 un numero valido.\n"
+                      L"Scrivere il numero come 1234.50 oppure 1'234,50.");
+        EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "0");
+        EXPECT_EQ(page->m_pTotale->GetValue().utf8_string(), c.text);
+        EXPECT_TRUE(page->m_pTotale->HasFocus());
+    }
+}
+
+// An IBAN typed or pasted as it is printed on a bill, with its blanks, is that IBAN: saved without
+// them, in capitals. The field takes the longest IBAN with its blanks (33 characters, 41 written).
+TEST_F(KobImgInput, AnIbanWrittenWithItsBlanksIsSavedCompact) {
+    const struct {
+        kobtest::FieldTyping enter;
+        const char* written;
+        const char* stored;
+    } cases[] = {
+        {kobtest::TypeAndTab, "CH44 3199 9123 0008 8901 2", "CH4431999123000889012"},
+        {kobtest::PasteAndTab, "CH44 3199 9123 0008 8901 2", "CH4431999123000889012"},
+        {kobtest::TypeAndTab, "ch93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {kobtest::ShiftInsertAndTab, " RU02 0445 2560 0407 0281 0412 3456 7890 1",
+         "RU0204452560040702810412345678901"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        kobtest::Exec(h(), "delete from DOC_004");
+        page->NewDocument();
+        ChooseBankSupplier();
+        page->m_pTotale->ChangeValue(L"107.70");
+        EXPECT_EQ(c.enter(sim, page->m_pConto, c.written).utf8_string(), c.written);
+        kobtest::ModalAnswers answers;
+        EXPECT_TRUE(page->SaveFromForm());
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(PAGCNT, ' ') from DOC_004"), c.stored);
+    }
 }
 
 TEST_F(KobImgInput, AnAmountReadFromABillStaysWhenTheFocusPassesThrough) {

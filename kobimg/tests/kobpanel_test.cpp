@@ -309,8 +309,6 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
         {1, L"CH00 1234 5678", L"", L"", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
         {1, L"CH9300762011623852957", L"", L"", L"Si deve inserire il numero BIC!", wxICON_WARNING,
          nullptr},
-        {1, L"CH93 0076 2011 6238 5295 7", L"", L"POFICHBEXXX", L"Numero IBAN errato!",
-         wxICON_WARNING, nullptr},
         {1, L"", L"", L"POFICHBEXXX", L"Numero IBAN errato!", wxICON_WARNING, nullptr},
         {0, L"12345", L"", L"", L"Il numero di conto PVR non é corretto!", wxICON_WARNING, nullptr},
         {0, L"01-162-9", L"", L"", L"Il numero di conto PVR non é corretto!", wxICON_WARNING,
@@ -336,6 +334,10 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
         {0, L"", L"", L"", nullptr, 0, "||"},
         {1, L"ch9300762011623852957", L"", L"pofichbexxx", nullptr, 0,
          "CH9300762011623852957||POFICHBEXXX"},
+        // An IBAN typed as it is printed, with its blanks: stored compact.
+        {1, L"CH93 0076 2011 6238 5295 7", L"", L"POFICHBEXXX", nullptr, 0,
+         "CH9300762011623852957||POFICHBEXXX"},
+        {2, L" ch44 3199 9123 0008 8901 2", L"", L"", nullptr, 0, "CH4431999123000889012||"},
         {1, L"", L"", L"", nullptr, 0, "||"},
         {2, L"CH4431999123000889012", L"", L"", nullptr, 0, "CH4431999123000889012||"},
         {2, L"CH4431999123000889012", L"12 34567 89012 34567 89012 34567", L"", nullptr, 0,
@@ -375,13 +377,15 @@ TEST_F(KobImgPage, PaymentDataIsCheckedBeforeTheSave) {
     }
 }
 
-// The account, the reference and the BIC take at most the characters of the columns they are
-// stored in, so that a save never fails on their length.
+// The reference and the BIC take at most the characters of the columns they are stored in, so
+// that a save never fails on their length; the account takes the longest IBAN written with its
+// blanks (34 characters, 42 written), of which the payment check refuses what is longer than an
+// IBAN.
 TEST_F(KobImgPage, PaymentTextsTakeAtMostTheCharactersOfTheirColumns) {
     const struct {
         wxTextCtrl* field;
         size_t length;
-    } cases[] = {{m_page->m_pConto, 40}, {m_page->m_pRiferimento, 40}, {m_page->m_pBic, 12}};
+    } cases[] = {{m_page->m_pConto, 42}, {m_page->m_pRiferimento, 40}, {m_page->m_pBic, 12}};
     for (const auto& c : cases) {
         const wxString longest('9', c.length);
         c.field->ChangeValue(longest);

@@ -28,6 +28,11 @@ TEST(PaymentCheck, TheFirstFailingFieldIsNamed) {
         {1, L"CH9300762011623852957", L"", L"", CPaymentCheck::Bic, false},
         {1, L"CH9300762011623852957", L"", L"POFICHBEXXX", CPaymentCheck::None, false},
         {1, L"ch9300762011623852957", L"", L"POFICHBEXXX", CPaymentCheck::Account, false},
+        // Check digits right, but longer than any country's IBAN (34): no IBAN.
+        {1, L"DE341234567890123456789012345678901", L"", L"POFICHBEXXX", CPaymentCheck::Account,
+         false},
+        {3, L"DE341234567890123456789012345678901", L"", L"", CPaymentCheck::Account, false},
+        {1, L"RU0204452560040702810412345678901", L"", L"X", CPaymentCheck::None, false},
         {2, L"CH4431999123000889012", L"123456789012345678901234567", L"", CPaymentCheck::None,
          false},
         {2, L"CH4431999123000889012", L"123456789012345678901234568", L"", CPaymentCheck::Reference,

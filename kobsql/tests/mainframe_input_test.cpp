@@ -486,6 +486,109 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
     EXPECT_EQ(exits, 1);
 }
 
+// The editor holds the saved invoice 41 of type 3 (francs, without VAT): 2 "Viti" at 10.00 and
+// 1 "Dadi" at 5.00, a total of 25.00. Prices are pasted into the lines' price cells ("Unità") as
+// they come from a bill or a spreadsheet.
+class MainFramePaste : public MainFrameInput {
+protected:
+    void SetUp() override {
+        static bool seeded = false;
+        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) { docseed::MakeType(h, 3, 3, "Fattura"); }));
+        docseed::Doc doc = docseed::DocNo(41);
+        doc.totale = 25;
+        doc.contenuto =
+            "0\\n0\\n0\\n2\\n0\\n\\n0\\nViti\\n0\\n10.00\\n0\\n\\n0\\n20.00\\n"
+            "0\\n0\\n0\\n1\\n0\\n\\n0\\nDadi\\n0\\n5.00\\n0\\n\\n0\\n5.00\\n";
+        OpenStored(3, doc);
+    }
+    // The centre of the price cell of line (0 or 1), on the screen.
+    wxPoint PriceCell(int line) const { return CellAt(3) + wxSize(0, line * grid->RowHeight()); }
+    // Pastes text over the price of line, with Ctrl+V or with Shift+Insert, and leaves the cell
+    // with Tab.
+    void PastePrice(int line, const char* text, bool shiftInsert) {
+        ASSERT_TRUE(kobtest::PutOnClipboard(text));
+        Click(PriceCell(line));
+        if (shiftInsert)
+            sim.Char(WXK_INSERT, wxMOD_SHIFT);
+        else
+            sim.Char('v', wxMOD_CONTROL);
+        Wait();
+        sim.Char(WXK_TAB);
+        Wait();
+    }
+    // Price and amount of both lines as stored, and the total: "p1|a1|p2|a2|total".
+    std::string StoredPrices() {
+        return Stored(
+            "split_part(CONTENUTO,E'\\n',10)||'|'||split_part(CONTENUTO,E'\\n',14)||'|'||"
+            "split_part(CONTENUTO,E'\\n',24)||'|'||split_part(CONTENUTO,E'\\n',28)||'|'||"
+            "TOTALE::numeric(12,2)");
+    }
+    void CtrlS() {
+        sim.Char('s', wxMOD_CONTROL);
+        Wait(300);
+    }
+
+    kobtest::ModalAnswers answers;
+};
+
+// A price written with a decimal comma or with thousands grouped, pasted with Ctrl+V and with
+// Shift+Insert, is the price it says: shown as the column writes prices, priced into the line's
+// amount and stored with the total by Ctrl+S, without a message.
+TEST_F(MainFramePaste, APricePastedAsWrittenOnABillIsThePriceItSays) {
+    PastePrice(0, "12,50", false);
+    EXPECT_EQ(grid->GetValue(3, 0), "12.50");
+    EXPECT_EQ(grid->GetValue(5, 0), "25.00");
+    PastePrice(1, "1'234.50", true);
+    EXPECT_EQ(grid->GetValue(3, 1), "1234.50");
+    EXPECT_EQ(grid->GetValue(5, 1), "1234.50");
+    CtrlS();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(StoredPrices(), "12.50|25.00|1234.50|1234.50|1259.50");
+}
+
+// A pasted text that is no price is refused as the cell is left, naming the column, and stays in
+// the cell; Ctrl+S refuses it again and stores nothing. The price typed over it is stored.
+TEST_F(MainFramePaste, APastedTextThatIsNoPriceIsRefusedAndKept) {
+    const std::string stored = StoredPrices();
+    const struct {
+        const char* pasted;
+        bool shiftInsert;
+    } cases[] = {{"1,234.50", false}, {"12'34", true}, {"0x1A", false}, {"CHF 12.50", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const wxString refusal = L"Attenzione! \"" + wxString::FromUTF8(c.pasted) +
+                                 L"\" nella colonna \"Unit\u00e0\" non \u00e9 un numero valido.\n"
+                                 L"Scrivere il numero come 1234.50 oppure 1'234,50.";
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        PastePrice(0, c.pasted, c.shiftInsert);
+        ASSERT_EQ(answers.Seen().size(), 1u) << "refused as the cell is left";
+        EXPECT_EQ(answers.Seen()[0].message, refusal);
+        EXPECT_EQ(grid->GetValue(3, 0), wxString::FromUTF8(c.pasted));
+        EXPECT_EQ(grid->GetValue(5, 0), "20.00");
+        EXPECT_TRUE(editor->m_bModified);
+
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        CtrlS();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_FAILED + L"\n\n" + refusal);
+        EXPECT_EQ(StoredPrices(), stored);
+        EXPECT_TRUE(editor->m_bModified);
+        EXPECT_EQ(grid->GetValue(3, 0), wxString::FromUTF8(c.pasted));
+    }
+
+    answers.Clear();
+    Click(PriceCell(0));
+    sim.Text("12.5");
+    sim.Char(WXK_TAB);
+    Wait();
+    CtrlS();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(StoredPrices(), "12.50|25.00|5.00|5.00|30.00");
+}
+
 // The editor holds the saved invoice 31 of type 2, which unloads stock: one line of 2 "VITE-8" at
 // 98.00, unloaded when it was saved. The article costs 122.50 today (98.00 and 25 %); "DADO-8"
 // costs 10.00. "MAXI-8" costs 6000000000000.00, so that a line of 2 is beyond the bound of

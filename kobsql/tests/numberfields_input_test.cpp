@@ -1,9 +1,10 @@
 // Every number field of the main program typed into with the real keyboard, in its real dialog or
 // page: the keys it lets through (digits; a decimal point in a decimal field; a leading minus only
 // where the field takes one), its length, the text it shows once Tab has taken the focus on to the
-// next field (decimals rounded half away from zero) and the value its dialog or page takes from it.
-// KobImg's amount field is typed into by KobImg's own tests. These tests move the display's one
-// pointer (resource lock "pointer").
+// next field (decimals rounded half away from zero) and the value its dialog or page takes from it;
+// a text pasted as it is written on a bill read as the number it says, or kept and refused naming
+// the field when it is no number. KobImg's amount field is typed into by KobImg's own tests. These
+// tests move the display's one pointer (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -58,28 +59,37 @@ void Press(wxWindow* window, int id) {
 class NumberFields : public numbertyping::NumberTyping {
 protected:
     // Runs the command; the dialog it opens is filled (fill), "nan" is pasted into its field id,
-    // which is left empty, and the button confirm is pressed: the dialog closes, no message box
-    // comes.
-    void PasteNanAndConfirm(int id, int confirm, const std::function<void(wxDialog*)>& fill,
-                            const std::function<void()>& command) {
+    // where it stays, and the button confirm is pressed: a message box refuses it, naming the
+    // field, and the dialog stays open, its field holding "nan"; it is then cancelled. The
+    // refusal, empty when none came.
+    wxString PasteNanAndConfirm(int id, int confirm, const std::function<void(wxDialog*)>& fill,
+                                const std::function<void()>& command) {
         kobtest::ModalAnswers answers;
+        bool stayed = false;
+        wxString kept;
         answers.Push([&](wxDialog* d) {
             d->Move(400, 200);
             d->CallAfter([&, d] {
                 fill(d);
-                EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, id), "nan"), "");
+                EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, id), "nan"), "nan");
                 kobtest::PressLater(d, confirm);
-                d->CallAfter([d] {
+                d->CallAfter([&, d] {
+                    stayed = d->IsModal();
+                    kept = Text(d, id)->GetValue();
                     if (d->IsModal()) d->EndModal(wxID_CANCEL);
                 });
             });
             return static_cast<int>(wxID_NONE);
         });
-        answers.PushResult(wxID_OK);  // a message box, should one come
+        answers.PushResult(wxID_OK);  // the refusal
         command();
-        ASSERT_FALSE(answers.Seen().empty());
-        for (size_t i = 1; i < answers.Seen().size(); ++i)
-            ADD_FAILURE() << "message: " << answers.Seen()[i].message;
+        EXPECT_TRUE(stayed) << "the dialog was closed";
+        EXPECT_EQ(kept, "nan");
+        if (answers.Seen().size() != 2) {
+            ADD_FAILURE() << answers.Seen().size() << " dialogs and message boxes";
+            return wxString();
+        }
+        return answers.Seen()[1].message;
     }
 };
 
@@ -198,46 +208,53 @@ TEST_F(NumberFields, SlipLayoutDialog) {
     TypeInto<D>(dlg, fields);
 }
 
-// Pasted text passes no key filter. What is not a plain decimal number (also what the C library
-// would read as one: "nan", "inf", "0x1A", "1e5") leaves the field empty and worth 0; a plain
-// decimal is taken as typed.
-TEST_F(NumberFields, PastedTextThatIsNotANumberLeavesTheFieldEmpty) {
+// Pasted text passes no key filter. A number as it is written on a bill or in a spreadsheet is
+// the number it says ("12,50", "1'234.50"); what is no number (also what the C library would read
+// as one: "nan", "inf", "0x1A", "1e5") stays in the field as pasted, worth nothing taken until the
+// dialog refuses it; a plain decimal is taken as typed.
+TEST_F(NumberFields, PastedTextIsReadAsWrittenOrKeptAsPasted) {
     const auto paste = kobtest::PasteAndTab;
-    for (const char* pasted : {"nan", "-inf", "0x1A", "1e5", "+5"}) {
+    for (const char* pasted : {"nan", "-inf", "0x1A", "1e5", "+5", "1,2.5", "12'34"}) {
         SCOPED_TRACE(pasted);
-        const Typing none{pasted, "", 0};
+        const Typing kept{pasted, pasted, 0};
         CDlgDocNew type(nullptr);
-        TypeInto<CDlgDocNew>(type, {{6002, none, Member(&CDlgDocNew::IVA)}}, paste);
+        TypeInto<CDlgDocNew>(type, {{6002, kept, Member(&CDlgDocNew::IVA)}}, paste);
         CDlgMagArt article(nullptr);
-        TypeInto<CDlgMagArt>(article, {{6008, none, Member(&CDlgMagArt::LISTINO)}}, paste);
+        TypeInto<CDlgMagArt>(article, {{6008, kept, Member(&CDlgMagArt::LISTINO)}}, paste);
         CDlgMagazzino options(nullptr);  // francs by default: the euro factor is open
-        TypeInto<CDlgMagazzino>(options, {{6005, none, Member(&CDlgMagazzino::VL_EUR)}}, paste);
+        TypeInto<CDlgMagazzino>(options, {{6005, kept, Member(&CDlgMagazzino::VL_EUR)}}, paste);
     }
     CDlgMagArt article(nullptr);
     TypeInto<CDlgMagArt>(article,
-                         {{6008, {"-2.675", "-2.68", -2.68}, Member(&CDlgMagArt::LISTINO)}}, paste);
+                         {{6008, {"-2.675", "-2.68", -2.68}, Member(&CDlgMagArt::LISTINO)},
+                          {6007, {"1'234,505", "1234.51", 1234.51}, Member(&CDlgMagArt::PREZZO)},
+                          {6011, {"1'250", "1250", 1250}, Member(&CDlgMagArt::QTA)}},
+                         paste);
     CDlgMagazzino options(nullptr);
     TypeInto<CDlgMagazzino>(
-        options, {{6005, {"1.2345", "1.235", 1.235}, Member(&CDlgMagazzino::VL_EUR)}}, paste);
+        options, {{6005, {"1,2345", "1.235", 1.235}, Member(&CDlgMagazzino::VL_EUR)}}, paste);
+    CDlgDocNew type(nullptr);
+    TypeInto<CDlgDocNew>(type, {{6002, {" 8,1 ", "8.10", 8.1}, Member(&CDlgDocNew::IVA)}}, paste);
 }
 
-// A rate or price pasted as "nan" is no number: the dialog is confirmed without a message, and
-// what was typed is written, the pasted field as 0.
-TEST_F(NumberFields, APastedNanIsWrittenAsNoNumber) {
+// A rate or price pasted as "nan" is no number: "Conferma" refuses it naming the field, keeps it
+// in the field and writes nothing.
+TEST_F(NumberFields, APastedNanIsRefusedNamingTheField) {
     {
         SCOPED_TRACE("new document type");
         CDlgDoc types(nullptr);
-        PasteNanAndConfirm(
-            6002, wxID_OK,
-            [](wxDialog* d) {
-                Text(d, 6000)->ChangeValue("Fatture estere");
-                Text(d, 6001)->ChangeValue("Fattura estera");
-            },
-            [&] { Press(&types, 6001); });  // "Nuovo"
+        EXPECT_EQ(PasteNanAndConfirm(
+                      6002, wxID_OK,
+                      [](wxDialog* d) {
+                          Text(d, 6000)->ChangeValue("Fatture estere");
+                          Text(d, 6001)->ChangeValue("Fattura estera");
+                      },
+                      [&] { Press(&types, 6001); }),  // "Nuovo"
+                  L"Attenzione! \"nan\" nel campo \"Percentuale IVA\" non \u00e9 un numero "
+                  L"valido.\nScrivere il numero come 1234.50 oppure 1'234,50.");
         EXPECT_EQ(kobtest::Scalar(m_pSQL,
-                                  "select count(*)::text || ' ' || coalesce(max(IVA), -1) "
-                                  "from Documenti where DICITURA='Fatture estere'"),
-                  "1 0");
+                                  "select count(*) from Documenti where DICITURA='Fatture estere'"),
+                  "0");
     }
     {
         SCOPED_TRACE("new article");
@@ -245,30 +262,30 @@ TEST_F(NumberFields, APastedNanIsWrittenAsNoNumber) {
             new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(300, 150), wxSize(900, 650));
         auto* page = new MagPanel(frame, 4, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
         frame->Show();
-        PasteNanAndConfirm(
-            6008, 5100,
-            [](wxDialog* d) {
-                Text(d, 6004)->ChangeValue("N59");
-                Text(d, 6005)->ChangeValue("Vite incollata");
-            },
-            [&] { Press(page, 6006); });  // "Nuovo"
+        EXPECT_EQ(PasteNanAndConfirm(
+                      6008, 5100,
+                      [](wxDialog* d) {
+                          Text(d, 6004)->ChangeValue("N59");
+                          Text(d, 6005)->ChangeValue("Vite incollata");
+                      },
+                      [&] { Press(page, 6006); }),  // "Nuovo"
+                  L"Attenzione! \"nan\" nel campo \"Prezzo di listino\" non \u00e9 un numero "
+                  L"valido.\nScrivere il numero come 1234.50 oppure 1'234,50.");
         frame->Destroy();
         kobtest::Wait();
-        EXPECT_EQ(kobtest::Scalar(m_pSQL,
-                                  "select ARTICOLO || ' ' || LISTINO from Magazzino "
-                                  "where CODICE='N59'"),
-                  "Vite incollata 0");
+        EXPECT_EQ(kobtest::Scalar(m_pSQL, "select count(*) from Magazzino where CODICE='N59'"),
+                  "0");
     }
 }
 
-// A currency factor pasted as "nan" is zero, which the options refuse; the factor typed then is
-// the one stored.
-TEST_F(NumberFields, APastedNanCurrencyFactorIsRefusedAsZero) {
+// A currency factor pasted as "nan" is no number, which the options refuse naming it; the factor
+// typed then is the one stored.
+TEST_F(NumberFields, APastedNanCurrencyFactorIsRefusedNamingIt) {
     kobtest::ModalAnswers answers;
     answers.Push([&](wxDialog* d) {
         d->Move(400, 200);
         d->CallAfter([&, d] {
-            EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, 6005), "nan"), "");
+            EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, 6005), "nan"), "nan");
             kobtest::PressLater(d, 5100);
             for (int waited = 0; answers.Seen().size() < 2 && waited < 3000; waited += 50)
                 kobtest::Wait(50);
@@ -285,7 +302,8 @@ TEST_F(NumberFields, APastedNanCurrencyFactorIsRefusedAsZero) {
     EXPECT_EQ(RunWarehouseOptions(nullptr, wxConfigBase::Get()), 5100);
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1].message,
-              wxString(L"Il campo di conversione dell'Euro non può essere uguale a zero!"));
+              wxString(L"Attenzione! \"nan\" nel campo \"Corrisponde a Euro (\u20ac)\" non \u00e9 "
+                       L"un numero valido.\nScrivere il numero come 1234.50 oppure 1'234,50."));
     EXPECT_EQ(wxConfigBase::Get()->ReadDouble("/Settings/VL_EUR", -1), 1.5);
 }
 
@@ -296,6 +314,52 @@ TEST_F(NumberFields, EditorDiscountAndPostage) {
         {ID_KOB_SCONTO, {"-12.345678", "12.35", 12.35}, &KobPanelData::SCONTO},  // 8 characters
         {ID_KOB_PORTO, {"-123456.7851", "123456.79", 123456.79}, &KobPanelData::PORTO},  // 10
     });
+}
+
+// The editor's discount and postage pasted as they are written on a bill are taken as the
+// numbers they say, also where the written form is longer than the field; a pasted text that is no
+// number is refused as the field is left, naming it, stays in the field and leaves the record's
+// value as it was.
+TEST_F(NumberFields, EditorDiscountAndPostagePasted) {
+    TypeIntoEditor(
+        {
+            {ID_KOB_SCONTO, {"7,5", "7.50", 7.5}, &KobPanelData::SCONTO},
+            // 20 characters as written, beyond the field's 17: it goes in as the number it is.
+            {ID_KOB_PORTO,
+             {"9'999'999'999'999.99", "9999999999999.99", 9999999999999.99},
+             &KobPanelData::PORTO},
+        },
+        kobtest::PasteAndTab);
+
+    KobPanel* editor = OpenEditor();
+    editor->m_Data.SCONTO = 5;
+    editor->UpdateData(true);
+    const struct {
+        int id;
+        const char* label;
+        const char* pasted;
+        double KobPanelData::*member;
+        double kept;
+    } cases[] = {{ID_KOB_SCONTO, "Sconto", "7.5%", &KobPanelData::SCONTO, 5},
+                 {ID_KOB_PORTO, "Porto", "1,234.50", &KobPanelData::PORTO, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        wxTextCtrl* field = Text(editor, c.id);
+        EXPECT_EQ(kobtest::PasteAndTab(sim, field, c.pasted).utf8_string(), c.pasted);
+        EXPECT_EQ(answers.Seen().size(), 1u) << "told once";
+        if (!answers.Seen().empty())
+            EXPECT_EQ(
+                answers.Seen()[0].message,
+                L"Attenzione! \"" + wxString::FromUTF8(c.pasted) + L"\" nel campo \"" +
+                    wxString::FromUTF8(c.label) +
+                    L"\" non \u00e9 un numero valido.\nScrivere il numero come 1234.50 oppure "
+                    L"1'234,50.");
+        EXPECT_EQ(editor->m_Data.*c.member, c.kept);
+        field->ChangeValue(wxEmptyString);
+    }
+    CloseEditor(editor);
 }
 
 }  // namespace

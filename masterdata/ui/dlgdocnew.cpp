@@ -84,6 +84,7 @@ CDlgDocNew::CDlgDocNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
            new wxTextCtrl(base, ID_DOCUMENTO, "", wxDefaultPosition, wxSize(200, -1)));
     m_pIva = new CNumberCtrl(base, ID_IVA, "", wxDefaultPosition, wxSize(50, -1), 0,
                              wxDefaultValidator, wxTextCtrlNameStr);
+    m_pIva->SetFieldLabel(L"Percentuale IVA");
     addRow(L"Percentuale IVA", m_pIva);
     addRow(L"Comunicazione",
            new wxTextCtrl(base, ID_COMUNICA, "", wxDefaultPosition, wxSize(240, -1)));
@@ -292,6 +293,7 @@ void CDlgDocNew::OnRadioButton(wxCommandEvent&) {
 }
 
 void CDlgDocNew::OnOK(wxCommandEvent&) {
+    if (RefuseNumberBeyondBound(this)) return;
     UpdateData(true);
     // The account shown is the one stored until the user picks another or another kind of
     // reference, which offers other accounts.

@@ -25,11 +25,13 @@ CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     rows->Add(row1, 0, wxEXPAND | wxALL, 2);
 
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-    row2->Add(new wxStaticText(inside, wxID_ANY, L"Giorni per avviso termine di pagamento"), 0,
-              wxALIGN_CENTER_VERTICAL);
+    const wchar_t* const daysLabel = L"Giorni per avviso termine di pagamento";
+    row2->Add(new wxStaticText(inside, wxID_ANY, daysLabel), 0, wxALIGN_CENTER_VERTICAL);
     row2->AddSpacer(10);
-    row2->Add(new CNumberCtrl(inside, ID_TERMINE, wxEmptyString, wxDefaultPosition, wxSize(40, -1)),
-              0, wxALIGN_CENTER_VERTICAL);
+    auto* days =
+        new CNumberCtrl(inside, ID_TERMINE, wxEmptyString, wxDefaultPosition, wxSize(40, -1));
+    days->SetFieldLabel(daysLabel);
+    row2->Add(days, 0, wxALIGN_CENTER_VERTICAL);
     rows->Add(row2, 0, wxEXPAND | wxALL, 2);
     box->Add(rows, 0, wxEXPAND | wxALL, 8);
 
@@ -66,6 +68,7 @@ void CDlgPagNew::UpdateData(bool toMembers) {
 }
 
 void CDlgPagNew::OnOK(wxCommandEvent&) {
+    if (RefuseNumberBeyondBound(this)) return;
     UpdateData(true);
     EndConfirmed(this, wxID_OK);
 }

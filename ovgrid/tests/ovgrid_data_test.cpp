@@ -80,12 +80,31 @@ TEST_F(ItalianSwiss, ValueIsStoredFormattedByColumnStyle) {
     }
 }
 
-TEST_F(ItalianSwiss, TypedValueKeepsTextThatIsNotANumberOnlyWhereTheColumnAllows) {
+// What is typed or pasted into a number column is read as a person writes it; a text that is no
+// number stays as typed, for the grid's owner to refuse: dropped, it would pass for an empty cell.
+TEST_F(ItalianSwiss, TypedValueIsReadAsWrittenAndKeptWhenItIsNoNumber) {
     const FormatCase cases[] = {
-        {20, 2, "12.5", "12.50"},  {20, 2, "0", ""},         {20, 2, "", ""},
-        {20, 2, "2.675", "2.68"},  {20, 2, "0.125", "0.13"}, {20, 2, "1-2", ""},
-        {2052, 2, "2.500", "2.5"}, {2052, 2, "4.0", "4"},    {8, 2, "007", "7"},
-        {8, 2, "12ab", "12ab"},    {8, 2, "0", ""},          {33, 2, "  a b ", "  a b "},
+        {20, 2, "12.5", "12.50"},
+        {20, 2, "0", ""},
+        {20, 2, "", ""},
+        {20, 2, " \t ", ""},
+        {20, 2, "2.675", "2.68"},
+        {20, 2, "0.125", "0.13"},
+        {20, 2, "12,50", "12.50"},
+        {20, 2, "1'234.50", "1234.50"},
+        {1044, 2, " -1'234,505 ", "-1234.51"},
+        {2052, 2, "2,500", "2.5"},
+        {2052, 2, "4.0", "4"},
+        {20, 2, "1-2", "1-2"},
+        {20, 2, "1,234.50", "1,234.50"},
+        {20, 2, "nan", "nan"},
+        {2052, 2, "0x1A", "0x1A"},
+        {8, 2, "007", "7"},
+        {8, 2, "1'234", "1234"},
+        {8, 2, "12,5", "12,5"},
+        {8, 2, "12ab", "12ab"},
+        {8, 2, "0", ""},
+        {33, 2, "  a b ", "  a b "},
         {0x40, 2, "x", "x"},
     };
     for (const FormatCase& c : cases) {

@@ -147,16 +147,44 @@ TEST_F(GridInput, NumbersAreEditedInTheirAlignmentAndTypingReplacesThem) {
     }
 }
 
-// Pasted text passes no key filter: in an amount column only a plain decimal is a number; what
-// the C library would also read ("nan", "0x1A", "1e5") leaves the cell empty.
-TEST_F(GridInput, PastedTextThatIsNotAPlainDecimalLeavesAnAmountCellEmpty) {
+// Pasted text passes no key filter: an amount column reads a number as a person writes it
+// (a decimal comma, thousands grouped); what is no number (also what the C library would read:
+// "nan", "0x1A", "1e5") stays in the cell as pasted, for the grid's owner to refuse, never
+// emptied.
+TEST_F(GridInput, PastedTextIsReadAsWrittenOrKeptInAnAmountCell) {
     g->ColumnAt(2)->style |= OVGRID_MINUS;
     const struct {
         const char* pasted;
         const char* stored;
     } cases[] = {
-        {"nan", ""}, {"-inf", ""}, {"0x1A", ""},      {"1e5", ""},
-        {"+5", ""},  {"2,5", ""},  {"-3.5", "-3.50"}, {".5", "0.50"},
+        {"nan", "nan"},         {"-inf", "-inf"},       {"0x1A", "0x1A"},  {"1e5", "1e5"},
+        {"+5", "+5"},           {"2,5", "2.50"},        {"-3.5", "-3.50"}, {".5", "0.50"},
+        {"1'234.5", "1234.50"}, {"1,234.5", "1,234.5"}, {" ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        g->SetValue(2, 0, "12.50");
+        Click(Cell(2, 0));
+        ASSERT_EQ(Active(), wxPoint(2, 0));
+        ASSERT_TRUE(kobtest::PutOnClipboard(c.pasted));
+        Key('v', wxMOD_CONTROL);
+        Key(WXK_RETURN);
+        EXPECT_EQ(g->GetValue(2, 0), c.stored);
+        Click(Cell(2, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
+// In a cell limited to 7 characters a number pasted as it is written goes in as the plain number
+// it is, when that fits; a paste the cell cannot take whole leaves it as it was, never emptied.
+TEST_F(GridInput, APasteLongerThanTheCellsLimitIsTakenAsItsNumberOrLeavesTheCell) {
+    g->ColumnAt(2)->style |= OVGRID_MINUS;
+    ASSERT_TRUE(g->LimitText(2, 7));
+    const struct {
+        const char* pasted;
+        const char* stored;
+    } cases[] = {
+        {"1'234.50", "1234.50"}, {"-1'234,5", "-1234.50"}, {"12'345.50", "12.50"},
+        {"1,234.50", "12.50"},   {"1,2.5", "1,2.5"},       {"7", "7.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted);

@@ -73,6 +73,7 @@ CDlgPagRegNew::CDlgPagRegNew(wxWindow* parent)
     grid->Add(m_operazione);
     label(L"Importo");
     m_importo = new CNumberCtrl(p, 6002, wxEmptyString, wxDefaultPosition, wxSize(72, -1));
+    m_importo->SetFieldLabel(L"Importo");
     grid->Add(m_importo);
     grid->AddSpacer(0);
     m_accredito =
@@ -182,6 +183,7 @@ void CDlgPagRegNew::UpdateData(bool save) {
 
 void CDlgPagRegNew::OnOK(wxCommandEvent&) {
     if (!DateFieldTaken(m_date, L"Data")) return;
+    if (RefuseNumberBeyondBound(this)) return;
     UpdateData(true);
     // An amount beyond the bound would not be kept to the centime: it is refused, not changed.
     long long typed = 0;

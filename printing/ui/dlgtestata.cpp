@@ -48,6 +48,7 @@ wxSizer* LabelledGrid(wxWindow* page, int rows) {
 }
 
 void AddRow(wxWindow* page, wxSizer* grid, const wchar_t* label, wxWindow* field) {
+    if (auto* number = dynamic_cast<CNumberCtrl*>(field)) number->SetFieldLabel(label);
     grid->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
 }
@@ -76,11 +77,15 @@ wxWindow* BuildPage(wxNotebook* book, int off) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(page, wxID_ANY, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
-    row->Add(Number(page, ID_X + off), 0, wxALIGN_CENTER_VERTICAL);
+    CNumberCtrl* x = Number(page, ID_X + off);
+    x->SetFieldLabel(L"Orizzontale");
+    row->Add(x, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(10);
     row->Add(new wxStaticText(page, wxID_ANY, L"Verticale"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
-    row->Add(Number(page, ID_Y + off), 0, wxALIGN_CENTER_VERTICAL);
+    CNumberCtrl* y = Number(page, ID_Y + off);
+    y->SetFieldLabel(L"Verticale");
+    row->Add(y, 0, wxALIGN_CENTER_VERTICAL);
     origin->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
     column->Add(origin, 0, wxEXPAND | wxALL, 4);
 
@@ -214,6 +219,7 @@ void CDlgTestata::UpdateData(bool toMembers) {
 }
 
 void CDlgTestata::OnOK(wxCommandEvent&) {
+    if (RefuseNumberBeyondBound(this)) return;
     UpdateData(true);
     BMP = LogoShown(this, 0);
     BMP_T3 = LogoShown(this, A5);
