@@ -121,6 +121,11 @@ protected:
         }
         return true;
     }
+    // The invoice type 3 ("Fattura") that several fixtures store their document in, made once.
+    static bool SeedInvoiceType3() {
+        static bool seeded = false;
+        return SeedOnce(&seeded, [](void* h) { docseed::MakeType(h, 3, 3, "Fattura"); });
+    }
     // Stores doc afresh in the emptied documents table of type rif, opens the main window and
     // reads the document into its editor.
     void OpenStored(long rif, const docseed::Doc& doc) {
@@ -492,8 +497,7 @@ TEST_F(MainFrameTyping, MenuShortcutsWorkInANumberField) {
 class MainFramePaste : public MainFrameInput {
 protected:
     void SetUp() override {
-        static bool seeded = false;
-        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) { docseed::MakeType(h, 3, 3, "Fattura"); }));
+        ASSERT_TRUE(SeedInvoiceType3());
         docseed::Doc doc = docseed::DocNo(41);
         doc.totale = 25;
         doc.contenuto =
@@ -1371,8 +1375,7 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
 class MenuKeysInput : public MainFrameInput {
 protected:
     void SetUp() override {
-        static bool seeded = false;
-        ASSERT_TRUE(SeedOnce(&seeded, [](void* h) { docseed::MakeType(h, 3, 3, "Fattura"); }));
+        ASSERT_TRUE(SeedInvoiceType3());
         OpenStored(3, Invoice());
     }
     static docseed::Doc Invoice() {
