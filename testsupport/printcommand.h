@@ -66,6 +66,18 @@ inline std::string PreviewerFor(PrinterDialog dialog, const TempFolder& folder,
     return script + " %f %s";
 }
 
+// A printer that prints nothing: it counts its runs in *runs and answers as a printer that
+// printed (or, with printed false, as one that failed).
+inline PrintRunner CountingPrinter(int* runs, bool printed = true) {
+    return [runs, printed](wxWindow*, wxPrintout*, const wxPrintData& data) {
+        ++*runs;
+        PrintResult result;
+        result.ok = printed;
+        result.printData = data;
+        return result;
+    };
+}
+
 // How many lines the file at path holds; 0 when there is none.
 inline int LinesIn(const std::string& path) {
     const std::string text = ReadFileBytes(path);

@@ -40,6 +40,7 @@
 #include "ovgrid.h"
 #include "pageinput.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "riepanel.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -393,13 +394,7 @@ TEST_F(DateInput, AListWhosePeriodIsRefusedIsNeitherShownNorPrintedNorSaved) {
     kobtest::TempFolder folder;
     const std::string file = folder.Path("lista.txt");
     int printerRuns = 0;
-    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
-        ++printerRuns;
-        PrintResult result;
-        result.ok = true;
-        result.printData = data;
-        return result;
-    };
+    const PrintRunner counted = kobtest::CountingPrinter(&printerRuns);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ModalAnswers answers;

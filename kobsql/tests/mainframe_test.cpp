@@ -57,6 +57,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "printcmd.h"
+#include "printcommand.h"
 #include "printpage.h"
 #include "ricpanel.h"
 #include "riepanel.h"
@@ -1377,12 +1378,7 @@ TEST_F(MainFrame, AListThatCouldNotBeReadIsNeitherPrintedNorSaved) {
         {"slips", PAGE_CEDOLE, {}, false},
     };
     int printerRuns = 0;
-    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
-        ++printerRuns;
-        PrintResult result;
-        result.printData = data;
-        return result;
-    };
+    const PrintRunner counted = kobtest::CountingPrinter(&printerRuns, false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ShowPage(c.page);
@@ -1490,13 +1486,7 @@ TEST_F(MainFrame, AListReadInPartIsNeitherShownNorPrintedNorSaved) {
     kobtest::TempFolder folder;
     const std::string file = folder.Path("lista.txt");
     int printerRuns = 0;
-    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
-        ++printerRuns;
-        PrintResult result;
-        result.ok = true;
-        result.printData = data;
-        return result;
-    };
+    const PrintRunner counted = kobtest::CountingPrinter(&printerRuns);
     const struct {
         const char* name;
         int page;
@@ -1598,13 +1588,7 @@ TEST_F(MainFrame, APageFirstReadOnAnEndedConnectionPrintsNothingUntilReadAgain) 
     kobtest::TempFolder folder;
     const std::string file = folder.Path("lista.txt");
     int printerRuns = 0;
-    const PrintRunner counted = [&](wxWindow*, wxPrintout*, const wxPrintData& data) {
-        ++printerRuns;
-        PrintResult result;
-        result.ok = true;
-        result.printData = data;
-        return result;
-    };
+    const PrintRunner counted = kobtest::CountingPrinter(&printerRuns);
     CedPanel* slips = frame->m_pCedPanel;
     const struct {
         const char* name;
