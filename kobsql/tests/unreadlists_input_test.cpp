@@ -289,6 +289,74 @@ TEST_F(UnreadListsInput, RemindersOfATypeChosenAfterACutShowNothingOfTheTypeBefo
     EXPECT_TRUE(tree[2].StartsWith(L"Note N\u00b0 04.000001")) << tree[2];
 }
 
+// Another type chosen on the documents page and on the statistics page after the connection was
+// lost: the choice shows the type picked and the page no list, never the list of the type before
+// under its name; the usual database message says so once, and "Anteprima di stampa" and "Salva"
+// refuse with it rather than showing or writing that list. "Ripristina connessione SQL" reads the
+// type picked.
+TEST_F(UnreadListsInput, ATypeChosenAfterACutShowsNothingOfTheTypeBefore) {
+    Type(1, "Fatture");
+    Type(2, "Note");
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    Doc(1, 1, "Rossi SA", 100);
+    Doc(2, 1, "Bianchi", 80);
+    Open();
+    const struct {
+        const char* name;
+        int page;
+        int choice;
+        int grid;
+        int lines;  // of either type (the statistics count bodies, which these documents lack)
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, 6008, 6012, 1},
+        {"statistics", PAGE_STATISTICHE, 5999, 6005, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.page);
+        auto* types = dynamic_cast<wxChoice*>(CurrentPage()->FindWindow(c.choice));
+        auto* list = dynamic_cast<OVGrid*>(CurrentPage()->FindWindow(c.grid));
+        ASSERT_TRUE(types && list);
+        ASSERT_EQ(types->GetStringSelection(), L"Fatture");
+        ASSERT_EQ(list->GetLine(), c.lines);
+
+        CutConnection();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        // The next type ("Note" follows "Fatture") picked with the keyboard.
+        const wxRect r = types->GetScreenRect();
+        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        Wait(50);
+        types->SetFocus();
+        Wait(50);
+        sim.Char(WXK_DOWN);
+        Wait(300);
+        EXPECT_EQ(types->GetStringSelection(), L"Note");
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+        EXPECT_EQ(list->GetLine(), 0);
+
+        answers.Clear();
+        framesteps::Command(frame.get(), ID_ANTEPRIMA);
+        Press('s', wxMOD_CONTROL);
+        EXPECT_EQ(answers.Seen().size(), 2u);
+        ExpectDbErrors(answers.Seen());
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+                ADD_FAILURE() << "a preview was shown";
+                preview->Destroy();
+            }
+        }
+
+        framesteps::ReconnectTo(frame.get(), answers, kobtest::Db());
+        EXPECT_EQ(types->GetStringSelection(), L"Note");
+        ASSERT_EQ(list->GetLine(), c.lines);
+        if (c.lines > 0) {
+            EXPECT_EQ(list->GetValue(2, 0), L"Bianchi");
+        }
+    }
+}
+
 // "Stampa tutti" (Ctrl+Alt+P) over a documents list read before the connection was lost: the
 // first document that cannot be read stops the run with one message, the usual database message;
 // nothing reaches the printer, nothing is marked printed and the editor keeps its new document.
