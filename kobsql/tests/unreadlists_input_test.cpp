@@ -9,6 +9,7 @@
 #include <wx/config.h>
 #include <wx/listbook.h>
 #include <wx/prntbase.h>
+#include <wx/progdlg.h>
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -211,6 +212,71 @@ TEST_F(UnreadListsInput, PaymentsSummaryWhoseConnectionEndsWhileItReadsShowsNoFi
     EXPECT_EQ(glo->GetValue(3, last), L"60.00");
     ASSERT_EQ(summary->Grid(3)->GetLine(), 1);
     EXPECT_EQ(summary->Grid(3)->GetValue(4, 0), L"60.00");
+    answers.PushResult(wxID_CANCEL);
+    Press('s', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+}
+
+// A payments summary computed, then computed again and cancelled with the progress dialog's
+// "Annulla" while it reads: its lists are emptied and "Operazione annullata!" is told; "Anteprima
+// di stampa" and Ctrl+S ("Stampa su file") then refuse, saying the summary was cancelled, instead
+// of showing or writing empty lists as the period's summary. "Aggiorna" makes it again.
+TEST_F(UnreadListsInput, ACancelledPaymentsSummaryIsNeitherPreviewedNorSaved) {
+    Type(1, "Fatture");
+    void* h = kobtest::Db().Handle();
+    Doc(1, 1, "Bianchi", 100);
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+    auto compute = [&] {
+        kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
+        while (summary->IsComputing()) Wait(10);
+        Wait();
+    };
+    compute();
+    ASSERT_GT(summary->Grid(3)->GetLine(), 0);
+
+    // Another workstation holds the debtors' documents: the summary waits there until cancelled.
+    void* holder = kobtest::Db().Connect();
+    kobtest::Exec(holder, "begin");
+    kobtest::Exec(holder, "lock table DOC_001 in access exclusive mode");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    kobtest::ClickOn(sim, summary->FindWindow(6004));
+    ASSERT_TRUE(kobtest::WaitUntilWaitingOnLock(h, "relation = 'doc_001'::regclass"));
+    ASSERT_NE(summary->Progress(), nullptr);
+    kobtest::ClickOn(sim, summary->Progress()->FindWindow(wxID_CANCEL));
+    while (summary->IsComputing()) Wait(10);
+    Wait();
+    kobtest::Exec(holder, "rollback");
+    CSqlVox::Close(holder);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Operazione annullata!");
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(summary->Grid(list)->GetLine(), 0) << list;
+
+    answers.Clear();
+    framesteps::Command(frame.get(), ID_ANTEPRIMA);
+    Press('s', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    for (const kobtest::SeenDialog& box : answers.Seen()) {
+        EXPECT_EQ(box.message, wxString::FromUTF8("L'elaborazione del riepilogo \xc3\xa9 stata "
+                                                  "annullata: premere \"Aggiorna\" per "
+                                                  "elaborarlo di nuovo."))
+            << box.className;
+        EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
+    }
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+            ADD_FAILURE() << "a preview was shown";
+            preview->Destroy();
+        }
+    }
+
+    answers.Clear();
+    compute();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_GT(summary->Grid(3)->GetLine(), 0);
     answers.PushResult(wxID_CANCEL);
     Press('s', wxMOD_CONTROL);
     ASSERT_EQ(answers.Seen().size(), 1u);

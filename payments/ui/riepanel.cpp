@@ -45,6 +45,11 @@ struct ColumnDef {
     wxColour colour;
 };
 
+// Why the lists of a computation the user cancelled are neither printed nor saved.
+const wchar_t kSummaryCancelled[] =
+    L"L'elaborazione del riepilogo \u00e9 stata annullata: premere \"Aggiorna\" per elaborarlo "
+    L"di nuovo.";
+
 const wchar_t* const kKeys[3] = {L"/RiePanel/GloColumn_%d", L"/RiePanel/CreColumn_%d",
                                  L"/RiePanel/DebColumn_%d"};
 
@@ -251,7 +256,11 @@ void RiePanel::OnThreadEvent(wxCommandEvent&) {
     // emptied before the worker started) and are neither printed nor saved.
     const bool failed = !cancelled && (result.failed || m_pWorker->ConnectFailed());
     if (!cancelled && !failed) FillGrids();
-    SetListRead(!failed, failed ? result.error : wxString());
+    // A computation cancelled made no summary either: its empty lists are not the period's.
+    if (cancelled)
+        SetListRefused(kSummaryCancelled);
+    else
+        SetListRead(!failed, failed ? result.error : wxString());
     m_pWorker.reset();
     m_bCancel = false;
     UnlockGrids();

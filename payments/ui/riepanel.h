@@ -5,7 +5,9 @@
 // server. The printout (RiePanelPrint) and the save command's text export read the list on show.
 // A computation that failed (a statement, or the worker's connection) is told with the usual
 // database message and leaves the three lists empty: ListFailed then holds until a computation
-// succeeds, and the print, preview and save commands refuse the lists (KobRefuseUnreadList).
+// succeeds, and the print, preview and save commands refuse the lists (KobRefuseUnreadList). A
+// computation the user cancelled leaves them empty too, and they are refused alike (ListRefused,
+// saying that it was cancelled) until a computation succeeds.
 #pragma once
 
 #include <wx/scrolwin.h>
