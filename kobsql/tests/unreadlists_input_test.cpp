@@ -5,6 +5,7 @@
 // previewed or saved as the answer; it is told once, and read again after "Ripristina
 // connessione SQL". The program runs on a display of its own, whose pointer and keys are its own.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/listbook.h>
@@ -353,6 +354,39 @@ TEST_F(UnreadListsInput, RemindersOfATypeChosenAfterACutShowNothingOfTheTypeBefo
     const std::vector<wxString> tree = Tree();
     ASSERT_EQ(tree.size(), 3u);
     EXPECT_TRUE(tree[2].StartsWith(L"Note N\u00b0 04.000001")) << tree[2];
+}
+
+// The type shown on the reminders page deleted by another workstation, then the page left and
+// shown again: the choice names no type, the tree holds none of the deleted type's letters and
+// "Rimuovi dalla lista da stampare" is off, without a message.
+TEST_F(UnreadListsInput, RemindersOfATypeDeletedElsewhereAreNoLongerShown) {
+    Type(3, "Fatture");
+    Type(4, "Note");
+    kobtest::Config()->Write("/Settings/DF_DOC", 3L);
+    Doc(3, 1, "Rossi SA", 1234.5, 20);
+    Open();
+    ShowPage(PAGE_RICHIAMI);
+    wxChoice* types = frame->m_pRicPanel->GetChoice();
+    ASSERT_EQ(types->GetStringSelection(), L"Fatture");
+    ASSERT_EQ(Tree().size(), 3u);
+
+    // The other workstation deletes the type with its tables, as "Cancella" of the types does.
+    const std::string n = docseed::Table("", 3);
+    kobtest::Exec(kobtest::Db().Handle(), "begin");
+    kobtest::Exec(kobtest::Db().Handle(), "delete from Documenti where RIF=3");
+    kobtest::Exec(kobtest::Db().Handle(),
+                  "drop table DOC" + n + ",CNT" + n + ",RIC" + n + ",ALL" + n);
+    kobtest::Exec(kobtest::Db().Handle(), "commit");
+
+    kobtest::ModalAnswers answers;
+    ShowPage(PAGE_DOCUMENTI);
+    answers.Clear();
+    ShowPage(PAGE_RICHIAMI);
+    EXPECT_NE(types->GetStringSelection(), L"Fatture");
+    EXPECT_EQ(types->FindString(L"Fatture"), wxNOT_FOUND);
+    for (const wxString& label : Tree()) ADD_FAILURE() << "still shown: " << label;
+    EXPECT_FALSE(frame->m_pRicPanel->GetDelButton()->IsEnabled());
+    for (const kobtest::SeenDialog& box : answers.Seen()) ADD_FAILURE() << box.message;
 }
 
 // Another type chosen on the documents page and on the statistics page after the connection was
