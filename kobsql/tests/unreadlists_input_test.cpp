@@ -8,6 +8,8 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
 #include <wx/listbook.h>
 #include <wx/prntbase.h>
 #include <wx/progdlg.h>
@@ -16,15 +18,18 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <clocale>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "datefield.h"
 #include "dbconfig.h"
 #include "docpanel.h"
 #include "docseed.h"
 #include "endedsession.h"
 #include "framesteps.h"
+#include "gtkprint.h"
 #include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
@@ -32,8 +37,10 @@
 #include "ovgrid.h"
 #include "ricpanel.h"
 #include "riepanel.h"
+#include "riepanelprint.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -282,6 +289,67 @@ TEST_F(UnreadListsInput, ACancelledPaymentsSummaryIsNeitherPreviewedNorSaved) {
     Press('s', wxMOD_CONTROL);
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+}
+
+// The payments summary before its first "Aggiorna": its empty lists are no summary of the period
+// the date fields show, so "Anteprima di stampa" and Ctrl+S ("Stampa su file") say to compute it
+// first. Computed, then "Periodo dal" typed anew without "Aggiorna": the printout names the period
+// its figures were computed for, never the one typed since.
+TEST_F(UnreadListsInput, APaymentsSummaryPrintsOnlyWhatWasComputedAndForItsPeriod) {
+    // The program's own language, as at its start: the date fields take dd.mm.yyyy.
+    wxLocale italian;
+    ASSERT_TRUE(italian.Init(wxLANGUAGE_ITALIAN_SWISS));
+    ASSERT_NE(setlocale(LC_NUMERIC, "C"), nullptr);
+    Type(1, "Fatture");
+    Doc(1, 1, "Bianchi", 100);
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+    kobtest::ModalAnswers answers;
+    framesteps::Command(frame.get(), ID_ANTEPRIMA);
+    Press('s', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Seen().size(), 2u);
+    for (const kobtest::SeenDialog& box : answers.Seen()) {
+        EXPECT_EQ(box.message,
+                  L"Il riepilogo non \u00e9 ancora stato elaborato: premere "
+                  L"\"Aggiorna\" per elaborarlo.")
+            << box.className;
+        EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
+    }
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+            ADD_FAILURE() << "a preview was shown";
+            preview->Destroy();
+        }
+    }
+
+    answers.Clear();
+    kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
+    while (summary->IsComputing()) Wait(10);
+    Wait();
+    ASSERT_TRUE(answers.Seen().empty()) << answers.Seen()[0].message;
+    ASSERT_GT(summary->Grid(3)->GetLine(), 0);
+    const wxString computed =
+        L"Periodo dal " +
+        wxDateTime(1, wxDateTime::Jan, wxDateTime::Today().GetYear()).Format("%d.%m.%Y") + L" al " +
+        wxDateTime::Today().Format("%d.%m.%Y");
+
+    auto* from = dynamic_cast<wxDatePickerCtrl*>(summary->FindWindow(5999));
+    ASSERT_TRUE(from && DateFieldText(from));
+    kobtest::TypeAndTab(sim, DateFieldText(from), "15.03.2021");
+    Wait();
+    ASSERT_EQ(from->GetValue().FormatISODate(), "2021-03-15");
+
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("riepilogo.pdf");
+    wxPageSetupDialogData setup;
+    RiePanelPrint printout(L"Riepilogo pagamenti", summary, &setup);
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    EXPECT_EQ(kobtest::PdfPhrases(words, computed).size(), 1u) << computed;
+    EXPECT_TRUE(kobtest::PdfPhrases(words, L"15.03.2021").empty());
 }
 
 // The reminders page shown for the first time after the connection was lost: its types cannot be
