@@ -138,7 +138,17 @@ bool CanReplaceFile(const wxString& path, wxString* error) {
     std::string target;
     bool exists = false;
     struct stat old {};
-    return ReplaceableTarget(path, &target, &exists, &old, error);
+    if (!ReplaceableTarget(path, &target, &exists, &old, error)) return false;
+    // The new content is made beside the final target and renamed over it: a folder that is not
+    // there, or where this process may not make a file, refuses the path whatever the file
+    // itself allows (a link into a read-only folder, a name typed into a missing folder).
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        if (error) *error = Reason(errno);
+        return false;
+    }
+    return true;
 }
 
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,

@@ -31,8 +31,9 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
 
 // Whether ReplaceFileWith would take path: false, with the reason in *error (when not null), for
 // what it refuses before anything is written (links that cannot be followed, a target that is no
-// regular file or may not be written). Lets a long piece of work be refused before it starts;
-// the write itself may still fail.
+// regular file or may not be written, a folder of the final target that is missing or where no
+// file may be made). Lets a long piece of work be refused before it starts; the write itself may
+// still fail.
 bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
 
 // The same for bytes already in memory: each write and the close are checked.

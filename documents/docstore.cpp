@@ -344,6 +344,16 @@ DocBill HeldBill(const KobPanelData& data) {
     return DocBill{data.PAGMOD, data.PAGCNT, data.PAGRIF};
 }
 
+void NoteTypedPayment(DocBill& bill, const DocBill& held, const DocBill& typed) {
+    if (bill.reference.empty()) return;
+    // What was read, typed again (after a reading typed over, or a supplier's data), is the
+    // reading: a supplier chosen later must not take it from the document.
+    if (SameBill(bill, typed))
+        bill.typedOver = false;
+    else if (!SameBill(held, typed))
+        bill.typedOver = true;
+}
+
 DocBill KeptBill(const KobPanelData& data) {
     if (data.BILL.reference.empty()) return DocBill();
     const DocBill held = HeldBill(data);

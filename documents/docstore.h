@@ -168,6 +168,13 @@ bool SameBill(const DocBill& a, const DocBill& b);
 // The payment data the document will hold, as a bill: PAGMOD, PAGCNT and PAGRIF.
 DocBill HeldBill(const KobPanelData& data);
 
+// Takes payment data the user typed into a new document made from a bill (bill with a reference;
+// otherwise nothing changes): held is what the document held before, typed what it holds now.
+// Typed back to what was read (SameBill), the reading names the document again; typed to other
+// payment data than it held, the reading was typed over (bill.typedOver). Payment data left as
+// they were change nothing.
+void NoteTypedPayment(DocBill& bill, const DocBill& held, const DocBill& typed);
+
 // The bill a new document is known by, which its first save keeps in kBillsReadTable: the bill it
 // was made from (BILL), whatever payment data it was given since, unless the user typed over what
 // was read (BILL.typedOver) and it holds another bill; then the payment data it holds, when they

@@ -24,6 +24,7 @@ struct DocBill {
     wxString reference;
     // The user typed over the account or the reference that was read (or changed the payment
     // mode): where the document then holds other payment data, the reading no longer names it.
+    // Typed back to what was read, it is false again (NoteTypedPayment).
     bool typedOver = false;
 };
 

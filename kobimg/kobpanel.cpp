@@ -476,6 +476,9 @@ void KobPanel::OnSelCli(wxCommandEvent&) {
     }
     if (!sql.FetchRow()) return;
     auto text = [&](int col) { return wxString::FromUTF8(sql.GetRow(col)); };
+    // What the user typed over the reading, or typed back to it, counts before the supplier's
+    // payment data take the form's place.
+    NoteTypedPayment(m_Data.BILL, HeldBill(m_Data), TypedPayment());
     m_Data.NCLIENTE = dlg.NCLIENTE;
     m_Data.CATEGORIA = sql.GetRowLong(0);
     m_Data.DEF = text(1);
@@ -940,6 +943,29 @@ bool KobPanel::SetQR(const wxString& payload) {
 
 void KobPanel::OnSave(wxCommandEvent&) { SaveFromForm(); }
 
+DocBill KobPanel::TypedPayment() const {
+    DocBill typed;
+    typed.mode = GetPagMod();
+    // An IBAN is read without the blanks it is printed and typed with.
+    typed.account = typed.mode == 0
+                        ? GetPostNumber(m_pConto->GetValue())
+                        : GetIBANNumber(m_pConto->GetValue()).Strip(wxString::both).Upper();
+    wxString ref = m_pRiferimento->GetValue().Upper();
+    if (typed.mode == 0 || typed.mode == 2) {
+        wxString digits;
+        for (wxUniChar c : ref)
+            if (c >= '0' && c <= '9') digits += c;
+        // A QR reference has 27 digits: one typed shorter is the same number filled with zeros.
+        ref = typed.mode == 2 ? QrReferenceFilled(digits) : digits;
+    } else if (typed.mode == 3) {
+        // A creditor reference is stored compact, as searches and the bank compare it.
+        ref.Replace(L" ", wxEmptyString);
+        ref.Replace(L"\t", wxEmptyString);
+    }
+    typed.reference = ref;
+    return typed;
+}
+
 bool KobPanel::SaveFromForm() {
     if (m_Data.RIF == 0) {
         KobError(L"Prima selezionare un tipo di documento!");
@@ -951,24 +977,10 @@ bool KobPanel::SaveFromForm() {
     }
     if (!DateFieldTaken(m_pData, L"Data")) return false;
     KobPanelData data = m_Data;
-    data.PAGMOD = GetPagMod();
-    // An IBAN is read without the blanks it is printed and typed with.
-    data.PAGCNT = data.PAGMOD == 0
-                      ? GetPostNumber(m_pConto->GetValue())
-                      : GetIBANNumber(m_pConto->GetValue()).Strip(wxString::both).Upper();
-    wxString ref = m_pRiferimento->GetValue().Upper();
-    if (data.PAGMOD == 0 || data.PAGMOD == 2) {
-        wxString digits;
-        for (wxUniChar c : ref)
-            if (c >= '0' && c <= '9') digits += c;
-        // A QR reference has 27 digits: one typed shorter is the same number filled with zeros.
-        ref = data.PAGMOD == 2 ? QrReferenceFilled(digits) : digits;
-    } else if (data.PAGMOD == 3) {
-        // A creditor reference is stored compact, as searches and the bank compare it.
-        ref.Replace(L" ", wxEmptyString);
-        ref.Replace(L"\t", wxEmptyString);
-    }
-    data.PAGRIF = ref;
+    const DocBill typed = TypedPayment();
+    data.PAGMOD = typed.mode;
+    data.PAGCNT = typed.account;
+    data.PAGRIF = typed.reference;
     data.INFO = m_pInfo->GetValue();
     // The amount is rounded once, as typed, to the cents it is stored with; beyond the bound of
     // amounts, or when the field holds no number, it is not taken (the record keeps its last
@@ -982,9 +994,8 @@ bool KobPanel::SaveFromForm() {
     data.STATO = std::max(0, m_pEvidenzia->GetSelection());
     // The form holds what the reading (or the supplier chosen since) put there unless the user
     // typed over it: a reading whose account or reference was typed over no longer names the
-    // document.
-    if (!data.BILL.reference.empty() && !SameBill(HeldBill(m_Data), HeldBill(data)))
-        data.BILL.typedOver = true;
+    // document, until they are typed back.
+    NoteTypedPayment(data.BILL, HeldBill(m_Data), HeldBill(data));
     // A postal account that cannot be brought to its 9 digits is judged as typed, so that it is
     // refused instead of being dropped without a word.
     const wxString typedAccount = m_pConto->GetValue().Strip(wxString::both);

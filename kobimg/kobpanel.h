@@ -102,6 +102,11 @@ public:
     // Applies an OCR coding line; false (record and form unchanged) when it is refused.
     bool SetPVR(const wxString& text);
 
+    // The payment data the form holds, as the save stores them: the mode of the radio buttons,
+    // the account (a postal number in its 9 digits), the reference (a PVR or QR reference as its
+    // digits, a QR reference filled to 27, a creditor reference without blanks).
+    DocBill TypedPayment() const;
+
     // Judges the payment data before a save; on a refusal shows the message, puts the focus on
     // the field to correct and returns false.
     bool CheckPagMod(long mode, const wxString& account, const wxString& reference,

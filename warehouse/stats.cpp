@@ -116,11 +116,13 @@ bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows)
     return true;
 }
 
-DbRead ReadStatDocType(void* handle, long rif, StatDocType* row) {
+DbRead ReadStatDocType(void* handle, long rif, StatDocType* row, std::string* error) {
     CSqlVox q(handle);
     if (!q.Query("select RIF,TABELLA,FORMATO from Documenti where RIF=" + std::to_string(rif)) ||
-        !q.StoreResult())
+        !q.StoreResult()) {
+        if (error) *error = q.GetError();
         return DbRead::Failed;
+    }
     if (!q.FetchRow()) return DbRead::NotFound;
     *row = TypeFromRow(q, 0);
     return DbRead::Found;

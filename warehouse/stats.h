@@ -45,8 +45,9 @@ struct StatDocType {
 // filter, else the active ones (ARCHIVIO 0). False when the statement fails.
 bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows);
 
-// The table and layout of the type rif.
-DbRead ReadStatDocType(void* handle, long rif, StatDocType* row);
+// The table and layout of the type rif. Failed gives what the server said in *error (may be
+// null).
+DbRead ReadStatDocType(void* handle, long rif, StatDocType* row, std::string* error = nullptr);
 
 // The statement reading the bodies of table with the filter; empty when table is not a
 // documents table name.

@@ -588,6 +588,43 @@ TEST(Backup, ALinkIsWrittenThroughAndWhatMayNotBeReplacedIsRefusedBeforeTheDump)
     ::rmdir(dir.Path("cartella.gz").c_str());
 }
 
+// The check the dialog makes before it asks for the connection refuses a destination beside
+// which no file may be made, whatever the file itself allows: a link to an office's copy in a
+// read-only folder, a name in a folder that is not there. Each is told with the reason and the
+// office's copy stays as it was. Run as an ordinary user (the superuser may write anywhere).
+TEST(Backup, ADestinationWhoseFolderTakesNoNewFileIsRefusedBeforeTheConnection) {
+    kobtest::TempFolder dir;
+    const std::string folder = dir.Path("sola lettura");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string office = folder + "/ufficio.gz";
+    std::ofstream(office) << "older copy";
+    ASSERT_EQ(::symlink(office.c_str(), dir.Path("link.gz").c_str()), 0);
+    if (::geteuid() == 0) {
+        for (const std::string& path : {dir.Path(), folder, office})
+            ASSERT_EQ(::chown(path.c_str(), kobtest::kOrdinaryUser, kobtest::kOrdinaryUser), 0)
+                << path;
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    const std::pair<std::string, int> cases[] = {
+        {dir.Path("link.gz"), EACCES},
+        {dir.Path("manca/copia.gz"), ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string outcome = kobtest::InChildAsOrdinaryUser([&] {
+            const BackupResult r = CheckBackupDestination(c.first);
+            return std::to_string(r.status) + "|" + r.detail;
+        });
+        EXPECT_EQ(outcome, std::to_string(BackupResult::WriteFailed) + "|" + c.first + ": " +
+                               std::strerror(c.second));
+    }
+    EXPECT_EQ(ReadFile(office), "older copy");
+    ::chmod(folder.c_str(), 0755);
+    ::unlink(office.c_str());
+    ::rmdir(folder.c_str());
+}
+
 TEST(BackupFileName, GzIsAppendedUnlessPresent) {
     const std::pair<const char*, const char*> cases[] = {
         {"/home/u/backup", "/home/u/backup.gz"},

@@ -168,41 +168,26 @@ TEST_F(BackupDialog, DumpWithRememberedPasswordRecordsTheDay) {
 }
 
 // A dump that cannot be made is reported; no file is left and the day of the last good copy
-// stays as it was.
+// stays as it was. (A destination that cannot be written is refused before the dump: below.)
 TEST_F(BackupDialog, FailedDumpIsReportedAndKeepsTheLastDay) {
-    struct Case {
-        const char* what;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"tool folder", "Impossibile avviare pg_dump!"},
-        {"destination", "Impossibile scrivere il file di sicurezza!"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        kobtest::Config()->Write("/Settings/DT_BAK", "2020-01-01");
-        kobtest::Config()->Write("/SQL/Postgresql", wxString::FromUTF8(PgBinDir()));
-        wxString dest = Path("copia.gz");
-        if (std::string(c.what) == "tool folder")
-            kobtest::Config()->Write("/SQL/Postgresql", Path("senza-programmi"));
-        else
-            dest = Path("manca/copia.gz");
-        kobtest::ModalAnswers answers;
-        EXPECT_EQ(Save(dest, answers, {[](wxDialog*) { return wxID_OK; }}), 5100);
-        ASSERT_EQ(answers.Seen().size(), 2u);
-        EXPECT_TRUE(answers.Seen()[1].message.StartsWith(wxString::FromUTF8(c.message)))
-            << answers.Seen()[1].message;
-        EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
-        EXPECT_EQ(LastBackup(), "2020-01-01");
-        EXPECT_TRUE(Files().empty());
-    }
+    kobtest::Config()->Write("/Settings/DT_BAK", "2020-01-01");
+    kobtest::Config()->Write("/SQL/Postgresql", Path("senza-programmi"));
+    kobtest::ModalAnswers answers;
+    EXPECT_EQ(Save(Path("copia.gz"), answers, {[](wxDialog*) { return wxID_OK; }}), 5100);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_TRUE(answers.Seen()[1].message.StartsWith("Impossibile avviare pg_dump!"))
+        << answers.Seen()[1].message;
+    EXPECT_TRUE(answers.Seen()[1].style & wxICON_ERROR);
+    EXPECT_EQ(LastBackup(), "2020-01-01");
+    EXPECT_TRUE(Files().empty());
 }
 
 // "Salva" onto a symbolic link writes the copy into the file the link names (an office's copy on
-// a shared disk) and keeps the link. Onto a pipe or a folder it says why before it connects and
-// dumps; the dialog stays open for another choice, nothing is replaced and the day of the last
-// copy stays. (A read-only file and another user's file are refused the same way, as the
-// ordinary user the superuser cannot stand for here: see the backup's own tests.)
+// a shared disk) and keeps the link. Onto a pipe or a folder, or into a folder that is not there
+// (named as such, or at the end of a link), it says why before it connects and dumps; the dialog
+// stays open for another choice, nothing is replaced and the day of the last copy stays. (A
+// read-only file or folder and another user's file are refused the same way, as the ordinary
+// user the superuser cannot stand for here: see the backup's own tests.)
 TEST_F(BackupDialog, ALinkIsWrittenThroughAndAPipeOrAFolderIsRefusedBeforeTheDump) {
     const std::string bin = m_dir + "/bin";
     ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
@@ -211,10 +196,15 @@ TEST_F(BackupDialog, ALinkIsWrittenThroughAndAPipeOrAFolderIsRefusedBeforeTheDum
     kobtest::Config()->Write("/Settings/DT_BAK", "2020-01-01");
     ASSERT_EQ(::mkfifo((m_dir + "/tubo.gz").c_str(), 0644), 0);
     ASSERT_EQ(::mkdir((m_dir + "/cartella.gz").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((m_dir + "/disco tolto/copia.gz").c_str(),
+                        (m_dir + "/copia già sul disco.gz").c_str()),
+              0);
 
     const std::pair<const char*, std::string> refused[] = {
         {"tubo.gz", "non è un file regolare"},
         {"cartella.gz", std::strerror(EISDIR)},
+        {"manca/copia.gz", std::strerror(ENOENT)},
+        {"copia già sul disco.gz", std::strerror(ENOENT)},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.first);

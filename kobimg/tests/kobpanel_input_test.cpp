@@ -216,6 +216,77 @@ TEST_F(KobImgInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesTheDocu
     }
 }
 
+// A slip read with "Inserimento manuale PVR", its "Riferimento" typed over as the paper of a bill
+// stored in another document shows it, "Salva documento" and "No" to the question; then the
+// reference typed back as it was read and the supplier paid by IBAN picked with "Seleziona
+// fornitore", whose payment data take the form's place. The reading names the document again:
+// "Salva documento" keeps it as the document's bill, and the slip read again is asked about.
+TEST_F(KobImgInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplierIsPicked) {
+    kobtest::TempFolder folder;
+    wxImage picture(60, 40);
+    const wxString path = wxString::FromUTF8(folder.Path("slip.png"));
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const std::string line = "0100000125501>210000000003139471430009025+ 010001628>";
+    kobtest::Exec(h(), "delete from PagamentiLetti");
+    const std::string first =
+        kobtest::Scalar(h(),
+                        "insert into DOC_004 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values "
+                        "(10,0,'010001628','210000000003139471430009017') returning NKOB");
+    auto readSlip = [&](kobtest::ModalAnswers& answers) {
+        page->AddFile(path, L"slip");
+        answers.Push(kobtest::TypedAndReturned(sim, 5999, line));
+        answers.PushResult(wxID_NO);  // to a question about the slip, should one come
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SCAN));
+        kobtest::Wait();
+    };
+    auto question = [](const std::string& nkob) {
+        return L"Questa cedola di versamento \u00e9 gi\u00e0 stata inserita nel documento "
+               L"N\u00b0 " +
+               DocumentNumberText(4, std::stol(nkob)) + L"\nVuoi dupplicarla?";
+    };
+    kobtest::ModalAnswers answers;
+    readSlip(answers);
+    ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    kobtest::TypeAndTab(sim, page->m_pRiferimento, "21 00000 00003 13947 14300 09017");
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+    kobtest::Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    ASSERT_EQ(answers.Seen()[0].message, question(first));
+
+    kobtest::TypeAndTab(sim, page->m_pRiferimento, "21 00000 00003 13947 14300 09025");
+    answers.Clear();
+    answers.Push([this](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([this, d] {
+            kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), "Banca");
+            kobtest::Wait();
+            kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
+            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
+            if (d->IsModal()) d->EndModal(wxID_CANCEL);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
+    kobtest::Wait();
+    ASSERT_EQ(page->m_Data.NCLIENTE, 9);
+    ASSERT_EQ(page->GetPagMod(), 1);
+    answers.Clear();
+    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+    kobtest::Wait();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    const std::string saved = kobtest::Scalar(h(), "select max(NKOB) from DOC_004");
+    ASSERT_NE(saved, first);
+    EXPECT_EQ(kobtest::Scalar(h(), "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from PagamentiLetti"),
+              "0|010001628|210000000003139471430009025");
+
+    answers.Clear();
+    readSlip(answers);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, question(saved));
+}
+
 // The page built under the program's own language, as at its start: its date field shows
 // dd.mm.yyyy.
 class KobImgTypedDate : public kobimgtest::PageInput {

@@ -283,10 +283,10 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
                              (dlg.m_bPrinter && !dlg.m_dtDataPrn.IsSameDate(doc.DATAPRN));
         if (!changed) return;
         // Payment data typed over those of the bill the new document was read from: the reading
-        // no longer names it, and its first save looks up both.
-        const DocBill typed{dlg.m_nPagMod, dlg.m_strPagCnt, dlg.m_strPagRif};
-        if (doc.NKOB == 0 && !doc.BILL.reference.empty() && !SameBill(HeldBill(doc), typed))
-            doc.BILL.typedOver = true;
+        // no longer names it, and its first save looks up both; typed back, it names it again.
+        if (doc.NKOB == 0)
+            NoteTypedPayment(doc.BILL, HeldBill(doc),
+                             DocBill{dlg.m_nPagMod, dlg.m_strPagCnt, dlg.m_strPagRif});
         // Kept in the record: the next save stores them.
         doc.PRINTER = dlg.m_bPrinter;
         doc.STATO = dlg.m_nStato;

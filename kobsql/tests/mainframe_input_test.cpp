@@ -1214,6 +1214,50 @@ TEST_F(SlipReaderInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesThe
     }
 }
 
+// A slip read with the reader (Ctrl+Shift+N), its reference typed over in the document's
+// properties (Ctrl+7) and then typed back as it was read, and a supplier paid by QR-bill picked
+// with "Cerca" (Ctrl+9), whose payment data replace the slip's: the reading names the document
+// again, so Ctrl+S stores it as the document's bill, and the slip read again is refused with that
+// document's number.
+TEST_F(SlipReaderInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplierIsPicked) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,QRIBAN,PVRCONTO,PVRINIT) "
+                  "values (8,'Fornitore QR SA',1,2,'CH4431999123000889012','','') "
+                  "on conflict do nothing");
+    kobtest::Exec(h, "delete from PagamentiLetti");
+    const std::string read = "210000000003139471430009025";
+    const std::string line(
+        PVRCodingLine(0, true, "125.50", wxString::FromUTF8(read), "010001628").utf8_str());
+    ASSERT_FALSE(line.empty());
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(ReadIntoEmptyType(answers, line));
+    answers.Push(ReferenceTypedOver(sim, "21 00000 00003 13947 14300 09017"));
+    Shortcut('7', wxMOD_CONTROL);
+    answers.Push(ReferenceTypedOver(sim, "21 00000 00003 13947 14300 09025"));
+    Shortcut('7', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Pending(), 0u);
+    ASSERT_EQ(editor->m_Data.PAGRIF, read);
+    answers.Push(SearchedAndInserted(sim, "Fornitore QR"));
+    Shortcut('9', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Pending(), 0u);
+    ASSERT_EQ(editor->m_Data.PAGMOD, 2);
+
+    answers.Clear();
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_TRUE(answers.Seen().empty()) << answers.Seen().back().message;
+    ASSERT_FALSE(editor->m_bModified);
+    const long saved = editor->m_Data.NKOB;
+    EXPECT_EQ(kobtest::Scalar(h, "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from PagamentiLetti"),
+              "0|010001628|" + read.substr(read.find_first_not_of('0')));
+
+    answers.Push(LineTypedOrRefused(sim, line));
+    answers.PushResult(wxID_OK);
+    Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, StoredSlipText(saved, false));
+}
+
 // A database without the table of the bills kept with documents, started under a role that may
 // not create tables (a copy restored from before the table): the start says which table is missing
 // and why, once, and goes on. The reader still refuses a slip stored before, by the document's own

@@ -1706,6 +1706,14 @@ TEST_F(MainFrame, EveryListPrintsItsTextAtItsSizeThroughTheGtkPrinter) {
             return result;
         };
         kobtest::ModalAnswers answers;
+        if (id == PAGE_RIEPILOGO) {
+            // The summary prints once it was computed ("Aggiorna").
+            RiePanel* summary = frame->m_pRiePanel;
+            wxCommandEvent click(wxEVT_BUTTON, 6004);
+            click.SetEventObject(summary->FindWindow(6004));
+            summary->GetEventHandler()->ProcessEvent(click);
+            while (summary->IsComputing()) kobtest::Yield();
+        }
         ASSERT_TRUE(
             PrintCurrentPage(frame.get(), page, frame->m_pPrintData, frame->m_pPageSetupData, gtk));
         ASSERT_EQ("", error);

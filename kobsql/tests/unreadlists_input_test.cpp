@@ -5,24 +5,31 @@
 // previewed or saved as the answer; it is told once, and read again after "Ripristina
 // connessione SQL". The program runs on a display of its own, whose pointer and keys are its own.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
 #include <wx/listbook.h>
 #include <wx/prntbase.h>
+#include <wx/progdlg.h>
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <clocale>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "datefield.h"
 #include "dbconfig.h"
 #include "docpanel.h"
 #include "docseed.h"
 #include "endedsession.h"
 #include "framesteps.h"
+#include "gtkprint.h"
 #include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
@@ -30,8 +37,10 @@
 #include "ovgrid.h"
 #include "ricpanel.h"
 #include "riepanel.h"
+#include "riepanelprint.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
 #include "wxkobsqlmain.h"
@@ -217,6 +226,132 @@ TEST_F(UnreadListsInput, PaymentsSummaryWhoseConnectionEndsWhileItReadsShowsNoFi
     EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
 }
 
+// A payments summary computed, then computed again and cancelled with the progress dialog's
+// "Annulla" while it reads: its lists are emptied and "Operazione annullata!" is told; "Anteprima
+// di stampa" and Ctrl+S ("Stampa su file") then refuse, saying the summary was cancelled, instead
+// of showing or writing empty lists as the period's summary. "Aggiorna" makes it again.
+TEST_F(UnreadListsInput, ACancelledPaymentsSummaryIsNeitherPreviewedNorSaved) {
+    Type(1, "Fatture");
+    void* h = kobtest::Db().Handle();
+    Doc(1, 1, "Bianchi", 100);
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+    auto compute = [&] {
+        kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
+        while (summary->IsComputing()) Wait(10);
+        Wait();
+    };
+    compute();
+    ASSERT_GT(summary->Grid(3)->GetLine(), 0);
+
+    // Another workstation holds the debtors' documents: the summary waits there until cancelled.
+    void* holder = kobtest::Db().Connect();
+    kobtest::Exec(holder, "begin");
+    kobtest::Exec(holder, "lock table DOC_001 in access exclusive mode");
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    kobtest::ClickOn(sim, summary->FindWindow(6004));
+    ASSERT_TRUE(kobtest::WaitUntilWaitingOnLock(h, "relation = 'doc_001'::regclass"));
+    ASSERT_NE(summary->Progress(), nullptr);
+    kobtest::ClickOn(sim, summary->Progress()->FindWindow(wxID_CANCEL));
+    while (summary->IsComputing()) Wait(10);
+    Wait();
+    kobtest::Exec(holder, "rollback");
+    CSqlVox::Close(holder);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, L"Operazione annullata!");
+    for (int list = 1; list <= 3; ++list) EXPECT_EQ(summary->Grid(list)->GetLine(), 0) << list;
+
+    answers.Clear();
+    framesteps::Command(frame.get(), ID_ANTEPRIMA);
+    Press('s', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    for (const kobtest::SeenDialog& box : answers.Seen()) {
+        EXPECT_EQ(box.message, wxString::FromUTF8("L'elaborazione del riepilogo \xc3\xa9 stata "
+                                                  "annullata: premere \"Aggiorna\" per "
+                                                  "elaborarlo di nuovo."))
+            << box.className;
+        EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
+    }
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+            ADD_FAILURE() << "a preview was shown";
+            preview->Destroy();
+        }
+    }
+
+    answers.Clear();
+    compute();
+    EXPECT_TRUE(answers.Seen().empty());
+    EXPECT_GT(summary->Grid(3)->GetLine(), 0);
+    answers.PushResult(wxID_CANCEL);
+    Press('s', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].className, "wxFileDialog");
+}
+
+// The payments summary before its first "Aggiorna": its empty lists are no summary of the period
+// the date fields show, so "Anteprima di stampa" and Ctrl+S ("Stampa su file") say to compute it
+// first. Computed, then "Periodo dal" typed anew without "Aggiorna": the printout names the period
+// its figures were computed for, never the one typed since.
+TEST_F(UnreadListsInput, APaymentsSummaryPrintsOnlyWhatWasComputedAndForItsPeriod) {
+    // The program's own language, as at its start: the date fields take dd.mm.yyyy.
+    wxLocale italian;
+    ASSERT_TRUE(italian.Init(wxLANGUAGE_ITALIAN_SWISS));
+    ASSERT_NE(setlocale(LC_NUMERIC, "C"), nullptr);
+    Type(1, "Fatture");
+    Doc(1, 1, "Bianchi", 100);
+    Open();
+    ShowPage(PAGE_RIEPILOGO);
+    RiePanel* summary = frame->m_pRiePanel;
+    kobtest::ModalAnswers answers;
+    framesteps::Command(frame.get(), ID_ANTEPRIMA);
+    Press('s', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Seen().size(), 2u);
+    for (const kobtest::SeenDialog& box : answers.Seen()) {
+        EXPECT_EQ(box.message,
+                  L"Il riepilogo non \u00e9 ancora stato elaborato: premere "
+                  L"\"Aggiorna\" per elaborarlo.")
+            << box.className;
+        EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
+    }
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+            ADD_FAILURE() << "a preview was shown";
+            preview->Destroy();
+        }
+    }
+
+    answers.Clear();
+    kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
+    while (summary->IsComputing()) Wait(10);
+    Wait();
+    ASSERT_TRUE(answers.Seen().empty()) << answers.Seen()[0].message;
+    ASSERT_GT(summary->Grid(3)->GetLine(), 0);
+    const wxString computed =
+        L"Periodo dal " +
+        wxDateTime(1, wxDateTime::Jan, wxDateTime::Today().GetYear()).Format("%d.%m.%Y") + L" al " +
+        wxDateTime::Today().Format("%d.%m.%Y");
+
+    auto* from = dynamic_cast<wxDatePickerCtrl*>(summary->FindWindow(5999));
+    ASSERT_TRUE(from && DateFieldText(from));
+    kobtest::TypeAndTab(sim, DateFieldText(from), "15.03.2021");
+    Wait();
+    ASSERT_EQ(from->GetValue().FormatISODate(), "2021-03-15");
+
+    kobtest::TempFolder tmp;
+    const std::string pdf = tmp.Path("riepilogo.pdf");
+    wxPageSetupDialogData setup;
+    RiePanelPrint printout(L"Riepilogo pagamenti", summary, &setup);
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+    const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+    EXPECT_EQ(kobtest::PdfPhrases(words, computed).size(), 1u) << computed;
+    EXPECT_TRUE(kobtest::PdfPhrases(words, L"15.03.2021").empty());
+}
+
 // The reminders page shown for the first time after the connection was lost: its types cannot be
 // read, which is told once; Ctrl+P and "Anteprima di stampa" then refuse with the usual database
 // message, never "Nessun richiamo da stampare!" while letters are due. "Ripristina connessione
@@ -287,6 +422,107 @@ TEST_F(UnreadListsInput, RemindersOfATypeChosenAfterACutShowNothingOfTheTypeBefo
     const std::vector<wxString> tree = Tree();
     ASSERT_EQ(tree.size(), 3u);
     EXPECT_TRUE(tree[2].StartsWith(L"Note N\u00b0 04.000001")) << tree[2];
+}
+
+// The type shown on the reminders page deleted by another workstation, then the page left and
+// shown again: the choice names no type, the tree holds none of the deleted type's letters and
+// "Rimuovi dalla lista da stampare" is off, without a message.
+TEST_F(UnreadListsInput, RemindersOfATypeDeletedElsewhereAreNoLongerShown) {
+    Type(3, "Fatture");
+    Type(4, "Note");
+    kobtest::Config()->Write("/Settings/DF_DOC", 3L);
+    Doc(3, 1, "Rossi SA", 1234.5, 20);
+    Open();
+    ShowPage(PAGE_RICHIAMI);
+    wxChoice* types = frame->m_pRicPanel->GetChoice();
+    ASSERT_EQ(types->GetStringSelection(), L"Fatture");
+    ASSERT_EQ(Tree().size(), 3u);
+
+    // The other workstation deletes the type with its tables, as "Cancella" of the types does.
+    const std::string n = docseed::Table("", 3);
+    kobtest::Exec(kobtest::Db().Handle(), "begin");
+    kobtest::Exec(kobtest::Db().Handle(), "delete from Documenti where RIF=3");
+    kobtest::Exec(kobtest::Db().Handle(),
+                  "drop table DOC" + n + ",CNT" + n + ",RIC" + n + ",ALL" + n);
+    kobtest::Exec(kobtest::Db().Handle(), "commit");
+
+    kobtest::ModalAnswers answers;
+    ShowPage(PAGE_DOCUMENTI);
+    answers.Clear();
+    ShowPage(PAGE_RICHIAMI);
+    EXPECT_NE(types->GetStringSelection(), L"Fatture");
+    EXPECT_EQ(types->FindString(L"Fatture"), wxNOT_FOUND);
+    for (const wxString& label : Tree()) ADD_FAILURE() << "still shown: " << label;
+    EXPECT_FALSE(frame->m_pRicPanel->GetDelButton()->IsEnabled());
+    for (const kobtest::SeenDialog& box : answers.Seen()) ADD_FAILURE() << box.message;
+}
+
+// Another type chosen on the documents page and on the statistics page after the connection was
+// lost: the choice shows the type picked and the page no list, never the list of the type before
+// under its name; the usual database message says so once, and "Anteprima di stampa" and "Salva"
+// refuse with it rather than showing or writing that list. "Ripristina connessione SQL" reads the
+// type picked.
+TEST_F(UnreadListsInput, ATypeChosenAfterACutShowsNothingOfTheTypeBefore) {
+    Type(1, "Fatture");
+    Type(2, "Note");
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    Doc(1, 1, "Rossi SA", 100);
+    Doc(2, 1, "Bianchi", 80);
+    Open();
+    const struct {
+        const char* name;
+        int page;
+        int choice;
+        int grid;
+        int lines;  // of either type (the statistics count bodies, which these documents lack)
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, 6008, 6012, 1},
+        {"statistics", PAGE_STATISTICHE, 5999, 6005, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.page);
+        auto* types = dynamic_cast<wxChoice*>(CurrentPage()->FindWindow(c.choice));
+        auto* list = dynamic_cast<OVGrid*>(CurrentPage()->FindWindow(c.grid));
+        ASSERT_TRUE(types && list);
+        ASSERT_EQ(types->GetStringSelection(), L"Fatture");
+        ASSERT_EQ(list->GetLine(), c.lines);
+
+        CutConnection();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        // The next type ("Note" follows "Fatture") picked with the keyboard.
+        const wxRect r = types->GetScreenRect();
+        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        Wait(50);
+        types->SetFocus();
+        Wait(50);
+        sim.Char(WXK_DOWN);
+        Wait(300);
+        EXPECT_EQ(types->GetStringSelection(), L"Note");
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_TRUE(kobtest::FirstIsDbError(answers.Seen()));
+        EXPECT_EQ(list->GetLine(), 0);
+
+        answers.Clear();
+        framesteps::Command(frame.get(), ID_ANTEPRIMA);
+        Press('s', wxMOD_CONTROL);
+        EXPECT_EQ(answers.Seen().size(), 2u);
+        ExpectDbErrors(answers.Seen());
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+                ADD_FAILURE() << "a preview was shown";
+                preview->Destroy();
+            }
+        }
+
+        framesteps::ReconnectTo(frame.get(), answers, kobtest::Db());
+        EXPECT_EQ(types->GetStringSelection(), L"Note");
+        ASSERT_EQ(list->GetLine(), c.lines);
+        if (c.lines > 0) {
+            EXPECT_EQ(list->GetValue(2, 0), L"Bianchi");
+        }
+    }
 }
 
 // "Stampa tutti" (Ctrl+Alt+P) over a documents list read before the connection was lost: the

@@ -134,8 +134,10 @@ void RicPanel::UpdateTipoDoc() {
         RIF = 0;
         TABELLA.clear();
     }
-    // No type to show now: the tree of one that could not be read is no longer the page's.
-    if (TABELLA.empty() && ListFailed()) ShowNoReminders();
+    // No type to show now: the tree shown so far (of a type deleted or archived meanwhile by
+    // another workstation, or of one that could not be read) is no longer the page's, and an
+    // empty choice over it would pass its letters off as those of no type.
+    if (TABELLA.empty()) ShowNoReminders();
 }
 
 void RicPanel::TypeNotRead(const wxString& reason) {

@@ -31,9 +31,11 @@ public:
     ~RicPanel() override;
 
     // Fills the type choice for the active filter; keeps the chosen type while it is listed, else
-    // takes the default type when none is chosen. When the types, the default type or the chosen
-    // type cannot be read, the page shows no tree and says so with the usual database message;
-    // ListFailed then holds until a list is read (the chosen type is kept for the next refresh).
+    // takes the default type when none is chosen. A chosen type no longer listed (deleted or
+    // archived meanwhile) leaves no type chosen and an empty tree. When the types, the default
+    // type or the chosen type cannot be read, the page shows no tree and says so with the usual
+    // database message; ListFailed then holds until a list is read (the chosen type is kept for
+    // the next refresh).
     void UpdateTipoDoc();
     // Rebuilds the tree from the database for the chosen type; nothing without a type. A list
     // that cannot be read leaves only the root and is told with the usual database message (and

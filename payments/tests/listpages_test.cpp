@@ -186,13 +186,14 @@ TEST_F(ListPages, DocumentsPageListsTheDefaultType) {
     euro->GetEventHandler()->ProcessEvent(radio);
     EXPECT_EQ(Params(grid), (std::vector<long>{-1, 27}));
 
-    // A type that disappears leaves the page without one; the grid keeps its lines.
+    // A type that disappears leaves the page without one, and without its lines: they would
+    // stand under a choice naming no type.
     Exec(m_pSQL, "update Documenti set ARCHIVIO=1 where RIF=1");
     page->UpdateTipoDoc();
     EXPECT_EQ(page->RIF, 0);
     EXPECT_EQ(page->TABELLA, "");
     page->UpdateList();
-    EXPECT_EQ(grid->GetLine(), 2);
+    EXPECT_EQ(grid->GetLine(), 0);
     Exec(m_pSQL, "update Documenti set ARCHIVIO=0 where RIF=1");
 }
 

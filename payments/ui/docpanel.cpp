@@ -269,15 +269,18 @@ void DocPanel::OnChoiceDoc(wxCommandEvent&) {
     CSqlVox q(m_pSQL);
     if (!q.Query(wxString::Format("select RIFLINK,TABELLA,VALUTA from %s where RIF=%ld",
                                   "Documenti", rif)
-                     .ToStdString())) {
-        KobDbError();
+                     .ToStdString()) ||
+        !q.StoreResult()) {
+        // The choice shows the type picked: the list of the type before must not stand under its
+        // name, nor print or save as its documents. The type stays chosen, so that the next
+        // refresh reads it.
         ClearType();
+        RIF = rif;
+        m_typesRead = ListRead::Failure(wxString::FromUTF8(q.GetError()));
+        ShowNoList(m_typesRead);
         return;
     }
-    if (!q.StoreResult()) {
-        ClearType();
-        return;
-    }
+    m_typesRead = ListRead::Done();
     if (q.FetchRow()) {
         RIF = rif;
         RIFLINK = q.GetRowLong(0);
@@ -292,6 +295,16 @@ void DocPanel::OnChoiceDoc(wxCommandEvent&) {
 
 void DocPanel::UpdateList() {
     if (RIF == 0 || TABELLA.empty()) {
+        // No type, no list: one shown so far is of a type no longer chosen (deleted meanwhile).
+        // Nothing listed is the answer only when the types were read.
+        m_pGrid->ClearLines();
+        if (m_typesRead.IsRead()) {
+            ShowTotals(DocListTotals());
+        } else {
+            for (int id : {ID_TOTALE, ID_PAGAMENTI})
+                Child<CTextLabel>(this, id)->SetLabel(wxString());
+        }
+        SetListRead(m_typesRead);
         SetFocus();
         return;
     }

@@ -31,10 +31,11 @@ public:
     // told as a list that cannot be read, and empty the list and the totals.
     void UpdateTipoDoc();
     // Rebuilds the list with the current type, currency and filters, then the totals. Without a
-    // type it only focuses the page. A list that cannot be read is told with the usual database
-    // message and what the server said, a period typed that is not a date with its refusal
-    // naming the field; either leaves the list and both totals empty, and ListUnread then holds
-    // until a list is read.
+    // type (none chosen, one deleted meanwhile, or one that could not be read) it shows no list:
+    // an empty one when the types were read, else none, and ListUnread holds on. A list that
+    // cannot be read is told with the usual database message and what the server said, a period
+    // typed that is not a date with its refusal naming the field; either leaves the list and both
+    // totals empty, and ListUnread then holds until a list is read.
     void UpdateList();
     // Recomputes the two total labels from the amounts shown in the grid.
     void Totali();
@@ -60,6 +61,8 @@ private:
     void OnCheckNCli(wxCommandEvent& event);
     void OnCheckAggiorna(wxCommandEvent& event);
     void OnSelNCli(wxCommandEvent& event);
+    // The type picked in the choice. One that cannot be read shows no list, as UpdateTipoDoc does,
+    // never the list of the type before under its name; it stays chosen for the next refresh.
     void OnChoiceDoc(wxCommandEvent& event);
     void OnDateChange(wxDateEvent& event);
     void OnRadioButton(wxCommandEvent& event);

@@ -45,6 +45,14 @@ struct ColumnDef {
     wxColour colour;
 };
 
+// Why the lists of a computation the user cancelled are neither printed nor saved.
+const wchar_t kSummaryCancelled[] =
+    L"L'elaborazione del riepilogo \u00e9 stata annullata: premere \"Aggiorna\" per elaborarlo "
+    L"di nuovo.";
+// Why the empty lists of a page whose summary was never computed are neither printed nor saved.
+const wchar_t kSummaryNotComputed[] =
+    L"Il riepilogo non \u00e9 ancora stato elaborato: premere \"Aggiorna\" per elaborarlo.";
+
 const wchar_t* const kKeys[3] = {L"/RiePanel/GloColumn_%d", L"/RiePanel/CreColumn_%d",
                                  L"/RiePanel/DebColumn_%d"};
 
@@ -79,6 +87,8 @@ RiePanel::RiePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     wxConfigBase* config = wxConfigBase::Get();
     VALUTA = config->ReadLong("/Settings/DF_VCT", 0);
     m_connector = [] { return RieConnectLike(m_pSQL); };
+    // Empty lists before the first computation are no summary of any period.
+    SetListRefused(kSummaryNotComputed);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const int mid = wxALIGN_CENTER_VERTICAL;
@@ -187,12 +197,15 @@ void RiePanel::StopComputing() {
     }
     m_bCancel = false;
     UnlockGrids();
+    // The lists were emptied when the computation started: they are no summary.
+    SetListRefused(kSummaryNotComputed);
 }
 
 void RiePanel::DatabaseChanged() {
     StopComputing();
     ClearGrids();
-    SetListRead(true);  // nothing computed yet in the database connected now
+    // Nothing computed yet in the database connected now.
+    SetListRefused(kSummaryNotComputed);
 }
 
 void RiePanel::ClearGrids() {
@@ -217,6 +230,7 @@ void RiePanel::OnAggiorna(wxCommandEvent&) {
     input.ownNiva = wxConfigBase::Get()->Read("/Settings/GN_IVA", wxString());
 
     m_bCancel = false;
+    m_computing = {input.from, input.to};
     m_pWorker = std::make_unique<RieWorker>(m_connector, input, [this] {
         wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ID_THREAD));
     });
@@ -250,8 +264,15 @@ void RiePanel::OnThreadEvent(wxCommandEvent&) {
     // A summary that could not be read whole shows no figure: its lists stay empty (they were
     // emptied before the worker started) and are neither printed nor saved.
     const bool failed = !cancelled && (result.failed || m_pWorker->ConnectFailed());
-    if (!cancelled && !failed) FillGrids();
-    SetListRead(!failed, failed ? result.error : wxString());
+    if (!cancelled && !failed) {
+        FillGrids();
+        m_period = m_computing;
+    }
+    // A computation cancelled made no summary either: its empty lists are not the period's.
+    if (cancelled)
+        SetListRefused(kSummaryCancelled);
+    else
+        SetListRead(!failed, failed ? result.error : wxString());
     m_pWorker.reset();
     m_bCancel = false;
     UnlockGrids();

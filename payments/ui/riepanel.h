@@ -5,9 +5,14 @@
 // server. The printout (RiePanelPrint) and the save command's text export read the list on show.
 // A computation that failed (a statement, or the worker's connection) is told with the usual
 // database message and leaves the three lists empty: ListFailed then holds until a computation
-// succeeds, and the print, preview and save commands refuse the lists (KobRefuseUnreadList).
+// succeeds, and the print, preview and save commands refuse the lists (KobRefuseUnreadList). A
+// computation the user cancelled leaves them empty too, and they are refused alike (ListRefused,
+// saying that it was cancelled) until a computation succeeds; so are the empty lists of a page
+// whose summary was not computed yet (or was stopped), saying to press "Aggiorna". The printout
+// names the period the lists were computed for (Period), whatever the date fields show since.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
@@ -40,12 +45,18 @@ public:
     int CurrentList() const;
     bool IsComputing() const { return m_pProgress != nullptr; }
     // Stops a running computation through the server and waits for its worker, without a
-    // message; its lists stay empty. Nothing when none runs.
+    // message; its lists stay empty and are no summary (ListRefused). Nothing when none runs.
     void StopComputing();
     // The connection reaches another database now: a running computation is stopped and the
     // three lists are emptied (the summary is computed again only on the page's button).
     void DatabaseChanged();
     wxProgressDialog* Progress() const { return m_pProgress; }
+    // The first and last day of the summary the lists show, as "Aggiorna" took them; invalid
+    // dates before a summary was computed.
+    struct Days {
+        wxDateTime from, to;
+    };
+    const Days& Period() const { return m_period; }
 
     long VALUTA = 0;  // currency of the summary: 0 francs, 1 euro, 2 dollars
 
@@ -68,6 +79,8 @@ private:
     std::atomic<bool> m_bCancel{false};
     wxProgressDialog* m_pProgress = nullptr;
     std::unique_ptr<RieWorker> m_pWorker;
+    Days m_computing;  // the period of the computation running
+    Days m_period;     // the period of the lists shown
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -17,6 +17,13 @@ namespace {
 
 const int kListRows = 40;
 
+// A day of the period the summary was computed for (to: its last day), as printed: the date
+// fields may show another period since, which the lists are not of.
+wxString PeriodDay(const RiePanel* page, bool to) {
+    const wxDateTime& day = to ? page->Period().to : page->Period().from;
+    return day.IsValid() ? day.Format("%d.%m.%Y") : wxString();
+}
+
 }  // namespace
 
 RiePanelPrint::RiePanelPrint(const wchar_t* title, RiePanel* page, wxPageSetupDialogData* pageSetup)
@@ -120,9 +127,8 @@ void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     dc.DrawText(L"Avere", x + 1485, y + 155);
     dc.SetFont(value);
     DrawTextCentred(dc, wxDateTime::Today().Format("%d.%m.%Y"), x, x + 250, y + 65);
-    dc.DrawText(
-        L"Periodo dal " + PickerDateText(m_pPanel, 5999) + L" al " + PickerDateText(m_pPanel, 6000),
-        x + 265, y + 65);
+    dc.DrawText(L"Periodo dal " + PeriodDay(m_pPanel, false) + L" al " + PeriodDay(m_pPanel, true),
+                x + 265, y + 65);
     DrawTextCentred(dc, wxString::Format("%d di %d", page, m_nLastPage), x + 1575, x + 1825,
                     y + 65);
 
@@ -178,8 +184,8 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
     dc.SetFont(value);
     DrawTextCentred(dc, wxDateTime::Today().Format("%d.%m.%Y"), x, x + 250, y + 65);
     DrawTextFitted(dc,
-                   L"Periodo del riepilogo dal " + PickerDateText(m_pPanel, 5999) + L" al " +
-                       PickerDateText(m_pPanel, 6000),
+                   L"Periodo del riepilogo dal " + PeriodDay(m_pPanel, false) + L" al " +
+                       PeriodDay(m_pPanel, true),
                    x + 265, 2070, y + 65);
     CTextLabel::Text(&dc, wxPoint(x + 2350, y + 65), 250,
                      wxString::Format("%d di %d", page, m_nLastPage),

@@ -291,9 +291,18 @@ void StaPanel::OnChoiceDoc(wxCommandEvent&) {
     if (sel == wxNOT_FOUND) return;
     RIF = static_cast<long>(reinterpret_cast<wxIntPtr>(m_pTipo->GetClientData(sel)));
     StatDocType t;
-    switch (ReadStatDocType(m_pSQL, RIF, &t)) {
+    std::string error;
+    switch (ReadStatDocType(m_pSQL, RIF, &t, &error)) {
         case DbRead::Failed:
-            KobDbError();
+            // The choice shows the type picked: the statistics of the type before must not stand
+            // under its name, nor print or save as its own. It stays chosen, so that the next
+            // refresh reads it; until then the page has no type it could list.
+            TABELLA.clear();
+            FORMATO = -1;
+            m_typesRead = ListRead::Failure(wxString::FromUTF8(error));
+            m_pGrid->ClearLines();
+            SetListRead(m_typesRead);
+            KobTellUnreadList(this, wxGetTopLevelParent(this));
             return;
         case DbRead::NotFound:
             ClearType();
@@ -303,6 +312,7 @@ void StaPanel::OnChoiceDoc(wxCommandEvent&) {
             FORMATO = t.formato;
             break;
     }
+    m_typesRead = ListRead::Done();
     UpdateList();
 }
 

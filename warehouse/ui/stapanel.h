@@ -52,6 +52,8 @@ private:
     void ClearType();
     void OnCheckData(wxCommandEvent& event);
     void OnCheckNCli(wxCommandEvent& event);
+    // The type picked in the choice. One that cannot be read shows no list, never the list of the
+    // type before under its name; it stays chosen for the next refresh.
     void OnChoiceDoc(wxCommandEvent& event);
     void OnSelNCli(wxCommandEvent& event);
     void OnDateChange(wxDateEvent& event);
