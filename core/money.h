@@ -163,6 +163,20 @@ inline size_t WrittenSeparator(std::string_view text, size_t k) {
     return WrittenBlank(text, k);
 }
 
+// The length of a minus sign at text[k]: the hyphen-minus "-", the minus sign (U+2212), a dash
+// or hyphen (U+2010 to U+2015), the small and the full-width hyphen-minus (U+FE63, U+FF0D), as
+// word processors and PDF files write the sign of a negative amount; 0 for anything else.
+inline size_t WrittenMinus(std::string_view text, size_t k) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (text[k] == '-') return 1;
+    if (k + 2 >= text.size()) return 0;
+    if (at(k) == 0xE2 && at(k + 1) == 0x88 && at(k + 2) == 0x92) return 3;
+    if (at(k) == 0xE2 && at(k + 1) == 0x80 && at(k + 2) >= 0x90 && at(k + 2) <= 0x95) return 3;
+    if (at(k) == 0xEF && at(k + 1) == 0xB9 && at(k + 2) == 0xA3) return 3;
+    if (at(k) == 0xEF && at(k + 1) == 0xBC && at(k + 2) == 0x8D) return 3;
+    return 0;
+}
+
 // The length of white space at text[k] that may stand before or after a number.
 inline size_t WrittenEdge(std::string_view text, size_t k) {
     if (text[k] == '\t' || text[k] == '\n' || text[k] == '\r') return 1;
@@ -176,10 +190,11 @@ inline size_t WrittenEdge(std::string_view text, size_t k) {
 // the decimal point may be grouped by thousands with an apostrophe (' or U+2019) or a blank
 // (space, no-break, narrow or thin space), one kind in one number, three digits to a group after
 // the first ("1'234.50", "12 345"); the decimal point is a point or, in a number without one, a
-// single comma ("12,50", "1'234,50"). False (*plain untouched) for any other text: a number with
-// both a point and a comma ("1,234.50", "1.234,50") says neither which is the decimal point nor
-// which is a separator, and groups that are not thousands ("12'34") are no number either; so are
-// the texts ReadDecimal refuses ("", "+5", "1e5", "0x1A", "nan", "inf").
+// single comma ("12,50", "1'234,50"); the minus sign may also be a typographic minus or a dash
+// (WrittenMinus: "\u221212,50" is -12.50). False (*plain untouched) for any other text: a number
+// with both a point and a comma ("1,234.50", "1.234,50") says neither which is the decimal point
+// nor which is a separator, and groups that are not thousands ("12'34") are no number either; so
+// are the texts ReadDecimal refuses ("", "+5", "1e5", "0x1A", "nan", "inf").
 inline bool PlainWritten(std::string_view text, std::string* plain) {
     size_t begin = 0, end = text.size();
     for (size_t n = 0; begin < end && (n = detail::WrittenEdge(text, begin)) > 0;) begin += n;
@@ -196,7 +211,10 @@ inline bool PlainWritten(std::string_view text, std::string* plain) {
     }
     std::string out;
     size_t k = begin;
-    if (k < end && text[k] == '-') out += text[k++];
+    if (const size_t sign = k < end ? detail::WrittenMinus(text.substr(0, end), k) : 0) {
+        out += '-';
+        k += sign;
+    }
     std::string_view separator;  // the one kind of thousands separator, once seen
     size_t group = 0;            // digits since the last separator (or the start)
     bool grouped = false;

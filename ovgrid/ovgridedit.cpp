@@ -4,6 +4,7 @@
 #include <wx/font.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <string>
 
 #include "money.h"
@@ -48,30 +49,52 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
     return v;
 }
 
-bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit) {
-    wxString pasted;
+bool OVGridReadPasted(bool primary, wxString* text) {
+    wxTheClipboard->UsePrimarySelection(primary);
+    bool read = false;
     {
         wxClipboardLocker clipboard;
         wxTextDataObject data;
-        if (!clipboard || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-            !wxTheClipboard->GetData(data))
-            return false;
-        pasted = data.GetText();
+        read = !!clipboard && wxTheClipboard->IsSupported(wxDF_UNICODETEXT) &&
+               wxTheClipboard->GetData(data);
+        if (read) *text = data.GetText();
     }
+    wxTheClipboard->UsePrimarySelection(false);
+    return read;
+}
+
+bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit, bool negative) {
+    wxString pasted;
+    if (!OVGridReadPasted(false, &pasted)) return false;
+    return OVGridPasteNumberText(field, limit, negative, pasted);
+}
+
+bool OVGridPasteNumberText(wxTextCtrl* field, unsigned long limit, bool negative,
+                           const wxString& pasted, long at) {
     std::string plain;
     const bool number = money::PlainWritten(pasted.utf8_string(), &plain);
     const wxString text = number ? wxString::FromUTF8(plain) : pasted;
     long from = 0, to = 0;
-    field->GetSelection(&from, &to);
+    if (at >= 0)
+        from = to = at;
+    else
+        field->GetSelection(&from, &to);
     const size_t length =
         field->GetValue().length() - static_cast<size_t>(to - from) + text.length();
-    if (limit > 0 && length > limit) {
+    if ((limit > 0 && length > limit) || (number && !negative && text.StartsWith("-"))) {
         wxBell();
         return true;
     }
-    if (!number) return false;
+    if (!number && at < 0) return false;
     field->Replace(from, to, text);
+    field->SetInsertionPoint(from + static_cast<long>(text.length()));
     return true;
+}
+
+long OVGridClickedPosition(wxTextCtrl* field, const wxPoint& point) {
+    long at = -1;
+    if (field->HitTest(point, &at) == wxTE_HT_UNKNOWN || at < 0) return field->GetInsertionPoint();
+    return std::min(at, field->GetLastPosition());
 }
 
 bool OVGridIsShortcut(const wxKeyEvent& event) {
@@ -194,9 +217,23 @@ void OVGridEdit::OnText(wxCommandEvent& event) {
 void OVGridEdit::OnPaste(wxClipboardTextEvent& event) {
     const long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
     if ((style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) &&
-        OVGridPasteNumber(this, m_maxLength))
+        OVGridPasteNumber(this, m_maxLength, (style & OVGRID_MINUS) != 0))
         return;
     event.Skip();
+}
+
+void OVGridEdit::OnMiddleDown(wxMouseEvent& event) {
+    // The primary selection pasted by the middle mouse button passes the same check as a paste
+    // with the keyboard: the toolkit's own would let any text in, or empty a full cell.
+    const long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
+    wxString pasted;
+    if (!(style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) ||
+        !OVGridReadPasted(true, &pasted)) {
+        event.Skip();
+        return;
+    }
+    OVGridPasteNumberText(this, m_maxLength, (style & OVGRID_MINUS) != 0, pasted,
+                          OVGridClickedPosition(this, event.GetPosition()));
 }
 
 void OVGridEdit::OnKillFocus(wxFocusEvent& event) {
@@ -214,6 +251,7 @@ wxBEGIN_EVENT_TABLE(OVGridEdit, wxTextCtrl)
     EVT_CHAR_HOOK(OVGridEdit::OnCharHook)
     EVT_TEXT(wxID_ANY, OVGridEdit::OnText)
     EVT_TEXT_PASTE(wxID_ANY, OVGridEdit::OnPaste)
+    EVT_MIDDLE_DOWN(OVGridEdit::OnMiddleDown)
     EVT_KILL_FOCUS(OVGridEdit::OnKillFocus)
     EVT_RIGHT_DOWN(OVGridEdit::OnMouseRightDown)
 wxEND_EVENT_TABLE()

@@ -31,13 +31,28 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
                                  const wxString& text);
 
 // A paste into a number field or cell limited to `limit` characters (0: none), for the field's
-// wxEVT_TEXT_PASTE handler. A number as a person writes it ("1'234.50") goes in as the plain number
-// it is ("1234.50"), so that it fits a field as long as its numbers; a paste the field still could
-// not take whole, longer than its limit, is refused and leaves the text as it was (the toolkit
-// would delete the selection and insert nothing, emptying the field without a word). Any other
-// text is left to the toolkit's own paste. True when the paste was handled here: the event is then
-// not passed on.
-bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit);
+// wxEVT_TEXT_PASTE handler; negative: the field takes a negative number. A number as a person
+// writes it ("1'234.50", "\u221212,50" with a typographic minus) goes in as the plain number it is
+// ("1234.50", "-12.50"), so that it fits a field as long as its numbers; a paste the field still
+// could not take whole, longer than its limit or a negative number where none is taken, is refused
+// and leaves the text as it was (the toolkit would delete the selection and insert nothing,
+// emptying the field without a word). Any other text is left to the toolkit's own paste. True
+// when the paste was handled here: the event is then not passed on.
+bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit, bool negative);
+
+// The text on the clipboard or, with primary, in the primary selection (what a click of the
+// middle mouse button pastes); false when there is none.
+bool OVGridReadPasted(bool primary, wxString* text);
+
+// The same for a text already taken from the clipboard or the primary selection (a click of the
+// middle mouse button), put in place of the selection or, with at >= 0, at that position.
+bool OVGridPasteNumberText(wxTextCtrl* field, unsigned long limit, bool negative,
+                           const wxString& pasted, long at = -1);
+
+// The place in the field's text under the point (the field's own coordinates) where a click of
+// the middle mouse button puts the primary selection; the caret's place when the toolkit cannot
+// tell.
+long OVGridClickedPosition(wxTextCtrl* field, const wxPoint& point);
 
 class OVGridEdit : public wxTextCtrl, public OVGridEditorBase {
 public:
@@ -57,6 +72,7 @@ public:
     void OnCharHook(wxKeyEvent& event);
     void OnText(wxCommandEvent& event);
     void OnPaste(wxClipboardTextEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnMouseRightDown(wxMouseEvent& event);
 

@@ -157,6 +157,39 @@ wxString ShiftInsertAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const ch
         WXK_TAB);
 }
 
+wxString PasteOverAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text,
+                         PasteWith with) {
+    ClickOn(sim, field);
+    if (with == PasteWith::MiddleButton) {
+        wxTheClipboard->UsePrimarySelection(true);
+        bool put = false;
+        {
+            wxClipboardLocker clipboard;
+            put = !!clipboard &&
+                  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        }
+        wxTheClipboard->UsePrimarySelection(false);
+        if (!put) ADD_FAILURE() << "the primary selection takes no text";
+        const wxRect r = field->GetScreenRect();
+        sim.MouseMove(r.x + r.width - 4, r.y + r.height / 2);
+        Wait(50);
+        sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+    } else {
+        sim.Char('a', wxMOD_CONTROL);
+        Wait(50);
+        if (PutOnClipboard(text)) {
+            if (with == PasteWith::CtrlV)
+                sim.Char('v', wxMOD_CONTROL);
+            else
+                sim.Char(WXK_INSERT, wxMOD_SHIFT);
+        }
+    }
+    Wait();
+    sim.Char(WXK_TAB);
+    Wait();
+    return field->GetValue();
+}
+
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {
     return EnterAndPress(
         sim, field, [&] { PressKeys(sim, keys); }, WXK_TAB);

@@ -49,6 +49,17 @@ wxString PasteAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* te
 // As PasteAndTab, with the text pasted by Shift+Insert.
 wxString ShiftInsertAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text);
 
+// How a text is pasted: with Ctrl+V or Shift+Insert from the clipboard, or with a click of the
+// middle mouse button from the primary selection.
+enum class PasteWith { CtrlV, ShiftInsert, MiddleButton };
+
+// Pastes the text (UTF-8) over what the field holds, without emptying it first, and presses Tab;
+// the field's text after the Tab. With the keys the field is clicked, its whole text selected
+// (Ctrl+A) and the clipboard pasted over it; with the middle button the text is put in the primary
+// selection and the field clicked with that button past the end of its text.
+wxString PasteOverAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text,
+                         PasteWith with);
+
 // As TypeAndTab, with the keys pressed as PressKeys presses them.
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys);
 

@@ -274,6 +274,15 @@ TEST(MoneyReadWritten, SwissWrittenFormsAreNumbersAndAmbiguousTextsAreNot) {
         {"'123", false, 0, false},
         {"123'", false, 0, false},
         {"1'234.5'6", false, 0, false},
+        {"\u221212,50", true, -12.5, false},       // minus sign, as a PDF writes it
+        {"\u20131'234.50", true, -1234.5, false},  // en dash
+        {"\t\u2014 7\n", false, 0, false},         // a dash apart from its number
+        {"\uff0d7", true, -7, true},               // full-width hyphen-minus
+        {"\u2212\u22125", false, 0, false},
+        {"5\u2212", false, 0, false},
+        {"\u2022"
+         "5",
+         false, 0, false},  // a bullet is no sign
         {"- 5", false, 0, false},
         {"12 50", false, 0, false},
         {"", false, 0, false},

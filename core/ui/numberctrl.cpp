@@ -17,6 +17,7 @@ wxBEGIN_EVENT_TABLE(CNumberCtrl, wxTextCtrl)
     EVT_CHAR(CNumberCtrl::OnChar)
     EVT_KILL_FOCUS(CNumberCtrl::OnKillFocus)
     EVT_TEXT_PASTE(wxID_ANY, CNumberCtrl::OnPaste)
+    EVT_MIDDLE_DOWN(CNumberCtrl::OnMiddleDown)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -185,7 +186,19 @@ void CNumberCtrl::SetMaxLength(unsigned long length) {
 }
 
 void CNumberCtrl::OnPaste(wxClipboardTextEvent& event) {
-    if (!OVGridPasteNumber(this, m_maxLength)) event.Skip();
+    if (!OVGridPasteNumber(this, m_maxLength, m_bNegative)) event.Skip();
+}
+
+void CNumberCtrl::OnMiddleDown(wxMouseEvent& event) {
+    // The primary selection passes the check of a paste with the keyboard.
+    wxString pasted;
+    if (!IsEditable() || !OVGridReadPasted(true, &pasted)) {
+        event.Skip();
+        return;
+    }
+    SetFocus();
+    OVGridPasteNumberText(this, m_maxLength, m_bNegative, pasted,
+                          OVGridClickedPosition(this, event.GetPosition()));
 }
 
 void CNumberCtrl::SetBound(const NumberBound& bound, const wxString& label) {

@@ -55,8 +55,9 @@ public:
     // gives it too).
     void SetFieldLabel(const wxString& label) { m_strBoundLabel = label; }
     // The field's text limit (0: none), also kept for pastes: a number pasted as it is written
-    // goes in as the plain number it is, and a paste longer than the limit is refused, the text
-    // left as it was (OVGridPasteNumber).
+    // (with Ctrl+V, Shift+Insert or the middle mouse button) goes in as the plain number it is,
+    // and a paste longer than the limit, or a negative number in a field without m_bNegative, is
+    // refused, the text left as it was (OVGridPasteNumber).
     void SetMaxLength(unsigned long length) override;
     // Whether the text, read as the field reads it (GetLong, GetDouble), is within the field's
     // bound; always true for a field without one.
@@ -72,6 +73,7 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnPaste(wxClipboardTextEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
     void ReplaceText(const wxString& text);
 
     unsigned long m_maxLength = 0;

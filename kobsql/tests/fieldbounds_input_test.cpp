@@ -218,8 +218,8 @@ TEST_F(FieldBounds, AValueBeyondItsColumnIsRefusedWhereItIsTypedWithTheTypingKep
          [this] { ArticleCommand(0); },
          [] { return Scalar("select count(*) from Magazzino"); },
          "0"},
-        {"the warehouse options, a negative euro factor pasted",
-         {{6005, "-2", "-2", true}},
+        {"the warehouse options, a euro factor of thirteen digits pasted as written",
+         {{6005, "1'000'000'000'000", "1000000000000", true}},
          6005,
          Refusal(L"Corrisponde a Euro (\u20ac)",
                  L"\" deve essere compreso tra 0 e 999999999999.999!"),
@@ -276,17 +276,18 @@ TEST_F(FieldBounds, AValueBeyondItsColumnIsRefusedWhereItIsTypedWithTheTypingKep
 
 TEST_F(FieldBounds, ValuesAtTheLimitsOfTheirColumnsAreStored) {
     {
+        // The stock takes no negative number, typed or pasted: its upper limit.
         SCOPED_TRACE("a new article: a code of 20 characters, a unit of 7, the limits of a stock");
         answers.Push(TypeAndConfirm({{6004, "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRST"},
                                      {6006, "confezione", "confezi"},
-                                     {6011, "-32768", "-32768", true},
+                                     {6011, "32'767", "32767", true},
                                      {6012, "32767", "32767"},
                                      {6008, "9999999999999.99", "9999999999999.99"}},
                                     nullptr, nullptr));
         ArticleCommand(0);
         EXPECT_EQ(Scalar("select CODICE||'|'||UM||'|'||QTA||'|'||AVVISO||'|'||LISTINO from "
                          "Magazzino"),
-                  "ABCDEFGHIJKLMNOPQRST|confezi|-32768|32767|9999999999999.99");
+                  "ABCDEFGHIJKLMNOPQRST|confezi|32767|32767|9999999999999.99");
     }
     {
         SCOPED_TRACE("a new slip layout: the longest name, a position of 32767");

@@ -510,8 +510,12 @@ protected:
     // Pastes text over the price of line, with Ctrl+V or with Shift+Insert, and leaves the cell
     // with Tab.
     void PastePrice(int line, const char* text, bool shiftInsert) {
+        PasteCell(PriceCell(line), text, shiftInsert);
+    }
+    // The same over the cell at the point.
+    void PasteCell(const wxPoint& cell, const char* text, bool shiftInsert) {
         ASSERT_TRUE(kobtest::PutOnClipboard(text));
-        Click(PriceCell(line));
+        Click(cell);
         if (shiftInsert)
             sim.Char(WXK_INSERT, wxMOD_SHIFT);
         else
@@ -591,6 +595,39 @@ TEST_F(MainFramePaste, APastedTextThatIsNoPriceIsRefusedAndKept) {
     CtrlS();
     for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
     EXPECT_EQ(StoredPrices(), "12.50|25.00|5.00|5.00|30.00");
+}
+
+// A price pasted with the minus sign a PDF or a word processor writes (U+2212, an en dash) is
+// the negative price it says, priced into its line and stored. A quantity takes no negative: a
+// negative quantity pasted leaves the cell as it was, with no part of the paste.
+TEST_F(MainFramePaste, APastedTypographicMinusIsANegativePriceAndNoQuantity) {
+    const struct {
+        int column;
+        int line;
+        const char* pasted;
+        bool shiftInsert;
+        const char* shown;  // the cell, once left
+    } cases[] = {
+        {3, 0, "\u221212,50", false, "-12.50"},
+        {0, 0, "\u22123", false, "2"},
+        {0, 1,
+         "\u2013"
+         "4",
+         true, "1"},
+        {0, 1, "-4", false, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        PasteCell(CellAt(c.column) + wxSize(0, c.line * grid->RowHeight()), c.pasted,
+                  c.shiftInsert);
+        EXPECT_EQ(grid->GetValue(c.column, c.line), c.shown);
+    }
+    EXPECT_EQ(grid->GetValue(5, 0), "-25.00");
+    CtrlS();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(StoredPrices(), "-12.50|-25.00|5.00|5.00|-20.00");
+    EXPECT_EQ(Stored("split_part(CONTENUTO,E'\\n',4)||'|'||split_part(CONTENUTO,E'\\n',18)"),
+              "2|1");
 }
 
 // The editor holds the saved invoice 31 of type 2, which unloads stock: one line of 2 "VITE-8" at

@@ -27,6 +27,7 @@
 #include "kobpanel.h"
 #include "magpanel.h"
 #include "numbertyping.h"
+#include "ovgrid.h"
 #include "testdb.h"
 
 namespace {
@@ -64,6 +65,12 @@ protected:
     // refusal, empty when none came.
     wxString PasteNanAndConfirm(int id, int confirm, const std::function<void(wxDialog*)>& fill,
                                 const std::function<void()>& command) {
+        return PasteAndConfirm(id, "nan", confirm, fill, command);
+    }
+    // The same with any text that is no number the field takes.
+    wxString PasteAndConfirm(int id, const char* pasted, int confirm,
+                             const std::function<void(wxDialog*)>& fill,
+                             const std::function<void()>& command) {
         kobtest::ModalAnswers answers;
         bool stayed = false;
         wxString kept;
@@ -71,7 +78,7 @@ protected:
             d->Move(400, 200);
             d->CallAfter([&, d] {
                 fill(d);
-                EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, id), "nan"), "nan");
+                EXPECT_EQ(kobtest::PasteAndTab(sim, Text(d, id), pasted).utf8_string(), pasted);
                 kobtest::PressLater(d, confirm);
                 d->CallAfter([&, d] {
                     stayed = d->IsModal();
@@ -84,7 +91,7 @@ protected:
         answers.PushResult(wxID_OK);  // the refusal
         command();
         EXPECT_TRUE(stayed) << "the dialog was closed";
-        EXPECT_EQ(kept, "nan");
+        EXPECT_EQ(kept.utf8_string(), pasted);
         if (answers.Seen().size() != 2) {
             ADD_FAILURE() << answers.Seen().size() << " dialogs and message boxes";
             return wxString();
@@ -226,7 +233,7 @@ TEST_F(NumberFields, PastedTextIsReadAsWrittenOrKeptAsPasted) {
     }
     CDlgMagArt article(nullptr);
     TypeInto<CDlgMagArt>(article,
-                         {{6008, {"-2.675", "-2.68", -2.68}, Member(&CDlgMagArt::LISTINO)},
+                         {{6008, {"2.675", "2.68", 2.68}, Member(&CDlgMagArt::LISTINO)},
                           {6007, {"1'234,505", "1234.51", 1234.51}, Member(&CDlgMagArt::PREZZO)},
                           {6011, {"1'250", "1250", 1250}, Member(&CDlgMagArt::QTA)}},
                          paste);
@@ -358,6 +365,111 @@ TEST_F(NumberFields, EditorDiscountAndPostagePasted) {
                     L"1'234,50.");
         EXPECT_EQ(editor->m_Data.*c.member, c.kept);
         field->ChangeValue(wxEmptyString);
+    }
+    CloseEditor(editor);
+}
+
+// A number pasted with the minus sign a PDF or a word processor writes (U+2212, a dash) is the
+// negative number it says, in a field that takes negatives.
+TEST_F(NumberFields, ATypographicMinusPastedIsTheNegativeNumber) {
+    {
+        SCOPED_TRACE("payment amount");
+        CDlgPagRegNew dlg(nullptr);
+        dlg.VALUTA = 0;
+        TypeInto<CDlgPagRegNew>(
+            dlg, {{6002, {"\u221212,50", "-12.50", -12.5}, Member(&CDlgPagRegNew::IMPORTO)}},
+            kobtest::PasteAndTab);
+        TypeInto<CDlgPagRegNew>(
+            dlg,
+            {{6002, {"\u20131'234.05", "-1234.05", -1234.05}, Member(&CDlgPagRegNew::IMPORTO)}},
+            kobtest::ShiftInsertAndTab);
+    }
+    {
+        SCOPED_TRACE("letterhead: the logo's place");
+        CDlgTestata dlg(nullptr);
+        TypeInto<CDlgTestata>(dlg,
+                              {{6006,
+                                {"\u2212"
+                                 "15",
+                                 "-15", -15},
+                                Member(&CDlgTestata::PLO)},
+                               {6025,
+                                {"\uff0d"
+                                 "8",
+                                 "-8", -8},
+                                Member(&CDlgTestata::PLV_T3)}},
+                              kobtest::PasteAndTab);
+    }
+}
+
+// A negative number pasted into a field that takes none, with either key or the middle mouse
+// button, leaves the field as it was, without a part of the paste: "Conferma" stores the article
+// as it was stored, and the editor's discount keeps its value.
+TEST_F(NumberFields, ANegativePastedWhereNoneIsTakenLeavesTheFieldAsItWas) {
+    using kobtest::PasteWith;
+    kobtest::Exec(m_pSQL, "delete from Magazzino");
+    kobtest::Exec(m_pSQL,
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,"
+                  "LISTINO,PREZZO,DTVAL,DTMOD,QTA,AVVISO,SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) "
+                  "values (1,false,0,0,'V1','Vite 4x40','pz',7.5,4.25,'2026-01-05','2026-01-05',"
+                  "5,2,0,1,1.5,2,3,4)");
+    const std::string before =
+        kobtest::Scalar(m_pSQL, "select row_to_json(m)::text from Magazzino m where RIF=1");
+    const struct {
+        int id;
+        const char* pasted;
+        PasteWith with;
+        const char* shown;
+    } cases[] = {
+        {6008, "\u22122,50", PasteWith::CtrlV, "7.50"},
+        {6007, "-1", PasteWith::ShiftInsert, "4.25"},
+        {6011, "\u20133", PasteWith::MiddleButton, "5"},
+        {6012, "-1", PasteWith::CtrlV, "2"},
+        {6014,
+         "\u2212"
+         "1",
+         PasteWith::MiddleButton, "1.50"},
+    };
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(300, 150), wxSize(900, 650));
+    auto* page = new MagPanel(window, 4, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+    window->Show();
+    page->UpdateList();
+    auto* grid = dynamic_cast<OVGrid*>(page->FindWindow(5999));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetLine(), 1);
+    grid->SelectLine(0);
+    kobtest::ModalAnswers answers;
+    bool closed = false;
+    answers.Push([&](wxDialog* d) {
+        d->Move(400, 200);
+        d->CallAfter([&, d] {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.pasted);
+                EXPECT_EQ(kobtest::PasteOverAndTab(sim, Text(d, c.id), c.pasted, c.with), c.shown);
+            }
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+            for (int waited = 0; d->IsModal() && waited < 120000; waited += 50) kobtest::Wait(50);
+            closed = !d->IsModal();
+            if (d->IsModal()) d->EndModal(wxID_CANCEL);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Press(page, 6007);  // "Modifica"
+    window->Destroy();
+    kobtest::Wait();
+    EXPECT_TRUE(closed) << "\"Conferma\" did not close the dialog";
+    for (const auto& seen : answers.Seen())
+        if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(kobtest::Scalar(m_pSQL, "select row_to_json(m)::text from Magazzino m where RIF=1"),
+              before);
+
+    KobPanel* editor = OpenEditor();
+    editor->m_Data.SCONTO = 5;
+    editor->UpdateData(true);
+    wxTextCtrl* discount = Text(editor, ID_KOB_SCONTO);
+    for (PasteWith with : {PasteWith::CtrlV, PasteWith::ShiftInsert, PasteWith::MiddleButton}) {
+        EXPECT_EQ(kobtest::PasteOverAndTab(sim, discount, "\u22127,5", with), "5.00");
+        EXPECT_EQ(editor->m_Data.SCONTO, 5);
     }
     CloseEditor(editor);
 }
