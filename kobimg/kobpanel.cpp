@@ -46,6 +46,7 @@
 #include "imgshow.h"
 #include "msgbox.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 #include "paycheck.h"
 #include "programwait.h"
 #include "pvrscan.h"
@@ -348,6 +349,10 @@ void KobPanel::BuildLayout() {
     AddRow(this, grid, L"Riferimento", m_pRiferimento);
     m_pBic = new wxTextCtrl(this, ID_KP_BIC, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
     m_pBic->SetMaxLength(12);
+    // Copied from a PDF or a web page, the groups of an IBAN or a reference are apart by tabs,
+    // line ends or no-break spaces: pasted, they are blanks.
+    PasteAsTyped(m_pConto);
+    PasteAsTyped(m_pRiferimento);
     AddRow(this, grid, L"Numero BIC", m_pBic);
     column->Add(grid);
     column->AddSpacer(10);

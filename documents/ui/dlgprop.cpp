@@ -25,6 +25,7 @@
 #include "docprops.h"
 #include "docref.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "sqlvox.h"
 
 namespace {
@@ -62,6 +63,8 @@ CDlgProprieta::CDlgProprieta(wxWindow* parent)
         new wxTextCtrl(this, ID_PROP_PAGCNT, wxEmptyString, wxDefaultPosition, wxSize(240, -1));
     m_pBic = new wxTextCtrl(this, ID_PROP_BIC, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
     m_pPagRif = new wxTextCtrl(this, ID_PROP_PAGRIF);
+    PasteAsTyped(m_pPagCnt);
+    PasteAsTyped(m_pPagRif);
     m_pAggiorna = new wxBitmapButton(this, ID_PROP_AGGIORNA, wxBitmap(xpm_aggiorna));
     m_pTermine = new wxSpinCtrl(this, ID_PROP_TERMINE, wxEmptyString, wxDefaultPosition,
                                 wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0);

@@ -93,6 +93,8 @@ TEST_F(KobImgInput, AnIbanWrittenWithItsBlanksIsSavedCompact) {
         {kobtest::TypeAndTab, "ch93 0076 2011 6238 5295 7", "CH9300762011623852957"},
         {kobtest::ShiftInsertAndTab, " RU02 0445 2560 0407 0281 0412 3456 7890 1",
          "RU0204452560040702810412345678901"},
+        {kobtest::PasteAndTab, "CH44 3199 9123 0008 8901 2 ", "CH4431999123000889012"},
+        {kobtest::TypeAndTab, " CH4431999123000889012 ", "CH4431999123000889012"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
@@ -105,6 +107,62 @@ TEST_F(KobImgInput, AnIbanWrittenWithItsBlanksIsSavedCompact) {
         EXPECT_TRUE(page->SaveFromForm());
         for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
         EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(PAGCNT, ' ') from DOC_004"), c.stored);
+    }
+}
+
+// An IBAN or a reference copied from a PDF or a web page has tabs, line ends or no-break spaces
+// between its groups: pasted over what the field holds, with either key or the middle mouse
+// button, it is the IBAN or reference typed with blanks, and is saved compact. A paste the field
+// cannot take whole (the account takes 42 characters, the reference 40) leaves it exactly as it
+// was, and the save stores what it held.
+TEST_F(KobImgInput, AnIbanOrAReferencePastedAsCopiedIsTakenWholeOrNotAtAll) {
+    using kobtest::PasteWith;
+    const char* const kLong = "CH44 3199 9123 0008 8901 2 Banca Popolare di Sondrio SA";
+    const struct {
+        bool reference;     // into "Riferimento" of a QR-IBAN payment, else "Numero di conto"
+        const char* holds;  // before the paste
+        const char* pasted;
+        PasteWith with;
+        const char* shown;   // after Tab
+        const char* stored;  // PAGCNT|PAGRIF
+    } cases[] = {
+        {false, "CH93 0076 2011 6238 5295 7", "CH44\t3199\t9123\t0008\t8901\t2\n", PasteWith::CtrlV,
+         "CH44 3199 9123 0008 8901 2 ", "CH4431999123000889012|"},
+        {false, "CH9300762011623852957", "CH44\u00a03199\u00a09123\u202f0008\u00a08901\u00a02",
+         PasteWith::ShiftInsert, "CH44 3199 9123 0008 8901 2", "CH4431999123000889012|"},
+        {false, "", "\r\nCH44\t3199 9123\r\n0008 8901 2", PasteWith::MiddleButton,
+         " CH44 3199 9123 0008 8901 2", "CH4431999123000889012|"},
+        {false, "CH93 0076 2011 6238 5295 7", kLong, PasteWith::CtrlV, "CH93 0076 2011 6238 5295 7",
+         "CH9300762011623852957|"},
+        {false, "CH9300762011623852957", "\tCH44 3199 9123 0008 8901 2\n", PasteWith::MiddleButton,
+         "CH9300762011623852957", "CH9300762011623852957|"},
+        {true, "", "RF18\u00a05390\u00a00754\u00a07034", PasteWith::CtrlV, "RF18 5390 0754 7034",
+         "CH9300762011623852957|RF18539007547034"},
+        {true, "RF18539007547034", "RF18\t5390\t0754\t7034\tPagabile entro 30 giorni",
+         PasteWith::ShiftInsert, "RF18539007547034", "CH9300762011623852957|RF18539007547034"},
+        {true, "", "rf18 5390\n0754 7034", PasteWith::MiddleButton, "rf18 5390 0754 7034",
+         "CH9300762011623852957|RF18539007547034"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        kobtest::Exec(h(), "delete from DOC_004");
+        page->NewDocument();
+        ChooseBankSupplier();
+        if (c.reference) {
+            page->SetPagMod(3);
+            page->m_pBic->ChangeValue(wxEmptyString);
+        }
+        page->m_pTotale->ChangeValue(L"107.70");
+        wxTextCtrl* field = c.reference ? page->m_pRiferimento : page->m_pConto;
+        field->ChangeValue(wxString::FromUTF8(c.holds));
+        EXPECT_EQ(kobtest::PasteOverAndTab(sim, field, c.pasted, c.with).utf8_string(), c.shown);
+        kobtest::ModalAnswers answers;
+        EXPECT_TRUE(page->SaveFromForm());
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(kobtest::Scalar(h(),
+                                  "select string_agg(PAGCNT||'|'||coalesce(PAGRIF,''), ' ') "
+                                  "from DOC_004"),
+                  c.stored);
     }
 }
 

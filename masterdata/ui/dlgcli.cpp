@@ -23,6 +23,7 @@
 #include "listtext.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "pastedtext.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ CDlgCli::CDlgCli(wxWindow* parent)
     AddField(page, grid, "Numero IBAN", m_iban);
     m_qriban = new wxTextCtrl(page, ID_CLI_QRIBANNR, "", wxDefaultPosition, wxSize(260, -1));
     AddField(page, grid, "Numero QR-IBAN", m_qriban);
+    for (wxTextCtrl* number : {m_pvrconto, m_pvrinit, m_iban, m_qriban}) PasteAsTyped(number);
     box->Add(grid, 0, wxALL, 4);
     AddHeading(page, box, "Campo del documento info");
     m_infpvr = new wxCheckBox(page, ID_CLI_INFPVR, "Compila dal numero di referimento");

@@ -16,6 +16,7 @@
 #include "checkdigits.h"
 #include "conticons.h"
 #include "dlgparts.h"
+#include "pastedtext.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     AddRow(page2, grid, wxEmptyString, new wxRadioButton(page2, ID_POSTALE, L"Postale"));
     AddRow(page2, grid, L"Numero", NewText(page2, ID_NSTD, 180));
     AddRow(page2, grid, L"IBAN", NewText(page2, ID_IBAN, 260));
+    for (int id : {ID_NSTD, ID_IBAN}) PasteAsTyped(static_cast<wxTextCtrl*>(FindWindow(id)));
     AddRow(page2, grid, L"Valuta",
            new wxRadioButton(page2, ID_FRANCHI, L"Franchi (Fr)", wxDefaultPosition, wxDefaultSize,
                              wxRB_GROUP));
