@@ -2,6 +2,7 @@
 
 #include <wx/config.h>
 
+#include <charconv>
 #include <unordered_map>
 
 #include "dbtext.h"
@@ -18,6 +19,15 @@ wxString Num(long value) { return wxString::Format("(%ld)", value); }
 // A typed amount rounded once to two decimals in the "C" format (TypedAmountText), parenthesised
 // like Num.
 wxString Money(double value) { return "(" + TypedAmountText(value) + ")"; }
+
+// A price or margin as read from the row: the very double it is (the shortest text that reads back
+// to it), parenthesised like Num. One stored with more decimals than a typed one is compared with
+// the row, and given back, as it is.
+wxString StoredMoney(double value) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return "(" + wxString(text, static_cast<size_t>(written.ptr - text)) + ")";
+}
 
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);
@@ -122,8 +132,12 @@ long InsertArticle(const Articolo& a, void* handle) {
 
 namespace {
 
-// The columns of the article a, its group written as group.
-RowColumns ArticleColumns(const Articolo& a, const wxString& group) {
+// The columns of the article a, its group written as group. A price or margin a holds as the
+// article read holds it is written as read (StoredMoney), a new one as typed (Money).
+RowColumns ArticleColumns(const Articolo& a, const wxString& group, const Articolo& read) {
+    auto money = [](double value, double readValue) {
+        return value == readValue ? StoredMoney(value) : Money(value);
+    };
     auto col = [](const char* column, const char* label, const wxString& literal,
                   RowColumn::Kind kind) {
         return RowColumn{column, label, Utf8(literal), kind};
@@ -138,16 +152,16 @@ RowColumns ArticleColumns(const Articolo& a, const wxString& group) {
         col("UM", "Unità di misura", Literal(a.UM), text),
         col("QTA", "Quantità in magazzino", Num(a.QTA), number),
         col("AVVISO", "Avviso quantità minima", Num(a.AVVISO), number),
-        col("LISTINO", "Prezzo di listino", Money(a.LISTINO), number),
-        col("PREZZO", "Prezzo di acquisto", Money(a.PREZZO), number),
+        col("LISTINO", "Prezzo di listino", money(a.LISTINO, read.LISTINO), number),
+        col("PREZZO", "Prezzo di acquisto", money(a.PREZZO, read.PREZZO), number),
         col("DTVAL", "Data di validità", DateOrNull(a.DTVAL), RowColumn::Date),
         col("NASCOSTO", "Nascondi l'articolo", Bool(a.NASCOSTO), RowColumn::Bool),
         col("SELCAL", "Prezzo di riferimento", Num(a.SELCAL), number),
         col("CALCOLO", "Modalità di calcolo del margine", Num(a.CALCOLO), number),
-        col("CAT_0", "Categoria 1", Money(a.CAT[0]), number),
-        col("CAT_1", "Categoria 2", Money(a.CAT[1]), number),
-        col("CAT_2", "Categoria 3", Money(a.CAT[2]), number),
-        col("CAT_3", "Categoria 4", Money(a.CAT[3]), number),
+        col("CAT_0", "Categoria 1", money(a.CAT[0], read.CAT[0]), number),
+        col("CAT_1", "Categoria 2", money(a.CAT[1], read.CAT[1]), number),
+        col("CAT_2", "Categoria 3", money(a.CAT[2], read.CAT[2]), number),
+        col("CAT_3", "Categoria 4", money(a.CAT[3], read.CAT[3]), number),
     };
 }
 
@@ -158,8 +172,8 @@ DbWrite UpdateArticle(const Articolo& read, const Articolo& a, std::vector<std::
     // A group the user kept is not written; one chosen anew only while it is there.
     const wxString group = a.GRUPPO == read.GRUPPO ? Num(a.GRUPPO) : GroupWritten(a.GRUPPO);
     return UpdateChangedColumns(handle, "Magazzino", Utf8(" where RIF=" + Num(a.RIF)),
-                                ArticleColumns(read, Num(read.GRUPPO)), ArticleColumns(a, group),
-                                clashes, "DTMOD=now()");
+                                ArticleColumns(read, Num(read.GRUPPO), read),
+                                ArticleColumns(a, group, read), clashes, "DTMOD=now()");
 }
 
 DbWrite DeleteArticle(long rif, void* handle) {

@@ -4,7 +4,8 @@
 // with three decimals and an account its reference kind does not offer, a customer's foreign VAT
 // number, an IBAN with a wrong check digit or in lower case and a postal account in its display
 // form, an account's postal number in display form, a payment term longer than its field and the
-// company's UID with its suffix. Confirmed untouched, every row (and setting) stays byte for byte
+// company's UID with its suffix, an article's prices and margins with more decimals than their
+// fields show. Confirmed untouched, every row (and setting) stays byte for byte
 // as it was, without a message; a field the user changes is read and checked as it always was,
 // and the untouched fields beside it keep what they held. These tests move the display's one
 // pointer (resource lock "pointer").
@@ -27,6 +28,8 @@
 #include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
+#include "magpanel.h"
+#include "ovgrid.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
 #include "testdb.h"
@@ -434,6 +437,56 @@ TEST_F(Untouched, AChangedFieldIsCheckedAndTheUntouchedOnesBesideItStay) {
         EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGCNT, "010009991");
         EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
     }
+}
+
+// An article whose prices and margins were stored with more decimals than the dialog shows (two):
+// "Conferma" with them untouched stores them as they were, byte for byte, and so does a change of
+// the stock beside them; a price typed anew is stored as typed.
+TEST_F(Untouched, AnArticleKeepsThePricesAndMarginsItWasStoredWith) {
+    kobtest::Exec(h(), "delete from Magazzino");
+    kobtest::Exec(h(),
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,"
+                  "LISTINO,PREZZO,DTVAL,DTMOD,QTA,AVVISO,SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) "
+                  "values (1,false,0,0,'V1','Vite 4x40','pz',12.3456,7.125,'2026-01-05',"
+                  "'2026-01-05',5,0,0,1,1.005,33.3333,0.004,2.5)");
+    const auto prices = [] {
+        return Scalar(
+            "select LISTINO||'|'||PREZZO||'|'||CAT_0||'|'||CAT_1||'|'||CAT_2||'|'||"
+            "CAT_3||'|'||QTA from Magazzino where RIF=1");
+    };
+    const std::string before = Row("Magazzino", "RIF=1");
+    ASSERT_EQ(prices(), "12.3456|7.125|1.005|33.3333|0.004|2.5|5");
+
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(360, 160), wxSize(900, 600));
+    auto* page = new MagPanel(window, 4, wxDefaultPosition, wxSize(880, 560), wxTAB_TRAVERSAL);
+    window->Show();
+    page->UpdateList();
+    auto* grid = dynamic_cast<OVGrid*>(page->FindWindow(5999));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetLine(), 1);
+    const auto modify = [&](const std::vector<Attempt>& attempts) {
+        answers.Clear();
+        answers.Push(Edited(attempts, [this](wxDialog* d) {
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+        }));
+        grid->SelectLine(0);
+        wxCommandEvent press(wxEVT_BUTTON, 6007);  // "Modifica"
+        press.SetEventObject(page->FindWindow(6007));
+        page->GetEventHandler()->ProcessEvent(press);
+        for (const kobtest::SeenDialog& seen : answers.Seen())
+            if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+    };
+
+    modify({Attempt{}});
+    EXPECT_EQ(Row("Magazzino", "RIF=1"), before);
+    // The stock and one margin (on the dialog's other page) typed: the fields beside them keep
+    // what they held.
+    modify({{{{6011, "7"}, {6014, "1.02"}}, {}, {}}});
+    EXPECT_EQ(prices(), "12.3456|7.125|1.02|33.3333|0.004|2.5|7");
+    modify({{{{6008, "12.3"}}, {}, {}}});
+    EXPECT_EQ(prices(), "12.3|7.125|1.02|33.3333|0.004|2.5|7");
+    window->Destroy();
+    Wait();
 }
 
 }  // namespace

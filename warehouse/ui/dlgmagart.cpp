@@ -248,6 +248,7 @@ int CDlgMagArt::ShowModal() {
         ShowSupplier(found ? name : wxString());
     }
 
+    m_kept.Track(RIF > 0);
     UpdateData(false);
     SetFocus();
     return wxDialog::ShowModal();
@@ -279,9 +280,12 @@ void CDlgMagArt::UpdateData(bool toMembers) {
         SELCAL = m_selcal.Read(SELCAL);
         CALCOLO = m_calcolo.Read(CALCOLO);
         NASCOSTO = nascosto->GetValue();
-        LISTINO = listino->GetDouble();
-        PREZZO = prezzo->GetDouble();
-        for (int i = 0; i < 4; ++i) *cats[i] = Get<CNumberCtrl>(this, ID_CAT0 + i)->GetDouble();
+        m_kept.Read(listino, LISTINO, listino->GetDouble());
+        m_kept.Read(prezzo, PREZZO, prezzo->GetDouble());
+        for (int i = 0; i < 4; ++i) {
+            auto* margin = Get<CNumberCtrl>(this, ID_CAT0 + i);
+            m_kept.Read(margin, *cats[i], margin->GetDouble());
+        }
         QTA = qta->GetLong();
         AVVISO = avviso->GetLong();
     } else {
@@ -292,9 +296,12 @@ void CDlgMagArt::UpdateData(bool toMembers) {
         m_selcal.Show(SELCAL);
         m_calcolo.Show(CALCOLO);
         nascosto->SetValue(NASCOSTO);
-        listino->SetDouble(LISTINO);
-        prezzo->SetDouble(PREZZO);
-        for (int i = 0; i < 4; ++i) Get<CNumberCtrl>(this, ID_CAT0 + i)->SetDouble(*cats[i]);
+        m_kept.Show(listino, LISTINO, 0, [&] { listino->SetDouble(LISTINO); });
+        m_kept.Show(prezzo, PREZZO, 0, [&] { prezzo->SetDouble(PREZZO); });
+        for (int i = 0; i < 4; ++i) {
+            auto* margin = Get<CNumberCtrl>(this, ID_CAT0 + i);
+            m_kept.Show(margin, *cats[i], 0, [&] { margin->SetDouble(*cats[i]); });
+        }
         qta->SetLong(QTA);
         avviso->SetLong(AVVISO);
     }

@@ -9,6 +9,7 @@
 
 #include "confirmwrite.h"
 #include "radiochoice.h"
+#include "untouchedfields.h"
 #include "warehouse.h"
 
 class CDlgMagArt : public wxDialog, public ConfirmedWrite {
@@ -50,6 +51,9 @@ private:
     void ShowSupplier(const wxString& name);
 
     RadioChoice m_selcal, m_calcolo;
+    // The prices and margins of a stored article, given back as stored while left as shown: the
+    // fields show two decimals of a value that may have more.
+    UntouchedFields m_kept;
 
     wxDECLARE_EVENT_TABLE();
 };
