@@ -1,11 +1,11 @@
 #include "dlgconfigprn.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "dlgparts.h"
 #include "msgbox.h"
 #include "numberctrl.h"
 
@@ -15,6 +15,14 @@ enum { ID_P4X = 5999, ID_P4Y = 6000, ID_P5X = 6001, ID_P5Y = 6002 };
 
 CNumberCtrl* Field(wxWindow* dlg, int id) { return static_cast<CNumberCtrl*>(dlg->FindWindow(id)); }
 
+// A field of a sheet; a refusal names it with its sheet ("Foglio A5: Verticale"), as each sheet
+// has both.
+CNumberCtrl* SizeField(wxWindow* dlg, int id, const wxString& sheet, const wxString& label) {
+    auto* field = new CNumberCtrl(dlg, id, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0);
+    field->SetFieldLabel(sheet + L": " + label);
+    return field;
+}
+
 void AddSheet(wxWindow* dlg, wxSizer* top, const wchar_t* heading, int xId, int yId) {
     auto* label = new wxStaticText(dlg, wxID_ANY, heading);
     label->SetFont(label->GetFont().Bold());
@@ -23,11 +31,9 @@ void AddSheet(wxWindow* dlg, wxSizer* top, const wchar_t* heading, int xId, int 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(dlg, wxID_ANY, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
              4);
-    row->Add(new CNumberCtrl(dlg, xId, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0), 0,
-             wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Add(SizeField(dlg, xId, heading, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     row->Add(new wxStaticText(dlg, wxID_ANY, L"Verticale"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
-    row->Add(new CNumberCtrl(dlg, yId, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0), 0,
-             wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Add(SizeField(dlg, yId, heading, L"Verticale"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);
 }
 
@@ -62,7 +68,10 @@ void CDlgConfigPrn::UpdateData(bool toMembers) {
 }
 
 void CDlgConfigPrn::OnOK(wxCommandEvent&) {
-    // A page of size 0 cannot be scaled to paper: such a size is refused before it is stored.
+    // A text that is no whole number is refused naming its field and sheet, never read as 0 or
+    // as the digits before a point; a page of size 0 cannot be scaled to paper: such a size is
+    // refused before it is stored.
+    if (RefuseNumberBeyondBound(this)) return;
     for (int id : {ID_P4X, ID_P4Y, ID_P5X, ID_P5Y}) {
         if (Field(this, id)->GetLong() <= 0) {
             KobError(L"Le dimensioni del foglio devono essere maggiori di zero!", this);

@@ -474,4 +474,43 @@ TEST_F(NumberFields, ANegativePastedWhereNoneIsTakenLeavesTheFieldAsItWas) {
     CloseEditor(editor);
 }
 
+// A page size or a place on the letterhead that is no whole number ("2100.5", pasted) is refused
+// as the dialog is confirmed, naming the field and the sheet it is on, as both sheets have the
+// same fields; it is never taken as 0 or as the digits before the point.
+TEST_F(NumberFields, AWholeNumberFieldRefusesAPastedTextNamingItsSheet) {
+    const wxString whole =
+        L"\" non \u00e9 un numero valido.\nScrivere il numero come 1234 oppure 1'234.";
+    {
+        SCOPED_TRACE("page sizes");
+        CDlgConfigPrn dlg(nullptr);
+        dlg.m_nP4X = 2100;
+        dlg.m_nP4Y = 2970;
+        dlg.m_nP5X = 1480;
+        dlg.m_nP5Y = 2100;
+        EXPECT_EQ(PasteAndConfirm(
+                      6001, "2100.5", wxID_OK, [](wxDialog*) {}, [&] { dlg.ShowModal(); }),
+                  L"Attenzione! \"2100.5\" nel campo \"Foglio A5: Orizzontale" + whole);
+        EXPECT_EQ(dlg.m_nP5X, 1480);
+        EXPECT_EQ(PasteAndConfirm(
+                      6000, "29,7 cm", wxID_OK, [](wxDialog*) {}, [&] { dlg.ShowModal(); }),
+                  L"Attenzione! \"29,7 cm\" nel campo \"Foglio A4: Verticale" + whole);
+        EXPECT_EQ(dlg.m_nP4Y, 2970);
+    }
+    {
+        SCOPED_TRACE("letterhead");
+        CDlgTestata dlg(nullptr);
+        dlg.PIV_T3 = 450;
+        EXPECT_EQ(PasteAndConfirm(
+                      6027, "45 mm", wxID_OK, [](wxDialog*) {}, [&] { dlg.ShowModal(); }),
+                  L"Attenzione! \"45 mm\" nel campo \"Posizione indirizzo [Formato A5]: Posizione "
+                  L"verticale" +
+                      whole);
+        EXPECT_EQ(dlg.PIV_T3, 450);
+        EXPECT_EQ(
+            PasteAndConfirm(
+                6015, "1e3", wxID_OK, [](wxDialog*) {}, [&] { dlg.ShowModal(); }),
+            L"Attenzione! \"1e3\" nel campo \"Centratura foglio [Formato A4]: Orizzontale" + whole);
+    }
+}
+
 }  // namespace

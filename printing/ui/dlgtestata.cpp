@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+
 #include "dlgparts.h"
 #include "numberctrl.h"
 #include "utils_dc.h"
@@ -47,13 +49,20 @@ wxSizer* LabelledGrid(wxWindow* page, int rows) {
     return grid;
 }
 
-void AddRow(wxWindow* page, wxSizer* grid, const wchar_t* label, wxWindow* field) {
-    if (auto* number = dynamic_cast<CNumberCtrl*>(field)) number->SetFieldLabel(label);
+// The name a refusal gives a number field: its label with the group and the sheet it is on, as
+// both sheets have the same fields ("Posizione logo [Formato A5]: Posizione verticale").
+wxString FieldName(const wxString& sheet, const wxString& group, const wxString& label) {
+    return (group.empty() ? sheet : group + L" [" + sheet + L"]") + L": " + label;
+}
+
+void AddRow(wxWindow* page, wxSizer* grid, const wxString& name, const wchar_t* label,
+            wxWindow* field) {
+    if (auto* number = dynamic_cast<CNumberCtrl*>(field)) number->SetFieldLabel(name);
     grid->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
 }
 
-wxWindow* BuildPage(wxNotebook* book, int off) {
+wxWindow* BuildPage(wxNotebook* book, int off, const wxString& sheet) {
     auto* page =
         new wxPanel(book, 1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -78,13 +87,13 @@ wxWindow* BuildPage(wxNotebook* book, int off) {
     row->Add(new wxStaticText(page, wxID_ANY, L"Orizzontale"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
     CNumberCtrl* x = Number(page, ID_X + off);
-    x->SetFieldLabel(L"Orizzontale");
+    x->SetFieldLabel(FieldName(sheet, L"Centratura foglio", L"Orizzontale"));
     row->Add(x, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(10);
     row->Add(new wxStaticText(page, wxID_ANY, L"Verticale"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
     CNumberCtrl* y = Number(page, ID_Y + off);
-    y->SetFieldLabel(L"Verticale");
+    y->SetFieldLabel(FieldName(sheet, L"Centratura foglio", L"Verticale"));
     row->Add(y, 0, wxALIGN_CENTER_VERTICAL);
     origin->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
     column->Add(origin, 0, wxEXPAND | wxALL, 4);
@@ -92,25 +101,33 @@ wxWindow* BuildPage(wxNotebook* book, int off) {
     auto* pair = new wxBoxSizer(wxHORIZONTAL);
     auto* logoPos = new wxStaticBoxSizer(wxVERTICAL, page, L" Posizione logo ");
     auto* grid = LabelledGrid(page, 2);
-    AddRow(page, grid, L"Posizione orizzontale", Number(page, ID_PLO + off));
-    AddRow(page, grid, L"Posizione verticale", Number(page, ID_PLV + off));
+    for (const auto& [label, id] :
+         {std::pair<const wchar_t*, int>{L"Posizione orizzontale", ID_PLO},
+          {L"Posizione verticale", ID_PLV}})
+        AddRow(page, grid, FieldName(sheet, L"Posizione logo", label), label,
+               Number(page, id + off));
     logoPos->Add(grid, 0, wxALL, 4);
     pair->Add(logoPos, 1, wxEXPAND);
     pair->AddSpacer(10);
     auto* addrPos = new wxStaticBoxSizer(wxVERTICAL, page, L" Posizione indirizzo ");
     grid = LabelledGrid(page, 2);
-    AddRow(page, grid, L"Posizione orizzontale", Number(page, ID_PIO + off));
-    AddRow(page, grid, L"Posizione verticale", Number(page, ID_PIV + off));
+    for (const auto& [label, id] :
+         {std::pair<const wchar_t*, int>{L"Posizione orizzontale", ID_PIO},
+          {L"Posizione verticale", ID_PIV}})
+        AddRow(page, grid, FieldName(sheet, L"Posizione indirizzo", label), label,
+               Number(page, id + off));
     addrPos->Add(grid, 0, wxALL, 4);
     pair->Add(addrPos, 1, wxEXPAND);
     column->Add(pair, 0, wxEXPAND | wxALL, 4);
 
     auto* other = new wxStaticBoxSizer(wxVERTICAL, page, wxEmptyString);
     grid = LabelledGrid(page, 4);
-    AddRow(page, grid, L"Posizione verticale per indirizzo cliente", Number(page, ID_TBV + off));
-    AddRow(page, grid, L"Posizione orizzontale per indirizzo cliente", Number(page, ID_TBH + off));
-    AddRow(page, grid, L"Posizione orizzontale per la data", Number(page, ID_TBD + off));
-    AddRow(page, grid, L"Dicitura prima della data",
+    for (const auto& [label, id] :
+         {std::pair<const wchar_t*, int>{L"Posizione verticale per indirizzo cliente", ID_TBV},
+          {L"Posizione orizzontale per indirizzo cliente", ID_TBH},
+          {L"Posizione orizzontale per la data", ID_TBD}})
+        AddRow(page, grid, FieldName(sheet, wxEmptyString, label), label, Number(page, id + off));
+    AddRow(page, grid, wxEmptyString, L"Dicitura prima della data",
            new wxTextCtrl(page, ID_DTA + off, wxEmptyString, wxDefaultPosition, wxSize(120, -1)));
     other->Add(grid, 0, wxALL, 4);
     other->Add(new wxCheckBox(page, ID_TES + off, L"Visualizza testata solo sulla prima pagina"), 0,
@@ -181,8 +198,8 @@ CDlgTestata::CDlgTestata(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* book = new wxNotebook(this, ID_BOOK);
-    book->AddPage(BuildPage(book, 0), L"Formato A4", true);
-    book->AddPage(BuildPage(book, A5), L"Formato A5", false);
+    book->AddPage(BuildPage(book, 0, L"Formato A4"), L"Formato A4", true);
+    book->AddPage(BuildPage(book, A5, L"Formato A5"), L"Formato A5", false);
     top->Add(book, 1, wxEXPAND | wxALL, 4);
     top->AddSpacer(10);
     top->Add(ButtonRow(this), 0, wxEXPAND | wxALL, 4);
