@@ -439,6 +439,29 @@ TEST_F(Untouched, AChangedFieldIsCheckedAndTheUntouchedOnesBesideItStay) {
     }
 }
 
+// A customer's IBAN pasted as copied from a PDF, with tabs and a line end between its groups, is
+// that IBAN, stored compact; a paste longer than the QR-IBAN field takes leaves the field exactly
+// as it was shown, and the QR-IBAN stays as it was stored.
+TEST_F(Untouched, ACustomersIbanPastedAsCopiedIsTakenWholeOrNotAtAll) {
+    SeedCustomer();
+    const auto paste = [this](wxDialog* d) {
+        auto* iban = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_IBANNR));
+        auto* qriban = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_QRIBANNR));
+        ASSERT_NE(iban, nullptr);
+        ASSERT_NE(qriban, nullptr);
+        EXPECT_EQ(kobtest::PasteOverAndTab(sim, iban, "CH93\t0076\t2011\t6238\t5295\t7\r\n",
+                                           kobtest::PasteWith::CtrlV),
+                  "CH93 0076 2011 6238 5295 7 ");
+        EXPECT_EQ(kobtest::PasteOverAndTab(sim, qriban, "CH44 3199 9123 0008 8901 2 Banca Rossi SA",
+                                           kobtest::PasteWith::ShiftInsert),
+                  "ch44 3199 9123 0008 8901 2");
+    };
+    const std::vector<wxString> messages = Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, paste, {}}});
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Scalar("select IBAN||'|'||QRIBAN from Clienti"),
+              "CH9300762011623852957|ch4431999123000889012");
+}
+
 // An article whose prices and margins were stored with more decimals than the dialog shows (two):
 // "Conferma" with them untouched stores them as they were, byte for byte, and so does a change of
 // the stock beside them; a price typed anew is stored as typed.
