@@ -139,6 +139,19 @@ bool PutOnClipboard(const char* text) {
     return false;
 }
 
+bool PutOnPrimarySelection(const char* text) {
+    wxTheClipboard->UsePrimarySelection(true);
+    bool put = false;
+    {
+        wxClipboardLocker clipboard;
+        put =
+            !!clipboard && wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    if (!put) ADD_FAILURE() << "the primary selection takes no text";
+    return put;
+}
+
 wxString PasteAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text) {
     return EnterAndPress(
         sim, field,
@@ -161,15 +174,7 @@ wxString PasteOverAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char
                          PasteWith with) {
     ClickOn(sim, field);
     if (with == PasteWith::MiddleButton) {
-        wxTheClipboard->UsePrimarySelection(true);
-        bool put = false;
-        {
-            wxClipboardLocker clipboard;
-            put = !!clipboard &&
-                  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
-        }
-        wxTheClipboard->UsePrimarySelection(false);
-        if (!put) ADD_FAILURE() << "the primary selection takes no text";
+        PutOnPrimarySelection(text);
         const wxRect r = field->GetScreenRect();
         sim.MouseMove(r.x + r.width - 4, r.y + r.height / 2);
         Wait(50);

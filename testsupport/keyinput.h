@@ -41,6 +41,10 @@ void PressKeys(wxUIActionSimulator& sim, const char* keys);
 // test failed, when the clipboard cannot be opened.
 bool PutOnClipboard(const char* text);
 
+// Puts the text (UTF-8) in the display's primary selection, for a click of the middle mouse button
+// to paste; false, with the current test failed, when it cannot be set.
+bool PutOnPrimarySelection(const char* text);
+
 // Puts the text on the clipboard, then empties the field, clicks it, pastes with Ctrl+V and
 // presses Tab, as TypeAndTab does; the field's text after the Tab. What is pasted passes no key
 // filter.

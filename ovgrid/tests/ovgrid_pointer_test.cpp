@@ -199,6 +199,53 @@ TEST_F(GridInput, APasteLongerThanTheCellsLimitIsTakenAsItsNumberOrLeavesTheCell
     }
 }
 
+// A negative number pasted into a cell of a column that takes none, with Ctrl+V or with the middle
+// mouse button (the primary selection), is refused and leaves the cell as it was; where the
+// column takes a minus sign, a minus written as U+2212 or a dash is one.
+TEST_F(GridInput, ANegativePastedWhereTheColumnTakesNoneLeavesTheCell) {
+    const struct {
+        bool minus;  // the column takes a minus sign
+        const char* holds;
+        const char* pasted;
+        bool middle;  // pasted with the middle mouse button, else with Ctrl+V
+        const char* stored;
+    } cases[] = {
+        {false, "12.50", "-3", false, "12.50"},
+        {false, "12.50", "\u22123", false, "12.50"},
+        {false, "12.50",
+         "\u2013"
+         "2,5",
+         true, "12.50"},
+        {false, "", "-1'234.50", true, ""},
+        {true, "12.50", "\u22123", false, "-3.00"},
+        {true, "",
+         "\u2013"
+         "2,5",
+         true, "-2.50"},
+        {false, "", "2,5", true, "2.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        if (c.minus)
+            g->ColumnAt(2)->style |= OVGRID_MINUS;
+        else
+            g->ColumnAt(2)->style &= ~OVGRID_MINUS;
+        g->SetValue(2, 0, c.holds);
+        Click(Cell(2, 0));
+        ASSERT_EQ(Active(), wxPoint(2, 0));
+        if (c.middle) {
+            ASSERT_TRUE(kobtest::PutOnPrimarySelection(c.pasted));
+            Click(Cell(2, 0), wxMOUSE_BTN_MIDDLE);
+        } else {
+            ASSERT_TRUE(kobtest::PutOnClipboard(c.pasted));
+            Key('v', wxMOD_CONTROL);
+        }
+        Key(WXK_RETURN);
+        EXPECT_EQ(g->GetValue(2, 0), c.stored);
+        Click(Cell(2, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
 TEST_F(GridInput, LastLineAppendsCtrlEnterInsertsCtrlDeleteDeletes) {
     g->SetLineAuto(true);
     g->SetLineStyle(true);
