@@ -462,6 +462,30 @@ TEST_F(Untouched, ACustomersIbanPastedAsCopiedIsTakenWholeOrNotAtAll) {
               "CH9300762011623852957|ch4431999123000889012");
 }
 
+// A reference pasted in "Propriet\u00e0 documento" with the bank's words after it, longer than the
+// field takes, leaves the field exactly as it showed the document's reference: "Esci" keeps it
+// and says nothing.
+TEST_F(Untouched, AReferencePasteTooLongForItsFieldLeavesTheDocumentsReference) {
+    OpenDocument();
+    const std::string before = DocumentRow();
+    const std::string pasted = std::string(kRef40) + "\tPagamento della fattura 26 del 5 gennaio";
+    const auto paste = [this, pasted](wxDialog* d) {
+        auto* reference = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_PROP_PAGRIF));
+        ASSERT_NE(reference, nullptr);
+        const wxString shown = reference->GetValue();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(
+            kobtest::PasteOverAndTab(sim, reference, pasted.c_str(), kobtest::PasteWith::CtrlV),
+            shown);
+    };
+    const std::vector<wxString> messages =
+        Run(ID_PROPRIETA, kNoList, {{{}, paste, {}}}, ClickEsci());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(DocumentRow(), before);
+    EXPECT_FALSE(frame->m_pKobPanel->m_bModified);
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+}
+
 // An article whose prices and margins were stored with more decimals than the dialog shows (two):
 // "Conferma" with them untouched stores them as they were, byte for byte, and so does a change of
 // the stock beside them; a price typed anew is stored as typed.
