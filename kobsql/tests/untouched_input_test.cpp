@@ -431,9 +431,9 @@ TEST_F(Untouched, AReminderConfirmedUntouchedStaysAsStored) {
     EXPECT_EQ(Row(reminders, "NKOB=26"), before);
 }
 
-// The kind of a document type's references, or the kind of an account, switched to another and
-// back with the real mouse before "Conferma": the account or the number shown is the one stored,
-// and the row stays as it was, byte for byte, without a message.
+// The kind of a document type's references, of an account or of a slip layout switched to another
+// and back with the real mouse before "Conferma": the account, the number or the positions shown
+// are the ones stored, and the row stays as it was, byte for byte, without a message.
 TEST_F(Untouched, AKindSwitchedAndSwitchedBackKeepsWhatWasShown) {
     const std::string type = " where RIF=" + std::to_string(kType);
     const std::string qrAccount =
@@ -465,6 +465,16 @@ TEST_F(Untouched, AKindSwitchedAndSwitchedBackKeepsWhatWasShown) {
          AccountRow,
          ID_TIPO_CONTI,
          kAccountRow,
+         {6003, 6002}},
+        {"a slip layout that places nothing yet, to \"QR\" (which places the standard bill) and "
+         "back",
+         {"delete from Cedole",
+          "insert into Cedole (RIF,CEDOLA,FORMATO,TIPO,MOT_PRN,FT_TT,FT_RE,FT_RC,FT_GE,FT_GC) "
+          "values (1,'PVR nuovo',0,0,0,'Liberation Sans Bold 9','Liberation Sans 8',"
+          "'Liberation Sans 10','Liberation Sans 8','Liberation Sans 10')"},
+         LayoutRow,
+         ID_CEDOLE,
+         kLayoutRow,
          {6003, 6002}},
         {"a postal account stored in its display form, to the bank kind and back",
          {"insert into Conti (RIF,NBMP,CONTO,TITOLARE,LOCALITA,TIPO,NSTD,IBAN,VALUTA) values "
