@@ -4,8 +4,8 @@
 // with three decimals and an account its reference kind does not offer, a customer's foreign VAT
 // number, an IBAN with a wrong check digit or in lower case and a postal account in its display
 // form, an account's postal number in display form, a payment term longer than its field, the
-// company's UID with its suffix, and a customer's reference positions and a document's payment
-// term beyond what their spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
+// company's UID with its suffix, and a customer's reference positions, a document's payment term
+// and the documents' text sizes beyond what their spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
 // as it was, without a message; a field the user changes is read and checked as it always was,
 // and the untouched fields beside it keep what they held. These tests move the display's one
 // pointer (resource lock "pointer").
@@ -183,6 +183,20 @@ protected:
         return (kobtest::Config()->Read("/Settings/GN_IVA") + "|" +
                 kobtest::Config()->Read("/Settings/GN_SOC"))
             .utf8_string();
+    }
+
+    // Text sizes of the printed documents beyond what the spins of "Dimensioni testo" offer
+    // (5 to 38 points for identification and labels, 8 to 48 for the body).
+    static void SeedTextSizes() {
+        kobtest::Config()->Write("/Settings/FST1A", 60L);
+        kobtest::Config()->Write("/Settings/FST1C", 4L);
+        kobtest::Config()->Write("/Settings/FSFIB", 72L);
+    }
+    static std::string TextSizes() {
+        wxString sizes;
+        for (const char* key : {"/Settings/FST1A", "/Settings/FST1C", "/Settings/FSFIB"})
+            sizes << kobtest::Config()->Read(key) << "|";
+        return sizes.utf8_string();
     }
 
     // A document with a valid postal account and a reference of 40 digits, as KobImg stored
@@ -376,6 +390,8 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
          {}},
         {"a payment term of three years", SeedTerm, TermRow, ID_TIPO_PAGAMENTI, kTermRow, {}},
         {"the company's UID with its suffix", SeedCompany, CompanyData, ID_GENERALITA, kNoList, {}},
+        {"document text sizes beyond their spins' ranges", SeedTextSizes, TextSizes, ID_FONTDOC,
+         kNoList, {}},
         {"a document's 40-digit reference, left with Escape", [this] { OpenDocument(); },
          DocumentRow, ID_PROPRIETA, kNoList, PressEscape()},
         {"a document's 40-digit reference, left with \"Esci\"", [] {}, DocumentRow, ID_PROPRIETA,
