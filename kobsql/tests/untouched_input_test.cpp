@@ -4,8 +4,8 @@
 // with three decimals and an account its reference kind does not offer, a customer's foreign VAT
 // number, an IBAN with a wrong check digit or in lower case and a postal account in its display
 // form, an account's postal number in display form, a payment term longer than its field, the
-// company's UID with its suffix, and a customer's reference positions, a document's payment term
-// and the documents' text sizes beyond what their spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
+// company's UID with its suffix, and a customer's reference positions, a document's payment term,
+// the documents' text sizes and the days of two settings beyond what their spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
 // as it was, without a message; a field the user changes is read and checked as it always was,
 // and the untouched fields beside it keep what they held. These tests move the display's one
 // pointer (resource lock "pointer").
@@ -191,6 +191,9 @@ protected:
         kobtest::Config()->Write("/Settings/FST1A", 60L);
         kobtest::Config()->Write("/Settings/FST1C", 4L);
         kobtest::Config()->Write("/Settings/FSFIB", 72L);
+    }
+    static std::string Setting(const char* name) {
+        return kobtest::Config()->Read(wxString("/Settings/") + name).utf8_string();
     }
     static std::string TextSizes() {
         wxString sizes;
@@ -392,6 +395,12 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
         {"the company's UID with its suffix", SeedCompany, CompanyData, ID_GENERALITA, kNoList, {}},
         {"document text sizes beyond their spins' ranges", SeedTextSizes, TextSizes, ID_FONTDOC,
          kNoList, {}},
+        {"new documents dated 120 days ahead, beyond the spin's range",
+         [] { kobtest::Config()->Write("/Settings/DT_DAY", 120L); }, [] { return Setting("DT_DAY"); },
+         ID_DATA, kNoList, {}},
+        {"a backup proposed every 365 days, beyond the spin's range",
+         [] { kobtest::Config()->Write("/Settings/DT_AVV", 365L); }, [] { return Setting("DT_AVV"); },
+         ID_AVVISO_SQL, kNoList, {}},
         {"a document's 40-digit reference, left with Escape", [this] { OpenDocument(); },
          DocumentRow, ID_PROPRIETA, kNoList, PressEscape()},
         {"a document's 40-digit reference, left with \"Esci\"", [] {}, DocumentRow, ID_PROPRIETA,
