@@ -5,7 +5,8 @@
 // number, an IBAN with a wrong check digit or in lower case and a postal account in its display
 // form, an account's postal number in display form, a payment term longer than its field, the
 // company's UID with its suffix, and a customer's reference positions, a document's payment term,
-// the documents' text sizes and the days of two settings beyond what their spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
+// the documents' text sizes, a reminder text's level and term and the days of two settings beyond
+// what their spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
 // as it was, without a message; a field the user changes is read and checked as it always was,
 // and the untouched fields beside it keep what they held. These tests move the display's one
 // pointer (resource lock "pointer").
@@ -395,6 +396,13 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
         {"the company's UID with its suffix", SeedCompany, CompanyData, ID_GENERALITA, kNoList, {}},
         {"document text sizes beyond their spins' ranges", SeedTextSizes, TextSizes, ID_FONTDOC,
          kNoList, {}},
+        {"a reminder text of level 12 and a term of 1095 days, beyond the spins' ranges",
+         [] {
+             kobtest::Exec(h(), "delete from Richiami");
+             kobtest::Exec(h(), "insert into Richiami (RIF,NRIC,TERMINE,TESTO) values "
+                                "(4,12,1095,'Vi preghiamo di pagare')");
+         },
+         [] { return Row("Richiami", "RIF=4"); }, ID_RICHIAMI, ListRow{6001, 4}, {}},
         {"new documents dated 120 days ahead, beyond the spin's range",
          [] { kobtest::Config()->Write("/Settings/DT_DAY", 120L); }, [] { return Setting("DT_DAY"); },
          ID_DATA, kNoList, {}},
