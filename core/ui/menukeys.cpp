@@ -69,7 +69,8 @@ std::pair<wxMenuItem*, int> CommandOfKey(wxMenuBar* bar, const std::vector<wxAcc
     if (!(flags & (wxACCEL_CTRL | wxACCEL_ALT)) && key.GetUnicodeKey() != WXK_NONE) return none;
     const int code = ShortcutCode(key);
     for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) {
-        if (wxMenuItem* item = ItemOfKey(bar->GetMenu(i), flags, code)) return {item, item->GetId()};
+        if (wxMenuItem* item = ItemOfKey(bar->GetMenu(i), flags, code))
+            return {item, item->GetId()};
     }
     for (const wxAcceleratorEntry& entry : own)
         if (entry.GetFlags() == flags && entry.GetKeyCode() == code)

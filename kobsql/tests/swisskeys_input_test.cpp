@@ -10,10 +10,10 @@
 #include <functional>
 
 #include "dlgpagnew.h"
-#include "fogpanel.h"
-#include "framesteps.h"
 #include "dlgpagregnew.h"
 #include "docseed.h"
+#include "fogpanel.h"
+#include "framesteps.h"
 #include "keyinput.h"
 #include "kobids.h"
 #include "kobpanel.h"
@@ -232,10 +232,10 @@ TEST_F(SwissKeys, CharactersTypedWithAltGrGoIntoFieldsAndCells) {
     frame->Bind(
         wxEVT_MENU, [&printAll](wxCommandEvent&) { ++printAll; }, ID_PRINT_ALL);
     auto clickCell = [&](int column) {
-        sim.MouseMove(grid->ClientToScreen(wxPoint(
-            grid->ColumnLeft(column) + grid->GetColumnSize(column) / 2 - grid->GetXOffset(),
-            ovgeom::LineTop(grid->GetFontHeight(), 0, grid->GetYOffset()) +
-                grid->RowHeight() / 2)));
+        sim.MouseMove(grid->ClientToScreen(
+            wxPoint(grid->ColumnLeft(column) + grid->GetColumnSize(column) / 2 - grid->GetXOffset(),
+                    ovgeom::LineTop(grid->GetFontHeight(), 0, grid->GetYOffset()) +
+                        grid->RowHeight() / 2)));
         Wait(50);
         sim.MouseClick();
         Wait();
@@ -280,8 +280,7 @@ TEST_F(SwissKeys, CharactersTypedWithAltGrGoIntoFieldsAndCells) {
     Wait(300);
     for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message << seen.className;
     EXPECT_EQ(kobtest::Scalar(h, "select INFO from DOC_003 where NKOB=41"), "Consegna@#€þ");
-    EXPECT_NE(kobtest::Scalar(h, "select CONTENUTO from DOC_003 where NKOB=41")
-                  .find("Pompa@#€þ"),
+    EXPECT_NE(kobtest::Scalar(h, "select CONTENUTO from DOC_003 where NKOB=41").find("Pompa@#€þ"),
               std::string::npos);
 
     {

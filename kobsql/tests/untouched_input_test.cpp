@@ -394,21 +394,35 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
          {}},
         {"a payment term of three years", SeedTerm, TermRow, ID_TIPO_PAGAMENTI, kTermRow, {}},
         {"the company's UID with its suffix", SeedCompany, CompanyData, ID_GENERALITA, kNoList, {}},
-        {"document text sizes beyond their spins' ranges", SeedTextSizes, TextSizes, ID_FONTDOC,
-         kNoList, {}},
+        {"document text sizes beyond their spins' ranges",
+         SeedTextSizes,
+         TextSizes,
+         ID_FONTDOC,
+         kNoList,
+         {}},
         {"a reminder text of level 12 and a term of 1095 days, beyond the spins' ranges",
          [] {
              kobtest::Exec(h(), "delete from Richiami");
-             kobtest::Exec(h(), "insert into Richiami (RIF,NRIC,TERMINE,TESTO) values "
-                                "(4,12,1095,'Vi preghiamo di pagare')");
+             kobtest::Exec(h(),
+                           "insert into Richiami (RIF,NRIC,TERMINE,TESTO) values "
+                           "(4,12,1095,'Vi preghiamo di pagare')");
          },
-         [] { return Row("Richiami", "RIF=4"); }, ID_RICHIAMI, ListRow{6001, 4}, {}},
+         [] { return Row("Richiami", "RIF=4"); },
+         ID_RICHIAMI,
+         ListRow{6001, 4},
+         {}},
         {"new documents dated 120 days ahead, beyond the spin's range",
-         [] { kobtest::Config()->Write("/Settings/DT_DAY", 120L); }, [] { return Setting("DT_DAY"); },
-         ID_DATA, kNoList, {}},
+         [] { kobtest::Config()->Write("/Settings/DT_DAY", 120L); },
+         [] { return Setting("DT_DAY"); },
+         ID_DATA,
+         kNoList,
+         {}},
         {"a backup proposed every 365 days, beyond the spin's range",
-         [] { kobtest::Config()->Write("/Settings/DT_AVV", 365L); }, [] { return Setting("DT_AVV"); },
-         ID_AVVISO_SQL, kNoList, {}},
+         [] { kobtest::Config()->Write("/Settings/DT_AVV", 365L); },
+         [] { return Setting("DT_AVV"); },
+         ID_AVVISO_SQL,
+         kNoList,
+         {}},
         {"a document's 40-digit reference, left with Escape", [this] { OpenDocument(); },
          DocumentRow, ID_PROPRIETA, kNoList, PressEscape()},
         {"a document's 40-digit reference, left with \"Esci\"", [] {}, DocumentRow, ID_PROPRIETA,
@@ -446,7 +460,8 @@ TEST_F(Untouched, AReminderConfirmedUntouchedStaysAsStored) {
     answers.Clear();
     answers.Push(Edited({{{},
                           [this](wxDialog* d) {
-                              auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(ID_PROP_RICHIAMI));
+                              auto* list =
+                                  dynamic_cast<wxListCtrl*>(d->FindWindow(ID_PROP_RICHIAMI));
                               ASSERT_NE(list, nullptr);
                               ASSERT_EQ(list->GetItemCount(), 1);
                               list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -524,14 +539,17 @@ TEST_F(Untouched, AKindSwitchedAndSwitchedBackKeepsWhatWasShown) {
         const std::string before = c.row();
         ASSERT_FALSE(before.empty());
         const std::vector<int> clicks = c.clicks;
-        const std::vector<wxString> messages =
-            Run(c.command, c.list, {{{}, [this, clicks](wxDialog* d) {
-                                         for (int id : clicks) {
-                                             wxWindow* kind = d->FindWindow(id);
-                                             ASSERT_NE(kind, nullptr) << "no kind " << id;
-                                             kobtest::ClickOn(sim, kind);
-                                         }
-                                     }, {}}});
+        const std::vector<wxString> messages = Run(c.command, c.list,
+                                                   {{{},
+                                                     [this, clicks](wxDialog* d) {
+                                                         for (int id : clicks) {
+                                                             wxWindow* kind = d->FindWindow(id);
+                                                             ASSERT_NE(kind, nullptr)
+                                                                 << "no kind " << id;
+                                                             kobtest::ClickOn(sim, kind);
+                                                         }
+                                                     },
+                                                     {}}});
         EXPECT_TRUE(messages.empty()) << messages.front();
         EXPECT_EQ(c.row(), before);
     }
@@ -582,9 +600,8 @@ TEST_F(Untouched, AChangedFieldIsCheckedAndTheUntouchedOnesBesideItStay) {
     {
         SCOPED_TRACE("the customer: the first reference position typed, the length left");
         SpinsBeyondTheirRanges();
-        EXPECT_TRUE(
-            Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, TypeIntoSpin(ID_CLI_INFPOS, "12"), {}}})
-                .empty());
+        EXPECT_TRUE(Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, TypeIntoSpin(ID_CLI_INFPOS, "12"), {}}})
+                        .empty());
         EXPECT_EQ(Scalar("select INFPOS||'|'||INFPER||'|'||NIVA from Clienti"),
                   "12|40|CHE116281710");
     }
