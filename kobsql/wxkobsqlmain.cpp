@@ -102,16 +102,14 @@ wxKobSQLFrame::wxKobSQLFrame(wxFrame* parent, const wxString& title)
 
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0);
 
-    wxAcceleratorEntry keys[5];
-    keys[0].Set(wxACCEL_ALT, 'B', ID_CODEBAR);
-    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_PRINT_ALL);
-    keys[2].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'G', ID_GRASSETTO);
-    keys[3].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_CORSIVO);
-    keys[4].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'S', ID_SOTTOLINEATO);
-    SetAcceleratorTable(wxAcceleratorTable(5, keys));
     // A shortcut of the menus pressed in a field or cell is the command, never an edit of the
-    // field (Ctrl+U there would delete the text before the caret).
-    TakeMenuShortcutsFirst(this);
+    // field (Ctrl+U there would delete the text before the caret). The window's own keys go the
+    // same way, so that AltGr+P types its character rather than printing everything.
+    TakeMenuShortcutsFirst(this, {{wxACCEL_ALT, 'B', ID_CODEBAR},
+                                  {wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_PRINT_ALL},
+                                  {wxACCEL_CTRL | wxACCEL_SHIFT, 'G', ID_GRASSETTO},
+                                  {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_CORSIVO},
+                                  {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', ID_SOTTOLINEATO}});
 
     m_pDlgApri = new CDlgApri(this);
     m_pDlgApriFog = new CDlgApriFog(this);

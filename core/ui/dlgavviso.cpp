@@ -39,10 +39,13 @@ int CDlgAvviso::ShowModal() {
 
 void CDlgAvviso::UpdateData(bool toMembers) {
     auto* giorni = static_cast<wxSpinCtrl*>(FindWindow(ID_GIORNI));
-    if (toMembers)
-        m_nDays = giorni->GetValue();
-    else
-        giorni->SetValue(static_cast<int>(m_nDays));
+    if (toMembers) {
+        m_kept.Read(giorni, m_nDays, giorni->GetValue());
+        return;
+    }
+    // Days beyond the spin's range show as its bound, and are kept while left so.
+    giorni->SetValue(static_cast<int>(m_nDays));
+    m_kept.Shown(giorni, m_nDays);
 }
 
 void CDlgAvviso::OnOK(wxCommandEvent&) {

@@ -4,6 +4,8 @@
 
 #include <wx/dialog.h>
 
+#include "untouchedfields.h"
+
 class CDlgAvviso : public wxDialog {
 public:
     explicit CDlgAvviso(wxWindow* parent);
@@ -14,10 +16,13 @@ public:
     // true: the spin field into m_nDays; false: m_nDays into the spin field.
     void UpdateData(bool toMembers);
 
-    long m_nDays = 0;  // reminder interval in days, 0 to 99; 0 switches the reminder off
+    long m_nDays = 0;  // reminder interval in days, 0 to 99 (kept as stored beyond, while left as
+                       // shown); 0 switches the reminder off
 
 private:
     void OnOK(wxCommandEvent& event);
+
+    UntouchedFields m_kept;  // the days as stored, also beyond the spin's range
 
     wxDECLARE_EVENT_TABLE();
 };

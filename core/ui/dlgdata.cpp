@@ -53,11 +53,13 @@ void CDlgData::UpdateData(bool toMembers) {
             m_nVar = 0;
         else if (retrocessa->GetValue())
             m_nVar = 1;
-        m_nDay = giorni->GetValue();
+        m_kept.Read(giorni, m_nDay, giorni->GetValue());
     } else {
         if (m_nVar == 0) avanzata->SetValue(true);
         if (m_nVar == 1) retrocessa->SetValue(true);
+        // Days beyond the spin's range show as its bound, and are kept while left so.
         giorni->SetValue(static_cast<int>(m_nDay));
+        m_kept.Shown(giorni, m_nDay);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <wx/dialog.h>
 
+#include "untouchedfields.h"
+
 class CDlgData : public wxDialog {
 public:
     explicit CDlgData(wxWindow* parent);
@@ -14,10 +16,12 @@ public:
     void UpdateData(bool toMembers);
 
     int m_nVar = 0;   // 0: the date lies after today ("Avanzata"); 1: before ("Retrocessa")
-    long m_nDay = 0;  // number of days, 0 to 99
+    long m_nDay = 0;  // number of days, 0 to 99 (kept as stored beyond, while left as shown)
 
 private:
     void OnOK(wxCommandEvent& event);
+
+    UntouchedFields m_kept;  // the days as stored, also beyond the spin's range
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -196,7 +196,7 @@ void CDlgProprieta::UpdateData(bool fromControls) {
     if (fromControls) {
         m_bPrinter = m_pPrinter->GetValue();
         m_dtDataPrn = m_pDataPrn->GetValue();
-        m_nTermine = m_pTermine->GetValue();
+        m_kept.Read(m_pTermine, m_nTermine, m_pTermine->GetValue());
         for (int i = 0; i < 4; ++i) {
             if (m_pMode[i]->GetValue()) {
                 m_nPagMod = i;
@@ -223,7 +223,9 @@ void CDlgProprieta::UpdateData(bool fromControls) {
     m_pPrinter->SetValue(m_bPrinter);
     if (m_dtDataPrn.IsValid()) m_pDataPrn->SetValue(m_dtDataPrn);
     m_kept.Shown(m_pDataPrn, m_dtDataPrn);
+    // A term beyond the spin's range shows as its bound and is kept as stored while left so.
     m_pTermine->SetValue(static_cast<int>(m_nTermine));
+    m_kept.Shown(m_pTermine, m_nTermine);
     for (int i = 0; i < 4; ++i) m_pMode[i]->SetValue(m_nPagMod == i);
     // The reference as any mode shows it, groups of four or of five, whatever its column holds.
     m_kept.ShowText(

@@ -47,6 +47,8 @@ int CDlgPropRic::ShowModal() {
     m_pNumero->SetRange(1, 9);
     m_pTermine->SetRange(0, 999);
     if (auto* conferma = wxDynamicCast(FindWindow(wxID_OK), wxButton)) conferma->SetDefault();
+    // A new reminder has no level yet: nothing stored to keep.
+    m_kept.Track(m_nNumero != 0);
     UpdateData(false);
     SetFocus();
     return wxDialog::ShowModal();
@@ -54,14 +56,17 @@ int CDlgPropRic::ShowModal() {
 
 void CDlgPropRic::UpdateData(bool fromControls) {
     if (fromControls) {
-        m_nNumero = m_pNumero->GetValue();
+        m_kept.Read(m_pNumero, m_nNumero, m_pNumero->GetValue());
         m_dtData = m_pData->GetValue();
-        m_nTermine = m_pTermine->GetValue();
+        m_kept.Read(m_pTermine, m_nTermine, m_pTermine->GetValue());
         return;
     }
+    // A stored value beyond a spin's range shows as its bound, and is kept while left so.
     m_pNumero->SetValue(static_cast<int>(std::clamp(m_nNumero, 1L, 9L)));
+    m_kept.Shown(m_pNumero, m_nNumero);
     if (m_dtData.IsValid()) m_pData->SetValue(m_dtData);
     m_pTermine->SetValue(static_cast<int>(std::clamp(m_nTermine, 0L, 999L)));
+    m_kept.Shown(m_pTermine, m_nTermine);
 }
 
 void CDlgPropRic::OnOK(wxCommandEvent&) {

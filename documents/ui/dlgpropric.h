@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 
 #include "confirmwrite.h"
+#include "untouchedfields.h"
 
 class wxDatePickerCtrl;
 class wxSpinCtrl;
@@ -23,6 +24,8 @@ public:
 
     // Shows the members (a value out of range as its nearest bound) and runs the dialog: 5100
     // after "Conferma" with the members taken from the controls, 5101 with the members unchanged.
+    // For a stored reminder (m_nNumero not 0), a spin left as shown gives back its member as it
+    // was, also one out of range.
     int ShowModal() override;
     // true: controls to members; false: members to controls.
     void UpdateData(bool fromControls);
@@ -38,6 +41,7 @@ private:
     wxSpinCtrl* m_pNumero;
     wxDatePickerCtrl* m_pData;
     wxSpinCtrl* m_pTermine;
+    UntouchedFields m_kept;
 
     wxDECLARE_EVENT_TABLE();
 };

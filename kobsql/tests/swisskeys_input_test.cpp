@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 #include "dlgpagnew.h"
 #include "dlgpagregnew.h"
 #include "docseed.h"
+#include "fogpanel.h"
+#include "framesteps.h"
 #include "keyinput.h"
+#include "kobids.h"
 #include "kobpanel.h"
 #include "numbertyping.h"
 #include "ovgrid.h"
@@ -129,15 +134,20 @@ TEST_F(SwissKeys, TheEditorsNumericCellsTakeTheNumberTypedAroundShiftedCharacter
     CloseEditor(editor);
 }
 
+// The invoice type 3 with its tables, made once for the tests that store an invoice.
+void MakeInvoiceTypeOnce(void* h) {
+    static bool made = false;
+    if (!made) docseed::MakeType(h, 3, 3, "Fattura");
+    made = true;
+}
+
 // "Allegati" (Ctrl+Shift+7) pressed in a line's description of a stored invoice in the main
 // window: on this keyboard Shift+7 is "/", and Ctrl+/ is the text field's own key to select all
 // of its text, which the next key typed would replace. The attachments open; the text stays
 // unselected, and a key typed next goes after it.
 TEST_F(SwissKeys, TheAttachmentsShortcutInACellOpensThemAndSelectsNothing) {
     void* h = kobtest::Db().Handle();
-    static bool typeMade = false;
-    if (!typeMade) docseed::MakeType(h, 3, 3, "Fattura");
-    typeMade = true;
+    MakeInvoiceTypeOnce(h);
     kobtest::Exec(h, "delete from DOC_003");
     docseed::Doc doc = docseed::DocNo(41);
     doc.contenuto = "0\\n0\\n0\\n4\\n0\\n\\n0\\nPompa\\n0\\n165.50\\n0\\n\\n0\\n662.00\\n";
@@ -181,6 +191,119 @@ TEST_F(SwissKeys, TheAttachmentsShortcutInACellOpensThemAndSelectsNothing) {
     PressKeys(sim, "x");
     Wait();
     EXPECT_EQ(cell->GetValue(), L"Pompax");
+}
+
+// Characters typed with AltGr ("@", "#", "€" and "þ") into a stored invoice's "Info" and a line's
+// description, and into a letterhead sheet's "Descrizione", in the main window: each goes
+// into its field or cell as typed, none is taken for a shortcut written with Ctrl and Alt
+// (AltGr+P is no "Stampa tutti"), and Ctrl+S stores them. Ctrl+Alt+P pressed for real still
+// reaches "Stampa tutti" from the same field, and leaves it as it was.
+TEST_F(SwissKeys, CharactersTypedWithAltGrGoIntoFieldsAndCells) {
+    void* h = kobtest::Db().Handle();
+    MakeInvoiceTypeOnce(h);
+    kobtest::Exec(h, "delete from DOC_003");
+    kobtest::Exec(h, "delete from Fogli");
+    docseed::Doc doc = docseed::DocNo(41);
+    doc.info = "Consegna";
+    doc.contenuto = "0\\n0\\n0\\n4\\n0\\nPMP\\n0\\nPompa\\n0\\n165.50\\n0\\n\\n0\\n662.00\\n";
+    docseed::MakeDoc(h, 3, doc);
+    kobtest::Exec(h,
+                  "insert into Fogli (NKOB,NCLIENTE,CLIENTE,INFO,CONTENUTO,DATA) values "
+                  "(7,1,'Rossi SA','Lettera','Gentili signori','2024-03-15')");
+    auto* frame = new wxKobSQLFrame(nullptr, L"Brenvik");
+    struct Closing {
+        wxKobSQLFrame* frame;
+        ~Closing() {
+            frame->m_pKobPanel->m_bModified = false;
+            frame->m_pFogPanel->m_bModified = false;
+            frame->Destroy();
+            Wait();
+        }
+    } closing{frame};
+    frame->Show();
+    frame->Raise();
+    Wait(300);
+    KobPanel* editor = frame->m_pKobPanel;
+    ASSERT_TRUE(editor->ReadDocument(3, 41));
+    Wait();
+    OVGrid* grid = editor->Grid();
+    // "Stampa tutti" is caught before the window acts on it: nothing is printed.
+    int printAll = 0;
+    frame->Bind(
+        wxEVT_MENU, [&printAll](wxCommandEvent&) { ++printAll; }, ID_PRINT_ALL);
+    auto clickCell = [&](int column) {
+        sim.MouseMove(grid->ClientToScreen(
+            wxPoint(grid->ColumnLeft(column) + grid->GetColumnSize(column) / 2 - grid->GetXOffset(),
+                    ovgeom::LineTop(grid->GetFontHeight(), 0, grid->GetYOffset()) +
+                        grid->RowHeight() / 2)));
+        Wait(50);
+        sim.MouseClick();
+        Wait();
+        return dynamic_cast<wxTextCtrl*>(grid->GetCurrentColWindow());
+    };
+    auto* info = dynamic_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_INFO));
+    ASSERT_NE(info, nullptr);
+    const struct {
+        const char* what;
+        std::function<wxTextCtrl*()> click;  // clicks the field; the text control typed into
+        wxString before;
+    } cases[] = {
+        {"Info",
+         [&] {
+             kobtest::ClickOn(sim, info);
+             return info;
+         },
+         L"Consegna"},
+        {"the line's description", [&] { return clickCell(2); }, L"Pompa"},
+    };
+    kobtest::ModalAnswers answers;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxTextCtrl* text = c.click();
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->GetValue(), c.before);
+        sim.Char(WXK_END);
+        PressKeys(sim, "~2~3~e~p");  // @#€þ
+        Wait();
+        EXPECT_EQ(text->GetValue(), c.before + L"@#\u20ac\u00fe");
+        EXPECT_EQ(printAll, 0);
+        sim.Char('p', wxMOD_CONTROL | wxMOD_ALT);
+        Wait();
+        EXPECT_EQ(printAll, 1);
+        printAll = 0;
+        EXPECT_EQ(text->GetValue(), c.before + L"@#\u20ac\u00fe");
+        sim.Char(WXK_TAB);
+        Wait();
+    }
+    kobtest::ClickOn(sim, info);
+    sim.Char('s', wxMOD_CONTROL);
+    Wait(300);
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message << seen.className;
+    EXPECT_EQ(kobtest::Scalar(h, "select INFO from DOC_003 where NKOB=41"), "Consegna@#€þ");
+    EXPECT_NE(kobtest::Scalar(h, "select CONTENUTO from DOC_003 where NKOB=41").find("Pompa@#€þ"),
+              std::string::npos);
+
+    {
+        SCOPED_TRACE("the letterhead sheet's Descrizione");
+        framesteps::ShowPage(frame, PAGE_FOGLIO);
+        FogPanel* sheet = frame->m_pFogPanel;
+        ASSERT_TRUE(sheet->ReadDocument(7));
+        Wait();
+        auto* description = dynamic_cast<wxTextCtrl*>(sheet->FindWindow(6006));
+        ASSERT_NE(description, nullptr);
+        kobtest::ClickOn(sim, description);
+        sim.Char(WXK_END);
+        PressKeys(sim, "~2~3~e~p");
+        Wait();
+        EXPECT_EQ(description->GetValue(), L"Lettera@#\u20ac\u00fe");
+        sim.Char('p', wxMOD_CONTROL | wxMOD_ALT);
+        Wait();
+        EXPECT_EQ(printAll, 1);
+        EXPECT_EQ(description->GetValue(), L"Lettera@#\u20ac\u00fe");
+        sim.Char('s', wxMOD_CONTROL);
+        Wait(300);
+        EXPECT_EQ(kobtest::Scalar(h, "select INFO from Fogli where NKOB=7"), "Lettera@#€þ");
+    }
 }
 
 }  // namespace

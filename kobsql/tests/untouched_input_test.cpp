@@ -3,9 +3,11 @@
 // 40 digits, a document type's description and template longer than their fields, its VAT rate
 // with three decimals and an account its reference kind does not offer, a customer's foreign VAT
 // number, an IBAN with a wrong check digit or in lower case and a postal account in its display
-// form, an account's postal number in display form, a payment term longer than its field and the
+// form, an account's postal number in display form, a payment term longer than its field, the
 // company's UID with its suffix, an article's prices and margins with more decimals than their
-// fields show. Confirmed untouched, every row (and setting) stays byte for byte
+// fields show, and a customer's reference positions, a document's payment term, the documents'
+// text sizes, a reminder text's level and term and the days of two settings beyond what their
+// spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
 // as it was, without a message; a field the user changes is read and checked as it always was,
 // and the untouched fields beside it keep what they held. These tests move the display's one
 // pointer (resource lock "pointer").
@@ -150,6 +152,13 @@ protected:
         frame->m_pKobPanel->m_Data.NCLIENTE = kClient;
         frame->m_pKobPanel->m_Data.CLIENTE = "Muller GmbH";
     }
+    // The customer's info taken from the reference at a position and of a length beyond what
+    // the spins of the dialog offer (25 and 27), as older versions stored them.
+    void SpinsBeyondTheirRanges() {
+        kobtest::Exec(h(), "update Clienti set INFPVR=true,INFPOS=30,INFPER=40 where NCLIENTE=" +
+                               std::to_string(kClient));
+        frame->m_pKobPanel->m_Data.NCLIENTE = kClient;
+    }
     static std::string CustomerRow() {
         return Row("Clienti", "NCLIENTE=" + std::to_string(kClient));
     }
@@ -180,6 +189,23 @@ protected:
             .utf8_string();
     }
 
+    // Text sizes of the printed documents beyond what the spins of "Dimensioni testo" offer
+    // (5 to 38 points for identification and labels, 8 to 48 for the body).
+    static void SeedTextSizes() {
+        kobtest::Config()->Write("/Settings/FST1A", 60L);
+        kobtest::Config()->Write("/Settings/FST1C", 4L);
+        kobtest::Config()->Write("/Settings/FSFIB", 72L);
+    }
+    static std::string Setting(const char* name) {
+        return kobtest::Config()->Read(wxString("/Settings/") + name).utf8_string();
+    }
+    static std::string TextSizes() {
+        wxString sizes;
+        for (const char* key : {"/Settings/FST1A", "/Settings/FST1C", "/Settings/FSFIB"})
+            sizes << kobtest::Config()->Read(key) << "|";
+        return sizes.utf8_string();
+    }
+
     // A document with a valid postal account and a reference of 40 digits, as KobImg stored
     // them, open in the editor.
     void OpenDocument() {
@@ -188,6 +214,14 @@ protected:
         doc.pagcnt = "010001231";
         doc.pagrif = std::string("'") + kRef40 + "'";
         docseed::MakeDoc(h(), kType, doc);
+        ASSERT_TRUE(frame->m_pKobPanel->ReadDocument(kType, kNkob));
+        Wait();
+    }
+    // The document open in the editor due in three years, more days than the spin of its
+    // properties offers (999); read again into the editor.
+    void TermOfThreeYears() {
+        kobtest::Exec(h(), "update " + docseed::Table("DOC", kType) +
+                               " set TERMINE=1095 where NKOB=" + std::to_string(kNkob));
         ASSERT_TRUE(frame->m_pKobPanel->ReadDocument(kType, kNkob));
         Wait();
     }
@@ -284,6 +318,26 @@ protected:
         return messages;
     }
 
+    // The text of the dialog's spin control id clicked and selected with Ctrl+A, keys typed over
+    // it and Tab pressed, which takes the value.
+    std::function<void(wxDialog*)> TypeIntoSpin(int id, const char* keys) {
+        return [this, id, keys](wxDialog* d) {
+            wxWindow* spin = d->FindWindow(id);
+            ASSERT_NE(spin, nullptr) << "no spin " << id;
+            kobtest::ClickOn(sim, spin);  // shows its page
+            // The text of the spin, left of its buttons.
+            const wxRect r = spin->GetScreenRect();
+            sim.MouseMove(r.x + 8, r.y + r.height / 2);
+            Wait(50);
+            sim.MouseClick();
+            Wait();
+            sim.Char('a', wxMOD_CONTROL);
+            sim.Text(keys);
+            sim.Char(WXK_TAB);
+            Wait();
+        };
+    }
+
     // A click on "Esci" of the properties dialog, or the Escape key pressed in its "Comunicazione".
     std::function<void(wxDialog*)> ClickEsci() {
         return [this](wxDialog* d) { kobtest::ClickOn(sim, d->FindWindow(wxID_CANCEL)); };
@@ -329,6 +383,12 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
          ID_MODIFICA_CLIENTE,
          kNoList,
          {}},
+        {"a customer whose reference positions lie beyond the spins' ranges",
+         [this] { SpinsBeyondTheirRanges(); },
+         CustomerRow,
+         ID_MODIFICA_CLIENTE,
+         kNoList,
+         {}},
         {"a postal account stored in its display form",
          SeedAccount,
          AccountRow,
@@ -337,10 +397,41 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
          {}},
         {"a payment term of three years", SeedTerm, TermRow, ID_TIPO_PAGAMENTI, kTermRow, {}},
         {"the company's UID with its suffix", SeedCompany, CompanyData, ID_GENERALITA, kNoList, {}},
+        {"document text sizes beyond their spins' ranges",
+         SeedTextSizes,
+         TextSizes,
+         ID_FONTDOC,
+         kNoList,
+         {}},
+        {"a reminder text of level 12 and a term of 1095 days, beyond the spins' ranges",
+         [] {
+             kobtest::Exec(h(), "delete from Richiami");
+             kobtest::Exec(h(),
+                           "insert into Richiami (RIF,NRIC,TERMINE,TESTO) values "
+                           "(4,12,1095,'Vi preghiamo di pagare')");
+         },
+         [] { return Row("Richiami", "RIF=4"); },
+         ID_RICHIAMI,
+         ListRow{6001, 4},
+         {}},
+        {"new documents dated 120 days ahead, beyond the spin's range",
+         [] { kobtest::Config()->Write("/Settings/DT_DAY", 120L); },
+         [] { return Setting("DT_DAY"); },
+         ID_DATA,
+         kNoList,
+         {}},
+        {"a backup proposed every 365 days, beyond the spin's range",
+         [] { kobtest::Config()->Write("/Settings/DT_AVV", 365L); },
+         [] { return Setting("DT_AVV"); },
+         ID_AVVISO_SQL,
+         kNoList,
+         {}},
         {"a document's 40-digit reference, left with Escape", [this] { OpenDocument(); },
          DocumentRow, ID_PROPRIETA, kNoList, PressEscape()},
         {"a document's 40-digit reference, left with \"Esci\"", [] {}, DocumentRow, ID_PROPRIETA,
          kNoList, ClickEsci()},
+        {"a document's payment term of three years, beyond the spin's range",
+         [this] { TermOfThreeYears(); }, DocumentRow, ID_PROPRIETA, kNoList, ClickEsci()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,7 +444,117 @@ TEST_F(Untouched, ConfirmedUntouchedEachRowStaysAsStored) {
         if (c.command == ID_PROPRIETA) {
             EXPECT_FALSE(frame->m_pKobPanel->m_bModified) << "nothing to save";
             EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+            EXPECT_EQ(frame->m_pKobPanel->m_Data.TERMINE,
+                      std::stol(Scalar("select TERMINE from " + docseed::Table("DOC", kType))));
         }
+    }
+}
+
+// A reminder of the document stored by an older version with a level and a term beyond what the
+// spins of its dialog offer (9 and 999): opened from the document's properties (Ctrl+7) with
+// "Modifica" and confirmed untouched, it stays as stored, byte for byte.
+TEST_F(Untouched, AReminderConfirmedUntouchedStaysAsStored) {
+    OpenDocument();
+    const std::string reminders = docseed::Table("RIC", kType);
+    kobtest::Exec(h(), "insert into " + reminders +
+                           " (NKOB,NUMERO,DATA,TERMINE) values (26,12,'2024-04-01',1095)");
+    const std::string before = Row(reminders, "NKOB=26");
+    ASSERT_FALSE(before.empty());
+    answers.Clear();
+    answers.Push(Edited({{{},
+                          [this](wxDialog* d) {
+                              auto* list =
+                                  dynamic_cast<wxListCtrl*>(d->FindWindow(ID_PROP_RICHIAMI));
+                              ASSERT_NE(list, nullptr);
+                              ASSERT_EQ(list->GetItemCount(), 1);
+                              list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                              kobtest::ClickOn(sim, d->FindWindow(ID_PROP_MODIFICA));
+                          },
+                          {}}},
+                        ClickEsci()));
+    answers.Push(Edited({Attempt{}}));  // the reminder's own dialog, confirmed
+    kobtest::ClickOn(sim, frame->m_pKobPanel->FindWindow(ID_KOB_INFO));
+    sim.Char('7', wxMOD_CONTROL);
+    Wait(300);
+    EXPECT_EQ(answers.Pending(), 0u);
+    for (const kobtest::SeenDialog& seen : answers.Seen())
+        EXPECT_TRUE(seen.message.empty()) << seen.message;
+    EXPECT_EQ(Row(reminders, "NKOB=26"), before);
+}
+
+// The kind of a document type's references, of an account or of a slip layout switched to another
+// and back with the real mouse before "Conferma": the account, the number or the positions shown
+// are the ones stored, and the row stays as it was, byte for byte, without a message.
+TEST_F(Untouched, AKindSwitchedAndSwitchedBackKeepsWhatWasShown) {
+    const std::string type = " where RIF=" + std::to_string(kType);
+    const std::string qrAccount =
+        "insert into Conti (RIF,NBMP,CONTO,TITOLARE,LOCALITA,TIPO,NSTD,IBAN,VALUTA) values "
+        "(5,0,'QR Banca','Rossi SA','6900 Lugano',0,'','CH4431999123000889012',0)";
+    const struct Case {
+        const char* what;
+        std::vector<std::string> seed;
+        std::function<std::string()> row;
+        int command;
+        ListRow list;
+        std::vector<int> clicks;  // the kinds clicked, in their order
+    } cases[] = {
+        {"a document type's QR account, to \"QR IBAN\" and back",
+         {qrAccount, "update Documenti set RIFCNT=5,RIFTIP=1" + type},
+         TypeRow,
+         ID_TIPO_DOCUMENTI,
+         kTypeRow,
+         {6025, 6024}},
+        {"a document type's account its kind does not offer, to \"QR fattura\" and back",
+         {qrAccount, "update Documenti set RIFCNT=5,RIFTIP=0" + type},
+         TypeRow,
+         ID_TIPO_DOCUMENTI,
+         kTypeRow,
+         {6024, 6023}},
+        {"a bank account's own number, to \"Postale\" and back",
+         {"insert into Conti (RIF,NBMP,CONTO,TITOLARE,LOCALITA,TIPO,NSTD,IBAN,VALUTA) values "
+          "(6,0,'Banca','Rossi SA','6900 Lugano',0,'0123.4567.89','CH9300762011623852957',0)"},
+         AccountRow,
+         ID_TIPO_CONTI,
+         kAccountRow,
+         {6003, 6002}},
+        {"a slip layout that places nothing yet, to \"QR\" (which places the standard bill) and "
+         "back",
+         {"delete from Cedole",
+          "insert into Cedole (RIF,CEDOLA,FORMATO,TIPO,MOT_PRN,FT_TT,FT_RE,FT_RC,FT_GE,FT_GC) "
+          "values (1,'PVR nuovo',0,0,0,'Liberation Sans Bold 9','Liberation Sans 8',"
+          "'Liberation Sans 10','Liberation Sans 8','Liberation Sans 10')"},
+         LayoutRow,
+         ID_CEDOLE,
+         kLayoutRow,
+         {6003, 6002}},
+        {"a postal account stored in its display form, to the bank kind and back",
+         {"insert into Conti (RIF,NBMP,CONTO,TITOLARE,LOCALITA,TIPO,NSTD,IBAN,VALUTA) values "
+          "(6,1,'Posta','Rossi SA','6900 Lugano',1,'01-123-1','CH9300762011623852957',0)"},
+         AccountRow,
+         ID_TIPO_CONTI,
+         kAccountRow,
+         {6002, 6003}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kobtest::Exec(h(), "delete from Conti");
+        for (const std::string& sql : c.seed) kobtest::Exec(h(), sql);
+        const std::string before = c.row();
+        ASSERT_FALSE(before.empty());
+        const std::vector<int> clicks = c.clicks;
+        const std::vector<wxString> messages = Run(c.command, c.list,
+                                                   {{{},
+                                                     [this, clicks](wxDialog* d) {
+                                                         for (int id : clicks) {
+                                                             wxWindow* kind = d->FindWindow(id);
+                                                             ASSERT_NE(kind, nullptr)
+                                                                 << "no kind " << id;
+                                                             kobtest::ClickOn(sim, kind);
+                                                         }
+                                                     },
+                                                     {}}});
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(c.row(), before);
     }
 }
 
@@ -400,6 +601,14 @@ TEST_F(Untouched, AChangedFieldIsCheckedAndTheUntouchedOnesBesideItStay) {
                   "CHE116281710|CH9300762011623852958|ch4431999123000889012|01-123-1");
     }
     {
+        SCOPED_TRACE("the customer: the first reference position typed, the length left");
+        SpinsBeyondTheirRanges();
+        EXPECT_TRUE(Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, TypeIntoSpin(ID_CLI_INFPOS, "12"), {}}})
+                        .empty());
+        EXPECT_EQ(Scalar("select INFPOS||'|'||INFPER||'|'||NIVA from Clienti"),
+                  "12|40|CHE116281710");
+    }
+    {
         SCOPED_TRACE("the postal account: a wrong number, then a right one");
         SeedAccount();
         const std::string before = AccountRow();
@@ -435,6 +644,17 @@ TEST_F(Untouched, AChangedFieldIsCheckedAndTheUntouchedOnesBesideItStay) {
         EXPECT_EQ(messages, std::vector<wxString>{L"Il numero di conto PVR non é corretto!"});
         EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
         EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGCNT, "010009991");
+        EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+    }
+    {
+        SCOPED_TRACE("the document's properties: a term of three years typed down to 60 days");
+        frame->m_pKobPanel->m_bModified = false;
+        TermOfThreeYears();
+        EXPECT_TRUE(
+            Run(ID_PROPRIETA, kNoList, {{{}, TypeIntoSpin(ID_PROP_TERMINE, "60"), {}}}, ClickEsci())
+                .empty());
+        EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
+        EXPECT_EQ(frame->m_pKobPanel->m_Data.TERMINE, 60);
         EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
     }
 }

@@ -43,12 +43,16 @@ CDlgRichiamiNew::CDlgRichiamiNew(wxWindow* parent)
 
 void CDlgRichiamiNew::UpdateData(bool save) {
     if (save) {
-        NRIC = m_pNric->GetValue();
-        TERMINE = m_pTermine->GetValue();
+        m_kept.Read(m_pNric, NRIC, m_pNric->GetValue());
+        m_kept.Read(m_pTermine, TERMINE, m_pTermine->GetValue());
         TESTO = m_pTesto->GetValue();
     } else {
+        // A level or a term stored beyond a spin's range shows as its bound, and is kept while
+        // left so.
         m_pNric->SetValue(static_cast<int>(NRIC));
+        m_kept.Shown(m_pNric, NRIC);
         m_pTermine->SetValue(static_cast<int>(TERMINE));
+        m_kept.Shown(m_pTermine, TERMINE);
         m_pTesto->ChangeValue(TESTO);
     }
 }

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 #include "confirmwrite.h"
+#include "untouchedfields.h"
 
 class wxSpinCtrl;
 class wxTextCtrl;
@@ -18,14 +19,15 @@ public:
     int ShowModal() override;
     void OnOK(wxCommandEvent& event);
 
-    long NRIC;     // 1 to 9
-    long TERMINE;  // 0 to 999
+    long NRIC;     // 1 to 9 (a stored one beyond kept while its spin is left as shown)
+    long TERMINE;  // 0 to 999 (likewise)
     wxString TESTO;
 
 private:
     wxSpinCtrl* m_pNric;
     wxSpinCtrl* m_pTermine;
     wxTextCtrl* m_pTesto;
+    UntouchedFields m_kept;
 
     wxDECLARE_EVENT_TABLE();
 };

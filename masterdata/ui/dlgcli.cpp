@@ -317,8 +317,8 @@ void CDlgCli::UpdateData(bool fromControls) {
         CATTIPO = m_cattipo->GetSelection();
         NAZIONE = m_nazione->GetSelection();
         INFPVR = m_infpvr->GetValue();
-        INFPOS = m_infpos->GetValue();
-        INFPER = m_infper->GetValue();
+        m_kept.Read(m_infpos, INFPOS, m_infpos->GetValue());
+        m_kept.Read(m_infper, INFPER, m_infper->GetValue());
         CLIENTE = m_cliente->GetValue();
         DEDICA = m_dedica->GetValue();
         VIA = m_via->GetValue();
@@ -344,8 +344,12 @@ void CDlgCli::UpdateData(bool fromControls) {
         m_cattipo->SetSelection(CATTIPO);
         m_nazione->SetSelection(NAZIONE);
         m_infpvr->SetValue(INFPVR);
+        // Positions beyond the spins' ranges show as their bounds and are kept as stored while
+        // left so.
         m_infpos->SetValue(INFPOS);
+        m_kept.Shown(m_infpos, INFPOS);
         m_infper->SetValue(INFPER);
+        m_kept.Shown(m_infper, INFPER);
         m_cliente->SetValue(CLIENTE);
         m_dedica->SetValue(DEDICA);
         m_via->SetValue(VIA);

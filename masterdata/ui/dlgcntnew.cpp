@@ -142,6 +142,7 @@ int CDlgCntNew::ShowModal() {
     m_kept.Track(!CONTO.empty());
     UpdateData(false);
     m_shownTipo = TIPO;
+    m_switch = {};
     // After the values: the IBAN limit has room for the display blanks, so nothing shown is cut.
     for (const Limit& l : kLimits)
         static_cast<wxTextCtrl*>(FindWindow(l.id))->SetMaxLength(l.length);
@@ -209,8 +210,17 @@ void CDlgCntNew::OnRadioButton(wxCommandEvent&) {
     TIPO = TipoFromRadios();
     if (TIPO == old) return;
     auto* number = static_cast<wxTextCtrl*>(FindWindow(ID_NSTD));
-    NSTD = TIPO == 1 ? number->GetValue() : GetPostNumber(number->GetValue());
+    const wxString shown = number->GetValue();
+    // The kind switched back with nothing typed since: the number as it was shown before.
+    if (m_switch.made && shown == m_switch.after) {
+        m_switch.made = false;
+        number->ChangeValue(m_switch.before);
+        NSTD = TIPO == 1 ? GetPostNumber(m_switch.before) : m_switch.before;
+        return;
+    }
+    NSTD = TIPO == 1 ? shown : GetPostNumber(shown);
     number->ChangeValue(TIPO == 1 ? SetPostNumber(NSTD) : NSTD);
+    m_switch = {true, shown, number->GetValue()};
 }
 
 void CDlgCntNew::OnOK(wxCommandEvent&) {

@@ -36,6 +36,12 @@ private:
     // and is not checked again. The number is read for the kind of account shown (m_shownTipo).
     UntouchedFields m_kept;
     long m_shownTipo = 0;
+    // The number field at the last switch of the kind: what it showed before and after.
+    struct KindSwitch {
+        bool made = false;
+        wxString before, after;
+    };
+    KindSwitch m_switch;
 
     wxDECLARE_EVENT_TABLE();
 };

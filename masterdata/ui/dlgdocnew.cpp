@@ -183,6 +183,7 @@ int CDlgDocNew::ShowModal() {
     UpdateCnt();
     m_kept.Shown(m_pConti, storedCnt);
     m_shownRiftip = RIFTIP;
+    m_kindAccount.clear();
     if (ARCHIVIO == 2 || isNew) FindWindow(ID_ARCHIVIO)->Disable();
     m_pIva->m_bFloat = true;
     // The layout of a type is chosen once, when it is created.
@@ -289,7 +290,13 @@ void CDlgDocNew::OnChoiceCnt(wxCommandEvent&) {
 void CDlgDocNew::OnRadioButton(wxCommandEvent&) {
     int old = RIFTIP;
     UpdateData(true);
-    if (RIFTIP != old) UpdateCnt();
+    if (RIFTIP == old) return;
+    // Each kind of reference offers its own accounts: a kind chosen again shows the account it
+    // showed when it was left (the stored one, for the kind the type was shown with).
+    m_kindAccount[old] = RIFCNT;
+    const auto shown = m_kindAccount.find(RIFTIP);
+    if (shown != m_kindAccount.end()) RIFCNT = shown->second;
+    UpdateCnt();
 }
 
 void CDlgDocNew::OnOK(wxCommandEvent&) {

@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include <map>
+
 #include "confirmwrite.h"
 #include "untouchedfields.h"
 
@@ -59,6 +61,8 @@ private:
     // not checked again.
     UntouchedFields m_kept;
     int m_shownRiftip = 0;
+    // The account each kind of reference showed when another kind was chosen.
+    std::map<long, long> m_kindAccount;
 
     wxDECLARE_EVENT_TABLE();
 };

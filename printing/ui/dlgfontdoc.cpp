@@ -149,8 +149,10 @@ void CDlgFontDoc::UpdateData(bool toMembers) {
                      &FST3B, &FST3C, &FST4A, &FST4B, &FST4C, &FST4D};
     long* sheet[] = {&FSFIA, &FSFIB, &FSFIC};
     if (toMembers) {
-        for (int i = 0; i < 13; ++i) *sizes[i] = Spin(this, ID_T1A + i)->GetValue();
-        for (int i = 0; i < 3; ++i) *sheet[i] = Spin(this, ID_FIA + i)->GetValue();
+        for (int i = 0; i < 13; ++i)
+            m_kept.Read(Spin(this, ID_T1A + i), *sizes[i], Spin(this, ID_T1A + i)->GetValue());
+        for (int i = 0; i < 3; ++i)
+            m_kept.Read(Spin(this, ID_FIA + i), *sheet[i], Spin(this, ID_FIA + i)->GetValue());
         if (Radio(this, ID_LEFT)->GetValue())
             FST4E = 0;
         else if (Radio(this, ID_CENTRE)->GetValue())
@@ -163,8 +165,15 @@ void CDlgFontDoc::UpdateData(bool toMembers) {
             FST4F = 1;
         return;
     }
-    for (int i = 0; i < 13; ++i) Spin(this, ID_T1A + i)->SetValue(*sizes[i]);
-    for (int i = 0; i < 3; ++i) Spin(this, ID_FIA + i)->SetValue(*sheet[i]);
+    // A size beyond a spin's range shows as its bound, and is kept while left so.
+    for (int i = 0; i < 13; ++i) {
+        Spin(this, ID_T1A + i)->SetValue(*sizes[i]);
+        m_kept.Shown(Spin(this, ID_T1A + i), *sizes[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Spin(this, ID_FIA + i)->SetValue(*sheet[i]);
+        m_kept.Shown(Spin(this, ID_FIA + i), *sheet[i]);
+    }
     // GTK ticks the first button of a group again when the ticked one is cleared: tick the
     // member's button, then clear the rest only when the member names none of them.
     const int align[] = {ID_LEFT, ID_CENTRE, ID_RIGHT};

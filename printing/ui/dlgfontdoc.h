@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include "untouchedfields.h"
+
 class CDlgFontDoc : public wxDialog {
 public:
     explicit CDlgFontDoc(wxWindow* parent);
@@ -13,7 +15,8 @@ public:
     // the members updated, 5101 after "Annulla" or the close box.
     int ShowModal() override;
     // true: spin controls and radio buttons into the members (a radio group with no ticked
-    // button keeps its member); false: members to controls.
+    // button keeps its member, a spin left as shown its member, also one beyond the spin's
+    // range); false: members to controls.
     void UpdateData(bool toMembers);
 
     long FST1A = 0, FST1B = 0, FST1C = 0;  // T1: identification, body, labels
@@ -27,6 +30,8 @@ public:
 
 private:
     void OnOK(wxCommandEvent& event);
+
+    UntouchedFields m_kept;
 
     wxDECLARE_EVENT_TABLE();
 };

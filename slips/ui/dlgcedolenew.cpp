@@ -243,6 +243,7 @@ wxBEGIN_EVENT_TABLE(CDlgCedoleNew, wxDialog)
     EVT_CHECKBOX(ID_IST, CDlgCedoleNew::OnCheckI)
     EVT_BUTTON(5100, CDlgCedoleNew::OnOK)
     EVT_RADIOBUTTON(ID_QR, CDlgCedoleNew::OnRadioQr)
+    EVT_RADIOBUTTON(ID_PVR, CDlgCedoleNew::OnRadioPvr)
     EVT_CHOICE(ID_FORMATO, CDlgCedoleNew::OnFormato)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -406,6 +407,7 @@ int CDlgCedoleNew::ShowModal() {
     m_kept.Track(!CEDOLA.empty());
     UpdateData(false);
     m_shownFormat = FORMATO;
+    m_standardQr = {};
     SetFocus();
     return wxDialog::ShowModal();
 }
@@ -513,11 +515,36 @@ void CDlgCedoleNew::OnRadioQr(wxCommandEvent&) {
     CedPanelData layout;
     ToLayout(&layout);
     if (!CedLayoutIsBlank(layout)) return;
+    const CedPanelData before = layout;
     SetStandardQrLayout(&layout);
     FromLayout(CEDOLA, layout);
     m_shownFormat = FORMATO;
     for (const auto& group : kGroups) EnableGroup(group.first);
     UpdateData(false);
+    m_standardQr = {true, before, PlacesShown()};
+}
+
+void CDlgCedoleNew::OnRadioPvr(wxCommandEvent&) {
+    UpdateData(true);
+    if (!m_standardQr.made || PlacesShown() != m_standardQr.shown) return;
+    m_standardQr.made = false;
+    CedPanelData before = m_standardQr.before;
+    before.TIPO = TIPO;
+    FromLayout(CEDOLA, before);
+    m_shownFormat = FORMATO;
+    for (const auto& group : kGroups) EnableGroup(group.first);
+    UpdateData(false);
+}
+
+std::vector<long> CDlgCedoleNew::PlacesShown() const {
+    std::vector<long> shown;
+    for (int id : {ID_FORMATO, ID_MOT_PRN})
+        shown.push_back(static_cast<wxChoice*>(FindWindow(id))->GetSelection());
+    for (const auto& c : kChecks)
+        shown.push_back(static_cast<wxCheckBox*>(FindWindow(c.first))->GetValue());
+    for (const NumberField& n : kNumbers)
+        shown.push_back(static_cast<CNumberCtrl*>(FindWindow(n.id))->GetLong());
+    return shown;
 }
 
 void CDlgCedoleNew::OnFormato(wxCommandEvent&) {

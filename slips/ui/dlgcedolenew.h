@@ -8,6 +8,8 @@
 
 #include <wx/dialog.h>
 
+#include <vector>
+
 #include "cedpaneldata.h"
 #include "confirmwrite.h"
 #include "untouchedfields.h"
@@ -61,6 +63,11 @@ private:
     void OnCheckI(wxCommandEvent& event);
     // "QR" chosen: a layout that places nothing yet takes the standard QR-bill's positions.
     void OnRadioQr(wxCommandEvent& event);
+    // "PVR" chosen again: a layout that took the standard QR-bill's positions, untouched since,
+    // is the layout it was before.
+    void OnRadioPvr(wxCommandEvent& event);
+    // What the layout shows: its paper, its check boxes and its positions.
+    std::vector<long> PlacesShown() const;
     // Another paper chosen: a QR-bill standing at the foot of the old paper moves to the foot of
     // the new one.
     void OnFormato(wxCommandEvent& event);
@@ -70,6 +77,13 @@ private:
     void EnableGroup(int checkId);
 
     int m_shownFormat = 0;  // the paper the positions shown are made for
+    // The layout before "QR" gave it the standard QR-bill, and what the dialog showed then.
+    struct StandardQr {
+        bool made = false;
+        CedPanelData before;
+        std::vector<long> shown;
+    };
+    StandardQr m_standardQr;
     // The fonts of a stored layout: a picker the user left as it was gives its font back as
     // stored, also one this workstation lacks (the picker shows a substitute).
     UntouchedFields m_kept;
