@@ -80,6 +80,7 @@ CNumberCtrl::~CNumberCtrl() = default;
 void CNumberCtrl::SetFloatPrecision(short n) { m_strFormat = PrecisionFormat(n); }
 
 void CNumberCtrl::ReplaceText(const wxString& text) {
+    m_shownText = text;
     if (text != GetValue()) SetValue(text);
 }
 
@@ -170,12 +171,17 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
 void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
     // A text beyond the bound stays as typed: read back, 20 digits would become an empty field
     // and a huge amount another number. So does a text that is no number, for the window to
-    // refuse: read back, it would become an empty field.
-    if (HoldsNumber() && WithinBound()) {
+    // refuse: read back, it would become an empty field. The text the field was given stays too:
+    // read back, a value shown rounded to "0.00" would become an empty field, which a dialog
+    // takes for a value the user changed.
+    if (GetValue() != m_shownText && HoldsNumber() && WithinBound()) {
+        // Formatted, the typed text is still not the one the field was given.
+        const wxString given = m_shownText;
         if (m_bFloat)
             SetDouble(GetDouble());
         else
             SetLong(GetLong());
+        m_shownText = given;
     }
     event.Skip();
 }

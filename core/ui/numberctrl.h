@@ -29,7 +29,9 @@ public:
     // Shows the value; 0 (and a value that is not finite) gives an empty field. SetDouble rounds
     // the value as typed half away from zero to the decimals of a format made by SetFloatPrecision
     // (2.675 shows as 2.68). The text is replaced (with the usual text-changed event) only when it
-    // differs.
+    // differs. The text shown so is left as it is when the focus leaves the field untouched or
+    // with that very text typed back ("0.00" of a value under half a cent stays "0.00"): only a
+    // text typed otherwise is formatted anew.
     void SetLong(long value);
     void SetDouble(double value);
     // The whole text read as a number as a person writes it; 0 when it is empty or not a number
@@ -77,6 +79,7 @@ private:
     void ReplaceText(const wxString& text);
 
     unsigned long m_maxLength = 0;
+    wxString m_shownText;  // the text the field was last given (SetLong, SetDouble)
     bool m_bBounded = false;
     NumberBound m_bound;
     wxString m_strBoundLabel;

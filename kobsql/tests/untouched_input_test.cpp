@@ -756,4 +756,66 @@ TEST_F(Untouched, AnArticleKeepsThePricesAndMarginsItWasStoredWith) {
     Wait();
 }
 
+// An article whose third margin was stored as 0.004, less than half a cent, which its field shows
+// as "0.00": the focus passing through the field, or "0.00" typed back over another value, leaves
+// the field as shown, and "Conferma" stores the article as it was, byte for byte.
+TEST_F(Untouched, AnArticlesValueShownAsZeroKeepsItsStoredValue) {
+    const auto seed = [] {
+        kobtest::Exec(h(), "delete from Magazzino");
+        kobtest::Exec(h(),
+                      "insert into Magazzino (RIF,NASCOSTO,GRUPPO,NFORNITORE,CODICE,ARTICOLO,UM,"
+                      "LISTINO,PREZZO,DTVAL,DTMOD,QTA,AVVISO,SELCAL,CALCOLO,CAT_0,CAT_1,CAT_2,"
+                      "CAT_3) values (1,false,0,0,'V1','Vite 4x40','pz',12.5,7.125,'2026-01-05',"
+                      "'2026-01-05',5,0,0,1,1.5,2,0.004,2.5)");
+    };
+    seed();
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Brenvik", wxPoint(360, 160), wxSize(900, 600));
+    auto* page = new MagPanel(window, 4, wxDefaultPosition, wxSize(880, 560), wxTAB_TRAVERSAL);
+    window->Show();
+    page->UpdateList();
+    auto* grid = dynamic_cast<OVGrid*>(page->FindWindow(5999));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetLine(), 1);
+
+    const struct {
+        const char* what;
+        bool retyped;  // "2" typed and Tab, then "0.00" typed back; else only passed through
+    } cases[] = {
+        {"the margin passed through", false},
+        {"the margin typed back", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        const std::string before = Row("Magazzino", "RIF=1");
+        const auto change = [this, &c](wxDialog* d) {
+            auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(6016));  // "Categoria 3"
+            ASSERT_NE(field, nullptr);
+            ASSERT_EQ(field->GetValue(), "0.00");
+            if (c.retyped) {
+                kobtest::TypeAndTab(sim, field, "2");
+                EXPECT_EQ(kobtest::TypeAndTab(sim, field, "0.00"), "0.00");
+            } else {
+                kobtest::ClickOn(sim, field);
+                sim.Char(WXK_TAB);
+                Wait();
+                EXPECT_EQ(field->GetValue(), "0.00");
+            }
+        };
+        answers.Clear();
+        answers.Push(Edited({{{}, change, {}}}, [this](wxDialog* d) {
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+        }));
+        grid->SelectLine(0);
+        wxCommandEvent press(wxEVT_BUTTON, 6007);  // "Modifica"
+        press.SetEventObject(page->FindWindow(6007));
+        page->GetEventHandler()->ProcessEvent(press);
+        for (const kobtest::SeenDialog& seen : answers.Seen())
+            if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(Row("Magazzino", "RIF=1"), before);
+    }
+    window->Destroy();
+    Wait();
+}
+
 }  // namespace
