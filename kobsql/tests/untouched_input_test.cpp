@@ -349,6 +349,21 @@ protected:
         };
     }
 
+    // "Modifica" on the warehouse page for its first article, the dialog edited as attempts say
+    // and confirmed with a click on "Conferma"; a message shown on the way fails the test.
+    void ModifyFirstArticle(MagPanel* page, OVGrid* grid, const std::vector<Attempt>& attempts) {
+        answers.Clear();
+        answers.Push(Edited(attempts, [this](wxDialog* d) {
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+        }));
+        grid->SelectLine(0);
+        wxCommandEvent press(wxEVT_BUTTON, 6007);  // "Modifica"
+        press.SetEventObject(page->FindWindow(6007));
+        page->GetEventHandler()->ProcessEvent(press);
+        for (const kobtest::SeenDialog& seen : answers.Seen())
+            if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+    }
+
     wxKobSQLFrame* frame = nullptr;
     wxUIActionSimulator sim;
     ModalAnswers answers;
@@ -732,16 +747,7 @@ TEST_F(Untouched, AnArticleKeepsThePricesAndMarginsItWasStoredWith) {
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->GetLine(), 1);
     const auto modify = [&](const std::vector<Attempt>& attempts) {
-        answers.Clear();
-        answers.Push(Edited(attempts, [this](wxDialog* d) {
-            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
-        }));
-        grid->SelectLine(0);
-        wxCommandEvent press(wxEVT_BUTTON, 6007);  // "Modifica"
-        press.SetEventObject(page->FindWindow(6007));
-        page->GetEventHandler()->ProcessEvent(press);
-        for (const kobtest::SeenDialog& seen : answers.Seen())
-            if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+        ModifyFirstArticle(page, grid, attempts);
     };
 
     modify({Attempt{}});
@@ -802,16 +808,7 @@ TEST_F(Untouched, AnArticlesValueShownAsZeroKeepsItsStoredValue) {
                 EXPECT_EQ(field->GetValue(), "0.00");
             }
         };
-        answers.Clear();
-        answers.Push(Edited({{{}, change, {}}}, [this](wxDialog* d) {
-            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
-        }));
-        grid->SelectLine(0);
-        wxCommandEvent press(wxEVT_BUTTON, 6007);  // "Modifica"
-        press.SetEventObject(page->FindWindow(6007));
-        page->GetEventHandler()->ProcessEvent(press);
-        for (const kobtest::SeenDialog& seen : answers.Seen())
-            if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+        ModifyFirstArticle(page, grid, {{{}, change, {}}});
         EXPECT_EQ(Row("Magazzino", "RIF=1"), before);
     }
     window->Destroy();
