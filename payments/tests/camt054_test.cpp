@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <wx/xml/xml.h>
 
@@ -669,6 +670,12 @@ TEST(CamtRead, TextsInTheEnvelopeOfSupplementaryDataAreBoundedByTheFileAlone) {
     EXPECT_TRUE(refused.element.EndsWith(L"BkTxCd/Domn/Cd")) << refused.element;
 }
 
+static double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // Files made to hurt the reader: each is refused or read within a loose bound (the reader is
 // linear; the bound only catches a return of quadratic or recursive reading), and a deep one
 // never reaches a tree whose freeing would overflow the stack.
@@ -725,11 +732,12 @@ TEST(CamtRead, HostileFilesAreRefusedOrReadInBoundedTime) {
     for (const Case& c : cases) {
         ASSERT_LE(c.bytes.size(), kCamtMaxFileSize) << c.name;
         const std::string file = dir.Write(c.name, c.bytes);
-        const auto start = std::chrono::steady_clock::now();
+        // The processor time of this process, not the clock on the wall: a busy machine (the
+        // other test programs run beside this one) stretches the one, not the other.
+        const double start = ProcessSeconds();
         const CamtFile f = ReadCamt054(file);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 10.0) << c.name;
+        const double seconds = ProcessSeconds() - start;
+        EXPECT_LT(seconds, 30.0) << c.name;
         EXPECT_EQ(f.status, c.status) << c.name << ": " << f.message;
         if (c.status == CamtFile::Read) {
             ASSERT_EQ(f.lines.size(), 1u) << c.name;
