@@ -237,17 +237,19 @@ BackupResult CheckBackupDestination(const std::string& destination) {
 
 BackupResult WriteBackup(const BackupSource& source, const std::string& destination) {
     if (destination.empty()) return Refused(destination, L"no destination file");
-    // The copy goes through the one writer of files: into a file beside the destination, which
-    // takes its place only when the dump and the compression have succeeded. What it refuses (a
+    // The copy goes through the one writer of files: into a file beside the destination, created
+    // 0600 (never readable by others, not even while it is written), which takes the
+    // destination's place only when the dump and the compression have succeeded. What it refuses (a
     // folder, a pipe, a file this user may not write) is refused before the dump tool starts.
     BackupResult dumped;
     bool ran = false;
     wxString reason;
     const bool written = ReplaceFileWith(
         wxString::FromUTF8(destination),
-        [&](const wxString& temp) {
+        [&](int file) {
             ran = true;
-            const int fd = open(temp.utf8_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            // The compression closes its own descriptor of the writer's file, created private.
+            const int fd = fcntl(file, F_DUPFD_CLOEXEC, 0);
             if (fd < 0) {
                 dumped.status = BackupResult::WriteFailed;
                 dumped.detail = SystemError(destination, errno);

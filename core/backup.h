@@ -36,13 +36,14 @@ struct BackupResult {
 };
 
 // Dumps the database into `destination` (UTF-8 path) as a gzip file readable only by its owner
-// (0600), through the one writer of files (filereplace.h): the copy is written beside the
-// destination under a temporary name and takes the destination's place only when both the dump
-// tool and the compression have succeeded; a symbolic link is written through to the file it
-// names and stays a link. A destination that is a folder, a pipe or a device, or a file this
-// user may not write (read-only, another user's), is refused (WriteFailed, detail
-// "<destination>: <reason>") before the dump tool starts. On any failure the temporary file is
-// removed and an existing destination is left as it was. Blocks until the dump tool has ended.
+// (0600, from its creation on: never readable by others while it is written), through the one
+// writer of files (filereplace.h): the copy is written beside the destination under a temporary
+// name and takes the destination's place only when both the dump tool and the compression have
+// succeeded; a symbolic link is written through to the file it names and stays a link. A
+// destination that is a folder, a pipe or a device, or a file this user may not write
+// (read-only, another user's), is refused (WriteFailed, detail "<destination>: <reason>") before
+// the dump tool starts. On any failure the temporary file is removed and an existing
+// destination is left as it was. Blocks until the dump tool has ended.
 BackupResult WriteBackup(const BackupSource& source, const std::string& destination);
 
 // Whether WriteBackup would refuse destination before the dump: Ok, or WriteFailed with the

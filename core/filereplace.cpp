@@ -51,10 +51,10 @@ bool FinalTarget(std::string path, std::string* out) {
     return false;
 }
 
-// Creates a new empty file with a unique name beginning with prefix. Created with 0666, so the
-// system applies the process's file-creation mask; never follows a link. -1 (errno set) when
-// no name can be had.
-int CreateUnique(const std::string& prefix, std::string* name) {
+// Creates a new empty file with a unique name beginning with prefix, open for writing, with the
+// permissions mode less the process's file-creation mask from its creation; never follows a
+// link. -1 (errno set) when no name can be had.
+int CreateUnique(const std::string& prefix, mode_t mode, std::string* name) {
     static std::atomic<unsigned> counter{0};
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::mt19937_64 random(
@@ -65,7 +65,7 @@ int CreateUnique(const std::string& prefix, std::string* name) {
         std::string candidate = prefix;
         for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof(kLetters) - 1)];
         const int fd =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             *name = candidate;
             return fd;
@@ -75,37 +75,6 @@ int CreateUnique(const std::string& prefix, std::string* name) {
     errno = EEXIST;
     return -1;
 }
-
-// Writes all of data to fd; false (errno set) on the first failed write.
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Flushes the written file to disk, so that the rename never exposes an empty file after a
-// crash.
-bool SyncFile(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return ok;
-}
-
-}  // namespace
-
-namespace {
 
 // The file a replacement of path writes: the final target of its links, whether a file is there
 // and its status. False, with the reason in *error, when the links cannot be followed or what is
@@ -151,7 +120,7 @@ bool CanReplaceFile(const wxString& path, wxString* error) {
     return true;
 }
 
-bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
+bool ReplaceFileWith(const wxString& path, const std::function<bool(int fd)>& write,
                      wxString* error, int mode) {
     auto fail = [error](const wxString& reason) {
         if (error) *error = reason;
@@ -166,58 +135,76 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The permissions the file ends with: those asked for, else those of the file it replaces,
+    // else 0666 less the file-creation mask (which creation itself applies).
+    const bool maskOnly = mode < 0 && !exists;
+    const mode_t wanted = static_cast<mode_t>(mode >= 0 ? mode
+                                              : exists  ? old.st_mode
+                                                        : 0666) &
+                          07777;
+    // The file is created with them, so that no one they leave out can open it while it is
+    // written. A file that takes over the owner or the group of the file it replaces is made
+    // readable by this process's user alone until it has them: with the replaced file's group
+    // bits it would be readable by the wrong group in between.
+    mode_t created = wanted;
+    if (exists) {
+        struct stat dir {};
+        const gid_t group =
+            ::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) != 0
+                ? dir.st_gid
+                : ::getegid();
+        if (old.st_uid != ::geteuid() || old.st_gid != group) created &= 0700;
+    }
     // A hidden name in the same folder: the rename stays within one file system.
     std::string temp;
-    const int fd = CreateUnique(folder + "." + base + ".", &temp);
+    const int fd = CreateUnique(folder + "." + base + ".", created, &temp);
     if (fd < 0) return fail(Reason(errno));
-    // A file that is replaced keeps its permissions (and, where allowed, its owner); a new one
-    // has 0666 less the file-creation mask from its creation. Permissions asked for replace
-    // both, before anything is written into the file.
-    bool ok = true;
-    if (exists) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner's group can be kept when the process may not give the file away.
-            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        }
-        if (mode < 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
-    if (ok && mode >= 0) ok = ::fchmod(fd, static_cast<mode_t>(mode) & 07777) == 0;
-    int saved = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
+    bool closed = false;
+    auto discard = [&](int reason) {
+        if (!closed) ::close(fd);
         ::unlink(temp.c_str());
-        return fail(Reason(saved));
+        return fail(reason != 0 ? Reason(reason) : wxString());
+    };
+    // A file that is replaced keeps (where allowed) its owner and group. The permissions are
+    // then set exactly, where the file-creation mask took some away or the new owner took a
+    // set-user bit off, before anything is written into the file.
+    if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only the owner's group can be kept when the process may not give the file away.
+        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    if (!maskOnly) {
+        struct stat made {};
+        if (::fstat(fd, &made) != 0) return discard(errno);
+        if ((made.st_mode & 07777) != wanted && ::fchmod(fd, wanted) != 0) return discard(errno);
     }
     errno = 0;
-    if (!write(wxString::FromUTF8(temp))) {
-        saved = errno;
-        ::unlink(temp.c_str());
-        return fail(saved != 0 ? Reason(saved) : wxString());
-    }
-    if (!SyncFile(temp) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        saved = errno;
-        ::unlink(temp.c_str());
-        return fail(Reason(saved));
-    }
+    if (!write(fd)) return discard(errno);
+    // Flushed to disk before the rename, so that a crash never leaves an empty file in place of
+    // the old one.
+    if (::fsync(fd) != 0) return discard(errno);
+    closed = true;
+    if (::close(fd) != 0) return discard(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
     return true;
 }
 
 bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes, wxString* error) {
     return ReplaceFileWith(
-        path, [&bytes](const wxString& temp) { return WriteWholeFile(temp, bytes); }, error);
+        path, [&bytes](int fd) { return WriteWholeFile(fd, bytes); }, error);
 }
 
-bool WriteWholeFile(const wxString& path, const std::string& bytes) {
-    const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes);
-    const int saved = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written) errno = saved;
-    return written && closed;
+bool WriteWholeFile(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 wxString FileWriteFailedText(const wxString& path, const wxString& reason) {

@@ -15,18 +15,20 @@
 // 0666 less the file-creation mask for a new one.
 constexpr int kKeepFileMode = -1;
 
-// Writes the file at path through write, which gets the path of the temporary file (created
-// empty in the target's folder, with the permissions mode (0600: only its owner may read it), or
-// by default those of the file it replaces, or 0666 less the file-creation mask for a new one)
-// and returns true when it wrote all of it and closed it. On
-// success the temporary file is flushed to disk and renamed over the target. A path that is a
-// symbolic link (or a chain of them) is written through: the file it points to is replaced and
-// the link stays a link. False when the links cannot be followed, the target exists but is not a
-// regular file (a folder, a device) or is one this process may not write (read-only), the
-// temporary file cannot be created, write returns false, or the flush or the rename fails: the
-// temporary file is removed and *error (when not null) holds the reason, the system's text of
-// the error (empty when write itself failed without one).
-bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& temp)>& write,
+// Writes the file at path through write, which gets the temporary file open for writing: a
+// descriptor of a file created empty in the target's folder with its final permissions, mode
+// (0600: only its owner may read it) or by default those of the file it replaces (and its owner
+// and group, where allowed), or 0666 less the file-creation mask for a new one. The file has
+// them from its creation on, never wider for a moment, and is never opened again by name. write
+// returns true when it wrote all of it; the descriptor stays the writer's (write may duplicate
+// it, never close it). On success the file is flushed to disk, closed and renamed over the
+// target. A path that is a symbolic link (or a chain of them) is written through: the file it
+// points to is replaced and the link stays a link. False when the links cannot be followed, the
+// target exists but is not a regular file (a folder, a device) or is one this process may not
+// write (read-only), the temporary file cannot be created, write returns false, or the flush,
+// the close or the rename fails: the temporary file is removed and *error (when not null) holds
+// the reason, the system's text of the error (empty when write itself failed without one).
+bool ReplaceFileWith(const wxString& path, const std::function<bool(int fd)>& write,
                      wxString* error = nullptr, int mode = kKeepFileMode);
 
 // Whether ReplaceFileWith would take path: false, with the reason in *error (when not null), for
@@ -40,11 +42,10 @@ bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
 bool ReplaceFileWithBytes(const wxString& path, const std::string& bytes,
                           wxString* error = nullptr);
 
-// Writes bytes as the whole content of the file at path (created with 0666 less the
-// file-creation mask, or emptied), going on after a write that was cut short, so that a full
-// disk or the file-size limit is met by a failing write; every write and the close are checked.
-// False, with errno telling why, when the file cannot be opened or a write or the close fails.
-bool WriteWholeFile(const wxString& path, const std::string& bytes);
+// Writes bytes into the open file fd (the descriptor ReplaceFileWith hands on), going on after a
+// write that was cut short, so that a full disk or the file-size limit is met by a failing
+// write. False, with errno telling why, when a write fails.
+bool WriteWholeFile(int fd, const std::string& bytes);
 
 // The message of a file that could not be written: "Impossibile scrivere il file <path>!" and,
 // when the reason is known, a second line "<path>: <reason>", as the safety copy tells its own.

@@ -218,7 +218,7 @@ wxString ListTxtPath(const wxString& path) {
     return path + wxS(".txt");
 }
 
-bool WriteListTxt(const wxString& path, const wxString& text) {
+bool WriteListTxt(int fd, const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    return WriteWholeFile(path, std::string(utf8.data(), utf8.length()));
+    return WriteWholeFile(fd, std::string(utf8.data(), utf8.length()));
 }

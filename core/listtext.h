@@ -80,6 +80,6 @@ wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown = 10);
 std::string ExportFieldText(std::string value);
 // The export file name: path with ".txt" appended unless it already ends in it (case ignored).
 wxString ListTxtPath(const wxString& path);
-// Creates the file anew (mode 0666) and writes text to it as UTF-8 without a byte-order mark
-// (WriteWholeFile). False, errno telling why, when the file cannot be created or written.
-bool WriteListTxt(const wxString& path, const wxString& text);
+// Writes text into the open file fd as UTF-8 without a byte-order mark (WriteWholeFile). False,
+// errno telling why, when it cannot be written.
+bool WriteListTxt(int fd, const wxString& text);

@@ -1,8 +1,7 @@
 #include "customers.h"
 
-#include <cstdio>
-
 #include "dbtext.h"
+#include "filereplace.h"
 #include "listtext.h"
 #include "utils.h"
 
@@ -325,19 +324,8 @@ std::string ClientiEsportaRiga(long ncliente, const ClienteData& c) {
     return line;
 }
 
-EsportaEsito ClientiEsporta(const wxString& path, void* handle) {
-    FILE* f = std::fopen(path.fn_str(), "wb");
-    if (!f) return EsportaEsito::FileErrore;
-    auto fail = [&]() {
-        std::fclose(f);
-        std::remove(path.fn_str());
-        return EsportaEsito::FileErrore;
-    };
-    auto write = [&](const std::string& s) {
-        return std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    };
-
-    if (!write(kClientiEsportaIntestazione)) return fail();
+EsportaEsito ClientiEsporta(int fd, void* handle) {
+    if (!WriteWholeFile(fd, kClientiEsportaIntestazione)) return EsportaEsito::FileErrore;
     CSqlVox q(handle);
     bool ok = q.Query(
                   "select NCLIENTE,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,TEL1,TEL2,NIVA from "
@@ -355,13 +343,9 @@ EsportaEsito ClientiEsporta(const wxString& path, void* handle) {
             c.TEL1 = Text(q, 7);
             c.TEL2 = Text(q, 8);
             c.NIVA = Text(q, 9);
-            if (!write(ClientiEsportaRiga(q.GetRowLong(0), c))) return fail();
+            if (!WriteWholeFile(fd, ClientiEsportaRiga(q.GetRowLong(0), c)))
+                return EsportaEsito::FileErrore;
         }
-    }
-    if (std::fflush(f) != 0 || std::ferror(f)) return fail();
-    if (std::fclose(f) != 0) {
-        std::remove(path.fn_str());
-        return EsportaEsito::FileErrore;
     }
     return ok ? EsportaEsito::Ok : EsportaEsito::DbErrore;
 }

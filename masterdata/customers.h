@@ -180,9 +180,9 @@ extern const char* const kClientiEsportaIntestazione;
 // become blanks, so every customer stays one line of ten fields.
 std::string ClientiEsportaRiga(long ncliente, const ClienteData& cli);
 
-// Writes every customer, in order of name, to a new file at path (an existing file is
-// replaced): the header line, then one line per customer.
-//   FileErrore: the file could not be created or written (a partial file is removed);
+// Writes every customer, in order of name, into the open file fd (see ReplaceFileWith): the
+// header line, then one line per customer.
+//   FileErrore: the file could not be written (errno telling why);
 //   DbErrore: the statement failed; the file holds the header line alone.
 enum class EsportaEsito { Ok, FileErrore, DbErrore };
-EsportaEsito ClientiEsporta(const wxString& path, void* handle = m_pSQL);
+EsportaEsito ClientiEsporta(int fd, void* handle = m_pSQL);

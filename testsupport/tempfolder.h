@@ -1,16 +1,26 @@
-// Test support for files: a private temporary folder removed with what it holds, a run under a
-// small file size limit, so that a write fails half way for real, a run as an ordinary user (for
-// files the program may not write), and a guard that ends a program stuck on a file.
+// Test support for files: a private temporary folder removed with what it holds, a file opened
+// for a writer that takes an open one, a run under a small file size limit, so that a write fails
+// half way for real, a run in which no permissions can be changed (so a file keeps the ones it
+// was created with), a run as an ordinary user (for files the program may not write), and a guard
+// that ends a program stuck on a file.
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -66,6 +76,24 @@ inline std::string ReadFileBytes(const std::string& path) {
     return out.str();
 }
 
+// A file opened for writing (created 0600, or emptied), for the writers that take an open file
+// as the one file writer hands it on; closed when it goes. Fd() is -1 when it could not be
+// opened. "/dev/full" gives a file every write into which fails (ENOSPC), as on a full disk.
+class OpenedForWriting {
+public:
+    explicit OpenedForWriting(const std::string& path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {}
+    ~OpenedForWriting() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    OpenedForWriting(const OpenedForWriting&) = delete;
+    OpenedForWriting& operator=(const OpenedForWriting&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Runs body with the process's file size limit set to bytes, then restores the limit. SIGXFSZ is
 // handled as the process has it: a test that calls the programs' start-up set-up
 // (IgnoreFileSizeSignal) sees what the programs do. False when the limit could not be set.
@@ -100,6 +128,51 @@ inline int InChildWithFileSizeLimit(rlim_t bytes, const std::function<int()>& bo
         ::getrlimit(RLIMIT_FSIZE, &small);
         small.rlim_cur = bytes;
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(120);
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
+
+// Runs body in a forked child in which every change of a file's permissions (chmod, fchmod,
+// fchmodat, for the child and the programs it starts) fails with EPERM, under the file-creation
+// mask 022: a file made there keeps the permissions it was created with, so its final mode shows
+// how it was created. The child ends with body's result as its exit code (120: the restriction
+// could not be set up). Returns the child's wait status, -1 when it could not be started.
+inline int InChildWithoutModeChanges(const std::function<int()>& body) {
+#if defined(__x86_64__)
+    constexpr unsigned kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
+#endif
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const auto refuse = [](unsigned nr) {
+            return std::vector<sock_filter>{
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA))};
+        };
+        std::vector<sock_filter> code{
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+        std::vector<unsigned> calls{SYS_fchmod, SYS_fchmodat, 452 /* fchmodat2 */};
+#ifdef SYS_chmod
+        calls.push_back(SYS_chmod);
+#endif
+        for (unsigned nr : calls)
+            for (const sock_filter& f : refuse(nr)) code.push_back(f);
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(120);
+        ::umask(022);
         ::_exit(body());
     }
     int status = 0;

@@ -299,7 +299,7 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
     return StatsResult::Ok;
 }
 
-bool WriteProductStatsFile(const wxString& path, const std::vector<std::vector<wxString>>& rows) {
+bool WriteProductStatsFile(int fd, const std::vector<std::vector<wxString>>& rows) {
     std::string text = Utf8(L"Codice\tArticolo\tQuantit\u00e0\r\n");
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
@@ -308,5 +308,5 @@ bool WriteProductStatsFile(const wxString& path, const std::vector<std::vector<w
         }
         text += "\r\n";
     }
-    return WriteWholeFile(path, text);
+    return WriteWholeFile(fd, text);
 }

@@ -89,7 +89,7 @@ StatsResult ComputeProductStats(void* handle, const wxString& table, long format
                                 const ProductStatsFilter& filter, bool byDescription,
                                 std::vector<ProductStatLine>* lines);
 
-// Writes the export: header "Codice\tArticolo\tQuantità", then code, description and quantity
-// of each row as given, UTF-8 with CR LF line ends (tabs and line breaks in a value become
-// blanks). False, errno telling why, when the file cannot be created or written.
-bool WriteProductStatsFile(const wxString& path, const std::vector<std::vector<wxString>>& rows);
+// Writes the export into the open file fd: header "Codice\tArticolo\tQuantità", then code,
+// description and quantity of each row as given, UTF-8 with CR LF line ends (tabs and line
+// breaks in a value become blanks). False, errno telling why, when it cannot be written.
+bool WriteProductStatsFile(int fd, const std::vector<std::vector<wxString>>& rows);

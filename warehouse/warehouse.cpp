@@ -199,7 +199,7 @@ bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle) {
     return true;
 }
 
-ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs, void* handle) {
+ArticleExport ExportArticles(int fd, const std::vector<long>& rifs, void* handle) {
     // One statement for all lines; each line still carries the values stored now.
     std::unordered_map<long, std::string> lines;
     if (!rifs.empty()) {
@@ -226,7 +226,7 @@ ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs
         auto it = lines.find(rif);
         if (it != lines.end()) out += it->second;
     }
-    return WriteWholeFile(path, out) ? ArticleExport::Ok : ArticleExport::FileFailed;
+    return WriteWholeFile(fd, out) ? ArticleExport::Ok : ArticleExport::FileFailed;
 }
 
 bool GroupNameAccepted(const std::vector<wxString>& names, const wxString& name, int current) {

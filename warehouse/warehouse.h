@@ -99,13 +99,12 @@ bool SupplierName(long ncliente, wxString* name, bool* failed, void* handle = m_
 
 enum class ArticleExport { Ok, FileFailed, DbFailed };
 
-// Writes the articles rifs, in this order, to a tab-separated UTF-8 file with CR LF line ends
-// and a header line: the key in decimal and the stored columns as the database gives them as
-// text (tabs and line breaks inside a value become blanks). An article that no longer exists is
-// left out. FileFailed when the file cannot be created or written (errno telling why);
-// DbFailed when the articles cannot be read (then nothing is written).
-ArticleExport ExportArticles(const wxString& path, const std::vector<long>& rifs,
-                             void* handle = m_pSQL);
+// Writes the articles rifs, in this order, into the open file fd, tab-separated UTF-8 with CR LF
+// line ends and a header line: the key in decimal and the stored columns as the database gives
+// them as text (tabs and line breaks inside a value become blanks). An article that no longer
+// exists is left out. FileFailed when the file cannot be written (errno telling why); DbFailed
+// when the articles cannot be read (then nothing is written).
+ArticleExport ExportArticles(int fd, const std::vector<long>& rifs, void* handle = m_pSQL);
 
 // --- article groups --------------------------------------------------------------------------
 

@@ -171,6 +171,37 @@ TEST(Backup, CopyRestoresWithStandardToolsToSameData) {
     EXPECT_EQ(a, b);
 }
 
+// The copy is private from its first byte: with every change of permissions refused (the copy
+// then keeps the permissions it was created with) and the usual mask 022, a new copy and one
+// replacing an older copy readable by all are made through the dump tool and are 0600, the
+// whole dump in them.
+TEST(Backup, TheCopyIsCreatedPrivate) {
+    ScratchDatabase source("kobbak_priv");
+    FillSample(source.Handle());
+    const BackupSource src = SourceFor(source.Name());
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older);
+        TempDir dir;
+        const std::string dest = dir.File("copia.gz");
+        if (older) {
+            WriteFile(dest, "an older copy");
+            ASSERT_EQ(::chmod(dest.c_str(), 0644), 0);
+        }
+        const int status = kobtest::InChildWithoutModeChanges([&] {
+            const BackupResult r = WriteBackup(src, dest);
+            if (!r.ok()) std::fprintf(stderr, "%s\n", r.detail.c_str());
+            return r.ok() ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(dest.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_NE(Gunzip(dest).find("CREATE TABLE public.clienti"), std::string::npos);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"copia.gz"});
+    }
+}
+
 // A login role of the test server with a password, neither superuser nor member of another
 // role, dropped at the end (after the databases it owns).
 class LoginRole {

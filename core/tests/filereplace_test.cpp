@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -21,6 +22,14 @@ namespace {
 
 using kobtest::ReadFileBytes;
 
+// The path of the file open as fd, as the system names it.
+std::string OpenFileName(int fd) {
+    std::vector<char> name(PATH_MAX + 1);
+    const ssize_t n =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size() - 1);
+    return n > 0 ? std::string(name.data(), static_cast<size_t>(n)) : std::string();
+}
+
 TEST(ReplaceFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     kobtest::TempFolder dir;
     const std::string old = "ieri\r\n";
@@ -28,16 +37,16 @@ TEST(ReplaceFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
 
     // The writer fails after writing half: the target is untouched.
     wxString error;
-    wxString seen;
+    std::string seen;
     EXPECT_FALSE(ReplaceFileWith(
         wxString::FromUTF8(target),
-        [&seen](const wxString& temp) {
-            seen = temp;
-            std::ofstream(std::string(temp.utf8_str()), std::ios::binary) << "oggi, a meta";
+        [&seen](int fd) {
+            seen = OpenFileName(fd);
+            WriteWholeFile(fd, "oggi, a meta");
             return false;
         },
         &error));
-    EXPECT_TRUE(seen.StartsWith(wxString::FromUTF8(dir.Path(".lista.txt.")))) << seen;
+    EXPECT_EQ(seen.rfind(dir.Path(".lista.txt."), 0), 0u) << seen;
     EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"lista.txt"});
 
@@ -121,10 +130,9 @@ TEST(ReplaceFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheMask) {
     ASSERT_EQ(::chmod(shared.c_str(), 0664), 0);
     // The mask stays what it is while files are written; a writer sees it unchanged.
     mode_t seenByWriter = 0;
-    EXPECT_TRUE(ReplaceFileWith(wxString::FromUTF8(secret), [&](const wxString& temp) {
+    EXPECT_TRUE(ReplaceFileWith(wxString::FromUTF8(secret), [&](int fd) {
         seenByWriter = UmaskOfProcess();
-        std::ofstream(std::string(temp.utf8_str()), std::ios::binary) << "nuovo";
-        return true;
+        return WriteWholeFile(fd, "nuovo");
     }));
     EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(shared), "nuovo"));
     EXPECT_TRUE(ReplaceFileWithBytes(wxString::FromUTF8(dir.Path("nuovo.xml")), "nuovo"));
@@ -228,3 +236,47 @@ TEST(ReplaceFile, AFileThatMayNotBeWrittenIsRefusedAndStaysAsItWas) {
 }
 
 }  // namespace
+
+// Every file the writer makes has its final permissions from its creation on, never wider for a
+// moment: with every change of permissions refused, under the usual mask 022, a file asked
+// private, a file replacing a private one and one replacing a group-readable one are written and
+// come out with those permissions, and the writer gets its file with them before any byte is in.
+TEST(ReplaceFile, TheNewFileIsCreatedWithItsFinalPermissions) {
+    struct Case {
+        const char* name;
+        int old;  // the mode of the file replaced; -1: none
+        int asked;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"copia.gz", -1, 0600, 0600},
+        {"copia-vecchia.gz", 0644, 0600, 0600},
+        {"privato.txt", 0600, kKeepFileMode, 0600},
+        {"gruppo.txt", 0640, kKeepFileMode, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kobtest::TempFolder dir;
+        const std::string target = dir.Path(c.name);
+        if (c.old >= 0) {
+            dir.Write(c.name, "vecchio");
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.old)), 0);
+        }
+        const int status = kobtest::InChildWithoutModeChanges([&] {
+            struct stat handed {};
+            const bool ok = ReplaceFileWith(
+                wxString::FromUTF8(target),
+                [&](int fd) { return ::fstat(fd, &handed) == 0 && WriteWholeFile(fd, "nuovo"); },
+                nullptr, c.asked);
+            if (!ok) return 1;
+            return (handed.st_mode & 07777) == c.expected && handed.st_size == 0 ? 0 : 2;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(ReadFileBytes(target), "nuovo");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{c.name});
+    }
+}

@@ -4,6 +4,7 @@
 #include "txtexport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,8 +23,8 @@ using kobtest::ReadFileBytes;
 
 // Writes the first line of a list, then ends as told.
 TxtWriter HalfWriter(TxtWrite outcome) {
-    return [outcome](const wxString& path) {
-        std::ofstream(std::string(path.utf8_str()), std::ios::binary) << "Documento\tImporto\r\n";
+    return [outcome](int fd) {
+        WriteWholeFile(fd, "Documento\tImporto\r\n");
         return outcome;
     };
 }
@@ -91,8 +92,8 @@ TEST(TxtExport, AListThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
         kobtest::ModalAnswers answers;
         bool exported = true;
         const auto run = [&] {
-            exported = ExportTxtTo(nullptr, path, [](const wxString& temp) {
-                return TxtWriteResult(WriteListTxt(temp, wxString(L'x', 5000)));
+            exported = ExportTxtTo(nullptr, path, [](int fd) {
+                return TxtWriteResult(WriteListTxt(fd, wxString(L'x', 5000)));
             });
         };
         if (c.limit == RLIM_INFINITY)
@@ -108,6 +109,28 @@ TEST(TxtExport, AListThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
         EXPECT_EQ(ReadFileBytes(dir.Path("lista.txt")), old);
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"lista.txt"});
     }
+}
+
+// An export over a private file is private from its creation: with every change of permissions
+// refused and the usual mask 022, the list replaces the file and is still readable by its owner
+// alone, so it was never readable by others while it was written.
+TEST(TxtExport, AnExportOverAPrivateFileIsPrivateFromItsCreation) {
+    kobtest::TempFolder dir;
+    const std::string target = dir.Write("conti.txt", "Conto\r\nprivato\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const int status = kobtest::InChildWithoutModeChanges([&] {
+        kobtest::ModalAnswers answers;
+        const bool exported =
+            ExportTxtTo(nullptr, wxString::FromUTF8(target), HalfWriter(TxtWrite::Ok));
+        return exported && answers.Seen().empty() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFileBytes(target), "Documento\tImporto\r\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"conti.txt"});
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ bool ExportTxtTo(wxWindow* parent, const wxString& chosen, const TxtWriter& writ
         wxLogNull quiet;
         written = ReplaceFileWith(
             path,
-            [&](const wxString& temp) {
-                outcome = write(temp);
+            [&](int fd) {
+                outcome = write(fd);
                 return outcome == TxtWrite::Ok;
             },
             &reason);

@@ -185,9 +185,9 @@ void CancellaCliente(wxWindow* parent, KobPanel* editor) { CancellaClientePage(p
 void CancellaCliente(wxWindow* parent, FogPanel* sheet) { CancellaClientePage(parent, sheet); }
 
 namespace {
-// The customer export written to path.
-TxtWrite ClientiEsportaFile(const wxString& path) {
-    switch (ClientiEsporta(path)) {
+// The customer export written into the open file fd.
+TxtWrite ClientiEsportaFile(int fd) {
+    switch (ClientiEsporta(fd)) {
         case EsportaEsito::Ok:
             return TxtWrite::Ok;
         case EsportaEsito::FileErrore:

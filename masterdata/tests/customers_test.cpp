@@ -15,6 +15,7 @@
 #include "clientifixture.h"
 #include "doclist.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 
 using kobtest::Db;
@@ -396,8 +397,11 @@ std::string TempPath(const char* name) {
 
 TEST_F(Customers, ExportWritesTheExactFile) {
     std::string path = TempPath("clienti.txt");
-    wxString wpath = wxString::FromUTF8(path);
-    ASSERT_EQ(ClientiEsporta(wpath, h), EsportaEsito::Ok);
+    const auto exported = [&path](void* handle) {
+        kobtest::OpenedForWriting out(path);
+        return ClientiEsporta(out.Fd(), handle);
+    };
+    ASSERT_EQ(exported(h), EsportaEsito::Ok);
     EXPECT_EQ(ReadFile(path),
               "NCliente\tDefinizione\tCliente\tDedica\tVia\tCPA\tLocalita\tTel1\tTel2\tNIVA\r\n");
 
@@ -408,7 +412,7 @@ TEST_F(Customers, ExportWritesTheExactFile) {
          "(255,'','L''Abbaye',E'riga\\r\\nnuova','','1344','L''Abbaye','','0\\2','',''),"
          "(26,'Egregio','Ärger GmbH','c/o X','Hauptstr. 1','8001','Zürich','','',NULL,NULL),"
          "(16777216,'','Beta','','','','','','','','')");
-    ASSERT_EQ(ClientiEsporta(wpath, h), EsportaEsito::Ok);  // replaces the file
+    ASSERT_EQ(exported(h), EsportaEsito::Ok);
     std::string expected =
         "NCliente\tDefinizione\tCliente\tDedica\tVia\tCPA\tLocalita\tTel1\tTel2\tNIVA\r\n"
         "1000000\t\tBeta\t\t\t\t\t\t\t\r\n"
@@ -419,13 +423,13 @@ TEST_F(Customers, ExportWritesTheExactFile) {
 
     // A failed statement leaves the header alone in the file.
     Exec(h, "alter table Clienti rename to ClientiX");
-    EXPECT_EQ(ClientiEsporta(wpath, h), EsportaEsito::DbErrore);
+    EXPECT_EQ(exported(h), EsportaEsito::DbErrore);
     EXPECT_EQ(ReadFile(path),
               "NCliente\tDefinizione\tCliente\tDedica\tVia\tCPA\tLocalita\tTel1\tTel2\tNIVA\r\n");
     Exec(h, "alter table ClientiX rename to Clienti");
 
-    EXPECT_EQ(ClientiEsporta(wxString::FromUTF8(path + "/no/such/folder.txt"), h),
-              EsportaEsito::FileErrore);
+    kobtest::OpenedForWriting full("/dev/full");
+    EXPECT_EQ(ClientiEsporta(full.Fd(), h), EsportaEsito::FileErrore);
     std::remove(path.c_str());
 }
 

@@ -7,12 +7,14 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "cntlist.h"
 #include "dbconfig.h"
 #include "schemaprompt.h"
+#include "tempfolder.h"
 #include "testdb.h"
 
 namespace {
@@ -179,12 +181,17 @@ TEST(ListFiles, ExportPathAndBytes) {
     EXPECT_EQ(ListTxtPath("/tmp/LISTA.TXT"), "/tmp/LISTA.TXT");
     EXPECT_EQ(ListTxtPath("/tmp/a.tx"), "/tmp/a.tx.txt");
     const wxString path = wxFileName::CreateTempFileName("doclist");
-    ASSERT_TRUE(WriteListTxt(path, L"N° 1\r\n"));
+    {
+        kobtest::OpenedForWriting out(std::string(path.utf8_str()));
+        ASSERT_TRUE(WriteListTxt(out.Fd(), L"N° 1\r\n"));
+    }
     wxFile file(path);
     char buf[16] = {};
     ASSERT_EQ(file.Read(buf, sizeof buf), 7);
     EXPECT_EQ(std::string(buf, 7), "N\xC2\xB0 1\r\n");
-    EXPECT_FALSE(WriteListTxt("/nonexistent-dir/x.txt", "x"));
+    kobtest::OpenedForWriting full("/dev/full");
+    EXPECT_FALSE(WriteListTxt(full.Fd(), "x"));
+    EXPECT_EQ(errno, ENOSPC);
     wxRemoveFile(path);
 }
 

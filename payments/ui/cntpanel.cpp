@@ -323,15 +323,15 @@ void CntPanel::ShowTotals(const CntListTotals& t) {
 }
 
 void CntPanel::WriteTXT() {
-    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
+    ExportTxt(this, [this](int fd) { return WriteTXTTo(fd); });
 }
 
 bool CntPanel::WriteTXTFile(const wxString& chosen) {
-    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+    return ExportTxtTo(this, chosen, [this](int fd) { return WriteTXTTo(fd); });
 }
 
-TxtWrite CntPanel::WriteTXTPath(const wxString& path) const {
-    return TxtWriteResult(WriteListTxt(path, CntListTxt(GridLines())));
+TxtWrite CntPanel::WriteTXTTo(int fd) const {
+    return TxtWriteResult(WriteListTxt(fd, CntListTxt(GridLines())));
 }
 
 void CntPanel::OnCheckData(wxCommandEvent&) {

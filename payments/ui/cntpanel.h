@@ -66,7 +66,8 @@ private:
     void ShowNoList(const ListRead& why);
     std::vector<CntListLine> GridLines() const;
     void ShowTotals(const CntListTotals& totals);
-    TxtWrite WriteTXTPath(const wxString& path) const;
+    // Writes the list into the open file fd of the export.
+    TxtWrite WriteTXTTo(int fd) const;
 
     OVGrid* m_pGrid = nullptr;
     wxDateTime dtStart;  // the dates the pickers last reported

@@ -417,15 +417,15 @@ void DocPanel::ShowTotals(const DocListTotals& t) {
 }
 
 void DocPanel::WriteTXT() {
-    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
+    ExportTxt(this, [this](int fd) { return WriteTXTTo(fd); });
 }
 
 bool DocPanel::WriteTXTFile(const wxString& chosen) {
-    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+    return ExportTxtTo(this, chosen, [this](int fd) { return WriteTXTTo(fd); });
 }
 
-TxtWrite DocPanel::WriteTXTPath(const wxString& path) const {
-    return TxtWriteResult(WriteListTxt(path, DocListTxt(GridLines())));
+TxtWrite DocPanel::WriteTXTTo(int fd) const {
+    return TxtWriteResult(WriteListTxt(fd, DocListTxt(GridLines())));
 }
 
 void DocPanel::OnCheckData(wxCommandEvent&) {

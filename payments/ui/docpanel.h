@@ -80,7 +80,8 @@ private:
     void FillGrid(const OVGridTextLines& rows, const std::vector<LineLook>& looks);
     void ShowTotals(const DocListTotals& totals);
     std::vector<DocListLine> GridLines() const;
-    TxtWrite WriteTXTPath(const wxString& path) const;
+    // Writes the list into the open file fd of the export.
+    TxtWrite WriteTXTTo(int fd) const;
 
     OVGrid* m_pGrid = nullptr;
     DateRangeFilter m_dates;

@@ -319,14 +319,14 @@ void RiePanel::OnRadioButton(wxCommandEvent&) {
 }
 
 void RiePanel::WriteTXT() {
-    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
+    ExportTxt(this, [this](int fd) { return WriteTXTTo(fd); });
 }
 
 bool RiePanel::WriteTXTFile(const wxString& chosen) {
-    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+    return ExportTxtTo(this, chosen, [this](int fd) { return WriteTXTTo(fd); });
 }
 
-TxtWrite RiePanel::WriteTXTPath(const wxString& path) const {
+TxtWrite RiePanel::WriteTXTTo(int fd) const {
     const int list = CurrentList();
     const OVGrid* grid = Grid(list);
     std::vector<RieTxtLine> lines;
@@ -336,5 +336,5 @@ TxtWrite RiePanel::WriteTXTPath(const wxString& path) const {
         for (short c = 0; c < grid->GetColumn(); ++c) line.cells.push_back(grid->GetValue(c, i));
         lines.push_back(std::move(line));
     }
-    return TxtWriteResult(WriteListTxt(path, RieTxt(list, lines)));
+    return TxtWriteResult(WriteListTxt(fd, RieTxt(list, lines)));
 }

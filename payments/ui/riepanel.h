@@ -66,7 +66,8 @@ public:
     std::function<void(void*)> m_beforeCompute;
 
 private:
-    TxtWrite WriteTXTPath(const wxString& path) const;
+    // Writes the list into the open file fd of the export.
+    TxtWrite WriteTXTTo(int fd) const;
     void OnAggiorna(wxCommandEvent& event);
     void OnThreadEvent(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);

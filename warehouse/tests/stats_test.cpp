@@ -13,6 +13,7 @@
 #include "docbody.h"
 #include "doclayout.h"
 #include "schemaprompt.h"
+#include "tempfolder.h"
 #include "testdb.h"
 #include "utils.h"
 
@@ -230,8 +231,11 @@ TEST(StatsLogic, QuantityTextsAndStatement) {
 
 TEST(StatsLogic, ExportFile) {
     const wxString path = wxFileName::CreateTempFileName("kobstat");
-    ASSERT_TRUE(WriteProductStatsFile(
-        path, {{"A1", L"Viti\tinox", "3.5"}, {"B2", wxString::FromUTF8("Dadi à"), ""}}));
+    {
+        kobtest::OpenedForWriting out(std::string(path.utf8_str()));
+        ASSERT_TRUE(WriteProductStatsFile(
+            out.Fd(), {{"A1", L"Viti\tinox", "3.5"}, {"B2", wxString::FromUTF8("Dadi à"), ""}}));
+    }
     wxFFile file(path, "rb");
     wxString text;
     ASSERT_TRUE(file.ReadAll(&text, wxConvUTF8));
@@ -239,7 +243,8 @@ TEST(StatsLogic, ExportFile) {
                                        "B2\tDadi à\t\r\n"));
     file.Close();
     wxRemoveFile(path);
-    EXPECT_FALSE(WriteProductStatsFile("/nonexistent-dir/x.txt", {}));
+    kobtest::OpenedForWriting full("/dev/full");
+    EXPECT_FALSE(WriteProductStatsFile(full.Fd(), {}));
 }
 
 }  // namespace

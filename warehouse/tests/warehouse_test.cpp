@@ -19,6 +19,7 @@
 #include "docpricing.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
+#include "tempfolder.h"
 #include "testdb.h"
 
 using kobtest::Exec;
@@ -333,7 +334,10 @@ TEST_F(Warehouse, ExportWritesTheListedArticlesInTheirOrder) {
     ASSERT_GT(k1, 0);
 
     wxString path = wxFileName::CreateTempFileName("kobmag");
-    ASSERT_EQ(ExportArticles(path, {k2, 999999, k1}), ArticleExport::Ok);
+    {
+        kobtest::OpenedForWriting out(std::string(path.utf8_str()));
+        ASSERT_EQ(ExportArticles(out.Fd(), {k2, 999999, k1}), ArticleExport::Ok);
+    }
     wxFFile f(path, "rb");
     std::string bytes;
     ASSERT_TRUE(f.IsOpened());
@@ -353,12 +357,16 @@ TEST_F(Warehouse, ExportWritesTheListedArticlesInTheirOrder) {
 
     // An empty list writes the header only.
     path = wxFileName::CreateTempFileName("kobmag");
-    ASSERT_EQ(ExportArticles(path, {}), ArticleExport::Ok);
+    {
+        kobtest::OpenedForWriting out(std::string(path.utf8_str()));
+        ASSERT_EQ(ExportArticles(out.Fd(), {}), ArticleExport::Ok);
+    }
     EXPECT_EQ(wxFileName::GetSize(path),
               wxULongLong(expected.BeforeFirst('\n').utf8_str().length() + 1));
     wxRemoveFile(path);
 
-    EXPECT_EQ(ExportArticles("/nonexistent-dir/x.txt", {k1}), ArticleExport::FileFailed);
+    kobtest::OpenedForWriting full("/dev/full");
+    EXPECT_EQ(ExportArticles(full.Fd(), {k1}), ArticleExport::FileFailed);
 }
 
 TEST(WarehouseGroups, NameAcceptedRules) {

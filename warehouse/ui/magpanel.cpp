@@ -343,19 +343,19 @@ void MagPanel::OnCancella(wxCommandEvent&) {
 }
 
 void MagPanel::WriteTXT() {
-    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
+    ExportTxt(this, [this](int fd) { return WriteTXTTo(fd); });
 }
 
 bool MagPanel::WriteTXTFile(const wxString& chosen) {
-    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+    return ExportTxtTo(this, chosen, [this](int fd) { return WriteTXTTo(fd); });
 }
 
-TxtWrite MagPanel::WriteTXTPath(const wxString& path) const {
+TxtWrite MagPanel::WriteTXTTo(int fd) const {
     std::vector<long> rifs;
     rifs.reserve(static_cast<size_t>(m_pGrid->GetLine()));
     for (int line = 0; line < m_pGrid->GetLine(); ++line)
         rifs.push_back(m_pGrid->GetLineParam(line));
-    switch (ExportArticles(path, rifs)) {
+    switch (ExportArticles(fd, rifs)) {
         case ArticleExport::Ok:
             return TxtWrite::Ok;
         case ArticleExport::FileFailed:

@@ -43,7 +43,8 @@ public:
     bool WriteTXTFile(const wxString& path);
 
 private:
-    TxtWrite WriteTXTPath(const wxString& path) const;
+    // Writes the list into the open file fd of the export.
+    TxtWrite WriteTXTTo(int fd) const;
     void OnCheckMinima(wxCommandEvent& event);
     void OnCheckNascosti(wxCommandEvent& event);
     void OnCheckGrp(wxCommandEvent& event);

@@ -245,20 +245,20 @@ void StaPanel::UpdateList() {
 }
 
 void StaPanel::WriteTXT() {
-    ExportTxt(this, [this](const wxString& path) { return WriteTXTPath(path); });
+    ExportTxt(this, [this](int fd) { return WriteTXTTo(fd); });
 }
 
 bool StaPanel::WriteTXTFile(const wxString& chosen) {
-    return ExportTxtTo(this, chosen, [this](const wxString& path) { return WriteTXTPath(path); });
+    return ExportTxtTo(this, chosen, [this](int fd) { return WriteTXTTo(fd); });
 }
 
-TxtWrite StaPanel::WriteTXTPath(const wxString& path) const {
+TxtWrite StaPanel::WriteTXTTo(int fd) const {
     std::vector<std::vector<wxString>> rows;
     rows.reserve(static_cast<size_t>(m_pGrid->GetLine()));
     for (int line = 0; line < m_pGrid->GetLine(); ++line)
         rows.push_back(
             {m_pGrid->GetValue(2, line), m_pGrid->GetValue(3, line), m_pGrid->GetValue(1, line)});
-    return TxtWriteResult(WriteProductStatsFile(path, rows));
+    return TxtWriteResult(WriteProductStatsFile(fd, rows));
 }
 
 void StaPanel::OnCheckData(wxCommandEvent&) {

@@ -47,7 +47,8 @@ public:
     long NCLIENTE;     // customer of the customer filter; 0 = none chosen
 
 private:
-    TxtWrite WriteTXTPath(const wxString& path) const;
+    // Writes the list into the open file fd of the export.
+    TxtWrite WriteTXTTo(int fd) const;
     // No type chosen.
     void ClearType();
     void OnCheckData(wxCommandEvent& event);
