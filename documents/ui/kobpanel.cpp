@@ -937,8 +937,10 @@ void KobPanel::OnGridUpdate(OVGridEvent& event) {
         } else {
             // The code names another article in the database connected now: the line stays as it
             // was until the document's own database is connected again. A save taking the input
-            // refuses with the same text itself.
-            RestoreLines();
+            // refuses with the same text itself. Only the code goes back: the record may hold the
+            // lines as they were before a cell that holds no number, and every other cell stays as
+            // typed.
+            m_pGrid->SetValue(1, event.line, event.previous);
             if (!m_bHoldRefusal) KobRefuseOtherDatabase(m_Data.DBSTAMP, this);
         }
     }

@@ -1452,6 +1452,64 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     EXPECT_EQ(Stored(nkob), "Da rivedere" + unchanged);
 }
 
+// "nan" pasted into the first line's price of an invoice of the first database is refused, and its
+// quantity typed after it. Both stay through the reconnection to the second database and through a
+// code left there, which is refused and puts back only the code. Back on the first database, the
+// price corrected, the save stores the quantity and the price typed.
+TEST_F(OtherDatabaseInput, ARefusedPriceAndWhatWasTypedAfterItStayThroughAReconnection) {
+    const long nkob = InvoiceOfACollidingArticle();
+    ASSERT_NE(nkob, 0);
+    ASSERT_TRUE(editor->ReadDocument(1, nkob));
+    Wait();
+    const std::string code = std::string(grid->GetValue(1, 0).utf8_str());
+    const wxString quantity = grid->GetValue(0, 0) == "9" ? "8" : "9";
+    ASSERT_TRUE(kobtest::PutOnClipboard("nan"));
+    answers.PushResult(wxID_OK);
+    Click(CellAt(3));
+    sim.Char('v', wxMOD_CONTROL);
+    Wait();
+    sim.Char(WXK_TAB);
+    Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(L"Attenzione! \"nan\" nella colonna"));
+    Click(CellAt(0));
+    for (size_t typed = grid->GetValue(0, 0).length(); typed > 0; --typed) sim.Char(WXK_BACK);
+    sim.Text(quantity.utf8_str());
+    sim.Char(WXK_TAB);
+    Wait();
+
+    framesteps::ReconnectTo(frame, answers, *two);
+    EXPECT_EQ(grid->GetValue(3, 0), "nan");
+    EXPECT_EQ(grid->GetValue(0, 0), quantity);
+
+    Click(CellAt(1));
+    sim.Char(WXK_BACK);
+    sim.Text(code.back() == '1' ? "2" : "1");
+    Wait();
+    sim.Char(WXK_RETURN);
+    Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
+    EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    EXPECT_EQ(grid->GetValue(3, 0), "nan");
+    EXPECT_EQ(grid->GetValue(0, 0), quantity);
+
+    framesteps::ReconnectTo(frame, answers, *one);
+    Click(CellAt(3));
+    for (int typed = 0; typed < 3; ++typed) sim.Char(WXK_BACK);
+    sim.Text("7");
+    sim.Char(WXK_TAB);
+    Wait();
+    framesteps::Command(frame, ID_SALVA);
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(one->Handle(),
+                              "select split_part(CONTENUTO,E'\\n',4)||'|'||split_part(CONTENUTO,"
+                              "E'\\n',10) from DOC_001 where NKOB=" +
+                                  std::to_string(nkob)),
+              std::string(quantity.utf8_str()) + "|7.00");
+}
+
 // The editor holds the saved and paid invoice 41 of type 3: one line of 4 "PMP-4" pumps at 165.50,
 // "Info" and a discount of 2.50 %, 645.45 in all.
 class MenuKeysInput : public MainFrameInput {
@@ -1830,7 +1888,7 @@ TEST_F(MainFrameRefusedInput, ARefusedPriceKeepsWhatIsTypedAfterItThroughCommand
         EXPECT_EQ(answers.Seen().size(), c.shown) << "told nothing";
         EXPECT_EQ(grid->GetValue(3, 1), "nan");
         EXPECT_EQ(grid->GetValue(0, 2), "7");
-        ASSERT_GE(grid->GetLine(), 4);
+        EXPECT_EQ(grid->GetLine(), 4);
         EXPECT_EQ(grid->GetValue(0, 3) + "|" + grid->GetValue(2, 3) + "|" + grid->GetValue(3, 3),
                   "4|Chiodi|2.00");
         SaveRefused(refusal);
@@ -1874,7 +1932,7 @@ TEST_F(MainFrameRefusedInput, ARefusedDiscountStaysThroughCommands) {
         EXPECT_EQ(answers.Seen().size(), c.shown) << "told nothing";
         EXPECT_EQ(sconto->GetValue(), "nan");
         EXPECT_EQ(grid->GetValue(0, 2), "7");
-        ASSERT_GE(grid->GetLine(), 4);
+        EXPECT_EQ(grid->GetLine(), 4);
         EXPECT_EQ(grid->GetValue(2, 3), "Chiodi");
         SaveRefused(refusal);
 
