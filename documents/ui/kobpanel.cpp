@@ -296,12 +296,14 @@ void KobPanel::ShowRecord(bool keepTyped) {
     // they stand once the record is shown, rather than the lines last taken without a word.
     std::vector<DocBodyLine> typedLines;
     std::vector<long> typedUnloaded;
-    int badLine = -1;
-    short badColumn = -1;
-    if (keepTyped && DocUnreadableCell(ReadLines(), m_Data.FORMATO, &badLine, &badColumn)) {
+    if (keepTyped) {
         typedLines = ReadLines();
-        for (int i = 0; i < m_pGrid->GetLine(); ++i)
-            typedUnloaded.push_back(m_pGrid->GetLineExtra(i));
+        int badLine = -1;
+        short badColumn = -1;
+        if (!DocUnreadableCell(typedLines, m_Data.FORMATO, &badLine, &badColumn))
+            typedLines.clear();
+        for (size_t i = 0; i < typedLines.size(); ++i)
+            typedUnloaded.push_back(m_pGrid->GetLineExtra(static_cast<int>(i)));
     }
 
     int type = wxNOT_FOUND;

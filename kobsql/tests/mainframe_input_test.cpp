@@ -7,8 +7,10 @@
 // saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
 // line given another article is unloaded from it at the save; a supplier's IBAN of any length its
 // column holds is kept by "Modifica cliente"; a shortcut of the menus pressed in a cell or field
-// runs its command and leaves the field and the stored row as they were. These tests move the
-// display's one pointer (resource lock "pointer").
+// runs its command and leaves the field and the stored row as they were; a text that is no number
+// refused in a price or in "Sconto", and what is typed after it, stay through every command that
+// draws the editor again and through a reconnection. These tests move the display's one pointer
+// (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -1400,6 +1402,22 @@ protected:
                                    std::to_string(nkob));
     }
 
+    // The first line's code, code, changed in its last character and left with Enter (a code left
+    // as it stood looks nothing up) while the second database is connected: refused as a code of
+    // another database, the code put back.
+    void ChangeCodeRefused(const std::string& code) {
+        answers.Clear();
+        Click(CellAt(1));
+        sim.Char(WXK_BACK);
+        sim.Text(code.back() == '1' ? "2" : "1");
+        Wait();
+        sim.Char(WXK_RETURN);
+        Wait();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
+        EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    }
+
     kobtest::ScratchDatabase* one = nullptr;
     kobtest::ScratchDatabase* two = nullptr;
     kobtest::ModalAnswers answers;
@@ -1430,17 +1448,7 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     framesteps::ReconnectTo(frame, answers, *two);
     ASSERT_TRUE(editor->m_bModified);
 
-    // The code changed in its last character and left with Enter (a code left as it stood looks
-    // nothing up).
-    Click(CellAt(1));
-    sim.Char(WXK_BACK);
-    sim.Text(code.back() == '1' ? "2" : "1");
-    Wait();
-    sim.Char(WXK_RETURN);
-    Wait();
-    ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
-    EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    ChangeCodeRefused(code);
     EXPECT_EQ(grid->GetValue(2, 0), article);
     EXPECT_EQ(grid->GetValue(3, 0), price);
 
@@ -1482,15 +1490,7 @@ TEST_F(OtherDatabaseInput, ARefusedPriceAndWhatWasTypedAfterItStayThroughAReconn
     EXPECT_EQ(grid->GetValue(3, 0), "nan");
     EXPECT_EQ(grid->GetValue(0, 0), quantity);
 
-    Click(CellAt(1));
-    sim.Char(WXK_BACK);
-    sim.Text(code.back() == '1' ? "2" : "1");
-    Wait();
-    sim.Char(WXK_RETURN);
-    Wait();
-    ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
-    EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    ChangeCodeRefused(code);
     EXPECT_EQ(grid->GetValue(3, 0), "nan");
     EXPECT_EQ(grid->GetValue(0, 0), quantity);
 
