@@ -282,14 +282,29 @@ void KobPanel::InitFormato() {
 
 void KobPanel::UpdateData(bool toView) {
     if (toView) {
-        ShowRecord();
+        ShowRecord(true);
     } else {
         TakeRecord();
     }
 }
 
-void KobPanel::ShowRecord() {
+void KobPanel::ShowRecord(bool keepTyped) {
     m_bShowing = true;
+
+    // A cell of a number column holding a text that is no number keeps the record's lines as last
+    // taken, while the grid goes on holding what is typed after it: those lines are put back as
+    // they stand once the record is shown, rather than the lines last taken without a word.
+    std::vector<DocBodyLine> typedLines;
+    std::vector<long> typedUnloaded;
+    if (keepTyped) {
+        typedLines = ReadLines();
+        int badLine = -1;
+        short badColumn = -1;
+        if (!DocUnreadableCell(typedLines, m_Data.FORMATO, &badLine, &badColumn))
+            typedLines.clear();
+        for (size_t i = 0; i < typedLines.size(); ++i)
+            typedUnloaded.push_back(m_pGrid->GetLineExtra(static_cast<int>(i)));
+    }
 
     int type = wxNOT_FOUND;
     for (unsigned int i = 0; i < m_pTipo->GetCount(); ++i) {
@@ -335,8 +350,10 @@ void KobPanel::ShowRecord() {
     m_pLocalita->SetLabel(m_Data.LOCALITA);
     m_pConcerne->ChangeValue(m_Data.CONCERNE);
     if (m_Data.DATA.IsValid()) m_pData->SetValue(m_Data.DATA);
-    m_pSconto->ChangeValue(AmountOrEmpty(m_Data.SCONTO));
-    m_pPorto->ChangeValue(AmountOrEmpty(m_Data.PORTO));
+    // A discount or postage holding a text that is no number stays, still refused.
+    if (!keepTyped || m_pSconto->HoldsNumber())
+        m_pSconto->ChangeValue(AmountOrEmpty(m_Data.SCONTO));
+    if (!keepTyped || m_pPorto->HoldsNumber()) m_pPorto->ChangeValue(AmountOrEmpty(m_Data.PORTO));
     m_pIvaIncl->SetValue(m_Data.IVAINCL);
     m_pAcconto->SetLabel(AmountOrEmpty(m_Data.ACCONTO));
     m_pIva->SetLabel(AmountOrEmpty(m_Data.IVA));
@@ -362,6 +379,13 @@ void KobPanel::ShowRecord() {
     m_strShownBody = m_Data.CONTENUTO;
     m_shownLines.clear();
     if (!m_strShownBody.empty()) m_shownLines = ReadLines();
+    if (!typedLines.empty()) {
+        // The totals shown stay those of the lines last taken, as they were before.
+        m_pGrid->LockPaint();
+        m_pGrid->ClearLines();
+        WriteLines(typedLines, &typedUnloaded);
+        m_pGrid->UnlockPaint();
+    }
     m_bShowing = false;
 }
 
@@ -502,17 +526,23 @@ std::vector<DocBodyLine> KobPanel::ReadLines() const {
     return lines;
 }
 
-void KobPanel::WriteLines(const std::vector<DocBodyLine>& lines) {
+void KobPanel::WriteLines(const std::vector<DocBodyLine>& lines,
+                          const std::vector<long>* unloadedFor) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const DocBodyLine& body = lines[i];
         const int line = m_pGrid->InsertLine(-1);
         if (line < 0) return;
         m_pGrid->SetLineParam(line, body.param);
-        m_pGrid->SetLineExtra(line, UnloadedFor(body, i, m_Data));
+        m_pGrid->SetLineExtra(line, unloadedFor ? (*unloadedFor)[i] : UnloadedFor(body, i, m_Data));
         ShowUnloadMark(line);
         for (size_t c = 0; c < body.cells.size(); ++c) {
             m_pGrid->SetFontStyle(static_cast<short>(c), line, body.cells[c].style);
-            m_pGrid->SetValue(static_cast<short>(c), line, body.cells[c].text);
+            // A text the grid holds is put back as it stands: formatted again, a text that is no
+            // number would become an empty cell.
+            if (unloadedFor)
+                m_pGrid->Data().SetRawValue(static_cast<short>(c), line, body.cells[c].text);
+            else
+                m_pGrid->SetValue(static_cast<short>(c), line, body.cells[c].text);
         }
     }
 }
@@ -636,7 +666,8 @@ bool KobPanel::StartNewDocument(bool tell) {
         }
     }
 
-    UpdateData(true);
+    // Another document: nothing typed into the one it replaces stays.
+    ShowRecord(false);
     ShowTitle();
     m_Stored = m_Data;
     m_bModified = false;
@@ -768,7 +799,8 @@ DbRead KobPanel::OpenDocument(long rif, long nkob, std::string* error) {
     }
     SetAmountStyle();
 
-    UpdateData(true);
+    // Another document: nothing typed into the one it replaces stays.
+    ShowRecord(false);
     ShowTitle();
     m_pCategoria->SetFocus();
     m_bModified = false;
@@ -907,8 +939,10 @@ void KobPanel::OnGridUpdate(OVGridEvent& event) {
         } else {
             // The code names another article in the database connected now: the line stays as it
             // was until the document's own database is connected again. A save taking the input
-            // refuses with the same text itself.
-            RestoreLines();
+            // refuses with the same text itself. Only the code goes back: the record may hold the
+            // lines as they were before a cell that holds no number, and every other cell stays as
+            // typed.
+            m_pGrid->SetValue(1, event.line, event.previous);
             if (!m_bHoldRefusal) KobRefuseOtherDatabase(m_Data.DBSTAMP, this);
         }
     }

@@ -89,8 +89,17 @@ public:
     // document keeps its body byte for byte. What the lines took from stock goes with the body
     // into UNLOADED and comes back from it, so that showing the record again forgets nothing of
     // it. Both end by recomputing the totals.
-    // Showing the record raises no change events, so it never touches m_bModified.
+    // Showing the record raises no change events, so it never touches m_bModified. What the user
+    // typed that the page could not take stays on the page as typed, still refused: while a cell
+    // of a number column holds a text that is no number, the record keeps the lines last taken and
+    // the grid keeps its lines as they stand (every line typed, added or deleted since); the
+    // discount or postage holding such a text keeps it. So a command that changes the record and
+    // shows it again (a customer, the type or payment-term lists) drops nothing typed.
     void UpdateData(bool toView);
+    // Shows m_Data after a command replaced the open document by another one (a merged document,
+    // one made from a slip) as UpdateData(true) does, except that nothing typed into the document
+    // it replaced stays on the page.
+    void ShowReplacedRecord() { ShowRecord(false); }
 
     // Empties the line grid and builds the columns of m_Data.FORMATO with the widths stored
     // under /KobPanelT1/ .. /KobPanelT4/; shows the postage field for T1 and T3 only. Without a
@@ -216,7 +225,8 @@ private:
     void OnGridLine(OVGridEvent& event);
     void OnKillFocus(wxFocusEvent& event);
 
-    void ShowRecord();
+    // UpdateData(true); keepTyped: what the user typed and the page could not take stays.
+    void ShowRecord(bool keepTyped);
     void TakeRecord();
     // A typed value that could not be taken (text): told at once, or kept for the save that is
     // taking the input; field, when given, gets the focus back.
@@ -241,9 +251,13 @@ private:
     void SetAmountStyle();
     // The main window's title from GetDocumentName().
     void ShowTitle();
-    // The grid's lines as body lines, and the body's lines into the (emptied) grid.
+    // The grid's lines as body lines, and the body's lines into the (emptied) grid. unloadedFor,
+    // when given, is the article each line took its stock for (its LineExtra), one per line, and
+    // the texts are put in as they stand, unformatted: lines read from the grid put back as they
+    // were. Without it, what a line took comes from the body and m_Data.UNLOADED (UnloadedFor).
     std::vector<DocBodyLine> ReadLines() const;
-    void WriteLines(const std::vector<DocBodyLine>& lines);
+    void WriteLines(const std::vector<DocBodyLine>& lines,
+                    const std::vector<long>* unloadedFor = nullptr);
     // The totals into the amount cells, the record and the labels; false, with nothing changed,
     // when an amount is beyond the bound of whole cents or a line discount beyond 0 to 100 %
     // (ComputeDocTotals); then *notComputed, when given, gets the totals that say which.

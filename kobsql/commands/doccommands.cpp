@@ -505,7 +505,7 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
     if (BuildMergedBody(m_pSQL, src, data.VALUTA == 0, &data.CONTENUTO) != DocMergeResult::Ok)
         KobDbError();
 
-    editor->UpdateData(true);
+    editor->ShowReplacedRecord();
     // The merged document exists only in the editor: it counts as changed, so it can be saved
     // and closing asks about it.
     editor->m_bModified = true;

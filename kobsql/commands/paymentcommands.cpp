@@ -80,7 +80,7 @@ void wxKobSQLFrame::OnPVRNewDoc(wxCommandEvent&) {
         }
     }
 
-    editor->UpdateData(true);
+    editor->ShowReplacedRecord();
     // A document built from a slip is new and unsaved: saving it and closing must know.
     editor->m_bModified = true;
     SetTitle(editor->GetDocumentName());

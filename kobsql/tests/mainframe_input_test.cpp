@@ -7,8 +7,10 @@
 // saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
 // line given another article is unloaded from it at the save; a supplier's IBAN of any length its
 // column holds is kept by "Modifica cliente"; a shortcut of the menus pressed in a cell or field
-// runs its command and leaves the field and the stored row as they were. These tests move the
-// display's one pointer (resource lock "pointer").
+// runs its command and leaves the field and the stored row as they were; a text that is no number
+// refused in a price or in "Sconto", and what is typed after it, stay through every command that
+// draws the editor again and through a reconnection. These tests move the display's one pointer
+// (resource lock "pointer").
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -36,6 +38,7 @@
 #include "dlgapririf.h"
 #include "dlgcli.h"
 #include "dlgprop.h"
+#include "docbody.h"
 #include "docseed.h"
 #include "docstore.h"
 #include "fogpanel.h"
@@ -1399,6 +1402,22 @@ protected:
                                    std::to_string(nkob));
     }
 
+    // The first line's code, code, changed in its last character and left with Enter (a code left
+    // as it stood looks nothing up) while the second database is connected: refused as a code of
+    // another database, the code put back.
+    void ChangeCodeRefused(const std::string& code) {
+        answers.Clear();
+        Click(CellAt(1));
+        sim.Char(WXK_BACK);
+        sim.Text(code.back() == '1' ? "2" : "1");
+        Wait();
+        sim.Char(WXK_RETURN);
+        Wait();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
+        EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    }
+
     kobtest::ScratchDatabase* one = nullptr;
     kobtest::ScratchDatabase* two = nullptr;
     kobtest::ModalAnswers answers;
@@ -1429,17 +1448,7 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     framesteps::ReconnectTo(frame, answers, *two);
     ASSERT_TRUE(editor->m_bModified);
 
-    // The code changed in its last character and left with Enter (a code left as it stood looks
-    // nothing up).
-    Click(CellAt(1));
-    sim.Char(WXK_BACK);
-    sim.Text(code.back() == '1' ? "2" : "1");
-    Wait();
-    sim.Char(WXK_RETURN);
-    Wait();
-    ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].message, KOB_OTHER_DATABASE);
-    EXPECT_EQ(grid->GetValue(1, 0), wxString::FromUTF8(code));
+    ChangeCodeRefused(code);
     EXPECT_EQ(grid->GetValue(2, 0), article);
     EXPECT_EQ(grid->GetValue(3, 0), price);
 
@@ -1449,6 +1458,56 @@ TEST_F(OtherDatabaseInput, ACodeLeftInADocumentOfTheOtherDatabaseTakesNothingFro
     EXPECT_FALSE(editor->m_bModified);
     const std::string unchanged = stored.substr(stored.find('|'));
     EXPECT_EQ(Stored(nkob), "Da rivedere" + unchanged);
+}
+
+// "nan" pasted into the first line's price of an invoice of the first database is refused, and its
+// quantity typed after it. Both stay through the reconnection to the second database and through a
+// code left there, which is refused and puts back only the code. Back on the first database, the
+// price corrected, the save stores the quantity and the price typed.
+TEST_F(OtherDatabaseInput, ARefusedPriceAndWhatWasTypedAfterItStayThroughAReconnection) {
+    const long nkob = InvoiceOfACollidingArticle();
+    ASSERT_NE(nkob, 0);
+    ASSERT_TRUE(editor->ReadDocument(1, nkob));
+    Wait();
+    const std::string code = std::string(grid->GetValue(1, 0).utf8_str());
+    const wxString quantity = grid->GetValue(0, 0) == "9" ? "8" : "9";
+    ASSERT_TRUE(kobtest::PutOnClipboard("nan"));
+    answers.PushResult(wxID_OK);
+    Click(CellAt(3));
+    sim.Char('v', wxMOD_CONTROL);
+    Wait();
+    sim.Char(WXK_TAB);
+    Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(L"Attenzione! \"nan\" nella colonna"));
+    Click(CellAt(0));
+    for (size_t typed = grid->GetValue(0, 0).length(); typed > 0; --typed) sim.Char(WXK_BACK);
+    sim.Text(quantity.utf8_str());
+    sim.Char(WXK_TAB);
+    Wait();
+
+    framesteps::ReconnectTo(frame, answers, *two);
+    EXPECT_EQ(grid->GetValue(3, 0), "nan");
+    EXPECT_EQ(grid->GetValue(0, 0), quantity);
+
+    ChangeCodeRefused(code);
+    EXPECT_EQ(grid->GetValue(3, 0), "nan");
+    EXPECT_EQ(grid->GetValue(0, 0), quantity);
+
+    framesteps::ReconnectTo(frame, answers, *one);
+    Click(CellAt(3));
+    for (int typed = 0; typed < 3; ++typed) sim.Char(WXK_BACK);
+    sim.Text("7");
+    sim.Char(WXK_TAB);
+    Wait();
+    framesteps::Command(frame, ID_SALVA);
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(one->Handle(),
+                              "select split_part(CONTENUTO,E'\\n',4)||'|'||split_part(CONTENUTO,"
+                              "E'\\n',10) from DOC_001 where NKOB=" +
+                                  std::to_string(nkob)),
+              std::string(quantity.utf8_str()) + "|7.00");
 }
 
 // The editor holds the saved and paid invoice 41 of type 3: one line of 4 "PMP-4" pumps at 165.50,
@@ -1669,6 +1728,223 @@ TEST_F(MainFrameInput, CtrlUInTheSheetsDescriptionLeavesItAsStored) {
     Wait(300);
     EXPECT_TRUE(answers.Seen().empty());
     EXPECT_EQ(kobtest::Scalar(m_pSQL, "select row(Fogli.*)::text from Fogli"), row);
+}
+
+// The editor holds the saved invoice 43 of type 3 (francs, without VAT) of the customer
+// "Brughi SA": 2 "Viti" at 10.00, 1 "Dadi" at 5.00 and 3 "Rondelle" at 1.00, a total of 28.00.
+// A text that is no number is left refused in a price or in "Sconto", more is typed after it, and a
+// command then draws the editor again.
+class MainFrameRefusedInput : public MainFramePaste {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SeedInvoiceType3());
+        OpenStored(3, Invoice());
+        StoreCustomer();
+    }
+    static docseed::Doc Invoice() {
+        auto line = [](const char* qta, const char* descr, const char* price, const char* amount) {
+            return std::string("0\\n0\\n0\\n") + qta + "\\n0\\n\\n0\\n" + descr + "\\n0\\n" +
+                   price + "\\n0\\n\\n0\\n" + amount + "\\n";
+        };
+        docseed::Doc doc = docseed::DocNo(43);
+        doc.ncliente = 4300;
+        doc.cliente = "Brughi SA";
+        doc.totale = 28;
+        doc.contenuto = line("2", "Viti", "10.00", "20.00") + line("1", "Dadi", "5.00", "5.00") +
+                        line("3", "Rondelle", "1.00", "3.00");
+        return doc;
+    }
+    static void StoreCustomer() {
+        kobtest::Exec(kobtest::Db().Handle(),
+                      "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO) values (4300,'Brughi SA',0) "
+                      "on conflict (NCLIENTE) do update set CLIENTE='Brughi SA',VIA=''");
+    }
+    // The invoice stored again as it was and read into the editor.
+    void Reopen() {
+        void* h = kobtest::Db().Handle();
+        kobtest::Exec(h, "delete from " + storedTable);
+        docseed::MakeDoc(h, 3, Invoice());
+        StoreCustomer();
+        editor->m_bModified = false;
+        ASSERT_TRUE(editor->ReadDocument(3, 43));
+        Wait();
+    }
+    wxPoint Cell(int column, int line) const {
+        return CellAt(column) + wxSize(0, line * grid->RowHeight());
+    }
+    void Key(int key) {
+        sim.Char(key);
+        Wait();
+    }
+    // The third line's quantity typed 3 -> 7, then Return through its cells to the end of the
+    // lines, which adds a fourth: 4 "Chiodi" at 2, left with Tab.
+    void TypeQuantityAndAddLine() {
+        Click(Cell(0, 2));
+        Key(WXK_BACK);
+        sim.Text("7");
+        for (int cell = 0; cell < 5; ++cell) Key(WXK_RETURN);
+        sim.Text("4");
+        Key(WXK_RETURN);
+        Key(WXK_RETURN);
+        sim.Text("Chiodi");
+        Key(WXK_RETURN);
+        sim.Text("2");
+        Key(WXK_TAB);
+    }
+    // Every line stored: quantity, description, price and amount; then the discount and total.
+    std::string StoredDocument() {
+        std::string text;
+        for (const DocBodyLine& line : DecodeDocBody(wxString::FromUTF8(Stored("CONTENUTO")), 6)) {
+            for (int c : {0, 2, 3, 5}) text += line.cells[c].text.utf8_string() + " ";
+            text += "| ";
+        }
+        return text + Stored("coalesce(SCONTO,0)::numeric(5,2)||' '||TOTALE::numeric(12,2)");
+    }
+    // The commands that change the open document's record and draw the editor again, with their
+    // dialogs answered; tag makes the new customer's name its own.
+    struct Redraw {
+        std::string name;
+        std::function<void()> run;
+        size_t shown;  // dialogs and questions the command shows
+    };
+    std::vector<Redraw> Redraws(const std::string& tag) {
+        auto search = [this] {
+            answers.Push(SearchedAndInserted(sim, "Brughi"));
+            Shortcut('9', wxMOD_CONTROL);
+        };
+        return {
+            {"search (Ctrl+9)", search, 1},
+            {"new customer (Ctrl+2)",
+             [this, tag] {
+                 answers.Push(kobtest::TypedAndReturned(sim, ID_CLI_CLIENTE, "Nuovo " + tag));
+                 Shortcut('2', wxMOD_CONTROL);
+             },
+             1},
+            {"modify customer (Ctrl+3)",
+             [this, tag] {
+                 answers.Push(kobtest::TypedAndReturned(sim, ID_CLI_VIA, "Via " + tag));
+                 Shortcut('3', wxMOD_CONTROL);
+             },
+             1},
+            {"delete customer (Ctrl+Shift+3), then search",
+             [this, search] {
+                 answers.PushResult(wxID_YES);
+                 Shortcut('3', wxMOD_CONTROL | wxMOD_SHIFT);
+                 EXPECT_EQ(editor->m_Data.NCLIENTE, 0);
+                 StoreCustomer();
+                 search();
+             },
+             2},
+            {"filter tool", [this] { framesteps::Command(frame, ID_FILTRO); }, 0},
+            {"document types",
+             [this] {
+                 answers.PushResult(wxID_CANCEL);
+                 framesteps::Command(frame, ID_TIPO_DOCUMENTI);
+             },
+             1},
+            {"payment terms",
+             [this] {
+                 answers.PushResult(wxID_CANCEL);
+                 framesteps::Command(frame, ID_TIPO_PAGAMENTI);
+             },
+             1},
+        };
+    }
+    // Ctrl+S refused with refusal, nothing stored.
+    void SaveRefused(const wxString& refusal) {
+        const std::string stored = StoredDocument();
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        CtrlS();
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_FAILED + L"\n\n" + refusal);
+        EXPECT_EQ(StoredDocument(), stored);
+        EXPECT_TRUE(editor->m_bModified);
+    }
+};
+
+// "nan" pasted into the second line's price is refused naming the column; the third line's
+// quantity typed 7 and a fourth line added after it are told nothing. Each command that draws the
+// editor again keeps them all, the price cell still holding "nan", without a word; Ctrl+S still
+// refuses the price. Once the price is corrected, Ctrl+S stores every line as typed.
+TEST_F(MainFrameRefusedInput, ARefusedPriceKeepsWhatIsTypedAfterItThroughCommands) {
+    const wxString refusal =
+        L"Attenzione! \"nan\" nella colonna \"Unit\u00e0\" non \u00e9 un "
+        L"numero valido.\nScrivere il numero come 1234.50 oppure 1'234,50.";
+    for (const Redraw& c : Redraws("prezzo")) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        PastePrice(1, "nan", false);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, refusal);
+        answers.Clear();
+        TypeQuantityAndAddLine();
+        EXPECT_TRUE(answers.Seen().empty());
+        ASSERT_EQ(grid->GetValue(0, 2), "7");
+
+        c.run();
+        EXPECT_EQ(answers.Seen().size(), c.shown) << "told nothing";
+        EXPECT_EQ(grid->GetValue(3, 1), "nan");
+        EXPECT_EQ(grid->GetValue(0, 2), "7");
+        EXPECT_EQ(grid->GetLine(), 4);
+        EXPECT_EQ(grid->GetValue(0, 3) + "|" + grid->GetValue(2, 3) + "|" + grid->GetValue(3, 3),
+                  "4|Chiodi|2.00");
+        SaveRefused(refusal);
+
+        answers.Clear();
+        Click(Cell(3, 1));
+        for (int typed = 0; typed < 3; ++typed) Key(WXK_BACK);
+        sim.Text("6");
+        Key(WXK_TAB);
+        CtrlS();
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_FALSE(editor->m_bModified);
+        EXPECT_EQ(StoredDocument(),
+                  "2 Viti 10.00 20.00 | 1 Dadi 6.00 6.00 | 7 Rondelle 1.00 7.00 | "
+                  "4 Chiodi 2.00 8.00 | 0.00 41.00");
+    }
+}
+
+// The same with "nan" pasted into "Sconto": each command that draws the editor again leaves it
+// there, still refused by Ctrl+S, and keeps the lines typed; the discount typed over it is stored
+// with them.
+TEST_F(MainFrameRefusedInput, ARefusedDiscountStaysThroughCommands) {
+    const wxString refusal =
+        L"Attenzione! \"nan\" nel campo \"Sconto\" non \u00e9 un numero "
+        L"valido.\nScrivere il numero come 1234.50 oppure 1'234,50.";
+    auto* sconto = dynamic_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_SCONTO));
+    ASSERT_NE(sconto, nullptr);
+    for (const Redraw& c : Redraws("sconto")) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        kobtest::PasteOverAndTab(sim, sconto, "nan", kobtest::PasteWith::CtrlV);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        EXPECT_EQ(answers.Seen()[0].message, refusal);
+        answers.Clear();
+        TypeQuantityAndAddLine();
+        EXPECT_TRUE(answers.Seen().empty());
+
+        c.run();
+        EXPECT_EQ(answers.Seen().size(), c.shown) << "told nothing";
+        EXPECT_EQ(sconto->GetValue(), "nan");
+        EXPECT_EQ(grid->GetValue(0, 2), "7");
+        EXPECT_EQ(grid->GetLine(), 4);
+        EXPECT_EQ(grid->GetValue(2, 3), "Chiodi");
+        SaveRefused(refusal);
+
+        answers.Clear();
+        kobtest::TypeAndTab(sim, sconto, "10");
+        CtrlS();
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_FALSE(editor->m_bModified);
+        EXPECT_EQ(StoredDocument(),
+                  "2 Viti 10.00 20.00 | 1 Dadi 5.00 5.00 | 7 Rondelle 1.00 7.00 | "
+                  "4 Chiodi 2.00 8.00 | 10.00 36.00");
+    }
 }
 
 }  // namespace
