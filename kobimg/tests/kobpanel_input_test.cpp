@@ -30,7 +30,26 @@
 
 namespace {
 
-class KobImgInput : public kobimgtest::PageInput {};
+class KobImgInput : public kobimgtest::PageInput {
+protected:
+    // "Seleziona il cliente" clicked, the supplier searched by the start of its name in the
+    // search dialog and taken with "Inserisci"; the dialog is answered through answers.
+    void PickSupplier(kobtest::ModalAnswers& answers, const char* name) {
+        answers.Push([this, name](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([this, d, name] {
+                kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), name);
+                kobtest::Wait();
+                kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
+                for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
+        kobtest::Wait();
+    }
+};
 
 TEST_F(KobImgInput, ATypedAmountKeepsItsDecimalsAndIsSavedAsShown) {
     const struct {
@@ -319,19 +338,7 @@ TEST_F(KobImgInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplierIsP
 
     kobtest::TypeAndTab(sim, page->m_pRiferimento, "21 00000 00003 13947 14300 09025");
     answers.Clear();
-    answers.Push([this](wxDialog* d) {
-        d->Move(420, 220);
-        d->CallAfter([this, d] {
-            kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), "Banca");
-            kobtest::Wait();
-            kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
-            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
-            if (d->IsModal()) d->EndModal(wxID_CANCEL);
-        });
-        return static_cast<int>(wxID_NONE);
-    });
-    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
-    kobtest::Wait();
+    PickSupplier(answers, "Banca");
     ASSERT_EQ(page->m_Data.NCLIENTE, 9);
     ASSERT_EQ(page->GetPagMod(), 1);
     answers.Clear();
@@ -379,19 +386,7 @@ TEST_F(KobImgInput, APostalAccountTypedWithBlanksIsStoredAndAReferenceWithALette
         page->NewDocument();
         page->AddFile(path, L"fattura");
         kobtest::ModalAnswers answers;
-        answers.Push([this](wxDialog* d) {
-            d->Move(420, 220);
-            d->CallAfter([this, d] {
-                kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), "Posta");
-                kobtest::Wait();
-                kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
-                for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
-                if (d->IsModal()) d->EndModal(wxID_CANCEL);
-            });
-            return static_cast<int>(wxID_NONE);
-        });
-        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
-        kobtest::Wait();
+        PickSupplier(answers, "Posta");
         ASSERT_EQ(page->m_Data.NCLIENTE, 10);
         answers.Clear();
         kobtest::ClickOn(sim, page->m_pMode[0]);
