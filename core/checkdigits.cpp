@@ -185,6 +185,81 @@ bool CreditorReferenceCheck(const wxString& reference, wxString* compact) {
     return true;
 }
 
+bool IsPayNumberSpace(wxUniChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x00A0 || c == 0x202F ||
+           c == 0x2009 || c == 0x2007;
+}
+
+namespace {
+
+bool AllAsciiDigits(const wxString& text) {
+    for (wxUniChar c : text)
+        if (!IsAsciiDigit(c)) return false;
+    return true;
+}
+
+// 1 to 27 digits whose last is the check digit of the others.
+bool PvrReferenceOk(const wxString& digits) {
+    if (digits.empty() || digits.length() > 27 || !AllAsciiDigits(digits)) return false;
+    return PVRNumCheck(digits.Left(digits.length() - 1)) ==
+           static_cast<int>(digits.Last().GetValue() - '0');
+}
+
+}  // namespace
+
+PayNumberRead ReadPayNumber(PayNumberKind kind, const wxString& typed) {
+    PayNumberRead read;
+    for (wxUniChar c : typed)
+        if (!IsPayNumberSpace(c)) read.compact += c;
+    const wxString text = read.compact;
+    switch (kind) {
+        case PayNumberKind::PostalAccount: {
+            for (wxUniChar c : text)
+                if (!IsAsciiDigit(c) && c != '-') return read;
+            const wxString digits = GetPostNumber(text);
+            if (digits.empty() || !CheckPostNum(digits)) return read;
+            read.compact = digits;
+            read.valid = true;
+            break;
+        }
+        case PayNumberKind::Iban: {
+            read.compact.MakeUpper();
+            read.valid = read.compact.length() <= kIbanMaxLength && IBANNumCheck(read.compact);
+            break;
+        }
+        case PayNumberKind::PvrReference:
+            read.valid = PvrReferenceOk(text);
+            break;
+        case PayNumberKind::QrReference: {
+            if (!PvrReferenceOk(text)) return read;
+            // One typed shorter is the same number filled with zeros; one of nothing but zeros
+            // is none, whatever its check digit says.
+            const wxString filled = QrReferenceFilled(text);
+            if (!QrReferenceCheck(filled)) return read;
+            read.compact = filled;
+            read.valid = true;
+            break;
+        }
+        case PayNumberKind::CreditorReference: {
+            wxString compact;
+            read.valid = CreditorReferenceCheck(text, &compact);
+            read.compact = read.valid ? compact : text.Upper();
+            break;
+        }
+    }
+    return read;
+}
+
+PayNumberKind PayAccountKind(long pagmod) {
+    return pagmod == 0 ? PayNumberKind::PostalAccount : PayNumberKind::Iban;
+}
+
+PayNumberKind PayReferenceKind(long pagmod) {
+    if (pagmod == 2) return PayNumberKind::QrReference;
+    if (pagmod == 3) return PayNumberKind::CreditorReference;
+    return PayNumberKind::PvrReference;
+}
+
 wxString setIDINumber(wxString number) {
     const wxString c = IdiCharacters(number);
     if (c.length() != 12) return wxString();

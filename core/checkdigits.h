@@ -79,6 +79,50 @@ bool Mod97Valid(const wxString& compact);
 // blanks in upper case (empty when the test fails).
 bool CreditorReferenceCheck(const wxString& reference, wxString* compact = nullptr);
 
+// --- Payment numbers as typed -------------------------------------------------------------------
+
+// True for the white space found between the printed groups of an account or a reference, or
+// around it, as it is typed, pasted or copied from a PDF or a web page: blank, tab, line end,
+// no-break, narrow no-break, thin and figure space (U+00A0, U+202F, U+2009, U+2007).
+bool IsPayNumberSpace(wxUniChar c);
+
+// The kinds of payment number a field holds.
+enum class PayNumberKind {
+    PostalAccount,      // 9 digits ending in their check digit ("01-123-4" or "010001234")
+    Iban,               // an IBAN or a QR-IBAN
+    PvrReference,       // 1 to 27 digits ending in their check digit
+    QrReference,        // 1 to 27 digits ending in their check digit, filled to 27, not all zeros
+    CreditorReference,  // "RF", two check digits, 1 to 21 letters or digits
+                        // (CreditorReferenceCheck)
+};
+
+// A payment number read from what was typed or pasted into its field.
+struct PayNumberRead {
+    // The number in the form it is stored and compared in: a postal account's 9 digits, an IBAN
+    // or a creditor reference in capitals without blanks, a PVR reference's digits, a QR
+    // reference's 27 digits. When the text is no valid number of its kind: the text without its
+    // white space, so that a text typed never reads as nothing. Empty only when nothing but white
+    // space was typed.
+    wxString compact;
+    // The number is one of its kind, its check digits right.
+    bool valid = false;
+};
+
+// The one reading of an account, IBAN or reference as typed, used by every place that checks,
+// limits or stores one. White space at its ends and between its groups is no part of it; any
+// other character that its kind does not hold (a letter in a postal account or in a PVR or QR
+// reference, a dash in a reference) makes it invalid, never dropped. Reading the compact form
+// again gives the same. An IBAN longer than any country's (kIbanMaxLength) is none. Computed
+// here, with no database.
+PayNumberRead ReadPayNumber(PayNumberKind kind, const wxString& typed);
+
+// The kind of the account of a payment mode (PAGMOD): the postal account for 0, an IBAN for the
+// others.
+PayNumberKind PayAccountKind(long pagmod);
+// The kind of the reference of a payment mode: PVR for 0, QR for 2, creditor reference for 3;
+// mode 1 takes no reference (PvrReference is given for it, and for any other mode).
+PayNumberKind PayReferenceKind(long pagmod);
+
 // --- Swiss business identification number -------------------------------------------------------
 
 // The display form "CHE-123.456.789" of a number typed in any form (case, blanks and punctuation

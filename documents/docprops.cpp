@@ -32,15 +32,6 @@ wxString DigitsOf(const wxString& text) {
     return digits;
 }
 
-// The digits of a PVR or QR reference when they end in the check digit of the others and are at
-// most 27; else empty.
-wxString CheckedReferenceDigits(const wxString& text) {
-    const wxString digits = DigitsOf(text);
-    if (digits.empty() || digits.length() > 27) return wxString();
-    if (PVRNumCheck(digits.Left(digits.length() - 1)) != digits.Last() - '0') return wxString();
-    return digits;
-}
-
 PayCheck Refuse(PayField field, bool error, const wchar_t* message) {
     PayCheck check;
     check.field = field;
@@ -219,16 +210,17 @@ DbWrite DeleteReminder(void* handle, const wxString& table, long rif) {
 
 wxString ReminderLevelText(long numero) { return wxString::Format(L"%ld\u00b0 Richiamo", numero); }
 
-PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
-                          wxString* bic, wxString* pagrif, const PayFieldsChanged& changed) {
+PayCheck CheckPaymentData(long pagmod, wxString* pagcnt, wxString* bic, wxString* pagrif,
+                          const PayFieldsChanged& changed) {
     if (changed.bic) *bic = bic->Upper();
-    if (changed.account) *pagcnt = pagcnt->Upper();
-    const bool noAccount = accountTyped.empty();
+    const bool noAccount = pagcnt->empty();
+    const PayNumberRead account = ReadPayNumber(PayAccountKind(pagmod), *pagcnt);
+    if (changed.account) *pagcnt = account.compact;
     const wchar_t* const kIbanWrong = L"Numero IBAN errato!";
 
     if (pagmod == 1) {
         if (noAccount && bic->empty()) return PayCheck();
-        if ((changed.account || (noAccount && changed.bic)) && !IBANNumCheck(*pagcnt))
+        if ((changed.account || (noAccount && changed.bic)) && !account.valid)
             return Refuse(PayField::Account, false, kIbanWrong);
         if ((changed.bic || changed.account) && bic->empty())
             return Refuse(PayField::Bic, false, L"Si deve inserire il numero BIC!");
@@ -237,34 +229,20 @@ PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* p
 
     if (noAccount && pagrif->empty()) return PayCheck();
     const bool checkAccount = changed.account || (noAccount && changed.reference);
-    if (pagmod == 0) {
-        if (checkAccount && !CheckPostNum(*pagcnt))
-            return Refuse(PayField::Account, false, L"Il numero di conto PVR non \u00e9 corretto!");
-    } else if (checkAccount && !IBANNumCheck(*pagcnt)) {
-        return Refuse(PayField::Account, false, kIbanWrong);
+    if (checkAccount && !account.valid) {
+        return Refuse(PayField::Account, false,
+                      pagmod == 0 ? L"Il numero di conto PVR non \u00e9 corretto!" : kIbanWrong);
     }
     if (pagrif->empty()) return PayCheck();
     if (!changed.reference) return PayCheck();
 
-    if (pagmod == 3) {
-        wxString compact;
-        if (!CreditorReferenceCheck(*pagrif, &compact))
-            return Refuse(PayField::Reference, true, L"Attenzione! Numero riferimento errato.");
-        *pagrif = compact;
-        return PayCheck();
+    const PayNumberRead reference = ReadPayNumber(PayReferenceKind(pagmod), *pagrif);
+    if (!reference.valid) {
+        return Refuse(PayField::Reference, true,
+                      pagmod == 3 ? L"Attenzione! Numero riferimento errato."
+                                  : L"Attenzione! Numero PVR errato.");
     }
-    const wchar_t* const kPvrWrong = L"Attenzione! Numero PVR errato.";
-    const wxString digits = CheckedReferenceDigits(*pagrif);
-    if (digits.empty()) return Refuse(PayField::Reference, true, kPvrWrong);
-    // A QR reference has 27 digits: one typed shorter is the same number filled with zeros, and
-    // one of nothing but zeros is none, whatever its check digit says.
-    if (pagmod == 2) {
-        const wxString filled = QrReferenceFilled(digits);
-        if (!QrReferenceCheck(filled)) return Refuse(PayField::Reference, true, kPvrWrong);
-        *pagrif = filled;
-        return PayCheck();
-    }
-    *pagrif = digits;
+    *pagrif = reference.compact;
     return PayCheck();
 }
 

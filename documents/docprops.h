@@ -140,19 +140,17 @@ struct PayFieldsChanged {
 };
 
 // Checks the payment data of a document for its payment mode (0 PVR, 1 IBAN, 2 QR-bill with QR
-// reference, 3 QR-bill with creditor reference). accountTyped is the account as typed (its
-// emptiness matters); *pagcnt the account in compact form, *bic and *pagrif as taken from the
-// fields (a creditor reference already compact). *pagcnt and *bic are turned to upper case; an
-// accepted PVR or QR reference is reduced to its digits. Mode 0 needs a valid postal account, the
-// others a valid IBAN; mode 1 a BIC; a PVR or QR reference must end in
-// the check digit of the others and have at most 27 digits, a QR reference must not be all zeros
-// and is given back with its 27 digits (QrReferenceFilled), a creditor reference must pass the
-// MOD 97-10 check. An account left empty together with the reference (BIC for mode 1) is accepted
-// without checks. Only what changed is checked: the account when it changed, or when it is empty
-// and the reference (BIC) changed; the reference when it changed; the BIC when it or the account
-// changed.
-PayCheck CheckPaymentData(long pagmod, const wxString& accountTyped, wxString* pagcnt,
-                          wxString* bic, wxString* pagrif,
+// reference, 3 QR-bill with creditor reference). *pagcnt, *bic and *pagrif are as taken from the
+// fields: the account and the reference as ReadPayNumber reads them (a text that is no number of
+// its kind kept without its white space, never emptied). The account and the reference are judged
+// as ReadPayNumber reads them, and an accepted one is given back in the form it reads them in
+// (the account's 9 digits or the IBAN in capitals; a PVR reference's digits, a QR reference's 27
+// digits, a creditor reference compact in capitals); *bic is turned to upper case. Mode 0 needs a
+// valid postal account, the others a valid IBAN; mode 1 a BIC. An account left empty together
+// with the reference (BIC for mode 1) is accepted without checks. Only what changed is checked:
+// the account when it changed, or when it is empty and the reference (BIC) changed; the reference
+// when it changed; the BIC when it or the account changed.
+PayCheck CheckPaymentData(long pagmod, wxString* pagcnt, wxString* bic, wxString* pagrif,
                           const PayFieldsChanged& changed = PayFieldsChanged());
 
 // --- Making the payment reference again -------------------------------------------------------

@@ -951,23 +951,13 @@ void KobPanel::OnSave(wxCommandEvent&) { SaveFromForm(); }
 DocBill KobPanel::TypedPayment() const {
     DocBill typed;
     typed.mode = GetPagMod();
-    // An IBAN is read without the blanks it is printed and typed with.
-    typed.account = typed.mode == 0
-                        ? GetPostNumber(m_pConto->GetValue())
-                        : GetIBANNumber(m_pConto->GetValue()).Strip(wxString::both).Upper();
-    wxString ref = m_pRiferimento->GetValue().Upper();
-    if (typed.mode == 0 || typed.mode == 2) {
-        wxString digits;
-        for (wxUniChar c : ref)
-            if (c >= '0' && c <= '9') digits += c;
-        // A QR reference has 27 digits: one typed shorter is the same number filled with zeros.
-        ref = typed.mode == 2 ? QrReferenceFilled(digits) : digits;
-    } else if (typed.mode == 3) {
-        // A creditor reference is stored compact, as searches and the bank compare it.
-        ref.Replace(L" ", wxEmptyString);
-        ref.Replace(L"\t", wxEmptyString);
-    }
-    typed.reference = ref;
+    // Read as every check and store of them reads them: without their blanks, a letter kept (and
+    // refused by the check), a QR reference typed shorter filled with zeros to its 27 digits.
+    typed.account = ReadPayNumber(PayAccountKind(typed.mode), m_pConto->GetValue()).compact;
+    typed.reference =
+        typed.mode == 1
+            ? m_pRiferimento->GetValue().Upper()
+            : ReadPayNumber(PayReferenceKind(typed.mode), m_pRiferimento->GetValue()).compact;
     return typed;
 }
 
@@ -1001,11 +991,7 @@ bool KobPanel::SaveFromForm() {
     // typed over it: a reading whose account or reference was typed over no longer names the
     // document, until they are typed back.
     NoteTypedPayment(data.BILL, HeldBill(m_Data), HeldBill(data));
-    // A postal account that cannot be brought to its 9 digits is judged as typed, so that it is
-    // refused instead of being dropped without a word.
-    const wxString typedAccount = m_pConto->GetValue().Strip(wxString::both);
-    if (!CheckPagMod(data.PAGMOD, data.PAGCNT.empty() ? typedAccount : data.PAGCNT, data.PAGRIF,
-                     data.BIC)) {
+    if (!CheckPagMod(data.PAGMOD, data.PAGCNT, data.PAGRIF, data.BIC)) {
         m_Data = data;
         return false;
     }

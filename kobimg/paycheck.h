@@ -17,11 +17,10 @@ struct CPaymentCheck {
 
 // Judges account, reference and bic for the payment mode (PAGMOD): 0 postal account with an
 // optional PVR reference, 1 IBAN with a required BIC and no reference, 2 IBAN with an optional
-// QR reference (QrReferenceCheck; one of fewer digits counts filled with zeros), 3 IBAN with an
-// optional creditor reference (RF, CreditorReferenceCheck: blanks do not count, an IBAN is no
-// reference). Data that is wholly empty for its mode passes; a mode outside 0..3 passes. The first
-// failing test is returned. An IBAN longer than any country's (kIbanMaxLength) is wrong. The
-// account is judged as given: a postal account that could not be brought to its 9 digits is
-// handed in as typed, so it is refused rather than dropped.
+// QR reference (one of fewer digits counts filled with zeros), 3 IBAN with an optional creditor
+// reference (RF; an IBAN is no reference). Each is judged as ReadPayNumber reads it: the account
+// in the form it is stored in (a text that could not be read as one is refused, never dropped),
+// a reference without its blanks, a letter in a PVR or QR reference refused. Data that is wholly
+// empty for its mode passes; a mode outside 0..3 passes. The first failing test is returned.
 CPaymentCheck CheckPaymentData(long mode, const wxString& account, const wxString& reference,
                                const wxString& bic);

@@ -203,12 +203,17 @@ ContoUso DeleteConto(long rif, void* handle) {
 }
 
 ContoCheck CheckConto(ContoData& data, const ContoChanged& changed) {
-    if (changed.nstd && data.TIPO == 1 && !CheckPostNum(data.NSTD))
-        return ContoCheck::NumeroPostale;
-    if (changed.iban && !data.IBAN.empty()) {
-        data.IBAN.MakeUpper();
-        if (data.IBAN.length() > kIbanColumnLength) return ContoCheck::IbanLungo;
-        if (!IBANNumCheck(data.IBAN)) return ContoCheck::Iban;
+    if (changed.nstd && data.TIPO == 1) {
+        const PayNumberRead nstd = ReadPayNumber(PayNumberKind::PostalAccount, data.NSTD);
+        if (!nstd.valid) return ContoCheck::NumeroPostale;
+        data.NSTD = nstd.compact;
+    }
+    if (changed.iban) {
+        const PayNumberRead iban = ReadPayNumber(PayNumberKind::Iban, data.IBAN);
+        data.IBAN = iban.compact;
+        if (!data.IBAN.empty() && data.IBAN.length() > kIbanColumnLength)
+            return ContoCheck::IbanLungo;
+        if (!data.IBAN.empty() && !iban.valid) return ContoCheck::Iban;
     }
     if (data.TITOLARE.empty()) return ContoCheck::Titolare;
     if (data.LOCALITA.empty()) return ContoCheck::Localita;

@@ -107,6 +107,7 @@ struct ContoChanged {
     bool iban = true;
 };
 
-// Checks data; an IBAN that is not empty is first put into upper case in place. Needs no
-// database.
+// Checks data, the postal number and the IBAN as ReadPayNumber reads them (white space is no
+// part of them); each one checked is put in place in the form it is stored in (the postal
+// number's nine digits, the IBAN compact in upper case). Needs no database.
 ContoCheck CheckConto(ContoData& data, const ContoChanged& changed = ContoChanged());

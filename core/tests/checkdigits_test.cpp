@@ -489,6 +489,65 @@ TEST(NazioneISO, CodesAndFallback) {
 // --- Fields that show these numbers
 // ------------------------------------------------------------
 
+// --- Payment numbers as typed ------------------------------------------------------------------
+
+// What is typed or pasted into the field of an account or a reference is read one way for its
+// check and its store: the white space around it and between its groups (blank, tab, line end,
+// no-break space) is no part of it, a character its kind does not hold makes it wrong and is never
+// dropped, and a number read as valid is in the form it is stored in; reading that form again
+// gives the same.
+TEST(ReadPayNumber, WhiteSpaceIsNoPartOfANumberAndALetterIsNeverDropped) {
+    using K = PayNumberKind;
+    const struct {
+        K kind;
+        const char* typed;
+        const char* compact;
+        bool valid;
+    } cases[] = {
+        {K::PostalAccount, "01-284551-7 ", "012845517", true},
+        {K::PostalAccount, " 01-284551-7", "012845517", true},
+        {K::PostalAccount, "\t01-284551-7\r\n", "012845517", true},
+        {K::PostalAccount, "01 284551 7", "012845517", true},
+        {K::PostalAccount, "1-162-8", "010001628", true},
+        {K::PostalAccount, "012845517", "012845517", true},
+        {K::PostalAccount, "01-284551-8", "01-284551-8", false},
+        {K::PostalAccount, "01-284551-7x", "01-284551-7x", false},
+        {K::PostalAccount, "01-28455-17", "01-28455-17", false},
+        {K::PostalAccount, " \t\n", "", false},
+        {K::Iban, "IT60 X054 2811 1010 0000 0123 456\r\n", "IT60X0542811101000000123456", true},
+        {K::Iban,
+         " ch93\t0076 2011\xc2\xa0"
+         "6238 5295 7",
+         "CH9300762011623852957", true},
+        {K::Iban, "CH93-0076-2011-6238-5295-7", "CH93-0076-2011-6238-5295-7", false},
+        {K::Iban, "CH9300762011623852958", "CH9300762011623852958", false},
+        // Check digits right, but longer than any country's IBAN.
+        {K::Iban, "DE34 1234 5678 9012 3456 7890 1234 5678 901",
+         "DE341234567890123456789012345678901", false},
+        {K::PvrReference, "21 00000 00003 13947 14300 09017 ", "210000000003139471430009017", true},
+        {K::PvrReference, "123457", "123457", true},
+        {K::PvrReference, "12a3457", "12a3457", false},
+        {K::PvrReference, "12-3457", "12-3457", false},
+        {K::PvrReference, "0210000000003139471430009017", "0210000000003139471430009017", false},
+        {K::QrReference, " 12 3457\n", "000000000000000000000123457", true},
+        {K::QrReference, "210000000003139471430009017", "210000000003139471430009017", true},
+        {K::QrReference, "12a3457", "12a3457", false},
+        {K::QrReference, "0", "0", false},
+        {K::CreditorReference, "rf18 5390 0754 7034\r\n", "RF18539007547034", true},
+        {K::CreditorReference, "RF19539007547034", "RF19539007547034", false},
+        {K::CreditorReference, "CH9300762011623852957", "CH9300762011623852957", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const PayNumberRead read = ReadPayNumber(c.kind, U(c.typed));
+        EXPECT_EQ(read.compact, U(c.compact));
+        EXPECT_EQ(read.valid, c.valid);
+        const PayNumberRead again = ReadPayNumber(c.kind, read.compact);
+        EXPECT_EQ(again.compact, read.compact);
+        EXPECT_EQ(again.valid, read.valid);
+    }
+}
+
 // A field limited to the display length of its column shows every text of that many characters
 // whole, in either grouping.
 TEST(DisplayLength, HoldsTheWrittenFormOfEveryLength) {

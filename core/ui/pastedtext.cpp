@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "checkdigits.h"
 #include "ovgridedit.h"
 #include "toolkitfunc.h"
 
@@ -13,9 +14,7 @@ wxString WhiteSpaceAsBlanks(const wxString& text) {
     for (size_t i = 0; i < text.length(); ++i) {
         const wxUniChar c = text[i];
         if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
-        const bool blank = c == '\t' || c == '\n' || c == '\r' || c == 0x00A0 || c == 0x202F ||
-                           c == 0x2009 || c == 0x2007;
-        out += blank ? wxUniChar(' ') : c;
+        out += IsPayNumberSpace(c) ? wxUniChar(' ') : c;
     }
     return out;
 }
@@ -37,13 +36,16 @@ long FieldLimit(wxTextCtrl* field) {
 // Puts the pasted text, its white space as blanks, in place of the selection or at `at` (>= 0),
 // when the field takes it whole.
 void Insert(wxTextCtrl* field, const wxString& pasted, long at) {
-    const wxString text = WhiteSpaceAsBlanks(pasted);
+    wxString text = WhiteSpaceAsBlanks(pasted);
     long from = at, to = at;
     if (at < 0) field->GetSelection(&from, &to);
     const long limit = FieldLimit(field);
-    const long length = static_cast<long>(field->GetValue().length()) - (to - from) +
-                        static_cast<long>(text.length());
-    if (limit > 0 && length > limit) {
+    const long kept = static_cast<long>(field->GetValue().length()) - (to - from);
+    auto fits = [&] { return limit <= 0 || kept + static_cast<long>(text.length()) <= limit; };
+    // The blanks around what was copied (the line end copied with it) are no part of it: a paste
+    // that fits without them goes in without them.
+    if (!fits()) text.Trim(true).Trim(false);
+    if (!fits()) {
         wxBell();
         return;
     }

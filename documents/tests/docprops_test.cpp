@@ -294,7 +294,7 @@ TEST_F(DocProps, PaymentDataAreCheckedByMode) {
         wxString pagcnt = c.mode == 0 ? GetPostNumber(c.typed) : GetIBANNumber(c.typed);
         wxString bic = c.bic;
         wxString ref = c.ref;
-        const PayCheck check = CheckPaymentData(c.mode, c.typed, &pagcnt, &bic, &ref);
+        const PayCheck check = CheckPaymentData(c.mode, &pagcnt, &bic, &ref);
         EXPECT_EQ(check.field, c.field);
         if (c.field == PayField::None) {
             if (!c.refAfter.empty()) {
@@ -355,7 +355,7 @@ TEST_F(DocProps, PaymentDataLeftAsShownAreNotCheckedAgain) {
         wxString pagcnt = c.mode == 0 ? GetPostNumber(c.typed) : GetIBANNumber(c.typed);
         wxString bic = c.bic;
         wxString ref = c.ref;
-        EXPECT_EQ(CheckPaymentData(c.mode, c.typed, &pagcnt, &bic, &ref, c.changed).field, c.field);
+        EXPECT_EQ(CheckPaymentData(c.mode, &pagcnt, &bic, &ref, c.changed).field, c.field);
         if (c.field != PayField::None) continue;
         EXPECT_EQ(ref, c.refAfter);
         EXPECT_EQ(bic, c.bicAfter);

@@ -203,10 +203,14 @@ void CDlgProprieta::UpdateData(bool fromControls) {
                 break;
             }
         }
+        // Read as their check and every store reads them; mode 1 takes no reference, and its
+        // disabled field keeps its text.
         const wxString pagrif =
-            m_nPagMod == 3 ? GetIBANNumber(m_pPagRif->GetValue().Upper()) : m_pPagRif->GetValue();
-        const wxString pagcnt = m_nPagMod == 0 ? GetPostNumber(m_pPagCnt->GetValue())
-                                               : GetIBANNumber(m_pPagCnt->GetValue());
+            m_nPagMod == 1
+                ? m_pPagRif->GetValue()
+                : ReadPayNumber(PayReferenceKind(m_nPagMod), m_pPagRif->GetValue()).compact;
+        const wxString pagcnt =
+            ReadPayNumber(PayAccountKind(m_nPagMod), m_pPagCnt->GetValue()).compact;
         if (m_nPagMod == m_origPagMod) {
             m_kept.Read(m_pPagRif, m_strPagRif, pagrif);
             m_kept.Read(m_pPagCnt, m_strPagCnt, pagcnt);
@@ -352,8 +356,8 @@ void CDlgProprieta::OnCancella(wxCommandEvent&) {
 void CDlgProprieta::OnExit(wxCommandEvent&) {
     if (m_pPrinter->GetValue() && !DateFieldTaken(m_pDataPrn, L"Stampato il")) return;
     UpdateData(true);
-    const PayCheck check = CheckPaymentData(m_nPagMod, m_pPagCnt->GetValue(), &m_strPagCnt,
-                                            &m_strBic, &m_strPagRif, PaymentChanged());
+    const PayCheck check =
+        CheckPaymentData(m_nPagMod, &m_strPagCnt, &m_strBic, &m_strPagRif, PaymentChanged());
     if (check.field == PayField::None) {
         EndModal(wxID_CANCEL);
         return;

@@ -2,13 +2,17 @@
 // does: a decimal amount is taken as typed and saved as shown, one pasted as it is written on a
 // bill as the amount it says, a pasted text that is no amount is refused and kept, and an amount
 // read from a bill stays when the focus merely passes through the field; an IBAN typed or pasted
-// with its blanks saved without them; the amount of the cash payment after a
+// with its blanks saved without them, a postal account typed with a blank around it saved as the
+// account, a reference with a letter refused; the amount of the cash payment after a
 // save typed and confirmed with Return. These tests move the display's one pointer (resource lock
 // "pointer"). The date "Data:" typed into, left in each way the focus can leave it, and saved with
 // the save button. A shortcut of the window's menus pressed in a field opens its settings.
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/radiobut.h>
+#include <wx/statusbr.h>
 
 #include <clocale>
 #include <string>
@@ -26,7 +30,26 @@
 
 namespace {
 
-class KobImgInput : public kobimgtest::PageInput {};
+class KobImgInput : public kobimgtest::PageInput {
+protected:
+    // "Seleziona il cliente" clicked, the supplier searched by the start of its name in the
+    // search dialog and taken with "Inserisci"; the dialog is answered through answers.
+    void PickSupplier(kobtest::ModalAnswers& answers, const char* name) {
+        answers.Push([this, name](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([this, d, name] {
+                kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), name);
+                kobtest::Wait();
+                kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
+                for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
+        kobtest::Wait();
+    }
+};
 
 TEST_F(KobImgInput, ATypedAmountKeepsItsDecimalsAndIsSavedAsShown) {
     const struct {
@@ -315,19 +338,7 @@ TEST_F(KobImgInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplierIsP
 
     kobtest::TypeAndTab(sim, page->m_pRiferimento, "21 00000 00003 13947 14300 09025");
     answers.Clear();
-    answers.Push([this](wxDialog* d) {
-        d->Move(420, 220);
-        d->CallAfter([this, d] {
-            kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), "Banca");
-            kobtest::Wait();
-            kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
-            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
-            if (d->IsModal()) d->EndModal(wxID_CANCEL);
-        });
-        return static_cast<int>(wxID_NONE);
-    });
-    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
-    kobtest::Wait();
+    PickSupplier(answers, "Banca");
     ASSERT_EQ(page->m_Data.NCLIENTE, 9);
     ASSERT_EQ(page->GetPagMod(), 1);
     answers.Clear();
@@ -343,6 +354,64 @@ TEST_F(KobImgInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplierIsP
     readSlip(answers);
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1].message, question(saved));
+}
+
+// A document with a picture, its supplier picked with "Seleziona il cliente" and searched by name,
+// "PVR" clicked, "Numero di conto" typed with a blank after or before the account (as a paste
+// copied with its line end leaves it), "Info" and "Totale" typed, then "Salva documento": the
+// account stored is the account, and the status bar says the document was saved. A reference
+// with a letter in it is refused naming the reference, with nothing stored and the reference kept
+// as typed.
+TEST_F(KobImgInput, APostalAccountTypedWithBlanksIsStoredAndAReferenceWithALetterRefused) {
+    frame->CreateStatusBar(2);
+    kobtest::TempFolder folder;
+    const wxString path = wxString::FromUTF8(folder.Path("fattura.png"));
+    ASSERT_TRUE(wxImage(60, 40).SaveFile(path, wxBITMAP_TYPE_PNG));
+    const struct {
+        const char* account;
+        const char* reference;
+        const wchar_t* refusal;  // nullptr: saved
+        const char* stored;      // PAGCNT|PAGRIF
+    } cases[] = {
+        {"01-284551-7 ", "", nullptr, "012845517|"},
+        {" 01-284551-7", "21 00000 00003 13947 14300 09017 ", nullptr,
+         "012845517|210000000003139471430009017"},
+        {"01-284551-7", "12a3457", L"Attenzione! Numero PVR errato.", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account + std::string("|") + c.reference);
+        kobtest::Exec(h(), "delete from ALL_004");
+        kobtest::Exec(h(), "delete from DOC_004");
+        frame->SetStatusText(wxEmptyString, 0);
+        page->NewDocument();
+        page->AddFile(path, L"fattura");
+        kobtest::ModalAnswers answers;
+        PickSupplier(answers, "Posta");
+        ASSERT_EQ(page->m_Data.NCLIENTE, 10);
+        answers.Clear();
+        kobtest::ClickOn(sim, page->m_pMode[0]);
+        EXPECT_EQ(kobtest::TypeAndTab(sim, page->m_pConto, c.account).utf8_string(), c.account);
+        kobtest::TypeAndTab(sim, page->m_pRiferimento, c.reference);
+        kobtest::TypeAndTab(sim, page->m_pInfo, "Fattura 7");
+        kobtest::TypeAndTab(sim, page->m_pTotale, "80.00");
+        if (c.refusal) answers.PushResult(wxID_OK);
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+        kobtest::Wait();
+        if (c.refusal) {
+            ASSERT_EQ(answers.Seen().size(), 1u);
+            EXPECT_EQ(answers.Seen()[0].message, c.refusal);
+            EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "0");
+            EXPECT_EQ(page->m_pRiferimento->GetValue().utf8_string(), c.reference);
+            EXPECT_TRUE(page->m_pRiferimento->HasFocus());
+            continue;
+        }
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), L"Documento salvato con 1 allegato.");
+        EXPECT_EQ(kobtest::Scalar(h(),
+                                  "select string_agg(PAGMOD||'|'||PAGCNT||'|'||PAGRIF, ' ') "
+                                  "from DOC_004"),
+                  std::string("0|") + c.stored);
+    }
 }
 
 // The page built under the program's own language, as at its start: its date field shows

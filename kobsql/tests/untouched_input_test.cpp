@@ -9,8 +9,10 @@
 // text sizes, a reminder text's level and term and the days of two settings beyond what their
 // spin controls offer. Confirmed untouched, every row (and setting) stays byte for byte
 // as it was, without a message; a field the user changes is read and checked as it always was,
-// and the untouched fields beside it keep what they held. These tests move the display's one
-// pointer (resource lock "pointer").
+// and the untouched fields beside it keep what they held: a postal account typed with a blank
+// around it is the account, an IBAN as long as its field pasted with its line end goes in, a
+// reference with a letter is refused. These tests move the display's one pointer (resource lock
+// "pointer").
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/fontpicker.h>
@@ -695,6 +697,65 @@ TEST_F(Untouched, ACustomersIbanPastedAsCopiedIsTakenWholeOrNotAtAll) {
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(Scalar("select IBAN||'|'||QRIBAN from Clienti"),
               "CH9300762011623852957|ch4431999123000889012");
+}
+
+// A postal account typed with a blank before or after it, as a paste copied with its line end
+// leaves it, is the account: the customer's "Conto PVR", the account's "Postale" number and the
+// document's "Numero di conto" take it without a word and store its nine digits.
+TEST_F(Untouched, APostalAccountTypedWithABlankAroundItIsTheAccount) {
+    for (const char* typed : {"01-284551-7 ", " 01-284551-7"}) {
+        SCOPED_TRACE(typed);
+        kobtest::Exec(h(), "delete from Clienti");
+        SeedCustomer();
+        std::vector<wxString> messages =
+            Run(ID_MODIFICA_CLIENTE, kNoList, {{{{ID_CLI_PVRCONTO, typed}}, {}, {}}});
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(Scalar("select PVRCONTO from Clienti"), "012845517");
+
+        kobtest::Exec(h(), "delete from Conti");
+        SeedAccount();
+        EXPECT_TRUE(Run(ID_TIPO_CONTI, kAccountRow, {{{{6008, typed}}, {}, {}}}).empty());
+        EXPECT_EQ(Scalar("select NSTD from Conti where RIF=6"), "012845517");
+
+        kobtest::Exec(h(), "delete from " + docseed::Table("DOC", kType));
+        OpenDocument();
+        messages = Run(ID_PROPRIETA, kNoList, {{{{ID_PROP_PAGCNT, typed}}, {}, {}}}, ClickEsci());
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGCNT, "012845517");
+        EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+        frame->m_pKobPanel->m_bModified = false;
+    }
+}
+
+// An Italian IBAN (27 characters, 33 with its blanks, as many as the field takes) copied with its
+// line end from an e-mail and pasted into the customer's "Numero IBAN" goes in without the line
+// end and is stored compact.
+TEST_F(Untouched, AnIbanAsLongAsItsFieldPastedWithItsLineEndIsTheCustomersIban) {
+    SeedCustomer();
+    const auto paste = [this](wxDialog* d) {
+        auto* iban = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_IBANNR));
+        ASSERT_NE(iban, nullptr);
+        EXPECT_EQ(kobtest::PasteOverAndTab(sim, iban, "IT60 X054 2811 1010 0000 0123 456\r\n",
+                                           kobtest::PasteWith::CtrlV),
+                  "IT60 X054 2811 1010 0000 0123 456");
+    };
+    const std::vector<wxString> messages = Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, paste, {}}});
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Scalar("select IBAN from Clienti"), "IT60X0542811101000000123456");
+}
+
+// A slip reference with a letter in it typed into the document's properties is refused naming the
+// reference, never stored without the letter; typed right, it is taken.
+TEST_F(Untouched, AReferenceWithALetterIsRefusedInTheDocumentsProperties) {
+    OpenDocument();
+    const wchar_t* const refusal = L"Attenzione! Numero PVR errato.";
+    const std::vector<wxString> messages =
+        Run(ID_PROPRIETA, kNoList,
+            {{{{ID_PROP_PAGRIF, "12a3457"}}, {}, refusal}, {{{ID_PROP_PAGRIF, "12 3457"}}, {}, {}}},
+            ClickEsci());
+    EXPECT_EQ(messages, std::vector<wxString>{refusal});
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, "123457");
+    EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGCNT, "010001231");
 }
 
 // A reference pasted in "Propriet\u00e0 documento" with the bank's words after it, longer than the

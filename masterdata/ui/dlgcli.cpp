@@ -310,9 +310,12 @@ void CDlgCli::UpdateData(bool fromControls) {
             if (m_pagmod[i]->GetValue()) PAGMOD = i;
         DEF = m_def->GetValue().Left(30);
         m_kept.Read(m_niva, NIVA, getIDINumber(m_niva->GetValue()));
-        m_kept.Read(m_pvrconto, PVRCONTO, GetPostNumber(m_pvrconto->GetValue()));
-        m_kept.Read(m_iban, IBAN, GetIBANNumber(m_iban->GetValue()));
-        m_kept.Read(m_qriban, QRIBAN, GetIBANNumber(m_qriban->GetValue()));
+        // Read as their checks read them: without white space, a text that is no number kept.
+        m_kept.Read(m_pvrconto, PVRCONTO,
+                    ReadPayNumber(PayNumberKind::PostalAccount, m_pvrconto->GetValue()).compact);
+        m_kept.Read(m_iban, IBAN, ReadPayNumber(PayNumberKind::Iban, m_iban->GetValue()).compact);
+        m_kept.Read(m_qriban, QRIBAN,
+                    ReadPayNumber(PayNumberKind::Iban, m_qriban->GetValue()).compact);
         CATSCONTO = m_catsconto->GetSelection();
         CATTIPO = m_cattipo->GetSelection();
         NAZIONE = m_nazione->GetSelection();
@@ -444,21 +447,23 @@ void CDlgCli::OnOK(wxCommandEvent&) {
     UpdateData(true);
     // A field left as it was shown holds what is stored: it is checked no more than it is read.
     auto changed = [this](const wxWindow* field) { return m_kept.Changed(field); };
+    auto valid = [](PayNumberKind kind, const wxString& number) {
+        return ReadPayNumber(kind, number).valid;
+    };
     if (changed(m_bic)) BIC.MakeUpper();
-    if (changed(m_iban)) IBAN.MakeUpper();
-    if (changed(m_qriban)) QRIBAN.MakeUpper();
     if (changed(m_qriban) && QRIBAN.length() > kIbanColumnLength) {
         Refuse(IBANTooLongText("QR-IBAN"), PAGE_AVANZATE, m_qriban);
-    } else if (changed(m_qriban) && !QRIBAN.empty() && !IBANNumCheck(QRIBAN)) {
+    } else if (changed(m_qriban) && !QRIBAN.empty() && !valid(PayNumberKind::Iban, QRIBAN)) {
         Refuse("Numero QR-IBAN errato!", PAGE_AVANZATE, m_qriban);
     } else if (changed(m_iban) && IBAN.length() > kIbanColumnLength) {
         Refuse(IBANTooLongText("IBAN"), PAGE_AVANZATE, m_iban);
-    } else if (changed(m_iban) && !IBAN.empty() && !IBANNumCheck(IBAN)) {
+    } else if (changed(m_iban) && !IBAN.empty() && !valid(PayNumberKind::Iban, IBAN)) {
         Refuse("Numero IBAN errato!", PAGE_AVANZATE, m_iban);
     } else if (changed(m_niva) && !m_niva->GetValue().empty() &&
                getIDINumber(m_niva->GetValue()).length() != 12) {
         Refuse(L"Il Numero IDI non é corretto!", PAGE_IDENTITA, m_niva);
-    } else if (changed(m_pvrconto) && !m_pvrconto->GetValue().empty() && !CheckPostNum(PVRCONTO)) {
+    } else if (changed(m_pvrconto) && !PVRCONTO.empty() &&
+               !valid(PayNumberKind::PostalAccount, PVRCONTO)) {
         Refuse(L"Il numero di conto PVR non é corretto!", PAGE_AVANZATE, m_pvrconto);
     } else if (changed(m_pvrinit) && !PVRINIT.empty() && !AllDigits(PVRINIT)) {
         Refuse(L"L'identificativo iniziale delle PVR non é corretto!", PAGE_AVANZATE, m_pvrinit);

@@ -76,6 +76,12 @@ wxTextCtrl* NewText(wxWindow* page, int id, int width) {
     return new wxTextCtrl(page, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
 }
 
+// The nine digits of a postal number as the field shows it, read as the postal account is read
+// (its white space no part of it); "" when it gives none.
+wxString PostalDigits(const wxString& shown) {
+    return GetPostNumber(ReadPayNumber(PayNumberKind::PostalAccount, shown).compact);
+}
+
 }  // namespace
 
 CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Proprietà conto") {
@@ -171,13 +177,16 @@ void CDlgCntNew::UpdateData(bool toMembers) {
         if (icons->GetSelection() != wxNOT_FOUND) NBMP = icons->GetSelection();
         TIPO = TipoFromRadios();
         const wxString nstd =
-            TIPO != 0 ? GetPostNumber(text(ID_NSTD)->GetValue()) : text(ID_NSTD)->GetValue();
+            TIPO != 0
+                ? ReadPayNumber(PayNumberKind::PostalAccount, text(ID_NSTD)->GetValue()).compact
+                : text(ID_NSTD)->GetValue();
         if (TIPO == m_shownTipo)
             m_kept.Read(text(ID_NSTD), NSTD, nstd);
         else
             NSTD = nstd;
         BIC = text(ID_BIC)->GetValue();
-        m_kept.Read(text(ID_IBAN), IBAN, GetIBANNumber(text(ID_IBAN)->GetValue()));
+        m_kept.Read(text(ID_IBAN), IBAN,
+                    ReadPayNumber(PayNumberKind::Iban, text(ID_IBAN)->GetValue()).compact);
         if (radio(ID_FRANCHI)->GetValue())
             VALUTA = 0;
         else if (radio(ID_EURO)->GetValue())
@@ -215,10 +224,10 @@ void CDlgCntNew::OnRadioButton(wxCommandEvent&) {
     if (m_switch.made && shown == m_switch.after) {
         m_switch.made = false;
         number->ChangeValue(m_switch.before);
-        NSTD = TIPO == 1 ? GetPostNumber(m_switch.before) : m_switch.before;
+        NSTD = TIPO == 1 ? PostalDigits(m_switch.before) : m_switch.before;
         return;
     }
-    NSTD = TIPO == 1 ? shown : GetPostNumber(shown);
+    NSTD = TIPO == 1 ? shown : PostalDigits(shown);
     number->ChangeValue(TIPO == 1 ? SetPostNumber(NSTD) : NSTD);
     m_switch = {true, shown, number->GetValue()};
 }
