@@ -172,19 +172,7 @@ TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
         const char* keys;
         const char* booked;
     } cases[] = {{"2.675", "2.68"}, {"1.005", "1.01"}, {"0.125", "0.13"}, {"8.125", "8.13"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        NewCashDocument(L"107.70");
-        ASSERT_EQ(page->m_Data.TERMINE, 0);
-        kobtest::ModalAnswers answers;
-        answers.Push(kobtest::TypedAndReturned(sim, 6002, c.keys));
-        answers.PushResult(wxID_NO);  // "Considerare questo documento come pagato?"
-        EXPECT_TRUE(page->SaveFromForm());
-        ASSERT_EQ(answers.Seen().size(), 2u);
-        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
-        EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
-        EXPECT_EQ(BookedAmounts(), c.booked);
-    }
+    for (const auto& c : cases) ExpectCashBooked(L"107.70", c.keys, c.booked, true);
 }
 
 // A slip read with "Inserimento manuale PVR", its "Riferimento" typed over as the paper of a bill

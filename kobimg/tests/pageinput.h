@@ -116,6 +116,25 @@ protected:
         ChooseBankSupplier();
         page->m_pTotale->ChangeValue(total);
     }
+    // A new cash document of the total (NewCashDocument) saved as the save command saves it: the
+    // payment dialog offered is given keys in its amount and confirmed with Return; when asked,
+    // "Considerare questo documento come pagato?" is answered No. The one payment booked is the
+    // amount expected.
+    void ExpectCashBooked(const wchar_t* total, const char* keys, const char* booked, bool asked) {
+        SCOPED_TRACE(keys);
+        NewCashDocument(total);
+        ASSERT_EQ(page->m_Data.TERMINE, 0);
+        kobtest::ModalAnswers answers;
+        answers.Push(kobtest::TypedAndReturned(sim, 6002, keys));
+        if (asked) answers.PushResult(wxID_NO);
+        EXPECT_TRUE(page->SaveFromForm());
+        ASSERT_EQ(answers.Seen().size(), asked ? 2u : 1u);
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
+        if (asked) {
+            EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
+        }
+        EXPECT_EQ(BookedAmounts(), booked);
+    }
     // The amounts of the payments booked, with two decimals, separated by blanks.
     std::string BookedAmounts() {
         return kobtest::Scalar(h(),

@@ -70,21 +70,7 @@ TEST_F(KobImgSwissKeys, ACashPaymentTypedAsABillWritesItIsBookedAsItSays) {
         const char* booked;
         bool asked;  // "Considerare questo documento come pagato?"
     } cases[] = {{"25,50", "25.50", true}, {"1'234,50", "1234.50", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        NewCashDocument(L"1234.50");
-        ASSERT_EQ(page->m_Data.TERMINE, 0);
-        kobtest::ModalAnswers answers;
-        answers.Push(kobtest::TypedAndReturned(sim, 6002, c.keys));
-        if (c.asked) answers.PushResult(wxID_NO);
-        EXPECT_TRUE(page->SaveFromForm());
-        ASSERT_EQ(answers.Seen().size(), c.asked ? 2u : 1u);
-        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
-        if (c.asked) {
-            EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
-        }
-        EXPECT_EQ(BookedAmounts(), c.booked);
-    }
+    for (const auto& c : cases) ExpectCashBooked(L"1234.50", c.keys, c.booked, c.asked);
 }
 
 }  // namespace

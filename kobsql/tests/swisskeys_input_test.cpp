@@ -182,8 +182,9 @@ TEST_F(SwissKeys, TheEditorsNumericCellsTakeTheNumberTypedAroundShiftedCharacter
     CloseEditor(editor);
 }
 
-// A payment amount and the factor of a currency typed with a decimal comma or with thousands
-// grouped, as a bill writes them: each is the number it says, never a hundred times that.
+// A payment amount typed with a decimal comma or with thousands grouped, as a bill writes it, and
+// the stock of an article with its thousands grouped: each is the number it says, never a hundred
+// times that.
 TEST_F(SwissKeys, DialogFieldsReadADecimalCommaAndGroupedThousands) {
     {
         SCOPED_TRACE("payment amount");
