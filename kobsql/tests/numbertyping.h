@@ -1,8 +1,9 @@
 // What the tests typing into the number fields of the main program share: a field's keys, the
 // text it shows once Tab has taken the focus on and the value its dialog or page takes from it; a
-// dialog run as its command runs it, its fields typed into inside its modal loop; the editor page
-// in a window of its own, its discount and postage typed into. The keys are typed by the
-// FieldTyping given (keyinput.h): as text or as keys of the display's keyboard.
+// dialog run as its command runs it, its fields typed into inside its modal loop, or a text that
+// is no number entered and refused as the dialog is confirmed; the editor page in a window of its
+// own, its discount and postage typed into. The keys are typed by the FieldTyping given
+// (keyinput.h): as text, as keys of the display's keyboard or pasted.
 #pragma once
 
 #include <gtest/gtest.h>
