@@ -250,6 +250,14 @@ inline bool PlainWritten(std::string_view text, std::string* plain) {
     return true;
 }
 
+// Whether the character (UTF-8) is a mark PlainWritten reads in a number besides its digits,
+// its decimal point and its minus sign: the decimal comma or a thousands separator (an apostrophe,
+// the typographic one or a blank). A number typed with these is read as the same text pasted.
+inline bool WrittenMark(std::string_view character) {
+    if (character == ",") return true;
+    return !character.empty() && detail::WrittenSeparator(character, 0) == character.size();
+}
+
 // The value of a number as a person writes it (PlainWritten); false (*value untouched) for a text
 // that is not one.
 inline bool ReadWritten(std::string_view text, double* value) {

@@ -9,6 +9,11 @@
 
 #include "money.h"
 
+bool OVGridIsWrittenMark(int unicodeKey) {
+    if (unicodeKey <= 0) return false;  // WXK_NONE: a key without a character
+    return money::WrittenMark(wxString(wxUniChar(unicodeKey)).utf8_string());
+}
+
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text) {
     OVGridKeyVerdict v;
@@ -38,11 +43,12 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
         }
         return v;
     }
-    if (unicodeKey == '.' && (style & (OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM))) {
+    if (unicodeKey == '.') {
         if (text.Find('.') == wxNOT_FOUND) v.accept = v.modifies = true;
         return v;
     }
-    if ((unicodeKey >= '0' && unicodeKey <= '9') || unicodeKey == WXK_BACK) {
+    if ((unicodeKey >= '0' && unicodeKey <= '9') || unicodeKey == WXK_BACK ||
+        OVGridIsWrittenMark(unicodeKey)) {
         v.accept = v.modifies = true;
         return v;
     }

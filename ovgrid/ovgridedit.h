@@ -21,12 +21,19 @@ struct OVGridKeyVerdict {
 // text field without taking it as a character or marking anything modified.
 bool OVGridIsShortcut(const wxKeyEvent& event);
 
+// Whether a typed character (its Unicode value) is a decimal comma or a thousands separator that
+// a number is read with as written (money::WrittenMark: ",", "'", a blank): a number field or
+// cell lets it through, so that "12,50" typed is read as 12.50, as the same text pasted is.
+bool OVGridIsWrittenMark(int unicodeKey);
+
 // The key filter of a column: style bits, the key's Unicode value (WXK_NONE for keys without
 // one), its key code, whether it is a shortcut (OVGridIsShortcut), the caret position and the
 // field's text. A shortcut passes on without marking the cell (Ctrl+8 types no 8, Ctrl+S marks
 // nothing). Otherwise text columns accept every key; numeric columns accept digits, Backspace,
-// one decimal point (decimal columns) and a leading minus sign (0x400) and refuse the other
-// printable keys. Keys without a character (arrows, Delete) pass; Delete marks the cell.
+// one decimal point, the marks of a written number (OVGridIsWrittenMark) and a leading minus
+// sign (0x400) and refuse the other printable keys. A whole-number column takes the point and
+// the comma too: "12,5" typed there stays as typed, for the grid's owner to refuse, rather than
+// becoming 125. Keys without a character (arrows, Delete) pass; Delete marks the cell.
 OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool altOrCmd, long caret,
                                  const wxString& text);
 

@@ -41,7 +41,9 @@ protected:
 bool Passes(CNumberCtrl* ctrl, int key, int modifiers = wxMOD_NONE) {
     wxKeyEvent ev(wxEVT_CHAR);
     ev.m_keyCode = key;
-    ev.m_uniChar = key < WXK_START ? key : 0;
+    // The key codes of keys without a character lie from WXK_START to below 0x1000; a character
+    // beyond (U+2019) is its own code.
+    ev.m_uniChar = key < WXK_START || key >= 0x1000 ? key : 0;
     ev.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
     ev.SetAltDown((modifiers & wxMOD_ALT) != 0);
     ev.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
@@ -199,17 +201,21 @@ TEST_F(ControlsTest, ADialogRefusesAFieldHoldingNoNumberNamingIt) {
     }
 }
 
-// Of the characters typed only those of a number reach the field; shortcuts and the keys that type
-// no character go on as in any text field.
+// Of the characters typed only those of a number as a person writes it reach the field, in a
+// whole-number field too: the decimal point and comma (a decimal typed there is refused, never
+// read as a number ten or a hundred times larger) and the thousands separators (an apostrophe,
+// the typographic one, blanks); shortcuts and the keys that type no character go on as in any
+// text field.
 TEST_F(ControlsTest, NumberFieldLetsOnlyNumberCharactersThrough) {
     CNumberCtrl* n = NewNumber();
-    for (int key :
-         std::initializer_list<int>{WXK_BACK, WXK_TAB, WXK_DELETE, WXK_LEFT, WXK_RIGHT, WXK_HOME,
-                                    WXK_END, WXK_RETURN, WXK_ESCAPE, WXK_UP, WXK_DOWN, WXK_PAGEUP,
-                                    WXK_PAGEDOWN, WXK_F1, int('0'), int('5'), int('9')})
+    for (int key : std::initializer_list<int>{
+             WXK_BACK,     WXK_TAB,    WXK_DELETE, WXK_LEFT, WXK_RIGHT, WXK_HOME,
+             WXK_END,      WXK_RETURN, WXK_ESCAPE, WXK_UP,   WXK_DOWN,  WXK_PAGEUP,
+             WXK_PAGEDOWN, WXK_F1,     int('0'),   int('5'), int('9'),  int('.'),
+             int(','),     int('\''),  0x2019,     int(' '), 0xA0,      0x202F})
         EXPECT_TRUE(Passes(n, key)) << key;
-    for (int key : std::initializer_list<int>{int('a'), int(' '), int(','), int('+'), int('-'),
-                                              int('.'), 0xE9 /* e acute */})
+    for (int key : std::initializer_list<int>{int('a'), int('+'), int('-'), int(';'), int('`'),
+                                              int('_'), 0xE9 /* e acute */, 0x2212})
         EXPECT_FALSE(Passes(n, key)) << key;
     EXPECT_TRUE(Passes(n, 'v', wxMOD_CONTROL));
     EXPECT_TRUE(Passes(n, 's', wxMOD_CONTROL));

@@ -161,11 +161,14 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
         if (!GetValue().StartsWith("-")) event.Skip();
         return;
     }
-    if (key == '.' && m_bFloat) {
+    // The point, the decimal comma and the thousands separators reach a whole-number field too:
+    // "12,5" or "12.5" typed there stays as typed, for its window to refuse, rather than
+    // becoming 125.
+    if (key == '.') {
         if (GetValue().Find('.') == wxNOT_FOUND) event.Skip();
         return;
     }
-    if (key >= '0' && key <= '9') event.Skip();
+    if ((key >= '0' && key <= '9') || OVGridIsWrittenMark(key)) event.Skip();
 }
 
 void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {

@@ -1,15 +1,16 @@
 // CNumberCtrl: the one-line entry field for numbers.
 //
-// Of the characters typed, with Shift or AltGr or without, only those that can form a number of
-// the chosen kind reach the field; shortcuts (Ctrl, Alt or Meta held) and the keys that type no
+// Of the characters typed, with Shift or AltGr or without, only those a number as a person writes
+// it holds reach the field: digits, the point, a decimal comma, the thousands separators and, with
+// m_bNegative, a leading minus. Shortcuts (Ctrl, Alt or Meta held) and the keys that type no
 // character go on as in any text field, so the menus get their shortcuts. Zero is shown as an
 // empty field, and the text is re-formatted when the field loses the focus. Numbers are always
-// written with a decimal point, whatever the interface locale, and read as a person writes them
-// (money::ReadWritten: "12,50" and "1'234.50" pasted from a bill are 12.50 and 1234.50). A text
-// that is no number (HoldsNumber) stays in the field as typed or pasted, never emptied, and its
-// window refuses it naming the field. A field written to a number column carries that column's
-// range (SetBound): its dialog refuses a value beyond it when it confirms
-// (RefuseNumberBeyondBound). GUI thread only.
+// written with a decimal point, whatever the interface locale, and what is typed or pasted is read
+// as a person writes it (money::ReadWritten: "12,50" and "1'234.50" are 12.50 and 1234.50). A text
+// that is no number (HoldsNumber), a decimal in a whole-number field included, stays in the field
+// as typed or pasted, never emptied, and its window refuses it naming the field. A field written
+// to a number column carries that column's range (SetBound): its dialog refuses a value beyond it
+// when it confirms (RefuseNumberBeyondBound). GUI thread only.
 #pragma once
 
 #include <wx/textctrl.h>
@@ -68,7 +69,7 @@ public:
     const wxString& BoundLabel() const { return m_strBoundLabel; }
 
     wxString m_strFormat;  // printf format of SetDouble, "%.2lf" after construction
-    bool m_bFloat;         // decimal mode: "." may be typed once; focus loss formats a double
+    bool m_bFloat;         // decimal mode: focus loss formats a double; off, a decimal is no number
     bool m_bNegative;      // "-" may be typed as the first character
 
 private:

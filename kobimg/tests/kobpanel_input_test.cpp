@@ -57,9 +57,9 @@ TEST_F(KobImgInput, ATypedAmountKeepsItsDecimalsAndIsSavedAsShown) {
         const char* shown;  // after Tab
         const char* cents;  // TOTALE stored
     } cases[] = {
-        {"107.73", "107.73", "10773"},  {"1234.50", "1234.50", "123450"},
-        {"0.95", "0.95", "95"},         {"2.675", "2.68", "268"},  // rounded half away from zero
-        {"-5,x1.5.0", "51.50", "5150"},  // no minus, comma, letter or second point
+        {"107.73", "107.73", "10773"}, {"1234.50", "1234.50", "123450"},
+        {"0.95", "0.95", "95"},        {"2.675", "2.68", "268"},  // rounded half away from zero
+        {"-5x1.5.0", "51.50", "5150"},  // no minus, letter or second point
     };
     for (const auto& c : cases) ExpectTypedAndSaved(kobtest::TypeAndTab, c.keys, c.shown, c.cents);
 }
@@ -75,32 +75,9 @@ TEST_F(KobImgInput, AnAmountPastedAsWrittenOnABillIsSavedAsItSays) {
 // A pasted text that is no amount stays in "Totale:" when the field is left; "Salva documento"
 // refuses it naming the field, gives the field the focus and stores nothing.
 TEST_F(KobImgInput, APastedTextThatIsNoAmountIsRefusedAndKept) {
-    wxWindow* save = page->FindWindow(ID_KP_SAVE);
-    ASSERT_NE(save, nullptr);
-    const struct {
-        kobtest::FieldTyping paste;
-        const char* text;
-    } cases[] = {{kobtest::PasteAndTab, "1,234.50"},
-                 {kobtest::ShiftInsertAndTab, "nan"},
-                 {kobtest::PasteAndTab, "12.50 CHF"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        kobtest::Exec(h(), "delete from DOC_004");
-        page->NewDocument();
-        ChooseBankSupplier();
-        EXPECT_EQ(c.paste(sim, page->m_pTotale, c.text).utf8_string(), c.text);
-        kobtest::ModalAnswers answers;
-        kobtest::ClickOn(sim, save);
-        kobtest::Wait();
-        ASSERT_EQ(answers.Seen().size(), 1u);
-        EXPECT_EQ(answers.Seen()[0].message,
-                  L"Attenzione! \"" + wxString::FromUTF8(c.text) +
-                      L"\" nel campo \"Totale\" non \u00e9 un numero valido.\n"
-                      L"Scrivere il numero come 1234.50 oppure 1'234,50.");
-        EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "0");
-        EXPECT_EQ(page->m_pTotale->GetValue().utf8_string(), c.text);
-        EXPECT_TRUE(page->m_pTotale->HasFocus());
-    }
+    ExpectRefusedAndKept(kobtest::PasteAndTab, "1,234.50");
+    ExpectRefusedAndKept(kobtest::ShiftInsertAndTab, "nan");
+    ExpectRefusedAndKept(kobtest::PasteAndTab, "12.50 CHF");
 }
 
 // An IBAN typed or pasted as it is printed on a bill, with its blanks, is that IBAN: saved without
@@ -214,34 +191,11 @@ TEST_F(KobImgInput, AnAmountReadFromABillStaysWhenTheFocusPassesThrough) {
 // Return, the focus never leaving its field, is booked as the field shows it after Tab (2.675 is
 // held as 2.67499... in binary, 0.125 and 8.125 are exact binary ties that printf rounds to even).
 TEST_F(KobImgInput, ACashPaymentConfirmedWithReturnIsBookedAsTabWouldShowIt) {
-    kobtest::Exec(h(),
-                  "insert into Conti (RIF,NBMP,CONTO,TITOLARE,IBAN,BIC,NSTD,VALUTA,TIPO) values "
-                  "(1,0,'Cassa','Rossi','CH9300762011623852957','POFICHBEXXX','',0,0) "
-                  "on conflict do nothing");
-    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
-    kobtest::Config()->Write(L"/Settings/DF_PAG", 2L);  // "Contanti": 0 days
     const struct {
         const char* keys;
         const char* booked;
     } cases[] = {{"2.675", "2.68"}, {"1.005", "1.01"}, {"0.125", "0.13"}, {"8.125", "8.13"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        kobtest::Exec(h(), "delete from CNT_004");
-        kobtest::Exec(h(), "delete from DOC_004");
-        page->NewDocument();
-        ASSERT_EQ(page->m_Data.TERMINE, 0);
-        ChooseBankSupplier();
-        page->m_pTotale->ChangeValue(L"107.70");
-        kobtest::ModalAnswers answers;
-        answers.Push(kobtest::TypedAndReturned(sim, 6002, c.keys));
-        answers.PushResult(wxID_NO);  // "Considerare questo documento come pagato?"
-        EXPECT_TRUE(page->SaveFromForm());
-        ASSERT_EQ(answers.Seen().size(), 2u);
-        EXPECT_EQ(answers.Seen()[0].className, L"CDlgPagRegNew");
-        EXPECT_EQ(answers.Seen()[1].message, L"Considerare questo documento come pagato?");
-        EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(IMPORTO::text, ' ') from CNT_004"),
-                  c.booked);
-    }
+    for (const auto& c : cases) ExpectCashBooked(L"107.70", c.keys, c.booked, true);
 }
 
 // A slip read with "Inserimento manuale PVR", its "Riferimento" typed over as the paper of a bill

@@ -1,8 +1,9 @@
 // What the tests typing into the number fields of the main program share: a field's keys, the
 // text it shows once Tab has taken the focus on and the value its dialog or page takes from it; a
-// dialog run as its command runs it, its fields typed into inside its modal loop; the editor page
-// in a window of its own, its discount and postage typed into. The keys are typed by the
-// FieldTyping given (keyinput.h): as text or as keys of the display's keyboard.
+// dialog run as its command runs it, its fields typed into inside its modal loop, or a text that
+// is no number entered and refused as the dialog is confirmed; the editor page in a window of its
+// own, its discount and postage typed into. The keys are typed by the FieldTyping given
+// (keyinput.h): as text, as keys of the display's keyboard or pasted.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -94,6 +95,47 @@ protected:
         });
         dlg.ShowModal();
         ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    }
+
+    // Runs the command; the dialog it opens is filled (fill), keys are entered into its field id
+    // with type (typed or pasted) and left with Tab, the field then holding the text kept, and
+    // the button confirm is pressed: a message box refuses the text, and the dialog stays open
+    // with the field as it was left; it is then cancelled. The refusal, empty when none came.
+    wxString EnterAndConfirm(int id, const char* keys, const char* kept, kobtest::FieldTyping type,
+                             int confirm, const std::function<void(wxDialog*)>& fill,
+                             const std::function<void()>& command) {
+        kobtest::ModalAnswers answers;
+        bool stayed = false;
+        wxString left;
+        answers.Push([&](wxDialog* d) {
+            d->Move(400, 200);  // away from the corner where other programs' windows appear
+            d->CallAfter([&, d] {
+                fill(d);
+                auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(id));
+                if (!field) {
+                    ADD_FAILURE() << "no field " << id;
+                    d->EndModal(wxID_CANCEL);
+                    return;
+                }
+                EXPECT_EQ(type(sim, field, keys).utf8_string(), kept);
+                kobtest::PressLater(d, confirm);
+                d->CallAfter([&, d, field] {
+                    stayed = d->IsModal();
+                    left = field->GetValue();
+                    if (d->IsModal()) d->EndModal(wxID_CANCEL);
+                });
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        answers.PushResult(wxID_OK);  // the refusal
+        command();
+        EXPECT_TRUE(stayed) << "the dialog was closed";
+        EXPECT_EQ(left.utf8_string(), kept);
+        if (answers.Seen().size() != 2) {
+            ADD_FAILURE() << answers.Seen().size() << " dialogs and message boxes";
+            return wxString();
+        }
+        return answers.Seen()[1].message;
     }
 
     // The editor page of an empty document of layout 0 (with the postage field) in a window of

@@ -42,7 +42,11 @@ TEST(GridKeys, FilterByColumnStyle) {
         {33, 19, true, 0, "ABC", true, false, false},
         {33, 'x', true, 0, "ABC", true, false, false},
         {20, WXK_DELETE, true, 0, "1", true, false, false},
-        {8, '.', false, 0, "1", false, false, false},  // integers take no point
+        // A whole-number column takes the point and the comma, for the owner to refuse "12,5"
+        // rather than have it read 125.
+        {8, '.', false, 1, "1", true, true, false},
+        {8, '.', false, 3, "1.5", false, false, false},
+        {8, ',', false, 1, "1", true, true, false},
         {20, '.', false, 1, "1", true, true, false},
         {20, '.', false, 3, "1.5", false, false, false},  // one point only
         {2052, '.', false, 1, "1", true, true, false},
@@ -52,10 +56,24 @@ TEST(GridKeys, FilterByColumnStyle) {
         {1044, '-', false, 0, "12", true, true, false},
         {1044, '-', false, 0, "-12", false, false, false},
         {8 | 0x400, '-', false, 0, "", true, true, false},
-        {20, ' ', false, 0, "", false, false, false},
+        // The decimal comma and the thousands separators of a number as written: "12,50" and
+        // "1'234,50" are read as pasted ("1 234" with a blank, a no-break or a typographic
+        // apostrophe too); other punctuation stays out.
+        {20, ',', false, 2, "12", true, true, false},
+        {2052, ',', false, 1, "1", true, true, false},
+        {1044, '\'', false, 1, "1", true, true, false},
+        {8, '\'', false, 1, "1", true, true, false},
+        {20, ' ', false, 1, "1", true, true, false},
+        {20, 0xA0, false, 1, "1", true, true, false},
+        {20, 0x2019, false, 1, "1", true, true, false},
+        {20, ';', false, 1, "1", false, false, false},
+        {20, '`', false, 1, "1", false, false, false},
+        {20, 0x2212, false, 0, "", false, false, false},
     };
     for (const KeyCase& c : cases) {
-        int uni = c.key < WXK_START ? c.key : WXK_NONE;
+        // The key codes of keys without a character lie from WXK_START to below 0x1000; a
+        // character beyond (U+2019) is its own code.
+        int uni = c.key < WXK_START || c.key >= 0x1000 ? c.key : WXK_NONE;
         OVGridKeyVerdict v = OVGridFilterKey(c.style, uni, c.key, c.alt, c.caret, c.text);
         EXPECT_EQ(v.accept, c.accept) << "style " << c.style << " key " << c.key;
         EXPECT_EQ(v.modifies, c.modifies) << "style " << c.style << " key " << c.key;
