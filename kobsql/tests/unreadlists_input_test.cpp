@@ -185,6 +185,29 @@ protected:
         return labels;
     }
 
+    // An answer that runs the dialog for real, away from the corner where other programs' windows
+    // appear: steps run inside its modal loop, and the dialog is then cancelled if still open.
+    static kobtest::ModalAnswers::Answer RunForReal(std::function<void(wxDialog*)> steps) {
+        return [steps](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([steps, d] {
+                steps(d);
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+    }
+
+    // No print preview was shown; one that was is closed.
+    static void ExpectNoPreview() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+                ADD_FAILURE() << "a preview was shown";
+                preview->Destroy();
+            }
+        }
+    }
+
     // Each box shown is the usual database message, as an error.
     static void ExpectDbErrors(const std::vector<kobtest::SeenDialog>& seen) {
         for (const kobtest::SeenDialog& box : seen) {
@@ -322,12 +345,7 @@ TEST_F(UnreadListsInput, ACancelledPaymentsSummaryIsNeitherPreviewedNorSaved) {
             << box.className;
         EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
     }
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-            ADD_FAILURE() << "a preview was shown";
-            preview->Destroy();
-        }
-    }
+    ExpectNoPreview();
 
     answers.Clear();
     compute();
@@ -364,12 +382,7 @@ TEST_F(UnreadListsInput, APaymentsSummaryPrintsOnlyWhatWasComputedAndForItsPerio
             << box.className;
         EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
     }
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-            ADD_FAILURE() << "a preview was shown";
-            preview->Destroy();
-        }
-    }
+    ExpectNoPreview();
 
     answers.Clear();
     kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
@@ -557,12 +570,7 @@ TEST_F(UnreadListsInput, ATypeChosenAfterACutShowsNothingOfTheTypeBefore) {
         Press('s', wxMOD_CONTROL);
         EXPECT_EQ(answers.Seen().size(), 2u);
         ExpectDbErrors(answers.Seen());
-        for (wxWindow* window : wxTopLevelWindows) {
-            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-                ADD_FAILURE() << "a preview was shown";
-                preview->Destroy();
-            }
-        }
+        ExpectNoPreview();
 
         framesteps::ReconnectTo(frame.get(), answers, kobtest::Db());
         EXPECT_EQ(types->GetStringSelection(), L"Note");
@@ -614,23 +622,17 @@ TEST_F(UnreadListsInput, ACustomerSearchThatCannotBeReadSaysSoAndListsNothing) {
         int after = -1;
         void* holder = nullptr;
         kobtest::ModalAnswers answers;
-        answers.Push([&](wxDialog* d) {
-            d->Move(420, 220);
-            d->CallAfter([&, d] {
-                auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(5999));
-                auto* text = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
-                if (list && text) {
-                    kobtest::TypeAndTab(sim, text, "bia");
-                    kobtest::ClickOn(sim, d->FindWindow(6000));  // "Cerca"
-                    before = list->GetItemCount();
-                    holder = Break(breakage, "Clienti");
-                    kobtest::ClickOn(sim, d->FindWindow(6000));
-                    after = list->GetItemCount();
-                }
-                d->EndModal(wxID_CANCEL);
-            });
-            return static_cast<int>(wxID_NONE);
-        });
+        answers.Push(RunForReal([&](wxDialog* d) {
+            auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(5999));
+            auto* text = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
+            if (!list || !text) return;
+            kobtest::TypeAndTab(sim, text, "bia");
+            kobtest::ClickOn(sim, d->FindWindow(6000));  // "Cerca"
+            before = list->GetItemCount();
+            holder = Break(breakage, "Clienti");
+            kobtest::ClickOn(sim, d->FindWindow(6000));
+            after = list->GetItemCount();
+        }));
         answers.PushResult(wxID_OK);
         Press('9', wxMOD_CONTROL);
         Mend(holder);
@@ -658,50 +660,40 @@ TEST_F(UnreadListsInput, ALocalityLookUpThatCannotBeReadSaysSo) {
         bool pickerOpen = false;
         void* holder = nullptr;
         kobtest::ModalAnswers answers;
-        answers.Push([&](wxDialog* d) {
-            d->Move(420, 220);
-            d->CallAfter([&, d] {
-                auto* cap = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
-                auto* localita = dynamic_cast<wxSearchCtrl*>(d->FindWindow(6004));
-                // The locality typed into the emptied search field, and Return pressed there.
-                auto search = [&](const char* keys) {
-                    localita->ChangeValue(wxString());
-                    kobtest::ClickOn(sim, localita);
-                    sim.Text(keys);
-                    Wait();
-                    sim.Char(WXK_RETURN);
-                    Wait();
-                };
-                if (cap && localita) {
-                    // The dialog the active window, so that its fields are told when the
-                    // focus leaves them.
-                    d->Raise();
-                    Wait(300);
-                    EXPECT_EQ(kobtest::TypeAndTab(sim, cap, "6900"), L"6900");
-                    filled = localita->GetValue();
-                    search("mu");  // the list, answered below
-                    EXPECT_EQ(kobtest::TypeAndTab(sim, cap, "8001"), L"8001");
-                    kept = localita->GetValue();
-                    search("mu");
-                } else {
-                    ADD_FAILURE() << "no postal code or locality field";
-                }
-                d->EndModal(wxID_CANCEL);
-            });
-            return static_cast<int>(wxID_NONE);
-        });
-        answers.Push([&](wxDialog* d) {
-            d->Move(420, 220);
-            d->CallAfter([&, d] {
-                auto* list = dynamic_cast<wxListBox*>(d->FindWindow(5999));
-                if (list && list->GetCount() > 0) list->SetSelection(0);
-                holder = Break(breakage, "CAP_FILE");
-                kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
-                pickerOpen = d->IsModal();
-                if (d->IsModal()) d->EndModal(wxID_CANCEL);
-            });
-            return static_cast<int>(wxID_NONE);
-        });
+        answers.Push(RunForReal([&](wxDialog* d) {
+            auto* cap = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
+            auto* localita = dynamic_cast<wxSearchCtrl*>(d->FindWindow(6004));
+            if (!cap || !localita) {
+                ADD_FAILURE() << "no postal code or locality field";
+                return;
+            }
+            // The locality typed into the emptied search field, and Return pressed there.
+            auto search = [&](const char* keys) {
+                localita->ChangeValue(wxString());
+                kobtest::ClickOn(sim, localita);
+                sim.Text(keys);
+                Wait();
+                sim.Char(WXK_RETURN);
+                Wait();
+            };
+            // The dialog the active window, so that its fields are told when the focus leaves
+            // them.
+            d->Raise();
+            Wait(300);
+            EXPECT_EQ(kobtest::TypeAndTab(sim, cap, "6900"), L"6900");
+            filled = localita->GetValue();
+            search("mu");  // the list, answered below
+            EXPECT_EQ(kobtest::TypeAndTab(sim, cap, "8001"), L"8001");
+            kept = localita->GetValue();
+            search("mu");
+        }));
+        answers.Push(RunForReal([&](wxDialog* d) {
+            auto* list = dynamic_cast<wxListBox*>(d->FindWindow(5999));
+            if (list && list->GetCount() > 0) list->SetSelection(0);
+            holder = Break(breakage, "CAP_FILE");
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+            pickerOpen = d->IsModal();
+        }));
         for (int i = 0; i < 3; ++i) answers.PushResult(wxID_OK);
         Press('2', wxMOD_CONTROL);
         Mend(holder);
@@ -797,12 +789,7 @@ TEST_F(UnreadListsInput, APageWhoseTypesCannotBeReadShowsNoListUnderAnyType) {
             EXPECT_EQ(seen.message, box) << seen.className;
             EXPECT_TRUE(seen.style & wxICON_ERROR) << seen.className;
         }
-        for (wxWindow* window : wxTopLevelWindows) {
-            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-                ADD_FAILURE() << "a preview was shown";
-                preview->Destroy();
-            }
-        }
+        ExpectNoPreview();
 
         // The lock gone, the type chosen before is read again.
         answers.Clear();

@@ -185,7 +185,6 @@ public:
 
     // "Conferma" or a double click: reads the chosen row again and ends with 5100. A row that
     // cannot be read is told with the usual database message, and the dialog stays open.
-
     void OnOK(wxCommandEvent& event);
 
 private:
