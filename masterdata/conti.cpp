@@ -49,14 +49,18 @@ bool ContiPerRiftip(long riftip, ContiScelta& scelta) {
     }
 }
 
-bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta, void* handle) {
+bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta, void* handle,
+               std::string* error) {
     items.clear();
     wxString sql = wxString::Format("select RIF,CONTO,NBMP,VALUTA from %s where (%s)", kTable,
                                     Condition(scelta));
     if (valuta >= 0) sql += wxString::Format(" and VALUTA=%ld", valuta);
     sql += " order by CONTO,RIF";
     CSqlVox q(handle);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     while (q.FetchRow()) {
         ContoItem item;
         item.RIF = q.GetRowLong(0);

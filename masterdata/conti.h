@@ -53,10 +53,10 @@ bool ContiPerRiftip(long riftip, ContiScelta& scelta);
 
 // Fills items with the chosen accounts in ascending order of description; a valuta of 0 to 2
 // keeps only the accounts of that currency, -1 keeps all. False (items empty) when the
-// statement fails. An account whose IBAN or, for a postal account, number is NULL is not offered
-// by the restricted choices.
+// statement fails, with what the server said in *error (may be null). An account whose IBAN or,
+// for a postal account, number is NULL is not offered by the restricted choices.
 bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta = -1,
-               void* handle = m_pSQL);
+               void* handle = m_pSQL, std::string* error = nullptr);
 
 // Reads the account rif into data: Found; NotFound when there is no such account (another
 // workstation deleted it), Failed when the statement fails, both with data unchanged.

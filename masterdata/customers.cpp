@@ -153,7 +153,7 @@ CliElimina ClienteElimina(long ncliente, void* handle) {
 }
 
 bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool soloFornitori,
-                  std::vector<ClienteTrovato>& rows, void* handle) {
+                  std::vector<ClienteTrovato>& rows, void* handle, std::string* error) {
     rows.clear();
     const char* column = "CLIENTE";
     switch (campo) {
@@ -177,7 +177,10 @@ bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool sol
     if (soloFornitori) sql += " and CATTIPO=1";
     sql += " order by CLIENTE";
     CSqlVox q(handle);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     // Each row built in place, its texts handed over without a copy: an empty text lists every
     // customer.
     rows.reserve(static_cast<size_t>(q.NumRows()));
@@ -280,34 +283,39 @@ bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle) {
     return true;
 }
 
-bool CapLocalita(const wxString& cap, wxString& localita, void* handle) {
+DbRead CapLocalita(const wxString& cap, wxString& localita, void* handle, std::string* error) {
     CSqlVox q(handle);
-    if (!q.Query(Utf8("select LOCALITA from CAP_FILE where CAP=" + Literal(cap))) ||
-        !q.StoreResult() || !q.FetchRow())
-        return false;
-    localita = Text(q, 0);
-    return true;
+    const DbRead read =
+        SelectRow(q, Utf8("select LOCALITA from CAP_FILE where CAP=" + Literal(cap)));
+    if (read == DbRead::Failed && error) *error = q.GetError();
+    if (read == DbRead::Found) localita = Text(q, 0);
+    return read;
 }
 
-bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle) {
+bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle, std::string* error) {
     rows.clear();
     CSqlVox q(handle);
     wxString sql = "select RIF,LOCALITA from CAP_FILE where lower(LOCALITA) like lower(" +
                    Literal(LikePattern(testo) + "%") + ") order by LOCALITA";
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return false;
+    if (!q.Query(Utf8(sql)) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     rows.reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) rows.push_back({q.GetRowLong(0), Text(q, 1)});
     return true;
 }
 
-bool CapLeggi(long rif, wxString& cap, wxString& localita, void* handle) {
+DbRead CapLeggi(long rif, wxString& cap, wxString& localita, void* handle, std::string* error) {
     CSqlVox q(handle);
-    if (!q.Query(Utf8("select CAP,LOCALITA from CAP_FILE where RIF=" + Num(rif))) ||
-        !q.StoreResult() || !q.FetchRow())
-        return false;
-    cap = Text(q, 0);
-    localita = Text(q, 1);
-    return true;
+    const DbRead read =
+        SelectRow(q, Utf8("select CAP,LOCALITA from CAP_FILE where RIF=" + Num(rif)));
+    if (read == DbRead::Failed && error) *error = q.GetError();
+    if (read == DbRead::Found) {
+        cap = Text(q, 0);
+        localita = Text(q, 1);
+    }
+    return read;
 }
 
 const char* const kClientiEsportaIntestazione =

@@ -96,9 +96,11 @@ struct ClienteTrovato {
 // it (true), letter case ignored, in ascending order of name. "%" and "_" in the text act as
 // wildcards; every other character, a backslash included, matches itself. An empty text lists
 // every row whose column is not NULL. soloFornitori keeps only suppliers (CATTIPO 1). False
-// (rows empty) when the statement fails.
+// (rows empty) when the statement fails, with what the server said in *error (may be null): the
+// caller must not show the empty rows as no customer found.
 bool ClientiCerca(CliCampo campo, bool contiene, const wxString& testo, bool soloFornitori,
-                  std::vector<ClienteTrovato>& rows, void* handle = m_pSQL);
+                  std::vector<ClienteTrovato>& rows, void* handle = m_pSQL,
+                  std::string* error = nullptr);
 
 // --- margin groups -----------------------------------------------------------------------
 
@@ -153,9 +155,11 @@ bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle = m_pSQL);
 
 // --- postal codes (CAP_FILE, supplied by the user, only read) -------------------------------
 
-// The locality of the first row with the postal code, in the server's order. False when there
-// is none or the statement fails (localita unchanged).
-bool CapLocalita(const wxString& cap, wxString& localita, void* handle = m_pSQL);
+// The locality of the first row with the postal code, in the server's order: Found; NotFound
+// when there is none, Failed when the statement fails (what the server said in *error, which may
+// be null); localita unchanged but for Found.
+DbRead CapLocalita(const wxString& cap, wxString& localita, void* handle = m_pSQL,
+                   std::string* error = nullptr);
 
 // One entry of the locality list.
 struct CapVoce {
@@ -164,12 +168,16 @@ struct CapVoce {
 };
 
 // Every row whose locality begins with the text, letter case ignored, sorted by locality; "%"
-// and "_" act as wildcards. False (rows empty) when the statement fails.
-bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle = m_pSQL);
+// and "_" act as wildcards. False (rows empty) when the statement fails, with what the server
+// said in *error (may be null).
+bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle = m_pSQL,
+              std::string* error = nullptr);
 
-// The postal code and locality of the row rif. False when there is none or the statement fails
-// (cap and localita unchanged).
-bool CapLeggi(long rif, wxString& cap, wxString& localita, void* handle = m_pSQL);
+// The postal code and locality of the row rif: Found; NotFound when there is none (deleted
+// meanwhile), Failed when the statement fails (what the server said in *error, which may be
+// null); cap and localita unchanged but for Found.
+DbRead CapLeggi(long rif, wxString& cap, wxString& localita, void* handle = m_pSQL,
+                std::string* error = nullptr);
 
 // --- export --------------------------------------------------------------------------------
 

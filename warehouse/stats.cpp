@@ -98,7 +98,8 @@ double FieldNumber(const char* s, size_t n) {
 
 }  // namespace
 
-bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows) {
+bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows,
+                      std::string* error) {
     rows->clear();
     CSqlVox q(handle);
     const std::string sql =
@@ -107,7 +108,10 @@ bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows)
                     : std::string(
                           "select RIF,TABELLA,FORMATO,DICITURA from Documenti where "
                           "ARCHIVIO=0 order by DICITURA");
-    if (!q.Query(sql) || !q.StoreResult()) return false;
+    if (!q.Query(sql) || !q.StoreResult()) {
+        if (error) *error = q.GetError();
+        return false;
+    }
     while (q.FetchRow()) {
         StatDocType t = TypeFromRow(q, 0);
         t.dicitura = Text(q, 3);

@@ -42,8 +42,10 @@ struct StatDocType {
 };
 
 // The types of the choice, ordered by DICITURA: with a filter (filtro not 0) those of the
-// filter, else the active ones (ARCHIVIO 0). False when the statement fails.
-bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows);
+// filter, else the active ones (ARCHIVIO 0). False when the statement fails, with what the
+// server said in *error (may be null).
+bool ListStatDocTypes(void* handle, long filtro, std::vector<StatDocType>* rows,
+                      std::string* error = nullptr);
 
 // The table and layout of the type rif. Failed gives what the server said in *error (may be
 // null).

@@ -1,9 +1,11 @@
 // Lists and summaries of the main window that could not be read, driven with the real keyboard and
 // mouse: the payments summary whose own connection the server ends while it reads, the reminders
-// page shown or given another type after the connection was lost, and "Stampa tutti" over a list
-// read before the connection was lost. What was not read shows no figure and is never printed,
-// previewed or saved as the answer; it is told once, and read again after "Ripristina
-// connessione SQL". The program runs on a display of its own, whose pointer and keys are its own.
+// page shown or given another type after the connection was lost, the documents, accounts and
+// statistics pages whose types cannot be read, "Stampa tutti" over a list read before the
+// connection was lost, and the customer search and locality look-ups that cannot be read. What was
+// not read shows no figure and is never printed, previewed or saved as the answer, nor listed as
+// nothing found; it is told once, and read again after "Ripristina connessione SQL". The program
+// runs on a display of its own, whose pointer and keys are its own.
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -11,8 +13,12 @@
 #include <wx/datectrl.h>
 #include <wx/intl.h>
 #include <wx/listbook.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/prntbase.h>
 #include <wx/progdlg.h>
+#include <wx/srchctrl.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -23,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "clientifixture.h"
 #include "datefield.h"
 #include "dbconfig.h"
 #include "docpanel.h"
@@ -43,6 +50,7 @@
 #include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 #include "wxkobsqlmain.h"
 
 namespace {
@@ -121,6 +129,46 @@ protected:
     // Ends the session of the main window's connection, as a link cut or a server restarted.
     static void CutConnection() { kobtest::EndSession(m_pSQL); }
 
+    // How a read comes to fail while the program runs: the session of the main window's connection
+    // ended by the server, or the table held locked by another workstation past the lock time-out
+    // of the main window's connection (the connection stays).
+    struct Breakage {
+        const char* name;
+        bool ended;
+        const char* reason;  // in what the server said (lower case); null: not looked at
+    };
+    static constexpr Breakage kBreakages[] = {
+        {"table locked", false, "lock timeout"},
+        {"connection ended", true, nullptr},
+    };
+    // Breaks the reads of table as breakage says; a lock is held by the connection returned (null
+    // for an ended session), which Mend lets go.
+    static void* Break(const Breakage& breakage, const std::string& table) {
+        if (breakage.ended) {
+            CutConnection();
+            return nullptr;
+        }
+        void* holder = kobtest::Db().Connect();
+        kobtest::Exec(holder, "begin");
+        kobtest::Exec(holder, "lock table " + table + " in access exclusive mode");
+        kobtest::Exec(m_pSQL, "set lock_timeout = '100ms'");
+        return holder;
+    }
+    static void Mend(void* holder) {
+        if (!holder) return;
+        kobtest::Exec(holder, "rollback");
+        CSqlVox::Close(holder);
+        kobtest::Exec(m_pSQL, "reset lock_timeout");
+    }
+    // The box is the usual database message, as an error, with the server's reason when asked.
+    static void ExpectDbError(const kobtest::SeenDialog& box, const Breakage& breakage) {
+        EXPECT_TRUE(box.message.StartsWith(KOB_DB_ERROR)) << box.className << ": " << box.message;
+        EXPECT_TRUE(box.style & wxICON_ERROR) << box.className;
+        if (breakage.reason) {
+            EXPECT_NE(box.message.Lower().Find(breakage.reason), wxNOT_FOUND) << box.message;
+        }
+    }
+
     // The labels of the reminders tree, depth first.
     std::vector<wxString> Tree() const {
         std::vector<wxString> labels;
@@ -135,6 +183,29 @@ protected:
         };
         if (tree->GetRootItem().IsOk()) walk(tree->GetRootItem());
         return labels;
+    }
+
+    // An answer that runs the dialog for real, away from the corner where other programs' windows
+    // appear: steps run inside its modal loop, and the dialog is then cancelled if still open.
+    static kobtest::ModalAnswers::Answer RunForReal(std::function<void(wxDialog*)> steps) {
+        return [steps](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([steps, d] {
+                steps(d);
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+    }
+
+    // No print preview was shown; one that was is closed.
+    static void ExpectNoPreview() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
+                ADD_FAILURE() << "a preview was shown";
+                preview->Destroy();
+            }
+        }
     }
 
     // Each box shown is the usual database message, as an error.
@@ -274,12 +345,7 @@ TEST_F(UnreadListsInput, ACancelledPaymentsSummaryIsNeitherPreviewedNorSaved) {
             << box.className;
         EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
     }
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-            ADD_FAILURE() << "a preview was shown";
-            preview->Destroy();
-        }
-    }
+    ExpectNoPreview();
 
     answers.Clear();
     compute();
@@ -316,12 +382,7 @@ TEST_F(UnreadListsInput, APaymentsSummaryPrintsOnlyWhatWasComputedAndForItsPerio
             << box.className;
         EXPECT_TRUE(box.style & wxICON_WARNING) << box.className;
     }
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-            ADD_FAILURE() << "a preview was shown";
-            preview->Destroy();
-        }
-    }
+    ExpectNoPreview();
 
     answers.Clear();
     kobtest::ClickOn(sim, summary->FindWindow(6004));  // "Aggiorna"
@@ -509,12 +570,7 @@ TEST_F(UnreadListsInput, ATypeChosenAfterACutShowsNothingOfTheTypeBefore) {
         Press('s', wxMOD_CONTROL);
         EXPECT_EQ(answers.Seen().size(), 2u);
         ExpectDbErrors(answers.Seen());
-        for (wxWindow* window : wxTopLevelWindows) {
-            if (auto* preview = wxDynamicCast(window, wxPreviewFrame)) {
-                ADD_FAILURE() << "a preview was shown";
-                preview->Destroy();
-            }
-        }
+        ExpectNoPreview();
 
         framesteps::ReconnectTo(frame.get(), answers, kobtest::Db());
         EXPECT_EQ(types->GetStringSelection(), L"Note");
@@ -547,6 +603,202 @@ TEST_F(UnreadListsInput, PrintAllAfterACutStopsWithOneMessage) {
     EXPECT_FALSE(frame->m_pKobPanel->m_bModified);
     EXPECT_EQ(kobtest::Scalar(kobtest::Db().Handle(), "select count(*) from DOC_001 where PRINTER"),
               "0");
+}
+
+// "Cerca" of "Cerca clienti" (Cliente > Cerca, Ctrl+9) clicked with the mouse lists the customer
+// typed; clicked again once the table is held locked by another workstation past the lock time-out,
+// or once the server ended the connection, it shows the usual database message and no list, never
+// an empty one that reads as no customer found (on which the clerk would enter the customer anew).
+TEST_F(UnreadListsInput, ACustomerSearchThatCannotBeReadSaysSoAndListsNothing) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h, "delete from Clienti");
+    kobtest::Exec(h,
+                  "insert into Clienti (CLIENTE,VIA,CAP,LOCALITA) values "
+                  "('Bianchi SA','Via Nassa 1','6900','Lugano')");
+    Open();
+    for (const Breakage& breakage : kBreakages) {
+        SCOPED_TRACE(breakage.name);
+        int before = -1;
+        int after = -1;
+        void* holder = nullptr;
+        kobtest::ModalAnswers answers;
+        answers.Push(RunForReal([&](wxDialog* d) {
+            auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(5999));
+            auto* text = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
+            if (!list || !text) return;
+            kobtest::TypeAndTab(sim, text, "bia");
+            kobtest::ClickOn(sim, d->FindWindow(6000));  // "Cerca"
+            before = list->GetItemCount();
+            holder = Break(breakage, "Clienti");
+            kobtest::ClickOn(sim, d->FindWindow(6000));
+            after = list->GetItemCount();
+        }));
+        answers.PushResult(wxID_OK);
+        Press('9', wxMOD_CONTROL);
+        Mend(holder);
+        EXPECT_EQ(before, 1);
+        EXPECT_EQ(after, 0);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgCliCerca");
+        ExpectDbError(answers.Seen()[1], breakage);
+    }
+}
+
+// "Dati cliente" (Cliente > Nuovo, Ctrl+2): a postal code typed and left with Tab fills the
+// locality. Then, with the postal-code table held locked by another workstation past the lock
+// time-out, or with the connection ended by the server: "Conferma" on a locality picked in the
+// list (Return in "Località") says so and keeps the list open; another postal code left with Tab
+// says so and leaves the locality as it was; the list asked for again says so instead of opening
+// empty. Each time the usual database message, never a silence that reads as an unknown code.
+TEST_F(UnreadListsInput, ALocalityLookUpThatCannotBeReadSaysSo) {
+    kobtest::CreateCapFile(kobtest::Db().Handle());
+    Open();
+    for (const Breakage& breakage : kBreakages) {
+        SCOPED_TRACE(breakage.name);
+        wxString filled;
+        wxString kept;
+        bool pickerOpen = false;
+        void* holder = nullptr;
+        kobtest::ModalAnswers answers;
+        answers.Push(RunForReal([&](wxDialog* d) {
+            auto* cap = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
+            auto* localita = dynamic_cast<wxSearchCtrl*>(d->FindWindow(6004));
+            if (!cap || !localita) {
+                ADD_FAILURE() << "no postal code or locality field";
+                return;
+            }
+            // The locality typed into the emptied search field, and Return pressed there.
+            auto search = [&](const char* keys) {
+                localita->ChangeValue(wxString());
+                kobtest::ClickOn(sim, localita);
+                sim.Text(keys);
+                Wait();
+                sim.Char(WXK_RETURN);
+                Wait();
+            };
+            // The dialog the active window, so that its fields are told when the focus leaves
+            // them.
+            d->Raise();
+            Wait(300);
+            EXPECT_EQ(kobtest::TypeAndTab(sim, cap, "6900"), L"6900");
+            filled = localita->GetValue();
+            search("mu");  // the list, answered below
+            EXPECT_EQ(kobtest::TypeAndTab(sim, cap, "8001"), L"8001");
+            kept = localita->GetValue();
+            search("mu");
+        }));
+        answers.Push(RunForReal([&](wxDialog* d) {
+            auto* list = dynamic_cast<wxListBox*>(d->FindWindow(5999));
+            if (list && list->GetCount() > 0) list->SetSelection(0);
+            holder = Break(breakage, "CAP_FILE");
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+            pickerOpen = d->IsModal();
+        }));
+        for (int i = 0; i < 3; ++i) answers.PushResult(wxID_OK);
+        Press('2', wxMOD_CONTROL);
+        Mend(holder);
+
+        EXPECT_EQ(filled, L"Lugano");
+        EXPECT_TRUE(pickerOpen);
+        EXPECT_EQ(kept, L"mu");
+        const std::vector<kobtest::SeenDialog>& seen = answers.Seen();
+        wxString shown;
+        for (const kobtest::SeenDialog& box : seen)
+            shown << box.className << L" " << box.caption << L": " << box.message << L"\n";
+        ASSERT_EQ(seen.size(), 5u) << shown;
+        EXPECT_EQ(seen[0].className, L"CDlgCli");
+        EXPECT_EQ(seen[1].caption, L"Lista localit\u00e0");
+        for (size_t i = 2; i < seen.size(); ++i) ExpectDbError(seen[i], breakage);
+    }
+}
+
+// The documents, accounts and statistics pages shown while another workstation holds the document
+// types (or the accounts) locked past the lock time-out, their rows still readable: one box, the
+// usual database message with the server's reason, then no list under the choice that names no
+// type, never the list and totals of the type chosen before; Ctrl+P, "Anteprima di stampa" and
+// "Salva" (Ctrl+S) refuse with the same message. Once the lock is gone the page shows its type
+// again.
+TEST_F(UnreadListsInput, APageWhoseTypesCannotBeReadShowsNoListUnderAnyType) {
+    void* h = kobtest::Db().Handle();
+    Type(1, "Fatture");
+    kobtest::Exec(h, "update Documenti set NORIEPILOGO=false, FORMATO=0");
+    kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+    kobtest::Config()->Write("/Settings/DF_CNT", 1L);
+    kobtest::Exec(h,
+                  "insert into Conti (RIF,NBMP,CONTO,IBAN,NSTD,VALUTA,TIPO) values "
+                  "(1,0,'Cassa','CH9300762011623852957','',0,0)");
+    kobtest::Exec(h, "delete from Magazzino");
+    kobtest::Exec(h,
+                  "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,QTA,AVVISO,LISTINO) "
+                  "values (1,false,0,'V1','Vite',0,0,1)");
+    docseed::Doc doc = docseed::DocNo(1, DaysAgo(0));
+    doc.contenuto = "1\\n0\\n0\\n3\\n0\\nVite\\n0\\n\\n0\\n\\n0\\n\\n0\\n\\n";
+    docseed::MakeDoc(h, 1, doc);
+    kobtest::Exec(h,
+                  "insert into CNT_001 (NKOB,DATA,RIFCNT,VALUTA,TMOV,IMPORTO,OPERAZIONE,NSIVA,IVA) "
+                  "values (1,'" +
+                      DaysAgo(0) + "',1,0,false,40,'acconto',false,0)");
+    Open();
+    const struct {
+        const char* name;
+        int page;
+        const char* table;  // held locked
+        int choice;
+        int grid;
+        std::vector<int> totals;
+    } cases[] = {
+        {"documents", PAGE_DOCUMENTI, "Documenti", 6008, 6012, {6013, 6014}},
+        {"accounts", PAGE_CONTI, "Conti", 6005, 6009, {6010, 6011, 6012, 6013, 6014, 6015}},
+        {"statistics", PAGE_STATISTICHE, "Documenti", 5999, 6005, {}},
+    };
+    const Breakage& locked = kBreakages[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.page);
+        auto* types = dynamic_cast<wxItemContainerImmutable*>(CurrentPage()->FindWindow(c.choice));
+        auto* list = dynamic_cast<OVGrid*>(CurrentPage()->FindWindow(c.grid));
+        ASSERT_TRUE(types && list);
+        ASSERT_NE(types->GetStringSelection(), L"");
+        ASSERT_EQ(list->GetLine(), 1);
+        auto figures = [&] {
+            wxString shown;
+            for (int id : c.totals)
+                shown += dynamic_cast<CTextLabel*>(CurrentPage()->FindWindow(id))->GetLabel();
+            return shown;
+        };
+
+        ShowPage(PAGE_EDITOR);
+        void* holder = Break(locked, c.table);
+        kobtest::ModalAnswers answers;
+        ShowPage(c.page);  // read again as when the page is shown
+        Mend(holder);
+        ASSERT_EQ(answers.Seen().size(), 1u);
+        ExpectDbError(answers.Seen()[0], locked);
+        EXPECT_EQ(types->GetStringSelection(), L"");
+        // Nothing of the type before may reach the printer below.
+        ASSERT_EQ(list->GetLine(), 0);
+        EXPECT_EQ(figures(), L"");
+
+        const wxString box = answers.Seen()[0].message;
+        answers.Clear();
+        Press('p', wxMOD_CONTROL);
+        framesteps::Command(frame.get(), ID_ANTEPRIMA);
+        Press('s', wxMOD_CONTROL);
+        EXPECT_EQ(answers.Seen().size(), 3u);
+        for (const kobtest::SeenDialog& seen : answers.Seen()) {
+            EXPECT_EQ(seen.message, box) << seen.className;
+            EXPECT_TRUE(seen.style & wxICON_ERROR) << seen.className;
+        }
+        ExpectNoPreview();
+
+        // The lock gone, the type chosen before is read again.
+        answers.Clear();
+        ShowPage(PAGE_EDITOR);
+        ShowPage(c.page);
+        EXPECT_TRUE(answers.Seen().empty());
+        EXPECT_NE(types->GetStringSelection(), L"");
+        EXPECT_EQ(list->GetLine(), 1);
+    }
 }
 
 }  // namespace

@@ -227,8 +227,10 @@ TEST_F(Customers, SearchRules) {
     EXPECT_GT(rows[0].NCLIENTE, 0);
 
     Exec(h, "alter table Clienti rename to ClientiX");
-    EXPECT_FALSE(ClientiCerca(CliCampo::Cliente, false, "", false, rows, h));
+    std::string error;
+    EXPECT_FALSE(ClientiCerca(CliCampo::Cliente, false, "", false, rows, h, &error));
     EXPECT_TRUE(rows.empty());
+    EXPECT_NE(error.find("clienti"), std::string::npos) << error;
     Exec(h, "alter table ClientiX rename to Clienti");
 }
 
@@ -342,13 +344,13 @@ TEST_F(Customers, MarginGroupsKeepZeroMarginsAndSkipDeletedGroups) {
 
 TEST_F(Customers, PostalCodeLookups) {
     wxString loc = "prima";
-    EXPECT_TRUE(CapLocalita("6900", loc, h));
+    EXPECT_EQ(CapLocalita("6900", loc, h), DbRead::Found);
     EXPECT_EQ(loc, "Lugano");  // the first of two rows
-    EXPECT_TRUE(CapLocalita("8001", loc, h));
+    EXPECT_EQ(CapLocalita("8001", loc, h), DbRead::Found);
     EXPECT_EQ(loc, U("Zürich"));
     loc = "prima";
-    EXPECT_FALSE(CapLocalita("0000", loc, h));
-    EXPECT_FALSE(CapLocalita("69'00", loc, h));  // an apostrophe is only text
+    EXPECT_EQ(CapLocalita("0000", loc, h), DbRead::NotFound);
+    EXPECT_EQ(CapLocalita("69'00", loc, h), DbRead::NotFound);  // an apostrophe is only text
     EXPECT_EQ(loc, "prima");
 
     std::vector<CapVoce> rows;
@@ -360,15 +362,15 @@ TEST_F(Customers, PostalCodeLookups) {
     ASSERT_TRUE(CapCerca("MONTE", rows, h));
     ASSERT_EQ(rows.size(), 2u);  // one line per row, each with its own code
     wxString cap1, cap2, l;
-    ASSERT_TRUE(CapLeggi(rows[0].RIF, cap1, l, h));
-    ASSERT_TRUE(CapLeggi(rows[1].RIF, cap2, l, h));
+    ASSERT_EQ(CapLeggi(rows[0].RIF, cap1, l, h), DbRead::Found);
+    ASSERT_EQ(CapLeggi(rows[1].RIF, cap2, l, h), DbRead::Found);
     EXPECT_EQ(l, "Monte");
     EXPECT_NE(cap1, cap2);
     ASSERT_TRUE(CapCerca("", rows, h));
     EXPECT_EQ(rows.size(), 23u);
     ASSERT_TRUE(CapCerca("l'a", rows, h));
     ASSERT_EQ(rows.size(), 1u);
-    ASSERT_TRUE(CapLeggi(rows[0].RIF, cap1, l, h));
+    ASSERT_EQ(CapLeggi(rows[0].RIF, cap1, l, h), DbRead::Found);
     EXPECT_EQ(cap1, "1344");
     EXPECT_EQ(l, "L'Abbaye");
     ASSERT_TRUE(CapCerca(U("genè"), rows, h));
@@ -378,8 +380,26 @@ TEST_F(Customers, PostalCodeLookups) {
     ASSERT_TRUE(CapCerca("loco_", rows, h));  // "_" is a wildcard
     EXPECT_EQ(rows.size(), 2u);
     cap1 = "x";
-    EXPECT_FALSE(CapLeggi(99999, cap1, l, h));
+    EXPECT_EQ(CapLeggi(99999, cap1, l, h), DbRead::NotFound);
     EXPECT_EQ(cap1, "x");
+
+    // A table that cannot be read is no unknown code: each look-up fails with the server's reason
+    // and leaves what it was given.
+    const long rif = rows[0].RIF;
+    Exec(h, "alter table CAP_FILE rename to CAP_FILE_X");
+    std::string error;
+    EXPECT_EQ(CapLocalita("6900", loc, h, &error), DbRead::Failed);
+    EXPECT_NE(error.find("cap_file"), std::string::npos) << error;
+    EXPECT_EQ(loc, "prima");
+    error.clear();
+    EXPECT_EQ(CapLeggi(rif, cap1, l, h, &error), DbRead::Failed);
+    EXPECT_NE(error.find("cap_file"), std::string::npos) << error;
+    EXPECT_EQ(cap1, "x");
+    error.clear();
+    EXPECT_FALSE(CapCerca("mu", rows, h, &error));
+    EXPECT_NE(error.find("cap_file"), std::string::npos) << error;
+    EXPECT_TRUE(rows.empty());
+    Exec(h, "alter table CAP_FILE_X rename to CAP_FILE");
 }
 
 std::string ReadFile(const std::string& path) {

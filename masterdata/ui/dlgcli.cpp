@@ -568,7 +568,20 @@ void CDlgCli::OnKillFocus(wxFocusEvent& event) {
     if (CAPMOD) {
         CAPMOD = false;
         wxString localita;
-        if (CapLocalita(m_cap->GetValue(), localita)) m_localita->SetValue(localita);
+        std::string error;
+        switch (CapLocalita(m_cap->GetValue(), localita, m_pSQL, &error)) {
+            case DbRead::Found:
+                m_localita->SetValue(localita);
+                break;
+            case DbRead::NotFound:
+                break;
+            case DbRead::Failed:
+                // The locality left as it was would read as a postal code the table does not
+                // know. Told once the focus has moved on, so the box does not take it midway.
+                CallAfter(
+                    [this, error] { KobError(KobDbErrorText(wxString::FromUTF8(error)), this); });
+                break;
+        }
     }
     event.Skip();
 }
@@ -577,8 +590,8 @@ void CDlgCli::OnCAPSearch(wxCommandEvent&) {
     CDlgCliLoc dlg(this);
     dlg.LOCALITA = m_localita->GetValue();
     dlg.CenterOnParent(wxBOTH);
-    // A row that could not be read again gives nothing to take: the postal code and the
-    // locality already typed stay.
+    // A row gone meanwhile gives nothing to take: the postal code and the locality already
+    // typed stay.
     if (dlg.ShowModal() != 5100 || !dlg.Found()) return;
     m_cap->SetValue(dlg.CAP);
     m_localita->SetValue(dlg.LOCALITA);
@@ -607,7 +620,12 @@ int CDlgCliLoc::ShowModal() {
         wxBusyCursor busy;
         wxSafeYield(this, true);
         std::vector<CapVoce> rows;
-        CapCerca(LOCALITA, rows);
+        std::string error;
+        if (!CapCerca(LOCALITA, rows, m_pSQL, &error)) {
+            // An empty list would read as no locality beginning with the text.
+            KobError(KobDbErrorText(wxString::FromUTF8(error)), GetParent());
+            return 5101;
+        }
         wxArrayString names;
         names.reserve(rows.size());
         m_rif.clear();
@@ -624,6 +642,13 @@ int CDlgCliLoc::ShowModal() {
 void CDlgCliLoc::OnOK(wxCommandEvent&) {
     int sel = m_list->GetSelection();
     if (sel == wxNOT_FOUND || static_cast<size_t>(sel) >= m_rif.size()) return;
-    m_found = CapLeggi(m_rif[static_cast<size_t>(sel)], CAP, LOCALITA);
+    std::string error;
+    const DbRead read = CapLeggi(m_rif[static_cast<size_t>(sel)], CAP, LOCALITA, m_pSQL, &error);
+    if (read == DbRead::Failed) {
+        // Nothing to take: the list stays open, to pick again or leave.
+        KobError(KobDbErrorText(wxString::FromUTF8(error)), this);
+        return;
+    }
+    m_found = read == DbRead::Found;
     EndModal(5100);
 }

@@ -120,6 +120,9 @@ public:
     void OnCancella(wxCommandEvent& event);
     void OnCAPChange(wxCommandEvent& event);
     void OnCAPSearch(wxCommandEvent& event);
+    // The focus leaves the postal code: one changed since the last lookup puts the first locality
+    // CAP_FILE gives for it into the locality field; an unknown code leaves it as it is. A lookup
+    // that cannot be read leaves it too, and says so with the usual database message.
     void OnKillFocus(wxFocusEvent& event);
 
 private:
@@ -172,12 +175,16 @@ public:
     wxString LOCALITA;  // set by the caller to the search text; after 5100 the chosen locality
 
     // Lists the localities of CAP_FILE that begin with LOCALITA (letter case ignored, sorted)
-    // and runs the dialog: 5100 after a choice, 5101 when cancelled.
+    // and runs the dialog: 5100 after a choice, 5101 when cancelled. When the localities cannot
+    // be read, says so with the usual database message (parent as parent) and returns 5101
+    // without showing an empty list.
     int ShowModal() override;
     // After 5100: true when the chosen row was read again, so CAP and LOCALITA hold it; false
-    // when it could not be read (they keep their values: CAP empty, LOCALITA the search text).
+    // when it is no longer there (they keep their values: CAP empty, LOCALITA the search text).
     bool Found() const { return m_found; }
 
+    // "Conferma" or a double click: reads the chosen row again and ends with 5100. A row that
+    // cannot be read is told with the usual database message, and the dialog stays open.
     void OnOK(wxCommandEvent& event);
 
 private:

@@ -1,7 +1,5 @@
 #include "dlgclicerca.h"
 
-#include "utils.h"
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
@@ -11,6 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include "msgbox.h"
+#include "utils.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ CDlgCliCerca::~CDlgCliCerca() {
 }
 
 void CDlgCliCerca::OnCerca(wxCommandEvent&) {
+    bool read = true;
+    std::string error;
     {
         wxBusyCursor busy;
         wxSafeYield(this, true);
@@ -158,12 +161,18 @@ void CDlgCliCerca::OnCerca(wxCommandEvent&) {
         }
         m_lista->SetItemCount(0);
         m_rows.clear();
-        if (!ClientiCerca(campo, !m_inizia->GetValue(), m_testo->GetValue(), FORNITORE, m_rows))
-            m_rows.clear();
+        read = ClientiCerca(campo, !m_inizia->GetValue(), m_testo->GetValue(), FORNITORE, m_rows,
+                            m_pSQL, &error);
+        if (!read) m_rows.clear();
         m_lista->SetItemCount(static_cast<long>(m_rows.size()));
         m_lista->Refresh();
     }
-    if (m_lista->GetItemCount() > 0) {
+    if (!read) {
+        // An empty list would read as no customer found, and the clerk would enter the one that
+        // is there a second time.
+        KobError(KobDbErrorText(wxString::FromUTF8(error)), this);
+        m_testo->SetFocus();
+    } else if (m_lista->GetItemCount() > 0) {
         m_lista->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         m_lista->SetFocus();

@@ -1,6 +1,8 @@
 // CDlgCliCerca: the dialog "Cerca clienti" through which every window picks one customer or
 // supplier. The user chooses the field, prefix or substring matching and a text; "Cerca" lists
-// the matching customers in order of name; "Inserisci" or a double click picks one.
+// the matching customers in order of name; "Inserisci" or a double click picks one. A search
+// that cannot be read lists nothing and says so with the usual database message and what the
+// server said, never as a search that found nothing.
 //
 // Use on the stack: construct, set FORNITORE where only suppliers may be chosen,
 // CenterOnParent(wxBOTH), ShowModal(). 5100 means a customer was picked (NCLIENTE, CLIENTE);

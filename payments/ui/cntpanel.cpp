@@ -203,9 +203,11 @@ void CntPanel::UpdateTipoCnt() {
     combo->Clear();
     const long def = wxConfigBase::Get()->ReadLong("/Settings/DF_CNT", 0);
     std::vector<ContoItem> items;
-    if (!ListConti(ContiScelta::Pagamenti, items)) {
+    std::string error;
+    if (!ListConti(ContiScelta::Pagamenti, items, -1, m_pSQL, &error)) {
         // Without the accounts none may be chosen: an empty page would read as no registrations.
-        m_accountsRead = ListRead::Failure(wxString());
+        // The account chosen before stays, so that the next refresh reads it again.
+        m_accountsRead = ListRead::Failure(wxString::FromUTF8(error));
         ShowNoList(m_accountsRead);
         return;
     }
@@ -229,6 +231,14 @@ void CntPanel::UpdateTipoCnt() {
 }
 
 void CntPanel::UpdateList() {
+    if (!m_accountsRead.IsRead()) {
+        // The registrations of the account chosen before, under a combo naming no account, would
+        // pass for the list of none, and print or save so: the page shows none until the accounts
+        // are read again (UpdateTipoCnt emptied the list and told why).
+        SetListRead(m_accountsRead);
+        SetFocus();
+        return;
+    }
     if (RIFCNT == 0 || VALUTA == -1) {
         SetFocus();
         return;

@@ -27,9 +27,11 @@ public:
 
     // Refills the account combo and chooses the account (the last chosen, else /Settings/DF_CNT);
     // a chosen account sets the currency. Accounts that cannot be read are told as a list that
-    // cannot be read, and empty the list and the totals.
+    // cannot be read, once, and empty the list and the totals; the page then shows no list under
+    // any account, ListUnread holding, until the accounts are read again.
     void UpdateTipoCnt();
-    // Rebuilds the list and the totals; without an account it only focuses the page. A list that
+    // Rebuilds the list and the totals; without an account, or while the accounts are unread, it
+    // only focuses the page. A list that
     // cannot be read whole (the document types, or the registrations of any one type) is told once
     // with the usual database message and what the server said, a period typed that is not a date
     // with its refusal naming the field; either leaves the list and the totals empty, and

@@ -222,7 +222,14 @@ void DocPanel::UpdateTipoDoc() {
     wxConfigBase* config = wxConfigBase::Get();
     long filtro = 0;
     long def = 0;
-    if (ReadDefaultDocType(m_pSQL, *config, &filtro, &def) == DbRead::Failed) KobDbError();
+    const bool defaultRead = ReadDefaultDocType(m_pSQL, *config, &filtro, &def) != DbRead::Failed;
+    // Without a type chosen, the default one unread leaves the page without its type as surely as
+    // the types unread do.
+    if (!defaultRead && RIF == 0) {
+        TypeNotRead(wxString());
+        return;
+    }
+    if (!defaultRead) KobDbError();
 
     wxString sql;
     if (filtro != 0) {
@@ -236,9 +243,7 @@ void DocPanel::UpdateTipoDoc() {
     }
     CSqlVox q(m_pSQL);
     if (!q.Query(sql.ToStdString()) || !q.StoreResult()) {
-        // Without the types no type may be chosen: an empty page would read as no documents.
-        m_typesRead = ListRead::Failure(wxString::FromUTF8(q.GetError()));
-        ShowNoList(m_typesRead);
+        TypeNotRead(wxString::FromUTF8(q.GetError()));
         return;
     }
     while (q.FetchRow()) {
@@ -261,6 +266,16 @@ void DocPanel::UpdateTipoDoc() {
     m_typesRead = ListRead::Done();
 }
 
+void DocPanel::TypeNotRead(const wxString& reason) {
+    // Without the types no type may be chosen: an empty page would read as no documents, and the
+    // list of the type chosen before under a choice naming none as the documents of no type. That
+    // type stays chosen, so that the next refresh reads it again.
+    RIFLINK = 0;
+    TABELLA.clear();
+    m_typesRead = ListRead::Failure(reason);
+    ShowNoList(m_typesRead);
+}
+
 void DocPanel::OnChoiceDoc(wxCommandEvent&) {
     auto* choice = Child<wxChoice>(this, ID_TIPODOC);
     const int item = choice->GetSelection();
@@ -272,12 +287,9 @@ void DocPanel::OnChoiceDoc(wxCommandEvent&) {
                      .ToStdString()) ||
         !q.StoreResult()) {
         // The choice shows the type picked: the list of the type before must not stand under its
-        // name, nor print or save as its documents. The type stays chosen, so that the next
-        // refresh reads it.
-        ClearType();
+        // name, nor print or save as its documents.
         RIF = rif;
-        m_typesRead = ListRead::Failure(wxString::FromUTF8(q.GetError()));
-        ShowNoList(m_typesRead);
+        TypeNotRead(wxString::FromUTF8(q.GetError()));
         return;
     }
     m_typesRead = ListRead::Done();

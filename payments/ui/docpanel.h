@@ -27,8 +27,9 @@ public:
     ~DocPanel() override;
 
     // Refills the type choice and keeps the chosen type or picks the default (the active filter's
-    // default type or /Settings/DF_DOC); does not refresh the list. Types that cannot be read are
-    // told as a list that cannot be read, and empty the list and the totals.
+    // default type or /Settings/DF_DOC); does not refresh the list. Types that cannot be read (or
+    // the default type, with none chosen) are told as a list that cannot be read, once, and leave
+    // the page without a list under any type, ListUnread holding, until the types are read again.
     void UpdateTipoDoc();
     // Rebuilds the list with the current type, currency and filters, then the totals. Without a
     // type (none chosen, one deleted meanwhile, or one that could not be read) it shows no list:
@@ -69,6 +70,9 @@ private:
 
     void SetRadios();
     void ClearType();
+    // The type RIF, or the types, could not be read: no list under any type (RIF is kept, so that
+    // the next refresh reads it again), no totals, and the user told once, with reason.
+    void TypeNotRead(const wxString& reason);
     // Shows no list and no totals, records why and tells it.
     void ShowNoList(const ListRead& why);
     // How a line is coloured: its kind, highlight and number colour (as DocListLine).

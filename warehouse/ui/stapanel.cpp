@@ -142,16 +142,19 @@ void StaPanel::UpdateTipoDoc() {
     long filtro = 0;
     long def = 0;
     wxConfigBase* config = wxConfigBase::Get();
-    if (config && ReadDefaultDocType(m_pSQL, *config, &filtro, &def) == DbRead::Failed)
-        KobDbError();
+    const bool defaultRead =
+        !config || ReadDefaultDocType(m_pSQL, *config, &filtro, &def) != DbRead::Failed;
+    // Without a type chosen, the default one unread leaves the page without its type as surely as
+    // the types unread do.
+    if (!defaultRead && RIF == 0) {
+        TypeNotRead(wxString());
+        return;
+    }
+    if (!defaultRead) KobDbError();
     std::vector<StatDocType> types;
-    if (!ListStatDocTypes(m_pSQL, filtro, &types)) {
-        // The chosen type stays: its list is read (or fails) as before, never turned into none.
-        // Without one, an empty page would read as no article sold.
-        m_typesRead = ListRead::Failure(wxString());
-        m_pGrid->ClearLines();
-        SetListRead(m_typesRead);
-        KobTellUnreadList(this, wxGetTopLevelParent(this));
+    std::string error;
+    if (!ListStatDocTypes(m_pSQL, filtro, &types, &error)) {
+        TypeNotRead(wxString::FromUTF8(error));
         return;
     }
     m_typesRead = ListRead::Done();
@@ -169,6 +172,19 @@ void StaPanel::UpdateTipoDoc() {
         }
     }
     if (!selected) ClearType();
+}
+
+void StaPanel::TypeNotRead(const wxString& reason) {
+    // Without its type an empty page would read as no article sold, and the statistics of the
+    // type chosen before, under a choice naming none, as those of no type. That type stays
+    // chosen, so that the next refresh reads it again; until then the page has no type it could
+    // list.
+    TABELLA.clear();
+    FORMATO = -1;
+    m_typesRead = ListRead::Failure(reason);
+    m_pGrid->ClearLines();
+    SetListRead(m_typesRead);
+    KobTellUnreadList(this, wxGetTopLevelParent(this));
 }
 
 void StaPanel::ClearType() {
@@ -295,14 +311,8 @@ void StaPanel::OnChoiceDoc(wxCommandEvent&) {
     switch (ReadStatDocType(m_pSQL, RIF, &t, &error)) {
         case DbRead::Failed:
             // The choice shows the type picked: the statistics of the type before must not stand
-            // under its name, nor print or save as its own. It stays chosen, so that the next
-            // refresh reads it; until then the page has no type it could list.
-            TABELLA.clear();
-            FORMATO = -1;
-            m_typesRead = ListRead::Failure(wxString::FromUTF8(error));
-            m_pGrid->ClearLines();
-            SetListRead(m_typesRead);
-            KobTellUnreadList(this, wxGetTopLevelParent(this));
+            // under its name, nor print or save as its own.
+            TypeNotRead(wxString::FromUTF8(error));
             return;
         case DbRead::NotFound:
             ClearType();

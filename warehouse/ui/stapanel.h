@@ -25,8 +25,9 @@ public:
 
     // Refills the type choice and keeps the chosen type while it is listed, else takes the
     // default type (the active filter's, or /Settings/DF_DOC) when none was chosen. Types that
-    // cannot be read are told as a list that cannot be read; without a type chosen the page then
-    // shows no list that could pass for one.
+    // cannot be read (or the default type, with none chosen) are told as a list that cannot be
+    // read, once, and leave the page without a list under any type, ListUnread holding, until the
+    // types are read again.
     void UpdateTipoDoc();
     // Recomputes the grid from the database. A list that cannot be read is told with the usual
     // database message, a period typed that is not a date with its refusal naming the field;
@@ -51,6 +52,9 @@ private:
     TxtWrite WriteTXTTo(int fd) const;
     // No type chosen.
     void ClearType();
+    // The type RIF, or the types, could not be read: no list under any type (RIF is kept, so that
+    // the next refresh reads it again), and the user told once, with reason.
+    void TypeNotRead(const wxString& reason);
     void OnCheckData(wxCommandEvent& event);
     void OnCheckNCli(wxCommandEvent& event);
     // The type picked in the choice. One that cannot be read shows no list, never the list of the
