@@ -932,6 +932,14 @@ CDBLogin TestLogin() {
     return login;
 }
 
+// The scratch database's login with a port where nothing listens, written to the store, so that a
+// reconnection shows its dialog at once.
+void StoreUnreachableLogin() {
+    CDBLogin login = TestLogin();
+    login.port = 1;
+    WriteDBLogin(kobtest::Config(), login);
+}
+
 TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
     const CDBLogin login = TestLogin();
     ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
@@ -990,9 +998,7 @@ TEST_F(MainFrame, ReconnectStopsThePaymentsSummaryBeingComputed) {
 }
 
 TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
-    CDBLogin login = TestLogin();
-    login.port = 1;  // nothing listens there
-    WriteDBLogin(kobtest::Config(), login);
+    StoreUnreachableLogin();
     m_pSQL = Db().Connect();
     Open();
     kobtest::ModalAnswers answers;
@@ -1010,9 +1016,7 @@ TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
 // Giving up the connection with unsaved changes: the user is told they will be lost and may try
 // again; only No ends the program.
 TEST_F(MainFrame, ReconnectGivenUpWithUnsavedChangesOffersToTryAgain) {
-    CDBLogin login = TestLogin();
-    login.port = 1;
-    WriteDBLogin(kobtest::Config(), login);
+    StoreUnreachableLogin();
     m_pSQL = Db().Connect();
     Open();
     frame->m_pKobPanel->m_bModified = true;
@@ -1156,9 +1160,7 @@ TEST_F(MainFrame, ReconnectToADatabaseThatCannotBeSetUpStoresNothingAndAsksAgain
     ASSERT_TRUE(Exec(other.Handle(), "create table Indici (NOME varchar(20))"));
     for (bool goOn : {false, true}) {
         SCOPED_TRACE(goOn ? "then a database that works" : "then given up");
-        CDBLogin before = TestLogin();
-        before.port = 1;  // nothing listens there
-        WriteDBLogin(kobtest::Config(), before);
+        StoreUnreachableLogin();
         m_pSQL = Db().Connect();
         Open();
         kobtest::ModalAnswers answers;
