@@ -18,9 +18,34 @@ const char* const kIfFunction =
     "CREATE OR REPLACE FUNCTION \"if\"(boolean, anyelement, anyelement) RETURNS anyelement "
     "AS 'SELECT CASE WHEN $1 THEN $2 ELSE $3 END;' LANGUAGE 'sql';";
 
+// While a FailureReason lives on this thread, the server's words for the last statement of the
+// schema set-up that failed are kept in it, whichever step ran the statement, so that the start
+// can say why it could not set the database up.
+class FailureReason {
+public:
+    FailureReason() : m_outer(t_current) { t_current = this; }
+    ~FailureReason() { t_current = m_outer; }
+    FailureReason(const FailureReason&) = delete;
+    FailureReason& operator=(const FailureReason&) = delete;
+
+    static void Note(const std::string& error) {
+        if (t_current && !error.empty()) t_current->m_text = error;
+    }
+    wxString Text() const { return wxString::FromUTF8(m_text).Trim(); }
+
+private:
+    std::string m_text;
+    FailureReason* m_outer;
+    static thread_local FailureReason* t_current;
+};
+
+thread_local FailureReason* FailureReason::t_current = nullptr;
+
 bool Run(void* handle, const std::string& sql) {
     CSqlVox q(handle);
-    return q.Query(sql);
+    if (q.Query(sql)) return true;
+    FailureReason::Note(q.GetError());
+    return false;
 }
 
 // A plain unquoted identifier: the only kind of name a creator puts into its statement.
@@ -67,8 +92,10 @@ bool WalkDocTypes(void* handle, const char* column, CDBConfig::DocTable kind,
                   const std::vector<const char*>& statements, wxString& message) {
     CSqlVox types(handle);
     if (!types.Query(std::string("select RIF,") + column + " from Documenti order by RIF") ||
-        !types.StoreResult())
+        !types.StoreResult()) {
+        FailureReason::Note(types.GetError());
         return false;
+    }
     while (types.FetchRow()) {
         wxString name = wxString::FromUTF8(types.GetRow(1));
         if (!CDBConfig::IsDocTableName(kind, name)) {
@@ -139,11 +166,15 @@ bool Upgrade70To71(void* handle, wxString& message) {
 // user reads it.
 bool Upgrade(void* handle, long version, CDBConfigPrompt& prompt) {
     CSqlTransaction tr(handle);
-    if (!tr.Begin()) return false;
+    if (!tr.Begin()) {
+        FailureReason::Note(tr.GetError());
+        return false;
+    }
     wxString message;
     bool ok = (version != 69 || Upgrade69To70(handle, message)) && Upgrade70To71(handle, message) &&
               Run(handle, "update Indici set IDVER=" + std::to_string(CDBConfig::SCHEMA_VERSION));
     if (ok && tr.Commit()) return true;
+    if (ok) FailureReason::Note(tr.GetError());
     tr.Rollback();
     if (!message.empty()) prompt.Error(message);
     return false;
@@ -151,7 +182,10 @@ bool Upgrade(void* handle, long version, CDBConfigPrompt& prompt) {
 
 bool CreateFresh(void* handle) {
     CSqlTransaction tr(handle);
-    if (!tr.Begin()) return false;
+    if (!tr.Begin()) {
+        FailureReason::Note(tr.GetError());
+        return false;
+    }
     bool ok =
         CDBConfig::CreateDBInd("Indici", handle) &&
         Run(handle, "insert into Indici (IDVER) values (" +
@@ -162,7 +196,10 @@ bool CreateFresh(void* handle) {
         CDBConfig::CreateDBFog("Fogli", handle) && CDBConfig::CreateDBCed("Cedole", handle) &&
         CDBConfig::CreateDBCnt("Conti", handle) && CDBConfig::CreateDBRic("Richiami", handle) &&
         CDBConfig::CreateDBFil("Filtri", handle);
-    return ok && tr.Commit();
+    if (!ok) return false;
+    if (tr.Commit()) return true;
+    FailureReason::Note(tr.GetError());
+    return false;
 }
 
 // Creates or replaces the function "if". Where the statement fails but the function is there
@@ -218,22 +255,39 @@ bool EnsureNkobIndexes(void* handle) {
 
 bool CDBConfig::InitializeDB(CDBConfigPrompt& prompt) { return InitializeDB(m_pSQL, prompt); }
 
-bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
+namespace {
+
+// InitializeDB without its reason of a failure (noted, or set in *why where it is no statement's).
+bool SetUpSchema(void* handle, CDBConfigPrompt& prompt, wxString* why) {
     if (!handle) return false;
-    long version = SCHEMA_VERSION;
+    long version = CDBConfig::SCHEMA_VERSION;
     {
         CSqlVox q(handle);
         if (!q.Query("select IDVER from Indici")) {
-            if (q.GetSqlState() != kUndefinedTable) return false;
-            return CreateFresh(handle) && EnsureIfFunction(handle) && EnsurePainFiles(handle) &&
-                   EnsureBillsRead(handle);
+            if (q.GetSqlState() != kUndefinedTable) {
+                FailureReason::Note(q.GetError());
+                return false;
+            }
+            if (!CreateFresh(handle) || !EnsureIfFunction(handle) ||
+                !CDBConfig::EnsurePainFiles(handle))
+                return false;
+            return CDBConfig::EnsureBillsRead(handle, why);
         }
-        if (!q.StoreResult()) return false;
+        if (!q.StoreResult()) {
+            FailureReason::Note(q.GetError());
+            return false;
+        }
         // An Indici without rows counts as current.
         if (q.FetchRow()) version = q.GetRowLong(0);
     }
-    if (version < 69 || version > SCHEMA_VERSION) return false;
-    if (version < SCHEMA_VERSION) {
+    if (version < 69 || version > CDBConfig::SCHEMA_VERSION) {
+        const wxString unknown =
+            L"La struttura dati del database \u00e8 della versione %ld, che "
+            L"questo programma non conosce (conosce le versioni da 69 a %ld).";
+        if (why) *why = wxString::Format(unknown, version, CDBConfig::SCHEMA_VERSION);
+        return false;
+    }
+    if (version < CDBConfig::SCHEMA_VERSION) {
         if (!prompt.Ask(wxString::FromUTF8(kQuestion))) return false;
         if (!Upgrade(handle, version, prompt)) return false;
     }
@@ -241,11 +295,21 @@ bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt) {
     // made (another role owns the tables) is used as it is.
     EnsureNkobIndexes(handle);
     // Without it only the credit-transfer file cannot be written, and says so.
-    EnsurePainFiles(handle);
+    CDBConfig::EnsurePainFiles(handle);
     // Without it a bill is known by the documents' own payment data alone: the user is told once.
-    wxString why;
-    if (!EnsureBillsRead(handle, &why)) prompt.Notice(why);
+    wxString notice;
+    if (!CDBConfig::EnsureBillsRead(handle, &notice)) prompt.Notice(notice);
     return EnsureIfFunction(handle);
+}
+
+}  // namespace
+
+bool CDBConfig::InitializeDB(void* handle, CDBConfigPrompt& prompt, wxString* why) {
+    if (why) why->clear();
+    FailureReason reason;
+    const bool ready = SetUpSchema(handle, prompt, why);
+    if (!ready && why && why->empty()) *why = reason.Text();
+    return ready;
 }
 
 bool CDBConfig::EnsurePainFiles(void* handle) {

@@ -45,8 +45,12 @@ public:
     // PagamentiLetti. When PagamentiLetti cannot be made or used on an existing database (a role
     // that may not create tables, on a copy from before it), prompt.Notice says why
     // (EnsureBillsRead) and the start goes on.
+    // When it returns false, *why (may be null) gets why the database cannot be used: the server's
+    // words for the statement that failed (a table Indici of another shape, a role that may not
+    // create or alter the tables), or that the stored version is one this program does not know;
+    // it stays empty when the user answered No.
     static bool InitializeDB(CDBConfigPrompt& prompt);  // on m_pSQL
-    static bool InitializeDB(void* handle, CDBConfigPrompt& prompt);
+    static bool InitializeDB(void* handle, CDBConfigPrompt& prompt, wxString* why = nullptr);
 
     // Creators of the fixed tables, each one "create table" statement under the name given.
     // True when the statement succeeded; false (and nothing changed) when it failed, for example

@@ -6,9 +6,9 @@ class wxConfigBase;
 class CSecretStore;
 class wxKobImgFrame;
 
-// Connects the process connection m_pSQL with the store's settings (asking with the connection
-// dialog until it connects or the user cancels), sets the client encoding and brings the schema
-// up to date (a failure is reported with "Inizializzazione database fallita!"), then creates and
-// shows the main window "Brenvik - Documenti da immagini". Null, with no window and no
-// connection left open, when the user cancelled or the schema set-up failed.
+// Connects the process connection m_pSQL with the store's settings, sets the client encoding and
+// brings the schema up to date, asking with the connection dialog until a database connects and
+// can be set up or the user cancels (a set-up that fails is reported with "Inizializzazione
+// database fallita!" and why), then creates and shows the main window "Brenvik - Documenti da
+// immagini". Null, with no window and no connection left open, when the user cancelled.
 wxKobImgFrame* StartKobImg(wxConfigBase* config, CSecretStore* secrets);

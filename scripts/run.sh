@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The run command: installs what is missing, builds, and opens KobSQL on the user's own
-# database. On first use it creates a private PostgreSQL cluster for this user (kept between
-# runs), with the role "ridizev" and the database "zarn", reachable only through a socket folder
-# of its own by this user (peer authentication, no TCP), and points the configuration at it when
-# the user has none. Later runs reuse the same cluster and data.
+# The run command: installs what is missing, builds KobSQL and KobImg, and opens KobSQL on the
+# user's own database. On first use it creates a private PostgreSQL cluster for this user (kept
+# between runs), with the role "ridizev" and the database "zarn", reachable only through a socket
+# folder of its own by this user (peer authentication, no TCP), and points the configuration at it
+# when the user has none. Later runs reuse the same cluster and data.
 #
-#   bash scripts/run.sh          build, start the server if needed, open KobSQL
+#   bash scripts/run.sh          build both programs, start the server if needed, open KobSQL
 #   bash scripts/run.sh --stop   stop the user's server
 set -euo pipefail
 
@@ -56,7 +56,8 @@ mkdir -p "$CCACHE_DIR"
 BUILD=${KOB_BUILD_DIR:-$ROOT/build}
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target kobsql
+# Both programs: KobImg is started from the same build folder (build/bin/kobimg).
+cmake --build "$BUILD" -j "${KOB_JOBS:-$(nproc)}" --target kobsql kobimg
 
 # The cluster, created once.
 make_cluster() {

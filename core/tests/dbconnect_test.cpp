@@ -395,18 +395,167 @@ TEST_F(ProcessDatabase, EncodingDefaultsToUtf8) {
     EXPECT_EQ(Scalar(m_pSQL, "SHOW client_encoding"), "UTF8");
 }
 
-TEST_F(ProcessDatabase, SchemaFailureIsReportedAndEndsStartUp) {
-    kobtest::ScratchDatabase db("kobstart");
-    ASSERT_TRUE(Exec(db.Handle(), "CREATE TABLE Indici (IDVER integer)"));
-    ASSERT_TRUE(Exec(db.Handle(), "INSERT INTO Indici (IDVER) VALUES (68)"));
-    Remember(db);
+// A role of its own on the test server, with a password, that may log in and nothing more. The
+// scratch databases it was given rights in are dropped before it.
+class LoginRole {
+public:
+    explicit LoginRole(const std::string& prefix)
+        : m_name(prefix + "_" + std::to_string(getpid())), m_password("pw-" + m_name) {
+        Exec(Db().Handle(), "CREATE ROLE " + m_name + " LOGIN PASSWORD '" + m_password + "'");
+    }
+    ~LoginRole() { Exec(Db().Handle(), "DROP ROLE " + m_name); }
+    // Lets the role read every table of the database behind h.
+    void GrantSelect(void* h) const {
+        Exec(h, "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + m_name);
+    }
+    wxString Name() const { return wxString::FromUTF8(m_name); }
+    wxString Password() const { return wxString::FromUTF8(m_password); }
+
+private:
+    std::string m_name;
+    std::string m_password;
+};
+
+// The text of the reason shown under the connection dialog's fields, unwrapped.
+wxString DialogReason(wxDialog* d) {
+    wxWindow* reason = d->FindWindow(6005);
+    wxString text = reason && reason->IsShown() ? reason->GetLabel() : wxString();
+    text.Replace("\n", " ");
+    return text;
+}
+
+// A start whose stored settings reach a database the program cannot set up: the box says why in the
+// server's words (or, for a version it does not know, its own), then the connection dialog is
+// offered showing the same; cancelling it ends the start with nothing written.
+TEST_F(ProcessDatabase, DatabaseThatCannotBeSetUpSaysWhyAndOffersTheDialog) {
+    LoginRole reader("kob_lettore");
+    struct Case {
+        const char* what;
+        std::vector<std::string> statements;  // run on the new database as its owner
+        bool asRole;                          // connect as the reader, who may only read
+        bool asked;                           // the upgrade question comes first (answered Yes)
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another program's Indici",
+         {"CREATE TABLE Indici (NOME varchar(20))"},
+         false,
+         false,
+         "column \"idver\" does not exist"},
+        {"a role that may not create tables",
+         {},
+         true,
+         false,
+         "permission denied for schema public"},
+        {"a role that may not alter the tables",
+         {"CREATE TABLE Indici (IDVER integer)", "INSERT INTO Indici VALUES (70)",
+          "CREATE TABLE Documenti (RIF serial, TABALL varchar(20))"},
+         true,
+         true,
+         "permission denied for table indici"},
+        {"an older version it does not know",
+         {"CREATE TABLE Indici (IDVER integer)", "INSERT INTO Indici VALUES (68)"},
+         false,
+         false,
+         "versione 68"},
+        {"a newer version it does not know",
+         {"CREATE TABLE Indici (IDVER integer)", "INSERT INTO Indici VALUES (72)"},
+         false,
+         false,
+         "versione 72"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kobtest::ResetConfig();
+        kobtest::ScratchDatabase db("kobstart");
+        for (const std::string& sql : c.statements) ASSERT_TRUE(Exec(db.Handle(), sql));
+        Entry stored = ServerEntry(db.Name(), TestUser(), TestPassword());
+        if (c.asRole) {
+            reader.GrantSelect(db.Handle());
+            stored.user = reader.Name();
+            stored.password = reader.Password();
+        }
+        StoreInConfig(stored);
+        ASSERT_TRUE(KobSecrets().Store(LoginOf(stored), stored.password));
+        const std::string before = ConfigText();
+
+        kobtest::ModalAnswers answers;
+        if (c.asked) answers.PushResult(wxID_YES);
+        answers.PushResult(wxID_OK);
+        wxString reasonShown;
+        std::vector<Entry> shown;
+        answers.Push([&](wxDialog* d) {
+            reasonShown = DialogReason(d);
+            return Type(Entry(), &shown, true)(d);
+        });
+        EXPECT_FALSE(OpenProcessDatabase(kobtest::Config(), &KobSecrets()));
+        KobSecrets().Remove(LoginOf(stored));
+        EXPECT_EQ(m_pSQL, nullptr);
+
+        const auto& seen = answers.Seen();
+        ASSERT_EQ(seen.size(), c.asked ? 3u : 2u);
+        const kobtest::SeenDialog& box = seen[seen.size() - 2];
+        EXPECT_EQ(box.caption, "Brenvik");
+        EXPECT_EQ(box.style & (wxOK | wxICON_ERROR), wxOK | wxICON_ERROR);
+        EXPECT_TRUE(box.message.StartsWith(L"Inizializzazione database fallita!\n\n"))
+            << box.message;
+        EXPECT_NE(box.message.Find(c.reason), wxNOT_FOUND) << box.message;
+        EXPECT_EQ(seen.back().className, "CDlgDBSql");
+        EXPECT_NE(reasonShown.Find(c.reason), wxNOT_FOUND) << reasonShown;
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].database, stored.database);
+        EXPECT_EQ(shown[0].user, stored.user);
+        EXPECT_EQ(ConfigText(), before);
+    }
+}
+
+// Settings typed into the dialog that reach a database the program cannot set up are not stored,
+// nor is their password: a start cancelled afterwards leaves the settings of before, and one that
+// goes on to a database that works stores that one, which the next start then uses without asking.
+TEST_F(ProcessDatabase, SettingsOfADatabaseThatCannotBeSetUpAreNotStored) {
+    kobtest::ScratchDatabase other("kobstart");
+    ASSERT_TRUE(Exec(other.Handle(), "CREATE TABLE Indici (NOME varchar(20))"));
+    kobtest::ScratchDatabase good("kobstart");
+    Entry unusable = ServerEntry(other.Name(), TestUser(), TestPassword());
+    unusable.save = true;
+    Entry before = ServerEntry(good.Name(), TestUser(), TestPassword());
+    before.port = "1";  // nothing listens there
+    StoreInConfig(before);
+    m_entry = ServerEntry(good.Name(), TestUser(), TestPassword());
+    m_entry.save = true;
+
+    for (bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "then a database that works" : "then cancelled");
+        kobtest::ModalAnswers answers;
+        std::vector<Entry> shown;
+        answers.Push(Type(unusable, &shown));
+        answers.PushResult(wxID_OK);  // "Inizializzazione database fallita!"
+        answers.Push(Type(m_entry, &shown, !goOn));
+        EXPECT_EQ(OpenProcessDatabase(kobtest::Config(), &KobSecrets()), goOn);
+        ASSERT_EQ(answers.Seen().size(), 3u);
+        EXPECT_TRUE(answers.Seen()[1].message.StartsWith(L"Inizializzazione database fallita!"));
+        ASSERT_EQ(shown.size(), 2u);
+        // Shown again with what was typed, the password emptied.
+        EXPECT_EQ(shown[1].database, unusable.database);
+        EXPECT_EQ(shown[1].password, "");
+        wxString found;
+        EXPECT_FALSE(KobSecrets().Lookup(LoginOf(unusable), found));
+        const CDBLogin stored = ReadDBLogin(kobtest::Config());
+        EXPECT_EQ(stored.database, good.Name());
+        EXPECT_EQ(stored.port, goOn ? static_cast<long>(kobtest::Server().port) : 1L);
+        if (goOn) {
+            ASSERT_NE(m_pSQL, nullptr);
+            EXPECT_EQ(Scalar(m_pSQL, "SELECT current_database()"), good.Name());
+            EXPECT_EQ(Scalar(m_pSQL, "SELECT IDVER FROM Indici"), "71");
+        } else {
+            EXPECT_EQ(m_pSQL, nullptr);
+        }
+    }
+    CSqlVox::Close(m_pSQL);
+    m_pSQL = nullptr;
     kobtest::ModalAnswers answers;
-    EXPECT_FALSE(OpenProcessDatabase(kobtest::Config(), &KobSecrets()));
-    EXPECT_EQ(m_pSQL, nullptr);
-    ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].caption, "Brenvik");
-    EXPECT_EQ(answers.Seen()[0].message, "Inizializzazione database fallita!");
-    EXPECT_EQ(answers.Seen()[0].style & (wxOK | wxICON_ERROR), wxOK | wxICON_ERROR);
+    EXPECT_TRUE(OpenProcessDatabase(kobtest::Config(), &KobSecrets()));
+    EXPECT_TRUE(answers.Seen().empty());
 }
 
 TEST_F(ProcessDatabase, CancelledDialogEndsStartUp) {

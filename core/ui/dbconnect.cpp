@@ -31,7 +31,7 @@ wxString ConnectFailure(const CDBLogin& login) {
 }  // namespace
 
 void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets,
-                        const wxString& askFirst) {
+                        const ConnectionCheck& check) {
     CDBLogin login = ReadDBLogin(config);
     login.password = RememberedPassword(config, secrets, login);
     dlg.m_strHost = login.host;
@@ -41,18 +41,28 @@ void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secr
     dlg.m_strPassword = login.password;
     dlg.m_bCanSavePassword = secrets && secrets->IsAvailable();
 
-    void* handle = askFirst.empty() ? ConnectDBLogin(login) : nullptr;
-    bool first = true;
+    // A database the check refuses: why, for the dialog, and no connection.
+    wxString refused;
+    auto kept = [&check, &refused](void* handle) {
+        refused.clear();
+        if (!handle || !check || check(handle, refused)) return handle;
+        CSqlVox::Close(handle);
+        if (refused.empty()) refused = KobSetUpFailedText(wxString());
+        return static_cast<void*>(nullptr);
+    };
+    void* handle = kept(ConnectDBLogin(login));
     while (!handle) {
-        dlg.m_strError = first && !askFirst.empty() ? askFirst : ConnectFailure(login);
-        first = false;
+        dlg.m_strError = refused.empty() ? ConnectFailure(login) : refused;
         // The remembered password is never shown: the user types it again.
         dlg.m_strPassword.clear();
         dlg.m_bSavePassword = false;
         dlg.Centre(wxBOTH);
         if (dlg.ShowModal() != wxID_OK) return nullptr;
         login = LoginFromDialog(dlg);
-        handle = ConnectDBLogin(login);
+        void* connected = ConnectDBLogin(login);
+        handle = kept(connected);
+        // Settings that reach a database the program cannot use are not kept for the next start.
+        if (connected && !handle) continue;
         WriteDBLogin(config, login);
         // A password that did not connect must not replace one that may still be right.
         if (handle && dlg.m_bSavePassword && secrets) secrets->Store(login, login.password);
@@ -60,21 +70,25 @@ void* ConnectWithDialog(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secr
     return handle;
 }
 
-bool PrepareProcessDatabase(wxConfigBase* config) {
-    CSqlVox::SetClientEncoding(m_pSQL, config->Read("/SQL/Encoding", "UTF8").utf8_str());
+bool PrepareProcessDatabase(wxConfigBase* config, void* handle, wxString* failure) {
+    CSqlVox::SetClientEncoding(handle, config->Read("/SQL/Encoding", "UTF8").utf8_str());
     CDBConfigPromptBox prompt;
-    if (!CDBConfig::InitializeDB(prompt)) {
-        KobError(L"Inizializzazione database fallita!");
-        CSqlVox::Close(m_pSQL);
-        m_pSQL = nullptr;
-        return false;
-    }
-    return true;
+    wxString why;
+    if (CDBConfig::InitializeDB(handle, prompt, &why)) return true;
+    const wxString text = KobSetUpFailedText(why);
+    KobError(text);
+    if (failure) *failure = text;
+    return false;
+}
+
+void* ConnectAndPrepare(CDlgDBSql& dlg, wxConfigBase* config, CSecretStore* secrets) {
+    return ConnectWithDialog(dlg, config, secrets, [config](void* handle, wxString& failure) {
+        return PrepareProcessDatabase(config, handle, &failure);
+    });
 }
 
 bool OpenProcessDatabase(wxConfigBase* config, CSecretStore* secrets) {
     CDlgDBSql dlg(nullptr);
-    m_pSQL = ConnectWithDialog(dlg, config, secrets);
-    if (!m_pSQL) return false;
-    return PrepareProcessDatabase(config);
+    m_pSQL = ConnectAndPrepare(dlg, config, secrets);
+    return m_pSQL != nullptr;
 }

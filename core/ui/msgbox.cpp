@@ -49,6 +49,10 @@ wxString KobDbErrorText(const wxString& reason) { return WithReason(KOB_DB_ERROR
 
 wxString KobSaveFailedText(const wxString& why) { return WithReason(KOB_SAVE_FAILED, why); }
 
+wxString KobSetUpFailedText(const wxString& why) {
+    return WithReason(L"Inizializzazione database fallita!", why);
+}
+
 void KobDbError() { KobError(KobDbErrorText(), nullptr); }
 
 const wxString KOB_ROW_CHANGED =

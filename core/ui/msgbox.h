@@ -31,6 +31,9 @@ wxString KobDbErrorText();
 // The same with what the server said of the failed statement (reason) after the usual text,
 // when it said something.
 wxString KobDbErrorText(const wxString& reason);
+// The text shown when a database just connected cannot be set up for the program, then why (the
+// server's words, or the schema set-up's own) when it is known.
+wxString KobSetUpFailedText(const wxString& why);
 // The text shown when what the user changes or deletes is no longer in the database.
 extern const wxString KOB_ROW_GONE;
 // Tells the user how a write ended: nothing for Done; for Failed the failed-statement error

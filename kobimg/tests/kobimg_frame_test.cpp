@@ -10,6 +10,7 @@
 
 #include "dblogin.h"
 #include "dlgconfprog.h"
+#include "dlgdbsql.h"
 #include "kobimgstart.h"
 #include "kobpanel.h"
 #include "secretstore.h"
@@ -271,17 +272,56 @@ TEST_F(StartUp, CancelledConnectionEndsWithoutAWindow) {
     EXPECT_EQ(wxTopLevelWindows.GetCount(), windows);
 }
 
-TEST_F(StartUp, FailedSchemaIsReportedAndEndsWithoutAWindow) {
-    kobtest::ScratchDatabase db("kobimg");
-    ASSERT_TRUE(kobtest::Exec(db.Handle(), "CREATE TABLE Indici (IDVER integer)"));
-    ASSERT_TRUE(kobtest::Exec(db.Handle(), "INSERT INTO Indici (IDVER) VALUES (68)"));
-    Remember(db);
-    kobtest::ModalAnswers answers;
-    EXPECT_EQ(StartKobImg(kobtest::Config(), &KobSecrets()), nullptr);
-    EXPECT_EQ(m_pSQL, nullptr);
-    ASSERT_EQ(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0].message, "Inizializzazione database fallita!");
-    EXPECT_EQ(answers.Seen()[0].caption, "Brenvik");
+// A start whose stored settings reach a database holding another program's table Indici: the box
+// says why in the server's words and the connection dialog is offered, showing the same. Cancelled,
+// the start ends without a window and with the settings as they were; given a database that works,
+// the start goes on to the window and stores that one.
+TEST_F(StartUp, DatabaseThatCannotBeSetUpSaysWhyAndOffersTheDialog) {
+    kobtest::ScratchDatabase other("kobimg");
+    ASSERT_TRUE(kobtest::Exec(other.Handle(), "CREATE TABLE Indici (NOME varchar(20))"));
+    kobtest::ScratchDatabase good("kobimg");
+    for (bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "then a database that works" : "then cancelled");
+        kobtest::ResetConfig();
+        Remember(other);
+        const size_t windows = wxTopLevelWindows.GetCount();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);  // "Inizializzazione database fallita!"
+        wxString dialogError;
+        answers.Push([&](wxDialog* d) {
+            auto* dlg = dynamic_cast<CDlgDBSql*>(d);
+            if (!dlg) return static_cast<int>(wxID_CANCEL);
+            dialogError = dlg->m_strError;
+            if (!goOn) return static_cast<int>(wxID_CANCEL);
+            dlg->m_strDatabase = wxString::FromUTF8(good.Name());
+            dlg->m_strPassword = wxString::FromUTF8(kobtest::Server().password);
+            return static_cast<int>(wxID_OK);
+        });
+        wxKobImgFrame* frame = StartKobImg(kobtest::Config(), &KobSecrets());
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        const wxString failed = answers.Seen()[0].message;
+        EXPECT_EQ(answers.Seen()[0].caption, "Brenvik");
+        EXPECT_TRUE(failed.StartsWith(L"Inizializzazione database fallita!\n\n")) << failed;
+        EXPECT_NE(failed.Find(L"column \"idver\" does not exist"), wxNOT_FOUND) << failed;
+        EXPECT_EQ(answers.Seen()[1].className, "CDlgDBSql");
+        EXPECT_EQ(dialogError, failed);
+        EXPECT_EQ(ReadDBLogin(kobtest::Config()).database, goOn ? good.Name() : other.Name());
+        if (goOn) {
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->IsShown());
+            ASSERT_NE(m_pSQL, nullptr);
+            EXPECT_EQ(kobtest::Scalar(m_pSQL, "SELECT current_database()"), good.Name());
+            frame->Destroy();
+            kobtest::Yield();
+            CSqlVox::Close(m_pSQL);
+            m_pSQL = nullptr;
+        } else {
+            EXPECT_EQ(frame, nullptr);
+            EXPECT_EQ(m_pSQL, nullptr);
+            EXPECT_EQ(wxTopLevelWindows.GetCount(), windows);
+        }
+        KobSecrets().Remove(m_login);
+    }
 }
 
 }  // namespace

@@ -84,20 +84,11 @@ void wxKobSQLFrame::OnRiconnetti(wxCommandEvent&) {
     m_pRiePanel->StopComputing();
     CSqlVox::Close(m_pSQL);
     m_pSQL = nullptr;  // no connection while the user is asked for one
-    wxString askFirst;
     for (;;) {
         CDlgDBSql dlg(this);
-        m_pSQL = ConnectWithDialog(dlg, Config(), &KobSecrets(), askFirst);
-        if (!m_pSQL) {
-            KobError(L"Impossibile connettersi al Database!");
-            askFirst.clear();
-        } else if (PrepareProcessDatabase(Config())) {
-            // The new database may be empty or of an older version: it got the start's set-up.
-            break;
-        } else {
-            // The stored settings reach a database that cannot be used: ask for others.
-            askFirst = L"Inizializzazione database fallita!";
-        }
+        m_pSQL = ConnectAndPrepare(dlg, Config(), &KobSecrets());
+        if (m_pSQL) break;
+        KobError(L"Impossibile connettersi al Database!");
         if (!AskRetryConnection()) {
             Destroy();
             return;

@@ -932,6 +932,14 @@ CDBLogin TestLogin() {
     return login;
 }
 
+// The scratch database's login with a port where nothing listens, written to the store, so that a
+// reconnection shows its dialog at once.
+void StoreUnreachableLogin() {
+    CDBLogin login = TestLogin();
+    login.port = 1;
+    WriteDBLogin(kobtest::Config(), login);
+}
+
 TEST_F(MainFrame, ReconnectWithTheStoredLoginAsksNothing) {
     const CDBLogin login = TestLogin();
     ASSERT_TRUE(KobSecrets().Store(login, wxString::FromUTF8(kobtest::Server().password)));
@@ -990,9 +998,7 @@ TEST_F(MainFrame, ReconnectStopsThePaymentsSummaryBeingComputed) {
 }
 
 TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
-    CDBLogin login = TestLogin();
-    login.port = 1;  // nothing listens there
-    WriteDBLogin(kobtest::Config(), login);
+    StoreUnreachableLogin();
     m_pSQL = Db().Connect();
     Open();
     kobtest::ModalAnswers answers;
@@ -1010,9 +1016,7 @@ TEST_F(MainFrame, ReconnectGivenUpEndsTheProgram) {
 // Giving up the connection with unsaved changes: the user is told they will be lost and may try
 // again; only No ends the program.
 TEST_F(MainFrame, ReconnectGivenUpWithUnsavedChangesOffersToTryAgain) {
-    CDBLogin login = TestLogin();
-    login.port = 1;
-    WriteDBLogin(kobtest::Config(), login);
+    StoreUnreachableLogin();
     m_pSQL = Db().Connect();
     Open();
     frame->m_pKobPanel->m_bModified = true;
@@ -1036,8 +1040,25 @@ TEST_F(MainFrame, ReconnectGivenUpWithUnsavedChangesOffersToTryAgain) {
     EXPECT_EQ(m_pSQL, nullptr);
 }
 
-// A database whose schema cannot be set up, with unsaved changes open: asked as above, Yes shows
-// the connection dialog at once (the stored settings lead to that database), and a database that
+// Answers the connection dialog with the scratch database's login on the test server, its database
+// named database; records the reason the dialog showed into *error.
+kobtest::ModalAnswers::Answer LoginTo(const std::string& database, wxString* error) {
+    return [database, error](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgDBSql*>(d);
+        if (!dlg) return static_cast<int>(wxID_CANCEL);
+        if (error) *error = dlg->m_strError;
+        const kobtest::ServerParams& server = kobtest::Server();
+        dlg->m_strHost = wxString::FromUTF8(server.host);
+        dlg->m_nPort = static_cast<int>(server.port);
+        dlg->m_strUser = wxString::FromUTF8(server.user);
+        dlg->m_strDatabase = wxString::FromUTF8(database);
+        dlg->m_strPassword = wxString::FromUTF8(server.password);
+        return static_cast<int>(wxID_OK);
+    };
+}
+
+// A database whose schema cannot be set up, with unsaved changes open: the reason is shown and the
+// connection dialog comes at once (the stored settings lead to that database), and a database that
 // works lets the program go on with the changes still there.
 TEST_F(MainFrame, FailedSetUpAfterReconnectingOffersAnotherDatabase) {
     kobtest::ScratchDatabase old("kobreconn");
@@ -1051,51 +1072,48 @@ TEST_F(MainFrame, FailedSetUpAfterReconnectingOffersAnotherDatabase) {
     Open();
     frame->m_pKobPanel->m_bModified = true;
     kobtest::ModalAnswers answers;
-    answers.PushResult(wxID_OK);   // "Inizializzazione database fallita!"
-    answers.PushResult(wxID_YES);  // try again
+    answers.PushResult(wxID_OK);  // "Inizializzazione database fallita!"
     wxString dialogError;
-    answers.Push([&dialogError](wxDialog* d) {
-        auto* dlg = dynamic_cast<CDlgDBSql*>(d);
-        if (!dlg) return static_cast<int>(wxID_CANCEL);
-        dialogError = dlg->m_strError;
-        dlg->m_strDatabase = wxString::FromUTF8(Db().Name());
-        dlg->m_strPassword = wxString::FromUTF8(kobtest::Server().password);
-        return static_cast<int>(wxID_OK);
-    });
+    answers.Push(LoginTo(Db().Name(), &dialogError));
     answers.PushResult(wxID_OK);  // connected
     Command(ID_RICONNETTI);
     KobSecrets().Remove(login);
-    ASSERT_EQ(answers.Seen().size(), 4u);
-    EXPECT_EQ(answers.Seen()[0].message, L"Inizializzazione database fallita!");
-    EXPECT_NE(answers.Seen()[1].message.Find(L"\"Editor documenti\""), wxNOT_FOUND);
-    EXPECT_EQ(answers.Seen()[2].className, L"CDlgDBSql");
-    EXPECT_EQ(dialogError, L"Inizializzazione database fallita!");
-    EXPECT_EQ(answers.Seen()[3].message,
+    ASSERT_EQ(answers.Seen().size(), 3u);
+    const wxString failed = answers.Seen()[0].message;
+    EXPECT_TRUE(failed.StartsWith(L"Inizializzazione database fallita!\n\n")) << failed;
+    EXPECT_NE(failed.Find(L"versione 68"), wxNOT_FOUND) << failed;
+    EXPECT_EQ(answers.Seen()[1].className, L"CDlgDBSql");
+    EXPECT_EQ(dialogError, failed);
+    EXPECT_EQ(answers.Seen()[2].message,
               L"La connessione al Database SQL é stata ripristinana con successo!");
     EXPECT_FALSE(Closed());
     ASSERT_NE(m_pSQL, nullptr);
     EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
+    EXPECT_EQ(ReadDBLogin(kobtest::Config()).database, Db().Name());
     EXPECT_TRUE(frame->m_pKobPanel->m_bModified);
     CSqlVox::Close(m_pSQL);
 }
 
 // Reconnecting to another database runs the start's schema set-up: an empty database gets its
 // tables, so the program's first query finds them; one that cannot be brought up to date is
-// reported as at the start and the program ends instead of running on tables it does not know.
+// reported with why and the connection dialog is offered for another, whose cancelling ends the
+// program (nothing unsaved) as when no connection is made, instead of running on tables it does
+// not know.
 TEST_F(MainFrame, ReconnectToAnotherDatabaseSetsUpItsSchema) {
     struct Case {
-        std::vector<std::string> before;  // statements run on the new database first
-        const wchar_t* message;
+        std::vector<std::string> before;    // statements run on the new database first
+        std::vector<const wchar_t*> shown;  // each box's message, or the dialog's class name
         bool connected;
     };
     const Case cases[] = {
-        {{}, L"La connessione al Database SQL é stata ripristinana con successo!", true},
+        {{}, {L"La connessione al Database SQL é stata ripristinana con successo!"}, true},
         {{"create table Indici (IDVER integer)", "insert into Indici (IDVER) values (68)"},
-         L"Inizializzazione database fallita!",
+         {L"Inizializzazione database fallita!", L"CDlgDBSql",
+          L"Impossibile connettersi al Database!"},
          false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.shown[0]);
         kobtest::ScratchDatabase other("kobreconn");
         for (const std::string& sql : c.before) ASSERT_TRUE(Exec(other.Handle(), sql));
         CDBLogin login = TestLogin();
@@ -1106,10 +1124,18 @@ TEST_F(MainFrame, ReconnectToAnotherDatabaseSetsUpItsSchema) {
         Open();
         kobtest::ModalAnswers answers;
         answers.PushResult(wxID_OK);
+        if (!c.connected) {
+            answers.PushResult(wxID_CANCEL);
+            answers.PushResult(wxID_OK);
+        }
         Command(ID_RICONNETTI);
         KobSecrets().Remove(login);
-        ASSERT_EQ(answers.Seen().size(), 1u);
-        EXPECT_EQ(answers.Seen()[0].message, c.message);
+        ASSERT_EQ(answers.Seen().size(), c.shown.size());
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            const kobtest::SeenDialog& seen = answers.Seen()[i];
+            EXPECT_TRUE(seen.message.StartsWith(c.shown[i]) || seen.className == c.shown[i])
+                << seen.className << ": " << seen.message;
+        }
         EXPECT_EQ(Closed(), !c.connected);
         if (c.connected) {
             ASSERT_NE(m_pSQL, nullptr);
@@ -1118,6 +1144,57 @@ TEST_F(MainFrame, ReconnectToAnotherDatabaseSetsUpItsSchema) {
             CSqlVox::Close(m_pSQL);
             frame->Destroy();
         } else {
+            EXPECT_EQ(m_pSQL, nullptr);
+        }
+        kobtest::Yield();
+        m_pSQL = Db().Handle();
+    }
+}
+
+// Settings typed into the reconnect's dialog that reach a database the program cannot set up (one
+// holding another program's table Indici) are reported with the server's reason and the dialog is
+// offered again; they are never stored, so a program given up afterwards starts again with the
+// settings of before, and one given a database that works goes on with it and stores that one.
+TEST_F(MainFrame, ReconnectToADatabaseThatCannotBeSetUpStoresNothingAndAsksAgain) {
+    kobtest::ScratchDatabase other("kobreconn");
+    ASSERT_TRUE(Exec(other.Handle(), "create table Indici (NOME varchar(20))"));
+    for (bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "then a database that works" : "then given up");
+        StoreUnreachableLogin();
+        m_pSQL = Db().Connect();
+        Open();
+        kobtest::ModalAnswers answers;
+        answers.Push(LoginTo(other.Name(), nullptr));
+        answers.PushResult(wxID_OK);  // "Inizializzazione database fallita!"
+        wxString dialogError;
+        if (goOn) {
+            answers.Push(LoginTo(Db().Name(), &dialogError));
+        } else {
+            answers.Push([&dialogError](wxDialog* d) {
+                dialogError = dynamic_cast<CDlgDBSql*>(d)->m_strError;
+                return static_cast<int>(wxID_CANCEL);
+            });
+        }
+        answers.PushResult(wxID_OK);  // connected, or "Impossibile connettersi al Database!"
+        Command(ID_RICONNETTI);
+        ASSERT_EQ(answers.Seen().size(), 4u);
+        const wxString failed = answers.Seen()[1].message;
+        EXPECT_TRUE(failed.StartsWith(L"Inizializzazione database fallita!\n\n")) << failed;
+        EXPECT_NE(failed.Find(L"column \"idver\" does not exist"), wxNOT_FOUND) << failed;
+        EXPECT_EQ(dialogError, failed);
+        const CDBLogin stored = ReadDBLogin(kobtest::Config());
+        EXPECT_EQ(stored.database, Db().Name());
+        EXPECT_EQ(stored.port, goOn ? static_cast<long>(kobtest::Server().port) : 1L);
+        EXPECT_EQ(Closed(), !goOn);
+        if (goOn) {
+            EXPECT_EQ(answers.Seen()[3].message,
+                      L"La connessione al Database SQL é stata ripristinana con successo!");
+            ASSERT_NE(m_pSQL, nullptr);
+            EXPECT_EQ(kobtest::Scalar(m_pSQL, "select current_database()"), Db().Name());
+            CSqlVox::Close(m_pSQL);
+            frame->Destroy();
+        } else {
+            EXPECT_EQ(answers.Seen()[3].message, L"Impossibile connettersi al Database!");
             EXPECT_EQ(m_pSQL, nullptr);
         }
         kobtest::Yield();

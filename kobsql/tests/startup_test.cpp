@@ -6,19 +6,23 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tempfolder.h"
 #include "testdb.h"
 #include "testrun.h"
 
@@ -239,6 +243,42 @@ TEST_F(ProgramStart, BothProgramsIgnoreTheFileSizeSignal) {
 // A language the user set that the system cannot provide still gets the box, in Italian.
 TEST_F(ProgramStart, UnavailableLanguageOfTheUserShowsTheItalianBox) {
     EXPECT_EQ(FirstWindow(KOBSQL_BINARY, {{"LANG", "zu_ZA.UTF-8"}}), "Info") << m_stderr;
+}
+
+// The run command builds both programs into the build folder it is given. A stand-in for cmake,
+// first in PATH, records what the command asks it and fails the build, so the command stops there
+// before it installs a server or starts a program.
+TEST(RunCommand, BuildsKobSqlAndKobImg) {
+    kobtest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string calls = folder.Path("calls");
+    const std::string cmake =
+        folder.Write("cmake", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls +
+                                  "'\ncase \" $* \" in *' --build '*) exit 3 ;; esac\n");
+    ASSERT_EQ(chmod(cmake.c_str(), 0755), 0);
+    const std::string build = folder.Path("build");
+    const auto run = kobtest::RunProgram(
+        {"bash", KOB_RUN_SCRIPT},
+        {"PATH=" + folder.Path() + ":" + getenv("PATH"), "KOB_BUILD_DIR=" + build}, 300);
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+
+    std::vector<std::string> built;
+    bool intoFolder = false;
+    std::istringstream lines(ReadFile(calls));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> args{std::istream_iterator<std::string>(words), {}};
+        if (args.empty() || args[0] != "--build") continue;
+        intoFolder = args.size() > 1 && args[1] == build;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] != "--target") continue;
+            for (size_t t = i + 1; t < args.size() && args[t][0] != '-'; ++t)
+                built.push_back(args[t]);
+        }
+    }
+    EXPECT_TRUE(intoFolder) << ReadFile(calls);
+    std::sort(built.begin(), built.end());
+    EXPECT_EQ(built, (std::vector<std::string>{"kobimg", "kobsql"})) << ReadFile(calls);
 }
 
 }  // namespace
