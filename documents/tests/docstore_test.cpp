@@ -832,6 +832,11 @@ TEST_F(DocStoreTest, ASaveLooksUpOnlyTheBillsItGivesACreditorDocument) {
     const wxString account = L"010001234";
     const wxString read = L"210000000003139471430009025";
     const wxString other = L"210000000003139471430009017";
+    // The reference typed over with another slip's in the properties.
+    const auto typedOver = [&](KobPanelData& d) {
+        NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, other});
+        d.PAGRIF = other;
+    };
     const struct {
         const char* what;
         std::function<void(KobPanelData&)> change;
@@ -845,27 +850,15 @@ TEST_F(DocStoreTest, ASaveLooksUpOnlyTheBillsItGivesACreditorDocument) {
         {"communication changed", [](KobPanelData& d) { d.COMUNICA = L"Rata"; }, true,
          BillCheck::Go, "", DocSaveResult::Saved, "9025",
          "0|010001234|210000000003139471430009025"},
-        {"reference typed over",
-         [&](KobPanelData& d) {
-             NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, other});
-             d.PAGRIF = other;
-         },
-         true, BillCheck::Go, "0|010001234|210000000003139471430009017 @4", DocSaveResult::Saved,
-         "9017", "0|010001234|210000000003139471430009017"},
-        {"reference typed over, declined",
-         [&](KobPanelData& d) {
-             NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, other});
-             d.PAGRIF = other;
-         },
-         true, BillCheck::Declined, "0|010001234|210000000003139471430009017 @4",
-         DocSaveResult::Declined, "9025", "0|010001234|210000000003139471430009025"},
-        {"reference typed over on another workstation's record",
-         [&](KobPanelData& d) {
-             NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, other});
-             d.PAGRIF = other;
-         },
-         false, BillCheck::Go, "0|010001234|210000000003139471430009017 @4", DocSaveResult::Saved,
-         "9017", "0|010001234|210000000003139471430009017"},
+        {"reference typed over", typedOver, true, BillCheck::Go,
+         "0|010001234|210000000003139471430009017 @4", DocSaveResult::Saved, "9017",
+         "0|010001234|210000000003139471430009017"},
+        {"reference typed over, declined", typedOver, true, BillCheck::Declined,
+         "0|010001234|210000000003139471430009017 @4", DocSaveResult::Declined, "9025",
+         "0|010001234|210000000003139471430009025"},
+        {"reference typed over on another workstation's record", typedOver, false, BillCheck::Go,
+         "0|010001234|210000000003139471430009017 @4", DocSaveResult::Saved, "9017",
+         "0|010001234|210000000003139471430009017"},
         {"payment mode changed by a supplier, not typed",
          [&](KobPanelData& d) {
              d.PAGMOD = 2;

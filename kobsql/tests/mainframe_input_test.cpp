@@ -908,6 +908,14 @@ protected:
         kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
         kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
     }
+    // A document of type 21 stored with the slip of reference paid to the supplier's account;
+    // its number.
+    static long StoredSlipDocument(const std::string& reference) {
+        return std::stol(kobtest::Scalar(
+            kobtest::Db().Handle(),
+            "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (7,0,'010001628','" +
+                reference + "') returning NKOB"));
+    }
     // With no document of type 21 stored, reads the line with the reader into the unchanged
     // editor: Ctrl+Shift+N, the line typed into its dialog and confirmed with Return. True when
     // the dialog was answered.
@@ -1225,9 +1233,7 @@ TEST_F(SlipReaderInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesThe
         SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
         kobtest::Exec(h, "delete from DOC_021");
         kobtest::Exec(h, "delete from PagamentiLetti");
-        const long first = std::stol(kobtest::Scalar(
-            h, "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (7,0,'010001628','" +
-                   stored + "') returning NKOB"));
+        const long first = StoredSlipDocument(stored);
         editor->m_bModified = false;
         kobtest::ModalAnswers answers;
         answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
@@ -1377,9 +1383,7 @@ TEST_F(SlipReaderInput, AHandMadeSupplierDocumentGivenAStoredBillIsAskedAbout) {
     for (const int answer : {wxID_NO, wxID_YES}) {
         SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
         kobtest::Exec(h, "delete from DOC_021");
-        const long first = std::stol(kobtest::Scalar(
-            h, "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (7,0,'010001628','" +
-                   stored + "') returning NKOB"));
+        const long first = StoredSlipDocument(stored);
         editor->m_bModified = false;
         kobtest::ModalAnswers answers;
         Shortcut('n', wxMOD_CONTROL);
