@@ -182,7 +182,7 @@ void NoteTypedPayment(DocBill& bill, const DocBill& held, const DocBill& typed);
 // (IsBill), or none. Empty (no reference) for a document made from no bill.
 DocBill KeptBill(const KobPanelData& data);
 
-// The bills the first save of a new document made from a bill looks up: the bill as read (BILL)
+// The bills the first save of a new creditor document looks up: the bill it was made from (BILL)
 // and, where they are another bill, the payment data it will hold (HeldBill); only those that are
 // bills (IsBill), in that order.
 std::vector<DocBill> BillsToLookUp(const KobPanelData& data);
