@@ -124,6 +124,65 @@ DbWrite WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
                                 clashes);
 }
 
+DbWrite SaveDocProperties(void* handle, long rif, const wxString& table, long nkob,
+                          const DocProperties& read, const DocProperties& now, unsigned fields,
+                          std::vector<std::string>* clashes, const StoredBillCheck& checkBill,
+                          bool* declined) {
+    *declined = false;
+    clashes->clear();
+    const unsigned payment = DOCPROP_PAGMOD | DOCPROP_PAGCNT | DOCPROP_PAGRIF;
+    DbWrite written = DbWrite::Failed;
+    const bool committed = RunInTransaction(handle, [&] {
+        bool creditor = false;
+        if ((fields & payment) != 0) {
+            CSqlVox q(handle);
+            const DbRead type = SelectRow(
+                q, wxString::Format(wxS("select TMOV from Documenti where RIF=%ld"), rif));
+            if (type == DbRead::Failed) return false;
+            creditor = type == DbRead::Found && q.GetRowBool(0);
+        }
+        // The document as read and as it will be, as far as its bills go.
+        KobPanelData before;
+        if (creditor) {
+            before.RIF = rif;
+            before.NKOB = nkob;
+            before.PAGMOD = read.PAGMOD;
+            before.PAGCNT = read.PAGCNT;
+            before.PAGRIF = read.PAGRIF;
+            if (ReadKeptBill(handle, rif, nkob, &before.BILL) == DbRead::Failed) return false;
+        }
+        KobPanelData after = before;
+        after.PAGMOD = now.PAGMOD;
+        after.PAGCNT = now.PAGCNT;
+        after.PAGRIF = now.PAGRIF;
+        NoteTypedPayment(after.BILL, HeldBill(before), HeldBill(after));
+        if (creditor && checkBill) {
+            const std::vector<DocBill> given = BillsGiven(after, &before);
+            if (!given.empty()) {
+                switch (checkBill(handle, given, DocKey{rif, nkob})) {
+                    case BillCheck::Go:
+                        break;
+                    case BillCheck::Declined:
+                        *declined = true;
+                        return false;
+                    case BillCheck::Failed:
+                        return false;
+                }
+            }
+        }
+        written = WriteDocPropertyChanges(handle, table, nkob, read, now, fields, clashes);
+        if (written != DbWrite::Done) return false;
+        if (creditor && !KeepBillRead(handle, rif, nkob, KeptBill(after))) {
+            written = DbWrite::Failed;
+            return false;
+        }
+        return true;
+    });
+    // Written but not committed: nothing is stored.
+    if (!committed && written == DbWrite::Done) written = DbWrite::Failed;
+    return written;
+}
+
 DbRead ReadReminderTable(void* handle, long rif, wxString* table, wxString* documents) {
     table->clear();
     if (documents) documents->clear();

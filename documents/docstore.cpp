@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <wx/config.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -246,33 +248,30 @@ bool UpdateSaved(CSqlVox& q, const wxString& table, const KobPanelData* stored, 
 
 // The statements of one save; false at the first failure, with result->error telling why.
 bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool rifgen,
-             const KobPanelData* stored, KobPanelData* row, DocSaveResult* result) {
+             bool creditor, const KobPanelData* stored, KobPanelData* row, DocSaveResult* result) {
     CSqlVox q(handle);
     auto failed = [&q, result] {
         result->error = wxString::FromUTF8(q.GetError());
         return false;
     };
+    // The bill stays with the document, whatever payment data it is given since, so that the bill
+    // is found again by it; a reading typed over leaves it. Without the table (a role that could
+    // not make it) the document's own payment data are all that tell its bill.
+    auto keepBill = [&] {
+        if (!creditor || KeepBillRead(handle, row->RIF, row->NKOB, KeptBill(*row))) return true;
+        result->error = wxString::FromUTF8(PQerrorMessage(CSqlVox::Native(handle)));
+        return false;
+    };
     if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return failed();
-    if (row->NKOB != 0) return UpdateSaved(q, table, stored, row, result);
+    if (row->NKOB != 0) return UpdateSaved(q, table, stored, row, result) && keepBill();
 
     if (!q.Query(Utf8(InsertStatement(table, *row)))) return failed();
     const long nkob = q.InsertID();
     if (nkob <= 0) return failed();
     row->NKOB = nkob;
-    // The bill stays with the document, whatever payment data it is given since, so that the
-    // bill is found again by it. A row left by a document that had this number in a table made
-    // anew belongs to no document any more: it is replaced. Without the table (a role that could
-    // not make it) the document's own payment data are all that tell its bill.
-    const DocBill kept = KeptBill(*row);
-    if (IsBill(kept) && CDBConfig::BillsReadUsable(handle, true) &&
-        !q.Query(Utf8(wxString::Format(
-            wxS("insert into %s (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (%ld,%ld,%ld,%s,%s) on "
-                "conflict (RIF,NKOB) do update set PAGMOD=excluded.PAGMOD,"
-                "PAGCNT=excluded.PAGCNT,PAGRIF=excluded.PAGRIF"),
-            kBillsReadTable, row->RIF, nkob, kept.mode, Literal(BillAccountKey(kept.account)),
-            Literal(BillReferenceKey(kept.reference)))))) {
-        return failed();
-    }
+    // A row left by a document that had this number in a table made anew belongs to no document
+    // any more: it is replaced.
+    if (!keepBill()) return false;
     row->ACCONTO = 0.0;
     row->PAGATO = false;
     wxString reference;
@@ -367,6 +366,44 @@ std::vector<DocBill> BillsToLookUp(const KobPanelData& data) {
     const DocBill held = HeldBill(data);
     if (IsBill(held) && !SameBill(data.BILL, held)) bills.push_back(held);
     return bills;
+}
+
+std::vector<DocBill> BillsGiven(const KobPanelData& data, const KobPanelData* before) {
+    if (!before) return BillsToLookUp(data);
+    const DocBill had[] = {KeptBill(*before), HeldBill(*before)};
+    std::vector<DocBill> bills;
+    for (const DocBill& bill : {KeptBill(data), HeldBill(data)}) {
+        auto same = [&bill](const DocBill& other) { return SameBill(bill, other); };
+        if (IsBill(bill) && std::none_of(std::begin(had), std::end(had), same) &&
+            std::none_of(bills.begin(), bills.end(), same))
+            bills.push_back(bill);
+    }
+    return bills;
+}
+
+DbRead ReadKeptBill(void* handle, long rif, long nkob, DocBill* bill) {
+    if (!CDBConfig::BillsReadUsable(handle, false)) return DbRead::NotFound;
+    CSqlVox q(handle);
+    const DbRead read = SelectRow(
+        q, wxString::Format(wxS("select PAGMOD,PAGCNT,PAGRIF from %s where RIF=%ld and NKOB=%ld"),
+                            kBillsReadTable, rif, nkob));
+    if (read == DbRead::Found) *bill = DocBill{q.GetRowLong(0), Text(q, 1), Text(q, 2)};
+    return read;
+}
+
+bool KeepBillRead(void* handle, long rif, long nkob, const DocBill& bill) {
+    if (!CDBConfig::BillsReadUsable(handle, true)) return true;
+    CSqlVox q(handle);
+    if (!IsBill(bill)) {
+        return q.Query(Utf8(wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld"),
+                                             kBillsReadTable, rif, nkob)));
+    }
+    return q.Query(Utf8(wxString::Format(
+        wxS("insert into %s (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (%ld,%ld,%ld,%s,%s) on "
+            "conflict (RIF,NKOB) do update set PAGMOD=excluded.PAGMOD,PAGCNT=excluded.PAGCNT,"
+            "PAGRIF=excluded.PAGRIF"),
+        kBillsReadTable, rif, nkob, bill.mode, Literal(BillAccountKey(bill.account)),
+        Literal(BillReferenceKey(bill.reference)))));
 }
 
 const wchar_t kDocumentGone[] =
@@ -560,6 +597,12 @@ DbRead ReadStoredDocument(void* handle, long rif, long nkob, KobPanelData* data,
     }
     doc.NKOB = nkob;
     ReadDocumentRow(q, &doc);
+    if (doc.TMOV) {
+        if (ReadKeptBill(handle, rif, nkob, &doc.BILL) == DbRead::Failed) {
+            if (error) *error = PQerrorMessage(CSqlVox::Native(handle));
+            return DbRead::Failed;
+        }
+    }
     doc.DBSTAMP.Stamp(handle);
     *data = doc;
     if (dicitura) *dicitura = name;
@@ -597,11 +640,12 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
     wxString table;
     wxString codifica;
     bool rifgen = false;
+    bool creditor = false;
     {
         CSqlVox q(handle);
-        if (SelectRow(q, wxString::Format(
-                             wxS("select TABELLA,CODIFICA,RIFGEN from Documenti where RIF=%ld"),
-                             data->RIF)) != DbRead::Found) {
+        if (SelectRow(q, wxString::Format(wxS("select TABELLA,CODIFICA,RIFGEN,TMOV from Documenti "
+                                              "where RIF=%ld"),
+                                          data->RIF)) != DbRead::Found) {
             result.error = wxString::FromUTF8(q.GetError());
             connectionError();
             return result;
@@ -609,6 +653,7 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
         table = Text(q, 0);
         codifica = Text(q, 1);
         rifgen = q.GetRowBool(2);
+        creditor = q.GetRowBool(3);
     }
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) return result;
 
@@ -619,20 +664,38 @@ DocSaveResult SaveDocument(void* handle, KobPanelData* data, const KobPanelData*
 
     // Inside the caller's transaction, when one is open, which commits or rolls back the whole.
     if (!RunInTransaction(handle, [&] {
-            // The bill is looked up again here, under its lock, because another workstation may
-            // have stored it since the document was made from it.
-            if (row.NKOB == 0 && !row.BILL.reference.empty() && checkBill) {
-                switch (checkBill(handle, BillsToLookUp(row))) {
-                    case BillCheck::Go:
-                        break;
-                    case BillCheck::Declined:
-                        result.status = DocSaveResult::Declined;
-                        return false;
-                    case BillCheck::Failed:
-                        return false;
+            // A bill the save gives a creditor document is looked up here, under its lock,
+            // because another workstation may have stored it since the document was made or
+            // opened. What the document held as stored is no news: it is not asked about again.
+            if (creditor && checkBill) {
+                const KobPanelData* before = nullptr;
+                KobPanelData read;
+                DbRead asStored = DbRead::Found;
+                if (row.NKOB != 0) {
+                    if (stored && stored->RIF == row.RIF && stored->NKOB == row.NKOB) {
+                        before = stored;
+                    } else {
+                        asStored = ReadStoredDocument(handle, row.RIF, row.NKOB, &read, nullptr);
+                        if (asStored == DbRead::Failed) return false;
+                        before = &read;
+                    }
+                }
+                // A document gone meanwhile is not looked up: its update fails the save.
+                const std::vector<DocBill> given =
+                    asStored == DbRead::Found ? BillsGiven(row, before) : std::vector<DocBill>();
+                if (!given.empty()) {
+                    switch (checkBill(handle, given, DocKey{row.RIF, row.NKOB})) {
+                        case BillCheck::Go:
+                            break;
+                        case BillCheck::Declined:
+                            result.status = DocSaveResult::Declined;
+                            return false;
+                        case BillCheck::Failed:
+                            return false;
+                    }
                 }
             }
-            return RunSave(handle, table, codifica, rifgen, stored, &row, &result);
+            return RunSave(handle, table, codifica, rifgen, creditor, stored, &row, &result);
         })) {
         if (result.status == DocSaveResult::Declined) return result;
         connectionError();

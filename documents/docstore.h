@@ -103,7 +103,8 @@ wxString DocumentNumberText(long riflink, long nkob);
 
 // Reads the document nkob of the type rif into *data, which is emptied first and then holds the
 // type's RIFLINK, DOCUMENTO, SCARICO, FORMATO, TMOV, NOARROTONDAFR, RIF = rif, NKOB = nkob and
-// the 32 columns of the row (so CALCOLA, IVAINCL, VALUTA, IVA and COMUNICA are the document's).
+// the 32 columns of the row (so CALCOLA, IVAINCL, VALUTA, IVA and COMUNICA are the document's),
+// and, for a creditor document, the bill it is known by as BILL (ReadKeptBill).
 // *dicitura gets the type's name; *data belongs to the database of handle. False when the type
 // or the row cannot be read or the type's table name is not valid; *data is then left as it was.
 bool LoadDocument(void* handle, long rif, long nkob, KobPanelData* data, wxString* dicitura);
@@ -175,31 +176,50 @@ DocBill HeldBill(const KobPanelData& data);
 // they were change nothing.
 void NoteTypedPayment(DocBill& bill, const DocBill& held, const DocBill& typed);
 
-// The bill a new document is known by, which its first save keeps in kBillsReadTable: the bill it
-// was made from (BILL), whatever payment data it was given since, unless the user typed over what
-// was read (BILL.typedOver) and it holds another bill; then the payment data it holds, when they
-// are a bill (IsBill), or none. Empty (no reference) for a document made from no bill.
+// The bill a document is known by, which each save keeps in kBillsReadTable: the bill it was made
+// from (BILL), whatever payment data it was given since, unless the user typed over what was read
+// (BILL.typedOver) and it holds another bill; then the payment data it holds, when they are a bill
+// (IsBill), or none. Empty (no reference) for a document made from no bill.
 DocBill KeptBill(const KobPanelData& data);
 
-// The bills the first save of a new document made from a bill looks up: the bill as read (BILL)
+// The bills the first save of a new creditor document looks up: the bill it was made from (BILL)
 // and, where they are another bill, the payment data it will hold (HeldBill); only those that are
 // bills (IsBill), in that order.
 std::vector<DocBill> BillsToLookUp(const KobPanelData& data);
 
-// How the look-up of a new document's bills (BillsToLookUp) ended: the save goes on (no document
-// records them, or the user stores them once more), is Declined by the user, or a statement
-// Failed.
+// The bills a save gives the document data, which it looks up: for a new document (before null)
+// BillsToLookUp; for a stored one, of the bill it will be known by (KeptBill) and the payment data
+// it will hold (HeldBill), those that are bills and that before (the document as stored) neither
+// was known by nor held, once each. A document saved again with the bill it held gives none.
+std::vector<DocBill> BillsGiven(const KobPanelData& data, const KobPanelData* before);
+
+// How the look-up of the bills a save gives a creditor document (BillsGiven) ended: the save goes
+// on (no other document records them, or the user stores them once more), is Declined by the
+// user, or a statement Failed.
 enum class BillCheck { Go, Declined, Failed };
 // The look-up itself, run by SaveDocument inside its transaction: it takes the bills' locks, so
 // that two workstations saving the same bill store it one after the other, looks for stored
-// documents that record them and, when one does, asks the user. The bills' rules live with the
-// slips; the program hands the look-up in.
-using StoredBillCheck = std::function<BillCheck(void* handle, const std::vector<DocBill>& bills)>;
+// documents other than self (the document saved; nkob 0 for a new one) that record them and, when
+// one does, asks the user. The bills' rules live with the slips; the program hands the look-up in.
+using StoredBillCheck =
+    std::function<BillCheck(void* handle, const std::vector<DocBill>& bills, const DocKey& self)>;
+
+// The bill the stored document nkob of the type rif is known by, as kBillsReadTable keeps it (a
+// reference without leading zeros; typedOver false): Found, NotFound for none or when the table
+// cannot be read (CDBConfig::BillsReadUsable), Failed when the statement failed.
+DbRead ReadKeptBill(void* handle, long rif, long nkob, DocBill* bill);
+
+// Makes kBillsReadTable name the stored document nkob of the type rif by bill (BillAccountKey,
+// BillReferenceKey), or by nothing when bill is no bill (IsBill), so that a reading the document
+// no longer holds no longer names it. Nothing to do, and true, when the table cannot be written
+// (CDBConfig::BillsReadUsable). False when a statement failed.
+bool KeepBillRead(void* handle, long rif, long nkob, const DocBill& bill);
 
 // Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
 // in one transaction (or as part of the caller's when one is open):
-// - a new document made from a bill (BILL with a reference) first runs checkBill, when given, on
-//   BillsToLookUp: Declined and Failed write nothing;
+// - a document of a creditor type (TMOV) that the save gives a bill (BillsGiven against the
+//   document as stored: stored when it is the same document, else its row) first runs checkBill,
+//   when given: Declined and Failed write nothing;
 // - when the record unloads stock (SCARICO), each line with an article (parameter not 0) not yet
 //   unloaded (extra 0) takes its quantity (DocLineQuantity of the layout's quantity column) off
 //   Magazzino.QTA, never below 0 (a negative quantity gives stock back), and is marked unloaded;
@@ -217,7 +237,8 @@ using StoredBillCheck = std::function<BillCheck(void* handle, const std::vector<
 //   What another workstation stored meanwhile in the other groups stays. When it changed a
 //   group the record changed too (to other values), nothing at all is written and the result is
 //   Conflict. ACCONTO and PAGATO are never written. A saved document that no longer exists
-//   fails the save;
+//   fails the save. The bill it is known by (KeptBill) is kept in kBillsReadTable, or its row
+//   there dropped when it is known by none;
 // - INFO and LOCALITA are cut to their columns (30 and 40 characters).
 // On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO (and after
 // an update the whole stored row), and the body with the new marks; it belongs to the database

@@ -28,6 +28,12 @@ struct DocBill {
     bool typedOver = false;
 };
 
+// A stored document: its type (Documenti.RIF) and its number in the type (NKOB); nkob 0 names none.
+struct DocKey {
+    long rif = 0;
+    long nkob = 0;
+};
+
 // What the lines of a document body took from stock while it is edited: for each line the article
 // (Magazzino.RIF) whose stock the line took, 0 for none, with the body they belong to.
 struct DocUnloaded {
@@ -91,9 +97,9 @@ public:
     // The database the document was read from, begun in or built in; never stored. Set by the
     // functions that fill the record from the database.
     DbStamp DBSTAMP;
-    // The bill a new document was made from, which its first save looks for again among the
-    // stored documents, together with the payment data the document will hold (SaveDocument);
-    // never stored here.
+    // The bill the document was made from, which a save looks for again among the stored
+    // documents, together with the payment data the document will hold (SaveDocument); a stored
+    // document is read with the bill it is known by. Never stored here.
     DocBill BILL;
     // The articles the lines took their stock for. The body's mark tells only whether a line took
     // the stock of the article it holds now: a line given another article and then its own back

@@ -85,30 +85,26 @@ CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
         result.dbReason = wxString::FromUTF8(transaction.GetError());
         return result;
     }
-    // The bill is looked up again here, under its lock, because another workstation may have
-    // stored it since it was read; the lock makes a workstation saving it at the same moment
-    // wait until this transaction ends, so that one of the two always finds the other.
-    if (data.NKOB == 0) {
-        // A bill is known by what was read from it, whatever payment data the supplier chosen
-        // since gave the document; payment data typed by hand is what was read.
-        if (data.BILL.reference.empty()) data.BILL = HeldBill(data);
-        std::vector<CSlipDuplicate> stored;
-        if (!LockAndFindStoredBills(handle, BillsToLookUp(data), stored)) {
-            data = before;
-            result.error = L"lookup";
-            return result;
-        }
-        for (const CSlipDuplicate& one : stored) {
-            if (askStored && askStored(one)) continue;
-            data = before;
-            result.status = CImgSaveResult::Declined;
-            return result;
-        }
-    }
+    // A bill is known by what was read from it, whatever payment data the supplier chosen since
+    // gave the document; payment data typed by hand is what was read.
+    if (data.NKOB == 0 && data.BILL.reference.empty()) data.BILL = HeldBill(data);
     // The one line that carries the amount; a type without a layout keeps the body it has.
     const wxString body = ImageDocumentBody(data.FORMATO, data.TOTALE);
     if (!body.empty()) data.CONTENUTO = body;
-    const DocSaveResult saved = SaveDocument(handle, &data);
+    // The save looks the bills up again inside this transaction, under their locks, because
+    // another workstation may have stored them since they were read; the lock makes a workstation
+    // saving one at the same moment wait until this transaction ends, so that one of the two
+    // always finds the other.
+    const DocSaveResult saved =
+        SaveDocument(handle, &data, nullptr,
+                     [&askStored](void* h, const std::vector<DocBill>& bills, const DocKey& self) {
+                         return CheckStoredBills(h, bills, self, askStored);
+                     });
+    if (saved.status == DocSaveResult::Declined) {
+        data = before;
+        result.status = CImgSaveResult::Declined;
+        return result;
+    }
     CAttachmentType type;
     std::string error;
     if (saved.status != DocSaveResult::Saved ||

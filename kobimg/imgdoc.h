@@ -75,12 +75,12 @@ using StoredBillQuestion = std::function<bool(const CSlipDuplicate&)>;
 // ALLEGATO, TIPO), all in one transaction: a failing statement or a file that cannot be read
 // undoes everything, and the record is then left as it was. On Saved the record holds the stored
 // values (NKOB, PAGRIF, CONTENUTO).
-// A new document's bills are looked up first, under their locks, inside the transaction
-// (LockAndFindStoredBills of BillsToLookUp: the bill it was read from, BILL, and the payment data
-// it will hold, PAGMOD, PAGCNT and PAGRIF, where they differ; the latter alone when it was read
-// from none), and the bill it is known by is kept with it (SaveDocument). askStored decides about
-// each document found that records one of them while the transaction waits, and a "no" (or no
-// askStored) gives Declined with nothing written.
+// The bills the save gives a document of a creditor type are looked up first, under their locks,
+// inside the transaction (SaveDocument with CheckStoredBills of BillsGiven: for a new document
+// the bill it was read from, BILL, and the payment data it will hold, PAGMOD, PAGCNT and PAGRIF,
+// where they differ; the latter alone when it was read from none), and the bill it is known by is
+// kept with it. askStored decides about each other document found that records one of them while
+// the transaction waits, and a "no" (or no askStored) gives Declined with nothing written.
 CImgSaveResult SaveImageDocument(void* handle, KobPanelData& data,
                                  const std::vector<CImgAttachment>& attachments,
                                  const StoredBillQuestion& askStored = StoredBillQuestion());

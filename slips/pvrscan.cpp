@@ -76,7 +76,8 @@ wxString CodingLineForCorrection(const wxString& line) {
     return p.amountPart + ">" + p.reference + "+ " + p.account + ">";
 }
 
-SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account) {
+SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account,
+                               const DocKey& except) {
     SlipDuplicate result;
     CSqlVox types(handle);
     if (!types.Query("select RIFLINK,TABELLA,RIF from Documenti where ARCHIVIO=0 and TMOV=true "
@@ -102,7 +103,7 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
         // a malformed row can never break the search.
         const std::string sql =
             "select NKOB from " + Utf8(table) + " where " +
-            Utf8(StoredBillCondition(types.GetRowLong(2), true, account, key, billsRead)) +
+            Utf8(StoredBillCondition(types.GetRowLong(2), true, account, key, billsRead, except)) +
             " order by NKOB limit 1";
         CSqlVox q(handle);
         if (!q.Query(sql) || !q.StoreResult()) {

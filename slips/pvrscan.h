@@ -76,8 +76,9 @@ struct SlipDuplicate {
 // documents cannot be read): blanks and leading zeros of the stored reference do not count, a
 // document with an empty reference never matches. reference and account must be digit strings (as
 // ParseCodingLine gives them); anything else finds nothing. Table names that are not valid
-// documents tables are skipped like failed ones.
-SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account);
+// documents tables are skipped like failed ones. The document except is left out.
+SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wxString& account,
+                               const DocKey& except = DocKey());
 
 // --- The new creditor document ---------------------------------------------------------------
 

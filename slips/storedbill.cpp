@@ -46,16 +46,19 @@ bool FindInCreditorTypes(const std::function<wxString(long rif, bool billsRead)>
 }  // namespace
 
 wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key,
-                             bool billsRead) {
+                             bool billsRead, const DocKey& except) {
     const wxString mode = slip ? L"PAGMOD=0" : L"PAGMOD>1";
     const wxString sameAccount = L" and PAGCNT=" + Literal(BillAccountKey(account));
     const wxString own = L"(" + mode + sameAccount +
                          L" and ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=" + Literal(key) +
                          L")";
-    if (!billsRead) return own;
+    const wxString other = except.nkob != 0 && except.rif == typeRif
+                               ? wxString::Format(L" and NKOB<>%ld", except.nkob)
+                               : wxString();
+    if (!billsRead) return own + other;
     return L"(" + own + L" or NKOB in (select NKOB from " + kBillsReadTable +
            wxString::Format(L" where RIF=%ld and ", typeRif) + mode + sameAccount +
-           L" and PAGRIF=" + Literal(key) + L"))";
+           L" and PAGRIF=" + Literal(key) + L"))" + other;
 }
 
 wxString CSlipDuplicate::Key() const { return DocumentNumberText(riflink, nkob); }
@@ -66,13 +69,13 @@ wxString StoredBillText(const CSlipDuplicate& stored) {
 }
 
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
-                     void* handle) {
+                     void* handle, const DocKey& except) {
     dup = CSlipDuplicate();
     const wxString key = BillReferenceKey(reference);
     if (key.empty()) return true;
     return FindInCreditorTypes(
         [&](long rif, bool billsRead) {
-            return StoredBillCondition(rif, false, account, key, billsRead);
+            return StoredBillCondition(rif, false, account, key, billsRead, except);
         },
         dup, handle);
 }
@@ -86,7 +89,7 @@ CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {
 }
 
 bool LockAndFindStoredBills(void* handle, const std::vector<DocBill>& bills,
-                            std::vector<CSlipDuplicate>& found) {
+                            std::vector<CSlipDuplicate>& found, const DocKey& except) {
     found.clear();
     // Each bill as the look-ups know it: its kind, its account and its reference without leading
     // zeros. The locks are taken in one order, so that two saves that take the same two bills
@@ -107,10 +110,10 @@ bool LockAndFindStoredBills(void* handle, const std::vector<DocBill>& bills,
         if (!IsBill(bill)) continue;
         CSlipDuplicate dup;
         if (bill.mode != 0) {
-            if (!FindQrDuplicate(bill.account, bill.reference, dup, handle)) return false;
+            if (!FindQrDuplicate(bill.account, bill.reference, dup, handle, except)) return false;
         } else {
             const SlipDuplicate slip = FindSlipDocument(handle, BillReferenceKey(bill.reference),
-                                                        BillAccountKey(bill.account));
+                                                        BillAccountKey(bill.account), except);
             if (slip.status == SlipDuplicate::ListFailed || slip.failedTables > 0) return false;
             dup = SlipAsDuplicate(slip);
         }
@@ -121,4 +124,13 @@ bool LockAndFindStoredBills(void* handle, const std::vector<DocBill>& bills,
         if (!known) found.push_back(dup);
     }
     return true;
+}
+
+BillCheck CheckStoredBills(void* handle, const std::vector<DocBill>& bills, const DocKey& self,
+                           const std::function<bool(const CSlipDuplicate&)>& storeAgain) {
+    std::vector<CSlipDuplicate> stored;
+    if (!LockAndFindStoredBills(handle, bills, stored, self)) return BillCheck::Failed;
+    for (const CSlipDuplicate& one : stored)
+        if (!storeAgain || !storeAgain(one)) return BillCheck::Declined;
+    return BillCheck::Go;
 }

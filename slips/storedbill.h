@@ -7,8 +7,10 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
+#include "docstore.h"
 #include "kobpaneldata.h"
 #include "pvrscan.h"
 #include "sqlvox.h"
@@ -30,18 +32,19 @@ wxString StoredBillText(const CSlipDuplicate& stored);
 // has the BillReferenceKey key: the document's own payment data (its reference without blanks
 // and leading zeros), or, with billsRead (kBillsReadTable can be read:
 // CDBConfig::BillsReadUsable), the bill it is known by as that table keeps it, whatever payment
-// data the document was given since. key must not be empty.
+// data the document was given since. key must not be empty. The document except (of the type
+// typeRif) is left out: a document is never its own duplicate.
 wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key,
-                             bool billsRead);
+                             bool billsRead, const DocKey& except = DocKey());
 
 // Searches the active creditor document types (ARCHIVIO 0, TMOV true; in the order of their
 // RIF) for a document that records the QR-bill (PAGMOD 2 or 3) to account with reference
 // (StoredBillCondition: leading zeros of the reference do not count). A reference without a
 // digit other than zero matches nothing. False when a statement failed; the types searched before
 // the failure count (dup may be set), and the search goes on past a type whose table cannot be
-// read.
+// read. The document except is left out.
 bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDuplicate& dup,
-                     void* handle = m_pSQL);
+                     void* handle = m_pSQL, const DocKey& except = DocKey());
 
 // The document found by FindSlipDocument (a slip read from a coding line).
 CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found);
@@ -51,8 +54,16 @@ CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found);
 // nothing. found gets each document found once, in the order of the bills. First takes the lock of
 // every bill (in one order, whatever the order given) for the rest of the transaction open on
 // handle, so that two workstations saving the same bill at once search and write one after the
-// other: the later one finds the earlier one's document. KobImg's save and the main program's
-// first save of a document made from a coding line both take them here, for the bill as read and
-// the payment data the document will hold (BillsToLookUp). False when a statement failed.
+// other: the later one finds the earlier one's document. Every save that gives a creditor
+// document a bill, in either program, takes them here (BillsGiven: the bill as read and the
+// payment data the document will hold). The document except, the one being saved, is never found.
+// False when a statement failed.
 bool LockAndFindStoredBills(void* handle, const std::vector<DocBill>& bills,
-                            std::vector<CSlipDuplicate>& found);
+                            std::vector<CSlipDuplicate>& found, const DocKey& except = DocKey());
+
+// A save's look-up of the bills it gives a creditor document (a StoredBillCheck): takes their
+// locks and looks for other documents that record them (LockAndFindStoredBills), and asks
+// storeAgain about each one found while the transaction waits. Go when none is found or each is to
+// be stored once more, Declined on the first "no", Failed when a statement failed.
+BillCheck CheckStoredBills(void* handle, const std::vector<DocBill>& bills, const DocKey& self,
+                           const std::function<bool(const CSlipDuplicate&)>& storeAgain);

@@ -823,6 +823,119 @@ TEST_F(DocStoreTest, TableNamesThatAreNotDocumentTablesNeverReachTheServer) {
     EXPECT_EQ("f", Scalar("select PRINTER from DOC_001"));
 }
 
+// A purchase of type 4 (creditor) made from a slip with reference 9025 and saved, then changed and
+// saved again as each case says, with the record as first saved as what the editor read (or, for
+// another workstation's record, none): the bills each save hands to the look-up, the answer it
+// gives, the payment reference and the bill the table of bills read keep for the document after.
+// A debtor document is never looked up.
+TEST_F(DocStoreTest, ASaveLooksUpOnlyTheBillsItGivesACreditorDocument) {
+    const wxString account = L"010001234";
+    const wxString read = L"210000000003139471430009025";
+    const wxString other = L"210000000003139471430009017";
+    // The reference typed over with another slip's in the properties.
+    const auto typedOver = [&](KobPanelData& d) {
+        NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, other});
+        d.PAGRIF = other;
+    };
+    const struct {
+        const char* what;
+        std::function<void(KobPanelData&)> change;
+        bool editorsRecord;  // the editor's own record as stored, or none
+        BillCheck answer;
+        const char* lookedUp;  // the bills handed to the look-up, and the document left out
+        DocSaveResult::Status status;
+        const char* reference;  // PAGRIF stored
+        const char* kept;       // the bill the table keeps for the document
+    } cases[] = {
+        {"communication changed", [](KobPanelData& d) { d.COMUNICA = L"Rata"; }, true,
+         BillCheck::Go, "", DocSaveResult::Saved, "9025",
+         "0|010001234|210000000003139471430009025"},
+        {"reference typed over", typedOver, true, BillCheck::Go,
+         "0|010001234|210000000003139471430009017 @4", DocSaveResult::Saved, "9017",
+         "0|010001234|210000000003139471430009017"},
+        {"reference typed over, declined", typedOver, true, BillCheck::Declined,
+         "0|010001234|210000000003139471430009017 @4", DocSaveResult::Declined, "9025",
+         "0|010001234|210000000003139471430009025"},
+        {"reference typed over on another workstation's record", typedOver, false, BillCheck::Go,
+         "0|010001234|210000000003139471430009017 @4", DocSaveResult::Saved, "9017",
+         "0|010001234|210000000003139471430009017"},
+        {"payment mode changed by a supplier, not typed",
+         [&](KobPanelData& d) {
+             d.PAGMOD = 2;
+             d.PAGCNT = L"CH4431999123000889012";
+         },
+         true, BillCheck::Go, "2|CH4431999123000889012|210000000003139471430009025 @4",
+         DocSaveResult::Saved, "9025", "0|010001234|210000000003139471430009025"},
+        {"reference typed away to none",
+         [&](KobPanelData& d) {
+             NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, L""});
+             d.PAGRIF.clear();
+         },
+         true, BillCheck::Go, "", DocSaveResult::Saved, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from DOC_004");
+        Exec("delete from PagamentiLetti");
+        std::vector<std::string> lookedUp;
+        BillCheck answer = BillCheck::Go;
+        const StoredBillCheck check = [&](void*, const std::vector<DocBill>& bills,
+                                          const DocKey& self) {
+            std::string seen;
+            for (const DocBill& b : bills)
+                seen += std::to_string(b.mode) + "|" + Utf8(b.account) + "|" +
+                        Utf8(BillReferenceKey(b.reference)) + " ";
+            lookedUp.push_back(seen + "@" + std::to_string(self.rif) +
+                               (self.nkob != 0 ? "" : " new"));
+            return answer;
+        };
+        KobPanelData d;
+        d.RIF = 4;
+        d.RIFLINK = 4;
+        d.TMOV = true;
+        d.FORMATO = 0;
+        d.NCLIENTE = 1;
+        d.PAGMOD = 0;
+        d.PAGCNT = account;
+        d.PAGRIF = read;
+        d.BILL = DocBill{0, account, read};
+        ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d, nullptr, check).status);
+        ASSERT_EQ(lookedUp,
+                  std::vector<std::string>{"0|010001234|210000000003139471430009025 @4 new"});
+        lookedUp.clear();
+
+        KobPanelData changed = d;
+        c.change(changed);
+        answer = c.answer;
+        EXPECT_EQ(c.status,
+                  SaveDocument(h(), &changed, c.editorsRecord ? &d : nullptr, check).status);
+        EXPECT_EQ(lookedUp,
+                  *c.lookedUp ? std::vector<std::string>{c.lookedUp} : std::vector<std::string>{});
+        const std::string stored = Scalar("select coalesce(PAGRIF,'') from DOC_004");
+        EXPECT_EQ(stored.substr(stored.empty() ? 0 : stored.size() - 4), c.reference);
+        EXPECT_EQ(Scalar("select coalesce(string_agg(PAGMOD||'|'||PAGCNT||'|'||PAGRIF,','),'') "
+                         "from PagamentiLetti where RIF=4 and NKOB=" +
+                         std::to_string(d.NKOB)),
+                  c.kept);
+    }
+
+    // A debtor invoice given a slip's payment data, new and saved again with other ones.
+    std::vector<std::string> lookedUp;
+    const StoredBillCheck check = [&](void*, const std::vector<DocBill>&, const DocKey&) {
+        lookedUp.push_back("asked");
+        return BillCheck::Go;
+    };
+    KobPanelData invoice = Invoice();
+    invoice.PAGMOD = 0;
+    invoice.PAGCNT = account;
+    invoice.PAGRIF = read;
+    ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &invoice, nullptr, check).status);
+    const KobPanelData first = invoice;
+    invoice.PAGRIF = other;
+    EXPECT_EQ(DocSaveResult::Saved, SaveDocument(h(), &invoice, &first, check).status);
+    EXPECT_TRUE(lookedUp.empty());
+}
+
 TEST_F(DocStoreTest, InsideTheCallersTransactionTheSaveIsUndoneWithIt) {
     KobPanelData d = Invoice({Line(L"3", 42)});
     {

@@ -167,10 +167,11 @@ public:
     // written, the page keeps what the user typed, stays modified, and LastSaveError() tells why
     // (empty for a document without type or customer). A payment reference that cannot be made
     // is warned about; the save still succeeds. After a successful save a document paid on the
-    // spot is offered its payment (PagCash). The first save of a document made from a bill
-    // (m_Data.BILL) looks for the bill again inside its transaction, and for the payment data the
-    // document will hold where they differ (BillsToLookUp), through the look-up that
-    // SetStoredBillCheck gave, which may ask the user; a "no" stores nothing (LastSaveDeclined).
+    // spot is offered its payment (PagCash). A save that gives a creditor document a bill it did
+    // not hold (BillsGiven: the bill it was made from, m_Data.BILL, and the payment data it will
+    // hold; for a stored document only what differs from what it held) looks for the bill inside
+    // its transaction through the look-up that SetStoredBillCheck gave, which may ask the user; a
+    // "no" stores nothing (LastSaveDeclined).
     bool WriteDocument();
     // Why the last WriteDocument failed: the server's text or the page's own; empty when it
     // succeeded or was refused for a missing type or customer.
@@ -178,7 +179,7 @@ public:
     // True when the last WriteDocument stored nothing because the user chose not to store its bill
     // once more: the user has answered, so nothing more is told.
     bool LastSaveDeclined() const { return m_bSaveDeclined; }
-    // The look-up of a stored bill that the first save of a document made from one runs (see
+    // The look-up of a stored bill that a save giving a creditor document a bill runs (see
     // StoredBillCheck); none by default.
     void SetStoredBillCheck(StoredBillCheck check) { m_billCheck = std::move(check); }
     // Before a command replaces or closes the open document: asks question about a modified one

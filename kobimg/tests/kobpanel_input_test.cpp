@@ -368,6 +368,56 @@ TEST_F(KobImgInput, APostalAccountTypedWithBlanksIsStoredAndAReferenceWithALette
     }
 }
 
+// A slip read with "Inserimento manuale PVR" and saved with "Salva documento"; the main program
+// then gives the stored document the reference of another slip (its properties typed over and
+// saved). The slip first read no longer names that document: read again, it is taken without a
+// question, and saved without one.
+TEST_F(KobImgInput, ASlipWhoseDocumentWasGivenAnotherBillSinceIsReadAndSavedWithoutAQuestion) {
+    kobtest::TempFolder folder;
+    wxImage picture(60, 40);
+    const wxString path = wxString::FromUTF8(folder.Path("slip.png"));
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const wxString other = L"210000000003139471430009017";
+    const std::string read = "210000000003139471430009025";
+    kobtest::Exec(h(), "delete from PagamentiLetti");
+    auto readSlip = [&](kobtest::ModalAnswers& answers) {
+        page->AddFile(path, L"slip");
+        answers.Push(
+            kobtest::TypedAndReturned(sim, 5999, "0100000125501>" + read + "+ 010001628>"));
+        answers.PushResult(wxID_NO);  // to a question about the slip, should one come
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SCAN));
+        kobtest::Wait();
+    };
+    kobtest::ModalAnswers answers;
+    readSlip(answers);
+    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+    kobtest::Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    const long nkob = std::stol(kobtest::Scalar(h(), "select max(NKOB) from DOC_004"));
+
+    // The main program, on a workstation of its own.
+    void* workstation = kobtest::Db().Connect();
+    KobPanelData doc;
+    ASSERT_TRUE(LoadDocument(workstation, 4, nkob, &doc, nullptr));
+    const KobPanelData stored = doc;
+    NoteTypedPayment(doc.BILL, HeldBill(doc), DocBill{0, doc.PAGCNT, other});
+    doc.PAGRIF = other;
+    EXPECT_EQ(SaveDocument(workstation, &doc, &stored).status, DocSaveResult::Saved);
+    CSqlVox::Close(workstation);
+
+    answers.Clear();
+    readSlip(answers);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_EQ(page->m_Data.PAGRIF, wxString::FromUTF8(read));
+    answers.Clear();
+    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+    kobtest::Wait();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(kobtest::Scalar(h(), "select string_agg(PAGRIF, ',' order by NKOB) from DOC_004"),
+              other.utf8_string() + "," + read);
+}
+
 // The page built under the program's own language, as at its start: its date field shows
 // dd.mm.yyyy.
 class KobImgTypedDate : public kobimgtest::PageInput {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "billquestion.h"
 #include "cntpanel.h"
 #include "dlgallegati.h"
 #include "dlgapri.h"
@@ -282,11 +283,11 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
                              dlg.m_strBic != doc.BIC || dlg.m_nStato != doc.STATO ||
                              (dlg.m_bPrinter && !dlg.m_dtDataPrn.IsSameDate(doc.DATAPRN));
         if (!changed) return;
-        // Payment data typed over those of the bill the new document was read from: the reading
-        // no longer names it, and its first save looks up both; typed back, it names it again.
-        if (doc.NKOB == 0)
-            NoteTypedPayment(doc.BILL, HeldBill(doc),
-                             DocBill{dlg.m_nPagMod, dlg.m_strPagCnt, dlg.m_strPagRif});
+        // Payment data typed over those of the bill the document was read from: the reading no
+        // longer names it once saved, and the save looks up the bill typed; typed back, it names
+        // it again.
+        NoteTypedPayment(doc.BILL, HeldBill(doc),
+                         DocBill{dlg.m_nPagMod, dlg.m_strPagCnt, dlg.m_strPagRif});
         // Kept in the record: the next save stores them.
         doc.PRINTER = dlg.m_bPrinter;
         doc.STATO = dlg.m_nStato;
@@ -338,10 +339,13 @@ void wxKobSQLFrame::ProprietaDocumento(wxCommandEvent&) {
     const unsigned changed = DocPropertiesChanged(shown, props);
     if (changed == 0) return;
     std::vector<std::string> clashes;
-    if (!KobWriteDone(WriteDocPropertyChanges(m_pSQL, m_pDocPanel->TABELLA, nkob, read, props,
-                                              changed, &clashes),
-                      clashes, this))
-        return;
+    // A bill given to a creditor document is looked up as the editor's save looks it up; "No"
+    // stores nothing and says nothing more.
+    bool declined = false;
+    const DbWrite written =
+        SaveDocProperties(m_pSQL, m_pDocPanel->RIF, m_pDocPanel->TABELLA, nkob, read, props,
+                          changed, &clashes, CheckStoredBill, &declined);
+    if (declined || !KobWriteDone(written, clashes, this)) return;
     if (!props.PAGATO && props.DATA.IsValid()) {
         const wxDateTime due = props.DATA + wxDateSpan::Days(static_cast<int>(props.TERMINE));
         grid->SetColor(0, line,

@@ -40,6 +40,7 @@
 #include "docdelete.h"
 #include "docpanel.h"
 #include "docseed.h"
+#include "docstore.h"
 #include "fogpanel.h"
 #include "framesteps.h"
 #include "kobids.h"
@@ -1176,6 +1177,66 @@ TEST_F(DocCommands, ListedDocumentPropertiesWriteOnlyWhatTheUserChanged) {
     EXPECT_EQ(kobtest::Scalar(H(), "select TERMINE||'/'||COMUNICA from DOC_001 where NKOB=26"),
               "5/Sua");
     CSqlVox::Close(other);
+}
+
+// Two purchases of a creditor type listed on the documents page, each made from a slip of the
+// same supplier: the second's properties changed in its communication alone are written without a
+// question; its reference changed to the first's asks about the first. "No" writes nothing;
+// "Sì" writes it, and the table of bills read no longer names the second by its own slip.
+TEST_F(DocCommands, AListedCreditorDocumentGivenAnotherDocumentsBillIsAskedAbout) {
+    docseed::Type type;
+    type.rif = 3;
+    type.riflink = 3;
+    type.dicitura = "Acquisti";
+    type.tmov = true;
+    docseed::MakeType(H(), type);
+    const std::string a = "210000000003139471430009017";
+    const std::string b = "210000000003139471430009025";
+    auto stored = [this](const std::string& reference) {
+        const std::string nkob = kobtest::Scalar(
+            H(), "insert into DOC_003 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (1,0,'010001628','" +
+                     reference + "') returning NKOB");
+        kobtest::Exec(H(), "insert into PagamentiLetti (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (3," +
+                               nkob + ",0,'010001628','" + reference + "')");
+        return std::stol(nkob);
+    };
+    const long first = stored(a);
+    const long second = stored(b);
+    OVGrid* list = ListedDocuments({second});
+    ASSERT_NE(list, nullptr);
+    frame->m_pDocPanel->RIF = 3;
+    frame->m_pDocPanel->TABELLA = "DOC_003";
+    list->SelectLine(0);
+    const std::string row =
+        "select PAGRIF||'/'||coalesce(COMUNICA,'')||'/'||(select PAGRIF from "
+        "PagamentiLetti where RIF=3 and NKOB=" +
+        std::to_string(second) + ") from DOC_003 where NKOB=" + std::to_string(second);
+
+    Inside(answers, [](wxDialog* d) {
+        Find<wxTextCtrl>(d, ID_PROP_COMUNICA)->ChangeValue("Rata");
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_EQ(kobtest::Scalar(H(), row), b + "/Rata/" + b);
+
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        answers.Clear();
+        Inside(answers, [](wxDialog* d) {
+            Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->ChangeValue("21 00000 00003 13947 14300 09017");
+            Click(d, wxID_CANCEL);
+        });
+        answers.PushResult(answer);
+        Command(ID_PROPRIETA);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message,
+                  L"Questa cedola di versamento \u00e9 gi\u00e0 stata inserita nel documento "
+                  L"N\u00b0 " +
+                      DocumentNumberText(3, first) + L"\nVuoi dupplicarla?");
+        EXPECT_EQ(kobtest::Scalar(H(), row),
+                  answer == wxID_NO ? b + "/Rata/" + b : a + "/Rata/" + a);
+    }
 }
 
 TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {

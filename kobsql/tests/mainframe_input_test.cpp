@@ -911,6 +911,14 @@ protected:
         kobtest::Config()->Write(L"/Settings/DF_DOC", 21L);
         kobtest::Config()->Write(L"/Settings/DF_PAG", 3L);
     }
+    // A document of type 21 stored with the slip of reference paid to the supplier's account;
+    // its number.
+    static long StoredSlipDocument(const std::string& reference) {
+        return std::stol(kobtest::Scalar(
+            kobtest::Db().Handle(),
+            "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (7,0,'010001628','" +
+                reference + "') returning NKOB"));
+    }
     // With no document of type 21 stored, reads the line with the reader into the unchanged
     // editor: Ctrl+Shift+N, the line typed into its dialog and confirmed with Return. True when
     // the dialog was answered.
@@ -1180,13 +1188,15 @@ TEST_F(SlipReaderInput, ASlipIsKnownByWhatWasReadWhateverSupplierIsPicked) {
     CSqlVox::Close(other);
 }
 
-// Answers the document's properties as the user does: keys typed over the reference, left with
-// Tab, then a click on "Esci".
-kobtest::ModalAnswers::Answer ReferenceTypedOver(wxUIActionSimulator& sim, const char* keys) {
-    return [&sim, keys](wxDialog* d) {
+// Answers the document's properties as the user does: keys typed over each field given (by its
+// id), each left with Tab, then a click on "Esci".
+kobtest::ModalAnswers::Answer FieldsTypedOver(wxUIActionSimulator& sim,
+                                              std::vector<std::pair<int, std::string>> fields) {
+    return [&sim, fields](wxDialog* d) {
         d->Move(420, 220);
-        d->CallAfter([&sim, d, keys] {
-            kobtest::TypeAndTab(sim, static_cast<wxTextCtrl*>(d->FindWindow(ID_PROP_PAGRIF)), keys);
+        d->CallAfter([&sim, d, fields] {
+            for (const auto& [id, keys] : fields)
+                kobtest::TypeAndTab(sim, static_cast<wxTextCtrl*>(d->FindWindow(id)), keys.c_str());
             kobtest::ClickOn(sim, d->FindWindow(wxID_CANCEL));
             for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
             if (d->IsModal()) {
@@ -1196,6 +1206,11 @@ kobtest::ModalAnswers::Answer ReferenceTypedOver(wxUIActionSimulator& sim, const
         });
         return static_cast<int>(wxID_NONE);
     };
+}
+
+// FieldsTypedOver of the reference alone.
+kobtest::ModalAnswers::Answer ReferenceTypedOver(wxUIActionSimulator& sim, const char* keys) {
+    return FieldsTypedOver(sim, {{ID_PROP_PAGRIF, keys}});
 }
 
 // "Questa cedola di versamento é già stata inserita nel documento N° " and the number of the
@@ -1221,9 +1236,7 @@ TEST_F(SlipReaderInput, AReferenceTypedOverAReadingIsLookedUpAndNoLongerNamesThe
         SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
         kobtest::Exec(h, "delete from DOC_021");
         kobtest::Exec(h, "delete from PagamentiLetti");
-        const long first = std::stol(kobtest::Scalar(
-            h, "insert into DOC_021 (NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values (7,0,'010001628','" +
-                   stored + "') returning NKOB"));
+        const long first = StoredSlipDocument(stored);
         editor->m_bModified = false;
         kobtest::ModalAnswers answers;
         answers.Push(kobtest::TypedAndReturned(sim, 6000, line));
@@ -1296,6 +1309,107 @@ TEST_F(SlipReaderInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplie
     Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1].message, StoredSlipText(saved, false));
+}
+
+// Slip A read with the reader (Ctrl+Shift+N) and saved (Ctrl+S), then slip B the same way; on B's
+// stored document the reference typed over with A's in the properties (Ctrl+7): Ctrl+S asks about
+// A's document. "No" stores nothing and keeps the editor's values, modified; "Sì" stores it, and
+// slip B no longer names the document: read again, it is taken without a word. The document
+// saved again with a change of its communication alone, which keeps the bill it held, is not
+// asked about.
+TEST_F(SlipReaderInput, AStoredDocumentGivenAnotherDocumentsBillIsAskedAboutAndLeavesItsReading) {
+    void* h = kobtest::Db().Handle();
+    const std::string a = "210000000003139471430009017";
+    const std::string b = "210000000003139471430009025";
+    auto line = [](const std::string& reference) {
+        return std::string(
+            PVRCodingLine(0, true, "125.50", wxString::FromUTF8(reference), "010001628")
+                .utf8_str());
+    };
+    ASSERT_FALSE(line(a).empty());
+    ASSERT_FALSE(line(b).empty());
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        kobtest::Exec(h, "delete from PagamentiLetti");
+        kobtest::ModalAnswers answers;
+        ASSERT_TRUE(ReadIntoEmptyType(answers, line(a)));
+        Shortcut('s', wxMOD_CONTROL);
+        const long first = editor->m_Data.NKOB;
+        answers.Push(kobtest::TypedAndReturned(sim, 6000, line(b)));
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        Shortcut('s', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Seen().size(), 2u) << answers.Seen().back().message;
+        const long second = editor->m_Data.NKOB;
+        ASSERT_NE(second, first);
+        ASSERT_NE(second, 0);
+
+        answers.Clear();
+        answers.Push(FieldsTypedOver(sim, {{ID_PROP_COMUNICA, "Rata di giugno"}}));
+        Shortcut('7', wxMOD_CONTROL);
+        ASSERT_TRUE(editor->m_bModified);
+        Shortcut('s', wxMOD_CONTROL);
+        EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+        EXPECT_FALSE(editor->m_bModified);
+
+        answers.Clear();
+        answers.Push(ReferenceTypedOver(sim, "21 00000 00003 13947 14300 09017"));
+        Shortcut('7', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Pending(), 0u);
+        answers.PushResult(answer);
+        Shortcut('s', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(answers.Seen()[1].message, StoredSlipText(first, true));
+        EXPECT_EQ(kobtest::Scalar(h, "select string_agg(PAGRIF, ',' order by NKOB) from DOC_021"),
+                  a + "," + (answer == wxID_NO ? b : a));
+        EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
+        EXPECT_EQ(editor->m_Data.NKOB, second);
+        EXPECT_EQ(editor->m_Data.PAGRIF, a);
+        if (answer == wxID_NO) continue;
+
+        answers.Clear();
+        answers.Push(LineTypedOrRefused(sim, line(b)));
+        answers.PushResult(wxID_OK);  // a refusal of the slip, should one come
+        Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+        EXPECT_EQ(editor->m_Data.NKOB, 0);
+        EXPECT_EQ(editor->m_Data.PAGRIF, wxString::FromUTF8(b));
+    }
+}
+
+// A supplier document made by hand: Ctrl+N, the supplier picked with "Cerca" (Ctrl+9), the account
+// and the reference of a bill another document holds typed in the properties (Ctrl+7): Ctrl+S asks
+// about that document. "No" stores nothing; "Sì" stores the document.
+TEST_F(SlipReaderInput, AHandMadeSupplierDocumentGivenAStoredBillIsAskedAbout) {
+    void* h = kobtest::Db().Handle();
+    const std::string stored = "210000000003139471430009017";
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        kobtest::Exec(h, "delete from DOC_021");
+        const long first = StoredSlipDocument(stored);
+        editor->m_bModified = false;
+        kobtest::ModalAnswers answers;
+        Shortcut('n', wxMOD_CONTROL);
+        ASSERT_EQ(editor->m_Data.NKOB, 0);
+        ASSERT_EQ(editor->m_Data.RIF, 21);
+        answers.Push(SearchedAndInserted(sim, "Fornitore Srl"));
+        Shortcut('9', wxMOD_CONTROL);
+        ASSERT_EQ(editor->m_Data.NCLIENTE, 7);
+        answers.Push(FieldsTypedOver(sim, {{ID_PROP_PAGCNT, "01-162-8"},
+                                           {ID_PROP_PAGRIF, "21 00000 00003 13947 14300 09017"}}));
+        Shortcut('7', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Pending(), 0u);
+        ASSERT_EQ(editor->m_Data.PAGCNT, L"010001628");
+        ASSERT_EQ(editor->m_Data.PAGRIF, wxString::FromUTF8(stored));
+
+        answers.PushResult(answer);
+        Shortcut('s', wxMOD_CONTROL);
+        ASSERT_EQ(answers.Seen().size(), 3u);
+        EXPECT_EQ(answers.Seen()[2].message, StoredSlipText(first, true));
+        EXPECT_EQ(kobtest::Scalar(h, "select count(*) from DOC_021"),
+                  answer == wxID_NO ? "1" : "2");
+        EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
+    }
 }
 
 // A database without the table of the bills kept with documents, started under a role that may

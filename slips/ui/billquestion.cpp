@@ -7,10 +7,7 @@ bool AskStoreBillAgain(const CSlipDuplicate& stored, wxWindow* parent) {
     return KobAsk(StoredBillText(stored) + L"\nVuoi dupplicarla?", parent);
 }
 
-BillCheck CheckStoredBill(void* handle, const std::vector<DocBill>& bills) {
-    std::vector<CSlipDuplicate> stored;
-    if (!LockAndFindStoredBills(handle, bills, stored)) return BillCheck::Failed;
-    for (const CSlipDuplicate& one : stored)
-        if (!AskStoreBillAgain(one)) return BillCheck::Declined;
-    return BillCheck::Go;
+BillCheck CheckStoredBill(void* handle, const std::vector<DocBill>& bills, const DocKey& self) {
+    return CheckStoredBills(handle, bills, self,
+                            [](const CSlipDuplicate& one) { return AskStoreBillAgain(one); });
 }
