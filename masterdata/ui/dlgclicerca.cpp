@@ -1,7 +1,5 @@
 #include "dlgclicerca.h"
 
-#include "utils.h"
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
@@ -11,6 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include "pastedtext.h"
+#include "utils.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ CDlgCliCerca::CDlgCliCerca(wxWindow* parent)
     row->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
     m_cerca->SetDefault();
     m_testo->SetFocus();
 }
