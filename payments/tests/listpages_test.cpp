@@ -575,6 +575,21 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// A list page as the next test uses it: its first page printed, its export, its list read again.
+struct ListPage {
+    wxWindow* window;
+    std::function<wxImage()> firstPage;
+    std::function<bool(const wxString&)> write;
+    std::function<void()> reread;
+};
+
+template <class Printout, class Page>
+ListPage Operations(Page* page) {
+    return {page, [page] { return FirstPage<Printout, Page>(page); },
+            [page](const wxString& path) { return page->WriteTXTFile(path); },
+            [page] { page->UpdateList(); }};
+}
+
 // A customer's name and a registration's description stored with a line end and a tab (by an
 // older version, or a statement): the page's export keeps each document or registration one
 // record with all its fields, the value's line end and tab as blanks; its printout draws the
@@ -589,11 +604,24 @@ TEST_F(ListPages, AValueStoredWithALineEndStaysOneRecordAndOnItsRow) {
         const char* stored;    // with a line end and a tab
         const char* exported;  // the field the export writes of it
         size_t records, fields;
+        ListPage (*open)(wxWindow* frame);
     } cases[] = {
         {"documents", "DOC_001", "CLIENTE", "NKOB=2", "Bianchi", "Paste Uno\nPaste Due\tTab",
-         "Paste Uno Paste Due Tab", 4, 6},
+         "Paste Uno Paste Due Tab", 4, 6,
+         [](wxWindow* frame) {
+             auto* docs =
+                 new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+             docs->UpdateTipoDoc();
+             return Operations<DocPanelPrint>(docs);
+         }},
         {"accounts", "CNT_001", "OPERAZIONE", "RIF=2", "Rimborso", "Paste Uno\r\nPaste Due\tTab",
-         "Paste Uno  Paste Due Tab", 3, 8},
+         "Paste Uno  Paste Due Tab", 3, 8,
+         [](wxWindow* frame) {
+             auto* accounts =
+                 new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+             accounts->UpdateTipoCnt();
+             return Operations<CntPanelPrint>(accounts);
+         }},
     };
     const wxString dir = wxFileName::CreateTempFileName("onerow");
     wxRemoveFile(dir);
@@ -610,35 +638,14 @@ TEST_F(ListPages, AValueStoredWithALineEndStaysOneRecordAndOnItsRow) {
             std::function<void()> run;
             ~Reseed() { run(); }
         } reseed{[&] { store(c.seeded); }};
-        const bool documents = std::string(c.table) == "DOC_001";
         kobtest::Config()->Write("/Settings/DF_DOC", 1L);
         kobtest::Config()->Write("/Settings/DF_CNT", 1L);
-        wxWindow* page;
-        std::function<wxImage()> firstPage;
-        std::function<bool(const wxString&)> write;
-        std::function<void()> reread;
-        if (documents) {
-            auto* docs =
-                new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
-            docs->UpdateTipoDoc();
-            firstPage = [docs] { return FirstPage<DocPanelPrint, DocPanel>(docs); };
-            write = [docs](const wxString& path) { return docs->WriteTXTFile(path); };
-            reread = [docs] { docs->UpdateList(); };
-            page = docs;
-        } else {
-            auto* accounts =
-                new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
-            accounts->UpdateTipoCnt();
-            firstPage = [accounts] { return FirstPage<CntPanelPrint, CntPanel>(accounts); };
-            write = [accounts](const wxString& path) { return accounts->WriteTXTFile(path); };
-            reread = [accounts] { accounts->UpdateList(); };
-            page = accounts;
-        }
+        const ListPage page = c.open(frame);
         store(c.stored);
-        Pick(page, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+        Pick(page.window, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
 
         const wxString path = dir + "/" + c.what + ".txt";
-        ASSERT_TRUE(write(path));
+        ASSERT_TRUE(page.write(path));
         const std::vector<std::string> lines = ExportLines(ReadAll(path));
         EXPECT_EQ(lines.size(), c.records);
         size_t named = 0;
@@ -651,11 +658,11 @@ TEST_F(ListPages, AValueStoredWithALineEndStaysOneRecordAndOnItsRow) {
         EXPECT_EQ(named, 1u);
         wxRemoveFile(path);
 
-        const wxImage stored = firstPage();
+        const wxImage stored = page.firstPage();
         store("Paste Uno Paste Due Tab");
-        reread();
-        EXPECT_TRUE(SameImage(firstPage(), stored));
-        page->Destroy();
+        page.reread();
+        EXPECT_TRUE(SameImage(page.firstPage(), stored));
+        page.window->Destroy();
     }
     wxRmdir(dir);
 }

@@ -112,6 +112,19 @@ protected:
         kobtest::Yield();
     }
 
+    // The page's export as the file holds it (empty, the test failed, when it was not written).
+    wxString Exported() {
+        const wxString base = wxFileName::CreateTempFileName("kobsta");
+        wxRemoveFile(base);
+        wxString text;
+        EXPECT_TRUE(page->WriteTXTFile(base));
+        wxFFile file(base + ".txt", "rb");
+        EXPECT_TRUE(file.IsOpened() && file.ReadAll(&text, wxConvUTF8));
+        file.Close();
+        wxRemoveFile(base + ".txt");
+        return text;
+    }
+
     wxFrame* frame = nullptr;
     StaPanel* page = nullptr;
     OVGrid* grid = nullptr;
@@ -180,16 +193,8 @@ TEST_F(StaPage, TypesAndFilters) {
 TEST_F(StaPage, Export) {
     page->UpdateTipoDoc();
     Click(page, 6000, false);
-    const wxString base = wxFileName::CreateTempFileName("kobsta");
-    wxRemoveFile(base);
-    ASSERT_TRUE(page->WriteTXTFile(base));
-    wxFFile file(base + ".txt", "rb");
-    wxString text;
-    ASSERT_TRUE(file.ReadAll(&text, wxConvUTF8));
-    EXPECT_EQ(text, wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
-                                       "B10\tViti\t6\r\nC12\tRondelle\t1\r\n"));
-    file.Close();
-    wxRemoveFile(base + ".txt");
+    EXPECT_EQ(Exported(), wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
+                                             "B10\tViti\t6\r\nC12\tRondelle\t1\r\n"));
 }
 
 TEST_F(StaPage, SameDateDoesNotRefresh) {
@@ -299,16 +304,8 @@ TEST_F(StaPage, AnArticleStoredWithLineEndsStaysOneRecordAndOnItsRow) {
     Pick(page, 6002, Day(31, wxDateTime::Mar, 2024));
     ASSERT_EQ(grid->GetLine(), 3);
 
-    const wxString base = wxFileName::CreateTempFileName("kobsta");
-    wxRemoveFile(base);
-    ASSERT_TRUE(page->WriteTXTFile(base));
-    wxFFile file(base + ".txt", "rb");
-    wxString text;
-    ASSERT_TRUE(file.ReadAll(&text, wxConvUTF8));
-    EXPECT_EQ(text, wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
-                                       "B 10\tViti inox A2\t2\r\nC12\tRondelle\t1\r\n"));
-    file.Close();
-    wxRemoveFile(base + ".txt");
+    EXPECT_EQ(Exported(), wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
+                                             "B 10\tViti inox A2\t2\r\nC12\tRondelle\t1\r\n"));
 
     wxPageSetupDialogData setup;
     wxImage stored, blanks;
