@@ -207,10 +207,39 @@ wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown) {
     return text;
 }
 
+namespace {
+
+// A character that ends a field (tab) or a record (line break) of an export.
+template <class Char>
+bool BreaksRecord(Char c) {
+    return c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
 std::string ExportFieldText(std::string value) {
     for (char& c : value)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (BreaksRecord(c)) c = ' ';
     return value;
+}
+
+wxString ExportFieldText(wxString value) {
+    if (value.find_first_of(wxS("\t\r\n")) == wxString::npos) return value;
+    for (size_t i = 0; i < value.length(); ++i)
+        if (BreaksRecord(value[i].GetValue())) value[i] = ' ';
+    return value;
+}
+
+wxString OneLineText(const wxString& text) {
+    if (text.find_first_of(wxS("\t\r\n")) == wxString::npos) return text;
+    wxString out;
+    out.reserve(text.length());
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
+        out += BreaksRecord(c.GetValue()) ? wxUniChar(' ') : c;
+    }
+    return out;
 }
 
 wxString ListTxtPath(const wxString& path) {

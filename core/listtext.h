@@ -76,8 +76,15 @@ wxString TextOfTotalOrEmpty(const money::Total& total);
 wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown = 10);
 
 // A field of a tab-separated export line: tabs and line breaks of the value, which would break the
-// record apart, become blanks.
+// record apart, become blanks, each character one blank. The one writer of every export's fields.
 std::string ExportFieldText(std::string value);
+inline std::string ExportFieldText(const char* value) {
+    return ExportFieldText(std::string(value));
+}
+wxString ExportFieldText(wxString value);
+// A text on one line, as the lists print a value stored with line ends and a one-line field takes
+// a paste: each tab and line end (a CR LF pair as one) becomes a blank.
+wxString OneLineText(const wxString& text);
 // The export file name: path with ".txt" appended unless it already ends in it (case ignored).
 wxString ListTxtPath(const wxString& path);
 // Writes text into the open file fd as UTF-8 without a byte-order mark (WriteWholeFile). False,

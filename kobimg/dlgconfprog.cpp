@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "pastedtext.h"
 #include "textlabel.h"
 
 namespace {
@@ -75,6 +76,7 @@ CDlgConfProg::CDlgConfProg(wxWindow* parent, const Texts& texts)
     inner->Add(buttons, 0, wxEXPAND | wxALL, 4);
 
     SetSizer(outer);
+    PasteOnOneLine(this);
     outer->SetSizeHints(this);
 }
 

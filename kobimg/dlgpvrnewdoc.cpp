@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "imgshow.h"
+#include "pastedtext.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CDlgCodingLine, wxDialog)
@@ -36,6 +37,7 @@ CDlgCodingLine::CDlgCodingLine(wxWindow* parent, const wxString& title, int fiel
     buttons->AddStretchSpacer();
     box->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(box);
+    PasteOnOneLine(this);
 }
 
 int CDlgCodingLine::ShowModal() {

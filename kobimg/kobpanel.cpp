@@ -369,6 +369,7 @@ void KobPanel::BuildLayout() {
     outer->Add(work, 1, wxEXPAND | wxALL, 2);
 
     SetSizer(outer);
+    PasteOnOneLine(this);
     outer->SetSizeHints(this);
     FitInside();
     SetScrollRate(5, 5);

@@ -293,9 +293,9 @@ wxString CntListTxt(const std::vector<CntListLine>& lines) {
         L"Data\tN° documento\tN° IVA\tDescrizione operazione\tIVA Dare\tIVA Avere\tDare\tAvere\r\n";
     for (const CntListLine& line : lines) {
         if (line.title) continue;
-        for (int c = 0; c < 4; ++c) text += line.cells[c] + wxS("\t");
+        for (int c = 0; c < 4; ++c) text += ExportFieldText(line.cells[c]) + wxS("\t");
         for (int c = 4; c < 8; ++c) {
-            text += line.cells[c].empty() ? wxS("0.00") : line.cells[c];
+            text += line.cells[c].empty() ? wxS("0.00") : ExportFieldText(line.cells[c]);
             text += c < 7 ? wxS("\t") : wxS("\r\n");
         }
     }

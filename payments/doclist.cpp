@@ -160,14 +160,16 @@ DocListTotals DocListTotali(const std::vector<DocListLine>& lines) {
 wxString DocListTxt(const std::vector<DocListLine>& lines) {
     wxString text = L"Numero\tPagato\tCliente\tData\tTotale\tScoperto\r\n";
     for (const DocListLine& line : lines) {
-        text += line.cells[0] + wxS("\t");
+        text += ExportFieldText(line.cells[0]) + wxS("\t");
         if (line.title)
             text += wxS("\t");
         else
             text += line.cells[1].empty() ? wxS("No\t") : wxS("Si\t");
-        text += line.cells[2] + wxS("\t") + line.cells[3] + wxS("\t");
-        text += (line.cells[4].empty() ? wxS("0.00") : line.cells[4]) + wxS("\t");
-        text += (line.cells[5].empty() ? wxS("0.00") : line.cells[5]) + wxS("\r\n");
+        text +=
+            ExportFieldText(line.cells[2]) + wxS("\t") + ExportFieldText(line.cells[3]) + wxS("\t");
+        text += (line.cells[4].empty() ? wxS("0.00") : ExportFieldText(line.cells[4])) + wxS("\t");
+        text +=
+            (line.cells[5].empty() ? wxS("0.00") : ExportFieldText(line.cells[5])) + wxS("\r\n");
     }
     return text;
 }

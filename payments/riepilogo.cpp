@@ -366,12 +366,13 @@ wxString RieTxt(int list, const std::vector<RieTxtLine>& lines) {
     for (const RieTxtLine& line : lines) {
         if (line.cells.empty() || line.cells[0].empty()) continue;
         if (line.title) {
-            out += L"\r\n" + line.cells[0] + L"\r\n";
+            out += L"\r\n" + ExportFieldText(line.cells[0]) + L"\r\n";
             continue;
         }
         wxString row;
         for (size_t c = list == 1 ? 1 : 0; c < line.cells.size(); ++c)
-            row += (row.empty() && c == (list == 1 ? 1u : 0u) ? L"" : L"\t") + line.cells[c];
+            row += (row.empty() && c == (list == 1 ? 1u : 0u) ? L"" : L"\t") +
+                   ExportFieldText(line.cells[c]);
         out += row + L"\r\n";
     }
     return out;

@@ -170,7 +170,7 @@ wxString ShiftInsertAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const ch
         WXK_TAB);
 }
 
-wxString PasteOverAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text,
+wxString PasteOverAndTab(wxUIActionSimulator& sim, wxWindow* field, const char* text,
                          PasteWith with) {
     ClickOn(sim, field);
     if (with == PasteWith::MiddleButton) {
@@ -192,7 +192,9 @@ wxString PasteOverAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char
     Wait();
     sim.Char(WXK_TAB);
     Wait();
-    return field->GetValue();
+    const auto* entry = dynamic_cast<const wxTextEntry*>(field);
+    if (!entry) ADD_FAILURE() << "the window takes no text";
+    return entry ? entry->GetValue() : wxString();
 }
 
 wxString PressKeysAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* keys) {

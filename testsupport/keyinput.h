@@ -60,8 +60,9 @@ enum class PasteWith { CtrlV, ShiftInsert, MiddleButton };
 // Pastes the text (UTF-8) over what the field holds, without emptying it first, and presses Tab;
 // the field's text after the Tab. With the keys the field is clicked, its whole text selected
 // (Ctrl+A) and the clipboard pasted over it; with the middle button the text is put in the primary
-// selection and the field clicked with that button past the end of its text.
-wxString PasteOverAndTab(wxUIActionSimulator& sim, wxTextCtrl* field, const char* text,
+// selection and the field clicked with that button past the end of its text. The field is any
+// window that takes text (a text field, an editable combo box, a search field).
+wxString PasteOverAndTab(wxUIActionSimulator& sim, wxWindow* field, const char* text,
                          PasteWith with);
 
 // As TypeAndTab, with the keys pressed as PressKeys presses them.

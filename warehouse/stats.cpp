@@ -12,6 +12,7 @@
 #include "doclayout.h"
 #include "doctotals.h"
 #include "filereplace.h"
+#include "listtext.h"
 #include "money.h"
 
 namespace {
@@ -23,14 +24,6 @@ StatDocType TypeFromRow(const CSqlVox& q, int first) {
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, t.tabella)) t.tabella.clear();
     t.formato = q.IsNull(first + 2) ? -1 : q.GetRowLong(first + 2);
     return t;
-}
-
-wxString OneLine(wxString value) {
-    value.Replace("\r\n", " ");
-    value.Replace("\r", " ");
-    value.Replace("\n", " ");
-    value.Replace("\t", " ");
-    return value;
 }
 
 // Plain decimal text: an optional sign, digits with at most one point, at least one digit, and
@@ -308,7 +301,7 @@ bool WriteProductStatsFile(int fd, const std::vector<std::vector<wxString>>& row
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
             if (i) text += '\t';
-            text += Utf8(OneLine(row[i]));
+            text += ExportFieldText(Utf8(row[i]));
         }
         text += "\r\n";
     }

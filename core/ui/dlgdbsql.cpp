@@ -9,6 +9,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 
 namespace {
 enum {
@@ -68,6 +69,7 @@ CDlgDBSql::CDlgDBSql(wxWindow* parent)
 
     top->Add(outer, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
     // The dialog's inner width, inside the borders of the sizers.
     m_nWrapWidth = GetClientSize().x - 2 * (10 + 4);
     // Enter in any field confirms.

@@ -13,6 +13,7 @@
 #include "checkdigits.h"
 #include "dlgparts.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ CDlgGeneralita::CDlgGeneralita(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"
     static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
     top->Add(buttons, 0, wxEXPAND | wxBOTTOM, 4);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 int CDlgGeneralita::ShowModal() {

@@ -1,5 +1,4 @@
 #include "dlgpwdsql.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -8,7 +7,9 @@
 #include <wx/textctrl.h>
 
 #include "dblogin.h"
+#include "dlgparts.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "secretstore.h"
 #include "sqlvox.h"
 
@@ -42,6 +43,7 @@ CDlgPwdSQL::CDlgPwdSQL(wxWindow* parent, CSecretStore* secrets)
     auto* buttons = ButtonRow(this);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgPwdSQL::~CDlgPwdSQL() = default;

@@ -1,46 +1,77 @@
 #include "pastedtext.h"
 
 #include <glib-object.h>
+#include <wx/bookctrl.h>
+#include <wx/clntdata.h>
+#include <wx/combobox.h>
+#include <wx/srchctrl.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <typeinfo>
+
 #include "checkdigits.h"
+#include "listtext.h"
 #include "ovgridedit.h"
 #include "toolkitfunc.h"
 
 wxString WhiteSpaceAsBlanks(const wxString& text) {
-    wxString out;
-    out.reserve(text.length());
-    for (size_t i = 0; i < text.length(); ++i) {
-        const wxUniChar c = text[i];
-        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
-        out += IsPayNumberSpace(c) ? wxUniChar(' ') : c;
+    wxString out = OneLineText(text);
+    for (size_t i = 0; i < out.length(); ++i) {
+        const wxUniChar c = out[i];
+        if (IsPayNumberSpace(c)) out[i] = ' ';
     }
     return out;
 }
 
 namespace {
 
-// The number of characters the field takes (its toolkit entry's limit); 0 for none.
-long FieldLimit(wxTextCtrl* field) {
-    using IsEntry = GType (*)();
-    using MaxLength = int (*)(void*);
-    static const auto entryType = ToolkitFunction<IsEntry>("gtk_entry_get_type");
-    static const auto maxLength = ToolkitFunction<MaxLength>("gtk_entry_get_max_length");
-    auto* widget = reinterpret_cast<GTypeInstance*>(field->GetHandle());
-    if (!entryType || !maxLength || !widget || !g_type_check_instance_is_a(widget, entryType()))
-        return 0;
-    return maxLength(widget);
+using PastedForm = wxString (*)(const wxString&);
+
+// The form a field gives what is pasted into it; the field owns it.
+class PasteRule : public wxClientData {
+public:
+    explicit PasteRule(PastedForm form) : form(form) {}
+    PastedForm form;
+};
+
+PasteRule* RuleOf(wxWindow* field) {
+    wxEvtHandler* handler = field;
+    return dynamic_cast<PasteRule*>(handler->GetClientObject());
 }
 
-// Puts the pasted text, its white space as blanks, in place of the selection or at `at` (>= 0),
-// when the field takes it whole.
-void Insert(wxTextCtrl* field, const wxString& pasted, long at) {
-    wxString text = WhiteSpaceAsBlanks(pasted);
+// The toolkit's entry of a field: the field's own widget, or the entry inside a combo box.
+GTypeInstance* EntryOf(wxWindow* field) {
+    using TypeOf = GType (*)();
+    using Child = void* (*)(void*);
+    static const auto entryType = ToolkitFunction<TypeOf>("gtk_entry_get_type");
+    static const auto binType = ToolkitFunction<TypeOf>("gtk_bin_get_type");
+    static const auto binChild = ToolkitFunction<Child>("gtk_bin_get_child");
+    if (!entryType || !binType || !binChild) return nullptr;
+    auto* widget = reinterpret_cast<GTypeInstance*>(field->GetHandle());
+    if (widget && g_type_check_instance_is_a(widget, binType()))
+        widget = reinterpret_cast<GTypeInstance*>(binChild(widget));
+    return widget && g_type_check_instance_is_a(widget, entryType()) ? widget : nullptr;
+}
+
+// The number of characters the field takes (its toolkit entry's limit); 0 for none.
+long FieldLimit(wxWindow* field) {
+    using MaxLength = int (*)(void*);
+    static const auto maxLength = ToolkitFunction<MaxLength>("gtk_entry_get_max_length");
+    GTypeInstance* entry = EntryOf(field);
+    return entry && maxLength ? maxLength(entry) : 0;
+}
+
+// Puts the pasted text, in the field's form, in place of the selection or at `at` (>= 0), when
+// the field takes it whole.
+void Insert(wxWindow* field, wxTextEntry* entry, const wxString& pasted, long at) {
+    const PasteRule* rule = RuleOf(field);
+    wxString text = rule ? rule->form(pasted) : pasted;
     long from = at, to = at;
-    if (at < 0) field->GetSelection(&from, &to);
+    if (at < 0) entry->GetSelection(&from, &to);
     const long limit = FieldLimit(field);
-    const long kept = static_cast<long>(field->GetValue().length()) - (to - from);
+    const long kept = static_cast<long>(entry->GetValue().length()) - (to - from);
     auto fits = [&] { return limit <= 0 || kept + static_cast<long>(text.length()) <= limit; };
     // The blanks around what was copied (the line end copied with it) are no part of it: a paste
     // that fits without them goes in without them.
@@ -49,28 +80,74 @@ void Insert(wxTextCtrl* field, const wxString& pasted, long at) {
         wxBell();
         return;
     }
-    field->Replace(from, to, text);
-    field->SetInsertionPoint(from + static_cast<long>(text.length()));
+    entry->Replace(from, to, text);
+    entry->SetInsertionPoint(from + static_cast<long>(text.length()));
 }
 
-}  // namespace
+// Where a click of the middle button pastes: the character clicked in a text field, the caret
+// elsewhere.
+long ClickedAt(wxWindow* field, wxTextEntry* entry, const wxPoint& point) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(field)) return OVGridClickedPosition(text, point);
+    return entry->GetInsertionPoint();
+}
 
-void PasteAsTyped(wxTextCtrl* field) {
-    field->Bind(wxEVT_TEXT_PASTE, [field](wxClipboardTextEvent& event) {
+// Gives the field the form of its pastes; the paste handling is bound once, the form it applies
+// is the last one given.
+void TakePastes(wxWindow* field, PastedForm form) {
+    if (PasteRule* rule = RuleOf(field)) {
+        rule->form = form;
+        return;
+    }
+    wxEvtHandler* handler = field;
+    handler->SetClientObject(new PasteRule(form));
+    auto* entry = dynamic_cast<wxTextEntry*>(field);
+    field->Bind(wxEVT_TEXT_PASTE, [field, entry](wxClipboardTextEvent& event) {
         wxString pasted;
-        if (!field->IsEditable() || !OVGridReadPasted(false, &pasted)) {
+        if (!entry->IsEditable() || !OVGridReadPasted(false, &pasted)) {
             event.Skip();
             return;
         }
-        Insert(field, pasted, -1);
+        Insert(field, entry, pasted, -1);
     });
-    field->Bind(wxEVT_MIDDLE_DOWN, [field](wxMouseEvent& event) {
+    field->Bind(wxEVT_MIDDLE_DOWN, [field, entry](wxMouseEvent& event) {
         wxString pasted;
-        if (!field->IsEditable() || !OVGridReadPasted(true, &pasted)) {
+        if (!entry->IsEditable() || !OVGridReadPasted(true, &pasted)) {
             event.Skip();
             return;
         }
         field->SetFocus();
-        Insert(field, pasted, OVGridClickedPosition(field, event.GetPosition()));
+        Insert(field, entry, pasted, ClickedAt(field, entry, event.GetPosition()));
     });
+}
+
+// A plain one-line text field: a text field that is not multi-line, an editable combo box or a
+// search field, of exactly those classes (a number field or a grid cell is a text field of a class
+// of its own, with its own reading of a paste).
+bool PlainOneLineField(wxWindow* window) {
+    const std::type_info& type = typeid(*window);
+    if (type == typeid(wxTextCtrl)) return !window->HasFlag(wxTE_MULTILINE);
+    if (type == typeid(wxComboBox)) return !window->HasFlag(wxCB_READONLY);
+    return type == typeid(wxSearchCtrl);
+}
+
+// Whether the fields inside window are the dialog's own: windows and panels, notebooks and boxes
+// hold fields; another control is one field (a date field's text, a grid's cell editor).
+bool HoldsFields(wxWindow* window) {
+    return !window->IsKindOf(wxCLASSINFO(wxControl)) ||
+           window->IsKindOf(wxCLASSINFO(wxBookCtrlBase)) ||
+           window->IsKindOf(wxCLASSINFO(wxStaticBox));
+}
+
+}  // namespace
+
+void PasteAsTyped(wxTextCtrl* field) { TakePastes(field, WhiteSpaceAsBlanks); }
+
+void PasteOnOneLine(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (PlainOneLineField(child)) {
+            if (!RuleOf(child)) TakePastes(child, OneLineText);
+        } else if (HoldsFields(child)) {
+            PasteOnOneLine(child);
+        }
+    }
 }

@@ -26,6 +26,7 @@
 #include "listtext.h"
 #include "money.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "sqlvox.h"
 #include "yield.h"
 
@@ -163,6 +164,7 @@ CDlgApri::CDlgApri(wxWindow* parent)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(outer);
+    PasteOnOneLine(this);
     // Smaller than its content it cannot get; the list takes whatever is added. Without a size
     // of the user's the dialog takes two thirds of the screen's height, so a large screen shows
     // many documents at once.

@@ -13,6 +13,7 @@
 #include "dlgparts.h"
 #include "docstore.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "sqlvox.h"
 
 namespace {
@@ -71,6 +72,7 @@ CDlgApriRif::CDlgApriRif(wxWindow* parent, bool documenti)
     top->Add(frame, 0, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
     m_pTesto->SetFocus();
 }
 

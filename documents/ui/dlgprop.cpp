@@ -142,6 +142,7 @@ CDlgProprieta::CDlgProprieta(wxWindow* parent)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(outer);
+    PasteOnOneLine(this);
 }
 
 CDlgProprieta::~CDlgProprieta() = default;

@@ -22,6 +22,7 @@
 #include "numberbound.h"
 #include "numberctrl.h"
 #include "ovgrid.h"
+#include "pastedtext.h"
 #include "sqlvox.h"
 #include "textlabel.h"
 
@@ -224,6 +225,7 @@ KobPanel::KobPanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     page->Add(m_pGrid, 1, wxEXPAND | wxALL, 14);
     page->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(page);
+    PasteOnOneLine(this);
     SetScrollRate(5, 5);
 
     // Discount and postage show any amount their columns hold ("-9999999999999.99"), a discount

@@ -37,6 +37,7 @@
 #include "dbtext.h"
 #include "dlgapririf.h"
 #include "dlgcli.h"
+#include "dlgpagregnew.h"
 #include "dlgprop.h"
 #include "docbody.h"
 #include "docseed.h"
@@ -329,6 +330,93 @@ TEST_F(MainFrameInput, StyleKeysActOnlyWhileACellIsEdited) {
     Wait();
     EXPECT_EQ(grid->GetFontStyle(2, 0), 4);
     EXPECT_TRUE(editor->m_bModified);
+}
+
+// A text pasted into a field, with the keys or the middle button, and what the field shows then.
+struct PastedInto {
+    int id;
+    const char* text;
+    kobtest::PasteWith with;
+    const char* shown;
+};
+
+// A name copied from an e-mail's address block, with its line end and tab, pasted into the
+// one-line fields of "Nuovo cliente" (Ctrl+2) and confirmed: each is stored as it was shown, the
+// line ends and tabs as blanks; the notes, on several lines, keep their line end; a paste longer
+// than its field once its line end is a blank leaves the field as it was.
+TEST_F(MainFrameInput, ALineEndPastedIntoTheNewCustomerIsStoredAsABlank) {
+    using kobtest::PasteWith;
+    kobtest::Exec(m_pSQL, "delete from Clienti");
+    const PastedInto fields[] = {
+        {ID_CLI_DEF, "Spettabile\n", PasteWith::CtrlV, "Spettabile "},
+        {ID_CLI_CLIENTE, "Paste Uno\nPaste Due\tTab", PasteWith::CtrlV, "Paste Uno Paste Due Tab"},
+        {ID_CLI_DEDICA, "Ufficio\r\nacquisti", PasteWith::ShiftInsert, "Ufficio acquisti"},
+        {ID_CLI_VIA, "Via Nassa 5\n", PasteWith::MiddleButton, "Via Nassa 5 "},
+        {ID_CLI_LOCALITA, "Lugano\tTI", PasteWith::CtrlV, "Lugano TI"},
+        {ID_CLI_TEL1, "091 123 45 67\n091 765 43 2", PasteWith::CtrlV, ""},
+        {ID_CLI_ALTRO, "Riga uno\nRiga due", PasteWith::CtrlV, "Riga uno\nRiga due"},
+    };
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([&, d] {
+            for (const PastedInto& f : fields)
+                EXPECT_EQ(kobtest::PasteOverAndTab(sim, d->FindWindow(f.id), f.text, f.with),
+                          wxString::FromUTF8(f.shown))
+                    << "field " << f.id;
+            kobtest::ClickOn(sim, d->FindWindow(5100));
+            if (d->IsModal()) {
+                ADD_FAILURE() << "\"Conferma\" left the dialog open";
+                d->EndModal(5101);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Shortcut('2', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(kobtest::Scalar(m_pSQL,
+                              "select DEF||'|'||CLIENTE||'|'||DEDICA||'|'||VIA||'|'||LOCALITA||'|'"
+                              "||coalesce(TEL1,'')||'|'||ALTRO from Clienti"),
+              "Spettabile |Paste Uno Paste Due Tab|Ufficio acquisti|Via Nassa 5 |Lugano TI||"
+              "Riga uno\nRiga due");
+    EXPECT_EQ(editor->m_Data.CLIENTE, "Paste Uno Paste Due Tab");
+}
+
+// The editor's "Info" and "Concerne" and a payment's "Descrizione" take a pasted line end or tab
+// as a blank, also from the middle button; a paste "Info" cannot take whole leaves it as it was.
+TEST_F(MainFrameInput, ALineEndPastedIntoTheEditorOrAPaymentIsABlank) {
+    using kobtest::PasteWith;
+    const PastedInto fields[] = {
+        {ID_KOB_INFO, "Ordine\n4711", PasteWith::CtrlV, "Ordine 4711"},
+        {ID_KOB_INFO, "Ordine 4711 del 3 marzo\r\nconsegna 5", PasteWith::CtrlV, "Ordine 4711"},
+        {ID_KOB_CONCERNE, "Fornitura\tmarzo\n", PasteWith::MiddleButton, "Fornitura marzo "},
+    };
+    for (const PastedInto& f : fields)
+        EXPECT_EQ(kobtest::PasteOverAndTab(sim, editor->FindWindow(f.id), f.text, f.with),
+                  wxString::FromUTF8(f.shown))
+            << "field " << f.id;
+
+    CDlgPagRegNew payment(frame);
+    payment.RIFCNT = 1;
+    payment.IMPORTO = 10;
+    payment.OPERAZIONI = "Incasso|Acconto";
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog* d) {
+        d->Move(420, 220);
+        d->CallAfter([&, d] {
+            EXPECT_EQ(kobtest::PasteOverAndTab(sim, d->FindWindow(6001),
+                                               "Paste Uno\nPaste Due\tTab", PasteWith::ShiftInsert),
+                      "Paste Uno Paste Due Tab");
+            kobtest::ClickOn(sim, d->FindWindow(5100));
+            if (d->IsModal()) {
+                ADD_FAILURE() << "\"Conferma\" left the dialog open";
+                d->EndModal(5101);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    EXPECT_EQ(payment.ShowModal(), 5100);
+    EXPECT_EQ(payment.OPERAZIONE, "Paste Uno Paste Due Tab");
 }
 
 // The editor holds the saved invoice 26 of type 1: one line of 999999 pieces at 10.00. The

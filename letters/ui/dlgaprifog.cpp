@@ -18,6 +18,7 @@
 #include "dlgclicerca.h"
 #include "dlgparts.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "sheetstore.h"
 
 namespace {
@@ -150,6 +151,7 @@ CDlgApriFog::CDlgApriFog(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Apri f
 
     top->Add(column, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgApriFog::~CDlgApriFog() {

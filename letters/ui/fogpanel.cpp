@@ -11,6 +11,7 @@
 #include "datefield.h"
 #include "dlgparts.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "textlabel.h"
 
 namespace {
@@ -115,6 +116,7 @@ FogPanel::FogPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     top->Add(notes, 0, wxEXPAND | wxALL, 10);
 
     SetSizer(top);
+    PasteOnOneLine(this);
     top->SetSizeHints(this);
     SetScrollRate(5, 5);
 

@@ -246,6 +246,7 @@ CDlgCli::CDlgCli(wxWindow* parent)
     }
 
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgCli::~CDlgCli() {

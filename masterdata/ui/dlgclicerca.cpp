@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "utils.h"
 
 namespace {
@@ -130,6 +131,7 @@ CDlgCliCerca::CDlgCliCerca(wxWindow* parent)
     row->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
     m_cerca->SetDefault();
     m_testo->SetFocus();
 }

@@ -141,6 +141,7 @@ CDlgCntNew::CDlgCntNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(outer);
+    PasteOnOneLine(this);
 }
 
 int CDlgCntNew::ShowModal() {

@@ -20,6 +20,7 @@
 #include "doctypes.h"
 #include "msgbox.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ CDlgDocNew::CDlgDocNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     top->Add(book, 1, wxEXPAND | wxALL, 6);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 int CDlgDocNew::ShowModal() {

@@ -12,6 +12,7 @@
 #include "dlgparts.h"
 #include "docfilters.h"
 #include "ovgrid.h"
+#include "pastedtext.h"
 #include "radiobox.xpm"
 
 namespace {
@@ -56,6 +57,7 @@ CDlgFiltriNew::CDlgFiltriNew(wxWindow* parent)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(inner, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgFiltriNew::~CDlgFiltriNew() {

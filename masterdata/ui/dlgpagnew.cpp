@@ -8,6 +8,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 
 namespace {
 enum { ID_DICITURA = 5999, ID_TERMINE = 6000 };
@@ -43,6 +44,7 @@ CDlgPagNew::CDlgPagNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(outer);
+    PasteOnOneLine(this);
 }
 
 int CDlgPagNew::ShowModal() {

@@ -16,6 +16,7 @@
 #include <wx/radiobut.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "testdb.h"
 #include "testwx.h"
 #include "textlabel.h"
+#include "utils.h"
 
 namespace {
 
@@ -550,6 +552,119 @@ wxImage FirstPage(Page* page) {
 bool SameImage(const wxImage& a, const wxImage& b) {
     return a.GetSize() == b.GetSize() &&
            std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+// The lines of an export file, each without its CR LF end.
+std::vector<std::string> ExportLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(bytes.substr(from, end - from));
+    EXPECT_EQ(from, bytes.size()) << "the file does not end with CR LF";
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == '\t')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// A list page as the next test uses it: its first page printed, its export, its list read again.
+struct ListPage {
+    wxWindow* window;
+    std::function<wxImage()> firstPage;
+    std::function<bool(const wxString&)> write;
+    std::function<void()> reread;
+};
+
+template <class Printout, class Page>
+ListPage Operations(Page* page) {
+    return {page, [page] { return FirstPage<Printout, Page>(page); },
+            [page](const wxString& path) { return page->WriteTXTFile(path); },
+            [page] { page->UpdateList(); }};
+}
+
+// A customer's name and a registration's description stored with a line end and a tab (by an
+// older version, or a statement): the page's export keeps each document or registration one
+// record with all its fields, the value's line end and tab as blanks; its printout draws the
+// value on its own row, as it draws the value stored with blanks in their place.
+TEST_F(ListPages, AValueStoredWithALineEndStaysOneRecordAndOnItsRow) {
+    const struct Case {
+        const char* what;
+        const char* table;
+        const char* column;
+        const char* row;       // the condition that picks the row
+        const char* seeded;    // the value the other tests read
+        const char* stored;    // with a line end and a tab
+        const char* exported;  // the field the export writes of it
+        size_t records, fields;
+        ListPage (*open)(wxWindow* frame);
+    } cases[] = {
+        {"documents", "DOC_001", "CLIENTE", "NKOB=2", "Bianchi", "Paste Uno\nPaste Due\tTab",
+         "Paste Uno Paste Due Tab", 4, 6,
+         [](wxWindow* frame) {
+             auto* docs =
+                 new DocPanel(frame, 2, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+             docs->UpdateTipoDoc();
+             return Operations<DocPanelPrint>(docs);
+         }},
+        {"accounts", "CNT_001", "OPERAZIONE", "RIF=2", "Rimborso", "Paste Uno\r\nPaste Due\tTab",
+         "Paste Uno  Paste Due Tab", 3, 8,
+         [](wxWindow* frame) {
+             auto* accounts =
+                 new CntPanel(frame, 3, wxDefaultPosition, wxSize(800, 600), wxTAB_TRAVERSAL);
+             accounts->UpdateTipoCnt();
+             return Operations<CntPanelPrint>(accounts);
+         }},
+    };
+    const wxString dir = wxFileName::CreateTempFileName("onerow");
+    wxRemoveFile(dir);
+    ASSERT_TRUE(wxMkdir(dir));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string where = std::string(" where ") + c.row;
+        const auto store = [&](const std::string& value) {
+            Exec(m_pSQL, std::string("update ") + c.table + " set " + c.column + "=E'" +
+                             SQLString(wxString::FromUTF8(value)).utf8_string() + "'" + where);
+        };
+        // The seeded value is back whatever the checks find.
+        struct Reseed {
+            std::function<void()> run;
+            ~Reseed() { run(); }
+        } reseed{[&] { store(c.seeded); }};
+        kobtest::Config()->Write("/Settings/DF_DOC", 1L);
+        kobtest::Config()->Write("/Settings/DF_CNT", 1L);
+        const ListPage page = c.open(frame);
+        store(c.stored);
+        Pick(page.window, 6000, wxDateTime::Today() - wxDateSpan::Days(1));
+
+        const wxString path = dir + "/" + c.what + ".txt";
+        ASSERT_TRUE(page.write(path));
+        const std::vector<std::string> lines = ExportLines(ReadAll(path));
+        EXPECT_EQ(lines.size(), c.records);
+        size_t named = 0;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+            const std::vector<std::string> fields = Fields(line);
+            EXPECT_EQ(fields.size(), c.fields) << line;
+            named += std::count(fields.begin(), fields.end(), c.exported);
+        }
+        EXPECT_EQ(named, 1u);
+        wxRemoveFile(path);
+
+        const wxImage stored = page.firstPage();
+        store("Paste Uno Paste Due Tab");
+        page.reread();
+        EXPECT_TRUE(SameImage(page.firstPage(), stored));
+        page.window->Destroy();
+    }
+    wxRmdir(dir);
 }
 
 // A page size of 0 or less left by an older version prints the documents and accounts lists as

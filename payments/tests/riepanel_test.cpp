@@ -15,6 +15,8 @@
 #include <wx/radiobut.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "dbconfig.h"
@@ -228,7 +230,8 @@ TEST_F(RiePage, NoConnectionForTheWorkerIsReported) {
 }
 
 // Draws every page of the printout on a bitmap as the printing system does; returns the pages.
-int Render(RiePanelPrint& printout, bool portrait) {
+// The first page drawn goes to *first when asked for.
+int Render(RiePanelPrint& printout, bool portrait, wxImage* first = nullptr) {
     const int w = portrait ? 827 : 1169, h = portrait ? 1169 : 827;
     wxBitmap bitmap(w, h, 24);
     wxMemoryDC dc(bitmap);
@@ -246,6 +249,7 @@ int Render(RiePanelPrint& printout, bool portrait) {
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         EXPECT_TRUE(printout.OnPrintPage(p));
+        if (first && drawn == 0) *first = bitmap.ConvertToImage();
         ++drawn;
     }
     printout.SetDC(nullptr);
@@ -292,6 +296,59 @@ TEST_F(RiePage, PrintoutPagesOfTheThreeLists) {
         RiePanelPrint printout(L"Riepilogo pagamenti", page, &setup);
         EXPECT_EQ(printout.m_nWidth, 2970);
         EXPECT_EQ(Render(printout, false), c.second) << c.first;
+    }
+}
+
+// A debtor's name and a document type's name stored with a line end and a tab (by an older
+// version, or a statement): each list of the summary exports every line as one record with its
+// fields, the line end and tab as blanks, and prints the value on its own row, as it prints the
+// value stored with blanks in their place.
+TEST_F(RiePage, AValueStoredWithALineEndStaysOneRecordAndOnItsRow) {
+    const auto store = [](const char* name, const char* type) {
+        Exec(m_pSQL, std::string("update DOC_001 set CLIENTE=E'") + name + "' where NKOB=1");
+        Exec(m_pSQL, std::string("update Documenti set DICITURA=E'") + type + "' where RIF=2");
+    };
+    // The seeded names are back whatever the checks find.
+    struct Reseed {
+        std::function<void()> run;
+        ~Reseed() { run(); }
+    } reseed{[&] { store("Bianchi", "Acquisti"); }};
+    store("Paste Uno\\nPaste Due\\tTab", "Acquisti\\r\\nvecchi");
+    Aggiorna();
+    WaitDone();
+    const std::string exported[] = {
+        "Descrizione\tDare\tAvere\r\nAcquisti  vecchi\t\t\r\nFatture\t\t40.00\r\n\r\n"
+        "STATO DEI CONTI\r\nBanca\t\t40.00\r\n\r\nDEDUZIONI - SCOPERTI\r\nDeduzioni\t\t\r\n"
+        "Scoperti\t25.50\t60.00\r\n",
+        "Data\tN\xC2\xB0 Documento\tN\xC2\xB0 IVA\tNome Creditore\tImporto\r\n"
+        "\r\nAcquisti  vecchi\r\n01.02.2024\t02.000003\tCHE-111.222.333\tVerdi\t25.50\r\n",
+        "Data\tN\xC2\xB0 Documento\tN\xC2\xB0 IVA\tNome Debitore\tImporto\r\n"
+        "05.03.2024\t01.000001\tCHE-123.456.789\tPaste Uno Paste Due Tab\t60.00\r\n"};
+    kobtest::TempFolder dir;
+    wxPageSetupDialogData setup;
+    wxImage printed[3];
+    for (int list = 1; list <= 3; ++list) {
+        SCOPED_TRACE(testing::Message() << "list " << list);
+        ShowList(list);
+        const wxString path = wxString::FromUTF8(dir.Path("riepilogo.txt"));
+        ASSERT_TRUE(page->WriteTXTFile(path));
+        EXPECT_EQ(ReadAll(path), exported[list - 1]);
+        RiePanelPrint printout(L"Riepilogo pagamenti", page, &setup);
+        EXPECT_EQ(Render(printout, list == 1, &printed[list - 1]), 1);
+    }
+    store("Paste Uno Paste Due Tab", "Acquisti vecchi");
+    Aggiorna();
+    WaitDone();
+    for (int list = 1; list <= 3; ++list) {
+        SCOPED_TRACE(testing::Message() << "list " << list);
+        ShowList(list);
+        RiePanelPrint printout(L"Riepilogo pagamenti", page, &setup);
+        wxImage blanks;
+        EXPECT_EQ(Render(printout, list == 1, &blanks), 1);
+        EXPECT_TRUE(blanks.GetSize() == printed[list - 1].GetSize() &&
+                    std::equal(blanks.GetData(),
+                               blanks.GetData() + blanks.GetWidth() * blanks.GetHeight() * 3,
+                               printed[list - 1].GetData()));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "money.h"
 #include "msgbox.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 #include "textlabel.h"
 
 namespace {
@@ -103,6 +104,7 @@ CDlgPagRegNew::CDlgPagRegNew(wxWindow* parent)
     buttons->Add(new wxButton(this, 5101, L"Annulla"));
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgPagRegNew::~CDlgPagRegNew() = default;

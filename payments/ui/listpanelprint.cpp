@@ -13,6 +13,7 @@
 #include "docpanel.h"
 #include "docprint.h"
 #include "docstore.h"
+#include "listtext.h"
 #include "ovgrid.h"
 #include "sqlvox.h"
 #include "textlabel.h"
@@ -141,7 +142,7 @@ bool ListPanelPrint::OnPrintPage(int page) {
     DrawTextCentred(dc, L"Pagina", x0 + 2350, x0 + 2600, y0 + 10);
     dc.SetFont(value);
     DrawTextCentred(dc, wxDateTime::Now().Format("%d.%m.%Y"), x0, x0 + 250, y0 + 65);
-    DrawTextFitted(dc, m_strName, x0 + 265, 570, y0 + 65);
+    DrawTextFitted(dc, OneLineText(m_strName), x0 + 265, 570, y0 + 65);
     DrawTextFitted(dc, FilterText(), x0 + 865, 1440, y0 + 65);
     CTextLabel::Text(&dc, wxPoint(x0 + 2350, y0 + 65), 250,
                      wxString::Format("%d di %d", page, m_nLastPage),
@@ -185,13 +186,13 @@ bool ListPanelPrint::OnPrintPage(int page) {
         if (grid->GetLineParam(line) == -1) {
             dc.SetFont(title);
             dc.DrawRectangle(x0 + 10, y0 + 215 + 40 * i, 2580, 40);
-            dc.DrawText(grid->GetValue(0, line), x0 + 15, top);
+            dc.DrawText(OneLineText(grid->GetValue(0, line)), x0 + 15, top);
             dc.SetFont(row);
             continue;
         }
         for (size_t c = 0; c < m_layout.columns.size(); ++c) {
             const ListPrintLayout::Column& col = m_layout.columns[c];
-            const wxString text = grid->GetValue(static_cast<short>(c), line);
+            const wxString text = OneLineText(grid->GetValue(static_cast<short>(c), line));
             if (col.cell_place == ListPrintLayout::Image) {
                 if (m_pImages) {
                     const int x = x0 + col.left + ((col.right - col.left) - imageW) / 2;

@@ -8,6 +8,7 @@
 
 #include "dlgparts.h"
 #include "docprint.h"
+#include "listtext.h"
 #include "ovgrid.h"
 #include "riepanel.h"
 #include "textlabel.h"
@@ -138,7 +139,7 @@ void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
     int top = y + 225;
     const int end = std::min(m_Breaks[page], grid->GetLine());
     for (int i = m_Breaks[page - 1]; i < end; ++i) {
-        const wxString mark = grid->GetValue(0, i);
+        const wxString mark = OneLineText(grid->GetValue(0, i));
         if (mark.empty()) continue;
         if (grid->GetLineParam(i) == -1) {
             dc.SetFont(title);
@@ -146,9 +147,9 @@ void RiePanelPrint::OnPrintGlo(wxDC* pdc, int page) {
             dc.DrawText(mark, x + 15, top);
             dc.SetFont(row);
         } else {
-            DrawTextFitted(dc, grid->GetValue(1, i), x + 15, 1085, top);
-            DrawTextRight(dc, grid->GetValue(2, i), x + 1455, top);
-            DrawTextRight(dc, grid->GetValue(3, i), x + 1810, top);
+            DrawTextFitted(dc, OneLineText(grid->GetValue(1, i)), x + 15, 1085, top);
+            DrawTextRight(dc, OneLineText(grid->GetValue(2, i)), x + 1455, top);
+            DrawTextRight(dc, OneLineText(grid->GetValue(3, i)), x + 1810, top);
         }
         top += 50;
     }
@@ -202,14 +203,14 @@ void RiePanelPrint::OnPrintLst(wxDC* pdc, int page) {
         if (grid->GetLineParam(line) == -1) {
             dc.SetFont(title);
             dc.DrawRectangle(x + 10, y + 215 + 40 * i, 2580, 40);
-            dc.DrawText(grid->GetValue(0, line), x + 15, top);
+            dc.DrawText(OneLineText(grid->GetValue(0, line)), x + 15, top);
             dc.SetFont(row);
             continue;
         }
-        DrawTextCentred(dc, grid->GetValue(0, line), x, x + 240, top);
-        DrawTextCentred(dc, grid->GetValue(1, line), x + 240, x + 460, top);
-        DrawTextCentred(dc, grid->GetValue(2, line), x + 460, x + 740, top);
-        DrawTextFitted(dc, grid->GetValue(3, line), x + 755, 1800, top);
-        DrawTextRight(dc, grid->GetValue(4, line), x + 2585, top);
+        DrawTextCentred(dc, OneLineText(grid->GetValue(0, line)), x, x + 240, top);
+        DrawTextCentred(dc, OneLineText(grid->GetValue(1, line)), x + 240, x + 460, top);
+        DrawTextCentred(dc, OneLineText(grid->GetValue(2, line)), x + 460, x + 740, top);
+        DrawTextFitted(dc, OneLineText(grid->GetValue(3, line)), x + 755, 1800, top);
+        DrawTextRight(dc, OneLineText(grid->GetValue(4, line)), x + 2585, top);
     }
 }

@@ -15,6 +15,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 #include "utils_dc.h"
 
 namespace {
@@ -206,6 +207,7 @@ CDlgTestata::CDlgTestata(wxWindow* parent)
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(border);
+    PasteOnOneLine(this);
 
     for (int id : {int(ID_PLO), int(ID_PLV), ID_PLO + A5, ID_PLV + A5})
         Ctrl<CNumberCtrl>(this, id)->m_bNegative = true;

@@ -17,6 +17,7 @@
 
 #include "dlgparts.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 #include "utils_dc.h"
 
 namespace {
@@ -377,6 +378,7 @@ CDlgCedoleNew::CDlgCedoleNew(wxWindow* parent)
     top->Add(book, 1, wxEXPAND | wxALL, 10);
     top->Add(ButtonRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgCedoleNew::~CDlgCedoleNew() = default;

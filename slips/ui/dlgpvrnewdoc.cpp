@@ -15,6 +15,7 @@
 #include "docstore.h"
 #include "kobpanel.h"
 #include "msgbox.h"
+#include "pastedtext.h"
 #include "pvrscan.h"
 #include "sqlvox.h"
 #include "storedbill.h"
@@ -64,6 +65,7 @@ CDlgPVRNewDoc::CDlgPVRNewDoc(wxWindow* parent)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(outer);
+    PasteOnOneLine(this);
 }
 
 int CDlgPVRNewDoc::ShowModal() {

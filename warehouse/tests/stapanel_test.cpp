@@ -15,6 +15,8 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,19 @@ protected:
         kobtest::Yield();
     }
 
+    // The page's export as the file holds it (empty, the test failed, when it was not written).
+    wxString Exported() {
+        const wxString base = wxFileName::CreateTempFileName("kobsta");
+        wxRemoveFile(base);
+        wxString text;
+        EXPECT_TRUE(page->WriteTXTFile(base));
+        wxFFile file(base + ".txt", "rb");
+        EXPECT_TRUE(file.IsOpened() && file.ReadAll(&text, wxConvUTF8));
+        file.Close();
+        wxRemoveFile(base + ".txt");
+        return text;
+    }
+
     wxFrame* frame = nullptr;
     StaPanel* page = nullptr;
     OVGrid* grid = nullptr;
@@ -178,16 +193,8 @@ TEST_F(StaPage, TypesAndFilters) {
 TEST_F(StaPage, Export) {
     page->UpdateTipoDoc();
     Click(page, 6000, false);
-    const wxString base = wxFileName::CreateTempFileName("kobsta");
-    wxRemoveFile(base);
-    ASSERT_TRUE(page->WriteTXTFile(base));
-    wxFFile file(base + ".txt", "rb");
-    wxString text;
-    ASSERT_TRUE(file.ReadAll(&text, wxConvUTF8));
-    EXPECT_EQ(text, wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
-                                       "B10\tViti\t6\r\nC12\tRondelle\t1\r\n"));
-    file.Close();
-    wxRemoveFile(base + ".txt");
+    EXPECT_EQ(Exported(), wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
+                                             "B10\tViti\t6\r\nC12\tRondelle\t1\r\n"));
 }
 
 TEST_F(StaPage, SameDateDoesNotRefresh) {
@@ -206,8 +213,9 @@ TEST_F(StaPage, SameDateDoesNotRefresh) {
     Exec(m_pSQL, "delete from DOC_001 where NKOB=9");
 }
 
-// Prepares the printout as the printing system does and draws every page onto an A4 bitmap.
-int Render(StaPanelPrint& printout) {
+// Prepares the printout as the printing system does and draws every page onto an A4 bitmap; the
+// first page drawn goes to *first when asked for.
+int Render(StaPanelPrint& printout, wxImage* first = nullptr) {
     const int w = 827, h = 1169;  // A4 portrait at 100 dpi
     wxBitmap bitmap(w, h, 24);
     wxMemoryDC dc(bitmap);
@@ -225,6 +233,7 @@ int Render(StaPanelPrint& printout) {
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         EXPECT_TRUE(printout.OnPrintPage(p));
+        if (first && drawn == 0) *first = bitmap.ConvertToImage();
         ++drawn;
     }
     printout.SetDC(nullptr);
@@ -274,6 +283,47 @@ TEST_F(StaPage, Printout) {
     none.GetPageInfo(&a, &b, &c, &d);
     EXPECT_EQ(b, 0);
     EXPECT_FALSE(none.OnPrintPage(1));  // no device context
+}
+
+// An article's code and description stored with line ends and a tab (by an older version, or a
+// statement): the statistics export keeps each article one record of three fields, and the
+// printout draws the article on its own row, as it draws it stored with blanks in their place.
+TEST_F(StaPage, AnArticleStoredWithLineEndsStaysOneRecordAndOnItsRow) {
+    const auto store = [](const char* code, const char* description) {
+        Exec(Db().Handle(), std::string("update Magazzino set CODICE=E'") + code + "',ARTICOLO=E'" +
+                                description + "' where RIF=10");
+    };
+    // The seeded article is back whatever the checks find.
+    struct Reseed {
+        std::function<void()> run;
+        ~Reseed() { run(); }
+    } reseed{[&] { store("B10", "Viti"); }};
+    store("B\\n10", "Viti\\ninox\\tA2");
+    page->UpdateTipoDoc();
+    Pick(page, 6001, Day(1, wxDateTime::Mar, 2024));
+    Pick(page, 6002, Day(31, wxDateTime::Mar, 2024));
+    ASSERT_EQ(grid->GetLine(), 3);
+
+    EXPECT_EQ(Exported(), wxString::FromUTF8("Codice\tArticolo\tQuantità\r\na11\tDadi à\t3.5\r\n"
+                                             "B 10\tViti inox A2\t2\r\nC12\tRondelle\t1\r\n"));
+
+    wxPageSetupDialogData setup;
+    wxImage stored, blanks;
+    {
+        StaPanelPrint printout(L"Statistiche prodotti", page, &setup);
+        EXPECT_EQ(Render(printout, &stored), 1);
+        EXPECT_EQ(printout.PageStarts(), (std::vector<int>{0, 3}));
+    }
+    store("B 10", "Viti inox A2");
+    page->UpdateList();
+    {
+        StaPanelPrint printout(L"Statistiche prodotti", page, &setup);
+        EXPECT_EQ(Render(printout, &blanks), 1);
+    }
+    EXPECT_TRUE(stored.GetSize() == blanks.GetSize() &&
+                std::equal(stored.GetData(),
+                           stored.GetData() + stored.GetWidth() * stored.GetHeight() * 3,
+                           blanks.GetData()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "docprint.h"
+#include "listtext.h"
 #include "ovgrid.h"
 #include "utils_dc.h"
 #include "warehouse.h"
@@ -59,7 +60,7 @@ void ArticleListPrint::OnPreparePrinting() {
     if (m_pGrid) {
         heights.reserve(static_cast<size_t>(m_pGrid->GetLine()));
         for (int i = 0; i < m_pGrid->GetLine(); ++i) {
-            wxString text = m_pGrid->GetValue(m_layout.textColumn, i);
+            wxString text = OneLineText(m_pGrid->GetValue(m_layout.textColumn, i));
             int pieces = 0;
             do {
                 StrLength(dc, &text, kWrap);
@@ -116,14 +117,14 @@ bool ArticleListPrint::OnPrintPage(int page) {
     long y = Y + 225;
     const int last = std::min(m_arrPages[page], m_pGrid->GetLine());
     for (int i = m_arrPages[page - 1]; i < last; ++i) {
-        DrawTextCentred(*dc, m_pGrid->GetValue(m_layout.codeColumn, i), X, X + 390, y);
-        wxString text = m_pGrid->GetValue(m_layout.textColumn, i);
+        DrawTextCentred(*dc, OneLineText(m_pGrid->GetValue(m_layout.codeColumn, i)), X, X + 390, y);
+        wxString text = OneLineText(m_pGrid->GetValue(m_layout.textColumn, i));
         dc->DrawText(StrLength(dc, &text, kWrap), X + 405, y);
         while (!text.empty()) {
             y += 35;
             dc->DrawText(StrLength(dc, &text, kWrap), X + 405, y);
         }
-        const wxString value = m_pGrid->GetValue(m_layout.valueColumn, i);
+        const wxString value = OneLineText(m_pGrid->GetValue(m_layout.valueColumn, i));
         dc->DrawText(value, X + 1810 - dc->GetTextExtent(value).GetWidth(), y);
         y += 50;
     }

@@ -20,6 +20,7 @@
 #include "dlgparts.h"
 #include "msgbox.h"
 #include "numberctrl.h"
+#include "pastedtext.h"
 #include "textlabel.h"
 
 namespace {
@@ -171,6 +172,7 @@ CDlgMagArt::CDlgMagArt(wxWindow* parent)
     top->Add(book, 1, wxEXPAND | wxALL, 10);
     top->Add(ButtonRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgMagArt::~CDlgMagArt() = default;

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "dlgparts.h"
+#include "pastedtext.h"
 
 namespace {
 enum { ID_NOME = 5999 };
@@ -22,6 +23,7 @@ CDlgMagGrp::CDlgMagGrp(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Gruppo a
     top->Add(row, 0, wxEXPAND | wxALL, 10);
     top->Add(ButtonRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
+    PasteOnOneLine(this);
 }
 
 CDlgMagGrp::~CDlgMagGrp() = default;

@@ -19,6 +19,7 @@
 #include "listtext.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "pastedtext.h"
 #include "txtexport.h"
 #include "xpm_flag.xpm"
 #include "xpm_magazzino.xpm"
@@ -124,6 +125,7 @@ MagPanel::MagPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 1, wxEXPAND | wxALL, 14);
     SetSizer(outer);
+    PasteOnOneLine(this);
     SetScrollRate(5, 5);
 
     for (short col = 0; col < kHiddenColumn; ++col)
