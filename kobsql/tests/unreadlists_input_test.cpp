@@ -712,6 +712,74 @@ TEST_F(UnreadListsInput, ALocalityLookUpThatCannotBeReadSaysSo) {
     }
 }
 
+// "Dati cliente" (Ctrl+2): a postal code whose locality could not be read, the postal-code table
+// held locked by another workstation, is looked up again. Left again with Tab once the lock is
+// gone, it fills the locality; typed anew under the lock and followed straight by a click on "OK"
+// (or by Return, which presses it), the dialog says so and stays open, never storing the customer
+// without the locality that was not read.
+TEST_F(UnreadListsInput, APostalCodeWhoseLocalityWasNotReadIsLookedUpAgain) {
+    void* h = kobtest::Db().Handle();
+    kobtest::CreateCapFile(h);
+    kobtest::Exec(h, "delete from Clienti");
+    Open();
+    const Breakage& locked = kBreakages[0];
+    wxString retried;
+    bool openAfterClick = false;
+    bool openAfterReturn = false;
+    kobtest::ModalAnswers answers;
+    answers.Push(RunForReal([&](wxDialog* d) {
+        auto* name = dynamic_cast<wxTextCtrl*>(d->FindWindow(6000));
+        auto* cap = dynamic_cast<wxTextCtrl*>(d->FindWindow(6003));
+        auto* localita = dynamic_cast<wxSearchCtrl*>(d->FindWindow(6004));
+        if (!name || !cap || !localita) {
+            ADD_FAILURE() << "no name, postal code or locality field";
+            return;
+        }
+        d->Raise();
+        Wait(300);
+        kobtest::TypeAndTab(sim, name, "Rossi SA");
+        void* holder = Break(locked, "CAP_FILE");
+        kobtest::TypeAndTab(sim, cap, "6900");
+        Mend(holder);
+        kobtest::ClickOn(sim, cap);
+        sim.Char(WXK_TAB);
+        Wait();
+        retried = localita->GetValue();
+
+        holder = Break(locked, "CAP_FILE");
+        kobtest::ClickOn(sim, cap);
+        sim.Char('a', wxMOD_CONTROL);
+        sim.Text("6500");
+        Wait();
+        kobtest::ClickOn(sim, d->FindWindow(5100));  // "OK"
+        openAfterClick = d->IsModal();
+        if (openAfterClick) {
+            kobtest::ClickOn(sim, cap);
+            sim.Char('a', wxMOD_CONTROL);
+            sim.Text("6900");
+            Wait();
+            sim.Char(WXK_RETURN);
+            Wait(300);
+            openAfterReturn = d->IsModal();
+        }
+        Mend(holder);
+    }));
+    for (int i = 0; i < 4; ++i) answers.PushResult(wxID_OK);
+    Press('2', wxMOD_CONTROL);
+
+    EXPECT_EQ(retried, L"Lugano");
+    EXPECT_TRUE(openAfterClick);
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_EQ(kobtest::Scalar(h, "select count(*) from Clienti"), "0");
+    const std::vector<kobtest::SeenDialog>& seen = answers.Seen();
+    wxString shown;
+    for (const kobtest::SeenDialog& box : seen)
+        shown << box.className << L" " << box.caption << L": " << box.message << L"\n";
+    ASSERT_EQ(seen.size(), 4u) << shown;
+    EXPECT_EQ(seen[0].className, L"CDlgCli");
+    for (size_t i = 1; i < seen.size(); ++i) ExpectDbError(seen[i], locked);
+}
+
 // The documents, accounts and statistics pages shown while another workstation holds the document
 // types (or the accounts) locked past the lock time-out, their rows still readable: one box, the
 // usual database message with the server's reason, then no list under the choice that names no

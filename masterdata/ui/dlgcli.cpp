@@ -445,6 +445,12 @@ void CDlgCli::Refuse(const wxString& text, int page, wxWindow* field) {
 }
 
 void CDlgCli::OnOK(wxCommandEvent&) {
+    // A postal code typed and confirmed at once (Return, or a click that left the field while the
+    // lookup could not be read) gets its locality before anything is taken.
+    if (!LookUpLocality(true)) {
+        m_cap->SetFocus();
+        return;
+    }
     UpdateData(true);
     // A field left as it was shown holds what is stored: it is checked no more than it is read.
     auto changed = [this](const wxWindow* field) { return m_kept.Changed(field); };
@@ -566,25 +572,40 @@ void CDlgCli::OnCancella(wxCommandEvent&) {
 void CDlgCli::OnCAPChange(wxCommandEvent&) { CAPMOD = true; }
 
 void CDlgCli::OnKillFocus(wxFocusEvent& event) {
-    if (CAPMOD) {
-        CAPMOD = false;
-        wxString localita;
-        std::string error;
-        switch (CapLocalita(m_cap->GetValue(), localita, m_pSQL, &error)) {
-            case DbRead::Found:
-                m_localita->SetValue(localita);
-                break;
-            case DbRead::NotFound:
-                break;
-            case DbRead::Failed:
-                // The locality left as it was would read as a postal code the table does not
-                // know. Told once the focus has moved on, so the box does not take it midway.
-                CallAfter(
-                    [this, error] { KobError(KobDbErrorText(wxString::FromUTF8(error)), this); });
-                break;
-        }
-    }
+    LookUpLocality(false);
     event.Skip();
+}
+
+bool CDlgCli::LookUpLocality(bool tell) {
+    if (!CAPMOD) return true;
+    CAPMOD = false;
+    wxString localita;
+    std::string error;
+    switch (CapLocalita(m_cap->GetValue(), localita, m_pSQL, &error)) {
+        case DbRead::Found:
+            m_localita->SetValue(localita);
+            return true;
+        case DbRead::NotFound:
+            return true;
+        case DbRead::Failed:
+            break;
+    }
+    // The locality left as it was would read as a postal code the table does not know: the code
+    // stays to be looked up, when the focus leaves it again or at "OK".
+    CAPMOD = true;
+    if (m_lookupErrorDue) return false;
+    // One message at a time: the box takes the focus from the field, whose lookup fails again
+    // meanwhile.
+    m_lookupErrorDue = true;
+    auto show = [this, text = KobDbErrorText(wxString::FromUTF8(error))] {
+        KobError(text, this);
+        m_lookupErrorDue = false;
+    };
+    if (tell)
+        show();
+    else
+        CallAfter(show);  // once the focus has moved on, so the box does not take it midway
+    return false;
 }
 
 void CDlgCli::OnCAPSearch(wxCommandEvent&) {

@@ -73,7 +73,7 @@ public:
     ~CDlgCli() override;
 
     // --- members, one per column of Clienti (storage forms after 5100) -----------------------
-    bool CAPMOD;        // the postal code changed since the last lookup (while shown)
+    bool CAPMOD;        // the postal code changed since the last lookup read (while shown)
     int CATTIPO;        // 0 customer, 1 supplier
     int CATSCONTO;      // discount category 0..3
     bool INFPVR;        // fill a scanned creditor document's Info from its reference
@@ -122,10 +122,16 @@ public:
     void OnCAPSearch(wxCommandEvent& event);
     // The focus leaves the postal code: one changed since the last lookup puts the first locality
     // CAP_FILE gives for it into the locality field; an unknown code leaves it as it is. A lookup
-    // that cannot be read leaves it too, and says so with the usual database message.
+    // that cannot be read leaves it too, and says so with the usual database message; the code
+    // is then looked up again when the focus leaves it again or at "OK".
     void OnKillFocus(wxFocusEvent& event);
 
 private:
+    // The lookup of a postal code changed since the last one that was read: false when it cannot
+    // be read (the code stays to be looked up). tell shows the database message now, else once
+    // the focus has moved on; never while one is shown or waits.
+    bool LookUpLocality(bool tell);
+    bool m_lookupErrorDue = false;  // a failed lookup's message waits or is shown
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
