@@ -716,7 +716,9 @@ TEST_F(UnreadListsInput, ALocalityLookUpThatCannotBeReadSaysSo) {
 // held locked by another workstation, is looked up again. Left again with Tab once the lock is
 // gone, it fills the locality; typed anew under the lock and followed straight by a click on "OK"
 // (or by Return, which presses it), the dialog says so and stays open, never storing the customer
-// without the locality that was not read.
+// without the locality that was not read; once told, Return again stores the customer with the
+// locality as it stands, so that postal data that cannot be read never keep a customer from being
+// stored.
 TEST_F(UnreadListsInput, APostalCodeWhoseLocalityWasNotReadIsLookedUpAgain) {
     void* h = kobtest::Db().Handle();
     kobtest::CreateCapFile(h);
@@ -761,6 +763,10 @@ TEST_F(UnreadListsInput, APostalCodeWhoseLocalityWasNotReadIsLookedUpAgain) {
             sim.Char(WXK_RETURN);
             Wait(300);
             openAfterReturn = d->IsModal();
+            if (openAfterReturn) {
+                sim.Char(WXK_RETURN);
+                Wait(300);
+            }
         }
         Mend(holder);
     }));
@@ -770,7 +776,8 @@ TEST_F(UnreadListsInput, APostalCodeWhoseLocalityWasNotReadIsLookedUpAgain) {
     EXPECT_EQ(retried, L"Lugano");
     EXPECT_TRUE(openAfterClick);
     EXPECT_TRUE(openAfterReturn);
-    EXPECT_EQ(kobtest::Scalar(h, "select count(*) from Clienti"), "0");
+    EXPECT_EQ(kobtest::Scalar(h, "select CLIENTE||'|'||CAP||'|'||LOCALITA from Clienti"),
+              "Rossi SA|6900|Lugano");
     const std::vector<kobtest::SeenDialog>& seen = answers.Seen();
     wxString shown;
     for (const kobtest::SeenDialog& box : seen)

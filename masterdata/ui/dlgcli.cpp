@@ -446,11 +446,16 @@ void CDlgCli::Refuse(const wxString& text, int page, wxWindow* field) {
 
 void CDlgCli::OnOK(wxCommandEvent&) {
     // A postal code typed and confirmed at once (Return, or a click that left the field while the
-    // lookup could not be read) gets its locality before anything is taken.
-    if (!LookUpLocality(true)) {
+    // lookup could not be read) gets its locality before anything is taken. One whose lookup
+    // cannot be read is refused until the user has seen why; then the locality is taken as it
+    // stands, so that postal data that cannot be read never keep a customer from being stored.
+    const bool seen = m_lookupErrorSeen;
+    if (!LookUpLocality(seen ? Tell::Never : Tell::Now) && !seen) {
         m_cap->SetFocus();
         return;
     }
+    // Taken as it stands: no lookup, nor its message, once the dialog closes.
+    CAPMOD = false;
     UpdateData(true);
     // A field left as it was shown holds what is stored: it is checked no more than it is read.
     auto changed = [this](const wxWindow* field) { return m_kept.Changed(field); };
@@ -569,14 +574,17 @@ void CDlgCli::OnCancella(wxCommandEvent&) {
 
 // --- postal-code lookups --------------------------------------------------------------------
 
-void CDlgCli::OnCAPChange(wxCommandEvent&) { CAPMOD = true; }
+void CDlgCli::OnCAPChange(wxCommandEvent&) {
+    CAPMOD = true;
+    m_lookupErrorSeen = false;
+}
 
 void CDlgCli::OnKillFocus(wxFocusEvent& event) {
-    LookUpLocality(false);
+    LookUpLocality(Tell::Later);
     event.Skip();
 }
 
-bool CDlgCli::LookUpLocality(bool tell) {
+bool CDlgCli::LookUpLocality(Tell tell) {
     if (!CAPMOD) return true;
     CAPMOD = false;
     wxString localita;
@@ -593,15 +601,16 @@ bool CDlgCli::LookUpLocality(bool tell) {
     // The locality left as it was would read as a postal code the table does not know: the code
     // stays to be looked up, when the focus leaves it again or at "OK".
     CAPMOD = true;
-    if (m_lookupErrorDue) return false;
+    if (m_lookupErrorDue || tell == Tell::Never) return false;
     // One message at a time: the box takes the focus from the field, whose lookup fails again
     // meanwhile.
     m_lookupErrorDue = true;
     auto show = [this, text = KobDbErrorText(wxString::FromUTF8(error))] {
         KobError(text, this);
         m_lookupErrorDue = false;
+        m_lookupErrorSeen = true;
     };
-    if (tell)
+    if (tell == Tell::Now)
         show();
     else
         CallAfter(show);  // once the focus has moved on, so the box does not take it midway

@@ -128,10 +128,12 @@ public:
 
 private:
     // The lookup of a postal code changed since the last one that was read: false when it cannot
-    // be read (the code stays to be looked up). tell shows the database message now, else once
-    // the focus has moved on; never while one is shown or waits.
-    bool LookUpLocality(bool tell);
-    bool m_lookupErrorDue = false;  // a failed lookup's message waits or is shown
+    // be read (the code stays to be looked up). The database message is then shown now, once the
+    // focus has moved on (Later), or not at all (Never); never while one is shown or waits.
+    enum class Tell { Now, Later, Never };
+    bool LookUpLocality(Tell tell);
+    bool m_lookupErrorDue = false;   // a failed lookup's message waits or is shown
+    bool m_lookupErrorSeen = false;  // the user was told the postal code's lookup failed
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
