@@ -283,11 +283,23 @@ bool GruppiLeggi(std::vector<GruppoVoce>& rows, void* handle) {
     return true;
 }
 
+namespace {
+
+// The postal-code table is supplied data, which a database may not have been given: without it
+// there is no locality to offer, and that is no failure of the read (SQLSTATE undefined_table).
+DbRead PostalRead(const CSqlVox& q, DbRead read, std::string* error) {
+    if (read != DbRead::Failed) return read;
+    if (q.GetSqlState() == "42P01") return DbRead::NotFound;
+    if (error) *error = q.GetError();
+    return read;
+}
+
+}  // namespace
+
 DbRead CapLocalita(const wxString& cap, wxString& localita, void* handle, std::string* error) {
     CSqlVox q(handle);
-    const DbRead read =
-        SelectRow(q, Utf8("select LOCALITA from CAP_FILE where CAP=" + Literal(cap)));
-    if (read == DbRead::Failed && error) *error = q.GetError();
+    const DbRead read = PostalRead(
+        q, SelectRow(q, Utf8("select LOCALITA from CAP_FILE where CAP=" + Literal(cap))), error);
     if (read == DbRead::Found) localita = Text(q, 0);
     return read;
 }
@@ -297,10 +309,8 @@ bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle, s
     CSqlVox q(handle);
     wxString sql = "select RIF,LOCALITA from CAP_FILE where lower(LOCALITA) like lower(" +
                    Literal(LikePattern(testo) + "%") + ") order by LOCALITA";
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) {
-        if (error) *error = q.GetError();
-        return false;
-    }
+    if (!q.Query(Utf8(sql)) || !q.StoreResult())
+        return PostalRead(q, DbRead::Failed, error) == DbRead::NotFound;
     rows.reserve(static_cast<size_t>(q.NumRows()));
     while (q.FetchRow()) rows.push_back({q.GetRowLong(0), Text(q, 1)});
     return true;
@@ -308,9 +318,8 @@ bool CapCerca(const wxString& testo, std::vector<CapVoce>& rows, void* handle, s
 
 DbRead CapLeggi(long rif, wxString& cap, wxString& localita, void* handle, std::string* error) {
     CSqlVox q(handle);
-    const DbRead read =
-        SelectRow(q, Utf8("select CAP,LOCALITA from CAP_FILE where RIF=" + Num(rif)));
-    if (read == DbRead::Failed && error) *error = q.GetError();
+    const DbRead read = PostalRead(
+        q, SelectRow(q, Utf8("select CAP,LOCALITA from CAP_FILE where RIF=" + Num(rif))), error);
     if (read == DbRead::Found) {
         cap = Text(q, 0);
         localita = Text(q, 1);

@@ -386,19 +386,30 @@ TEST_F(Customers, PostalCodeLookups) {
     // A table that cannot be read is no unknown code: each look-up fails with the server's reason
     // and leaves what it was given.
     const long rif = rows[0].RIF;
-    Exec(h, "alter table CAP_FILE rename to CAP_FILE_X");
+    Exec(h, "alter table CAP_FILE rename column LOCALITA to LOCALITA_X");
     std::string error;
     EXPECT_EQ(CapLocalita("6900", loc, h, &error), DbRead::Failed);
-    EXPECT_NE(error.find("cap_file"), std::string::npos) << error;
+    EXPECT_NE(error.find("localita"), std::string::npos) << error;
     EXPECT_EQ(loc, "prima");
     error.clear();
     EXPECT_EQ(CapLeggi(rif, cap1, l, h, &error), DbRead::Failed);
-    EXPECT_NE(error.find("cap_file"), std::string::npos) << error;
+    EXPECT_NE(error.find("localita"), std::string::npos) << error;
     EXPECT_EQ(cap1, "x");
     error.clear();
     EXPECT_FALSE(CapCerca("mu", rows, h, &error));
-    EXPECT_NE(error.find("cap_file"), std::string::npos) << error;
+    EXPECT_NE(error.find("localita"), std::string::npos) << error;
     EXPECT_TRUE(rows.empty());
+    Exec(h, "alter table CAP_FILE rename column LOCALITA_X to LOCALITA");
+
+    // A database that was given no postal codes has none to offer, and says nothing of it.
+    Exec(h, "alter table CAP_FILE rename to CAP_FILE_X");
+    error.clear();
+    EXPECT_EQ(CapLocalita("6900", loc, h, &error), DbRead::NotFound);
+    EXPECT_EQ(CapLeggi(rif, cap1, l, h, &error), DbRead::NotFound);
+    EXPECT_TRUE(CapCerca("mu", rows, h, &error));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(loc, "prima");
+    EXPECT_EQ(error, "");
     Exec(h, "alter table CAP_FILE_X rename to CAP_FILE");
 }
 
