@@ -516,6 +516,24 @@ TEST_F(SlipLayouts, APositionThatIsNoNumberIsNeitherMovedNorReplaced) {
     });
     Click(&dlg, 6000);
     EXPECT_EQ(answers.Seen().size(), 3u) << "nothing said before the layout is confirmed";
+
+    // "PVR" chosen again over the standard bill puts the blank layout back only while nothing
+    // was typed into it: a distance typed where the standard bill has none is typed.
+    answers.Push([&](wxDialog* d) {
+        chooseQr(d);
+        Child<CNumberCtrl>(d, 6022)->ChangeValue(L"12,5");
+        Child<wxRadioButton>(d, 6002)->SetValue(true);
+        wxCommandEvent ev(wxEVT_RADIOBUTTON, 6002);
+        ev.SetEventObject(d->FindWindow(6002));
+        ev.SetInt(1);
+        d->GetEventHandler()->ProcessEvent(ev);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6022)->GetValue(), L"12,5");
+        EXPECT_NE(Child<CNumberCtrl>(d, 6009)->GetLong(), 0) << "the standard bill stays";
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    EXPECT_EQ(answers.Seen().size(), 4u);
 }
 
 // A QR-bill at the foot of its paper moves to the foot of the other paper when the format
