@@ -245,6 +245,40 @@ TEST_F(ControlsTest, NumberFieldLetsOnlyNumberCharactersThrough) {
     EXPECT_FALSE(Passes(n, '-'));
 }
 
+// A typed character replaces the selection, so the point and the minus are judged on the text
+// without it: "-5" typed over a selected "12" or ".75" over a selected ".50" goes in as typed,
+// never as "512" or "1275".
+TEST_F(ControlsTest, NumberFieldJudgesTheSignAndPointWithoutTheSelection) {
+    struct Case {
+        const char* text;
+        long from, to;
+        int key;
+        bool passes;
+        long caret;  // after the key, -1 when not looked at
+    };
+    const Case cases[] = {
+        {"12.50", 2, 5, '.', true, -1},   // the point selected goes
+        {"12.50", 0, 2, '.', false, -1},  // the point not selected stays
+        {"12", 0, 2, '-', true, -1},      // everything selected: the sign goes in front
+        {"-12", 0, 1, '-', true, -1},     // the sign selected is typed again
+        {"-12", 0, 2, '-', true, -1},
+        {"-12", 1, 3, '-', false, 0},  // still a sign in front: the caret goes to it
+        {"12", 1, 2, '-', false, 0},   // not in front: the caret goes there
+    };
+    CNumberCtrl* n = NewNumber();
+    n->m_bFloat = true;
+    n->m_bNegative = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.from);
+        n->ChangeValue(c.text);
+        n->SetSelection(c.from, c.to);
+        EXPECT_EQ(Passes(n, c.key), c.passes) << char(c.key);
+        EXPECT_EQ(n->GetValue(), c.text);
+        if (c.caret >= 0) EXPECT_EQ(n->GetInsertionPoint(), c.caret);
+    }
+}
+
 // A character typed with Shift or AltGr is a character like any other: capitals and symbols stay
 // out, a digit typed with Shift (as on a French keyboard) goes in. The widget library reports
 // AltGr as Ctrl and Alt held together; Ctrl, Alt or Meta alone make a shortcut, which goes on, and

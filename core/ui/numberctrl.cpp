@@ -152,20 +152,31 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
         return;
     }
 
+    // A typed character replaces the selection: the key is judged on the text without it, so
+    // that "-5" typed over a selected "12" is -5 and ".75" typed over a selected ".50" is .75.
+    wxString text = GetValue();
+    long caret = GetInsertionPoint();
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    if (from < to) {
+        text.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+        caret = from;
+    }
+
     if (key == '-' && m_bNegative) {
-        if (GetInsertionPoint() != 0) {
+        if (caret != 0) {
             // The sign belongs in front: move there; pressing "-" again types it.
             SetInsertionPoint(0);
             return;
         }
-        if (!GetValue().StartsWith("-")) event.Skip();
+        if (!text.StartsWith("-")) event.Skip();
         return;
     }
     // The point, the decimal comma and the thousands separators reach a whole-number field too:
     // "12,5" or "12.5" typed there stays as typed, for its window to refuse, rather than
     // becoming 125.
     if (key == '.') {
-        if (GetValue().Find('.') == wxNOT_FOUND) event.Skip();
+        if (text.Find('.') == wxNOT_FOUND) event.Skip();
         return;
     }
     if ((key >= '0' && key <= '9') || OVGridIsWrittenMark(key)) event.Skip();

@@ -232,6 +232,50 @@ TEST_F(PagRegNew, CambiaTakesTheNumberOfTheVatDialog) {
     EXPECT_EQ(answers.Seen().at(1).caption, "Cambia numero IVA");
 }
 
+// An amount the dialog cannot read ("1,234.50") stays as typed whatever is changed beside it,
+// for the confirmation to refuse naming it: ticking "Non soggetto IVA" or taking another VAT
+// number shows the dialog again, and never as an empty amount.
+TEST_F(PagRegNew, AnAmountThatIsNoNumberSurvivesTheVatSteps) {
+    const int routes[] = {6005, 6007};
+    for (int route : routes) {
+        SCOPED_TRACE(route);
+        kobtest::ModalAnswers answers;
+        CDlgPagRegNew dlg(nullptr);
+        dlg.VALUTA = 0;
+        dlg.RIFCNT = 10;
+        dlg.IMPORTO = 5.0;
+        dlg.NIVADEF = L"CHE222222222";
+        wxString shown;
+        answers.Push([&](wxDialog* d) {
+            auto* amount = static_cast<CNumberCtrl*>(d->FindWindow(6002));
+            auto change = [d, route] {
+                if (route == 6007) {
+                    wxCommandEvent ev(wxEVT_BUTTON, 6007);
+                    ev.SetEventObject(d->FindWindow(6007));
+                    d->GetEventHandler()->ProcessEvent(ev);
+                    return;
+                }
+                auto* box = static_cast<wxCheckBox*>(d->FindWindow(6005));
+                box->SetValue(true);
+                wxCommandEvent ev(wxEVT_CHECKBOX, 6005);
+                ev.SetEventObject(box);
+                ev.SetInt(1);
+                box->GetEventHandler()->ProcessEvent(ev);
+            };
+            Steps(d, {[amount] { amount->ChangeValue(L"1,234.50"); }, change,
+                      [&shown, amount] { shown = amount->GetValue(); }, Press(d, 5100),
+                      Press(d, 5101)});
+            return wxID_NONE;
+        });
+        if (route == 6007) answers.PushResult(5100);
+        EXPECT_EQ(dlg.ShowModal(), 5101);
+        EXPECT_EQ(shown, L"1,234.50");
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_TRUE(answers.Seen().back().message.Contains(L"\"1,234.50\""))
+            << answers.Seen().back().message;
+    }
+}
+
 // --- The VAT-number dialog ------------------------------------------------------------------
 
 class PagRegNIVA : public PagRegNew {

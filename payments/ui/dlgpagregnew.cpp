@@ -174,7 +174,9 @@ void CDlgPagRegNew::UpdateData(bool save) {
         DATA = earliest.GetDateOnly();
     if (DATA.IsValid()) m_date->SetValue(DATA);
     m_operazione->SetValue(OPERAZIONE);
-    m_importo->SetDouble(IMPORTO);
+    // An amount that reads as no number, or beyond its bound, stays as typed for the confirmation
+    // to refuse: shown again from IMPORTO it would be an empty field or another amount.
+    if (m_importo->HoldsNumber() && m_importo->WithinBound()) m_importo->SetDouble(IMPORTO);
     m_niva->SetLabel(NIVA.length() == 12 ? setIDINumber(NIVA) : wxString());
     m_nsiva->SetValue(NSIVA);
     if (TMOV)

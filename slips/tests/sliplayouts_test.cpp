@@ -472,6 +472,70 @@ TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
         << answers.Seen()[2].message;
 }
 
+// A position that reads as no number ("12,5" in a field of whole tenths of a millimetre) is
+// never taken for 0 by the steps that move or replace the positions: a change of paper is
+// refused naming the field, and a layout holding it is no blank one for the standard bill.
+TEST_F(SlipLayouts, APositionThatIsNoNumberIsNeitherMovedNorReplaced) {
+    CDlgCedole dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    auto chooseQr = [](wxDialog* d) {
+        Child<wxRadioButton>(d, 6003)->SetValue(true);
+        wxCommandEvent ev(wxEVT_RADIOBUTTON, 6003);
+        ev.SetEventObject(d->FindWindow(6003));
+        ev.SetInt(1);
+        d->GetEventHandler()->ProcessEvent(ev);
+    };
+    answers.Push([&](wxDialog* d) {
+        chooseQr(d);
+        EXPECT_EQ(Child<wxChoice>(d, 6001)->GetSelection(), 1) << "A4";
+        const long code = Child<CNumberCtrl>(d, 6017)->GetLong();
+        Child<CNumberCtrl>(d, 6018)->ChangeValue(L"12,5");
+        auto* format = Child<wxChoice>(d, 6001);
+        format->SetSelection(0);
+        wxCommandEvent ev(wxEVT_CHOICE, 6001);
+        ev.SetEventObject(format);
+        ev.SetInt(0);
+        d->GetEventHandler()->ProcessEvent(ev);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6018)->GetValue(), L"12,5");
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6017)->GetLong(), code) << "nothing moved";
+        EXPECT_EQ(format->GetSelection(), 1) << "the paper shown is the one the positions fit";
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    ASSERT_EQ(answers.Seen().size(), 2u) << "the change of paper is refused";
+    EXPECT_TRUE(answers.Seen()[1].message.Contains(L"\"12,5\"")) << answers.Seen()[1].message;
+
+    answers.Push([&](wxDialog* d) {
+        Child<CNumberCtrl>(d, 6017)->ChangeValue(L"12,5");
+        chooseQr(d);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6017)->GetValue(), L"12,5");
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6009)->GetLong(), 0) << "no standard code size";
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    EXPECT_EQ(answers.Seen().size(), 3u) << "nothing said before the layout is confirmed";
+
+    // "PVR" chosen again over the standard bill puts the blank layout back only while nothing
+    // was typed into it: a distance typed where the standard bill has none is typed.
+    answers.Push([&](wxDialog* d) {
+        chooseQr(d);
+        Child<CNumberCtrl>(d, 6022)->ChangeValue(L"12,5");
+        Child<wxRadioButton>(d, 6002)->SetValue(true);
+        wxCommandEvent ev(wxEVT_RADIOBUTTON, 6002);
+        ev.SetEventObject(d->FindWindow(6002));
+        ev.SetInt(1);
+        d->GetEventHandler()->ProcessEvent(ev);
+        EXPECT_EQ(Child<CNumberCtrl>(d, 6022)->GetValue(), L"12,5");
+        EXPECT_NE(Child<CNumberCtrl>(d, 6009)->GetLong(), 0) << "the standard bill stays";
+        kobtest::PressLater(d, 5101);
+        return wxID_NONE;
+    });
+    Click(&dlg, 6000);
+    EXPECT_EQ(answers.Seen().size(), 4u);
+}
+
 // A QR-bill at the foot of its paper moves to the foot of the other paper when the format
 // changes; a layout that still cannot print a bill (a bill off the paper, a code that is not
 // 46 mm) is stored as made, and the user is told why.

@@ -516,7 +516,7 @@ void CDlgCedoleNew::OnRadioQr(wxCommandEvent&) {
     // QR-bill as it stands; one with positions keeps them.
     CedPanelData layout;
     ToLayout(&layout);
-    if (!CedLayoutIsBlank(layout)) return;
+    if (!CedLayoutIsBlank(layout) || PlacesUnread()) return;
     const CedPanelData before = layout;
     SetStandardQrLayout(&layout);
     FromLayout(CEDOLA, layout);
@@ -528,7 +528,7 @@ void CDlgCedoleNew::OnRadioQr(wxCommandEvent&) {
 
 void CDlgCedoleNew::OnRadioPvr(wxCommandEvent&) {
     UpdateData(true);
-    if (!m_standardQr.made || PlacesShown() != m_standardQr.shown) return;
+    if (!m_standardQr.made || PlacesUnread() || PlacesShown() != m_standardQr.shown) return;
     m_standardQr.made = false;
     CedPanelData before = m_standardQr.before;
     before.TIPO = TIPO;
@@ -549,11 +549,25 @@ std::vector<long> CDlgCedoleNew::PlacesShown() const {
     return shown;
 }
 
+bool CDlgCedoleNew::PlacesUnread() const {
+    for (const NumberField& n : kNumbers)
+        if (!static_cast<CNumberCtrl*>(FindWindow(n.id))->HoldsNumber()) return true;
+    return false;
+}
+
 void CDlgCedoleNew::OnFormato(wxCommandEvent&) {
     UpdateData(true);
     const int from = m_shownFormat;
     m_shownFormat = FORMATO;
     if (TIPO != CED_KIND_QR || FORMATO < 0 || from < 0) return;
+    // Moved with a position read as 0, the bill would land elsewhere than typed: the paper stays
+    // the one the positions are made for until the field holds a number.
+    if (PlacesUnread()) {
+        FORMATO = m_shownFormat = from;
+        static_cast<wxChoice*>(FindWindow(ID_FORMATO))->SetSelection(from);
+        RefuseNumberBeyondBound(this);
+        return;
+    }
     CedPanelData layout;
     ToLayout(&layout);
     if (!MoveQrBillToPaper(&layout, from, FORMATO)) return;

@@ -68,6 +68,9 @@ private:
     void OnRadioPvr(wxCommandEvent& event);
     // What the layout shows: its paper, its check boxes and its positions.
     std::vector<long> PlacesShown() const;
+    // Whether a position field holds a text that reads as no number (GetLong would give 0 for
+    // it): the steps that move or replace the positions leave such a layout as it is.
+    bool PlacesUnread() const;
     // Another paper chosen: a QR-bill standing at the foot of the old paper moves to the foot of
     // the new one.
     void OnFormato(wxCommandEvent& event);

@@ -488,6 +488,35 @@ TEST_F(WarehouseGui, ValuesOutsideTheRadioButtonsAreKeptUnlessPicked) {
     EXPECT_EQ(dlg.CALCOLO, 1);
 }
 
+// A factor the dialog cannot read ("1,0.5") stays as typed when another default currency is
+// chosen, for the confirmation to refuse naming it; only the default currency's own factor
+// becomes 1, whatever it held.
+TEST_F(WarehouseGui, AFactorThatIsNoNumberSurvivesAnotherDefaultCurrency) {
+    CDlgMagazzino dlg(m_frame);
+    dlg.VL_FRA = 1;
+    dlg.VL_EUR = 2;
+    dlg.VL_DOL = 3;
+    dlg.MG_VAL = 0;
+    wxString dollar, euro;
+    const size_t before = m_answers.Seen().size();
+    m_answers.Push([&](wxDialog* d) {
+        Type(d, 6006, L"1,0.5");
+        Type(d, 6005, L"2,0.5");
+        Find<wxRadioButton>(d, 6002)->SetValue(true);
+        Send(d, wxEVT_RADIOBUTTON, 6002);
+        dollar = Find<CNumberCtrl>(d, 6006)->GetValue();
+        euro = Find<CNumberCtrl>(d, 6005)->GetValue();
+        ConfirmLater(d);
+        return wxID_NONE;
+    });
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(dollar, L"1,0.5");
+    EXPECT_EQ(CNumberCtrl::StrToDouble(euro), 1.0) << euro;
+    ASSERT_EQ(m_answers.Seen().size(), before + 2);
+    EXPECT_TRUE(m_answers.Seen().back().message.Contains(L"\"1,0.5\""))
+        << m_answers.Seen().back().message;
+}
+
 TEST_F(WarehouseGui, ZeroFactorKeepsTheDialogOpen) {
     struct Case {
         double fra, eur, dol;

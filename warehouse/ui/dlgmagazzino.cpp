@@ -178,9 +178,14 @@ void CDlgMagazzino::UpdateData(bool toMembers) {
         MG_CAL = static_cast<int>(m_cal.Read(MG_CAL));
         MG_MAR = static_cast<int>(m_mar.Read(MG_MAR));
     } else {
-        fra->SetDouble(VL_FRA);
-        eur->SetDouble(VL_EUR);
-        dol->SetDouble(VL_DOL);
+        // A factor that reads as no number, or beyond its bound, stays as typed for the
+        // confirmation to refuse: shown again it would be an empty field, refused as zero. The
+        // default currency's own factor is 1 whatever it held, its field then disabled.
+        CNumberCtrl* const fields[3] = {fra, eur, dol};
+        const double values[3] = {VL_FRA, VL_EUR, VL_DOL};
+        for (int i = 0; i < 3; ++i)
+            if (i == MG_VAL || (fields[i]->HoldsNumber() && fields[i]->WithinBound()))
+                fields[i]->SetDouble(values[i]);
         m_ord.Show(MG_ORD);
         m_val.Show(MG_VAL);
         m_cal.Show(MG_CAL);
