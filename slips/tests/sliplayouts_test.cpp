@@ -91,6 +91,15 @@ T* Child(wxWindow* parent, int id) {
     return w;
 }
 
+// Chooses "QR" in the layout editor as a click on it does.
+void ChooseQr(wxDialog* d) {
+    Child<wxRadioButton>(d, 6003)->SetValue(true);
+    wxCommandEvent ev(wxEVT_RADIOBUTTON, 6003);
+    ev.SetEventObject(d->FindWindow(6003));
+    ev.SetInt(1);
+    d->GetEventHandler()->ProcessEvent(ev);
+}
+
 // Fills every control of the layout editor with values of its own: distinct numbers, flags
 // alternating (IMP on, CC off, ...), A4, QR, purpose by reference number, six different fonts.
 // Returns the layout the controls then stand for; its fonts are what the pickers report.
@@ -403,16 +412,9 @@ TEST_F(SlipLayouts, NewLayoutWithOnlyANameHasDefaultsAndEmptyNameIsRefused) {
 TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
     CDlgCedole dlg(nullptr);
     kobtest::ModalAnswers answers;
-    auto chooseQr = [](wxDialog* d) {
-        Child<wxRadioButton>(d, 6003)->SetValue(true);
-        wxCommandEvent ev(wxEVT_RADIOBUTTON, 6003);
-        ev.SetEventObject(d->FindWindow(6003));
-        ev.SetInt(1);
-        d->GetEventHandler()->ProcessEvent(ev);
-    };
     answers.Push([&](wxDialog* d) {
         Child<wxTextCtrl>(d, 6000)->SetValue(L"QR nuovo");
-        chooseQr(d);
+        ChooseQr(d);
         EXPECT_TRUE(d->FindWindow(6017)->IsEnabled()) << "the code's group is switched on";
         EXPECT_EQ(Child<wxChoice>(d, 6001)->GetSelection(), 1) << "A4";
         kobtest::PressLater(d, 5100);
@@ -451,7 +453,7 @@ TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
     answers.Push([&](wxDialog* d) {
         Child<wxTextCtrl>(d, 6000)->SetValue(L"PVR poi QR");
         Child<CNumberCtrl>(d, 6017)->SetLong(1234);
-        chooseQr(d);
+        ChooseQr(d);
         EXPECT_EQ(Child<CNumberCtrl>(d, 6009)->GetLong(), 0) << "no standard code size";
         kobtest::PressLater(d, 5100);
         kobtest::PressLater(d, 5101);
@@ -478,15 +480,8 @@ TEST_F(SlipLayouts, NewQrLayoutStartsAsTheStandardBill) {
 TEST_F(SlipLayouts, APositionThatIsNoNumberIsNeitherMovedNorReplaced) {
     CDlgCedole dlg(nullptr);
     kobtest::ModalAnswers answers;
-    auto chooseQr = [](wxDialog* d) {
-        Child<wxRadioButton>(d, 6003)->SetValue(true);
-        wxCommandEvent ev(wxEVT_RADIOBUTTON, 6003);
-        ev.SetEventObject(d->FindWindow(6003));
-        ev.SetInt(1);
-        d->GetEventHandler()->ProcessEvent(ev);
-    };
     answers.Push([&](wxDialog* d) {
-        chooseQr(d);
+        ChooseQr(d);
         EXPECT_EQ(Child<wxChoice>(d, 6001)->GetSelection(), 1) << "A4";
         const long code = Child<CNumberCtrl>(d, 6017)->GetLong();
         Child<CNumberCtrl>(d, 6018)->ChangeValue(L"12,5");
@@ -508,7 +503,7 @@ TEST_F(SlipLayouts, APositionThatIsNoNumberIsNeitherMovedNorReplaced) {
 
     answers.Push([&](wxDialog* d) {
         Child<CNumberCtrl>(d, 6017)->ChangeValue(L"12,5");
-        chooseQr(d);
+        ChooseQr(d);
         EXPECT_EQ(Child<CNumberCtrl>(d, 6017)->GetValue(), L"12,5");
         EXPECT_EQ(Child<CNumberCtrl>(d, 6009)->GetLong(), 0) << "no standard code size";
         kobtest::PressLater(d, 5101);
@@ -520,7 +515,7 @@ TEST_F(SlipLayouts, APositionThatIsNoNumberIsNeitherMovedNorReplaced) {
     // "PVR" chosen again over the standard bill puts the blank layout back only while nothing
     // was typed into it: a distance typed where the standard bill has none is typed.
     answers.Push([&](wxDialog* d) {
-        chooseQr(d);
+        ChooseQr(d);
         Child<CNumberCtrl>(d, 6022)->ChangeValue(L"12,5");
         Child<wxRadioButton>(d, 6002)->SetValue(true);
         wxCommandEvent ev(wxEVT_RADIOBUTTON, 6002);
