@@ -207,37 +207,72 @@ wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown) {
     return text;
 }
 
-namespace {
-
-// A character that ends a field (tab) or a record (line break) of an export.
-template <class Char>
-bool BreaksRecord(Char c) {
-    return c == '\t' || c == '\r' || c == '\n';
+bool IsLineEnd(unsigned c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-}  // namespace
+bool HasLineBreak(const wxString& text) {
+    for (wxUniChar c : text)
+        if (IsLineBreak(c.GetValue())) return true;
+    return false;
+}
+
+std::vector<wxString> TextLines(const wxString& text) {
+    std::vector<wxString> lines;
+    if (text.empty()) return lines;
+    wxString line;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const unsigned c = text[i].GetValue();
+        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
+        if (IsLineEnd(c)) {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c == '\t' ? wxUniChar(' ') : text[i];
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
 
 std::string ExportFieldText(std::string value) {
-    for (char& c : value)
-        if (BreaksRecord(c)) c = ' ';
-    return value;
+    // UTF-8: the breaks beyond ASCII are NEL (C2 85) and U+2028, U+2029 (E2 80 A8, E2 80 A9).
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c < 0x80 && IsLineBreak(c)) {
+            out += ' ';
+        } else if (c == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x85) {
+            out += ' ';
+            i += 1;
+        } else if (c == 0xE2 && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(value[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(value[i + 2]) == 0xA9)) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
 }
 
 wxString ExportFieldText(wxString value) {
-    if (value.find_first_of(wxS("\t\r\n")) == wxString::npos) return value;
+    if (!HasLineBreak(value)) return value;
     for (size_t i = 0; i < value.length(); ++i)
-        if (BreaksRecord(value[i].GetValue())) value[i] = ' ';
+        if (IsLineBreak(value[i].GetValue())) value[i] = ' ';
     return value;
 }
 
 wxString OneLineText(const wxString& text) {
-    if (text.find_first_of(wxS("\t\r\n")) == wxString::npos) return text;
+    if (!HasLineBreak(text)) return text;
     wxString out;
     out.reserve(text.length());
     for (size_t i = 0; i < text.length(); ++i) {
         const wxUniChar c = text[i];
         if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
-        out += BreaksRecord(c.GetValue()) ? wxUniChar(' ') : c;
+        out += IsLineBreak(c.GetValue()) ? wxUniChar(' ') : c;
     }
     return out;
 }
