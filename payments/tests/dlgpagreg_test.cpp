@@ -11,6 +11,7 @@
 
 #include "bankfiles_fixture.h"
 #include "camt054.h"
+#include "cntlist.h"
 #include "dialogsteps.h"
 #include "dlgpagregnew.h"
 #include "ovgrid.h"
@@ -106,7 +107,7 @@ TEST_F(PagReg, NuovoProposesTheOpenAmountAndKeepsTheDocumentInStep) {
     const std::vector<Case> cases = {
         {"partial", {{30.0, false}}, 70.0, false, 20.0, "50.00 false", false},
         {"paid in full", {{30.0, false}}, 70.0, false, 70.0, "100.00 true", true},
-        {"over-paid", {{120.0, false}}, -20.0, true, 5.0, "125.00 true", true},
+        {"over-paid", {{120.0, false}}, -20.0, false, 5.0, "125.00 true", true},
         {"other direction ignored", {{50.0, true}}, 100.0, false, 99.99, "99.99 false", false},
         {"exactly paid", {{100.0, false}}, 0.0, true, 0.01, "100.01 true", true},
     };
@@ -177,7 +178,7 @@ TEST_F(PagReg, NuovoProposesNothingWhenTheOpenAmountIsBeyondTheBound) {
         bool proposedTmov;
     };
     const Case cases[] = {
-        {"within the bound", 4999999999999.99, -9999999999899.98, true},
+        {"within the bound", 4999999999999.99, -9999999999899.98, false},  // a refund
         {"each at the bound", 9999999999999.99, 0.0, true},
         {"each near what 64 bits of cents hold", 50000000000000000.0, 0.0, true},
     };
@@ -198,6 +199,59 @@ TEST_F(PagReg, NuovoProposesNothingWhenTheOpenAmountIsBeyondTheBound) {
             },
             nullptr, 5101));
         EXPECT_EQ(dlg.ShowModal(), 5101);
+    }
+}
+
+// A refund proposed by "Nuovo" and confirmed as proposed is money going out: it counts against what
+// was paid and lowers the account it is booked on.
+TEST_F(PagReg, ARefundConfirmedAsProposedLowersWhatWasPaidAndTheAccount) {
+    struct Case {
+        const char* name;
+        double totale;
+        std::vector<double> paid;  // credits already booked on account 1
+        double proposed;
+        const char* after;  // ACCONTO PAGATO
+        long long saldo;    // the account's balance in cents afterwards
+    };
+    const Case cases[] = {
+        {"credit note", -34.55, {}, -34.55, "-34.55 true", -3455},
+        {"overpaid invoice", 100.0, {120.0}, -20.0, "100.00 true", 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        bankfix::Doc d;
+        d.totale = c.totale;
+        bankfix::Insert(d);
+        for (double amount : c.paid) AddReg("CNT_001", amount, false, "2024-03-06");
+        // The type and the registrations as the accounts page counts them.
+        Exec("update Documenti set NORIEPILOGO=false where RIF=1");
+        Exec("update CNT_001 set VALUTA=0");
+        kobtest::ModalAnswers answers;
+        CDlgPagReg dlg(nullptr);
+        dlg.RIF = 1;
+        dlg.NKOB = 1;
+        Queue(answers, [](wxDialog* d) { return std::vector<Step>{Press(d, 6000)}; });
+        answers.Push(Confirmed(
+            [&](CDlgPagRegNew* e) {
+                EXPECT_DOUBLE_EQ(e->IMPORTO, c.proposed);
+                EXPECT_FALSE(e->TMOV) << "the debtor type's direction";
+            },
+            [](CDlgPagRegNew* e) {
+                e->RIFCNT = 1;
+                e->DATA = wxDateTime(7, wxDateTime::Mar, 2024);
+            }));
+        EXPECT_EQ(dlg.ShowModal(), 5101);
+        EXPECT_EQ(Scalar("select to_char(IMPORTO,'FM999990.00')||' '||TMOV::text from CNT_001 "
+                         "order by RIF desc limit 1"),
+                  wxString::FromCDouble(c.proposed, 2).ToStdString() + " false");
+        EXPECT_EQ(DocState(), c.after);
+        CntListFilter filter;
+        filter.rifcnt = 1;
+        std::vector<CntListLine> lines;
+        CntListTotals totals;
+        ASSERT_TRUE(ReadCntList(filter, lines, m_pSQL, &totals).Read());
+        EXPECT_EQ(totals.Saldo().Cents(), c.saldo);
     }
 }
 

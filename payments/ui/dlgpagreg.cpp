@@ -236,8 +236,12 @@ void CDlgPagReg::OnNuovo(wxCommandEvent&) {
     // An open amount beyond the bound (of amounts stored beyond it) is no amount to pay: none
     // is proposed, never a wrapped one.
     const money::Total open = money::Total(money::Cents(TOTALE)) - Paid();
-    dlg.IMPORTO = open.TooLarge() ? 0.0 : money::AmountOfCents(open.Cents());
-    dlg.TMOV = open.Cents() > 0 ? TMOV : !TMOV;
+    const bool none = open.TooLarge() || open.Cents() == 0;
+    dlg.IMPORTO = none ? 0.0 : money::AmountOfCents(open.Cents());
+    // A refund (a credit note, an overpaid document) keeps the type's direction with its minus: it
+    // counts against what was paid and lowers the account it is booked on. Only where no amount is
+    // proposed is the other direction offered, for an amount the user types.
+    dlg.TMOV = none ? !TMOV : TMOV;
     dlg.NIVA = NIVA;
     if (IVA == 0.0 || NIVA.empty()) {
         dlg.NSIVA = true;
