@@ -184,7 +184,10 @@ PaymentText ViewOf(const wxString& text) { return PaymentText(text.wx_str()); }
 
 // A payment as the duplicate test tells payments apart: the document (its type, 0 within one
 // registrations table, and its NKOB), the direction, the amount in cents as the server compares
-// it (a double), the booking date ("yyyy-mm-dd") and the bank reference.
+// it (a double), the booking date ("yyyy-mm-dd") and the bank reference. A transaction the bank
+// names (a reference that is not empty and not "NOTPROVIDED") is that reference on its document
+// alone: a registration booked from it stays the same payment whatever its date, amount or
+// direction was corrected to since (KeyOf).
 struct Payment {
     long typeRif = 0;
     long nkob = 0;
@@ -214,14 +217,26 @@ struct PaymentHash {
 template <typename T>
 using PaymentMap = std::unordered_map<Payment, T, PaymentHash>;
 
+// Whether the bank named the transaction: only then does its reference tell it apart.
+bool NamedByBank(PaymentText reference) {
+    static const wxString notProvided(wxS("NOTPROVIDED"));
+    return !reference.empty() && reference != ViewOf(notProvided);
+}
+
+// The payment as the duplicate test compares it (see Payment).
+Payment KeyOf(Payment payment) {
+    if (NamedByBank(payment.reference)) {
+        payment.debit = false;
+        payment.cents = 0;
+        payment.date = PaymentText();
+    }
+    return payment;
+}
+
 // A line as a payment of the document typeRif/nkob; the texts are the line's.
 Payment PaymentOf(const CamtLine& line, long typeRif, long nkob) {
-    return {typeRif,
-            nkob,
-            line.kind != CamtKind::Credit,
-            static_cast<double>(line.amount),
-            ViewOf(line.bookingDate),
-            ViewOf(line.bankReference)};
+    return KeyOf({typeRif, nkob, line.kind != CamtKind::Credit, static_cast<double>(line.amount),
+                  ViewOf(line.bookingDate), ViewOf(line.bankReference)});
 }
 
 // A line as a payment of the document it found: equal lines of a file are counted by it.
@@ -249,8 +264,8 @@ public:
             const PaymentText date = ViewOf(m_texts.back());
             m_texts.push_back(wxString::FromUTF8(q.GetRow(4)));
             const PaymentText reference = ViewOf(m_texts.back());
-            m_counts[{0, q.GetRowLong(0), q.GetRowBool(3), q.GetRowDouble(2), date, reference}] +=
-                q.GetRowLong(5);
+            m_counts[KeyOf({0, q.GetRowLong(0), q.GetRowBool(3), q.GetRowDouble(2), date,
+                            reference})] += q.GetRowLong(5);
         }
         return true;
     }
@@ -273,8 +288,10 @@ public:
     // One registration more of line as a payment of the document nkob.
     void Add(const CamtLine& line, long nkob) {
         Payment payment = PaymentOf(line, 0, nkob);
-        m_texts.push_back(line.bookingDate);
-        payment.date = ViewOf(m_texts.back());
+        if (!payment.date.empty()) {
+            m_texts.push_back(line.bookingDate);
+            payment.date = ViewOf(m_texts.back());
+        }
         m_texts.push_back(line.bankReference);
         payment.reference = ViewOf(m_texts.back());
         ++m_counts[payment];

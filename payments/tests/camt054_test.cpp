@@ -1394,6 +1394,61 @@ TEST_F(CamtDb, TwoEqualPaymentsOfOneFileAreBothBooked) {
     EXPECT_EQ(state(), "7899.5|true|2");
 }
 
+// A transaction the bank names is booked once: its registration, however its date, amount or
+// direction was corrected since, keeps the file's line grey, also where two lines of the file carry
+// the same name.
+TEST_F(CamtDb, ATransactionTheBankNamesStaysBookedWhateverItsRegistrationBecame) {
+    auto named = [](const std::string& reference, int copies) {
+        std::string xml = SampleBytes("dvbern_v00104_camt_054_Beispiel_ZA1_ESR_ZE.xml");
+        const size_t refs = xml.find("<Refs>");
+        EXPECT_NE(refs, std::string::npos);
+        if (refs == std::string::npos) return xml;
+        xml.insert(refs + 6, "<AcctSvcrRef>" + reference + "</AcctSvcrRef>");
+        const size_t from = xml.find("<TxDtls>");
+        const size_t end = xml.find("</TxDtls>") + std::string("</TxDtls>").size();
+        const std::string tx = xml.substr(from, end - from);
+        for (int i = 1; i < copies; ++i) xml.insert(end, tx);
+        return xml;
+    };
+    struct Case {
+        const char* name;
+        int copies;              // equal lines of the file
+        const char* correction;  // of every registration booked from it
+    };
+    const Case cases[] = {
+        {"date", 1, "DATA='2026-12-16'"},
+        {"amount", 1, "IMPORTO=913.93"},
+        {"direction", 1, "TMOV=true"},
+        {"date of both equal lines", 2, "DATA=DATA+1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankfix::ClearDocuments();
+        InsertSampleInvoice(3949.75 * c.copies);
+        std::vector<CamtLine> lines = Lines(named("261216CH0913", c.copies));
+        ASSERT_EQ(lines.size(), size_t(c.copies));
+        EXPECT_EQ(lines[0].bankReference, "261216CH0913");
+        MatchCamtLines(h(), &lines);
+        ASSERT_EQ(BookCamtLines(h(), &lines, kOwnVat).booked, c.copies);
+        bankfix::Exec(std::string("update CNT_001 set ") + c.correction);
+
+        std::vector<CamtLine> again = Lines(named("261216CH0913", c.copies));
+        MatchCamtLines(h(), &again);
+        for (CamtLine& l : again) {
+            EXPECT_EQ(l.state, CamtState::BookedBefore) << l.note;
+            EXPECT_TRUE(CamtLineGrey(l));
+            // Booked anyway, as a stale list of another workstation would: nothing is written.
+            CamtLine stale = l;
+            stale.state = CamtState::Bookable;
+            stale.typeRif = l.docTypeRif;
+            stale.nkob = l.docNkob;
+            EXPECT_EQ(BookCamtLine(h(), &stale, kOwnVat), CamtState::BookedBefore);
+        }
+        EXPECT_EQ(BookCamtLines(h(), &again, kOwnVat).booked, 0);
+        EXPECT_EQ(Scalar("select count(*) from CNT_001"), std::to_string(c.copies));
+    }
+}
+
 // Another workstation books the same file between this one's reading and booking.
 TEST_F(CamtDb, EqualPaymentsBookedMeanwhileElsewhereAreNotBookedTwice) {
     struct Case {
