@@ -146,8 +146,12 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(int fd)>& wr
     // written. A file that takes over the owner or the group of the file it replaces is made
     // readable by this process's user alone until it has them: with the replaced file's group
     // bits it would be readable by the wrong group in between.
+    // Only a file that keeps the replaced one's permissions keeps its owner and group: a file
+    // asked for with permissions of its own (a private safety copy) belongs to whoever wrote it,
+    // never to the user whose file it replaced, who could read it then.
+    const bool keepOwner = exists && mode < 0;
     mode_t created = wanted;
-    if (exists) {
+    if (keepOwner) {
         struct stat dir {};
         const gid_t group =
             ::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) != 0
@@ -165,10 +169,10 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(int fd)>& wr
         ::unlink(temp.c_str());
         return fail(reason != 0 ? Reason(reason) : wxString());
     };
-    // A file that is replaced keeps (where allowed) its owner and group. The permissions are
-    // then set exactly, where the file-creation mask took some away or the new owner took a
-    // set-user bit off, before anything is written into the file.
-    if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // A file that is replaced keeps (where allowed) its owner and group with its mode. The
+    // permissions are then set exactly, where the file-creation mask took some away or the new
+    // owner took a set-user bit off, before anything is written into the file.
+    if (keepOwner && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Only the owner's group can be kept when the process may not give the file away.
         [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }

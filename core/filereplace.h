@@ -17,8 +17,9 @@ constexpr int kKeepFileMode = -1;
 
 // Writes the file at path through write, which gets the temporary file open for writing: a
 // descriptor of a file created empty in the target's folder with its final permissions, mode
-// (0600: only its owner may read it) or by default those of the file it replaces (and its owner
-// and group, where allowed), or 0666 less the file-creation mask for a new one. The file has
+// (0600: only its owner, the user who writes it, may read it) or by default those of the file it
+// replaces (and its owner and group, where allowed), or 0666 less the file-creation mask for a new
+// one. The file has
 // them from its creation on, never wider for a moment, and is never opened again by name. write
 // returns true when it wrote all of it; the descriptor stays the writer's (write may duplicate
 // it, never close it). On success the file is flushed to disk, closed and renamed over the

@@ -280,3 +280,38 @@ TEST(ReplaceFile, TheNewFileIsCreatedWithItsFinalPermissions) {
         EXPECT_EQ(dir.Names(), std::vector<std::string>{c.name});
     }
 }
+
+// Written by the superuser over another user's file: a file asked private belongs to the superuser,
+// who wrote it, never to the user it would be private to the wrong one for; a file that keeps the
+// replaced one's permissions keeps its owner and group too.
+TEST(ReplaceFile, AFileAskedPrivateBelongsToWhoeverWroteIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to write over another user's file";
+    const uid_t user = 65534;
+    struct Case {
+        const char* name;
+        int asked;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"copia.sql.gz", 0600, 0, 0600},
+        {"elenco.txt", kKeepFileMode, user, 0644},
+    };
+    kobtest::TempFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.Write(c.name, "dell'altro");
+        ASSERT_EQ(::chown(target.c_str(), user, user), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        ASSERT_TRUE(ReplaceFileWith(
+            wxString::FromUTF8(target), [](int fd) { return WriteWholeFile(fd, "nuovo"); }, nullptr,
+            c.asked));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.owner == 0 ? ::getegid() : user);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(ReadFileBytes(target), "nuovo");
+    }
+}
