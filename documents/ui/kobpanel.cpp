@@ -377,8 +377,10 @@ void KobPanel::ShowRecord(bool keepTyped) {
             label->SetLabel(wxString());
     }
     // The lines as shown, numbers formatted and amounts computed, and the body they came from:
-    // a line the user leaves alone goes back into the body as it came.
-    m_strShownBody = m_Data.CONTENUTO;
+    // a line the user leaves alone goes back into the body as it came. Only a stored document
+    // keeps the body it was stored with; one built here (merged, made from a coding line) has none
+    // of its own, and its body is the one it shows and totals.
+    m_strShownBody = m_Data.NKOB != 0 ? m_Data.CONTENUTO : wxString();
     m_shownLines.clear();
     if (!m_strShownBody.empty()) m_shownLines = ReadLines();
     if (!typedLines.empty()) {

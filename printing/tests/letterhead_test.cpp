@@ -424,6 +424,67 @@ TEST_F(FrameCommands, MergeBuildsAModifiedDocumentOfTheCustomerInDateOrder) {
     EXPECT_EQ(Utf8(editor->Grid()->GetValue(2, 1)), "primo");
 }
 
+// A merged document stores the lines it shows and totals: a source line whose stored amount the
+// editor computes otherwise (3 x 1.33 stored 3.99 by a type that did not round to 5 centimes, shown
+// 4.00 now) is saved with the amount shown, so that the body, the sum and the total add up.
+TEST_F(FrameCommands, AMergedDocumentStoresTheLinesItShowsAndTotals) {
+    void* h = kobtest::Db().Handle();
+    docseed::Type offerta;
+    offerta.rif = 47;
+    offerta.riflink = 2;
+    offerta.dicitura = "Offerte";
+    docseed::MakeType(h, offerta);
+    ClienteData cli;
+    cli.CLIENTE = L"Bianchi Sagl";
+    const long ncliente = ClienteInserisci(cli, h);
+    ASSERT_GT(ncliente, 0);
+    DocBodyLine l;
+    l.cells.resize(6);
+    l.cells[0].text = L"3";
+    l.cells[2].text = L"Viti";
+    l.cells[3].text = L"1.33";
+    l.cells[5].text = L"3.99";
+    docseed::Doc doc = docseed::DocNo(1, "2024-02-15");
+    doc.ncliente = ncliente;
+    doc.cliente = "Bianchi Sagl";
+    doc.totale = 4.31;
+    doc.contenuto = std::string(EncodeDocBody({l}, 6).utf8_str());
+    docseed::MakeDoc(h, 47, doc);
+    kobtest::Scalar(h, "select setval(pg_get_serial_sequence('DOC_047','nkob'), 1)");
+    wxConfigBase::Get()->Write(L"/Settings/DF_DOC", 47L);
+
+    Open();
+    KobPanel* editor = frame->m_pKobPanel;
+    kobtest::ModalAnswers answers;
+    answers.Push([ncliente](wxDialog* d) {
+        auto* dlg = dynamic_cast<CDlgUnione*>(d);
+        if (!dlg) return wxID_CANCEL;
+        dlg->NCLIENTE = ncliente;
+        Find<wxDatePickerCtrl>(d, 6004)->SetValue(wxDateTime(1, wxDateTime::Jan, 2024));
+        dlg->UpdateList();
+        kobtest::PressLater(d, 5100);
+        return wxID_NONE;
+    });
+    Command(ID_STAMPA_UNIONE);
+    ASSERT_EQ(editor->Grid()->GetLine(), 2);
+    const wxString shown = editor->Grid()->GetValue(5, 1);
+    EXPECT_EQ(shown, "4.00");
+    // The payment asked for at the first save of the document is left for later.
+    answers.Push([](wxDialog*) { return wxID_CANCEL; });
+    Command(ID_SALVA);
+    ASSERT_GT(editor->m_Data.NKOB, 0) << "saved";
+    const std::vector<DocBodyLine> stored = DecodeDocBody(
+        wxString::FromUTF8(kobtest::Scalar(h, "select CONTENUTO from DOC_047 where NKOB=" +
+                                                  std::to_string(editor->m_Data.NKOB))),
+        6);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].cells[5].text, shown) << "the amount shown is the amount stored";
+    // 4.00 and 7.7 % VAT (0.31), rounded to 5 centimes.
+    EXPECT_EQ(kobtest::Scalar(h, "select to_char(TOTALE,'FM990.00') from DOC_047 where NKOB=" +
+                                     std::to_string(editor->m_Data.NKOB)),
+              "4.30");
+}
+
 // The merge dialog lists the customer's documents of the chosen currency; removing every row
 // leaves nothing to confirm; cancelling leaves the editor as it was.
 TEST_F(FrameCommands, MergeDialogFiltersByCurrencyAndRemovesRows) {
