@@ -243,10 +243,12 @@ std::string ExportFieldText(std::string value) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
         if (c < 0x80 && IsLineBreak(c)) {
             out += ' ';
-        } else if (c == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x85) {
+        } else if (c == 0xC2 && i + 1 < value.size() &&
+                   static_cast<unsigned char>(value[i + 1]) == 0x85) {
             out += ' ';
             i += 1;
-        } else if (c == 0xE2 && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+        } else if (c == 0xE2 && i + 2 < value.size() &&
+                   static_cast<unsigned char>(value[i + 1]) == 0x80 &&
                    (static_cast<unsigned char>(value[i + 2]) == 0xA8 ||
                     static_cast<unsigned char>(value[i + 2]) == 0xA9)) {
             out += ' ';

@@ -755,17 +755,24 @@ TEST(ExportFieldText, TabsAndLineBreaksBecomeBlanks) {
     EXPECT_EQ(ExportFieldText("Z\xc3\xbcrich 8000"), "Z\xc3\xbcrich 8000");
     EXPECT_EQ(ExportFieldText(""), "");
     // Every line break, one blank each; a letter whose UTF-8 holds the byte of NEL stays (Å).
-    EXPECT_EQ(ExportFieldText("a\vb\fc\xc2\x85" "d\xe2\x80\xa8" "e\xe2\x80\xa9" "f\xc3\x85"),
+    EXPECT_EQ(ExportFieldText("a\vb\fc\xc2\x85"
+                              "d\xe2\x80\xa8"
+                              "e\xe2\x80\xa9"
+                              "f\xc3\x85"),
               "a b c d e f\xc3\x85");
-    EXPECT_EQ(ExportFieldText(wxString(L"a\u2028b\u0085c\u2029d\x0b" L"e")), wxString("a b c d e"));
+    EXPECT_EQ(ExportFieldText(wxString(L"a\u2028b\u0085c\u2029d\x0b"
+                                       L"e")),
+              wxString("a b c d e"));
 }
 
 TEST(LineBreaks, OneDefinitionForOneLineTextAndPrintedLines) {
-    EXPECT_EQ(OneLineText(wxString(L"Rossi\u2028SA\r\nLugano\tTI")), wxString("Rossi SA Lugano TI"));
+    EXPECT_EQ(OneLineText(wxString(L"Rossi\u2028SA\r\nLugano\tTI")),
+              wxString("Rossi SA Lugano TI"));
     EXPECT_EQ(OneLineText(wxString(L"Z\u00fcrich")), wxString(L"Z\u00fcrich"));
     EXPECT_TRUE(HasLineBreak(wxString(L"a\u2029")));
     EXPECT_FALSE(HasLineBreak(wxString(L"a\u00a0b")));
-    const std::vector<wxString> lines = TextLines(wxString(L"Prima riga\rSeconda riga\nTerza\triga\r\nQuarta\u2028Quinta"));
+    const std::vector<wxString> lines =
+        TextLines(wxString(L"Prima riga\rSeconda riga\nTerza\triga\r\nQuarta\u2028Quinta"));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "Prima riga");
     EXPECT_EQ(lines[1], "Seconda riga");

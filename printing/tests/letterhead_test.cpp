@@ -474,8 +474,8 @@ TEST_F(FrameCommands, AMergedDocumentStoresTheLinesItShowsAndTotals) {
     Command(ID_SALVA);
     ASSERT_GT(editor->m_Data.NKOB, 0) << "saved";
     const std::vector<DocBodyLine> stored = DecodeDocBody(
-        wxString::FromUTF8(kobtest::Scalar(h, "select CONTENUTO from DOC_047 where NKOB=" +
-                                                  std::to_string(editor->m_Data.NKOB))),
+        wxString::FromUTF8(kobtest::Scalar(
+            h, "select CONTENUTO from DOC_047 where NKOB=" + std::to_string(editor->m_Data.NKOB))),
         6);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].cells[5].text, shown) << "the amount shown is the amount stored";
