@@ -3,7 +3,9 @@
 // click on a tool that shows the document again; a value refused while saving stops the save; a
 // code typed into a document of another database than the one connected looks nothing up there;
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
-// printouts print; a slip read twice with the reader is stored once unless the user says so; a
+// printouts print; a slip read twice with the reader is stored once unless the user says so, and
+// stays entered through a correction of its supplier's IBAN and another workstation's change of
+// the document's bill; a role that may not delete from the table of bills read is told and saves; a
 // saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
 // line given another article is unloaded from it at the save; a supplier's IBAN of any length its
 // column holds is kept by "Modifica cliente"; a shortcut of the menus pressed in a cell or field
@@ -1663,6 +1665,66 @@ TEST_F(SlipReaderInput, WithoutTheTableOfBillsReadTheStartSaysWhyAndSlipsAreStil
 
     EXPECT_EQ(kobtest::Scalar(h, "select string_agg(PAGRIF, ',' order by NKOB) from DOC_021"),
               "210000000003139471430009017,210000000003139471430009025");
+}
+
+// Started under a clerk's role that may read, add and change the rows of the table of bills read
+// but not delete them: the start says which right is missing, once, and goes on. A supplier
+// document holding no bill (Ctrl+N, a supplier paid by IBAN picked with "Cerca", Ctrl+9) is saved
+// with Ctrl+S, and saved again after "Info" is typed, without a word.
+TEST_F(SlipReaderInput, ARoleThatMayNotDeleteFromTheTableOfBillsReadIsToldAndSaves) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,IBAN,BIC,PVRCONTO,PVRINIT) "
+                  "values (9,'Fornitore Banca SA',1,1,'CH9300762011623852957','UBSWCHZH80A','','') "
+                  "on conflict do nothing");
+    const std::string role = kobtest::Db().Name() + "_nodelete";
+    // The connection is the owner's again after the test, whatever happens in it.
+    struct Owner {
+        void* h;
+        std::string role;
+        ~Owner() {
+            kobtest::Exec(h, "reset role");
+            kobtest::Exec(h, "drop owned by " + role);
+            kobtest::Exec(h, "drop role " + role);
+        }
+    };
+    kobtest::Exec(h, "create role " + role + " nologin");
+    const Owner owner{h, role};
+    kobtest::Exec(h,
+                  "grant select, insert, update, delete on all tables in schema public to " + role);
+    kobtest::Exec(h, "grant usage, select on all sequences in schema public to " + role);
+    kobtest::Exec(h, "revoke delete on PagamentiLetti from " + role);
+    kobtest::Exec(h, "set role " + role);
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    EXPECT_TRUE(PrepareProcessDatabase(kobtest::Config()));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const wxString told = answers.Seen()[0].message;
+    EXPECT_TRUE(told.StartsWith(wxString::FromUTF8(
+        "La tabella PagamentiLetti delle cedole lette non si pu\xc3\xb2 usare: mancano i "
+        "permessi per cancellarvi righe")))
+        << told;
+    EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+
+    answers.Clear();
+    editor->m_bModified = false;
+    Shortcut('n', wxMOD_CONTROL);
+    ASSERT_EQ(editor->m_Data.RIF, 21);
+    answers.Push(SearchedAndInserted(sim, "Fornitore Banca"));
+    Shortcut('9', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Pending(), 0u);
+    ASSERT_EQ(editor->m_Data.PAGMOD, 1);
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_FALSE(editor->m_bModified);
+    ASSERT_NE(editor->m_Data.NKOB, 0);
+    kobtest::TypeAndTab(sim, static_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_INFO)), "Ordine 7");
+    ASSERT_TRUE(editor->m_bModified);
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_FALSE(editor->m_bModified);
+    ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_EQ(kobtest::Scalar(h, "select INFO||'|'||PAGMOD||'|'||PAGCNT from DOC_021"),
+              "Ordine 7|1|CH9300762011623852957");
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name
