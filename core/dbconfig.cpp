@@ -365,13 +365,31 @@ bool CDBConfig::EnsureBillsRead(void* handle, wxString* why) {
     }
     if (BillsReadUsable(handle, true)) return true;
     if (why) {
-        // The server tells why the table cannot be read; one that can be read but not written
-        // lacks the right to add or change rows.
+        // The server tells why the table cannot be read; one that can be read names the rights
+        // its statements lack.
         CSqlVox q(handle);
-        const wxString reason =
-            q.Query("select 1 from PagamentiLetti limit 1")
-                ? wxString(L"mancano i permessi per aggiungervi o modificarvi righe")
-                : wxString::FromUTF8(q.GetError()).Trim();
+        wxString reason;
+        if (!q.Query("select 1 from PagamentiLetti limit 1")) {
+            reason = wxString::FromUTF8(q.GetError()).Trim();
+        } else {
+            CSqlVox rights(handle);
+            wxString missing;
+            if (rights.Query("select has_table_privilege(t, 'INSERT'), has_table_privilege(t, "
+                             "'UPDATE'), has_table_privilege(t, 'DELETE') from "
+                             "to_regclass('pagamentiletti') t") &&
+                rights.StoreResult() && rights.FetchRow()) {
+                const wchar_t* const what[] = {L"aggiungervi", L"modificarvi", L"cancellarvi"};
+                std::vector<wxString> lacking;
+                for (int i = 0; i < 3; ++i)
+                    if (!rights.GetRowBool(i)) lacking.push_back(what[i]);
+                for (size_t i = 0; i < lacking.size(); ++i) {
+                    if (i > 0) missing << (i + 1 == lacking.size() ? L" o " : L", ");
+                    missing << lacking[i];
+                }
+            }
+            reason = missing.empty() ? wxString(L"mancano i permessi per usarla")
+                                     : L"mancano i permessi per " + missing + L" righe";
+        }
         *why = L"La tabella PagamentiLetti delle cedole lette non si può usare: " + reason + after;
     }
     return false;
@@ -379,9 +397,12 @@ bool CDBConfig::EnsureBillsRead(void* handle, wxString* why) {
 
 bool CDBConfig::BillsReadUsable(void* handle, bool write) {
     // has_table_privilege is true for a list of privileges when any of them is held: each is
-    // asked on its own.
+    // asked on its own. Writing takes every right the statements that keep the table need.
     std::string sql = "select coalesce((select has_table_privilege(t, 'SELECT')";
-    if (write) sql += " and has_table_privilege(t, 'INSERT') and has_table_privilege(t, 'UPDATE')";
+    if (write)
+        sql +=
+            " and has_table_privilege(t, 'INSERT') and has_table_privilege(t, 'UPDATE') and "
+            "has_table_privilege(t, 'DELETE')";
     sql += " from to_regclass('pagamentiletti') t), false)";
     CSqlVox q(handle);
     return q.Query(sql) && q.StoreResult() && q.FetchRow() && q.GetRowBool(0);

@@ -79,12 +79,14 @@ public:
     // on PAGCNT and PAGRIF by which a bill is looked up. Created with its index when missing, in
     // one transaction; a table only, so older versions of the program keep working on the
     // database. True when it is there and this role may use it (BillsReadUsable with write);
-    // otherwise *why (may be null) gets the sentence that names the table and the server's reason.
+    // otherwise *why (may be null) gets the sentence that names the table and the server's reason,
+    // or, for a table this role may read, the rights it lacks (to add, change or delete rows).
     static bool EnsureBillsRead(void* handle = m_pSQL, wxString* why = nullptr);
 
     // Whether PagamentiLetti can be used on handle: it is there and this role may read it (with
-    // write, also add and change its rows). Without it a bill is known by the documents' own
-    // payment data alone. False also when the question cannot be asked.
+    // write, also add, change and delete its rows: every statement that keeps it). Without it a
+    // bill is known by the documents' own payment data alone. False also when the question cannot
+    // be asked.
     static bool BillsReadUsable(void* handle, bool write);
 
     // Creators of one document type's tables. The name must be a valid name of that kind

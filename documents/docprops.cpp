@@ -141,20 +141,33 @@ DbWrite SaveDocProperties(void* handle, long rif, const wxString& table, long nk
             if (type == DbRead::Failed) return false;
             creditor = type == DbRead::Found && q.GetRowBool(0);
         }
-        // The document as read and as it will be, as far as its bills go.
+        // The document as stored, its row locked, and as it will be, as far as its bills go: what
+        // another workstation stored since the dialog read the row counts, never the copy.
         KobPanelData before;
         if (creditor) {
             before.RIF = rif;
             before.NKOB = nkob;
-            before.PAGMOD = read.PAGMOD;
-            before.PAGCNT = read.PAGCNT;
-            before.PAGRIF = read.PAGRIF;
-            if (ReadKeptBill(handle, rif, nkob, &before.BILL) == DbRead::Failed) return false;
+            DocBill held;
+            switch (ReadHeldBill(handle, table, nkob, &held)) {
+                case DbRead::Failed:
+                    return false;
+                case DbRead::NotFound:
+                    // Gone meanwhile: the write below says so.
+                    creditor = false;
+                    break;
+                case DbRead::Found:
+                    before.PAGMOD = held.mode;
+                    before.PAGCNT = held.account;
+                    before.PAGRIF = held.reference;
+                    break;
+            }
+            if (creditor && ReadKeptBill(handle, rif, nkob, &before.BILL) == DbRead::Failed)
+                return false;
         }
         KobPanelData after = before;
-        after.PAGMOD = now.PAGMOD;
-        after.PAGCNT = now.PAGCNT;
-        after.PAGRIF = now.PAGRIF;
+        if (fields & DOCPROP_PAGMOD) after.PAGMOD = now.PAGMOD;
+        if (fields & DOCPROP_PAGCNT) after.PAGCNT = now.PAGCNT;
+        if (fields & DOCPROP_PAGRIF) after.PAGRIF = now.PAGRIF;
         NoteTypedPayment(after.BILL, HeldBill(before), HeldBill(after));
         if (creditor && checkBill) {
             const std::vector<DocBill> given = BillsGiven(after, &before);
@@ -172,7 +185,11 @@ DbWrite SaveDocProperties(void* handle, long rif, const wxString& table, long nk
         }
         written = WriteDocPropertyChanges(handle, table, nkob, read, now, fields, clashes);
         if (written != DbWrite::Done) return false;
-        if (creditor && !KeepBillRead(handle, rif, nkob, KeptBill(after))) {
+        if (!creditor) return true;
+        // Every change here is typed by the user; the table follows what is stored now.
+        DocBill stored;
+        if (ReadHeldBill(handle, table, nkob, &stored) != DbRead::Found ||
+            !FollowBillRead(handle, rif, nkob, true, HeldBill(before), stored, nullptr)) {
             written = DbWrite::Failed;
             return false;
         }

@@ -69,9 +69,11 @@ DbWrite WriteDocPropertyChanges(void* handle, const wxString& table, long nkob,
 // as a save of its payment data does it, in one transaction: when the type is a creditor type and
 // the changes give the document a bill (BillsGiven, against the row as read and the bill it is
 // known by, ReadKeptBill), checkBill, when given, looks it up first, leaving the document itself
-// out; Declined writes nothing, gives Failed and sets *declined. Once written, kBillsReadTable
-// names the document by the bill it is known by (KeptBill: a reading typed over no longer names
-// it). Failed also when a statement of the look-up or of that table fails (nothing is written).
+// out; Declined writes nothing, gives Failed and sets *declined. The bills are judged against the
+// payment data as stored under the row's lock, not as read. Once written, kBillsReadTable follows
+// the payment data stored (FollowBillRead, every change counting as typed by the user: only the
+// reading's own account or reference typed over frees it). Failed also when a statement of the
+// look-up or of that table fails (nothing is written).
 DbWrite SaveDocProperties(void* handle, long rif, const wxString& table, long nkob,
                           const DocProperties& read, const DocProperties& now, unsigned fields,
                           std::vector<std::string>* clashes, const StoredBillCheck& checkBill,

@@ -3,8 +3,6 @@
 #include <libpq-fe.h>
 #include <wx/config.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -254,24 +252,41 @@ bool RunSave(void* handle, const wxString& table, const wxString& codifica, bool
         result->error = wxString::FromUTF8(q.GetError());
         return false;
     };
-    // The bill stays with the document, whatever payment data it is given since, so that the bill
-    // is found again by it; a reading typed over leaves it. Without the table (a role that could
-    // not make it) the document's own payment data are all that tell its bill.
-    auto keepBill = [&] {
-        if (!creditor || KeepBillRead(handle, row->RIF, row->NKOB, KeptBill(*row))) return true;
+    // Statements run on query objects of their own tell why through the connection.
+    auto connectionFailed = [handle, result] {
         result->error = wxString::FromUTF8(PQerrorMessage(CSqlVox::Native(handle)));
         return false;
     };
     if (row->SCARICO && !UnloadStock(q, row, &result->unloaded)) return failed();
-    if (row->NKOB != 0) return UpdateSaved(q, table, stored, row, result) && keepBill();
+    if (row->NKOB != 0) {
+        // The bill stays with the document, whatever payment data it is given since, so that the
+        // bill is found again by it; a reading typed over leaves it. The table follows what this
+        // save stores, from the payment data as they stood under the row's lock, never from the
+        // bill this record was read with.
+        DocBill before;
+        if (creditor && ReadHeldBill(handle, table, row->NKOB, &before) == DbRead::Failed)
+            return connectionFailed();
+        const bool typed = row->BILL.typedOver;
+        if (!UpdateSaved(q, table, stored, row, result)) return false;
+        if (creditor &&
+            !FollowBillRead(handle, row->RIF, row->NKOB, typed, before, HeldBill(*row), &row->BILL))
+            return connectionFailed();
+        return true;
+    }
 
     if (!q.Query(Utf8(InsertStatement(table, *row)))) return failed();
     const long nkob = q.InsertID();
     if (nkob <= 0) return failed();
     row->NKOB = nkob;
     // A row left by a document that had this number in a table made anew belongs to no document
-    // any more: it is replaced.
-    if (!keepBill()) return false;
+    // any more: it is replaced. Without the table (a role that could not make it) the document's
+    // own payment data are all that tell its bill.
+    if (creditor) {
+        const DocBill kept = KeptBill(*row);
+        if (!KeepBillRead(handle, row->RIF, nkob, kept)) return connectionFailed();
+        // What the document is known by from now on: a later save starts from it.
+        row->BILL = kept;
+    }
     row->ACCONTO = 0.0;
     row->PAGATO = false;
     wxString reference;
@@ -310,101 +325,6 @@ void ReadDocTypeColumns(const CSqlVox& q, int first, DocTypeRow* r) {
 }  // namespace
 
 DbRead SelectRow(CSqlVox& q, const wxString& sql) { return SelectRow(q, Utf8(sql)); }
-
-bool IsBillMode(long mode) { return mode == 0 || mode == 2 || mode == 3; }
-
-wxString BillReferenceKey(const wxString& reference) {
-    wxString key;
-    for (wxUniChar c : reference)
-        if (c != ' ') key += c;
-    key.MakeUpper();
-    const size_t first = key.find_first_not_of('0');
-    return first == wxString::npos ? wxString() : key.substr(first);
-}
-
-wxString BillAccountKey(const wxString& account) {
-    wxString key;
-    for (wxUniChar c : account)
-        if (c != ' ') key += c;
-    return key.Upper();
-}
-
-bool IsBill(const DocBill& bill) {
-    return IsBillMode(bill.mode) && !BillAccountKey(bill.account).empty() &&
-           !BillReferenceKey(bill.reference).empty();
-}
-
-bool SameBill(const DocBill& a, const DocBill& b) {
-    return a.mode == b.mode && BillAccountKey(a.account) == BillAccountKey(b.account) &&
-           BillReferenceKey(a.reference) == BillReferenceKey(b.reference);
-}
-
-DocBill HeldBill(const KobPanelData& data) {
-    return DocBill{data.PAGMOD, data.PAGCNT, data.PAGRIF};
-}
-
-void NoteTypedPayment(DocBill& bill, const DocBill& held, const DocBill& typed) {
-    if (bill.reference.empty()) return;
-    // What was read, typed again (after a reading typed over, or a supplier's data), is the
-    // reading: a supplier chosen later must not take it from the document.
-    if (SameBill(bill, typed))
-        bill.typedOver = false;
-    else if (!SameBill(held, typed))
-        bill.typedOver = true;
-}
-
-DocBill KeptBill(const KobPanelData& data) {
-    if (data.BILL.reference.empty()) return DocBill();
-    const DocBill held = HeldBill(data);
-    if (!data.BILL.typedOver || SameBill(data.BILL, held)) return data.BILL;
-    return IsBill(held) ? held : DocBill();
-}
-
-std::vector<DocBill> BillsToLookUp(const KobPanelData& data) {
-    std::vector<DocBill> bills;
-    if (IsBill(data.BILL)) bills.push_back(data.BILL);
-    const DocBill held = HeldBill(data);
-    if (IsBill(held) && !SameBill(data.BILL, held)) bills.push_back(held);
-    return bills;
-}
-
-std::vector<DocBill> BillsGiven(const KobPanelData& data, const KobPanelData* before) {
-    if (!before) return BillsToLookUp(data);
-    const DocBill had[] = {KeptBill(*before), HeldBill(*before)};
-    std::vector<DocBill> bills;
-    for (const DocBill& bill : {KeptBill(data), HeldBill(data)}) {
-        auto same = [&bill](const DocBill& other) { return SameBill(bill, other); };
-        if (IsBill(bill) && std::none_of(std::begin(had), std::end(had), same) &&
-            std::none_of(bills.begin(), bills.end(), same))
-            bills.push_back(bill);
-    }
-    return bills;
-}
-
-DbRead ReadKeptBill(void* handle, long rif, long nkob, DocBill* bill) {
-    if (!CDBConfig::BillsReadUsable(handle, false)) return DbRead::NotFound;
-    CSqlVox q(handle);
-    const DbRead read = SelectRow(
-        q, wxString::Format(wxS("select PAGMOD,PAGCNT,PAGRIF from %s where RIF=%ld and NKOB=%ld"),
-                            kBillsReadTable, rif, nkob));
-    if (read == DbRead::Found) *bill = DocBill{q.GetRowLong(0), Text(q, 1), Text(q, 2)};
-    return read;
-}
-
-bool KeepBillRead(void* handle, long rif, long nkob, const DocBill& bill) {
-    if (!CDBConfig::BillsReadUsable(handle, true)) return true;
-    CSqlVox q(handle);
-    if (!IsBill(bill)) {
-        return q.Query(Utf8(wxString::Format(wxS("delete from %s where RIF=%ld and NKOB=%ld"),
-                                             kBillsReadTable, rif, nkob)));
-    }
-    return q.Query(Utf8(wxString::Format(
-        wxS("insert into %s (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (%ld,%ld,%ld,%s,%s) on "
-            "conflict (RIF,NKOB) do update set PAGMOD=excluded.PAGMOD,PAGCNT=excluded.PAGCNT,"
-            "PAGRIF=excluded.PAGRIF"),
-        kBillsReadTable, rif, nkob, bill.mode, Literal(BillAccountKey(bill.account)),
-        Literal(BillReferenceKey(bill.reference)))));
-}
 
 const wchar_t kDocumentGone[] =
     L"Il documento non si trova più nel database: forse è stato cancellato o archiviato da "

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "docbill.h"
 #include "docref.h"
 #include "kobpaneldata.h"
 #include "sqlvox.h"
@@ -142,79 +143,6 @@ struct DocSaveResult {
     wxString error;
 };
 
-// The table that keeps, for each creditor document made from a bill (a slip or a QR-bill with a
-// reference), the bill as it was read: RIF (the document type), NKOB, PAGMOD (0 slip, 2 QR
-// reference, 3 creditor reference), PAGCNT (the account as read) and PAGRIF (BillReferenceKey).
-inline constexpr const char kBillsReadTable[] = "PagamentiLetti";
-
-// True for the payment modes of a bill with a reference: 0 (slip), 2 and 3 (QR-bill).
-bool IsBillMode(long mode);
-
-// The reference by which a bill is known: blanks left out, letters in capitals and leading zeros
-// dropped, so that a reference given with fewer digits is the same number; empty for a reference
-// of nothing but zeros.
-wxString BillReferenceKey(const wxString& reference);
-
-// The account by which a bill is known: blanks left out, letters in capitals.
-wxString BillAccountKey(const wxString& account);
-
-// True for a bill that can be looked up: a bill mode (IsBillMode), an account and a reference
-// with a digit other than zero.
-bool IsBill(const DocBill& bill);
-
-// Whether a and b are the same bill: the same mode, the same BillAccountKey and the same
-// BillReferenceKey.
-bool SameBill(const DocBill& a, const DocBill& b);
-
-// The payment data the document will hold, as a bill: PAGMOD, PAGCNT and PAGRIF.
-DocBill HeldBill(const KobPanelData& data);
-
-// Takes payment data the user typed into a new document made from a bill (bill with a reference;
-// otherwise nothing changes): held is what the document held before, typed what it holds now.
-// Typed back to what was read (SameBill), the reading names the document again; typed to other
-// payment data than it held, the reading was typed over (bill.typedOver). Payment data left as
-// they were change nothing.
-void NoteTypedPayment(DocBill& bill, const DocBill& held, const DocBill& typed);
-
-// The bill a document is known by, which each save keeps in kBillsReadTable: the bill it was made
-// from (BILL), whatever payment data it was given since, unless the user typed over what was read
-// (BILL.typedOver) and it holds another bill; then the payment data it holds, when they are a bill
-// (IsBill), or none. Empty (no reference) for a document made from no bill.
-DocBill KeptBill(const KobPanelData& data);
-
-// The bills the first save of a new creditor document looks up: the bill it was made from (BILL)
-// and, where they are another bill, the payment data it will hold (HeldBill); only those that are
-// bills (IsBill), in that order.
-std::vector<DocBill> BillsToLookUp(const KobPanelData& data);
-
-// The bills a save gives the document data, which it looks up: for a new document (before null)
-// BillsToLookUp; for a stored one, of the bill it will be known by (KeptBill) and the payment data
-// it will hold (HeldBill), those that are bills and that before (the document as stored) neither
-// was known by nor held, once each. A document saved again with the bill it held gives none.
-std::vector<DocBill> BillsGiven(const KobPanelData& data, const KobPanelData* before);
-
-// How the look-up of the bills a save gives a creditor document (BillsGiven) ended: the save goes
-// on (no other document records them, or the user stores them once more), is Declined by the
-// user, or a statement Failed.
-enum class BillCheck { Go, Declined, Failed };
-// The look-up itself, run by SaveDocument inside its transaction: it takes the bills' locks, so
-// that two workstations saving the same bill store it one after the other, looks for stored
-// documents other than self (the document saved; nkob 0 for a new one) that record them and, when
-// one does, asks the user. The bills' rules live with the slips; the program hands the look-up in.
-using StoredBillCheck =
-    std::function<BillCheck(void* handle, const std::vector<DocBill>& bills, const DocKey& self)>;
-
-// The bill the stored document nkob of the type rif is known by, as kBillsReadTable keeps it (a
-// reference without leading zeros; typedOver false): Found, NotFound for none or when the table
-// cannot be read (CDBConfig::BillsReadUsable), Failed when the statement failed.
-DbRead ReadKeptBill(void* handle, long rif, long nkob, DocBill* bill);
-
-// Makes kBillsReadTable name the stored document nkob of the type rif by bill (BillAccountKey,
-// BillReferenceKey), or by nothing when bill is no bill (IsBill), so that a reading the document
-// no longer holds no longer names it. Nothing to do, and true, when the table cannot be written
-// (CDBConfig::BillsReadUsable). False when a statement failed.
-bool KeepBillRead(void* handle, long rif, long nkob, const DocBill& bill);
-
 // Saves the record, whose CONTENUTO holds the document's lines, into its type's documents table,
 // in one transaction (or as part of the caller's when one is open):
 // - a document of a creditor type (TMOV) that the save gives a bill (BillsGiven against the
@@ -237,11 +165,14 @@ bool KeepBillRead(void* handle, long rif, long nkob, const DocBill& bill);
 //   What another workstation stored meanwhile in the other groups stays. When it changed a
 //   group the record changed too (to other values), nothing at all is written and the result is
 //   Conflict. ACCONTO and PAGATO are never written. A saved document that no longer exists
-//   fails the save. The bill it is known by (KeptBill) is kept in kBillsReadTable, or its row
-//   there dropped when it is known by none;
+//   fails the save. kBillsReadTable follows the payment data the update stored
+//   (FollowBillRead, from them as they stood under the row's lock, the bill the table holds now
+//   and whether the user typed over the reading, BILL.typedOver); an update that changes no
+//   payment data leaves it alone;
 // - INFO and LOCALITA are cut to their columns (30 and 40 characters).
 // On Saved the record holds the stored values: the new NKOB, PAGRIF, ACCONTO, PAGATO (and after
-// an update the whole stored row), and the body with the new marks; it belongs to the database
+// an update the whole stored row), the body with the new marks, and for a creditor document the
+// bill it is known by now as BILL (typedOver false); it belongs to the database
 // of handle. The caller sees to it that a record of another database (DbStamp) is never handed
 // here: its numbers name other rows there. Refused, Failed, Conflict and Declined
 // leave the record, and the database, as they were (inside the caller's transaction, the caller

@@ -416,8 +416,9 @@ TEST(InitializeDB, CurrentDatabaseWithoutFunctionOrFileTableGetsThem) {
 }
 
 // A database of the current version started under a role that may not create tables: without
-// the table of the bills kept with documents (a copy restored from before it), or with that table
-// closed to the role. The start goes on, and says which table and why, once.
+// the table of the bills kept with documents (a copy restored from before it), with that table
+// closed to the role, or with one right its statements need taken away. The start goes on, and
+// says which table and why, once.
 TEST(InitializeDB, ATableOfBillsReadThatCannotBeMadeOrUsedIsToldAndTheStartGoesOn) {
     ScratchDatabase db;
     void* h = db.Handle();
@@ -431,6 +432,9 @@ TEST(InitializeDB, ATableOfBillsReadThatCannotBeMadeOrUsedIsToldAndTheStartGoesO
         const char* told;    // how the notice begins
         const char* reason;  // the server's words in it
     } cases[] = {
+        {"no delete", "revoke delete on PagamentiLetti from ",
+         "La tabella PagamentiLetti delle cedole lette non si può usare: ",
+         "mancano i permessi per cancellarvi righe"},
         {"closed", "revoke all on PagamentiLetti from ",
          "La tabella PagamentiLetti delle cedole lette non si può usare: ",
          "permission denied for table pagamentiletti"},

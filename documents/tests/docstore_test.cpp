@@ -14,6 +14,7 @@
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "docbody.h"
+#include "docprops.h"
 #include "qrbill.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -866,6 +867,15 @@ TEST_F(DocStoreTest, ASaveLooksUpOnlyTheBillsItGivesACreditorDocument) {
          },
          true, BillCheck::Go, "2|CH4431999123000889012|210000000003139471430009025 @4",
          DocSaveResult::Saved, "9025", "0|010001234|210000000003139471430009025"},
+        {"supplier's IBAN in the reading's place, corrected",
+         [&](KobPanelData& d) {
+             d.PAGMOD = 1;
+             d.PAGCNT = L"CH9300762011623852957";
+             NoteTypedPayment(d.BILL, HeldBill(d), DocBill{1, L"CH5604835012345678009", read});
+             d.PAGCNT = L"CH5604835012345678009";
+         },
+         true, BillCheck::Go, "", DocSaveResult::Saved, "9025",
+         "0|010001234|210000000003139471430009025"},
         {"reference typed away to none",
          [&](KobPanelData& d) {
              NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, account, L""});
@@ -934,6 +944,142 @@ TEST_F(DocStoreTest, ASaveLooksUpOnlyTheBillsItGivesACreditorDocument) {
     invoice.PAGRIF = other;
     EXPECT_EQ(DocSaveResult::Saved, SaveDocument(h(), &invoice, &first, check).status);
     EXPECT_TRUE(lookedUp.empty());
+}
+
+// A purchase made from a slip and opened in the editor of one workstation; another workstation
+// gives it the reference of another slip in its properties (the documents page), and the table
+// of bills read follows. The editor then saves its record, read before that change, as each case
+// says: the document keeps the reference the other workstation gave it, and the table keeps the
+// bill the document holds, never the reading the editor's copy still carries; the record comes
+// back with that bill.
+TEST_F(DocStoreTest, TheTableOfBillsReadFollowsWhatIsStoredNeverACopyReadEarlier) {
+    const wxString account = L"010001234";
+    const wxString read = L"210000000003139471430009025";
+    const wxString other = L"210000000003139471430009017";
+    const struct {
+        const char* what;
+        std::function<void(KobPanelData&)> change;  // by the editor
+        const char* kept;  // the bill the table keeps for the document after the editor's save
+    } cases[] = {
+        {"info typed", [](KobPanelData& d) { d.INFO = L"Ordine 7"; },
+         "0|010001234|210000000003139471430009017"},
+        {"a supplier paid by QR-bill picked",
+         [](KobPanelData& d) {
+             d.PAGMOD = 2;
+             d.PAGCNT = L"CH4431999123000889012";
+         },
+         "0|010001234|210000000003139471430009017"},
+        {"the account typed over",
+         [](KobPanelData& d) {
+             NoteTypedPayment(d.BILL, HeldBill(d), DocBill{0, L"010001628", d.PAGRIF});
+             d.PAGCNT = L"010001628";
+         },
+         "0|010001628|210000000003139471430009017"},
+    };
+    void* workstation = kobtest::Db().Connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from DOC_004");
+        Exec("delete from PagamentiLetti");
+        KobPanelData d;
+        d.RIF = 4;
+        d.RIFLINK = 4;
+        d.TMOV = true;
+        d.FORMATO = 0;
+        d.NCLIENTE = 1;
+        d.PAGMOD = 0;
+        d.PAGCNT = account;
+        d.PAGRIF = read;
+        d.BILL = DocBill{0, account, read};
+        ASSERT_EQ(DocSaveResult::Saved, SaveDocument(h(), &d).status);
+        KobPanelData opened;
+        ASSERT_TRUE(LoadDocument(h(), 4, d.NKOB, &opened, nullptr));
+
+        DocProperties props;
+        ASSERT_EQ(ReadDocProperties(workstation, L"DOC_004", d.NKOB, &props), DbRead::Found);
+        DocProperties typed = props;
+        typed.PAGRIF = other;
+        std::vector<std::string> clashes;
+        bool declined = false;
+        ASSERT_EQ(SaveDocProperties(workstation, 4, L"DOC_004", d.NKOB, props, typed,
+                                    DOCPROP_PAGRIF, &clashes, StoredBillCheck(), &declined),
+                  DbWrite::Done);
+        const std::string keptRow =
+            "select coalesce(string_agg(PAGMOD||'|'||PAGCNT||'|'||PAGRIF,','),'') from "
+            "PagamentiLetti where RIF=4 and NKOB=" +
+            std::to_string(d.NKOB);
+        ASSERT_EQ(Scalar(keptRow), "0|010001234|210000000003139471430009017");
+
+        KobPanelData changed = opened;
+        c.change(changed);
+        EXPECT_EQ(DocSaveResult::Saved, SaveDocument(h(), &changed, &opened).status);
+        EXPECT_EQ(Scalar("select PAGRIF from DOC_004"), Utf8(other));
+        EXPECT_EQ(Scalar(keptRow), c.kept);
+        EXPECT_EQ(Utf8(changed.BILL.reference), "210000000003139471430009017");
+        EXPECT_FALSE(changed.BILL.typedOver);
+    }
+    CSqlVox::Close(workstation);
+}
+
+// A clerk's role that may read, add and change the rows of the table of bills read but not delete
+// them: supplier documents holding no bill, and one made from a slip, are saved new and again, and
+// their payment data changed in the properties, without the table, which stays as it was.
+TEST_F(DocStoreTest, ARoleThatMayNotDeleteFromTheTableOfBillsReadStillSavesSupplierDocuments) {
+    Exec("delete from DOC_004");
+    Exec("delete from PagamentiLetti");
+    const std::string role = kobtest::Db().Name() + "_nodelete";
+    Exec("create role " + role + " nologin");
+    Exec("grant select, insert, update, delete on all tables in schema public to " + role);
+    Exec("grant usage, select on all sequences in schema public to " + role);
+    Exec("revoke delete on PagamentiLetti from " + role);
+    // The connection is the owner's again after the test, whatever happens in it.
+    struct Owner {
+        std::string role;
+        ~Owner() {
+            Exec("reset role");
+            Exec("drop owned by " + role);
+            Exec("drop role " + role);
+        }
+    } owner{role};
+    Exec("set role " + role);
+
+    KobPanelData iban;
+    iban.RIF = 4;
+    iban.RIFLINK = 4;
+    iban.TMOV = true;
+    iban.FORMATO = 0;
+    iban.NCLIENTE = 3;
+    iban.PAGMOD = 1;
+    iban.PAGCNT = L"CH9300762011623852957";
+    KobPanelData slip = iban;
+    slip.NCLIENTE = 1;
+    slip.PAGMOD = 0;
+    slip.PAGCNT = L"010001234";
+    slip.PAGRIF = L"210000000003139471430009025";
+    slip.BILL = DocBill{0, slip.PAGCNT, slip.PAGRIF};
+    for (KobPanelData* d : {&iban, &slip}) {
+        SCOPED_TRACE(Utf8(d->PAGCNT));
+        const DocSaveResult first = SaveDocument(h(), d);
+        EXPECT_EQ(first.status, DocSaveResult::Saved) << Utf8(first.error);
+        const KobPanelData stored = *d;
+        d->INFO = L"Ordine 7";
+        const DocSaveResult again = SaveDocument(h(), d, &stored);
+        EXPECT_EQ(again.status, DocSaveResult::Saved) << Utf8(again.error);
+
+        DocProperties props;
+        ASSERT_EQ(ReadDocProperties(h(), L"DOC_004", d->NKOB, &props), DbRead::Found);
+        DocProperties typed = props;
+        typed.PAGCNT = d->PAGMOD == 1 ? L"CH5604835012345678009" : L"010001628";
+        std::vector<std::string> clashes;
+        bool declined = false;
+        EXPECT_EQ(SaveDocProperties(h(), 4, L"DOC_004", d->NKOB, props, typed, DOCPROP_PAGCNT,
+                                    &clashes, StoredBillCheck(), &declined),
+                  DbWrite::Done);
+    }
+    EXPECT_EQ(Scalar("select count(*) from DOC_004 where INFO='Ordine 7' and PAGCNT in "
+                     "('CH5604835012345678009','010001628')"),
+              "2");
+    EXPECT_EQ(Rows("PagamentiLetti"), 0);
 }
 
 TEST_F(DocStoreTest, InsideTheCallersTransactionTheSaveIsUndoneWithIt) {

@@ -310,6 +310,55 @@ TEST_F(KobImgInput, AReferenceTypedBackAsReadNamesTheDocumentWhateverSupplierIsP
     EXPECT_EQ(answers.Seen()[1].message, question(saved));
 }
 
+// A slip read with "Inserimento manuale PVR", the supplier paid by IBAN picked with "Seleziona il
+// cliente", whose IBAN takes the slip's place, that IBAN typed over in "Numero di conto" with the
+// supplier's corrected one, and "Salva documento": the document is still known by the slip. Read
+// again, the slip is asked about, and "No" stores nothing.
+TEST_F(KobImgInput, ASupplierIbanTypedOverKeepsTheSlipEntered) {
+    kobtest::TempFolder folder;
+    wxImage picture(60, 40);
+    const wxString path = wxString::FromUTF8(folder.Path("slip.png"));
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const std::string read = "210000000003139471430009025";
+    kobtest::Exec(h(), "delete from PagamentiLetti");
+    auto readSlip = [&](kobtest::ModalAnswers& answers) {
+        page->AddFile(path, L"slip");
+        answers.Push(
+            kobtest::TypedAndReturned(sim, 5999, "0100000123458>" + read + "+ 010001628>"));
+        answers.PushResult(wxID_NO);  // to a question about the slip, should one come
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SCAN));
+        kobtest::Wait();
+    };
+    kobtest::ModalAnswers answers;
+    readSlip(answers);
+    ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    answers.Clear();
+    PickSupplier(answers, "Banca");
+    ASSERT_EQ(page->m_Data.NCLIENTE, 9);
+    ASSERT_EQ(page->GetPagMod(), 1);
+    kobtest::TypeAndTab(sim, page->m_pConto, "CH56 0483 5012 3456 7800 9");
+    answers.Clear();
+    kobtest::ClickOn(sim, page->FindWindow(ID_KP_SAVE));
+    kobtest::Wait();
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    ASSERT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "1");
+    const std::string saved = kobtest::Scalar(h(), "select NKOB from DOC_004");
+    EXPECT_EQ(kobtest::Scalar(h(), "select PAGMOD||'|'||PAGCNT from DOC_004"),
+              "1|CH5604835012345678009");
+    EXPECT_EQ(kobtest::Scalar(h(), "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from PagamentiLetti"),
+              "0|010001628|" + read);
+
+    answers.Clear();
+    readSlip(answers);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Questa cedola di versamento \u00e9 gi\u00e0 stata inserita nel documento "
+              L"N\u00b0 " +
+                  DocumentNumberText(4, std::stol(saved)) + L"\nVuoi dupplicarla?");
+    EXPECT_NE(page->m_Data.PAGRIF, wxString::FromUTF8(read));
+    EXPECT_EQ(kobtest::Scalar(h(), "select count(*) from DOC_004"), "1");
+}
+
 // A document with a picture, its supplier picked with "Seleziona il cliente" and searched by name,
 // "PVR" clicked, "Numero di conto" typed with a blank after or before the account (as a paste
 // copied with its line end leaves it), "Info" and "Totale" typed, then "Salva documento": the

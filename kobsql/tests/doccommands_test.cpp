@@ -1239,6 +1239,62 @@ TEST_F(DocCommands, AListedCreditorDocumentGivenAnotherDocumentsBillIsAskedAbout
     }
 }
 
+// A purchase made from slip B, whose supplier's IBAN took the slip's place (the table of bills read
+// names it by the slip), listed on the documents page: the IBAN corrected in its properties
+// ("Numero di conto", the reference untouched) and "Esci". The table still names the document by
+// the slip, and the slip read again with the reader is refused with the document's number.
+TEST_F(DocCommands, AListedSuppliersIbanCorrectedKeepsTheSlipEntered) {
+    docseed::Type type;
+    type.rif = 3;
+    type.riflink = 3;
+    type.dicitura = "Acquisti";
+    type.tmov = true;
+    docseed::MakeType(H(), type);
+    const std::string b = "210000000003139471430009025";
+    const long nkob =
+        std::stol(kobtest::Scalar(H(),
+                                  "insert into DOC_003 (NCLIENTE,PAGMOD,PAGCNT,BIC,PAGRIF) values "
+                                  "(1,1,'CH9300762011623852957','UBSWCHZH80A','" +
+                                      b + "') returning NKOB"));
+    kobtest::Exec(H(), "insert into PagamentiLetti (RIF,NKOB,PAGMOD,PAGCNT,PAGRIF) values (3," +
+                           std::to_string(nkob) + ",0,'010001628','" + b + "')");
+    OVGrid* list = ListedDocuments({nkob});
+    ASSERT_NE(list, nullptr);
+    frame->m_pDocPanel->RIF = 3;
+    frame->m_pDocPanel->TABELLA = "DOC_003";
+    list->SelectLine(0);
+
+    Inside(answers, [](wxDialog* d) {
+        Find<wxTextCtrl>(d, ID_PROP_PAGCNT)->ChangeValue("CH56 0483 5012 3456 7800 9");
+        Click(d, wxID_CANCEL);
+    });
+    Command(ID_PROPRIETA);
+    EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_EQ(kobtest::Scalar(H(), "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from DOC_003"),
+              "1|CH5604835012345678009|" + b);
+    EXPECT_EQ(kobtest::Scalar(H(),
+                              "select coalesce(string_agg(PAGMOD||'|'||PAGCNT||'|'||PAGRIF, "
+                              "','),'') from PagamentiLetti"),
+              "0|010001628|" + b);
+
+    answers.Clear();
+    kobtest::Config()->Write("/Settings/DF_DOC", 3L);
+    ShowPage(PAGE_EDITOR);
+    Inside(answers, [b](wxDialog* d) {
+        Find<wxTextCtrl>(d, 6000)->ChangeValue(
+            wxString::FromUTF8("0100000123458>" + b + "+ 010001628>"));
+        Click(d, wxID_OK);
+    });
+    answers.PushResult(wxID_OK);  // the refusal
+    Command(ID_PVR_NEWDOC);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message,
+              L"Questa cedola di versamento \u00e9 gi\u00e0 stata inserita nel documento "
+              L"N\u00b0 " +
+                  DocumentNumberText(3, nkob));
+    EXPECT_NE(Editor()->m_Data.PAGRIF, wxString::FromUTF8(b));
+}
+
 TEST_F(DocCommands, ArticleFromTheWarehouseGoesIntoTheEditorsLastFreeLine) {
     kobtest::Exec(H(),
                   "insert into Magazzino (RIF,NASCOSTO,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,"

@@ -3,7 +3,9 @@
 // click on a tool that shows the document again; a value refused while saving stops the save; a
 // code typed into a document of another database than the one connected looks nothing up there;
 // the letterhead dialog clicked through its command stores the logo it shows, which the document
-// printouts print; a slip read twice with the reader is stored once unless the user says so; a
+// printouts print; a slip read twice with the reader is stored once unless the user says so, and
+// stays entered through a correction of its supplier's IBAN and another workstation's change of
+// the document's bill; a role that may not delete from the table of bills read is told and saves; a
 // saved invoice keeps its line prices through shortcuts and codes committed as they stood, and a
 // line given another article is unloaded from it at the save; a supplier's IBAN of any length its
 // column holds is kept by "Modifica cliente"; a shortcut of the menus pressed in a cell or field
@@ -40,6 +42,7 @@
 #include "dlgpagregnew.h"
 #include "dlgprop.h"
 #include "docbody.h"
+#include "docprops.h"
 #include "docseed.h"
 #include "docstore.h"
 #include "fogpanel.h"
@@ -1465,6 +1468,107 @@ TEST_F(SlipReaderInput, AStoredDocumentGivenAnotherDocumentsBillIsAskedAboutAndL
     }
 }
 
+// Slip B read with the reader (Ctrl+Shift+N), a supplier paid by IBAN picked for it with "Cerca"
+// (Ctrl+9), whose IBAN takes the slip's place, and Ctrl+S; then the supplier's IBAN corrected in
+// the properties (Ctrl+7, "Numero di conto", the reference untouched, "Esci") and Ctrl+S again:
+// the document is still known by the slip, which read again is refused with its number.
+TEST_F(SlipReaderInput, ASupplierIbanCorrectedAfterTheSaveKeepsTheSlipEntered) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,IBAN,BIC,PVRCONTO,PVRINIT) "
+                  "values (9,'Fornitore Banca SA',1,1,'CH9300762011623852957','UBSWCHZH80A','','') "
+                  "on conflict do nothing");
+    kobtest::Exec(h, "delete from PagamentiLetti");
+    const std::string read = "210000000003139471430009025";
+    const std::string line = "0100000123458>" + read + "+ 010001628>";
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(ReadIntoEmptyType(answers, line));
+    answers.Push(SearchedAndInserted(sim, "Fornitore Banca"));
+    Shortcut('9', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Pending(), 0u);
+    ASSERT_EQ(editor->m_Data.NCLIENTE, 9);
+    ASSERT_EQ(editor->m_Data.PAGMOD, 1);
+    ASSERT_EQ(editor->m_Data.PAGCNT, L"CH9300762011623852957");
+    Shortcut('s', wxMOD_CONTROL);
+    ASSERT_FALSE(editor->m_bModified);
+    const long saved = editor->m_Data.NKOB;
+    ASSERT_NE(saved, 0);
+
+    answers.Clear();
+    answers.Push(FieldsTypedOver(sim, {{ID_PROP_PAGCNT, "CH56 0483 5012 3456 7800 9"}}));
+    Shortcut('7', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Pending(), 0u);
+    ASSERT_EQ(editor->m_Data.PAGCNT, L"CH5604835012345678009");
+    ASSERT_EQ(editor->m_Data.PAGRIF, wxString::FromUTF8(read));
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(h, "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from DOC_021"),
+              "1|CH5604835012345678009|" + read);
+    EXPECT_EQ(kobtest::Scalar(h, "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from PagamentiLetti"),
+              "0|010001628|" + read);
+
+    answers.Clear();
+    answers.Push(LineTypedOrRefused(sim, line));
+    answers.PushResult(wxID_OK);
+    Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1].message, StoredSlipText(saved, false));
+    EXPECT_EQ(kobtest::Scalar(h, "select count(*) from DOC_021"), "1");
+}
+
+// Slip B read with the reader (Ctrl+Shift+N) and saved (Ctrl+S) stays open in the editor while
+// another workstation gives the document slip A's reference in the documents page's properties.
+// "Info" typed and Ctrl+S: the save goes through, the document keeps slip A's reference, and the
+// table of bills read keeps the bill the document holds, never the reading the editor read it
+// with: slip B read again is taken without a word.
+TEST_F(SlipReaderInput, AnEditorsLaterSaveKeepsTheBillAnotherWorkstationGaveTheDocument) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h, "delete from PagamentiLetti");
+    const std::string a = "210000000003139471430009017";
+    const std::string b = "210000000003139471430009025";
+    const std::string line = "0100000123458>" + b + "+ 010001628>";
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(ReadIntoEmptyType(answers, line));
+    Shortcut('s', wxMOD_CONTROL);
+    ASSERT_FALSE(editor->m_bModified);
+    const long saved = editor->m_Data.NKOB;
+    ASSERT_NE(saved, 0);
+
+    void* other = kobtest::Db().Connect();  // the other workstation's documents page
+    DocProperties props;
+    ASSERT_EQ(ReadDocProperties(other, L"DOC_021", saved, &props), DbRead::Found);
+    DocProperties typed = props;
+    typed.PAGRIF = wxString::FromUTF8(a);
+    std::vector<std::string> clashes;
+    bool declined = false;
+    const DbWrite theirs =
+        SaveDocProperties(other, 21, L"DOC_021", saved, props, typed, DOCPROP_PAGRIF, &clashes,
+                          StoredBillCheck(), &declined);
+    CSqlVox::Close(other);
+    ASSERT_EQ(theirs, DbWrite::Done);
+    const std::string kept = "select PAGMOD||'|'||PAGCNT||'|'||PAGRIF from PagamentiLetti";
+    ASSERT_EQ(kobtest::Scalar(h, kept), "0|010001628|" + a);
+
+    answers.Clear();
+    kobtest::TypeAndTab(sim, static_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_INFO)), "Ordine 7");
+    ASSERT_TRUE(editor->m_bModified);
+    Shortcut('s', wxMOD_CONTROL);
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_FALSE(editor->m_bModified);
+    EXPECT_EQ(kobtest::Scalar(h, "select INFO||'|'||PAGRIF from DOC_021"), "Ordine 7|" + a);
+    EXPECT_EQ(kobtest::Scalar(h, kept), "0|010001628|" + a);
+
+    answers.Clear();
+    answers.Push(LineTypedOrRefused(sim, line));
+    answers.PushResult(wxID_OK);  // a refusal of the slip, should one come
+    Shortcut('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_EQ(editor->m_Data.NKOB, 0);
+    EXPECT_EQ(editor->m_Data.PAGRIF, wxString::FromUTF8(b));
+}
+
 // A supplier document made by hand: Ctrl+N, the supplier picked with "Cerca" (Ctrl+9), the account
 // and the reference of a bill another document holds typed in the properties (Ctrl+7): Ctrl+S asks
 // about that document. "No" stores nothing; "Sì" stores the document.
@@ -1561,6 +1665,66 @@ TEST_F(SlipReaderInput, WithoutTheTableOfBillsReadTheStartSaysWhyAndSlipsAreStil
 
     EXPECT_EQ(kobtest::Scalar(h, "select string_agg(PAGRIF, ',' order by NKOB) from DOC_021"),
               "210000000003139471430009017,210000000003139471430009025");
+}
+
+// Started under a clerk's role that may read, add and change the rows of the table of bills read
+// but not delete them: the start says which right is missing, once, and goes on. A supplier
+// document holding no bill (Ctrl+N, a supplier paid by IBAN picked with "Cerca", Ctrl+9) is saved
+// with Ctrl+S, and saved again after "Info" is typed, without a word.
+TEST_F(SlipReaderInput, ARoleThatMayNotDeleteFromTheTableOfBillsReadIsToldAndSaves) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,IBAN,BIC,PVRCONTO,PVRINIT) "
+                  "values (9,'Fornitore Banca SA',1,1,'CH9300762011623852957','UBSWCHZH80A','','') "
+                  "on conflict do nothing");
+    const std::string role = kobtest::Db().Name() + "_nodelete";
+    // The connection is the owner's again after the test, whatever happens in it.
+    struct Owner {
+        void* h;
+        std::string role;
+        ~Owner() {
+            kobtest::Exec(h, "reset role");
+            kobtest::Exec(h, "drop owned by " + role);
+            kobtest::Exec(h, "drop role " + role);
+        }
+    };
+    kobtest::Exec(h, "create role " + role + " nologin");
+    const Owner owner{h, role};
+    kobtest::Exec(h,
+                  "grant select, insert, update, delete on all tables in schema public to " + role);
+    kobtest::Exec(h, "grant usage, select on all sequences in schema public to " + role);
+    kobtest::Exec(h, "revoke delete on PagamentiLetti from " + role);
+    kobtest::Exec(h, "set role " + role);
+
+    kobtest::ModalAnswers answers;
+    answers.PushResult(wxID_OK);
+    EXPECT_TRUE(PrepareProcessDatabase(kobtest::Config()));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    const wxString told = answers.Seen()[0].message;
+    EXPECT_TRUE(told.StartsWith(wxString::FromUTF8(
+        "La tabella PagamentiLetti delle cedole lette non si pu\xc3\xb2 usare: mancano i "
+        "permessi per cancellarvi righe")))
+        << told;
+    EXPECT_EQ(answers.Seen()[0].caption, L"Brenvik");
+
+    answers.Clear();
+    editor->m_bModified = false;
+    Shortcut('n', wxMOD_CONTROL);
+    ASSERT_EQ(editor->m_Data.RIF, 21);
+    answers.Push(SearchedAndInserted(sim, "Fornitore Banca"));
+    Shortcut('9', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Pending(), 0u);
+    ASSERT_EQ(editor->m_Data.PAGMOD, 1);
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_FALSE(editor->m_bModified);
+    ASSERT_NE(editor->m_Data.NKOB, 0);
+    kobtest::TypeAndTab(sim, static_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_INFO)), "Ordine 7");
+    ASSERT_TRUE(editor->m_bModified);
+    Shortcut('s', wxMOD_CONTROL);
+    EXPECT_FALSE(editor->m_bModified);
+    ASSERT_EQ(answers.Seen().size(), 1u) << answers.Seen().back().message;
+    EXPECT_EQ(kobtest::Scalar(h, "select INFO||'|'||PAGMOD||'|'||PAGCNT from DOC_021"),
+              "Ordine 7|1|CH9300762011623852957");
 }
 
 // The main window on a connection to the first of two seeded databases, whose article codes name
