@@ -250,6 +250,29 @@ PayNumberRead ReadPayNumber(PayNumberKind kind, const wxString& typed) {
     return read;
 }
 
+wxString PayNumberShown(PayNumberKind kind, const wxString& stored) {
+    const PayNumberRead read = ReadPayNumber(kind, stored);
+    switch (kind) {
+        case PayNumberKind::PostalAccount:
+            return read.valid ? SetPostNumber(read.compact) : stored;
+        case PayNumberKind::Iban:
+        case PayNumberKind::CreditorReference:
+            return SetIBANNumber(read.compact);
+        case PayNumberKind::PvrReference:
+        case PayNumberKind::QrReference:
+            // Digits are grouped whatever their check digit or their number says.
+            return AllAsciiDigits(read.compact) ? FormatPVRNumber(read.compact) : stored;
+    }
+    return stored;
+}
+
+bool SamePayNumber(PayNumberKind kind, const wxString& a, const wxString& b) {
+    const PayNumberRead first = ReadPayNumber(kind, a);
+    if (!first.valid) return false;
+    const PayNumberRead second = ReadPayNumber(kind, b);
+    return second.valid && second.compact == first.compact;
+}
+
 PayNumberKind PayAccountKind(long pagmod) {
     return pagmod == 0 ? PayNumberKind::PostalAccount : PayNumberKind::Iban;
 }

@@ -116,6 +116,18 @@ struct PayNumberRead {
 // here, with no database.
 PayNumberRead ReadPayNumber(PayNumberKind kind, const wxString& typed);
 
+// The display form of a stored account or reference, grouped from what ReadPayNumber reads in it
+// (whatever form it was stored in: blanks, small letters, a dashed postal account): a postal
+// account as "01-162-8", an IBAN or a creditor reference in groups of four, a slip or QR
+// reference in groups of five from the right. A postal account that reads as none, and a slip or
+// QR reference that is not all digits, show as they are stored, so nothing is hidden; an IBAN or
+// a creditor reference that reads as none is still grouped from its compact form.
+wxString PayNumberShown(PayNumberKind kind, const wxString& stored);
+
+// True when a and b read (ReadPayNumber) as the same valid number of the kind, whatever form each
+// was typed or stored in ("01-162-8" and "010001628", "ch44 3199 …" and "CH443199…").
+bool SamePayNumber(PayNumberKind kind, const wxString& a, const wxString& b);
+
 // The kind of the account of a payment mode (PAGMOD): the postal account for 0, an IBAN for the
 // others.
 PayNumberKind PayAccountKind(long pagmod);

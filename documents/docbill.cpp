@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "checkdigits.h"
 #include "dbconfig.h"
 #include "dbtext.h"
 #include "sqlvox.h"
@@ -20,10 +21,11 @@ wxString BillReferenceKey(const wxString& reference) {
 }
 
 wxString BillAccountKey(const wxString& account) {
-    wxString key;
-    for (wxUniChar c : account)
-        if (c != ' ') key += c;
-    return key.Upper();
+    // A postal account is digits and dashes, an IBAN begins with its country's letters: the one
+    // reading of each gives the same key for every form the account was typed or stored in.
+    const PayNumberRead postal = ReadPayNumber(PayNumberKind::PostalAccount, account);
+    if (postal.valid) return postal.compact;
+    return ReadPayNumber(PayNumberKind::Iban, account).compact;
 }
 
 bool IsBill(const DocBill& bill) {

@@ -27,7 +27,9 @@ bool IsBillMode(long mode);
 // of nothing but zeros.
 wxString BillReferenceKey(const wxString& reference);
 
-// The account by which a bill is known: blanks left out, letters in capitals.
+// The account by which a bill is known, as ReadPayNumber reads it: a postal account's 9 digits
+// ("01-162-8" and " 1-162-8 " give "010001628"), an IBAN compact in capitals; an account that
+// cannot be read, without its white space and in capitals.
 wxString BillAccountKey(const wxString& account);
 
 // True for a bill that can be looked up: a bill mode (IsBillMode), an account and a reference

@@ -230,33 +230,47 @@ DocRefKind ParseDocReference(const wxString& text, void* handle, wxString* refer
 DocSearchOutcome FindDocsByReference(void* handle, DocRefKind kind, const wxString& reference,
                                      std::vector<DocRefMatch>* matches) {
     matches->clear();
+    // Every stored reference is read as the fields read it, whatever form it was stored in (with
+    // the blanks of its printed groups, in small letters). The statement only narrows the rows to
+    // those holding the reference's characters in their order, which every such form does; the
+    // reading judges them. A document paid by IBAN keeps the reference it was given.
+    wxString wanted;
     std::string where;
-    if (kind == DocRefKind::Creditor) {
-        where = " where PAGMOD=3 and CHAR_LENGTH(PAGRIF) > 4 and PAGRIF=E'" +
-                Utf8(SQLString(reference)) + "'";
+    if (kind == DocRefKind::Creditor && CreditorReferenceCheck(reference, &wanted) &&
+        wanted == reference) {
+        where = " where PAGMOD in (1,3) and upper(PAGRIF) like '";
     } else if (kind == DocRefKind::Numeric && IsDigits(reference)) {
-        // Stored references are compared as digit strings without their leading zeros: a row
-        // holding anything else simply does not match.
-        wxString significant = reference;
-        significant.erase(0, significant.find_first_not_of('0'));
-        if (significant.empty()) return DocSearchOutcome();
-        where =
-            " where (PAGMOD=0 or PAGMOD=2) and CHAR_LENGTH(PAGRIF) > 1 and PAGRIF ~ '^[0-9]+$' "
-            "and ltrim(PAGRIF,'0')='" +
-            Utf8(significant) + "'";
+        wanted = reference;
+        wanted.erase(0, wanted.find_first_not_of('0'));
+        if (wanted.empty()) return DocSearchOutcome();
+        where = " where PAGMOD in (0,1,2) and PAGRIF like '";
     } else {
         return DocSearchOutcome();
     }
+    for (wxUniChar c : wanted) where += '%' + std::string(1, static_cast<char>(c.GetValue()));
+    where += "%'";
+    const auto same = [kind, &wanted](const wxString& stored) {
+        if (kind == DocRefKind::Creditor) {
+            const PayNumberRead read = ReadPayNumber(PayNumberKind::CreditorReference, stored);
+            return read.valid && read.compact == wanted;
+        }
+        const PayNumberRead read = ReadPayNumber(PayNumberKind::PvrReference, stored);
+        if (!read.valid) return false;
+        wxString significant = read.compact;
+        significant.erase(0, significant.find_first_not_of('0'));
+        return significant == wanted;
+    };
 
     return EachDocTable(
         handle, "select RIF,TABELLA,RIFLINK from Documenti where ARCHIVIO=0 order by RIF",
         [&where](const wxString& table) {
             return "select NKOB,CLIENTE,to_char(DATA,'DD.MM.YYYY'),to_char(DATAPRN,'DD.MM.YYYY')"
-                   ",TOTALE,PRINTER from " +
+                   ",TOTALE,PRINTER,PAGRIF from " +
                    Utf8(table) + where + " order by NKOB";
         },
-        [matches](const CSqlVox& types, CSqlVox& q) {
+        [matches, &same](const CSqlVox& types, CSqlVox& q) {
             while (q.FetchRow()) {
+                if (!same(Text(q, 6))) continue;
                 DocRefMatch m;
                 m.RIF = types.GetRowLong(0);
                 m.RIFLINK = types.GetRowLong(2);

@@ -117,10 +117,13 @@ struct DocRefMatch {
 };
 
 // The documents of the active types (ARCHIVIO 0, both directions) whose reference is the given
-// one: a creditor reference matches PAGRIF exactly in documents of payment mode 3; a numeric
-// reference matches the stored PAGRIF of documents of mode 0 or 2 when both are digit strings
-// that are equal without their leading zeros (a stored reference that is not a digit string
-// matches nothing and hinders no other row). Matches come type by type (by RIF), by NKOB within
-// a type; *matches is cleared first. Nothing is searched for DocRefKind::Invalid.
+// one, each stored reference read as ReadPayNumber reads it, whatever form it was stored in
+// (blanks between its groups, small letters): a creditor reference matches the stored creditor
+// reference of documents of payment mode 3 or 1; a numeric reference matches the stored slip or
+// QR reference of documents of mode 0, 2 or 1 when both are the same number without their
+// leading zeros (a stored reference that reads as none matches nothing and hinders no other
+// row). A document paid by IBAN (mode 1) keeps the reference it had. Matches come type by type
+// (by RIF), by NKOB within a type; *matches is cleared first. Nothing is searched for
+// DocRefKind::Invalid.
 DocSearchOutcome FindDocsByReference(void* handle, DocRefKind kind, const wxString& reference,
                                      std::vector<DocRefMatch>* matches);

@@ -322,6 +322,12 @@ PayCheck CheckPaymentData(long pagmod, wxString* pagcnt, wxString* bic, wxString
     return PayCheck();
 }
 
+wxString ReferenceKeptWithoutMode(const wxString& shown) {
+    const PayNumberRead creditor = ReadPayNumber(PayNumberKind::CreditorReference, shown);
+    if (creditor.valid) return creditor.compact;
+    return ReadPayNumber(PayNumberKind::PvrReference, shown).compact;
+}
+
 RefRegen RegenerateReference(void* handle, long rif, long nkob, long pagmod, wxString* shown) {
     if (pagmod == 1) return RefRegen::NoTemplate;
     wxString codifica;

@@ -167,6 +167,12 @@ struct PayFieldsChanged {
 PayCheck CheckPaymentData(long pagmod, wxString* pagcnt, wxString* bic, wxString* pagrif,
                           const PayFieldsChanged& changed = PayFieldsChanged());
 
+// The reference a document paid by IBAN (mode 1, which takes none) keeps from the text its
+// disabled field shows, read as what it is: a creditor reference compact in capitals, any other
+// reference as ReadPayNumber reads a slip reference (its digits, the blanks of its printed groups
+// no part of it), so that a look-up by the reference finds it.
+wxString ReferenceKeptWithoutMode(const wxString& shown);
+
 // --- Making the payment reference again -------------------------------------------------------
 
 enum class RefRegen {

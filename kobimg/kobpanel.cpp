@@ -35,6 +35,7 @@
 #include "attachments.h"
 #include "billquestion.h"
 #include "checkdigits.h"
+#include "customers.h"
 #include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgpagcash.h"
@@ -500,19 +501,13 @@ void KobPanel::OnSelCli(wxCommandEvent&) {
         const long mode = sql.GetRowLong(12);
         SetPagMod(mode);
         m_Data.PAGMOD = mode;
-        if (mode == 0) {
-            // An orange slip's account tells its currency: "01" francs, "03" euros.
-            const wxString account = text(8);
-            const bool fits = (m_Data.VALUTA == 0 && account.StartsWith(L"01")) ||
-                              (m_Data.VALUTA == 1 && account.StartsWith(L"03"));
-            m_Data.PAGCNT = fits ? account : wxString();
-            m_Data.BIC.clear();
-        } else if (mode == 1) {
-            m_Data.PAGCNT = text(10);
-            m_Data.BIC = text(9);
-        } else if (mode == 2 || mode == 3) {
-            m_Data.PAGCNT = text(11);
-            m_Data.BIC.clear();
+        if (mode >= 0 && mode <= 3) {
+            ClienteData supplier;
+            supplier.PVRCONTO = text(8);
+            supplier.IBAN = text(10);
+            supplier.QRIBAN = text(11);
+            m_Data.PAGCNT = SupplierPayAccount(supplier, mode, m_Data.VALUTA);
+            m_Data.BIC = mode == 1 ? text(9) : wxString();
         }
     }
     m_Data.PAGRIF.clear();

@@ -1,5 +1,6 @@
 #include "scanlookup.h"
 
+#include "checkdigits.h"
 #include "dbtext.h"
 #include "kobpaneldata.h"
 #include "scanread.h"
@@ -9,15 +10,23 @@ namespace {
 
 const wchar_t* const kSupplierColumns =
     L"select NCLIENTE,CATSCONTO,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,INFPVR,INFPOS,INFPER,"
-    L"NAZIONE from Clienti where ";
+    L"NAZIONE,";
 
-bool FindSupplier(const wxString& condition, CSupplier& supplier, void* handle) {
+// The first supplier (lowest NCLIENTE) meeting condition whose account in the column is account:
+// each stored account is read as the fields read it (ReadPayNumber), in whatever form it was
+// stored, so the suppliers with one are selected and judged here, in one statement.
+bool FindSupplier(const wxString& column, PayNumberKind kind, const wxString& account,
+                  const wxString& condition, CSupplier& supplier, void* handle) {
     supplier = CSupplier();
     CSqlVox q(handle);
-    if (!q.Query(Utf8(kSupplierColumns + condition + L" order by NCLIENTE limit 1")) ||
+    if (!q.Query(Utf8(kSupplierColumns + column + L" from Clienti where coalesce(" + column +
+                      L",'')<>''" + (condition.empty() ? wxString() : L" and " + condition) +
+                      L" order by NCLIENTE")) ||
         !q.StoreResult())
         return false;
-    if (!q.FetchRow()) return true;
+    bool found = false;
+    while (!found && q.FetchRow()) found = SamePayNumber(kind, account, Text(q, 13));
+    if (!found) return true;
     supplier.found = true;
     supplier.NCLIENTE = q.GetRowLong(0);
     supplier.CATSCONTO = q.GetRowLong(1);
@@ -44,7 +53,7 @@ wxString PrefixStarts(const wxString& reference) {
 
 bool FindPvrSupplier(const wxString& account, const wxString& reference, CSupplier& supplier,
                      void* handle) {
-    return FindSupplier(L"PVRCONTO=" + Literal(account) + L" and " + PrefixStarts(reference),
+    return FindSupplier(L"PVRCONTO", PayNumberKind::PostalAccount, account, PrefixStarts(reference),
                         supplier, handle);
 }
 
@@ -52,13 +61,14 @@ bool FindQrSupplier(long paymentMode, const wxString& account, const wxString& r
                     CSupplier& supplier, void* handle) {
     switch (paymentMode) {
         case 2:
-            return FindSupplier(
-                L"replace(QRIBAN,' ','')=" + Literal(account) + L" and " + PrefixStarts(reference),
-                supplier, handle);
+            return FindSupplier(L"QRIBAN", PayNumberKind::Iban, account, PrefixStarts(reference),
+                                supplier, handle);
         case 3:
-            return FindSupplier(L"replace(QRIBAN,' ','')=" + Literal(account), supplier, handle);
+            return FindSupplier(L"QRIBAN", PayNumberKind::Iban, account, wxString(), supplier,
+                                handle);
         case 1:
-            return FindSupplier(L"replace(IBAN,' ','')=" + Literal(account), supplier, handle);
+            return FindSupplier(L"IBAN", PayNumberKind::Iban, account, wxString(), supplier,
+                                handle);
         default:
             supplier = CSupplier();
             return true;

@@ -23,13 +23,14 @@ struct CSupplier {
 };
 
 // The first supplier (lowest NCLIENTE) whose postal account PVRCONTO is account and whose
-// reference prefix PVRINIT starts reference (an empty prefix matches every reference). False
-// when the statement failed.
+// reference prefix PVRINIT starts reference (an empty prefix matches every reference). Every
+// account is read as ReadPayNumber reads it (SamePayNumber), in whatever form it was stored.
+// False when the statement failed.
 bool FindPvrSupplier(const wxString& account, const wxString& reference, CSupplier& supplier,
                      void* handle = m_pSQL);
 
 // The first supplier of a QR-bill by its payment mode: 2 QRIBAN is account and PVRINIT starts
-// reference; 3 QRIBAN is account; 1 IBAN is account (blanks in the stored accounts ignored).
+// reference; 3 QRIBAN is account; 1 IBAN is account (each read as SamePayNumber reads it).
 // Another mode finds nobody. False when the statement failed.
 bool FindQrSupplier(long paymentMode, const wxString& account, const wxString& reference,
                     CSupplier& supplier, void* handle = m_pSQL);

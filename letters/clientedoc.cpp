@@ -2,27 +2,11 @@
 
 namespace {
 
-// The payee account of a creditor document from its payment mode.
+// The payee account of a creditor document from its payment mode, read as the fields read it.
 void SetPagCnt(const ClienteData& cli, KobPanelData& doc) {
-    switch (doc.PAGMOD) {
-        case 0: {
-            doc.PAGCNT = cli.PVRCONTO;
-            wxString prefix = doc.PAGCNT.Left(2);
-            if ((doc.VALUTA == 0 && prefix != "01") || (doc.VALUTA == 1 && prefix != "03"))
-                doc.PAGCNT.clear();
-            break;
-        }
-        case 1:
-            doc.PAGCNT = cli.IBAN;
-            doc.BIC = cli.BIC;
-            break;
-        case 2:
-        case 3:
-            doc.PAGCNT = cli.QRIBAN;
-            break;
-        default:
-            break;
-    }
+    if (doc.PAGMOD < 0 || doc.PAGMOD > 3) return;
+    doc.PAGCNT = SupplierPayAccount(cli, doc.PAGMOD, doc.VALUTA);
+    if (doc.PAGMOD == 1) doc.BIC = cli.BIC;
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ wxString ClienteLocalitaRiga(const wxString& cap, const wxString& localita);
 //   Ricerca: only in francs or euro, PAGMOD takes the customer's and PAGCNT follows;
 //   Nuovo, Modifica: PAGMOD takes the customer's while the document has no payment reference
 //   (PAGRIF empty); PAGCNT follows only in francs or euro.
-// PAGCNT by the document's PAGMOD: 0 the postal account (emptied when it does not begin with
-// "01" in francs or "03" in euro), 1 the IBAN (and BIC the customer's BIC), 2 and 3 the
-// QR-IBAN. PAGRIF is never changed.
+// PAGCNT by the document's PAGMOD as SupplierPayAccount gives it (the stored account read as the
+// fields read it, compact): 0 the postal account (emptied when it does not begin with "01" in
+// francs or "03" in euro), 1 the IBAN (and BIC the customer's BIC), 2 and 3 the QR-IBAN. PAGRIF
+// is never changed.
 void ClienteInDocumento(const ClienteData& cli, CliCopia modo, KobPanelData& doc);
 
 // The record after its customer was deleted: NCLIENTE and CATEGORIA 0, DEF, CLIENTE, DEDICA,

@@ -1,5 +1,6 @@
 #include "customers.h"
 
+#include "checkdigits.h"
 #include "dbtext.h"
 #include "filereplace.h"
 #include "listtext.h"
@@ -365,4 +366,25 @@ EsportaEsito ClientiEsporta(int fd, void* handle) {
         }
     }
     return ok ? EsportaEsito::Ok : EsportaEsito::DbErrore;
+}
+
+wxString SupplierPayAccount(const ClienteData& cli, long pagmod, long valuta) {
+    switch (pagmod) {
+        case 0: {
+            const PayNumberRead read = ReadPayNumber(PayNumberKind::PostalAccount, cli.PVRCONTO);
+            // The postal account's prefix tells its currency; one whose check digit is wrong is
+            // judged by its digits as well and given as it reads.
+            const wxString digits = read.valid ? read.compact : GetPostNumber(read.compact);
+            const wxString prefix = (digits.empty() ? read.compact : digits).Left(2);
+            const bool fits = (valuta == 0 && prefix == "01") || (valuta == 1 && prefix == "03");
+            return fits ? read.compact : wxString();
+        }
+        case 1:
+            return ReadPayNumber(PayNumberKind::Iban, cli.IBAN).compact;
+        case 2:
+        case 3:
+            return ReadPayNumber(PayNumberKind::Iban, cli.QRIBAN).compact;
+        default:
+            return wxString();
+    }
 }

@@ -44,6 +44,15 @@ struct ClienteData {
     bool operator==(const ClienteData& o) const;
 };
 
+// The payee account a creditor document paid in mode pagmod (0 PVR, 1 IBAN, 2 and 3 QR) in the
+// currency valuta (0 francs, 1 euros) takes from its supplier: 0 the postal account, given only
+// when it begins with "01" in francs or "03" in euros; 1 the IBAN; 2 and 3 the QR-IBAN; any other
+// mode nothing. The stored account is read as ReadPayNumber reads it, whatever form an older
+// version stored it in, and comes back compact (IBAN in capitals); one that cannot be read comes
+// back without its white space (a postal account's prefix judged on its digits), so that it is
+// seen where it is used (the bank order lists it with the reason), never dropped unseen.
+wxString SupplierPayAccount(const ClienteData& cli, long pagmod, long valuta);
+
 // The outcome of a read or a check.
 enum class CliEsito {
     Ok,          // read: the row was found; check: no other row has the value

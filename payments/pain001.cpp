@@ -109,42 +109,34 @@ XmlCharset Charset(PainVersion version) {
 // The PVR remittance text as written: its first 35 characters.
 wxString PvrInfo(const wxString& info) { return info.Left(kMaxPvrInfo); }
 
-// The postal account as written ("01-123-4"); empty when it is not a valid postal account.
+// The postal account as written ("01-123-4"); empty when ReadPayNumber reads no valid postal
+// account in it.
 wxString PvrAccount(const wxString& account) {
-    for (wxUniChar c : account)
-        if (!IsDigit(c) && c != '-' && c != ' ') return wxString();
-    const wxString compact = NoBlanks(account);
-    if (!CheckPostNum(compact)) return wxString();
-    return SetPostNumber(GetPostNumber(compact));
+    const PayNumberRead read = ReadPayNumber(PayNumberKind::PostalAccount, account);
+    return read.valid ? SetPostNumber(read.compact) : wxString();
 }
 
-// A slip or QR reference: digits, padded with zeros to 27, valid check digit, not all zeros.
-wxString QrReference(const wxString& reference) {
-    const wxString digits = QrReferenceFilled(NoBlanks(reference));
-    return QrReferenceCheck(digits) ? digits : wxString();
-}
-
-// The reference as written; empty when it is malformed.
+// The reference as written, read as ReadPayNumber reads it (a slip or QR reference filled with
+// zeros to 27 digits, a creditor reference compact in capitals); empty when it is malformed.
 wxString ReferenceText(const PainPayment& p) {
-    wxString ref;
-    if (p.kind == PainKind::Qr && p.creditorReference) {
-        ref = NoBlanks(p.reference).Upper();
-        if (!CreditorReferenceCheck(ref)) ref.clear();
-    } else {
-        ref = QrReference(p.reference);
-    }
-    return ref.length() <= kMaxReference ? ref : wxString();
+    const PayNumberRead read = ReadPayNumber(p.kind == PainKind::Qr && p.creditorReference
+                                                 ? PayNumberKind::CreditorReference
+                                                 : PayNumberKind::QrReference,
+                                             p.reference);
+    return read.valid && read.compact.length() <= kMaxReference ? read.compact : wxString();
 }
 
 // A QR payment of a bill that carries no reference.
 bool WithoutReference(const PainPayment& p) {
-    return p.kind == PainKind::Qr && p.creditorReference && NoBlanks(p.reference).empty();
+    return p.kind == PainKind::Qr && p.creditorReference &&
+           ReadPayNumber(PayNumberKind::CreditorReference, p.reference).compact.empty();
 }
 
 wxString AccountText(const PainPayment& p) {
     if (p.kind == PainKind::Pvr) return PvrAccount(p.account);
-    const wxString iban = NoBlanks(p.account);
-    if (!IbanShape(iban)) return wxString();
+    const PayNumberRead read = ReadPayNumber(PayNumberKind::Iban, p.account);
+    const wxString& iban = read.compact;
+    if (!read.valid || !IbanShape(iban)) return wxString();
     if (p.kind == PainKind::Qr) {
         // A QR reference goes only with a QR-IBAN, a creditor reference only with an IBAN.
         bool qrIban = false;
@@ -237,7 +229,7 @@ void WriteAddress(XmlLines& x, const PainAddress& a) {
 // the IBAN's country.
 wxString CreditorCountry(const PainPayment& p) {
     const wxString code = NazioneISO(p.country);
-    if (code == wxS("EU") && p.kind == PainKind::Iban) return NoBlanks(p.account).Left(2);
+    if (code == wxS("EU") && p.kind == PainKind::Iban) return AccountText(p).Left(2);
     return code;
 }
 

@@ -41,14 +41,19 @@ long DateKey(const wxString& date) {
 const wxString kDue = "DATA + TERMINE * interval '1 day'";
 
 const wchar_t* const kNoReference = L"Manca il riferimento QR: pagamento impossibile";
+const wchar_t* const kBadIban = L"IBAN non valido: pagamento impossibile";
+const wchar_t* const kBadPostalAccount = L"Conto postale non valido: pagamento impossibile";
+const wchar_t* const kBadReference = L"Riferimento non valido: pagamento impossibile";
+
+// A slip reference shorter than this is no reference: the bill is not proposed.
+constexpr size_t kMinPvrReference = 3;
 
 // Why a QR-bill without reference cannot be paid; empty when it can, as an IBAN payment
 // without reference (a creditor-reference bill on an ordinary IBAN).
 wxString WhyNotPayable(const PainPayment& p, bool ibanValid) {
     bool qrIban = false;
     // A QR-bill is paid only to a Swiss or Liechtenstein account.
-    if (!ibanValid || !QrBillIbanCheck(p.account, &qrIban))
-        return L"IBAN non valido: pagamento impossibile";
+    if (!ibanValid || !QrBillIbanCheck(p.account, &qrIban)) return kBadIban;
     if (!p.creditorReference) return kNoReference;
     if (qrIban) return L"Un QR-IBAN richiede un riferimento QR: pagamento impossibile";
     return wxString();
@@ -101,20 +106,33 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
             continue;
         }
         const wxString& t = type.tabella;
-        const wxString where = wxS(" and PAGATO=false and ") + kDue + wxS(" < ") + limit;
+        // In the order the documents were made, so that a list is the same at every run.
+        const wxString where =
+            wxS(" and PAGATO=false and ") + kDue + wxS(" < ") + limit + wxS(" order by NKOB");
 
-        const wxString pvrSql =
-            wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") + due + wxS(",NKOB,") +
-            wxString(kPainListedColumns) + wxS(" from ") + t +
-            wxS(" where VALUTA < 2 and PAGMOD=0 and CHAR_LENGTH(PAGCNT) = 9 and "
-                "CHAR_LENGTH(PAGRIF) > 2") +
-            where;
+        // Every stored form of an account or reference is read as the fields read it, so the
+        // rows are chosen here, not by the length of what is stored.
+        const wxString pvrSql = wxS("select PAGCNT,PAGRIF,VALUTA,INFO,TOTALE-ACCONTO,CLIENTE,") +
+                                due + wxS(",NKOB,") + wxString(kPainListedColumns) + wxS(" from ") +
+                                t + wxS(" where VALUTA < 2 and PAGMOD=0") + where;
         if (!Rows(handle, pvrSql, [&](const CSqlVox& q) {
+                const PayNumberRead account =
+                    ReadPayNumber(PayNumberKind::PostalAccount, Text(q, 0));
+                const PayNumberRead reference =
+                    ReadPayNumber(PayNumberKind::PvrReference, Text(q, 1));
+                // No account, or no reference to speak of: no slip to pay.
+                if (account.compact.empty() || reference.compact.length() < kMinPvrReference)
+                    return;
                 PainCandidate c;
                 PainPayment& p = c.payment;
                 p.kind = PainKind::Pvr;
-                p.account = SetPostNumber(Text(q, 0));
-                p.reference = PadReference(Text(q, 1));
+                p.account = account.valid ? SetPostNumber(account.compact) : account.compact;
+                p.reference = PadReference(reference.compact);
+                if (!account.valid) {
+                    c.reason = kBadPostalAccount;
+                } else if (!reference.valid) {
+                    c.reason = kBadReference;
+                }
                 p.currency = static_cast<int>(q.GetRowLong(2));
                 p.info = PainPvrText(Text(q, 5), Text(q, 3));
                 p.amount = AmountText(q, 4);
@@ -131,7 +149,6 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
             wxS(",INFO,TOTALE-ACCONTO,NCLIENTE,NKOB,CLIENTE,PAGCNT,BIC,NAZIONE,") +
             wxString(kPainListedColumns) + wxS(" from ") + t +
             wxS(" where VALUTA < 2 and PAGMOD=1") + where;
-        std::vector<PainCandidate> found;
         if (!Rows(handle, ibanSql, [&](const CSqlVox& q) {
                 PainCandidate c;
                 PainPayment& p = c.payment;
@@ -142,17 +159,18 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                 p.amount = AmountText(q, 3);
                 p.nkob = q.GetRowLong(5);
                 p.name = Text(q, 6);
-                p.account = Text(q, 7);
+                const PayNumberRead account = ReadPayNumber(PayNumberKind::Iban, Text(q, 7));
+                p.account = account.compact;
+                if (!account.valid) c.reason = kBadIban;
                 p.bic = Text(q, 8);
                 p.country = static_cast<int>(q.GetRowLong(9));
                 p.typeRif = type.rif;
                 p.listed = PainListedOfRow(q, 10);
-                found.push_back(c);
+                // A transfer without an account is no transfer to propose; one whose account
+                // cannot be read is listed with the reason.
+                if (!account.compact.empty()) out.iban.push_back(c);
             }))
             ++out.failed;
-        // The IBAN test asks the server: run it once the rows are read.
-        for (PainCandidate& c : found)
-            if (IBANNumCheck(c.payment.account)) out.iban.push_back(c);
 
         // QR-bills with and without reference, in the order of the rows: those without one are
         // never left out silently.
@@ -160,7 +178,6 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                                wxS(",TOTALE-ACCONTO,NKOB,CLIENTE,PAGMOD-2,PAGCNT,PAGRIF,NAZIONE,") +
                                wxString(kPainListedColumns) + wxS(" from ") + t +
                                wxS(" where VALUTA < 2 and PAGMOD > 1") + where;
-        found.clear();
         if (!Rows(handle, qrSql, [&](const CSqlVox& q) {
                 PainCandidate c;
                 PainPayment& p = c.payment;
@@ -171,29 +188,31 @@ PainSelection SelectPainPayments(void* handle, const wxDateTime& dueLimit) {
                 p.nkob = q.GetRowLong(3);
                 p.name = Text(q, 4);
                 p.creditorReference = q.GetRowLong(5) == 1;
-                p.account = Text(q, 6);
-                const wxString reference = Text(q, 7);
-                if (reference.length() < 2) {
-                    p.reference.clear();
-                    c.reason = kNoReference;  // the reason, unless it can be paid (below)
+                const PayNumberRead account = ReadPayNumber(PayNumberKind::Iban, Text(q, 6));
+                p.account = account.compact;
+                const PayNumberRead reference =
+                    ReadPayNumber(p.creditorReference ? PayNumberKind::CreditorReference
+                                                      : PayNumberKind::QrReference,
+                                  Text(q, 7));
+                if (reference.compact.length() < 2) {
+                    // Without reference: paid as an IBAN payment, or listed with why it cannot be.
+                    c.reason = WhyNotPayable(p, account.valid);
                 } else {
-                    p.reference = p.creditorReference ? reference : PadReference(reference);
+                    p.reference = p.creditorReference || reference.valid
+                                      ? reference.compact
+                                      : PadReference(reference.compact);
+                    if (!account.valid) {
+                        c.reason = kBadIban;
+                    } else if (!reference.valid) {
+                        c.reason = kBadReference;
+                    }
                 }
                 p.country = static_cast<int>(q.GetRowLong(8));
                 p.typeRif = type.rif;
                 p.listed = PainListedOfRow(q, 9);
-                found.push_back(c);
+                out.qr.push_back(c);
             }))
             ++out.failed;
-        for (PainCandidate& c : found) {
-            const bool iban = IBANNumCheck(c.payment.account);
-            if (c.reason.empty()) {
-                if (iban) out.qr.push_back(c);
-                continue;
-            }
-            c.reason = WhyNotPayable(c.payment, iban);
-            out.qr.push_back(c);
-        }
     }
 
     // Each document was listed for falling due before the limit: saving checks that it still does.

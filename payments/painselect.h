@@ -17,14 +17,13 @@
 struct PainCandidate {
     PainPayment payment;
     wxString dueDate;  // DATA + TERMINE days as "DD.MM.YYYY"
-    wxString reason;   // QR-bill without reference that cannot be paid: why (Italian), shown in
-                       // place of its reference; empty otherwise
+    wxString reason;   // a bill that cannot be paid: why (Italian), shown in place of its
+                       // reference (its account for an IBAN transfer); empty otherwise
 };
 
 struct PainSelection {
-    std::vector<PainCandidate> pvr;   // PAGMOD 0, ordered by due date (equal dates keep the
-                                      // order in which they were read)
-    std::vector<PainCandidate> iban;  // PAGMOD 1, in the order of the types and the rows
+    std::vector<PainCandidate> pvr;   // PAGMOD 0, ordered by due date (equal dates by NKOB)
+    std::vector<PainCandidate> iban;  // PAGMOD 1, in the order of the types and of NKOB
     std::vector<PainCandidate> qr;    // PAGMOD 2 and 3, likewise
     int failed = 0;                   // statements that failed (the others still ran), and
                                       // types whose table name is no valid table name
@@ -32,17 +31,21 @@ struct PainSelection {
 
 // Selects the documents of every active creditor type (ARCHIVIO 0, TMOV true) that are not paid,
 // are in francs or euro and fall due (DATA + TERMINE days) before dueLimit (a document due on
-// that day is not proposed):
-// - PVR: PAGMOD 0 with a postal account of 9 characters and a reference of at least 3;
-//   account in display form (SetPostNumber), reference left-padded with "0" to 27 characters,
-//   remittance text PainPvrText(CLIENTE, INFO);
-// - IBAN: PAGMOD 1 whose PAGCNT passes IBANNumCheck; BIC, INFO and CLIENTE as stored;
-// - QR: PAGMOD 2 (QR reference, padded to 27) and 3 (creditor reference, as stored) with a
-//   reference of at least 2 characters and a PAGCNT that passes IBANNumCheck; and every QR-bill
-//   without reference (fewer than 2 characters): PAGMOD 3 on an ordinary IBAN is paid as an IBAN
-//   payment without reference (creditorReference set, reference empty); one that cannot be paid
-//   (on a QR-IBAN, which needs a QR reference; PAGMOD 2; an IBAN that fails IBANNumCheck) is
-//   listed with its reason.
+// that day is not proposed). Every stored account and reference is read as ReadPayNumber reads
+// it (blanks, small letters and a dashed postal account are its stored forms, not faults); a
+// due bill whose account or reference cannot be read is listed with the reason, never left out:
+// - PVR: PAGMOD 0 with an account and a reference of at least 3 characters (as read); account
+//   in display form (SetPostNumber), reference left-padded with "0" to 27 characters,
+//   remittance text PainPvrText(CLIENTE, INFO); reason "Conto postale non valido: …" or
+//   "Riferimento non valido: …";
+// - IBAN: PAGMOD 1 with an account; the IBAN compact, in capitals; reason "IBAN non valido: …";
+//   BIC, INFO and CLIENTE as stored;
+// - QR: PAGMOD 2 (QR reference, filled to 27) and 3 (creditor reference, compact) with a
+//   reference of at least 2 characters, the IBAN compact; reason "IBAN non valido: …" or
+//   "Riferimento non valido: …"; and every QR-bill without reference (fewer than 2
+//   characters): PAGMOD 3 on an ordinary IBAN is paid as an IBAN payment without reference
+//   (creditorReference set, reference empty); one that cannot be paid (on a QR-IBAN, which
+//   needs a QR reference; PAGMOD 2; an IBAN that cannot be read) is listed with its reason.
 // The amount is the open amount TOTALE - ACCONTO as "%.2lf", empty when it is 0 or NULL. The
 // payment's typeRif is the type's RIF, nkob the document's NKOB, listed the document as read (so
 // that saving finds what changed since). A failed statement is counted in failed and the next

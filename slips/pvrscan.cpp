@@ -101,19 +101,17 @@ SlipDuplicate FindSlipDocument(void* handle, const wxString& reference, const wx
         }
         // Stored references are compared as digit strings without blanks and leading zeros, so
         // a malformed row can never break the search.
-        const std::string sql =
-            "select NKOB from " + Utf8(table) + " where " +
-            Utf8(StoredBillCondition(types.GetRowLong(2), true, account, key, billsRead, except)) +
-            " order by NKOB limit 1";
-        CSqlVox q(handle);
-        if (!q.Query(sql) || !q.StoreResult()) {
+        long nkob = 0;
+        const DbRead read = FindStoredBillIn(handle, table, types.GetRowLong(2), true, account, key,
+                                             billsRead, except, &nkob);
+        if (read == DbRead::Failed) {
             ++result.failedTables;
             continue;
         }
-        if (!q.FetchRow()) continue;
+        if (read == DbRead::NotFound) continue;
         result.status = SlipDuplicate::Found;
         result.riflink = riflink;
-        result.nkob = q.GetRowLong(0);
+        result.nkob = nkob;
         return result;
     }
     return result;
@@ -168,14 +166,21 @@ void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanel
     long infPos = 0, infPer = 0;
     if (AllDigits(in.account) && AllDigits(in.reference)) {
         CSqlVox q(handle);
+        // Every supplier with a postal account is read, its account as the fields read it,
+        // whatever form it was stored in.
         const std::string sql =
             "select NCLIENTE,CATSCONTO,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,INFPVR,INFPOS,"
-            "INFPER,NAZIONE from Clienti where PVRCONTO=E'" +
-            Utf8(SQLString(in.account)) + "' and starts_with(E'" + Utf8(SQLString(in.reference)) +
-            "',coalesce(PVRINIT,'')) order by NCLIENTE";
+            "INFPER,NAZIONE,PVRCONTO from Clienti where coalesce(PVRCONTO,'')<>'' and "
+            "starts_with(E'" +
+            Utf8(SQLString(in.reference)) + "',coalesce(PVRINIT,'')) order by NCLIENTE";
+        bool found = false;
         if (!q.Query(sql) || !q.StoreResult()) {
             lists->supplierFailed = true;
-        } else if (q.FetchRow()) {
+        } else {
+            while (!found && q.FetchRow())
+                found = SamePayNumber(PayNumberKind::PostalAccount, in.account, Text(q, 13));
+        }
+        if (found) {
             data->NCLIENTE = q.GetRowLong(0);
             data->CATEGORIA = q.GetRowLong(1);
             data->DEF = Text(q, 2);

@@ -72,7 +72,7 @@ struct SlipDuplicate {
 // Looks in the documents of every active creditor type (ARCHIVIO 0, TMOV true, in the order of
 // their RIF) for a document paid by PVR (PAGMOD 0) to the account whose reference is the same
 // number as reference, or known by that slip whatever payment data it was given since
-// (StoredBillCondition; by its own payment data alone where the table of the bills kept with
+// (FindStoredBillIn; by its own payment data alone where the table of the bills kept with
 // documents cannot be read): blanks and leading zeros of the stored reference do not count, a
 // document with an empty reference never matches. reference and account must be digit strings (as
 // ParseCodingLine gives them); anything else finds nothing. Table names that are not valid
@@ -111,11 +111,11 @@ wxString CodingLineBody(long formato, double amount);
 // Fills the record, which the caller has emptied and given its FORMATO and date, with the new
 // creditor document of a coding line: the type's fields when the type is among the creditor
 // types of the layout, the default payment term, the supplier whose postal account is the
-// slip's and whose reference prefix (PVRINIT) begins the reference (name, address, VAT number,
-// category, country; INFO from the reference when the supplier asks for it), the slip's
-// currency, PAGMOD 0 with the slip's account and reference, and the amount's body line; the
-// document is begun in the database of handle and made from the slip (BILL, so that its first
-// save looks for the slip again). A failed read leaves its fields empty and is told
-// in *lists; the rest is still filled.
+// slip's (read as SamePayNumber reads it, in whatever form it was stored) and whose reference
+// prefix (PVRINIT) begins the reference (name, address, VAT number, category, country; INFO from
+// the reference when the supplier asks for it), the slip's currency, PAGMOD 0 with the slip's
+// account and reference, and the amount's body line; the document is begun in the database of
+// handle and made from the slip (BILL, so that its first save looks for the slip again). A failed
+// read leaves its fields empty and is told in *lists; the rest is still filled.
 void FillCodingLineDocument(void* handle, const CodingLineDocInput& in, KobPanelData* data,
                             CodingLineDocLists* lists);

@@ -14,13 +14,6 @@ constexpr size_t kMaxMessage = 140;
 
 const wchar_t* const kSep = L"\r\n";
 
-wxString Compact(const wxString& text) {
-    wxString out;
-    for (wxUniChar c : text)
-        if (c != ' ' && c != '\t') out += c;
-    return out.Upper();
-}
-
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 bool IsUpperAlnum(wxUniChar c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 
@@ -166,7 +159,7 @@ bool QrBillCharsetOk(const wxString& text, wxUniChar* bad) {
 
 bool QrBillIbanCheck(const wxString& iban, bool* qrIban) {
     if (qrIban) *qrIban = false;
-    const wxString s = Compact(iban);
+    const wxString s = ReadPayNumber(PayNumberKind::Iban, iban).compact;
     if (s.length() != 21 || !(s.StartsWith(L"CH") || s.StartsWith(L"LI"))) return false;
     for (size_t i = 2; i < 9; ++i)
         if (!IsDigit(s[i])) return false;  // check digits and institution id
@@ -188,7 +181,9 @@ QrBill MakeQrBill(const QrBillData& data) {
         if (why.empty()) why = reason;
     };
 
-    bill.account = Compact(data.account);
+    // The stored account and reference are read as the fields read them, whatever form they were
+    // stored in.
+    bill.account = ReadPayNumber(PayNumberKind::Iban, data.account).compact;
     if (!QrBillIbanCheck(bill.account, &bill.qrIban))
         refuse(L"Il conto del documento non è un IBAN svizzero o del Liechtenstein valido.");
 
@@ -212,7 +207,11 @@ QrBill MakeQrBill(const QrBillData& data) {
 
     // A QR-IBAN takes a QR reference only: say so before any other reason about the reference,
     // which would send the user looking at the wrong field.
-    const wxString given = Compact(data.reference);
+    const wxString given =
+        ReadPayNumber(data.paymentMode == 2 ? PayNumberKind::QrReference
+                                            : PayNumberKind::CreditorReference,
+                      data.reference)
+            .compact;
     if (bill.qrIban && given.empty())
         refuse(L"Manca il riferimento QR: un conto QR-IBAN richiede un riferimento QR.");
     else if (bill.qrIban && data.paymentMode != 2 && given.StartsWith(L"RF"))
@@ -232,9 +231,9 @@ QrBill MakeQrBill(const QrBillData& data) {
             refuse(L"Il riferimento QR non è valido (27 cifre con cifra di controllo).");
         else if (!bill.qrIban)
             refuse(L"Il riferimento QR si può usare solo con un conto QR-IBAN.");
-    } else if (data.description >= 2 && !(Compact(data.reference).empty() && !bill.qrIban)) {
+    } else if (data.description >= 2 && !(given.empty() && !bill.qrIban)) {
         bill.referenceType = L"SCOR";
-        bill.reference = Compact(data.reference);
+        bill.reference = given;
         if (!CreditorReferenceCheck(bill.reference))
             refuse(L"Il riferimento creditore (RF) non è valido.");
     } else {

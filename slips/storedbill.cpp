@@ -10,10 +10,10 @@
 
 namespace {
 
-// Runs the condition of each active creditor type (given its RIF, and whether the table of the
-// bills kept with documents can be read) over that type's documents table until a row is found.
-bool FindInCreditorTypes(const std::function<wxString(long rif, bool billsRead)>& condition,
-                         CSlipDuplicate& dup, void* handle) {
+// Runs FindStoredBillIn over the documents table of each active creditor type until a document
+// is found.
+bool FindInCreditorTypes(bool slip, const wxString& account, const wxString& key,
+                         const DocKey& except, CSlipDuplicate& dup, void* handle) {
     dup = CSlipDuplicate();
     const bool billsRead = CDBConfig::BillsReadUsable(handle, false);
     CSqlVox types(handle);
@@ -22,21 +22,20 @@ bool FindInCreditorTypes(const std::function<wxString(long rif, bool billsRead)>
         !types.StoreResult())
         return false;
     bool ok = true;
-    CSqlVox docs(handle);
     while (types.FetchRow()) {
         const wxString table = Text(types, 1);
         if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, table)) continue;
-        if (!docs.Query(Utf8(L"select NKOB from " + table + L" where " +
-                             condition(types.GetRowLong(2), billsRead) +
-                             L" order by NKOB limit 1")) ||
-            !docs.StoreResult()) {
+        long nkob = 0;
+        const DbRead read = FindStoredBillIn(handle, table, types.GetRowLong(2), slip, account, key,
+                                             billsRead, except, &nkob);
+        if (read == DbRead::Failed) {
             ok = false;
             continue;
         }
-        if (docs.FetchRow()) {
+        if (read == DbRead::Found) {
             dup.found = true;
             dup.riflink = types.GetRowLong(0);
-            dup.nkob = docs.GetRowLong(0);
+            dup.nkob = nkob;
             return ok;
         }
     }
@@ -45,20 +44,36 @@ bool FindInCreditorTypes(const std::function<wxString(long rif, bool billsRead)>
 
 }  // namespace
 
-wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key,
-                             bool billsRead, const DocKey& except) {
+DbRead FindStoredBillIn(void* handle, const wxString& table, long typeRif, bool slip,
+                        const wxString& account, const wxString& key, bool billsRead,
+                        const DocKey& except, long* nkob) {
     const wxString mode = slip ? L"PAGMOD=0" : L"PAGMOD>1";
-    const wxString sameAccount = L" and PAGCNT=" + Literal(BillAccountKey(account));
-    const wxString own = L"(" + mode + sameAccount +
-                         L" and ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=" + Literal(key) +
-                         L")";
+    const wxString accountKey = BillAccountKey(account);
+    // The rows that hold the reference; their accounts, in whatever form they were stored, are
+    // read below as the fields read them.
+    const wxString own =
+        L"(" + mode + L" and ltrim(replace(coalesce(PAGRIF,''),' ',''),'0')=" + Literal(key) + L")";
+    // The table of bills read keeps every account by its BillAccountKey.
+    const wxString known = billsRead ? L"NKOB in (select NKOB from " + wxString(kBillsReadTable) +
+                                           wxString::Format(L" where RIF=%ld and ", typeRif) +
+                                           mode + L" and PAGCNT=" + Literal(accountKey) +
+                                           L" and PAGRIF=" + Literal(key) + L")"
+                                     : wxString(L"false");
     const wxString other = except.nkob != 0 && except.rif == typeRif
                                ? wxString::Format(L" and NKOB<>%ld", except.nkob)
                                : wxString();
-    if (!billsRead) return own + other;
-    return L"(" + own + L" or NKOB in (select NKOB from " + kBillsReadTable +
-           wxString::Format(L" where RIF=%ld and ", typeRif) + mode + sameAccount +
-           L" and PAGRIF=" + Literal(key) + L"))" + other;
+    CSqlVox q(handle);
+    if (!q.Query(Utf8(L"select NKOB,PAGCNT," + known + L" from " + table + L" where (" + own +
+                      L" or " + known + L")" + other + L" order by NKOB")) ||
+        !q.StoreResult())
+        return DbRead::Failed;
+    while (q.FetchRow()) {
+        if (q.GetRowBool(2) || BillAccountKey(Text(q, 1)) == accountKey) {
+            *nkob = q.GetRowLong(0);
+            return DbRead::Found;
+        }
+    }
+    return DbRead::NotFound;
 }
 
 wxString CSlipDuplicate::Key() const { return DocumentNumberText(riflink, nkob); }
@@ -73,11 +88,7 @@ bool FindQrDuplicate(const wxString& account, const wxString& reference, CSlipDu
     dup = CSlipDuplicate();
     const wxString key = BillReferenceKey(reference);
     if (key.empty()) return true;
-    return FindInCreditorTypes(
-        [&](long rif, bool billsRead) {
-            return StoredBillCondition(rif, false, account, key, billsRead, except);
-        },
-        dup, handle);
+    return FindInCreditorTypes(false, account, key, except, dup, handle);
 }
 
 CSlipDuplicate SlipAsDuplicate(const SlipDuplicate& found) {

@@ -27,19 +27,22 @@ struct CSlipDuplicate {
 // "Questa cedola di versamento é già stata inserita nel documento N° " and the document's number.
 wxString StoredBillText(const CSlipDuplicate& stored);
 
-// The condition on the documents table of creditor type typeRif of a document that records the
-// bill of a slip (slip true: PAGMOD 0) or of a QR-bill (PAGMOD 2 or 3) to account whose reference
-// has the BillReferenceKey key: the document's own payment data (its reference without blanks
-// and leading zeros), or, with billsRead (kBillsReadTable can be read:
-// CDBConfig::BillsReadUsable), the bill it is known by as that table keeps it, whatever payment
-// data the document was given since. key must not be empty. The document except (of the type
-// typeRif) is left out: a document is never its own duplicate.
-wxString StoredBillCondition(long typeRif, bool slip, const wxString& account, const wxString& key,
-                             bool billsRead, const DocKey& except = DocKey());
+// Looks in the documents table of creditor type typeRif for a document that records the bill of
+// a slip (slip true: PAGMOD 0) or of a QR-bill (PAGMOD 2 or 3) to account whose reference has the
+// BillReferenceKey key: by the document's own payment data (its reference without blanks and
+// leading zeros; its account in whatever form it was stored, read as BillAccountKey reads it),
+// or, with billsRead (kBillsReadTable can be read: CDBConfig::BillsReadUsable), by the bill it is
+// known by as that table keeps it, whatever payment data the document was given since. key must
+// not be empty. The document except (of the type typeRif) is left out: a document is never its
+// own duplicate. Found with *nkob the first such document (lowest NKOB), NotFound, or Failed when
+// the statement failed. One statement.
+DbRead FindStoredBillIn(void* handle, const wxString& table, long typeRif, bool slip,
+                        const wxString& account, const wxString& key, bool billsRead,
+                        const DocKey& except, long* nkob);
 
 // Searches the active creditor document types (ARCHIVIO 0, TMOV true; in the order of their
 // RIF) for a document that records the QR-bill (PAGMOD 2 or 3) to account with reference
-// (StoredBillCondition: leading zeros of the reference do not count). A reference without a
+// (FindStoredBillIn: leading zeros of the reference do not count). A reference without a
 // digit other than zero matches nothing. False when a statement failed; the types searched before
 // the failure count (dup may be set), and the search goes on past a type whose table cannot be
 // read. The document except is left out.

@@ -702,6 +702,58 @@ TEST_F(PropertiesTest, EveryWayOutChecksTheReferenceOfTheMode) {
     EXPECT_EQ(pvr.m_strPagRif, "000000000000000000100000267");
 }
 
+// A slip document switched to an IBAN transfer in its properties keeps its reference as the
+// number it is, not as the greyed field shows it; written as the documents page writes it,
+// "Apri documento con numero" by that reference, typed as the slip's paper shows it, opens it.
+TEST_F(PropertiesTest, ASlipDocumentSwitchedToIbanIsStillFoundByItsReference) {
+    const std::string ref = "000000000000000000100000267";
+    kobtest::Exec(
+        H(), "update DOC_004 set PAGMOD=0,PAGCNT='010001231',PAGRIF='" + ref + "' where NKOB=26");
+    DocProperties read;
+    ASSERT_EQ(ReadDocProperties(H(), "DOC_004", 26, &read), DbRead::Found);
+    CDlgProprieta dlg(nullptr);
+    dlg.m_nDoc = 26;
+    dlg.m_nRif = 4;
+    dlg.m_nPagMod = read.PAGMOD;
+    dlg.m_strPagCnt = read.PAGCNT;
+    dlg.m_strPagRif = read.PAGRIF;
+    Inside(answers, [&](wxDialog* d) {
+        Radio(d, ID_PROP_IBAN);
+        EXPECT_EQ(Find<wxTextCtrl>(d, ID_PROP_PAGRIF)->GetValue(),
+                  "00 00000 00000 00000 01000 00267");
+        Find<wxTextCtrl>(d, ID_PROP_PAGCNT)->ChangeValue("CH93 0076 2011 6238 5295 7");
+        Find<wxTextCtrl>(d, ID_PROP_BIC)->ChangeValue("POFICHBEXXX");
+        Click(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(dlg.m_nPagMod, 1);
+    EXPECT_EQ(dlg.m_strPagRif, ref);
+    DocProperties now = read;
+    now.PAGMOD = dlg.m_nPagMod;
+    now.PAGCNT = dlg.m_strPagCnt;
+    now.BIC = dlg.m_strBic;
+    now.PAGRIF = dlg.m_strPagRif;
+    std::vector<std::string> clashes;
+    ASSERT_EQ(WriteDocPropertyChanges(H(), "DOC_004", 26, read, now,
+                                      DocPropertiesChanged(read, now), &clashes),
+              DbWrite::Done);
+    EXPECT_EQ(kobtest::Scalar(H(), "select PAGMOD||'|'||PAGRIF from DOC_004 where NKOB=26"),
+              "1|" + ref);
+
+    answers.Clear();
+    CDlgApriRif open(nullptr, true);
+    Inside(answers, [&](wxDialog* d) {
+        Radio(d, ID_APRIRIF_RIFERIMENTO);
+        Find<wxTextCtrl>(d, ID_APRIRIF_TESTO)->ChangeValue("00 00000 00000 00000 01000 00267");
+        Click(d, wxID_OK);
+    });
+    EXPECT_EQ(open.ShowModal(), wxID_OK);
+    EXPECT_EQ(open.m_nRif, 4);
+    EXPECT_EQ(open.m_nDoc, 26);
+    for (const kobtest::SeenDialog& seen : answers.Seen())
+        EXPECT_NE(seen.message, "Il documento non esiste!");
+}
+
 // The image program stores a reference of any number of digits that ends in their check digit:
 // one as long as its column is shown whole, and leaving the dialog with it untouched keeps it as
 // stored, unchecked.

@@ -301,13 +301,22 @@ TEST_F(DocFind, ReferenceSearchComparesDigitsWithoutLeadingZerosAndSurvivesBadRo
     d.pagrif = "'" + ref + "'";
     d.nkob = 3;
     d.pagmod = 1;
-    MakeDoc(H(), 1, d);  // IBAN mode: no reference
+    MakeDoc(H(), 1, d);  // IBAN mode: the document keeps the reference it had
     d.nkob = 4;
     d.pagmod = 0;
     MakeDoc(H(), 3, d);  // archive type: not searched
-    // Rows whose stored references are not digit strings: none of them may break the search.
-    const char* bad[] = {"'00 00000 00000 00000 01000 00267'",       "'abc'", "'9'", "''", "NULL",
-                         "'99999999999999999999999999999999999999'", "'12.5'"};
+    // Stored with the blanks of its printed groups: the same reference.
+    d.nkob = 5;
+    d.pagrif = "'00 00000 00000 00000 01000 00267'";
+    MakeDoc(H(), 1, d);
+    // Rows whose stored references read as none: none of them may break the search.
+    const char* bad[] = {"'abc'",
+                         "'9'",
+                         "''",
+                         "NULL",
+                         "'99999999999999999999999999999999999999'",
+                         "'12.5'",
+                         "'00 00000 00000 00000 01000 00268'"};
     long n = 10;
     for (const char* b : bad) {
         d.nkob = n++;
@@ -319,21 +328,23 @@ TEST_F(DocFind, ReferenceSearchComparesDigitsWithoutLeadingZerosAndSurvivesBadRo
     DocSearchOutcome o = FindDocsByReference(H(), DocRefKind::Numeric, wxString(ref), &matches);
     EXPECT_FALSE(o.typesFailed);
     EXPECT_EQ(o.failed, 0);
-    ASSERT_EQ(matches.size(), 2u);
+    ASSERT_EQ(matches.size(), 4u);
     EXPECT_EQ(matches[0].RIF, 1);
     EXPECT_EQ(matches[0].NKOB, 1);
     EXPECT_EQ(matches[0].DATAPRN, "");
-    EXPECT_EQ(matches[1].RIF, 2);
-    EXPECT_EQ(matches[1].RIFLINK, 2);
-    EXPECT_EQ(matches[1].NKOB, 2);
-    EXPECT_EQ(matches[1].DATA, "10.05.2024");
-    EXPECT_EQ(matches[1].DATAPRN, "11.05.2024");
-    EXPECT_EQ(matches[1].TOTALE, "12.50");
-    EXPECT_EQ(matches[1].CLIENTE, "Rossi SA");
+    EXPECT_EQ(matches[1].NKOB, 3);
+    EXPECT_EQ(matches[2].NKOB, 5);
+    EXPECT_EQ(matches[3].RIF, 2);
+    EXPECT_EQ(matches[3].RIFLINK, 2);
+    EXPECT_EQ(matches[3].NKOB, 2);
+    EXPECT_EQ(matches[3].DATA, "10.05.2024");
+    EXPECT_EQ(matches[3].DATAPRN, "11.05.2024");
+    EXPECT_EQ(matches[3].TOTALE, "12.50");
+    EXPECT_EQ(matches[3].CLIENTE, "Rossi SA");
 
-    // The short form finds the same two.
+    // The short form finds the same four.
     FindDocsByReference(H(), DocRefKind::Numeric, wxString(shortRef), &matches);
-    EXPECT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches.size(), 4u);
     FindDocsByReference(H(), DocRefKind::Numeric, "2", &matches);
     EXPECT_TRUE(matches.empty());
     // Stored all-zero references are found by no search, not even one of zeros.
@@ -358,9 +369,14 @@ TEST_F(DocFind, ReferenceSearchComparesDigitsWithoutLeadingZerosAndSurvivesBadRo
     d.nkob = 31;
     d.pagmod = 0;
     MakeDoc(H(), 2, d);
+    d.nkob = 32;
+    d.pagmod = 3;
+    d.pagrif = "'rf18 5390 0754 7034'";  // small letters and blanks: the same reference
+    MakeDoc(H(), 2, d);
     FindDocsByReference(H(), DocRefKind::Creditor, "RF18539007547034", &matches);
-    ASSERT_EQ(matches.size(), 1u);
+    ASSERT_EQ(matches.size(), 2u);
     EXPECT_EQ(matches[0].NKOB, 30);
+    EXPECT_EQ(matches[1].NKOB, 32);
     FindDocsByReference(H(), DocRefKind::Creditor, "RF18539007547034' or ''='", &matches);
     EXPECT_TRUE(matches.empty());
     FindDocsByReference(H(), DocRefKind::Invalid, wxString(ref), &matches);
@@ -370,7 +386,7 @@ TEST_F(DocFind, ReferenceSearchComparesDigitsWithoutLeadingZerosAndSurvivesBadRo
     kobtest::Exec(H(), "drop table DOC_002");
     o = FindDocsByReference(H(), DocRefKind::Numeric, wxString(ref), &matches);
     EXPECT_EQ(o.failed, 1);
-    ASSERT_EQ(matches.size(), 1u);
+    ASSERT_EQ(matches.size(), 3u);
     EXPECT_EQ(matches[0].NKOB, 1);
 }
 

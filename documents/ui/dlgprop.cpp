@@ -205,10 +205,10 @@ void CDlgProprieta::UpdateData(bool fromControls) {
             }
         }
         // Read as their check and every store reads them; mode 1 takes no reference, and its
-        // disabled field keeps its text.
+        // disabled field keeps the one it shows, read as what it is.
         const wxString pagrif =
             m_nPagMod == 1
-                ? m_pPagRif->GetValue()
+                ? ReferenceKeptWithoutMode(m_pPagRif->GetValue())
                 : ReadPayNumber(PayReferenceKind(m_nPagMod), m_pPagRif->GetValue()).compact;
         const wxString pagcnt =
             ReadPayNumber(PayAccountKind(m_nPagMod), m_pPagCnt->GetValue()).compact;
@@ -233,16 +233,16 @@ void CDlgProprieta::UpdateData(bool fromControls) {
     m_kept.Shown(m_pTermine, m_nTermine);
     for (int i = 0; i < 4; ++i) m_pMode[i]->SetValue(m_nPagMod == i);
     // The reference as any mode shows it, groups of four or of five, whatever its column holds.
+    // Grouped from what the account and the reference read as, whatever form they were stored in.
     m_kept.ShowText(
-        m_pPagRif, m_nPagMod == 3 ? SetIBANNumber(m_strPagRif) : FormatPVRNumber(m_strPagRif),
+        m_pPagRif,
+        PayNumberShown(
+            m_nPagMod == 3 ? PayNumberKind::CreditorReference : PayNumberKind::PvrReference,
+            m_strPagRif),
         m_strPagRif,
         std::max(IBANDisplayLength(kDocPagRifLength), PVRDisplayLength(kDocPagRifLength)));
     m_kept.ShowText(m_pBic, m_strBic, m_strBic, 12);
-    m_kept.ShowText(
-        m_pPagCnt,
-        DisplayOrStored(m_nPagMod == 0 ? SetPostNumber(m_strPagCnt) : SetIBANNumber(m_strPagCnt),
-                        m_strPagCnt),
-        m_strPagCnt);
+    m_kept.ShowText(m_pPagCnt, PayNumberShown(PayAccountKind(m_nPagMod), m_strPagCnt), m_strPagCnt);
     m_kept.ShowText(m_pComunica, m_strComunica, m_strComunica, 100);
     m_pStato->SetSelection(m_nStato >= 0 && m_nStato < 4 ? static_cast<int>(m_nStato) : 0);
 }

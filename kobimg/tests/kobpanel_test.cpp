@@ -895,6 +895,58 @@ TEST_F(KobImgPage, AQrReferenceTypedShortIsTheBillOfItsTwentySevenDigits) {
     }
 }
 
+// A supplier whose QR-IBAN an older version stored with blanks and small letters: a QR-bill to it
+// finds it, and choosing it gives the form its account as the fields read it. A document an older
+// version stored with the same bill's account in that form is still that bill: the reading is
+// asked about, and "No" leaves the form as it was.
+TEST_F(KobImgPage, AnAccountStoredInAnotherFormIsTheSameAccount) {
+    const wxString account = L"CH0430000001234567890";  // a QR-IBAN no other supplier has
+    wxString payload = SprainPayload("qr-minimal-setup.txt");
+    ASSERT_EQ(payload.Replace(L"CH4431999123000889012", account), 1u);
+    const char* const stored = "ch04 3000 0001 2345 6789 0";
+    kobtest::Exec(h(), "delete from Clienti where NCLIENTE=70");
+    kobtest::Exec(h(), std::string("insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,QRIBAN,"
+                                   "PVRINIT) values (70,'Quarzo Vecchio SA',1,2,'") +
+                           stored + "','')");
+    struct Drop {
+        ~Drop() { kobtest::Exec(h(), "delete from Clienti where NCLIENTE=70"); }
+    } drop;
+
+    m_page->NewDocument();
+    {
+        kobtest::ModalAnswers answers;
+        ASSERT_TRUE(m_page->SetQR(payload));
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    }
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 70);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, account);
+    m_page->m_Data.PAGCNT.clear();
+    kobtest::ModalAnswers answers;
+    answers.Push([](wxDialog* d) {
+        auto* search = dynamic_cast<CDlgCliCerca*>(d);
+        if (!search) return static_cast<int>(wxID_CANCEL);
+        search->NCLIENTE = 70;
+        return 5100;
+    });
+    Press(ID_KP_SELCLI);
+    EXPECT_EQ(m_page->m_Data.PAGMOD, 2);
+    EXPECT_EQ(m_page->m_Data.PAGCNT, account);
+    EXPECT_EQ(m_page->m_pConto->GetValue(), account);
+
+    kobtest::Exec(h(),
+                  std::string("insert into DOC_004 (NKOB,NCLIENTE,PAGMOD,PAGCNT,PAGRIF) values "
+                              "(5,70,2,'") +
+                      stored + "','123456789012345678901234567')");
+    m_page->NewDocument();
+    answers.Clear();
+    answers.PushResult(wxID_NO);
+    EXPECT_FALSE(m_page->SetQR(payload));
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].message, StoredBillQuestion(5));
+    EXPECT_TRUE(m_page->m_Data.PAGCNT.empty());
+    EXPECT_EQ(m_page->m_Data.NCLIENTE, 0);
+}
+
 // A stand-in for an outside program: a small shell script in the test's folder.
 wxString WriteScript(const wxString& path, const wxString& body) {
     wxFFile f(path, L"w");

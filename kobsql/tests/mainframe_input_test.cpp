@@ -26,6 +26,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,6 +56,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
+#include "painselect.h"
 #include "pvrslip.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -1601,6 +1603,83 @@ TEST_F(SlipReaderInput, AHandMadeSupplierDocumentGivenAStoredBillIsAskedAbout) {
         EXPECT_EQ(kobtest::Scalar(h, "select count(*) from DOC_021"),
                   answer == wxID_NO ? "1" : "2");
         EXPECT_EQ(editor->m_bModified, answer == wxID_NO);
+    }
+}
+
+// Suppliers whose accounts an older version stored in another form than the compact one (blanks,
+// small letters, a postal account with blanks around its dashes), kept as stored: a document made
+// for each by hand (Ctrl+N, the supplier picked with "Cerca", Ctrl+9, the slip's reference typed in
+// the properties, Ctrl+7) and saved (Ctrl+S) holds the account as the fields read it, and the bank
+// order proposes each due bill to be paid.
+TEST_F(SlipReaderInput, ASupplierDocumentTakesTheSuppliersStoredAccountAsItReads) {
+    void* h = kobtest::Db().Handle();
+    struct Drop {
+        void* h;
+        ~Drop() { kobtest::Exec(h, "delete from Clienti where NCLIENTE between 70 and 72"); }
+    } drop{h};
+    kobtest::Exec(
+        h,
+        "insert into Clienti (NCLIENTE,CLIENTE,CATTIPO,PAGMOD,PVRCONTO,IBAN,QRIBAN,BIC,"
+        "PVRINIT) values "
+        "(70,'Quarzo Vecchio SA',1,2,'','','ch44 3199 9123 0008 8901 2','',''),"
+        "(71,'Posta Vecchia Sagl',1,0,' 1-162-8 ','','','',''),"
+        "(72,'Banca Vecchia AG',1,1,'','ch93 0076 2011 6238 5295 7','','POFICHBEXXX','')");
+    const std::string reference = "21 00000 00003 13947 14300 09017";
+    struct Case {
+        const char* name;
+        long ncliente;
+        long pagmod;
+        const char* pagcnt;  // stored
+        PainKind kind;       // the bank order's list
+    };
+    const Case cases[] = {
+        {"Quarzo Vecchio", 70, 2, "CH4431999123000889012", PainKind::Qr},
+        {"Posta Vecchia", 71, 0, "010001628", PainKind::Pvr},
+        {"Banca Vecchia", 72, 1, "CH9300762011623852957", PainKind::Iban},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->m_bModified = false;
+        kobtest::ModalAnswers answers;
+        Shortcut('n', wxMOD_CONTROL);
+        ASSERT_EQ(editor->m_Data.NKOB, 0);
+        ASSERT_EQ(editor->m_Data.RIF, 21);
+        answers.Push(SearchedAndInserted(sim, c.name));
+        Shortcut('9', wxMOD_CONTROL);
+        ASSERT_EQ(editor->m_Data.NCLIENTE, c.ncliente);
+        EXPECT_EQ(editor->m_Data.PAGMOD, c.pagmod);
+        EXPECT_EQ(editor->m_Data.PAGCNT, wxString(c.pagcnt));
+        if (c.pagmod != 1) {
+            answers.Push(FieldsTypedOver(sim, {{ID_PROP_PAGRIF, reference}}));
+            Shortcut('7', wxMOD_CONTROL);
+            ASSERT_EQ(answers.Pending(), 0u);
+        }
+        Shortcut('s', wxMOD_CONTROL);
+        for (const auto& seen : answers.Seen())
+            if (seen.className != "CDlgCliCerca" && seen.className != "CDlgProprieta")
+                ADD_FAILURE() << seen.message;
+        EXPECT_FALSE(editor->m_bModified);
+        EXPECT_EQ(kobtest::Scalar(h, "select PAGMOD||'|'||PAGCNT from DOC_021 where NCLIENTE=" +
+                                         std::to_string(c.ncliente)),
+                  std::to_string(c.pagmod) + "|" + c.pagcnt);
+    }
+
+    const PainSelection order = SelectPainPayments(h, wxDateTime::Today() + wxDateSpan::Years(1));
+    EXPECT_EQ(order.failed, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PainCandidate>& list = c.kind == PainKind::Pvr    ? order.pvr
+                                                 : c.kind == PainKind::Iban ? order.iban
+                                                                            : order.qr;
+        const long nkob = std::stol(kobtest::Scalar(
+            h, "select NKOB from DOC_021 where NCLIENTE=" + std::to_string(c.ncliente)));
+        const auto found = std::find_if(list.begin(), list.end(), [&](const PainCandidate& p) {
+            return p.payment.typeRif == 21 && p.payment.nkob == nkob;
+        });
+        ASSERT_NE(found, list.end());
+        EXPECT_EQ(found->reason, wxString());
+        EXPECT_EQ(ReadPayNumber(PayAccountKind(c.pagmod), found->payment.account).compact,
+                  wxString(c.pagcnt));
     }
 }
 

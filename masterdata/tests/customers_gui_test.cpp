@@ -226,6 +226,33 @@ TEST_F(Customers, ConfirmationHandsBackStorageForms) {
     EXPECT_EQ(again.ShowModal(), 5101);
 }
 
+// Accounts an older version stored in another form than the compact one are shown grouped from
+// what they read as, not from their stored text; confirmed untouched, they are given back as
+// stored.
+TEST_F(Customers, AccountsStoredInAnotherFormAreShownGroupedFromWhatTheyRead) {
+    ClienteData stored;
+    stored.NCLIENTE = 5;
+    stored.CLIENTE = "Vecchi Conti SA";
+    stored.PVRCONTO = " 1-162-8 ";
+    stored.IBAN = "ch93  007 6 20 11 6238 5295 7";
+    stored.QRIBAN = U("CH44\u00a03199\t9123 0008 8901 2");
+    kobtest::ModalAnswers answers;
+    CDlgCli dlg(nullptr);
+    dlg.SetCliente(stored);
+    answers.Push([](wxDialog* d) {
+        EXPECT_EQ(Ctrl<wxTextCtrl>(d, 6021)->GetValue(), "01-162-8");
+        EXPECT_EQ(Ctrl<wxTextCtrl>(d, 6024)->GetValue(), "CH93 0076 2011 6238 5295 7");
+        EXPECT_EQ(Ctrl<wxTextCtrl>(d, 6025)->GetValue(), "CH44 3199 9123 0008 8901 2");
+        Steps(d, {Press(d, 5100)});
+        return wxID_NONE;
+    });
+    ASSERT_EQ(dlg.ShowModal(), 5100);
+    EXPECT_EQ(answers.Seen().size(), 1u);  // no message
+    EXPECT_EQ(dlg.PVRCONTO, stored.PVRCONTO);
+    EXPECT_EQ(dlg.IBAN, stored.IBAN);
+    EXPECT_EQ(dlg.QRIBAN, stored.QRIBAN);
+}
+
 TEST_F(Customers, SalutationListFromTheSetting) {
     const std::vector<std::pair<const char*, std::vector<const char*>>> cases = {
         {"Signor|Signora|", {"Signor", "Signora"}},

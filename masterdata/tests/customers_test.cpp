@@ -585,4 +585,50 @@ TEST(ClienteInDocumento, PaymentRuleOfCreditorDocuments) {
     }
 }
 
+// A supplier's account stored in another form than the compact one (an older version's data,
+// kept as stored by the dialogs that leave it untouched) comes into a new document as the fields
+// read it: compact, the IBAN in capitals; a postal account with blanks or dashes keeps its
+// currency's prefix; one that cannot be read still comes, without its white space, never dropped.
+TEST(ClienteInDocumento, TheSuppliersStoredAccountIsCopiedAsItReads) {
+    struct Case {
+        const char* what;
+        long pagmod;
+        long valuta;
+        const char* pvrconto;
+        const char* iban;
+        const char* qriban;
+        const char* pagcnt;  // expected
+    };
+    const std::vector<Case> cases = {
+        {"postal account with blanks", 0, 0, " 1-162-8 ", "", "", "010001628"},
+        {"dashed postal account", 0, 0, "01-284551-7", "", "", "012845517"},
+        {"dashed franc account in euro", 0, 1, "01-284551-7", "", "", ""},
+        {"postal account with a wrong check digit", 0, 0, "1-162-9", "", "", "1-162-9"},
+        {"IBAN in small letters with blanks", 1, 0, "", "ch93 0076 2011 6238 5295 7", "",
+         "CH9300762011623852957"},
+        {"QR-IBAN in small letters with blanks", 2, 0, "", "", "ch44 3199 9123 0008 8901 2",
+         "CH4431999123000889012"},
+        {"QR-IBAN after a no-break space and a tab", 3, 1, "", "",
+         "CH44\u00a03199\t9123 0008 8901 2", "CH4431999123000889012"},
+        {"QR-IBAN with a wrong check digit", 2, 0, "", "", "ch44 3199 9123 0008 8901 3",
+         "CH4431999123000889013"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClienteData cli = Supplier(c.pagmod, c.pvrconto);
+        cli.IBAN = U(c.iban);
+        cli.QRIBAN = U(c.qriban);
+        for (CliCopia modo : {CliCopia::Ricerca, CliCopia::Nuovo}) {
+            KobPanelData doc;
+            doc.TMOV = true;
+            doc.VALUTA = c.valuta;
+            doc.PAGMOD = c.pagmod;
+            doc.PAGCNT = "oldcnt";
+            ClienteInDocumento(cli, modo, doc);
+            EXPECT_EQ(doc.PAGMOD, c.pagmod);
+            EXPECT_EQ(doc.PAGCNT, c.pagcnt);
+        }
+    }
+}
+
 }  // namespace

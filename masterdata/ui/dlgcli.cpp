@@ -340,9 +340,12 @@ void CDlgCli::UpdateData(bool fromControls) {
         // fields take the display form of the longest IBAN their columns hold, blanks included;
         // the compact form is held to the column on "Conferma".
         m_kept.ShowText(m_niva, DisplayOrStored(setIDINumber(NIVA), NIVA), NIVA, 15);
-        m_kept.ShowText(m_pvrconto, DisplayOrStored(SetPostNumber(PVRCONTO), PVRCONTO), PVRCONTO);
-        m_kept.ShowText(m_iban, SetIBANNumber(IBAN), IBAN, IBANDisplayLength(kIbanColumnLength));
-        m_kept.ShowText(m_qriban, SetIBANNumber(QRIBAN), QRIBAN,
+        // Accounts are grouped from what they read as, whatever form they were stored in.
+        m_kept.ShowText(m_pvrconto, PayNumberShown(PayNumberKind::PostalAccount, PVRCONTO),
+                        PVRCONTO);
+        m_kept.ShowText(m_iban, PayNumberShown(PayNumberKind::Iban, IBAN), IBAN,
+                        IBANDisplayLength(kIbanColumnLength));
+        m_kept.ShowText(m_qriban, PayNumberShown(PayNumberKind::Iban, QRIBAN), QRIBAN,
                         IBANDisplayLength(kIbanColumnLength));
         m_catsconto->SetSelection(CATSCONTO);
         m_cattipo->SetSelection(CATTIPO);

@@ -206,9 +206,10 @@ void CDlgCntNew::UpdateData(bool toMembers) {
         radio(ID_POSTALE)->SetValue(TIPO == 1);
         // A postal number not in its compact form shows as it is stored.
         m_kept.ShowText(text(ID_NSTD),
-                        TIPO != 0 ? DisplayOrStored(SetPostNumber(NSTD), NSTD) : NSTD, NSTD);
+                        TIPO != 0 ? PayNumberShown(PayNumberKind::PostalAccount, NSTD) : NSTD,
+                        NSTD);
         text(ID_BIC)->ChangeValue(BIC);
-        m_kept.ShowText(text(ID_IBAN), SetIBANNumber(IBAN), IBAN);
+        m_kept.ShowText(text(ID_IBAN), PayNumberShown(PayNumberKind::Iban, IBAN), IBAN);
         radio(ID_FRANCHI)->SetValue(VALUTA == 0);
         radio(ID_EURO)->SetValue(VALUTA == 1);
         radio(ID_DOLLARI)->SetValue(VALUTA == 2);

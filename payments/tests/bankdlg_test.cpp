@@ -354,6 +354,66 @@ TEST_F(BankDialogs, QrBillsWithoutReferenceAreListed) {
     EXPECT_EQ(lint.status, 0);
 }
 
+// Accounts and references an older version stored in another form than the compact one are read
+// as the fields read them: their bills are listed and paid. A bill whose stored account cannot be
+// read is listed with why, in place of its reference (its account for an IBAN transfer), counted
+// in the summary and marked until it is removed; the rest makes a file that validates.
+TEST_F(BankDialogs, BillsWithAccountsStoredInAnotherFormAreListedOrListedWithTheReason) {
+    const char* const ref = "21 00000 00003 13947 14300 09017";
+    Insert(Bill(1, 0, "01-284551-7", ref));
+    Insert(Bill(2, 0, "01-284551-8", ref));  // wrong check digit
+    Insert(Bill(3, 1, "ch93 0076 2011 6238 5295 7", ""));
+    Insert(Bill(4, 1, "CH93 0076 2011 6238 5295 8", ""));  // wrong check digits
+    Insert(Bill(5, 2, "ch44 3199 9123 0008 8901 2", ref));
+    Exec("update DOC_002 set BIC='POFICHBEXXX'");
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    kobtest::Config()->Write(L"/Settings/DF_PAIN", 1L);  // the 2009 version, which carries slips
+    const std::string file = m_dir + "/vecchi.xml";
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    wxString message;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);
+        OVGrid* pvr = dlg.Grid(PainKind::Pvr);
+        OVGrid* ibans = dlg.Grid(PainKind::Iban);
+        OVGrid* qr = dlg.Grid(PainKind::Qr);
+        ASSERT_EQ(pvr->GetLine(), 2);
+        ASSERT_EQ(ibans->GetLine(), 2);
+        ASSERT_EQ(qr->GetLine(), 1);
+        EXPECT_EQ(static_cast<CTextLabel*>(dlg.FindWindow(6006))->GetLabel(),
+                  "Numero pagamenti [5] importo in Franchi [500.00]");
+        EXPECT_EQ(pvr->GetValue(0, 0), "01-284551-7");
+        EXPECT_EQ(pvr->GetValue(1, 0), "210000000003139471430009017");
+        EXPECT_EQ(pvr->GetValue(1, 1), L"Conto postale non valido: pagamento impossibile");
+        EXPECT_EQ(ibans->GetValue(1, 0), "CH9300762011623852957");
+        EXPECT_EQ(ibans->GetValue(1, 1), L"IBAN non valido: pagamento impossibile");
+        EXPECT_EQ(qr->GetValue(0, 0), "CH4431999123000889012");
+        EXPECT_EQ(qr->GetValue(6, 0), "210000000003139471430009017");
+        const OVGridRGBA pink = OVGridPack(wxColour(255, 222, 222));
+        EXPECT_NE(pvr->Data().Column(1)->cells[0].bgColor, pink);
+        EXPECT_EQ(pvr->Data().Column(1)->cells[1].bgColor, pink);
+        EXPECT_NE(ibans->Data().Column(1)->cells[0].bgColor, pink);
+        EXPECT_EQ(ibans->Data().Column(1)->cells[1].bgColor, pink);
+        EXPECT_FALSE(dlg.m_bValid);
+
+        auto* book = static_cast<wxNotebook*>(dlg.FindWindow(6002));
+        for (int page : {0, 1}) {
+            book->SetSelection(page);
+            dlg.Grid(page == 0 ? PainKind::Pvr : PainKind::Iban)->SelectLine(1);
+            answers.PushResult(wxID_YES);
+            Press(&dlg, 6007);
+        }
+        EXPECT_TRUE(dlg.m_bValid);
+        const wxString written = WriteFile(answers, &dlg, file, &message);
+        EXPECT_TRUE(written.EndsWith(" creato con 3 pagamenti.")) << written;
+    });
+    const kobtest::RunResult lint = Lint(file, "pain.001.001.03.ch.02.xsd");
+    EXPECT_EQ(lint.status, 0) << lint.err;
+    const std::string xml = kobtest::ReadFileBytes(file);
+    EXPECT_NE(xml.find("<IBAN>CH9300762011623852957</IBAN>"), std::string::npos);
+    EXPECT_NE(xml.find("<IBAN>CH4431999123000889012</IBAN>"), std::string::npos);
+}
+
 TEST_F(BankDialogs, TheCreditTransferDialogNeedsAnAccountAndLines) {
     CDlgWritePAIN dlg(nullptr);
     kobtest::ModalAnswers answers;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,15 @@ TEST_F(PainSelect, OnlyUnpaidCreditorBillsDueBeforeTheDayAreProposed) {
     Doc debtor = Bill(7, 0, slip, ref);
     debtor.table = "DOC_001";
     Insert(debtor);
-    Insert(Bill(8, 0, "01039139", ref));  // account of 8 characters
+    Insert(Bill(8, 0, "01039139", ref));  // account of 8 characters: listed with the reason
     Insert(Bill(9, 0, slip, "12"));       // reference of 2 characters
     Insert(Bill(10, 0, slip, "123"));
 
     Insert(Bill(20, 1, "DE89370400440532013000", ""));
-    Insert(Bill(21, 1, "de89370400440532013000", ""));  // lower case fails the IBAN test
+    Insert(Bill(21, 1, "de89370400440532013000", ""));  // small letters: the same IBAN
     Insert(Bill(22, 1, "DE89 370400440532013000", ""));
-    Insert(Bill(23, 1, "DE89370400440532013001", ""));  // wrong check digits
+    Insert(Bill(23, 1, "DE89370400440532013001", ""));  // wrong check digits: with the reason
+    Insert(Bill(24, 1, "", ""));                        // no account: nothing to transfer to
 
     Insert(Bill(30, 2, "CH4431999123000889012", "1234"));
     Insert(Bill(31, 3, "CH9300762011623852957", "RF18539007547034"));
@@ -82,11 +84,79 @@ TEST_F(PainSelect, OnlyUnpaidCreditorBillsDueBeforeTheDayAreProposed) {
 
     const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
     EXPECT_EQ(s.failed, 0);
-    EXPECT_EQ(Nkobs(s.pvr), (std::vector<long>{4, 10, 1}));
-    EXPECT_EQ(Nkobs(s.iban), (std::vector<long>{20}));
-    EXPECT_EQ(Nkobs(s.qr), (std::vector<long>{30, 31, 32, 33}));
+    EXPECT_EQ(Nkobs(s.pvr), (std::vector<long>{4, 8, 10, 1}));
+    EXPECT_EQ(Nkobs(s.iban), (std::vector<long>{20, 21, 22, 23}));
+    EXPECT_EQ(Nkobs(s.qr), (std::vector<long>{30, 31, 32, 33, 34}));
     for (const auto* list : {&s.pvr, &s.iban, &s.qr})
         for (const PainCandidate& c : *list) EXPECT_EQ(c.payment.typeRif, 2);
+}
+
+// Accounts and references stored in another form than the compact one (older data, kept as
+// stored) are read as the fields read them: the bill is proposed for the file as a compact
+// account, and one whose account or reference cannot be read is listed with why, marked by the
+// check, never left out.
+TEST_F(PainSelect, StoredAccountsAreReadAsTypedAndUnreadableOnesAreListedWithTheReason) {
+    const struct {
+        long nkob;
+        int pagmod;
+        const char* pagcnt;
+        const char* pagrif;
+        PainKind kind;
+        const char* account;    // the payment's account
+        const char* reference;  // the payment's reference
+        const wchar_t* reason;  // empty: payable
+    } cases[] = {
+        {1, 0, "01-284551-7", "21 00000 00003 13947 14300 09017", PainKind::Pvr, "01-284551-7",
+         "210000000003139471430009017", L""},
+        {2, 0, " 1-162-8 ", "210000000003139471430009017", PainKind::Pvr, "01-162-8",
+         "210000000003139471430009017", L""},
+        {3, 0, "01-284551-8", "210000000003139471430009017", PainKind::Pvr, "01-284551-8",
+         "210000000003139471430009017", L"Conto postale non valido: pagamento impossibile"},
+        {4, 0, "012845517", "21000000000313947143000901A", PainKind::Pvr, "01-284551-7",
+         "21000000000313947143000901A", L"Riferimento non valido: pagamento impossibile"},
+        {10, 1, "ch93 0076 2011 6238 5295 7", "", PainKind::Iban, "CH9300762011623852957", "", L""},
+        // A no-break space and a tab between the groups, as pasted from a page or a PDF.
+        {11, 1, "CH93\u00a00076\t2011 6238 5295 7", "", PainKind::Iban, "CH9300762011623852957", "",
+         L""},
+        {12, 1, "CH93-0076-2011-6238-5295-7", "", PainKind::Iban, "CH93-0076-2011-6238-5295-7", "",
+         L"IBAN non valido: pagamento impossibile"},
+        {20, 2, "ch44 3199 9123 0008 8901 2", "21 00000 00003 13947 14300 09017", PainKind::Qr,
+         "CH4431999123000889012", "210000000003139471430009017", L""},
+        {21, 3, "ch93 0076 2011 6238 5295 7", "rf18 5390 0754 7034", PainKind::Qr,
+         "CH9300762011623852957", "RF18539007547034", L""},
+        {22, 2, "ch44 3199 9123 0008 8901 3", "210000000003139471430009017", PainKind::Qr,
+         "CH4431999123000889013", "210000000003139471430009017",
+         L"IBAN non valido: pagamento impossibile"},
+        {23, 2, "CH4431999123000889012", "210000000003139471430009018", PainKind::Qr,
+         "CH4431999123000889012", "210000000003139471430009018",
+         L"Riferimento non valido: pagamento impossibile"},
+    };
+    for (const auto& c : cases) {
+        Doc d = Bill(c.nkob, c.pagmod, c.pagcnt, c.pagrif);
+        d.info = "Fattura";
+        Insert(d);
+    }
+    Exec("update DOC_002 set BIC='POFICHBEXXX', NAZIONE=0");
+    const PainSelection s = SelectPainPayments(bankfix::h(), kLimit);
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_EQ(Nkobs(s.pvr), (std::vector<long>{1, 2, 3, 4}));
+    EXPECT_EQ(Nkobs(s.iban), (std::vector<long>{10, 11, 12}));
+    EXPECT_EQ(Nkobs(s.qr), (std::vector<long>{20, 21, 22, 23}));
+    for (const auto& c : cases) {
+        const std::vector<PainCandidate>& list = c.kind == PainKind::Pvr    ? s.pvr
+                                                 : c.kind == PainKind::Iban ? s.iban
+                                                                            : s.qr;
+        const auto found = std::find_if(list.begin(), list.end(), [&](const PainCandidate& x) {
+            return x.payment.nkob == c.nkob;
+        });
+        ASSERT_NE(found, list.end()) << c.nkob;
+        const PainPayment& p = found->payment;
+        EXPECT_EQ(p.account, c.account) << c.nkob;
+        EXPECT_EQ(p.reference, c.reference) << c.nkob;
+        EXPECT_EQ(found->reason, c.reason) << c.nkob;
+        // What is listed payable makes a valid file; what carries a reason is refused.
+        EXPECT_EQ(PainCheckPayment(p, PainVersion::V03) == 0, found->reason.empty()) << c.nkob;
+    }
 }
 
 TEST_F(PainSelect, EachKindOfPaymentIsFilledInForTheFile) {

@@ -343,8 +343,10 @@ void CDlgWritePAIN::Fill(PainKind kind, const std::vector<PainCandidate>& list) 
         switch (kind) {
             case PainKind::Pvr:
                 g->SetValue(0, line, p.account);
-                m_pvrReferences[{p.typeRif, p.nkob}] = p.reference;
-                g->SetValue(1, line, PvrReferenceCell(p.reference, Version()));
+                // A slip that cannot be paid shows why in place of its reference, marked.
+                m_pvrReferences[{p.typeRif, p.nkob}] = c.reason.empty() ? p.reference : c.reason;
+                g->SetValue(1, line,
+                            PvrReferenceCell(m_pvrReferences[{p.typeRif, p.nkob}], Version()));
                 g->SetValue(2, line, Num(p.currency));
                 g->SetValue(3, line, c.dueDate);
                 g->SetValue(4, line, p.amount);
@@ -352,7 +354,8 @@ void CDlgWritePAIN::Fill(PainKind kind, const std::vector<PainCandidate>& list) 
                 break;
             case PainKind::Iban:
                 g->SetValue(0, line, p.bic);
-                g->SetValue(1, line, p.account);
+                // An account that cannot be read shows why, marked.
+                g->SetValue(1, line, c.reason.empty() ? p.account : c.reason);
                 g->SetValue(2, line, Num(p.country));
                 g->SetValue(3, line, Num(p.currency));
                 g->SetValue(4, line, c.dueDate);
