@@ -1,5 +1,6 @@
 #include "dlgavviso.h"
 #include "dlgparts.h"
+#include "spinfield.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -19,8 +20,9 @@ CDlgAvviso::CDlgAvviso(wxWindow* parent)
                               L"Avvisami di eseguire la copia di sicurezza ogni giorni"),
              0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     box->AddSpacer(4);
-    box->Add(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString, wxDefaultPosition,
-                            wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0),
+    box->Add(KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
+                                          wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                                          100, 0)),
              0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 
@@ -49,6 +51,9 @@ void CDlgAvviso::UpdateData(bool toMembers) {
 }
 
 void CDlgAvviso::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(static_cast<wxSpinCtrl*>(FindWindow(ID_GIORNI)),
+                        L"Avvisami di eseguire la copia di sicurezza ogni giorni"))
+        return;
     UpdateData(true);
     EndModal(wxID_OK);
 }

@@ -1,5 +1,6 @@
 #include "dlgdata.h"
 #include "dlgparts.h"
+#include "spinfield.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -25,8 +26,9 @@ CDlgData::CDlgData(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Data nuovi d
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, L"di giorni"), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString, wxDefaultPosition,
-                            wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0),
+    row->Add(KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
+                                          wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                                          100, 0)),
              0, wxALIGN_CENTER_VERTICAL);
     box->Add(row, 0, wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
@@ -64,6 +66,7 @@ void CDlgData::UpdateData(bool toMembers) {
 }
 
 void CDlgData::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(static_cast<wxSpinCtrl*>(FindWindow(ID_GIORNI)), L"di giorni")) return;
     UpdateData(true);
     EndModal(wxID_OK);
 }
