@@ -1,12 +1,13 @@
 #include "dlgavviso.h"
-#include "dlgparts.h"
-#include "spinfield.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include "dlgparts.h"
+#include "spinfield.h"
 
 namespace {
 enum { ID_GIORNI = 5999 };
@@ -20,10 +21,10 @@ CDlgAvviso::CDlgAvviso(wxWindow* parent)
                               L"Avvisami di eseguire la copia di sicurezza ogni giorni"),
              0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     box->AddSpacer(4);
-    box->Add(KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
-                                          wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                                          100, 0)),
-             0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    box->Add(
+        KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0)),
+        0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 
     auto* buttons = ButtonRow(this);

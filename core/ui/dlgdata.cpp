@@ -1,6 +1,4 @@
 #include "dlgdata.h"
-#include "dlgparts.h"
-#include "spinfield.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -8,6 +6,9 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include "dlgparts.h"
+#include "spinfield.h"
 
 namespace {
 enum { ID_AVANZATA = 5999, ID_RETROCESSA = 6000, ID_GIORNI = 6001 };
@@ -26,10 +27,10 @@ CDlgData::CDlgData(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Data nuovi d
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, L"di giorni"), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
-                                          wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                                          100, 0)),
-             0, wxALIGN_CENTER_VERTICAL);
+    row->Add(
+        KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0)),
+        0, wxALIGN_CENTER_VERTICAL);
     box->Add(row, 0, wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 

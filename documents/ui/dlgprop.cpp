@@ -67,9 +67,9 @@ CDlgProprieta::CDlgProprieta(wxWindow* parent)
     PasteAsTyped(m_pPagCnt);
     PasteAsTyped(m_pPagRif);
     m_pAggiorna = new wxBitmapButton(this, ID_PROP_AGGIORNA, wxBitmap(xpm_aggiorna));
-    m_pTermine = KeepTypedSpin(new wxSpinCtrl(this, ID_PROP_TERMINE, wxEmptyString,
-                                              wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                              0, 999, 0));
+    m_pTermine =
+        KeepTypedSpin(new wxSpinCtrl(this, ID_PROP_TERMINE, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0));
     m_pComunica = new wxTextCtrl(this, ID_PROP_COMUNICA);
     m_pStato = new wxBitmapComboBox(this, ID_PROP_STATO, wxEmptyString, wxDefaultPosition,
                                     wxSize(150, -1), 0, nullptr, wxCB_READONLY);

@@ -20,14 +20,14 @@ CDlgPropRic::CDlgPropRic(wxWindow* parent)
       m_dtData(wxDateTime::Now()) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
     wxWindow* parentBox = box->GetStaticBox();
-    m_pNumero = KeepTypedSpin(new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString,
-                                             wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                                             100, 0));
+    m_pNumero =
+        KeepTypedSpin(new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0));
     m_pData = FitDateField(new wxDatePickerCtrl(parentBox, ID_PROPRIC_DATA, wxDefaultDateTime,
                                                 wxDefaultPosition, wxDefaultSize));
-    m_pTermine = KeepTypedSpin(new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString,
-                                              wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                              0, 100, 0));
+    m_pTermine =
+        KeepTypedSpin(new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0));
     auto* fields = new wxFlexGridSizer(2, 4, 4, 4);
     const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     fields->Add(new wxStaticText(parentBox, wxID_ANY, L"Richiamo N\u00b0"), 0, label);

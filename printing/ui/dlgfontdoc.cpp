@@ -45,8 +45,7 @@ wxString SizeLabel(int id) {
     const wchar_t* captions[] = {L"Identificazione", L"Corpo", L"Etichette"};
     if (id >= ID_FIA) return wxString::Format(L"%s (Foglio intestato)", captions[id - ID_FIA]);
     if (id == ID_T4D) return L"Indirizzo (T4 - Esteso)";
-    const wchar_t* boxes[] = {L"T1 - Generale", L"T2 - Edilizia", L"T3 - Compatto",
-                              L"T4 - Esteso"};
+    const wchar_t* boxes[] = {L"T1 - Generale", L"T2 - Edilizia", L"T3 - Compatto", L"T4 - Esteso"};
     return wxString::Format(L"%s (%s)", captions[(id - ID_T1A) % 3], boxes[(id - ID_T1A) / 3]);
 }
 
