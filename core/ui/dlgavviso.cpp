@@ -1,11 +1,13 @@
 #include "dlgavviso.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include "dlgparts.h"
+#include "spinfield.h"
 
 namespace {
 enum { ID_GIORNI = 5999 };
@@ -19,9 +21,10 @@ CDlgAvviso::CDlgAvviso(wxWindow* parent)
                               L"Avvisami di eseguire la copia di sicurezza ogni giorni"),
              0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     box->AddSpacer(4);
-    box->Add(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString, wxDefaultPosition,
-                            wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0),
-             0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    box->Add(
+        KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0)),
+        0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 
     auto* buttons = ButtonRow(this);
@@ -49,6 +52,9 @@ void CDlgAvviso::UpdateData(bool toMembers) {
 }
 
 void CDlgAvviso::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(static_cast<wxSpinCtrl*>(FindWindow(ID_GIORNI)),
+                        L"Avvisami di eseguire la copia di sicurezza ogni giorni"))
+        return;
     UpdateData(true);
     EndModal(wxID_OK);
 }

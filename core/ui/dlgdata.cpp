@@ -1,5 +1,4 @@
 #include "dlgdata.h"
-#include "dlgparts.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -7,6 +6,9 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include "dlgparts.h"
+#include "spinfield.h"
 
 namespace {
 enum { ID_AVANZATA = 5999, ID_RETROCESSA = 6000, ID_GIORNI = 6001 };
@@ -25,9 +27,10 @@ CDlgData::CDlgData(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Data nuovi d
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, L"di giorni"), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString, wxDefaultPosition,
-                            wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0),
-             0, wxALIGN_CENTER_VERTICAL);
+    row->Add(
+        KeepTypedSpin(new wxSpinCtrl(box->GetStaticBox(), ID_GIORNI, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0)),
+        0, wxALIGN_CENTER_VERTICAL);
     box->Add(row, 0, wxALL, 4);
     top->Add(box, 0, wxEXPAND | wxALL, 8);
 
@@ -64,6 +67,7 @@ void CDlgData::UpdateData(bool toMembers) {
 }
 
 void CDlgData::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(static_cast<wxSpinCtrl*>(FindWindow(ID_GIORNI)), L"di giorni")) return;
     UpdateData(true);
     EndModal(wxID_OK);
 }

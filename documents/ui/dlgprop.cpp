@@ -26,6 +26,7 @@
 #include "docref.h"
 #include "msgbox.h"
 #include "pastedtext.h"
+#include "spinfield.h"
 #include "sqlvox.h"
 
 namespace {
@@ -66,8 +67,9 @@ CDlgProprieta::CDlgProprieta(wxWindow* parent)
     PasteAsTyped(m_pPagCnt);
     PasteAsTyped(m_pPagRif);
     m_pAggiorna = new wxBitmapButton(this, ID_PROP_AGGIORNA, wxBitmap(xpm_aggiorna));
-    m_pTermine = new wxSpinCtrl(this, ID_PROP_TERMINE, wxEmptyString, wxDefaultPosition,
-                                wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0);
+    m_pTermine =
+        KeepTypedSpin(new wxSpinCtrl(this, ID_PROP_TERMINE, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0));
     m_pComunica = new wxTextCtrl(this, ID_PROP_COMUNICA);
     m_pStato = new wxBitmapComboBox(this, ID_PROP_STATO, wxEmptyString, wxDefaultPosition,
                                     wxSize(150, -1), 0, nullptr, wxCB_READONLY);
@@ -355,6 +357,7 @@ void CDlgProprieta::OnCancella(wxCommandEvent&) {
 }
 
 void CDlgProprieta::OnExit(wxCommandEvent&) {
+    if (!SpinFieldTaken(m_pTermine, L"Termine di pagamento")) return;
     if (m_pPrinter->GetValue() && !DateFieldTaken(m_pDataPrn, L"Stampato il")) return;
     UpdateData(true);
     const PayCheck check =

@@ -11,6 +11,7 @@
 
 #include "datefield.h"
 #include "dlgparts.h"
+#include "spinfield.h"
 
 CDlgPropRic::CDlgPropRic(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Propriet\u00e0 richiamo"),
@@ -19,12 +20,14 @@ CDlgPropRic::CDlgPropRic(wxWindow* parent)
       m_dtData(wxDateTime::Now()) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
     wxWindow* parentBox = box->GetStaticBox();
-    m_pNumero = new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString, wxDefaultPosition,
-                               wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
+    m_pNumero =
+        KeepTypedSpin(new wxSpinCtrl(parentBox, ID_PROPRIC_NUMERO, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0));
     m_pData = FitDateField(new wxDatePickerCtrl(parentBox, ID_PROPRIC_DATA, wxDefaultDateTime,
                                                 wxDefaultPosition, wxDefaultSize));
-    m_pTermine = new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString, wxDefaultPosition,
-                                wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
+    m_pTermine =
+        KeepTypedSpin(new wxSpinCtrl(parentBox, ID_PROPRIC_TERMINE, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0));
     auto* fields = new wxFlexGridSizer(2, 4, 4, 4);
     const int label = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     fields->Add(new wxStaticText(parentBox, wxID_ANY, L"Richiamo N\u00b0"), 0, label);
@@ -70,7 +73,9 @@ void CDlgPropRic::UpdateData(bool fromControls) {
 }
 
 void CDlgPropRic::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(m_pNumero, L"Richiamo N\u00b0")) return;
     if (!DateFieldTaken(m_pData, L"Richiamo del")) return;
+    if (!SpinFieldTaken(m_pTermine, L"Scadenza richiamo")) return;
     UpdateData(true);
     EndConfirmed(this, wxID_OK);
 }

@@ -22,6 +22,7 @@
 #include <wx/filepicker.h>
 #include <wx/image.h>
 #include <wx/listbook.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -308,6 +309,73 @@ TEST_F(MainFrameInput, LetterheadLogoBoxClearedAndTickedAgainStoresThePickersFil
         EXPECT_NEAR(printed.page.GetRed(x, y), s.colour.Red(), 8);
         EXPECT_NEAR(printed.page.GetGreen(x, y), s.colour.Green(), 8);
         EXPECT_NEAR(printed.page.GetBlue(x, y), s.colour.Blue(), 8);
+    }
+}
+
+// The settings commands with a spin field, typed into with the real keyboard: a decimal or a
+// number with a thousands mark beyond the range is refused naming the field and keeps the
+// dialog open with the text as typed; the whole number typed then is the setting stored.
+TEST_F(MainFrameInput, TheSettingsSpinFieldsStoreTheWholeNumberTyped) {
+    wxConfigBase* config = wxConfigBase::Get();
+    const struct {
+        int command;
+        int field;
+        const char* refusedKeys;
+        const wchar_t* refusal;
+        const char* setting;
+    } cases[] = {
+        {ID_AVVISO_SQL, 5999, "12,5",
+         L"Attenzione! \"12,5\" nel campo \"Avvisami di eseguire la copia di sicurezza ogni "
+         L"giorni\" non \u00e9 un numero valido.\nScrivere il numero come 1234 oppure 1'234.",
+         "/Settings/DT_AVV"},
+        {ID_DATA, 6001, "1'234", L"Il campo \"di giorni\" deve essere compreso tra 0 e 99!",
+         "/Settings/DT_DAY"},
+        {ID_FONTDOC, 6000, "12,5",
+         L"Attenzione! \"12,5\" nel campo \"Corpo (T1 - Generale)\" non \u00e9 un numero "
+         L"valido.\nScrivere il numero come 1234 oppure 1'234.",
+         "/Settings/FST1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        kobtest::ModalAnswers answers;
+        answers.Push([this, &c, &answers](wxDialog* d) {
+            d->Move(420, 120);
+            d->CallAfter([this, &c, &answers, d] {
+                auto* spin = dynamic_cast<wxSpinCtrl*>(d->FindWindow(c.field));
+                if (!spin) {
+                    ADD_FAILURE() << "no spin field " << c.field;
+                    d->EndModal(5101);
+                    return;
+                }
+                auto typeOver = [&](const char* keys) {
+                    kobtest::ClickOn(sim, spin);
+                    sim.Char('a', wxMOD_CONTROL);
+                    Wait(50);
+                    sim.Text(keys);
+                    Wait();
+                    sim.Char(WXK_TAB);
+                    Wait();
+                };
+                typeOver(c.refusedKeys);
+                kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+                for (int waited = 0; answers.Seen().size() < 2 && waited < 3000; waited += 50)
+                    Wait(50);
+                EXPECT_TRUE(d->IsModal());
+                EXPECT_EQ(answers.Seen().back().message, c.refusal);
+                EXPECT_EQ(spin->GetTextValue(), c.refusedKeys);
+                typeOver("12");
+                kobtest::ClickOn(sim, d->FindWindow(5100));
+                for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
+                if (d->IsModal()) {
+                    ADD_FAILURE() << "\"Conferma\" did not end the dialog";
+                    d->EndModal(5101);
+                }
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        framesteps::Command(frame, c.command);
+        EXPECT_EQ(answers.Seen().size(), 2u);
+        EXPECT_EQ(config->ReadLong(c.setting, -1), 12);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "dlgparts.h"
+#include "spinfield.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CDlgRichiamiNew, wxDialog)
@@ -17,10 +18,10 @@ wxEND_EVENT_TABLE()
 
 CDlgRichiamiNew::CDlgRichiamiNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Propriet\u00e0 richiamo"), NRIC(1), TERMINE(0) {
-    m_pNric = new wxSpinCtrl(this, 5999, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 1, 9, 1);
-    m_pTermine = new wxSpinCtrl(this, 6000, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 0, 999, 0);
+    m_pNric = KeepTypedSpin(new wxSpinCtrl(this, 5999, wxEmptyString, wxDefaultPosition,
+                                           wxDefaultSize, wxSP_ARROW_KEYS, 1, 9, 1));
+    m_pTermine = KeepTypedSpin(new wxSpinCtrl(this, 6000, wxEmptyString, wxDefaultPosition,
+                                              wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0));
     m_pTesto = new wxTextCtrl(this, 6001, wxEmptyString, wxDefaultPosition, wxSize(540, 300),
                               wxTE_MULTILINE);
 
@@ -66,6 +67,9 @@ int CDlgRichiamiNew::ShowModal() {
 }
 
 void CDlgRichiamiNew::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(m_pNric, L"Numero richiamo") ||
+        !SpinFieldTaken(m_pTermine, L"Scadenza richiamo"))
+        return;
     UpdateData(true);
     EndConfirmed(this, 5100);
 }

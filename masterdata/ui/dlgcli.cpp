@@ -24,6 +24,7 @@
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "pastedtext.h"
+#include "spinfield.h"
 
 namespace {
 
@@ -221,13 +222,13 @@ CDlgCli::CDlgCli(wxWindow* parent)
     auto* infoRow = new wxBoxSizer(wxHORIZONTAL);
     infoRow->Add(new wxStaticText(page, ID_CLI_INFPOS_LABEL, "Dalla posizione"), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_infpos = new wxSpinCtrl(page, ID_CLI_INFPOS, "", wxDefaultPosition, wxSize(120, -1),
-                              wxSP_ARROW_KEYS, 0, 25, 0);
+    m_infpos = KeepTypedSpin(new wxSpinCtrl(page, ID_CLI_INFPOS, "", wxDefaultPosition,
+                                            wxSize(120, -1), wxSP_ARROW_KEYS, 0, 25, 0));
     infoRow->Add(m_infpos, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     infoRow->Add(new wxStaticText(page, ID_CLI_INFPER_LABEL, "per caratteri"), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_infper = new wxSpinCtrl(page, ID_CLI_INFPER, "", wxDefaultPosition, wxSize(120, -1),
-                              wxSP_ARROW_KEYS, 1, 27, 1);
+    m_infper = KeepTypedSpin(new wxSpinCtrl(page, ID_CLI_INFPER, "", wxDefaultPosition,
+                                            wxSize(120, -1), wxSP_ARROW_KEYS, 1, 27, 1));
     infoRow->Add(m_infper, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(infoRow, 0, wxALL, 4);
     border = new wxBoxSizer(wxVERTICAL);
@@ -448,6 +449,8 @@ void CDlgCli::Refuse(const wxString& text, int page, wxWindow* field) {
 }
 
 void CDlgCli::OnOK(wxCommandEvent&) {
+    if (!SpinFieldTaken(m_infpos, "Dalla posizione") || !SpinFieldTaken(m_infper, "per caratteri"))
+        return;
     // A postal code typed and confirmed at once (Return, or a click that left the field while the
     // lookup could not be read) gets its locality before anything is taken. One whose lookup
     // cannot be read is refused until the user has seen why; then the locality is taken as it

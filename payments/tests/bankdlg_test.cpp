@@ -29,6 +29,7 @@
 #include "bankfiles_fixture.h"
 #include "dlgreadcamt.h"
 #include "dlgwritepain.h"
+#include "keyinput.h"
 #include "ovgrid.h"
 #include "payments.h"
 #include "screenink.h"
@@ -286,6 +287,65 @@ TEST_F(BankDialogs, OrangeSlipsAreRefusedByThe2019VersionOnly) {
     const kobtest::RunResult lint = Lint(file, "pain.001.001.03.ch.02.xsd");
     EXPECT_EQ(lint.status, 0);
     EXPECT_NE(kobtest::ReadFileBytes(file).find("<Prtry>CH01</Prtry>"), std::string::npos);
+}
+
+// The order number typed with the real keyboard and left with Tab: a decimal, a number with a
+// thousands mark beyond the range and 0 are refused naming the field, the text kept and no file
+// written; a whole number within 1 to 99 is the order number of the file, and the next one is
+// remembered.
+TEST_F(BankDialogs, TheOrderNumberTypedIsTheOneWrittenOrIsRefused) {
+    Insert(Bill(1, 3, "CH9300762011623852957", "RF18539007547034"));
+    kobtest::Config()->Write(L"/Settings/DF_CNT", 1L);
+    kobtest::Config()->Write(kPainOrderSetting, 7L);
+    const std::string file = m_dir + "/ordine.xml";
+    CDlgWritePAIN dlg(nullptr);
+    kobtest::ModalAnswers answers;
+    wxUIActionSimulator sim;
+    wxString message;
+    RunInside(answers, dlg, [&] {
+        Press(&dlg, 5100);
+        ASSERT_TRUE(dlg.m_bValid);
+        auto* order = static_cast<wxSpinCtrl*>(dlg.FindWindow(6009));
+        ASSERT_NE(order, nullptr);
+        auto typeOver = [&](const char* keys) {
+            kobtest::ClickOn(sim, order);
+            sim.Char('a', wxMOD_CONTROL);
+            kobtest::Wait(50);
+            sim.Text(keys);
+            kobtest::Wait();
+            sim.Char(WXK_TAB);
+            kobtest::Wait();
+            return order->GetTextValue();
+        };
+        const wxString range = L"Il campo \"Numero d'ordine\" deve essere compreso tra 1 e 99!";
+        const struct {
+            const char* keys;
+            wxString refusal;
+        } refused[] = {
+            {"12,5",
+             L"Attenzione! \"12,5\" nel campo \"Numero d'ordine\" non \u00e9 un numero "
+             L"valido.\nScrivere il numero come 1234 oppure 1'234."},
+            {"1'234", range},
+            {"0", range},
+        };
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.keys);
+            EXPECT_EQ(typeOver(r.keys), r.keys);
+            const size_t seen = answers.Seen().size();
+            Press(&dlg, 6008);
+            ASSERT_EQ(answers.Seen().size(), seen + 1) << "no refusal, or the file chooser";
+            EXPECT_EQ(answers.Seen().back().message, r.refusal);
+            EXPECT_EQ(order->GetTextValue(), r.keys);
+            EXPECT_FALSE(wxFileName::FileExists(file));
+        }
+        EXPECT_EQ(typeOver("12"), "12");
+        const wxString written = WriteFile(answers, &dlg, file, &message);
+        EXPECT_TRUE(written.EndsWith(" creato con 1 pagamento.")) << written;
+        EXPECT_EQ(order->GetValue(), 13);
+    });
+    EXPECT_EQ(kobtest::Config()->ReadLong(kPainOrderSetting, 0), 13);
+    const std::string id = (wxDateTime::Now().Format("%Y%j") + "-12<").utf8_string();
+    EXPECT_NE(kobtest::ReadFileBytes(file).find(id), std::string::npos) << id;
 }
 
 // The 2009 version stays a choice for a bank that still takes it: chosen once, it is remembered

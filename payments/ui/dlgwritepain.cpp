@@ -23,6 +23,7 @@
 #include "money.h"
 #include "msgbox.h"
 #include "ovgrid.h"
+#include "spinfield.h"
 #include "sqlvox.h"
 #include "textlabel.h"
 #include "xpm_flcl.xpm"
@@ -220,8 +221,9 @@ CDlgWritePAIN::CDlgWritePAIN(wxWindow* parent)
         new wxDatePickerCtrl(this, ID_DUE_LIMIT, today, wxDefaultPosition, wxDefaultSize));
     long order = config->ReadLong(kPainOrderSetting, 1);
     if (order < 1 || order > 99) order = 1;
-    m_order = new wxSpinCtrl(this, ID_ORDER, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 1, 99, static_cast<int>(order));
+    m_order = KeepTypedSpin(new wxSpinCtrl(this, ID_ORDER, wxEmptyString, wxDefaultPosition,
+                                           wxDefaultSize, wxSP_ARROW_KEYS, 1, 99,
+                                           static_cast<int>(order)));
     auto* fields = new wxFlexGridSizer(2, 4, 4);
     auto label = [&](const wchar_t* text) {
         fields->Add(new wxStaticText(this, wxID_ANY, text), 0,
@@ -556,6 +558,7 @@ void CDlgWritePAIN::OnSalva(wxCommandEvent&) {
         return;
     }
     if (!DateFieldTaken(m_processing, L"Data di elaborazione file pagamenti OPAE (xml)")) return;
+    if (!SpinFieldTaken(m_order, L"Numero d'ordine")) return;
 
     wxConfigBase* config = wxConfigBase::Get();
     wxFileDialog chooser(this, L"Salva file", wxEmptyString, wxEmptyString, L"*.xml",

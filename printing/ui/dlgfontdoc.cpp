@@ -9,6 +9,7 @@
 
 #include "dlgparts.h"
 #include "msgbox.h"
+#include "spinfield.h"
 
 namespace {
 
@@ -35,8 +36,17 @@ wxRadioButton* Radio(wxWindow* dlg, int id) {
 }
 
 wxSpinCtrl* NewSpin(wxWindow* dlg, int id) {
-    return new wxSpinCtrl(dlg, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                          0, 100, 0);
+    return KeepTypedSpin(new wxSpinCtrl(dlg, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                        wxSP_ARROW_KEYS, 0, 100, 0));
+}
+
+// The size field id as a refusal names it: its caption and the box it stands in.
+wxString SizeLabel(int id) {
+    const wchar_t* captions[] = {L"Identificazione", L"Corpo", L"Etichette"};
+    if (id >= ID_FIA) return wxString::Format(L"%s (Foglio intestato)", captions[id - ID_FIA]);
+    if (id == ID_T4D) return L"Indirizzo (T4 - Esteso)";
+    const wchar_t* boxes[] = {L"T1 - Generale", L"T2 - Edilizia", L"T3 - Compatto", L"T4 - Esteso"};
+    return wxString::Format(L"%s (%s)", captions[(id - ID_T1A) % 3], boxes[(id - ID_T1A) / 3]);
 }
 
 void AddCaption(wxWindow* dlg, wxSizer* grid, const wchar_t* text) {
@@ -185,6 +195,10 @@ void CDlgFontDoc::UpdateData(bool toMembers) {
 }
 
 void CDlgFontDoc::OnOK(wxCommandEvent&) {
+    for (int id = ID_T1A; id <= ID_FIC; ++id) {
+        if (id > ID_T4D && id < ID_FIA) continue;
+        if (!SpinFieldTaken(Spin(this, id), SizeLabel(id))) return;
+    }
     // A size of 0 or less cannot be printed with: it is refused before anything is taken over.
     for (int id = ID_T1A; id <= ID_FIC; ++id) {
         if (id > ID_T4D && id < ID_FIA) continue;
