@@ -258,6 +258,28 @@ inline bool WrittenMark(std::string_view character) {
     return !character.empty() && detail::WrittenSeparator(character, 0) == character.size();
 }
 
+// The length a number field or cell measures its limit by: the characters of the number it reads,
+// without its marks, so that the thousands separators typed or pasted never take the room of a
+// digit. A number as written counts its plain form (PlainWritten: "1'234,50" is 7, as "1234.50";
+// blanks around it count nothing); any other text, a number being typed ("1'23", "12,") or none,
+// counts its characters but the thousands separators (WrittenSeparator), a decimal comma counting
+// as the point does. The same text measures the same whether it was typed or pasted.
+inline size_t WrittenLength(std::string_view text) {
+    std::string plain;
+    if (PlainWritten(text, &plain)) return plain.size();
+    size_t length = 0;
+    for (size_t k = 0; k < text.size();) {
+        if (const size_t n = detail::WrittenSeparator(text, k)) {
+            k += n;
+            continue;
+        }
+        // One character: its lead byte and the continuation bytes after it.
+        ++length;
+        for (++k; k < text.size() && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;) ++k;
+    }
+    return length;
+}
+
 // The value of a number as a person writes it (PlainWritten); false (*value untouched) for a text
 // that is not one.
 inline bool ReadWritten(std::string_view text, double* value) {

@@ -8,10 +8,11 @@
 #include "ovgridbutton.h"
 #include "ovgridedit.h"
 
-// Defined in this order, so the three types get consecutive numbers at library load.
+// Defined in this order, so the types get consecutive numbers at library load.
 wxDEFINE_EVENT(OV_GRID_UPDATE, OVGridEvent);
 wxDEFINE_EVENT(OV_GRID_CHANGE, OVGridEvent);
 wxDEFINE_EVENT(OV_GRID_LINE, OVGridEvent);
+wxDEFINE_EVENT(OV_GRID_TOO_LONG, OVGridEvent);
 
 OVGridEvent::OVGridEvent(wxEventType eventType, int id) : wxNotifyEvent(eventType, id) {}
 
@@ -501,6 +502,20 @@ void OVGrid::ChangeEvent(OVGridColumn* col) {
     if (index < 0) return;
     OVGridEvent event(OV_GRID_CHANGE, GetId());
     event.SetEventObject(this);
+    event.column = static_cast<short>(index);
+    event.line = col->editor ? col->editor->GetEditLine() : -1;
+    event.param = m_data.GetLineParam(event.line);
+    event.extra = m_data.GetLineExtra(event.line);
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void OVGrid::TooLongEvent(OVGridColumn* col, const wxString& typed, long limit) {
+    int index = m_data.IndexOf(col);
+    if (index < 0) return;
+    OVGridEvent event(OV_GRID_TOO_LONG, GetId());
+    event.SetEventObject(this);
+    event.typed = typed;
+    event.limit = limit;
     event.column = static_cast<short>(index);
     event.line = col->editor ? col->editor->GetEditLine() : -1;
     event.param = m_data.GetLineParam(event.line);

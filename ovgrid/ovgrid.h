@@ -7,8 +7,8 @@
 // column) that the grid opens over the cell being edited.
 //
 // The grid reports edits and line changes with OVGridEvent (OV_GRID_UPDATE, OV_GRID_CHANGE,
-// OV_GRID_LINE), processed synchronously by the grid's own event handler; as command events
-// they travel up to the owner, which binds them by the grid's window id:
+// OV_GRID_LINE, OV_GRID_TOO_LONG), processed synchronously by the grid's own event handler; as
+// command events they travel up to the owner, which binds them by the grid's window id:
 //
 //     EVT_OVGRID_UPDATE(6012, KobPanel::OnGridUpdate)      // static event table
 //     Bind(OV_GRID_LINE, &Page::OnGridLine, this, 6012);   // or dynamically
@@ -56,6 +56,9 @@ public:
     // OV_GRID_UPDATE: the cell's text before the commit, so that the owner can tell a value
     // changed from one typed over with the same text. Empty in an event the owner builds.
     wxString previous;
+    // OV_GRID_TOO_LONG: the number as it was typed, and the column's limit it goes beyond.
+    wxString typed;
+    long limit = 0;
 };
 
 // A cell value was committed by its editor.
@@ -64,12 +67,19 @@ wxDECLARE_EVENT(OV_GRID_UPDATE, OVGridEvent);
 wxDECLARE_EVENT(OV_GRID_CHANGE, OVGridEvent);
 // Lines were appended, inserted, deleted or cleared from the keyboard.
 wxDECLARE_EVENT(OV_GRID_LINE, OVGridEvent);
+// A number typed into a cell of a number column is longer than the column's limit (LimitText),
+// measured as the number it is (money::WrittenLength): the cell keeps its text, the editor shows
+// it again, and the owner refuses what was typed naming the column. The keys never cut a number
+// at the limit: every digit typed reaches the editor, and a number the column cannot hold is
+// refused whole as the cell is committed.
+wxDECLARE_EVENT(OV_GRID_TOO_LONG, OVGridEvent);
 
 typedef void (wxEvtHandler::*OVGridEventFunction)(OVGridEvent&);
 #define OVGridEventHandler(func) wxEVENT_HANDLER_CAST(OVGridEventFunction, func)
 #define EVT_OVGRID_UPDATE(id, fn) wx__DECLARE_EVT1(OV_GRID_UPDATE, id, OVGridEventHandler(fn))
 #define EVT_OVGRID_CHANGE(id, fn) wx__DECLARE_EVT1(OV_GRID_CHANGE, id, OVGridEventHandler(fn))
 #define EVT_OVGRID_LINE(id, fn) wx__DECLARE_EVT1(OV_GRID_LINE, id, OVGridEventHandler(fn))
+#define EVT_OVGRID_TOO_LONG(id, fn) wx__DECLARE_EVT1(OV_GRID_TOO_LONG, id, OVGridEventHandler(fn))
 
 // Command ids of the grid's keyboard accelerators.
 enum {
@@ -140,7 +150,9 @@ public:
     long GetColumnStyle(short col) const;
     bool SetColumnStyle(short col, long style);
     bool SetColumnName(short col, const wxString& name);
-    // Maximum text length of the column's text editor; false also for an image column.
+    // Maximum text length of the column's text editor (0: none); false also for an image
+    // column. A number column measures it on the number without its marks: "1'234,5" takes 6
+    // (OV_GRID_TOO_LONG); a text column counts every character.
     bool LimitText(short col, short n);
     // Decimals of a 0x10 column; false for a bad or image column or a negative n.
     bool SetFloatPrecision(short col, short n);
@@ -228,6 +240,8 @@ public:
     void UpdateEvent(OVGridColumn* col, const wxString& previous = wxString());
     void ChangeEvent(OVGridColumn* col);
     void LineEvent(int line, long param, long extra);
+    // typed: the number typed into the open cell of col, beyond the column's limit.
+    void TooLongEvent(OVGridColumn* col, const wxString& typed, long limit);
 
     // --- scrolling and refresh -------------------------------------------------------------
     // Invalidates rect (null: the whole window), painted at the next pass of the event loop;

@@ -85,8 +85,10 @@ bool OVGridPasteNumberText(wxTextCtrl* field, unsigned long limit, bool negative
         from = to = at;
     else
         field->GetSelection(&from, &to);
-    const size_t length =
-        field->GetValue().length() - static_cast<size_t>(to - from) + text.length();
+    // The field measures what it would hold as the keys do: the number without its marks.
+    wxString after = field->GetValue();
+    after.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
+    const size_t length = money::WrittenLength(after.utf8_string());
     if ((limit > 0 && length > limit) || (number && !negative && text.StartsWith("-"))) {
         wxBell();
         return true;
@@ -121,9 +123,27 @@ void OVGridEdit::Reset() {
     SetMaxLength(0);
 }
 
+namespace {
+
+bool IsNumberStyle(long style) {
+    return (style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) != 0;
+}
+
+}  // namespace
+
 void OVGridEdit::SetMaxLength(unsigned long length) {
     m_maxLength = length;
-    wxTextCtrl::SetMaxLength(length);
+    ApplyToolkitLimit();
+}
+
+void OVGridEdit::ApplyToolkitLimit() {
+    // The toolkit's limit counts every character, thousands separators and all: a number column
+    // measures its own (money::WrittenLength) and refuses a number beyond it as it commits.
+    const bool number = m_editColumn && IsNumberStyle(m_editColumn->style);
+    const unsigned long limit = number ? 0 : m_maxLength;
+    if (limit == m_toolkitLimit) return;
+    m_toolkitLimit = limit;
+    wxTextCtrl::SetMaxLength(limit);
 }
 
 bool OVGridEdit::Select() {
@@ -131,6 +151,7 @@ bool OVGridEdit::Select() {
     // A pending edit survives re-placing the editor (scrolling, resizing); a cell opened after
     // a commit is loaded afresh.
     const bool fresh = !m_editModified;
+    ApplyToolkitLimit();
     if (fresh) UpdateValue(false);
     OVGridData& data = m_grid->Data();
     int col = data.IndexOf(m_editColumn);
@@ -174,9 +195,22 @@ void OVGridEdit::UpdateValue(bool commit) {
     }
     if (!m_editModified) return;
     const wxString previous = OVGridWide(m_editColumn->cells[m_editLine].text);
+    const wxString typed = GetValue();
+    std::string plain;
+    if (m_maxLength > 0 && IsNumberStyle(m_editColumn->style) &&
+        money::PlainWritten(typed.utf8_string(), &plain) &&
+        money::WrittenLength(typed.utf8_string()) > m_maxLength) {
+        // A number the column cannot hold is refused whole by the owner, never cut to the limit:
+        // the cell keeps its text, and the editor shows it again.
+        m_editModified = false;
+        OVGRID_GUI_THREAD_ONLY();
+        ChangeValue(previous);
+        m_grid->TooLongEvent(m_editColumn, typed, static_cast<long>(m_maxLength));
+        return;
+    }
     m_editColumn->cells.SetText(
         static_cast<size_t>(m_editLine),
-        OVGridUtf8(OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, GetValue())));
+        OVGridUtf8(OVGridFormatTyped(m_editColumn->style, m_editColumn->precision, typed)));
     m_editModified = false;
     m_grid->UpdateEvent(m_editColumn, previous);
 }

@@ -40,11 +40,13 @@ OVGridKeyVerdict OVGridFilterKey(long style, int unicodeKey, int keyCode, bool a
 // A paste into a number field or cell limited to `limit` characters (0: none), for the field's
 // wxEVT_TEXT_PASTE handler; negative: the field takes a negative number. A number as a person
 // writes it ("1'234.50", "\u221212,50" with a typographic minus) goes in as the plain number it is
-// ("1234.50", "-12.50"), so that it fits a field as long as its numbers; a paste the field still
-// could not take whole, longer than its limit or a negative number where none is taken, is refused
-// and leaves the text as it was (the toolkit would delete the selection and insert nothing,
-// emptying the field without a word). Any other text is left to the toolkit's own paste. True
-// when the paste was handled here: the event is then not passed on.
+// ("1234.50", "-12.50"), so that it fits a field as long as its numbers; the limit measures the
+// field's text as it would be, as the keys do (money::WrittenLength: thousands separators typed
+// before count nothing). A paste the field still could not take whole, longer than its limit or
+// a negative number where none is taken, is refused and leaves the text as it was (the toolkit
+// would delete the selection and insert nothing, emptying the field without a word). Any other
+// text is left to the toolkit's own paste. True when the paste was handled here: the event is
+// then not passed on.
 bool OVGridPasteNumber(wxTextCtrl* field, unsigned long limit, bool negative);
 
 // The text on the clipboard or, with primary, in the primary selection (what a click of the
@@ -72,7 +74,10 @@ public:
 
     // Makes a reused editor like a new one (no length limit, nothing pending).
     void Reset();
-    // The text limit of the column (0: none), also kept for pastes.
+    // The text limit of the column (0: none), also kept for pastes. A number column measures it
+    // on the number without its marks (money::WrittenLength), for keys and pastes alike: a paste
+    // beyond it leaves the cell as it was, and a number typed beyond it is not taken when the
+    // cell commits (OV_GRID_TOO_LONG); a text column counts every character.
     void SetMaxLength(unsigned long length) override;
 
     void OnChar(wxKeyEvent& event);
@@ -86,8 +91,12 @@ public:
 private:
     // Marks the cell modified; raises OV_GRID_CHANGE when it was not (or always when forced).
     void MarkModified(bool alwaysNotify);
+    // Gives the text field the limit it counts itself: the column's for a text column, none for
+    // a number column, which measures its own.
+    void ApplyToolkitLimit();
 
     unsigned long m_maxLength = 0;
+    unsigned long m_toolkitLimit = 0;  // the limit the text field counts itself (0: none)
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -245,6 +245,33 @@ TEST_F(ControlsTest, NumberFieldLetsOnlyNumberCharactersThrough) {
     EXPECT_FALSE(Passes(n, '-'));
 }
 
+// A field's limit measures the number it would hold without its marks, for keys as for pastes:
+// the thousands separators and the decimal comma take no more room than the number's plain form,
+// so "1'234,5" fits a field of 6 and the next digit does not; the toolkit's own limit, which
+// counts every character, never cuts a text given to the field.
+TEST_F(ControlsTest, NumberFieldMeasuresItsLimitOnTheNumberWithoutItsMarks) {
+    CNumberCtrl* n = NewNumber();
+    n->m_bFloat = true;
+    n->m_bNegative = true;
+    n->SetMaxLength(6);
+    const struct {
+        const char* text;  // the caret at its end
+        int key;
+        bool passes;
+    } cases[] = {
+        {"1'234,", '5', true},   {"1'234", ',', true},    {"123'456", '\'', true},
+        {"1'234,5", '6', false}, {"123'456", '7', false}, {"-1'234,", '5', false},
+        {"", '-', true},         {"12'345", '.', true},
+    };
+    for (const auto& c : cases) {
+        n->ChangeValue(wxString::FromUTF8(c.text));
+        n->SetInsertionPointEnd();
+        EXPECT_EQ(Passes(n, c.key), c.passes) << c.text << " " << char(c.key);
+    }
+    n->SetValue("1'234,56");
+    EXPECT_EQ(n->GetValue(), "1'234,56");
+}
+
 // A typed character replaces the selection, so the point and the minus are judged on the text
 // without it: "-5" typed over a selected "12" or ".75" over a selected ".50" goes in as typed,
 // never as "512" or "1275".

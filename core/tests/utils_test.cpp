@@ -311,6 +311,23 @@ TEST(MoneyReadWritten, SwissWrittenFormsAreNumbersAndAmbiguousTextsAreNot) {
     EXPECT_EQ(whole, std::numeric_limits<long long>::max());
 }
 
+// What a limit measures in a number field or cell: the number without its marks, the decimal
+// comma counting as the point, whether the text is a whole number or one half typed; other
+// characters count one each, however many bytes they take.
+TEST(MoneyWrittenLength, ANumberIsMeasuredWithoutItsMarks) {
+    const struct {
+        const char* text;
+        size_t length;
+    } cases[] = {
+        {"1234.50", 7},   {"1'234,50", 7},     {"1\u2019234,5", 6},
+        {"1 234 567", 7}, {" 12,5\t", 4},      {"\u22121'234,5", 7},
+        {"1'23", 3},      {"1'234,", 5},       {"12'34'", 4},
+        {"1,234.50", 8},  {"\u00e9\u00e9", 2}, {"1\u00a0234\u00a0", 4},
+        {"", 0},          {"''", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(money::WrittenLength(c.text), c.length) << c.text;
+}
+
 // A value already rounded (read from a double column, computed in cents) is written as "%.2lf"
 // writes it, and its value does not change.
 TEST(MoneyTypedText, AmountsAlreadyRoundedAreWrittenAsPrintfWritesThem) {

@@ -169,17 +169,29 @@ void CNumberCtrl::OnChar(wxKeyEvent& event) {
             SetInsertionPoint(0);
             return;
         }
-        if (!text.StartsWith("-")) event.Skip();
+        if (!text.StartsWith("-")) TakeKey(event, text, caret);
         return;
     }
     // The point, the decimal comma and the thousands separators reach a whole-number field too:
     // "12,5" or "12.5" typed there stays as typed, for its window to refuse, rather than
     // becoming 125.
     if (key == '.') {
-        if (text.Find('.') == wxNOT_FOUND) event.Skip();
+        if (text.Find('.') == wxNOT_FOUND) TakeKey(event, text, caret);
         return;
     }
-    if ((key >= '0' && key <= '9') || OVGridIsWrittenMark(key)) event.Skip();
+    if ((key >= '0' && key <= '9') || OVGridIsWrittenMark(key)) TakeKey(event, text, caret);
+}
+
+void CNumberCtrl::TakeKey(wxKeyEvent& event, const wxString& text, long caret) {
+    // The limit measures the number the field would hold, as a paste's does: the thousands
+    // separators typed take no digit's room.
+    wxString after = text;
+    after.insert(static_cast<size_t>(caret), wxString(wxUniChar(event.GetUnicodeKey())));
+    if (m_maxLength > 0 && money::WrittenLength(after.utf8_string()) > m_maxLength) {
+        wxBell();
+        return;
+    }
+    event.Skip();
 }
 
 void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
@@ -201,8 +213,9 @@ void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
 }
 
 void CNumberCtrl::SetMaxLength(unsigned long length) {
+    // The toolkit's limit would count the thousands separators too: the field measures its own.
     m_maxLength = length;
-    wxTextCtrl::SetMaxLength(length);
+    wxTextCtrl::SetMaxLength(0);
 }
 
 void CNumberCtrl::OnPaste(wxClipboardTextEvent& event) {
@@ -253,6 +266,17 @@ wxString NumberNotReadText(const wxString& typed, const wxString& label, bool de
     return what + L"\n" +
            (decimal ? L"Scrivere il numero come 1234.50 oppure 1'234,50."
                     : L"Scrivere il numero come 1234 oppure 1'234.");
+}
+
+wxString NumberTooLongText(const wxString& typed, const wxString& label, unsigned long limit,
+                           bool column) {
+    const wxString where =
+        wxString::Format(column ? L"nella colonna \"%s\"" : L"nel campo \"%s\"", label);
+    return wxString::Format(
+        L"Attenzione! \"%s\" %s \u00e8 troppo lungo.\n"
+        L"Scrivere al massimo %lu cifre, contando anche il punto decimale e "
+        L"il segno meno.",
+        typed, where, limit);
 }
 
 namespace {

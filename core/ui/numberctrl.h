@@ -57,10 +57,12 @@ public:
     // The field's label as a refusal names the field, for a field without a bound (SetBound
     // gives it too).
     void SetFieldLabel(const wxString& label) { m_strBoundLabel = label; }
-    // The field's text limit (0: none), also kept for pastes: a number pasted as it is written
-    // (with Ctrl+V, Shift+Insert or the middle mouse button) goes in as the plain number it is,
-    // and a paste longer than the limit, or a negative number in a field without m_bNegative, is
-    // refused, the text left as it was (OVGridPasteNumber).
+    // The field's text limit (0: none), measured on the number the field holds without its
+    // marks (money::WrittenLength: "1'234,50" takes 7), the same for keys and pastes: a key that
+    // would take the text beyond it is refused with a bell, every digit typed within it is kept.
+    // A number pasted as it is written (with Ctrl+V, Shift+Insert or the middle mouse button)
+    // goes in as the plain number it is, and a paste beyond the limit, or a negative number in a
+    // field without m_bNegative, is refused, the text left as it was (OVGridPasteNumber).
     void SetMaxLength(unsigned long length) override;
     // Whether the text, read as the field reads it (GetLong, GetDouble), is within the field's
     // bound; always true for a field without one.
@@ -74,6 +76,8 @@ public:
 
 private:
     void OnChar(wxKeyEvent& event);
+    // Passes a key on to the field unless the text with it, typed at caret, is beyond the limit.
+    void TakeKey(wxKeyEvent& event, const wxString& text, long caret);
     void OnKillFocus(wxFocusEvent& event);
     void OnPaste(wxClipboardTextEvent& event);
     void OnMiddleDown(wxMouseEvent& event);
@@ -95,6 +99,12 @@ wxString NumberBeyondBoundText(const wxString& label, const NumberBound& bound);
 // column, the column of a line grid) by its label; without a label the text alone. decimal: the
 // field takes decimals, and the refusal shows how to write one.
 wxString NumberNotReadText(const wxString& typed, const wxString& label, bool decimal,
+                           bool column = false);
+
+// The refusal of a number typed longer than its field or column can hold (limit: the characters
+// of the number without its thousands separators), naming the field (or, with column, the column
+// of a line grid) by its label.
+wxString NumberTooLongText(const wxString& typed, const wxString& label, unsigned long limit,
                            bool column = false);
 
 // The check a dialog runs when it confirms, before its other checks: the first number field

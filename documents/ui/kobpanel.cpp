@@ -955,6 +955,17 @@ void KobPanel::OnGridUpdate(OVGridEvent& event) {
     UpdateData(false);
 }
 
+void KobPanel::OnGridTooLong(OVGridEvent& event) {
+    // A number typed longer than its column holds: the cell kept what it had, and what was typed
+    // is refused whole, naming the column, rather than cut to the limit. A save that commits the
+    // cell stops on it.
+    const OVGridColumn* column = m_pGrid->ColumnAt(event.column);
+    if (!column) return;
+    Refuse(
+        NumberTooLongText(event.typed, column->name, static_cast<unsigned long>(event.limit), true),
+        nullptr);
+}
+
 void KobPanel::PriceLine(int line, const wxString& previous) {
     ArticleRow found;
     switch (FindArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data.CATEGORIA, &found)) {
@@ -1008,6 +1019,7 @@ wxBEGIN_EVENT_TABLE(KobPanel, wxScrolled<wxPanel>)
     EVT_TEXT(ID_KOB_SCONTO, KobPanel::OnEditChange)
     EVT_TEXT(ID_KOB_PORTO, KobPanel::OnEditChange)
     EVT_OVGRID_UPDATE(ID_KOB_GRID, KobPanel::OnGridUpdate)
+    EVT_OVGRID_TOO_LONG(ID_KOB_GRID, KobPanel::OnGridTooLong)
     EVT_OVGRID_CHANGE(ID_KOB_GRID, KobPanel::OnGridChange)
     EVT_OVGRID_LINE(ID_KOB_GRID, KobPanel::OnGridLine)
 wxEND_EVENT_TABLE()

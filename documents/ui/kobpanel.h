@@ -222,6 +222,7 @@ private:
     void OnChoicePag(wxCommandEvent& event);
     void OnEditChange(wxCommandEvent& event);
     void OnGridUpdate(OVGridEvent& event);
+    void OnGridTooLong(OVGridEvent& event);
     void OnGridChange(OVGridEvent& event);
     void OnGridLine(OVGridEvent& event);
     void OnKillFocus(wxFocusEvent& event);

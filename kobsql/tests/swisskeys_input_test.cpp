@@ -52,16 +52,21 @@ protected:
     // read into its editor (null when it cannot be read); closed without a question when the test
     // ends.
     KobPanel* OpenStoredInvoice(const docseed::Doc& doc) {
+        MakeInvoiceTypeOnce(kobtest::Db().Handle());
+        return OpenStored(3, doc);
+    }
+
+    // The same with doc stored as the only document of the type (made before).
+    KobPanel* OpenStored(long type, const docseed::Doc& doc) {
         void* h = kobtest::Db().Handle();
-        MakeInvoiceTypeOnce(h);
-        kobtest::Exec(h, "delete from DOC_003");
-        docseed::MakeDoc(h, 3, doc);
+        kobtest::Exec(h, "delete from " + docseed::Table("DOC", type));
+        docseed::MakeDoc(h, type, doc);
         frame = new wxKobSQLFrame(nullptr, L"Brenvik");
         frame->Show();
         frame->Raise();
         Wait(300);
         KobPanel* editor = frame->m_pKobPanel;
-        if (!editor->ReadDocument(3, doc.nkob)) return nullptr;
+        if (!editor->ReadDocument(type, doc.nkob)) return nullptr;
         Wait();
         return editor;
     }
@@ -496,6 +501,135 @@ TEST_F(SwissKeys, TheEditorRefusesATypedNumberItCannotReadNamingItsColumnOrField
         EXPECT_EQ(StoredScrewsAndNuts(), stored);
         CloseFrame();
     }
+}
+
+// A stored invoice's quantity and a credit note's price typed with their thousands grouped and a
+// decimal comma, longer as typed than their columns' limits (6 and 7 characters) but not as the
+// numbers they are: every digit is kept, and Ctrl+S stores 1234.5 and 1234.56, as the same texts
+// pasted would be (the invoice's line 2: 1234.5 x 5.00 = 6172.50; the credit note's line: 2 x
+// 1234.56 = 2469.12, 2469.10 rounded to 5 centimes).
+TEST_F(SwissKeys, ANumberTypedWithItsMarksKeepsEveryDigitUpToItsColumnsLimit) {
+    {
+        SCOPED_TRACE("quantity of line 2 of an invoice");
+        KobPanel* editor = OpenStoredInvoice(ScrewsAndNuts());
+        ASSERT_NE(editor, nullptr);
+        OVGrid* grid = editor->Grid();
+        kobtest::ModalAnswers answers;
+        wxTextCtrl* cell = ClickCell(grid, 0, 1);
+        ASSERT_NE(cell, nullptr);
+        PressKeys(sim, "1'234,5");
+        Wait();
+        EXPECT_EQ(cell->GetValue().utf8_string(), "1'234,5");
+        kobtest::ClickOn(sim, editor->FindWindow(ID_KOB_INFO));
+        sim.Char('s', wxMOD_CONTROL);
+        Wait(300);
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_FALSE(editor->m_bModified);
+        EXPECT_EQ(StoredScrewsAndNuts(), "2|10.00||20.00|1234.5|5.00||6172.50|0.00|0.00|6192.50");
+        CloseFrame();
+    }
+    {
+        SCOPED_TRACE("price of a credit note");
+        void* h = kobtest::Db().Handle();
+        static bool made = false;
+        if (!made) {
+            docseed::Type type;
+            type.rif = 9;
+            type.riflink = 9;
+            type.dicitura = "Nota di credito";
+            type.formato = 2;  // the compact layout, whose price takes 7 characters
+            docseed::MakeType(h, type);
+            made = true;
+        }
+        docseed::Doc note = docseed::DocNo(43);
+        note.totale = 20;
+        note.contenuto = "0\\n0\\n0\\n2\\n0\\n\\n0\\nViti\\n0\\n10.00\\n0\\n20.00\\n";
+        KobPanel* editor = OpenStored(9, note);
+        ASSERT_NE(editor, nullptr);
+        kobtest::ModalAnswers answers;
+        ASSERT_NE(ClickCell(editor->Grid(), 3), nullptr);
+        PressKeys(sim, "1'234,56");
+        sim.Char(WXK_TAB);
+        Wait();
+        EXPECT_EQ(editor->Grid()->GetValue(3, 0).utf8_string(), "1234.56");
+        kobtest::ClickOn(sim, editor->FindWindow(ID_KOB_INFO));
+        sim.Char('s', wxMOD_CONTROL);
+        Wait(300);
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ(kobtest::Scalar(h,
+                                  "select split_part(CONTENUTO,E'\\n',10)||'|'||"
+                                  "split_part(CONTENUTO,E'\\n',12)||'|'||TOTALE::numeric(12,2) "
+                                  "from DOC_009 where NKOB=43"),
+                  "1234.56|2469.10|2469.10");
+    }
+}
+
+// A quantity typed longer than its column holds (6 characters of the number, its marks not
+// counted) is refused whole naming the column, never cut to the limit: left with Tab the cell
+// keeps the quantity it had, and Ctrl+S with the number still in the cell stores nothing of it.
+TEST_F(SwissKeys, ANumberTypedBeyondItsColumnsLimitIsRefusedNamingTheColumn) {
+    const std::string stored = [] {
+        void* h = kobtest::Db().Handle();
+        MakeInvoiceTypeOnce(h);
+        kobtest::Exec(h, "delete from DOC_003");
+        docseed::MakeDoc(h, 3, ScrewsAndNuts());
+        return StoredScrewsAndNuts();
+    }();
+    for (const char* keys : {"1'234,56", "1234567"}) {
+        SCOPED_TRACE(keys);
+        const wxString refusal = L"Attenzione! \"" + wxString::FromUTF8(keys) +
+                                 L"\" nella colonna \"Quantit\u00e0\" \u00e8 troppo lungo.\n"
+                                 L"Scrivere al massimo 6 cifre, contando anche il punto decimale "
+                                 L"e il segno meno.";
+        KobPanel* editor = OpenStoredInvoice(ScrewsAndNuts());
+        ASSERT_NE(editor, nullptr);
+        OVGrid* grid = editor->Grid();
+        kobtest::ModalAnswers answers;
+        answers.PushResult(wxID_OK);
+        ASSERT_NE(ClickCell(grid, 0, 1), nullptr);
+        PressKeys(sim, keys);
+        sim.Char(WXK_TAB);
+        Wait();
+        ASSERT_EQ(answers.Seen().size(), 1u) << "refused as the cell is left";
+        EXPECT_EQ(answers.Seen()[0].message, refusal);
+        EXPECT_EQ(grid->GetValue(0, 1).utf8_string(), "1");
+        EXPECT_EQ(grid->GetValue(5, 1).utf8_string(), "5.00");
+
+        answers.Clear();
+        answers.PushResult(wxID_OK);
+        wxTextCtrl* cell = ClickCell(grid, 0, 1);
+        ASSERT_NE(cell, nullptr);
+        PressKeys(sim, keys);
+        Wait();
+        EXPECT_EQ(cell->GetValue(), wxString::FromUTF8(keys));
+        sim.Char('s', wxMOD_CONTROL);
+        Wait(300);
+        ASSERT_EQ(answers.Seen().size(), 1u) << "the save refuses it";
+        EXPECT_EQ(answers.Seen()[0].message, KOB_SAVE_FAILED + L"\n\n" + refusal);
+        EXPECT_EQ(StoredScrewsAndNuts(), stored);
+        EXPECT_EQ(grid->GetValue(0, 1).utf8_string(), "1");
+        CloseFrame();
+    }
+}
+
+// "Porto" takes any amount its column holds, 17 characters as "-9999999999999.99" is written: an
+// amount typed with its thousands grouped is longer as typed, and keeps every digit, decimals
+// included; Ctrl+S stores it.
+TEST_F(SwissKeys, ANumberFieldTypedWithItsMarksKeepsEveryDigit) {
+    KobPanel* editor = OpenStoredInvoice(ScrewsAndNuts());
+    ASSERT_NE(editor, nullptr);
+    auto* porto = dynamic_cast<wxTextCtrl*>(editor->FindWindow(ID_KOB_PORTO));
+    ASSERT_NE(porto, nullptr);
+    kobtest::ModalAnswers answers;
+    EXPECT_EQ(PressKeysAndTab(sim, porto, "1'000'000'000'000,50").utf8_string(),
+              "1000000000000.50");
+    kobtest::ClickOn(sim, editor->FindWindow(ID_KOB_INFO));
+    sim.Char('s', wxMOD_CONTROL);
+    Wait(300);
+    for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+    EXPECT_EQ(kobtest::Scalar(kobtest::Db().Handle(),
+                              "select PORTO::numeric(16,2) from DOC_003 where NKOB=42"),
+              "1000000000000.50");
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ int Owner::Count(wxEventType type) const {
 }
 
 void Owner::OnGrid(OVGridEvent& event) {
-    events.push_back(
-        {event.GetEventType(), event.column, event.line, event.param, event.extra, event.previous});
+    events.push_back({event.GetEventType(), event.column, event.line, event.param, event.extra,
+                      event.previous, event.typed, event.limit});
 }
 
 bool TypeKey(OVGridEdit* edit, int code, bool alt) {
@@ -70,6 +70,7 @@ wxBEGIN_EVENT_TABLE(Owner, wxFrame)
     EVT_OVGRID_UPDATE(6012, Owner::OnGrid)
     EVT_OVGRID_CHANGE(6012, Owner::OnGrid)
     EVT_OVGRID_LINE(6012, Owner::OnGrid)
+    EVT_OVGRID_TOO_LONG(6012, Owner::OnGrid)
 wxEND_EVENT_TABLE()
 // clang-format on
 

@@ -19,6 +19,8 @@ struct Seen {
     long param;
     long extra;
     wxString previous;  // OV_GRID_UPDATE: the cell's text before the commit
+    wxString typed;     // OV_GRID_TOO_LONG: the number typed beyond the limit
+    long limit = 0;     // OV_GRID_TOO_LONG: the column's limit
 };
 
 // A frame owning one grid (window id 6012); it records every grid event it receives. With

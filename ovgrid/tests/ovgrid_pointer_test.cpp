@@ -202,6 +202,53 @@ TEST_F(GridInput, APasteLongerThanTheCellsLimitIsTakenAsItsNumberOrLeavesTheCell
 // A negative number pasted into a cell of a column that takes none, with Ctrl+V or with the middle
 // mouse button (the primary selection), is refused and leaves the cell as it was; where the
 // column takes a minus sign, a minus written as U+2212 or a dash is one.
+// In an amount cell limited to 7 characters the limit measures the number typed, not its marks:
+// "1'234,56" typed is 1234.56 whole, as the same text pasted. A number typed beyond the limit is
+// never cut to it: the cell keeps what it held, the editor shows that again, and the owner hears
+// what was typed (OV_GRID_TOO_LONG) to refuse it; no update is raised.
+TEST_F(GridInput, ATypedNumberIsMeasuredWithoutItsMarksAndOneBeyondTheLimitIsRefusedWhole) {
+    g->ColumnAt(2)->style |= OVGRID_MINUS;
+    ASSERT_TRUE(g->LimitText(2, 7));
+    const struct {
+        const char* typed;
+        const char* stored;  // empty: refused
+    } cases[] = {
+        {"1'234,56", "1234.56"},   {"-1'234,5", "-1234.50"}, {"12'345,67", ""},
+        {"1234567", "1234567.00"}, {"12345678", ""},         {"-1'234,56", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g->SetValue(2, 0, "12.50");
+        Click(Cell(2, 0));
+        ASSERT_EQ(Active(), wxPoint(2, 0));
+        auto* editor = dynamic_cast<wxTextCtrl*>(g->GetCurrentColWindow());
+        ASSERT_NE(editor, nullptr);
+        sim.Text(c.typed);
+        Wait();
+        EXPECT_EQ(editor->GetValue(), c.typed) << "every key typed reaches the editor";
+        owner->Clear();
+        g->CommitEdit();
+        if (*c.stored) {
+            EXPECT_EQ(g->GetValue(2, 0), c.stored);
+            EXPECT_EQ(owner->Count(OV_GRID_TOO_LONG), 0);
+        } else {
+            EXPECT_EQ(g->GetValue(2, 0), "12.50");
+            EXPECT_EQ(editor->GetValue(), "12.50");
+            EXPECT_EQ(owner->Count(OV_GRID_UPDATE), 0);
+            ASSERT_EQ(owner->Count(OV_GRID_TOO_LONG), 1);
+            EXPECT_EQ(owner->events.back().typed, c.typed);
+            EXPECT_EQ(owner->events.back().limit, 7);
+            EXPECT_EQ(owner->events.back().column, 2);
+            EXPECT_EQ(owner->events.back().line, 0);
+            // Nothing is left pending: leaving the cell commits nothing more.
+            Click(Cell(2, 2));
+            EXPECT_EQ(owner->Count(OV_GRID_TOO_LONG), 1);
+            EXPECT_EQ(g->GetValue(2, 0), "12.50");
+        }
+        Click(Cell(2, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
 TEST_F(GridInput, ANegativePastedWhereTheColumnTakesNoneLeavesTheCell) {
     const struct {
         bool minus;  // the column takes a minus sign
