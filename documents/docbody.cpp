@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+#include "linebreak.h"
 
-// Cell texts are single-line: a line feed would shift every later field of the body.
-wxString OneLine(const wxString& text) {
-    if (text.find_first_of(wxS("\r\n")) == wxString::npos) return text;
-    wxString out;
-    out.reserve(text.length());
-    for (size_t i = 0; i < text.length(); ++i) {
-        const wxUniChar c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.length() && text[i + 1] == '\n') ++i;
-            out += ' ';
-        } else if (c == '\n') {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+namespace {
 
 // Takes fields off the front of a body.
 class FieldReader {
@@ -70,7 +53,8 @@ wxString EncodeDocBody(const std::vector<DocBodyLine>& lines, int columns) {
             if (static_cast<size_t>(c) < line.cells.size()) {
                 const DocBodyCell& cell = line.cells[c];
                 body += wxString::Format(wxS("%d\n"), static_cast<int>(cell.style));
-                body += OneLine(cell.text);
+                // Cell texts are one line: a line end would shift every later field of the body.
+                body += OneLineText(cell.text);
             } else {
                 body += wxS("0\n");
             }
