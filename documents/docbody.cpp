@@ -7,6 +7,22 @@
 
 namespace {
 
+// Cell texts are single-line: a line end (IsLineEnd, a CR LF pair as one) would shift every later
+// field of the body, or print as a line of its own. A tab stays as it is.
+wxString OneLine(const wxString& text) {
+    bool breaks = false;
+    for (wxUniChar c : text) breaks = breaks || IsLineEnd(c.GetValue());
+    if (!breaks) return text;
+    wxString out;
+    out.reserve(text.length());
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
+        out += IsLineEnd(c.GetValue()) ? wxUniChar(' ') : c;
+    }
+    return out;
+}
+
 // Takes fields off the front of a body.
 class FieldReader {
 public:
@@ -53,8 +69,7 @@ wxString EncodeDocBody(const std::vector<DocBodyLine>& lines, int columns) {
             if (static_cast<size_t>(c) < line.cells.size()) {
                 const DocBodyCell& cell = line.cells[c];
                 body += wxString::Format(wxS("%d\n"), static_cast<int>(cell.style));
-                // Cell texts are one line: a line end would shift every later field of the body.
-                body += OneLineText(cell.text);
+                body += OneLine(cell.text);
             } else {
                 body += wxS("0\n");
             }
