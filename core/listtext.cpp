@@ -207,34 +207,6 @@ wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown) {
     return text;
 }
 
-bool IsLineEnd(unsigned c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-bool HasLineBreak(const wxString& text) {
-    for (wxUniChar c : text)
-        if (IsLineBreak(c.GetValue())) return true;
-    return false;
-}
-
-std::vector<wxString> TextLines(const wxString& text) {
-    std::vector<wxString> lines;
-    if (text.empty()) return lines;
-    wxString line;
-    for (size_t i = 0; i < text.length(); ++i) {
-        const unsigned c = text[i].GetValue();
-        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
-        if (IsLineEnd(c)) {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c == '\t' ? wxUniChar(' ') : text[i];
-        }
-    }
-    lines.push_back(line);
-    return lines;
-}
-
 std::string ExportFieldText(std::string value) {
     // UTF-8: the breaks beyond ASCII are NEL (C2 85) and U+2028, U+2029 (E2 80 A8, E2 80 A9).
     std::string out;
@@ -265,18 +237,6 @@ wxString ExportFieldText(wxString value) {
     for (size_t i = 0; i < value.length(); ++i)
         if (IsLineBreak(value[i].GetValue())) value[i] = ' ';
     return value;
-}
-
-wxString OneLineText(const wxString& text) {
-    if (!HasLineBreak(text)) return text;
-    wxString out;
-    out.reserve(text.length());
-    for (size_t i = 0; i < text.length(); ++i) {
-        const wxUniChar c = text[i];
-        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
-        out += IsLineBreak(c.GetValue()) ? wxUniChar(' ') : c;
-    }
-    return out;
 }
 
 wxString ListTxtPath(const wxString& path) {

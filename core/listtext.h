@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linebreak.h"
 #include "money.h"
 
 // The amount of a cell text in whole cents: 0 for an empty text or one that is not a number. A
@@ -75,18 +76,6 @@ wxString TextOfTotalOrEmpty(const money::Total& total);
 // no lines. The caller states how many there are in the message's first line.
 wxString FirstFewLines(const std::vector<wxString>& lines, size_t shown = 10);
 
-// The one definition of a line break, for pastes, grid cells, exports and printouts: CR, LF, VT,
-// FF, NEL (U+0085), the line and the paragraph separator (U+2028, U+2029).
-bool IsLineEnd(unsigned c);
-// A line end or a tab: what a one-line value, an export field or a list cell cannot hold.
-inline bool IsLineBreak(unsigned c) { return c == '\t' || IsLineEnd(c); }
-// True when text holds a line break (IsLineBreak).
-bool HasLineBreak(const wxString& text);
-// The lines of a text stored with line ends, as a printout draws them one under the other: split at
-// every line end (IsLineEnd; a CR LF pair is one), tabs as blanks. One line for a text without a
-// line end, none for an empty text.
-std::vector<wxString> TextLines(const wxString& text);
-
 // A field of a tab-separated export line: tabs and line breaks of the value, which would break the
 // record apart, become blanks, each character one blank. The one writer of every export's fields.
 std::string ExportFieldText(std::string value);
@@ -94,9 +83,6 @@ inline std::string ExportFieldText(const char* value) {
     return ExportFieldText(std::string(value));
 }
 wxString ExportFieldText(wxString value);
-// A text on one line, as the lists print a value stored with line ends and a one-line field takes
-// a paste: each tab and line break (IsLineBreak; a CR LF pair as one) becomes a blank.
-wxString OneLineText(const wxString& text);
 // The export file name: path with ".txt" appended unless it already ends in it (case ignored).
 wxString ListTxtPath(const wxString& path);
 // Writes text into the open file fd as UTF-8 without a byte-order mark (WriteWholeFile). False,

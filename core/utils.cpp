@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "linebreak.h"
 #include "money.h"
 
 double CorrectMoney(double amount) {
@@ -169,6 +170,19 @@ wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width) {
     return line;
 }
 
+std::vector<wxString> WrapTextLines(const TextWidthFunc& textWidth, const wxString& text,
+                                    int width) {
+    std::vector<wxString> printed;
+    std::vector<wxString> lines = TextLines(text);
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    for (wxString& line : lines) {
+        do {
+            printed.push_back(StrLength(textWidth, &line, width));
+        } while (!line.empty());
+    }
+    return printed;
+}
+
 int StrArrayFromStr(wxString text, wxArrayString* array, char separator) {
     if (!array) return 0;
     const wxUniChar sep(static_cast<unsigned char>(separator));
@@ -269,8 +283,8 @@ wxString PaymentText(const wxString& text, XmlCharset set) {
     out.reserve(text.length());
     for (wxUniChar c : text) {
         const unsigned v = c.GetValue();
-        if (v < 0x20 || (v >= 0x7F && v < 0xA0) || v == 0x2028 || v == 0x2029) {
-            out += ' ';  // line ends, tabs and other control characters
+        if (IsLineBreak(v) || v < 0x20 || (v >= 0x7F && v < 0xA0)) {
+            out += ' ';  // line breaks, tabs and the other control characters
         } else if (v == '|' && set == XmlCharset::Basic) {
             out += '/';
         } else if (InSet(v, set)) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 // The amount rounded to 5 centimes: first to whole cents, half away from zero, from the decimal
 // value the double stands for (its shortest form, so 0.975 is 0.98); then the last digit becomes
@@ -35,6 +36,13 @@ using ProgressFunc = std::function<bool(size_t done, size_t todo)>;
 // non-empty text consumes at least one character. A null text gives ""; without a measure the
 // whole text is one line.
 wxString StrLength(const TextWidthFunc& textWidth, wxString* text, int width);
+
+// The printed lines of a text stored with line ends, cut for this width: each of its lines
+// (TextLines: every line end breaks, tabs are blanks) cut by StrLength, an empty line kept as one
+// empty printed line, a line end at the very end opening none. None for an empty text. What a
+// printout draws one under the other, 1 step apart, so that no stored line prints over another.
+std::vector<wxString> WrapTextLines(const TextWidthFunc& textWidth, const wxString& text,
+                                    int width);
 
 // Appends the fields of a text separated by separator to *array (which is not cleared) and
 // returns the array's element count. A leading or doubled separator gives empty fields, a

@@ -3,23 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "linebreak.h"
+
 namespace {
 
-// Cell texts are single-line: a line feed would shift every later field of the body.
+// Cell texts are single-line: a line end (IsLineEnd, a CR LF pair as one) would shift every later
+// field of the body, or print as a line of its own. A tab stays as it is.
 wxString OneLine(const wxString& text) {
-    if (text.find_first_of(wxS("\r\n")) == wxString::npos) return text;
+    bool breaks = false;
+    for (wxUniChar c : text) breaks = breaks || IsLineEnd(c.GetValue());
+    if (!breaks) return text;
     wxString out;
     out.reserve(text.length());
     for (size_t i = 0; i < text.length(); ++i) {
         const wxUniChar c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.length() && text[i + 1] == '\n') ++i;
-            out += ' ';
-        } else if (c == '\n') {
-            out += ' ';
-        } else {
-            out += c;
-        }
+        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') continue;
+        out += IsLineEnd(c.GetValue()) ? wxUniChar(' ') : c;
     }
     return out;
 }

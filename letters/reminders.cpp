@@ -174,7 +174,8 @@ wxString OverdueLevelLabel(long numero) {
 }
 
 wxString OverdueCustomerLabel(const wxString& cliente, long ncliente) {
-    return cliente + L" N\u00b0 " + RecordNumberText(ncliente);
+    // A tree label is one line: a name stored with line ends is shown joined on it.
+    return OneLineText(cliente) + L" N\u00b0 " + RecordNumberText(ncliente);
 }
 
 wxString OverdueDocumentLabel(const wxString& documento, long riflink, const OverdueDocument& doc) {

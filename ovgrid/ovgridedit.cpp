@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "linebreak.h"
 #include "money.h"
 
 bool OVGridIsWrittenMark(int unicodeKey) {
@@ -97,6 +98,24 @@ bool OVGridPasteNumberText(wxTextCtrl* field, unsigned long limit, bool negative
     field->Replace(from, to, text);
     field->SetInsertionPoint(from + static_cast<long>(text.length()));
     return true;
+}
+
+void OVGridPasteLineText(wxTextCtrl* field, unsigned long limit, const wxString& pasted, long at) {
+    wxString text = OneLineText(pasted);
+    text.Trim(true).Trim(false);
+    long from = 0, to = 0;
+    if (at >= 0)
+        from = to = at;
+    else
+        field->GetSelection(&from, &to);
+    const size_t length =
+        field->GetValue().length() - static_cast<size_t>(to - from) + text.length();
+    if (limit > 0 && length > limit) {
+        wxBell();
+        return;
+    }
+    field->Replace(from, to, text);
+    field->SetInsertionPoint(from + static_cast<long>(text.length()));
 }
 
 long OVGridClickedPosition(wxTextCtrl* field, const wxPoint& point) {
@@ -256,10 +275,17 @@ void OVGridEdit::OnText(wxCommandEvent& event) {
 
 void OVGridEdit::OnPaste(wxClipboardTextEvent& event) {
     const long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
-    if ((style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) &&
-        OVGridPasteNumber(this, m_maxLength, (style & OVGRID_MINUS) != 0))
+    if (style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) {
+        if (!OVGridPasteNumber(this, m_maxLength, (style & OVGRID_MINUS) != 0)) event.Skip();
         return;
-    event.Skip();
+    }
+    // A text cell is one line: what is pasted goes in as a one-line field takes it.
+    wxString pasted;
+    if (!OVGridReadPasted(false, &pasted)) {
+        event.Skip();
+        return;
+    }
+    OVGridPasteLineText(this, m_maxLength, pasted);
 }
 
 void OVGridEdit::OnMiddleDown(wxMouseEvent& event) {
@@ -267,13 +293,15 @@ void OVGridEdit::OnMiddleDown(wxMouseEvent& event) {
     // with the keyboard: the toolkit's own would let any text in, or empty a full cell.
     const long style = m_editColumn ? m_editColumn->style : OVGRID_TEXT;
     wxString pasted;
-    if (!(style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM)) ||
-        !OVGridReadPasted(true, &pasted)) {
+    if (!OVGridReadPasted(true, &pasted)) {
         event.Skip();
         return;
     }
-    OVGridPasteNumberText(this, m_maxLength, (style & OVGRID_MINUS) != 0, pasted,
-                          OVGridClickedPosition(this, event.GetPosition()));
+    const long at = OVGridClickedPosition(this, event.GetPosition());
+    if (style & (OVGRID_INTEGER | OVGRID_DECIMAL | OVGRID_DECIMAL_TRIM))
+        OVGridPasteNumberText(this, m_maxLength, (style & OVGRID_MINUS) != 0, pasted, at);
+    else
+        OVGridPasteLineText(this, m_maxLength, pasted, at);
 }
 
 void OVGridEdit::OnKillFocus(wxFocusEvent& event) {

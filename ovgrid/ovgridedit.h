@@ -58,6 +58,13 @@ bool OVGridReadPasted(bool primary, wxString* text);
 bool OVGridPasteNumberText(wxTextCtrl* field, unsigned long limit, bool negative,
                            const wxString& pasted, long at = -1);
 
+// A paste into a text cell limited to `limit` characters (0: none): the cell is one line, so the
+// pasted text goes in on one line (OneLineText: each tab and line break one blank) without the
+// white space at its ends, in place of the selection or, with at >= 0, at that position. A paste
+// longer than the room left is refused with a bell and leaves the text as it was. Always handled.
+void OVGridPasteLineText(wxTextCtrl* field, unsigned long limit, const wxString& pasted,
+                         long at = -1);
+
 // The place in the field's text under the point (the field's own coordinates) where a click of
 // the middle mouse button puts the primary selection; the caret's place when the toolkit cannot
 // tell.

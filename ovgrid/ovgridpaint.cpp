@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "linebreak.h"
 #include "ovgrid.h"
 #include "ovgridbutton.h"
 #include "ovgridgeom.h"
@@ -23,8 +24,10 @@ wxFont CellFont(const wxFont& base, char style) {
 
 void OVGrid::Text(wxDC* dc, wxPoint pt, int width, wxString text, long style) {
     int w = 0;
+    // A cell is one line high: a value stored with line ends is drawn on one line, never across
+    // the lines below it.
     const wxString shown = ovgeom::FitText(
-        text, width, [dc](const wxString& s) { return dc->GetTextExtent(s).x; }, &w);
+        OneLineText(text), width, [dc](const wxString& s) { return dc->GetTextExtent(s).x; }, &w);
     dc->DrawText(shown, ovgeom::AlignX(pt.x, width, w, style), pt.y);
 }
 

@@ -174,13 +174,8 @@ DocPages PaginateDocument(int concerneLines, const std::vector<int>& rowLines,
     return pages;
 }
 
-int CountPrintLines(const TextWidthFunc& measure, wxString text, int width) {
-    int lines = 0;
-    while (!text.empty()) {
-        StrLength(measure, &text, width);
-        ++lines;
-    }
-    return lines;
+int CountPrintLines(const TextWidthFunc& measure, const wxString& text, int width) {
+    return static_cast<int>(WrapTextLines(measure, text, width).size());
 }
 
 wxString DocPrintTitle(const KobPanelData& data) {

@@ -103,8 +103,9 @@ struct DocPages {
 DocPages PaginateDocument(int concerneLines, const std::vector<int>& rowLines,
                           const DocPageMetrics& metrics, bool shortHead, bool totals);
 
-// How many printed lines StrLength makes of the text at this width (0 for an empty text).
-int CountPrintLines(const TextWidthFunc& measure, wxString text, int width);
+// How many printed lines the text makes at this width (WrapTextLines: each stored line on lines
+// of its own; 0 for an empty text).
+int CountPrintLines(const TextWidthFunc& measure, const wxString& text, int width);
 
 // --- Texts ----------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "checkdigits.h"
+#include "linebreak.h"
 #include "money.h"
 
 namespace {
@@ -85,8 +86,9 @@ wxString PVRCodingLine(int currency, bool withAmount, const wxString& amount,
 
 std::vector<SlipText> PvrSlipTexts(const CedPanelData& l, const SlipDocument& doc) {
     std::vector<SlipText> out;
+    // Each text has its one line on the slip: a value stored with line ends is joined on it.
     auto add = [&out](SlipTextFont font, const wxString& text, long x, long y, bool right = false) {
-        out.push_back(SlipText{font, text, x, y, right});
+        out.push_back(SlipText{font, OneLineText(text), x, y, right});
     };
 
     // Amount boxes: from the right-most character leftwards.
@@ -168,7 +170,7 @@ std::vector<SlipText> SlipInfoTexts(const CedPanelData& l, const SlipDocument& d
     std::vector<SlipText> out;
     long line = l.INF_TES ? y + 1000 : y + 100;
     auto add = [&](const wxString& text) {
-        out.push_back(SlipText{SlipTextFont::Info, text, x, line});
+        out.push_back(SlipText{SlipTextFont::Info, OneLineText(text), x, line});
         line += 50;
     };
     if (l.INF_NUM) add(L"Numero documento     : " + doc.number);
@@ -187,8 +189,7 @@ std::vector<SlipText> SlipInfoTexts(const CedPanelData& l, const SlipDocument& d
     if (l.INF_TPG) add(L"Termine di pagamento : " + doc.dueDate);
     if (l.INF_TXT) {
         line += 50;
-        wxString text = doc.info;
-        while (!text.empty()) add(StrLength(textWidth, &text, 1850));
+        for (const wxString& text : WrapTextLines(textWidth, doc.info, 1850)) add(text);
     }
     return out;
 }

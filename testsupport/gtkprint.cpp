@@ -327,6 +327,28 @@ void ExpectPrintedWholeWithin(const std::vector<PdfWord>& words, const std::vect
     }
 }
 
+void ExpectLinesOneUnderTheOther(const std::vector<PdfWord>& words,
+                                 const std::vector<wxString>& lines) {
+    constexpr double kRounding = 0.05;
+    const PdfWord* above = nullptr;
+    std::vector<PdfWord> boxes;
+    boxes.reserve(lines.size());
+    for (const wxString& line : lines) {
+        SCOPED_TRACE(line.utf8_string());
+        std::vector<PdfWord> found;
+        for (const PdfWord& w : PdfPhrases(words, line))
+            if (w.page == 1) found.push_back(w);
+        EXPECT_EQ(1u, found.size()) << "printed once on one line of page 1";
+        if (found.empty()) continue;
+        boxes.push_back(found.front());
+        const PdfWord& box = boxes.back();
+        if (above)
+            EXPECT_GE(box.top, above->bottom - kRounding)
+                << "over the line above it, " << above->text.utf8_string();
+        above = &box;
+    }
+}
+
 PrinterWithMargins::PrinterWithMargins(double top, double bottom, double left, double right) {
     g_printerMargins = std::array<double, 4>{top, bottom, left, right};
 }

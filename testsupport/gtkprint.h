@@ -64,6 +64,12 @@ void ExpectPrintedAtSize(const std::vector<PdfWord>& words,
 void ExpectPrintedWholeWithin(const std::vector<PdfWord>& words, const std::vector<wxString>& texts,
                               double rightMm, double bottomMm, double minShare = 0);
 
+// Expects the lines printed on page 1 one under the other, in the order given: each printed once
+// there, on one line (PdfPhrases), and each line's box below the one before it, clear of it
+// (within 0.05 mm for rounding), so that no line is printed over another.
+void ExpectLinesOneUnderTheOther(const std::vector<PdfWord>& words,
+                                 const std::vector<wxString>& lines);
+
 // While it lives, the printers of the toolkit's print jobs tell the margins given (millimetres from
 // the edges of the paper upright) as those they cannot print on, as an office printer's driver
 // does, where a program reads them: the job's print context (gtk_print_context_get_hard_margins,

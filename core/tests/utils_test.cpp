@@ -467,6 +467,29 @@ TEST(StrLength, CutsWholeWordsAndBreaksOverlongOnes) {
     }
 }
 
+// The printed lines of a text stored with line ends: every line end (a lone CR too) starts a line,
+// each stored line is cut at the width on its own, an empty line stays an empty printed line and a
+// line end at the very end opens none.
+TEST(StrLength, WrapTextLinesGivesEachStoredLineLinesOfItsOwn) {
+    struct Case {
+        const wchar_t* text;
+        int width;
+        std::vector<wxString> lines;
+    };
+    const Case cases[] = {
+        {L"Prima riga\rSeconda riga\nTerza riga",
+         1000,
+         {"Prima riga", "Seconda riga", "Terza riga"}},
+        {L"uno due tre\u2028quattro\r\ncinque", 80, {"uno due", "tre", "quattro", "cinque"}},
+        {L"a\n\nb\u2029c\v\fd\u0085e\n", 100, {"a", "", "b", "c", "", "d", "e"}},
+        {L"", 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.text).utf8_string());
+        EXPECT_EQ(WrapTextLines(Fixed, c.text, c.width), c.lines);
+    }
+}
+
 TEST(StrLength, LoopOfCallsWrapsAParagraph) {
     const wxString paragraph =
         U("Pagamento entro trenta giorni dalla data della fattura, senza sconto; per importi "

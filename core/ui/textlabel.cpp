@@ -3,6 +3,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "linebreak.h"
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(CTextLabel, wxWindow)
     EVT_PAINT(CTextLabel::OnPaint)
@@ -80,7 +82,8 @@ wxString CTextLabel::FitText(wxDC& dc, int width, wxString text) {
 }
 
 void CTextLabel::Text(wxDC* dc, wxPoint point, int width, wxString text, long style) {
-    text = FitText(*dc, width, text);
+    // A label is one line: a value stored with line ends is shown on it joined.
+    text = FitText(*dc, width, OneLineText(text));
     wxCoord w = 0, h = 0;
     dc->GetTextExtent(text, &w, &h);
     int x = point.x;

@@ -32,6 +32,12 @@ wxString StrLength(wxDC* dc, wxString* text, int width) {
     return StrLength(measure, text, width);
 }
 
+std::vector<wxString> WrapTextLines(wxDC* dc, const wxString& text, int width) {
+    TextWidthFunc measure;
+    if (dc) measure = [dc](const wxString& s) { return dc->GetTextExtent(s).GetWidth(); };
+    return WrapTextLines(measure, text, width);
+}
+
 void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y) {
     dc.DrawText(text, left + ((right - left) - dc.GetTextExtent(text).x) / 2, y);
 }

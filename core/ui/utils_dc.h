@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 class wxDC;
 class wxImage;
@@ -17,6 +18,8 @@ class wxImage;
 // print font selected) against width in the context's logical units. Without a context the
 // whole text is one line.
 wxString StrLength(wxDC* dc, wxString* text, int width);
+// The printed lines of a text stored with line ends (WrapTextLines in utils.h), measured on dc.
+std::vector<wxString> WrapTextLines(wxDC* dc, const wxString& text, int width);
 
 // Draws text centred between the logical x positions left and right, its top at y.
 void DrawTextCentred(wxDC& dc, const wxString& text, int left, int right, int y);

@@ -180,6 +180,14 @@ TEST(DocBody, LineBreaksInsideACellBecomeBlanks) {
     EXPECT_EQ("one two", Utf8(back[0].cells[0].text));
 }
 
+// Every other line end a paste can bring (U+2028, U+2029, NEL, VT, FF) is one too: the cell is
+// stored on one line, as the grid shows it; a tab stays.
+TEST(DocBody, EveryKindOfLineEndInsideACellBecomesABlank) {
+    const std::vector<DocBodyLine> lines = {
+        Line(1, 0, {{0, L"a\u2028b\u2029c"}, {0, L"d\u0085e\vf\fg"}, {0, L"h\ti"}})};
+    EXPECT_EQ("1\n0\n0\na b c\n0\nd e f g\n0\nh\ti\n", Utf8(EncodeDocBody(lines, 3)));
+}
+
 TEST(DocBody, MissingCellsAreWrittenEmptyAndSurplusCellsLeftOut) {
     EXPECT_EQ("5\n1\n4\nx\n0\n\n", Utf8(EncodeDocBody({Line(5, 1, {{4, L"x"}})}, 2)));
     EXPECT_EQ("5\n1\n4\nx\n", Utf8(EncodeDocBody({Line(5, 1, {{4, L"x"}, {2, L"y"}})}, 1)));

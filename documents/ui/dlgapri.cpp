@@ -63,7 +63,8 @@ public:
         const DocFindRow& row = (*m_rows)[static_cast<size_t>(item)];
         switch (column) {
             case 0:
-                return wxString::FromUTF8(row.cliente.data(), row.cliente.size());
+                // A row is one line: a name stored with line ends is shown joined on it.
+                return OneLineText(wxString::FromUTF8(row.cliente.data(), row.cliente.size()));
             case 1:
                 return DocumentNumberText(*m_riflink, row.nkob);
             case 2:

@@ -12,6 +12,7 @@
 
 #include "dlgparts.h"
 #include "docstore.h"
+#include "linebreak.h"
 #include "msgbox.h"
 #include "pastedtext.h"
 #include "sqlvox.h"
@@ -204,7 +205,9 @@ CDlgApriRifLs::CDlgApriRifLs(wxWindow* parent, CDlgApriRifDataArray* dati)
     }
     for (size_t i = 0; i < dati->size(); ++i) {
         const CDlgApriRifData& d = (*dati)[i];
-        const long item = m_pLista->InsertItem(OrderByDate(m_pLista, 2, d.DATA), d.CLIENTE);
+        // A row is one line: a name stored with line ends is shown joined on it.
+        const long item =
+            m_pLista->InsertItem(OrderByDate(m_pLista, 2, d.DATA), OneLineText(d.CLIENTE));
         m_pLista->SetItem(item, 1, DocumentNumberText(d.RIFLINK, d.NKOB));
         m_pLista->SetItem(item, 2, d.DATA);
         m_pLista->SetItem(item, 3, d.DATAPRN);

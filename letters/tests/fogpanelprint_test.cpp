@@ -216,6 +216,19 @@ TEST_F(SheetPrint, BodyPagination) {
 // The body text prints at its size (28 of the toolkit's points: an em of 28 * 96 / 72 units of
 // 0.1 mm) whatever the desktop's text scale: the ink of "riga 1", from the top of the 1 to the
 // foot of the g, is about 0.94 em. The same test runs under a text scale of 1.5.
+// A body pasted with a lone CR after its first line and a line feed after its second, and an
+// addressee stored with a line separator in the name: printed through the toolkit's GTK printing,
+// every line of the body starts a printed line of its own, one under the other, and the name is
+// joined on its one line of the address; no line is printed over another.
+TEST_F(SheetPrint, EveryLineEndOfTheBodyStartsALineOfItsOwn) {
+    panel->m_Data.CONTENUTO = L"Prima riga\rSeconda riga\nTerza riga";
+    panel->m_Data.CLIENTE = L"Ditta\u2028Rossi SA";
+    const std::vector<kobtest::PdfWord> words = PrintedWords();
+    kobtest::ExpectLinesOneUnderTheOther(words, {L"Prima riga", L"Seconda riga", L"Terza riga"});
+    kobtest::ExpectLinesOneUnderTheOther(
+        words, {L"Spettabile", L"Ditta Rossi SA", L"Via Lago 4", L"6600 Locarno"});
+}
+
 TEST_F(SheetPrint, BodyTextKeepsItsPrintedSizeUnderTheDesktopTextScale) {
     panel->m_Data.CONTENUTO = Body(1);
     FogPanelPrint printout(L"t", panel, &setup);

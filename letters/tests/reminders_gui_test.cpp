@@ -418,6 +418,24 @@ TEST_F(RemindersPage, ALongCustomerNamePrintsWholeOnTheLetter) {
     kobtest::ExpectPrintedWholeWithin(kobtest::PdfWords(run.pdf), lines, 210 - 6, 297, 0.9);
 }
 
+// A customer stored with line breaks by an older version (a line separator in the name, a lone CR
+// in the attention line) and a reminder text pasted with a lone CR after its first line: the
+// letter, printed through the toolkit's GTK printing, shows each line of the address on its one
+// line, joined, and each line of the text on a line of its own; no line is printed over another.
+TEST_F(RemindersPage, ValuesStoredWithLineBreaksPrintNoLineOverAnother) {
+    kobtest::Exec(m_pSQL,
+                  "update Clienti set CLIENTE='Rossi'||chr(8232)||'Costruzioni SA',"
+                  "DEDICA='Ufficio'||chr(13)||'tecnico' where NCLIENTE=1");
+    Doc(1, 20, 1, "Rossi Costruzioni SA");
+    kobtest::Exec(m_pSQL,
+                  "insert into Richiami (NRIC,TERMINE,TESTO) values "
+                  "(1,15,'Prima riga'||chr(13)||'Seconda riga'||chr(10)||'Terza riga')");
+    const std::vector<kobtest::PdfWord> words = PrintedLetterWords();
+    kobtest::ExpectLinesOneUnderTheOther(words, {L"Spettabile", L"Rossi Costruzioni SA",
+                                                 L"Ufficio tecnico", L"Via 1", L"6900 Lugano"});
+    kobtest::ExpectLinesOneUnderTheOther(words, {L"Prima riga", L"Seconda riga", L"Terza riga"});
+}
+
 // Three overdue documents are listed: two first reminders (Rossi SA, Bianchi) and a second one
 // (Rossi SA). Before the letters are printed through the print command into a PDF file, another
 // workstation holds a lock on the reminder texts while the program may wait for a lock 20 ms, or

@@ -17,6 +17,7 @@
 #include "datefield.h"
 #include "dlgclicerca.h"
 #include "dlgparts.h"
+#include "linebreak.h"
 #include "msgbox.h"
 #include "pastedtext.h"
 #include "sheetstore.h"
@@ -199,10 +200,11 @@ void CDlgApriFog::UpdateList() {
     if (SheetList(search, &rows)) {
         // Oldest first from the statement, each put on top: the latest stands first.
         for (const SheetListRow& row : rows) {
-            const long item = m_pList->InsertItem(0, row.cliente);
+            // A row is one line: a value stored with line ends is shown joined on it.
+            const long item = m_pList->InsertItem(0, OneLineText(row.cliente));
             m_pList->SetItem(item, 1, RecordNumberText(row.nkob));
             m_pList->SetItem(item, 2, row.data);
-            m_pList->SetItem(item, 3, row.info);
+            m_pList->SetItem(item, 3, OneLineText(row.info));
             m_pList->SetItemData(item, row.nkob);
         }
     } else {

@@ -17,6 +17,7 @@
 #include "dlgparts.h"
 #include "docmerge.h"
 #include "docstore.h"
+#include "linebreak.h"
 #include "msgbox.h"
 #include "sqlvox.h"
 
@@ -218,7 +219,7 @@ void CDlgUnione::UpdateList() {
                                           Ctrl<wxDatePickerCtrl>(this, ID_AL)->GetValue(), &rows))
         KobDbError();
     for (const MergeDocRow& row : rows) {
-        list->InsertItem(0, row.cliente);
+        list->InsertItem(0, OneLineText(row.cliente));  // a row is one line
         list->SetItem(0, 1, DocumentNumberText(RIFLINK, row.nkob));
         list->SetItem(0, 2, row.data);
         list->SetItem(0, 3, wxString::FromCDouble(row.totale, 2));

@@ -10,6 +10,7 @@
 #include "docprint.h"
 #include "fogpanel.h"
 #include "letterhead.h"
+#include "linebreak.h"
 #include "sheetstore.h"
 #include "utils_dc.h"
 
@@ -64,21 +65,16 @@ void FogPanelPrint::OnPreparePrinting() {
     m_nMaxPage = 1;
     int count = 0;
     int y = kFirstBodyY;
-    wxString text = m_pPanel->m_Data.CONTENUTO;
-    while (!text.empty()) {
-        const int end = text.Find('\n');
-        wxString paragraph = end == wxNOT_FOUND ? text : text.Left(end);
-        text = end == wxNOT_FOUND ? wxString() : text.Mid(end + 1);
-        do {
-            if (y > kLastBodyY) {
-                m_arrPages.push_back(count);
-                y = kLaterBodyY;
-                ++m_nMaxPage;
-            }
-            m_arrLines.Add(StrLength(dc, &paragraph, kBodyWidth));
-            ++count;
-            y += kLineStep;
-        } while (!paragraph.empty());
+    // Every line end of the body breaks its line, a lone CR as well as LF (WrapTextLines).
+    for (const wxString& line : WrapTextLines(dc, m_pPanel->m_Data.CONTENUTO, kBodyWidth)) {
+        if (y > kLastBodyY) {
+            m_arrPages.push_back(count);
+            y = kLaterBodyY;
+            ++m_nMaxPage;
+        }
+        m_arrLines.Add(line);
+        ++count;
+        y += kLineStep;
     }
     m_arrPages.push_back(count);
 }
@@ -94,8 +90,11 @@ void FogPanelPrint::MapPage() {
 }
 
 void FogPanelPrint::Draw(wxDC* dc, const wxString& text, int x, int y, int page) {
-    if (!text.empty()) dc->DrawText(text, x, y);
-    if (m_pTrace) m_pTrace->push_back({text, x, y, page});
+    // One line each: the body comes cut into its lines, and a one-line value stored with line
+    // ends (the closing note, the letterhead's texts) is joined, never printed over the next.
+    const wxString line = OneLineText(text);
+    if (!line.empty()) dc->DrawText(line, x, y);
+    if (m_pTrace) m_pTrace->push_back({line, x, y, page});
 }
 
 void FogPanelPrint::DrawReference(wxDC* dc, int page, int y) {

@@ -7,6 +7,7 @@
 
 #include "dbconfig.h"
 #include "letterhead.h"
+#include "linebreak.h"
 #include "msgbox.h"
 #include "reminders.h"
 #include "ricpanel.h"
@@ -121,15 +122,8 @@ void RicPanelPrint::OnPreparePrinting() {
         letter->DEDICA = read.address.DEDICA;
         letter->VIA = read.address.VIA;
         letter->LOCALITA = read.address.LOCALITA;
-        wxString rest = read.TESTO;
-        while (!rest.empty()) {
-            const int nl = rest.Find(L'\n');
-            wxString paragraph = nl == wxNOT_FOUND ? rest : rest.Left(nl);
-            rest = nl == wxNOT_FOUND ? wxString() : rest.Mid(nl + 1);
-            do {
-                letter->TESTO.Add(StrLength(dc, &paragraph, kTextWidth));
-            } while (!paragraph.empty());
-        }
+        for (const wxString& line : WrapTextLines(dc, read.TESTO, kTextWidth))
+            letter->TESTO.Add(line);
         m_arrLetters.push_back(std::move(letter));
     }
     m_nMaxPage = static_cast<int>(m_arrLetters.size());
@@ -151,7 +145,9 @@ bool RicPanelPrint::OnPrintPage(int page) {
     const RicPanelPrintData& letter = *m_arrLetters[page - 1];
     MapPage();
     const int X = static_cast<int>(m_set.x), Y = static_cast<int>(m_set.y);
-    auto text = [dc](const wxString& s, int x, int y) { dc->DrawText(s, x, y); };
+    // One line each (a one-line value stored with line ends joined); the text comes cut into its
+    // lines.
+    auto text = [dc](const wxString& s, int x, int y) { dc->DrawText(OneLineText(s), x, y); };
 
     const int ax = X + m_nTBC;
     // The logo ends where the addressee's window and the date begin.

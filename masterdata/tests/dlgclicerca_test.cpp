@@ -78,6 +78,21 @@ TEST_F(CliCerca, SearchThenInserisciPicksTheTopRow) {
     EXPECT_EQ(answers.Seen()[0].caption, "Cerca clienti");
 }
 
+// A customer stored with line breaks by an older version is listed on one line of the result, its
+// texts joined; the customer picked is the one stored.
+TEST_F(CliCerca, AValueStoredWithLineBreaksIsListedOnOneLine) {
+    Add("Rossi\u2028Costruzioni SA", "Via\rRoma\u20291");
+    kobtest::ModalAnswers answers;
+    CDlgCliCerca dlg(nullptr);
+    answers.Push(Search(0, false, "Rossi", 6001));
+    EXPECT_EQ(dlg.ShowModal(), 5100);
+    auto* list = static_cast<wxListCtrl*>(dlg.FindWindow(5999));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), U("Rossi Costruzioni SA"));
+    EXPECT_EQ(list->GetItemText(0, 1), U("Via Roma 1"));
+    EXPECT_EQ(dlg.CLIENTE, U("Rossi\u2028Costruzioni SA"));
+}
+
 TEST_F(CliCerca, ListIsAscendingAndSuppliersCanBeRestricted) {
     Add("Zeta", "Via 1", 1);
     Add("Alfa", "Via 2", 0);

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "linebreak.h"
 #include "msgbox.h"
 #include "pastedtext.h"
 #include "utils.h"
@@ -46,15 +47,16 @@ public:
     wxString OnGetItemText(long item, long column) const override {
         if (item < 0 || static_cast<size_t>(item) >= m_rows.size()) return wxString();
         const ClienteTrovato& r = m_rows[static_cast<size_t>(item)];
+        // A row is one line: a value stored with line ends is shown joined on it.
         switch (column) {
             case 0:
-                return r.CLIENTE;
+                return OneLineText(r.CLIENTE);
             case 1:
-                return r.VIA;
+                return OneLineText(r.VIA);
             case 2:
-                return r.CAP;
+                return OneLineText(r.CAP);
             case 3:
-                return r.LOCALITA;
+                return OneLineText(r.LOCALITA);
             case 4:
                 return RecordNumberText(r.NCLIENTE);
         }

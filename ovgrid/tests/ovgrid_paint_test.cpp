@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 
 #include "gridtestutil.h"
+#include "inkbox.h"
 #include "ovgridgeom.h"
 #include "testwx.h"
 
@@ -90,6 +91,20 @@ TEST_F(GridPaint, TitleLineSelectedLineAndColouredCellShowTheirColours) {
     // The header is a band in the face colour beyond the last column, closed by a dark line.
     EXPECT_EQ(Pixel(img, 350, h / 2), face);
     EXPECT_EQ(Pixel(img, 350, h + 6), wxColour(0, 0, 0));
+}
+
+// A value stored with a line break of any kind is drawn on its one line, joined: no ink of it
+// falls on the lines below, which are empty.
+TEST_F(GridPaint, AValueStoredWithLineBreaksIsDrawnOnItsOneLine) {
+    for (const wchar_t* brk :
+         {L"\n", L"\r", L"\r\n", L"\u2028", L"\u2029", L"\u0085", L"\v", L"\f"}) {
+        SCOPED_TRACE(wxString(brk).utf8_string());
+        g->SetValue(0, 1, wxString(L"Rossi") + brk + L"SA" + brk + L"Lugano");
+        const wxImage img = Render(g, wxSize(400, 220), false);
+        const int top = ovgeom::LineTop(h, 1, 0), below = ovgeom::LineTop(h, 2, 0);
+        EXPECT_FALSE(ink::DarkBox(img, wxRect(0, top, 98, below - top)).IsEmpty());
+        EXPECT_TRUE(ink::DarkBox(img, wxRect(0, below + 1, 98, 4 * rh)).IsEmpty());
+    }
 }
 
 TEST_F(GridPaint, ModesTurnTitleLinesIntoOrdinaryLines) {

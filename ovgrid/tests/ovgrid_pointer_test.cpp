@@ -293,6 +293,43 @@ TEST_F(GridInput, ANegativePastedWhereTheColumnTakesNoneLeavesTheCell) {
     }
 }
 
+// A text cell is one line: a paste with Ctrl+V or the middle mouse button goes in with each tab and
+// line break (CR, LF, a CR LF pair, U+2028, U+2029, NEL, VT, FF) as one blank and without the
+// white space at its ends; one the cell's limit (8 characters here) cannot take whole even so
+// leaves it as it was.
+TEST_F(GridInput, APasteIntoATextCellGoesInOnOneLine) {
+    ASSERT_TRUE(g->LimitText(0, 8));
+    const struct {
+        const char* holds;
+        const char* pasted;
+        bool middle;  // pasted with the middle mouse button, else with Ctrl+V
+        const char* stored;
+    } cases[] = {
+        {"AB", "C\tD", false, "ABC D"},
+        {"", "\tUno\r\nDue\n", false, "Uno Due"},
+        {"", "a\u2028b\u2029c\u0085d", false, "a b c d"},
+        {"", "a\vb\fc\rd", true, "a b c d"},
+        {"AB", " 123456\r\n", false, "AB123456"},
+        {"AB", "1234567", false, "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        g->SetValue(0, 0, c.holds);
+        Click(Cell(0, 0));
+        ASSERT_EQ(Active(), wxPoint(0, 0));
+        if (c.middle) {
+            ASSERT_TRUE(kobtest::PutOnPrimarySelection(c.pasted));
+            Click(Cell(0, 0), wxMOUSE_BTN_MIDDLE);
+        } else {
+            ASSERT_TRUE(kobtest::PutOnClipboard(c.pasted));
+            Key('v', wxMOD_CONTROL);
+        }
+        Key(WXK_RETURN);
+        EXPECT_EQ(g->GetValue(0, 0), wxString::FromUTF8(c.stored));
+        Click(Cell(0, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
 TEST_F(GridInput, LastLineAppendsCtrlEnterInsertsCtrlDeleteDeletes) {
     g->SetLineAuto(true);
     g->SetLineStyle(true);

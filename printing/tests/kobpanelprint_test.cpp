@@ -1115,6 +1115,42 @@ TEST_F(PrintTest, ALongCustomerNamePrintsWholeOnThePaperInEachLayout) {
     }
 }
 
+// A customer, an info and a subject stored with line breaks (as an older version took them from a
+// paste: U+2028, a lone CR, U+2029) and a line's description stored with U+2028, printed in
+// each layout through the toolkit's GTK printing into a PDF: the address lines and the info are
+// each printed on their one line, joined (the address keeps to the five lines of the envelope's
+// window), while the subject and the description print each stored line on a line of its own,
+// the box and the row growing for them; no line is printed over another.
+TEST_F(PrintTest, ValuesStoredWithLineBreaksPrintNoLineOverAnother) {
+    const wchar_t* const headings[] = {L"Descrizione", L"Genere delle opere", L"Descrizione",
+                                       L"Descrizione"};
+    TempDir tmp;
+    for (long formato = 0; formato < 4; ++formato) {
+        SCOPED_TRACE(formato);
+        Open(formato, SampleLines(formato));
+        KobPanelData& d = panel->m_Data;
+        d.CLIENTE = L"Rossi\u2028Costruzioni SA";
+        d.DEDICA = L"Ufficio\rtecnico";
+        d.INFO = L"Ordine\u20284471";
+        d.CONCERNE = L"Impianto elettrico\rdel nuovo magazzino\u2029in via Industria";
+        panel->Grid()->SetValue(2, 0, L"Viti autofilettanti\u2028zincate 4x40");
+        KobPanelPrint printout(panel->GetDocumentName().wc_str(), panel, &setup);
+        wxPrintData data;
+        data.SetPaperId(formato == 2 ? wxPAPER_A5 : wxPAPER_A4);
+        const std::string pdf = tmp.File("breaks-T" + std::to_string(formato + 1) + ".pdf");
+        ASSERT_EQ("", kobtest::PrintThroughGtk(printout, data, pdf));
+        const std::vector<kobtest::PdfWord> words = kobtest::PdfWords(pdf);
+        kobtest::ExpectLinesOneUnderTheOther(
+            words, {L"Spettabile", L"Rossi Costruzioni SA", L"Ufficio tecnico", L"Via Lago 1",
+                    L"6600 Locarno"});
+        kobtest::ExpectLinesOneUnderTheOther(words, {L"Ordine 4471", L"CHE-123.456.789 IVA"});
+        kobtest::ExpectLinesOneUnderTheOther(
+            words, {L"Concerne:", L"Impianto elettrico", L"del nuovo magazzino",
+                    L"in via Industria", headings[formato], L"Viti autofilettanti", L"zincate 4x40",
+                    L"Cavo elettrico tripolare"});
+    }
+}
+
 TEST_F(PrintTest, ADocumentWithoutLayoutPrintsOneEmptyPage) {
     Open(-1, {});
     const Rendered r = RenderDoc();

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "kobpanel.h"
+#include "linebreak.h"
 #include "ovgrid.h"
 #include "textlabel.h"
 #include "utils_dc.h"
@@ -64,8 +65,8 @@ void KobPanelPrint::OnPreparePrinting() {
     PreparePage(dc);
     OnCalculatePage(dc, metrics);
     if (m_pPanel->m_Data.FORMATO == 1) {
-        wxString text = m_pPanel->m_Data.COMUNICA;
-        while (!text.empty()) m_aComunica.push_back(StrLength(dc, &text, 1165));
+        for (const wxString& line : WrapTextLines(dc, m_pPanel->m_Data.COMUNICA, 1165))
+            m_aComunica.push_back(line);
     }
 }
 
@@ -218,17 +219,21 @@ void KobPanelPrint::Mark(DocPrintMark::Kind kind, const wxString& text, const wx
 }
 
 void KobPanelPrint::Text(wxDC* dc, const wxString& text, int x, int y) {
-    if (text.empty()) return;
-    dc->DrawText(text, x, y);
-    Mark(DocPrintMark::TEXT, text, wxRect(wxPoint(x, y), dc->GetTextExtent(text)), dc);
+    // Every text is drawn on its one line: a value stored with line ends (an older version took
+    // them into one-line fields) never prints over the lines below it. The texts that may take
+    // several lines come here already cut into them (WrapTextLines).
+    const wxString line = OneLineText(text);
+    if (line.empty()) return;
+    dc->DrawText(line, x, y);
+    Mark(DocPrintMark::TEXT, line, wxRect(wxPoint(x, y), dc->GetTextExtent(line)), dc);
 }
 
 void KobPanelPrint::TextRight(wxDC* dc, const wxString& text, int right, int y) {
-    Text(dc, text, right - dc->GetTextExtent(text).GetWidth(), y);
+    Text(dc, text, right - dc->GetTextExtent(OneLineText(text)).GetWidth(), y);
 }
 
 void KobPanelPrint::TextCentred(wxDC* dc, const wxString& text, int left, int width, int y) {
-    Text(dc, text, left + (width - dc->GetTextExtent(text).GetWidth()) / 2, y);
+    Text(dc, text, left + (width - dc->GetTextExtent(OneLineText(text)).GetWidth()) / 2, y);
 }
 
 void KobPanelPrint::Line(wxDC* dc, int x1, int y1, int x2, int y2) {
@@ -254,13 +259,13 @@ void KobPanelPrint::CellFont(wxDC* dc, wxFont& font, int* last, int column, int 
     SetLineFont(dc, font, static_cast<char>(style));
 }
 
-// Prints the text cut into lines at the width, the first at (x, *y), each further one step
+// Prints the text cut into lines at the width, each line it holds on lines of its own
+// (WrapTextLines, as the pagination counts them), the first at (x, *y), each further one step
 // lower; *y ends on the last printed line.
-static void WrappedText(wxDC* dc, wxString text, int width, int x, int* y, int step,
+static void WrappedText(wxDC* dc, const wxString& text, int width, int x, int* y, int step,
                         const std::function<void(const wxString&, int, int)>& draw) {
     bool first = true;
-    while (!text.empty()) {
-        const wxString line = StrLength(dc, &text, width);
+    for (const wxString& line : WrapTextLines(dc, text, width)) {
         if (!first) *y += step;
         first = false;
         draw(line, x, *y);

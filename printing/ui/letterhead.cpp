@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "linebreak.h"
 #include "printjob.h"
 
 LetterheadFonts MakeLetterheadFonts(const DocPrintSettings& set, long contactSize, const wxDC& dc) {
@@ -81,7 +82,10 @@ void PaintAddressBlock(wxDC* dc, const AddressLines& lines, const wxPoint& at, i
                        const std::function<void(const wxString&, int, int)>& text) {
     const wxFont font = dc->GetFont();
     const int room = right - at.x;
-    auto line = [&](const wxString& s, int y) {
+    // Each line of the address stays one line, a value stored with line ends joined on it: the
+    // address keeps to its five lines in the envelope's window, none printed over the next.
+    auto line = [&](const wxString& value, int y) {
+        const wxString s = OneLineText(value);
         int w = 0, h = 0, descent = 0;
         dc->GetTextExtent(s, &w, &h, &descent);
         if (w <= room) {

@@ -45,7 +45,8 @@ struct AddressLines {
 };
 
 // Draws the addressee in the font on dc, from at down, 50 apart: salutation, name, the attention
-// line only when it is not empty (without it the lines below close up), street, locality. A line
+// line only when it is not empty (without it the lines below close up), street, locality, each on
+// its one line (a value stored with line ends joined on it, OneLineText). A line
 // wider than the room from at.x to right is drawn in that font made just small enough to fit, on
 // the same baseline; a line that fits is drawn as it is. text draws one line at a logical
 // position with its font already on the context. The block's own font is on dc afterwards.

@@ -16,6 +16,7 @@
 #include "datefield.h"
 #include "dlgparts.h"
 #include "docstore.h"
+#include "linebreak.h"
 #include "listrefuse.h"
 #include "msgbox.h"
 #include "slipdoc.h"
@@ -59,13 +60,14 @@ public:
     wxString OnGetItemText(long item, long column) const override {
         if (item < 0 || static_cast<size_t>(item) >= m_rows->size()) return wxString();
         const UnpaidDocument& d = (*m_rows)[static_cast<size_t>(item)];
+        // A row is one line: a value stored with line ends is shown joined on it.
         switch (column) {
             case 0:
-                return d.customer;
+                return OneLineText(d.customer);
             case 1:
-                return d.street;
+                return OneLineText(d.street);
             case 2:
-                return d.place;
+                return OneLineText(d.place);
             case 3:
                 return d.number;
             case 4:

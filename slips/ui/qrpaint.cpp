@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forbice.xpm"
+#include "linebreak.h"
 #include "ovqr.h"
 #include "utils.h"
 #include "utils_dc.h"
@@ -119,8 +120,11 @@ private:
 };
 
 // The text cut into lines no wider than width (at blanks where it can); none for an empty text.
-std::vector<wxString> WrapLines(TextMeasure& m, FontRole font, const wxString& text, int width) {
+// A value stored with line ends is taken on one line first (OneLineText), as the bill's code
+// holds it, and then cut as one text.
+std::vector<wxString> WrapLines(TextMeasure& m, FontRole font, const wxString& value, int width) {
     std::vector<wxString> lines;
+    const wxString text = OneLineText(value);
     if (text.empty()) return lines;
     if (width <= 0) {
         lines.push_back(text);
