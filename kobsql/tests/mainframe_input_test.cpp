@@ -334,8 +334,8 @@ TEST_F(MainFrameInput, ALogoPathPastedWithItsLineEndIsStoredAndPrinted) {
                                                    (a4 + "\n" + a4).c_str(),
                                                    kobtest::PasteWith::MiddleButton),
                           "");
-                ASSERT_EQ(answers.Seen().size(), 2u);
-                EXPECT_EQ(answers.Seen()[1].message,
+                EXPECT_EQ(answers.Seen().size(), 2u);
+                EXPECT_EQ(answers.Seen().back().message,
                           PastedKeyRefusedText(L"Immagine logo [Formato A5]"));
                 EXPECT_EQ(kobtest::PasteOverAndTab(sim, pickers[0]->GetTextCtrl(),
                                                    (a4 + "\n").c_str(), kobtest::PasteWith::CtrlV),
