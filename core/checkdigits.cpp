@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "listtext.h"
 #include "utils.h"
 
 namespace {
@@ -186,8 +187,8 @@ bool CreditorReferenceCheck(const wxString& reference, wxString* compact) {
 }
 
 bool IsPayNumberSpace(wxUniChar c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x00A0 || c == 0x202F ||
-           c == 0x2009 || c == 0x2007;
+    return c == ' ' || IsLineBreak(c.GetValue()) || c == 0x00A0 || c == 0x202F || c == 0x2009 ||
+           c == 0x2007;
 }
 
 namespace {

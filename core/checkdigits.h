@@ -82,8 +82,8 @@ bool CreditorReferenceCheck(const wxString& reference, wxString* compact = nullp
 // --- Payment numbers as typed -------------------------------------------------------------------
 
 // True for the white space found between the printed groups of an account or a reference, or
-// around it, as it is typed, pasted or copied from a PDF or a web page: blank, tab, line end,
-// no-break, narrow no-break, thin and figure space (U+00A0, U+202F, U+2009, U+2007).
+// around it, as it is typed, pasted or copied from a PDF or a web page: blank, tab and line break
+// (IsLineBreak), no-break, narrow no-break, thin and figure space (U+00A0, U+202F, U+2009, U+2007).
 bool IsPayNumberSpace(wxUniChar c);
 
 // The kinds of payment number a field holds.

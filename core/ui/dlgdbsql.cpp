@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <typeinfo>
+
 #include "dlgparts.h"
 #include "numberctrl.h"
 #include "pastedtext.h"
@@ -43,6 +45,9 @@ CDlgDBSql::CDlgDBSql(wxWindow* parent)
         fields->Add(new wxStaticText(this, wxID_ANY, label), 0,
                     wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         fields->Add(field, 0, wxALIGN_CENTER_VERTICAL);
+        // Every field names what the server looks up: a blank pasted into it is no part of it.
+        if (typeid(*field) == typeid(wxTextCtrl))
+            PasteAsKey(static_cast<wxTextCtrl*>(field), label);
     };
     addRow(L"Server", new wxTextCtrl(this, ID_HOST, "", wxDefaultPosition, wxSize(150, -1)));
     auto* port = new CNumberCtrl(this, ID_PORT, "", wxDefaultPosition, wxSize(80, -1));

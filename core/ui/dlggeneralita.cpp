@@ -40,11 +40,15 @@ wxTextCtrl* Text(wxWindow* dlg, int id) { return static_cast<wxTextCtrl*>(dlg->F
 // The characters the business number's field takes: its display form "CHE-123.456.789".
 const size_t kIvaLength = 15;
 
-// A field of the given width followed by its "Sfoglia" button.
-void AddBrowseRow(wxWindow* page, wxSizer* sizer, int fieldId, int buttonId) {
+// A path field under its heading, followed by its "Sfoglia" button; a paste into it is a path
+// (PasteAsKey), named by the heading.
+void AddBrowseRow(wxWindow* page, wxSizer* sizer, const wchar_t* heading, int fieldId,
+                  int buttonId) {
+    AddHeading(page, sizer, heading);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxTextCtrl(page, fieldId, wxEmptyString, wxDefaultPosition, wxSize(260, -1)), 0,
-             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    auto* field = new wxTextCtrl(page, fieldId, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
+    PasteAsKey(field, heading);
+    row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(new wxButton(page, buttonId, L"Sfoglia"), 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
 }
@@ -101,18 +105,15 @@ CDlgGeneralita::CDlgGeneralita(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"
     // Folders of the outside programs.
     auto* folders = new wxPanel(book);
     auto* foldersSizer = new wxBoxSizer(wxVERTICAL);
-    AddHeading(folders, foldersSizer, L"Directory eseguibili programma");
-    AddBrowseRow(folders, foldersSizer, ID_DIRPG, ID_SETDIRPG);
-    AddHeading(folders, foldersSizer, L"Directory eseguibili database");
-    AddBrowseRow(folders, foldersSizer, ID_DIRDB, ID_SETDIRDB);
+    AddBrowseRow(folders, foldersSizer, L"Directory eseguibili programma", ID_DIRPG, ID_SETDIRPG);
+    AddBrowseRow(folders, foldersSizer, L"Directory eseguibili database", ID_DIRDB, ID_SETDIRDB);
     folders->SetSizer(foldersSizer);
     book->AddPage(folders, L"Variabili ambiente");
 
     // PDF converter.
     auto* pdf = new wxPanel(book);
     auto* pdfSizer = new wxBoxSizer(wxVERTICAL);
-    AddHeading(pdf, pdfSizer, L"Eseguibile programma conversione");
-    AddBrowseRow(pdf, pdfSizer, ID_PRGPDF, ID_SETPRGPDF);
+    AddBrowseRow(pdf, pdfSizer, L"Eseguibile programma conversione", ID_PRGPDF, ID_SETPRGPDF);
     AddHeading(pdf, pdfSizer, L"Opzioni programma conversione");
     pdfSizer->Add(new wxTextCtrl(pdf, ID_OPTPDF, wxEmptyString), 0,
                   wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);

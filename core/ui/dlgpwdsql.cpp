@@ -33,7 +33,10 @@ CDlgPwdSQL::CDlgPwdSQL(wxWindow* parent, CSecretStore* secrets)
     auto addRow = [&](const wchar_t* label, int id) {
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0,
                   wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(200, -1), wxTE_PASSWORD));
+        auto* field =
+            new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(200, -1), wxTE_PASSWORD);
+        PasteAsKey(field, label);
+        grid->Add(field);
     };
     addRow(L"Vecchia Password", ID_OLDPWD);
     addRow(L"Nuova Password", ID_NEWPWD);

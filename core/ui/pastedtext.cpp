@@ -13,8 +13,31 @@
 
 #include "checkdigits.h"
 #include "listtext.h"
+#include "msgbox.h"
 #include "ovgridedit.h"
 #include "toolkitfunc.h"
+
+namespace {
+
+// The text without the white space a copy brings around what was copied: blanks, tabs, line
+// breaks and the spaces of a PDF or a web page (IsPayNumberSpace).
+wxString WithoutEndSpace(const wxString& text) {
+    size_t from = 0, to = text.length();
+    while (from < to && IsPayNumberSpace(text[from])) ++from;
+    while (to > from && IsPayNumberSpace(text[to - 1])) --to;
+    return text.substr(from, to - from);
+}
+
+}  // namespace
+
+wxString PastedOnOneLine(const wxString& text) { return OneLineText(WithoutEndSpace(text)); }
+
+wxString PastedKeyRefusedText(const wxString& label) {
+    return wxString::Format(
+        L"Attenzione! Il testo incollato nel campo \"%s\" contiene un a capo o "
+        L"una tabulazione, che il campo non ammette.",
+        label);
+}
 
 wxString WhiteSpaceAsBlanks(const wxString& text) {
     wxString out = OneLineText(text);
@@ -29,11 +52,13 @@ namespace {
 
 using PastedForm = wxString (*)(const wxString&);
 
-// The form a field gives what is pasted into it; the field owns it.
+// The form a field gives what is pasted into it, and for a field that holds a key the label its
+// refusal names; the field owns it.
 class PasteRule : public wxClientData {
 public:
-    explicit PasteRule(PastedForm form) : form(form) {}
+    PasteRule(PastedForm form, const wxString& keyLabel) : form(form), keyLabel(keyLabel) {}
     PastedForm form;
+    wxString keyLabel;  // empty: a field of text or a payment number
 };
 
 PasteRule* RuleOf(wxWindow* field) {
@@ -68,6 +93,11 @@ long FieldLimit(wxWindow* field) {
 void Insert(wxWindow* field, wxTextEntry* entry, const wxString& pasted, long at) {
     const PasteRule* rule = RuleOf(field);
     wxString text = rule ? rule->form(pasted) : pasted;
+    // A blank in place of a line break would change the password, name or path unseen.
+    if (rule && !rule->keyLabel.empty() && HasLineBreak(text)) {
+        KobError(PastedKeyRefusedText(rule->keyLabel), wxGetTopLevelParent(field));
+        return;
+    }
     long from = at, to = at;
     if (at < 0) entry->GetSelection(&from, &to);
     const long limit = FieldLimit(field);
@@ -91,15 +121,16 @@ long ClickedAt(wxWindow* field, wxTextEntry* entry, const wxPoint& point) {
     return entry->GetInsertionPoint();
 }
 
-// Gives the field the form of its pastes; the paste handling is bound once, the form it applies
-// is the last one given.
-void TakePastes(wxWindow* field, PastedForm form) {
+// Gives the field the form of its pastes (and, for a key, its label); the paste handling is bound
+// once, the form it applies is the last one given.
+void TakePastes(wxWindow* field, PastedForm form, const wxString& keyLabel = wxString()) {
     if (PasteRule* rule = RuleOf(field)) {
         rule->form = form;
+        rule->keyLabel = keyLabel;
         return;
     }
     wxEvtHandler* handler = field;
-    handler->SetClientObject(new PasteRule(form));
+    handler->SetClientObject(new PasteRule(form, keyLabel));
     auto* entry = dynamic_cast<wxTextEntry*>(field);
     field->Bind(wxEVT_TEXT_PASTE, [field, entry](wxClipboardTextEvent& event) {
         wxString pasted;
@@ -142,10 +173,14 @@ bool HoldsFields(wxWindow* window) {
 
 void PasteAsTyped(wxTextCtrl* field) { TakePastes(field, WhiteSpaceAsBlanks); }
 
+void PasteAsKey(wxTextCtrl* field, const wxString& label) {
+    TakePastes(field, WithoutEndSpace, label);
+}
+
 void PasteOnOneLine(wxWindow* window) {
     for (wxWindow* child : window->GetChildren()) {
         if (PlainOneLineField(child)) {
-            if (!RuleOf(child)) TakePastes(child, OneLineText);
+            if (!RuleOf(child)) TakePastes(child, PastedOnOneLine);
         } else if (HoldsFields(child)) {
             PasteOnOneLine(child);
         }

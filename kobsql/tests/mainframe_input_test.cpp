@@ -54,10 +54,12 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "kobpanelprint.h"
+#include "magpanel.h"
 #include "msgbox.h"
 #include "ovgrid.h"
 #include "ovgridgeom.h"
 #include "painselect.h"
+#include "pastedtext.h"
 #include "pvrslip.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -377,6 +379,56 @@ TEST_F(MainFrameInput, TheSettingsSpinFieldsStoreTheWholeNumberTyped) {
         EXPECT_EQ(answers.Seen().size(), 2u);
         EXPECT_EQ(config->ReadLong(c.setting, -1), 12);
     }
+// "Testata...", the logo's path copied from a terminal with its line end and pasted into the A4
+// picker's field: "Conferma" stores the path alone and the A4 document prints the logo. A path
+// with a line end inside, pasted with the middle button on the A5 sheet, is refused naming the
+// field, which keeps what it held.
+TEST_F(MainFrameInput, ALogoPathPastedWithItsLineEndIsStoredAndPrinted) {
+    kobtest::TempFolder folder;
+    const wxColour green(0, 160, 0);
+    const std::string a4 = WriteLogo(folder, "a4.bmp", green);
+    kobtest::ModalAnswers answers;
+    answers.Push([&](wxDialog* d) {
+        d->Move(420, 120);
+        d->CallAfter([&, d] {
+            Wait(300);
+            wxFilePickerCtrl* pickers[2] = {};
+            for (int i : {0, 1}) {
+                const int box = i == 0 ? 6000 : 6018;  // the A4 page, then the A5 page
+                kobtest::ClickOn(sim, d->FindWindow(box));
+                pickers[i] = dynamic_cast<wxFilePickerCtrl*>(d->FindWindow(box + 1));
+            }
+            if (!pickers[0] || !pickers[1] || !pickers[0]->GetTextCtrl()) {
+                ADD_FAILURE() << "no logo picker with a text field";
+            } else {
+                EXPECT_EQ(kobtest::PasteOverAndTab(sim, pickers[1]->GetTextCtrl(),
+                                                   (a4 + "\n" + a4).c_str(),
+                                                   kobtest::PasteWith::MiddleButton),
+                          "");
+                EXPECT_EQ(answers.Seen().size(), 2u);
+                EXPECT_EQ(answers.Seen().back().message,
+                          PastedKeyRefusedText(L"Immagine logo [Formato A5]"));
+                EXPECT_EQ(kobtest::PasteOverAndTab(sim, pickers[0]->GetTextCtrl(),
+                                                   (a4 + "\n").c_str(), kobtest::PasteWith::CtrlV),
+                          wxString::FromUTF8(a4));
+            }
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
+            if (d->IsModal()) {
+                ADD_FAILURE() << "\"Conferma\" did not end the dialog";
+                d->EndModal(5101);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    answers.PushResult(wxID_OK);  // the refusal
+    framesteps::Command(frame, ID_TESTATA);
+    EXPECT_EQ(answers.Seen().size(), 2u);
+    wxConfigBase* config = wxConfigBase::Get();
+    EXPECT_EQ(Utf8(config->Read(L"/Settings/TA_BMP", L"-")), a4);
+    EXPECT_EQ(Utf8(config->Read(L"/Settings/TA_BMP_T3", L"-")), "");
+    const PrintedLogo printed = PrintLogo(editor, 0, folder, "a4", 100);
+    EXPECT_FALSE(printed.logo.IsEmpty()) << "no logo printed";
 }
 
 // Ctrl+Shift+G makes the cell being edited bold; once its editor has closed the same keys change
@@ -415,17 +467,23 @@ struct PastedInto {
 
 // A name copied from an e-mail's address block, with its line end and tab, pasted into the
 // one-line fields of "Nuovo cliente" (Ctrl+2) and confirmed: each is stored as it was shown, the
-// line ends and tabs as blanks; the notes, on several lines, keep their line end; a paste longer
-// than its field once its line end is a blank leaves the field as it was.
+// line breaks at its ends dropped, those inside (the line and paragraph separators too) and tabs
+// as blanks, also from the middle button into the search field "Località"; the notes, on several
+// lines, keep their line end; a paste longer than its field once its line end is a blank leaves
+// the field as it was.
 TEST_F(MainFrameInput, ALineEndPastedIntoTheNewCustomerIsStoredAsABlank) {
     using kobtest::PasteWith;
     kobtest::Exec(m_pSQL, "delete from Clienti");
     const PastedInto fields[] = {
-        {ID_CLI_DEF, "Spettabile\n", PasteWith::CtrlV, "Spettabile "},
-        {ID_CLI_CLIENTE, "Paste Uno\nPaste Due\tTab", PasteWith::CtrlV, "Paste Uno Paste Due Tab"},
+        {ID_CLI_DEF, "Spettabile\n", PasteWith::CtrlV, "Spettabile"},
+        {ID_CLI_CLIENTE,
+         "Paste Uno\nPaste\xe2\x80\xa8"
+         "Due\tTab\xe2\x80\xa9",
+         PasteWith::CtrlV, "Paste Uno Paste Due Tab"},
         {ID_CLI_DEDICA, "Ufficio\r\nacquisti", PasteWith::ShiftInsert, "Ufficio acquisti"},
-        {ID_CLI_VIA, "Via Nassa 5\n", PasteWith::MiddleButton, "Via Nassa 5 "},
+        {ID_CLI_VIA, "Via Nassa 5\n", PasteWith::MiddleButton, "Via Nassa 5"},
         {ID_CLI_LOCALITA, "Lugano\tTI", PasteWith::CtrlV, "Lugano TI"},
+        {ID_CLI_LOCALITA, "Lugano\nTI\n", PasteWith::MiddleButton, "Lugano TI"},
         {ID_CLI_TEL1, "091 123 45 67\n091 765 43 2", PasteWith::CtrlV, ""},
         {ID_CLI_ALTRO, "Riga uno\nRiga due", PasteWith::CtrlV, "Riga uno\nRiga due"},
     };
@@ -433,10 +491,14 @@ TEST_F(MainFrameInput, ALineEndPastedIntoTheNewCustomerIsStoredAsABlank) {
     answers.Push([&](wxDialog* d) {
         d->Move(420, 220);
         d->CallAfter([&, d] {
-            for (const PastedInto& f : fields)
+            for (const PastedInto& f : fields) {
+                // The middle button pastes where it clicks, past the end of the field's text.
+                auto* entry = dynamic_cast<wxTextEntry*>(d->FindWindow(f.id));
+                if (entry && f.with == PasteWith::MiddleButton) entry->ChangeValue(wxEmptyString);
                 EXPECT_EQ(kobtest::PasteOverAndTab(sim, d->FindWindow(f.id), f.text, f.with),
                           wxString::FromUTF8(f.shown))
                     << "field " << f.id;
+            }
             kobtest::ClickOn(sim, d->FindWindow(5100));
             if (d->IsModal()) {
                 ADD_FAILURE() << "\"Conferma\" left the dialog open";
@@ -450,19 +512,20 @@ TEST_F(MainFrameInput, ALineEndPastedIntoTheNewCustomerIsStoredAsABlank) {
     EXPECT_EQ(kobtest::Scalar(m_pSQL,
                               "select DEF||'|'||CLIENTE||'|'||DEDICA||'|'||VIA||'|'||LOCALITA||'|'"
                               "||coalesce(TEL1,'')||'|'||ALTRO from Clienti"),
-              "Spettabile |Paste Uno Paste Due Tab|Ufficio acquisti|Via Nassa 5 |Lugano TI||"
+              "Spettabile|Paste Uno Paste Due Tab|Ufficio acquisti|Via Nassa 5|Lugano TI||"
               "Riga uno\nRiga due");
     EXPECT_EQ(editor->m_Data.CLIENTE, "Paste Uno Paste Due Tab");
 }
 
 // The editor's "Info" and "Concerne" and a payment's "Descrizione" take a pasted line end or tab
-// as a blank, also from the middle button; a paste "Info" cannot take whole leaves it as it was.
+// as a blank, also from the middle button, and drop those at the ends; a paste "Info" cannot take
+// whole leaves it as it was.
 TEST_F(MainFrameInput, ALineEndPastedIntoTheEditorOrAPaymentIsABlank) {
     using kobtest::PasteWith;
     const PastedInto fields[] = {
         {ID_KOB_INFO, "Ordine\n4711", PasteWith::CtrlV, "Ordine 4711"},
         {ID_KOB_INFO, "Ordine 4711 del 3 marzo\r\nconsegna 5", PasteWith::CtrlV, "Ordine 4711"},
-        {ID_KOB_CONCERNE, "Fornitura\tmarzo\n", PasteWith::MiddleButton, "Fornitura marzo "},
+        {ID_KOB_CONCERNE, "Fornitura\tmarzo\n", PasteWith::MiddleButton, "Fornitura marzo"},
     };
     for (const PastedInto& f : fields)
         EXPECT_EQ(kobtest::PasteOverAndTab(sim, editor->FindWindow(f.id), f.text, f.with),
@@ -867,6 +930,49 @@ protected:
 
     kobtest::ModalAnswers answers;
 };
+
+// An article code copied from a spreadsheet cell with its line end, pasted into "Codice" of a new
+// article ("Gestione magazzino", "Nuovo"): stored as the code alone, so that the code typed into a
+// line finds the article.
+TEST_F(MainFrameArticles, AnArticleCodePastedWithItsLineEndIsTheCodeALineFinds) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h, "delete from Magazzino where CODICE like 'AUDX%'");
+    answers.Push([this](wxDialog* d) {
+        d->Move(420, 120);
+        d->CallAfter([this, d] {
+            EXPECT_EQ(kobtest::PasteOverAndTab(sim, d->FindWindow(6004), "AUDX\n",
+                                               kobtest::PasteWith::CtrlV),
+                      "AUDX");
+            EXPECT_EQ(kobtest::PasteOverAndTab(sim, d->FindWindow(6005), "Cuffie\taudio\r\n",
+                                               kobtest::PasteWith::MiddleButton),
+                      "Cuffie audio");
+            kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+            for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) Wait(50);
+            if (d->IsModal()) {
+                ADD_FAILURE() << "\"Conferma\" did not end the dialog";
+                d->EndModal(5101);
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    framesteps::ShowPage(frame, PAGE_MAGAZZINO);
+    wxWindow* page = frame->m_pMagPanel;
+    wxCommandEvent press(wxEVT_BUTTON, 6006);  // "Nuovo"
+    press.SetEventObject(page->FindWindow(6006));
+    page->GetEventHandler()->ProcessEvent(press);
+    Wait();
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(kobtest::Scalar(h, "select CODICE from Magazzino where ARTICOLO='Cuffie audio'"),
+              "AUDX");
+
+    framesteps::ShowPage(frame, PAGE_EDITOR);
+    Wait();
+    TypeCode("audx");  // codes are found whatever their letters' case
+    EXPECT_EQ(grid->GetValue(1, 0), "AUDX");
+    EXPECT_EQ(grid->GetValue(2, 0), "Cuffie audio");
+    editor->m_bModified = false;
+    kobtest::Exec(h, "delete from Magazzino where CODICE like 'AUDX%'");
+}
 
 // Return after the quantity moves the editor into the code cell, the code unchanged; Ctrl+S there
 // stores the new quantity at the line's own price, not at the article's price of today.

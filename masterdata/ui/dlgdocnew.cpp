@@ -145,8 +145,9 @@ CDlgDocNew::CDlgDocNew(wxWindow* parent) : wxDialog(parent, wxID_ANY, L"Propriet
     advGrid->Add(Label(adv, L"Tipo di conto"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     advGrid->Add(m_pConti, 0, wxALIGN_CENTER_VERTICAL);
     advGrid->Add(Label(adv, L"Codifica referimento"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-    advGrid->Add(new wxTextCtrl(adv, ID_CODIFICA, "", wxDefaultPosition, wxSize(240, -1)), 0,
-                 wxALIGN_CENTER_VERTICAL);
+    auto* codifica = new wxTextCtrl(adv, ID_CODIFICA, "", wxDefaultPosition, wxSize(240, -1));
+    PasteAsKey(codifica, L"Codifica referimento");
+    advGrid->Add(codifica, 0, wxALIGN_CENTER_VERTICAL);
     advGrid->Add(Label(adv, L"Tipo referimento"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     auto* kinds = new wxBoxSizer(wxHORIZONTAL);
     kinds->Add(

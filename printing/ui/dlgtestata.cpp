@@ -70,10 +70,13 @@ wxWindow* BuildPage(wxNotebook* book, int off, const wxString& sheet) {
 
     auto* logo = new wxStaticBoxSizer(wxVERTICAL, page, L" Immagine logo ");
     logo->Add(new wxCheckBox(page, ID_CHKBMP + off, L"Usa immagine di logo"), 0, wxALL, 4);
-    logo->Add(new wxFilePickerCtrl(page, ID_FILE + off, wxEmptyString, L"Seleziona il file bitmap",
-                                   L"BMP files (*.bmp)|*.bmp", wxDefaultPosition, wxSize(200, -1),
-                                   wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL),
-              0, wxEXPAND | wxALL, 4);
+    auto* file =
+        new wxFilePickerCtrl(page, ID_FILE + off, wxEmptyString, L"Seleziona il file bitmap",
+                             L"BMP files (*.bmp)|*.bmp", wxDefaultPosition, wxSize(200, -1),
+                             wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+    // The picker's own text field, which the dialog's paste rule does not reach inside the picker.
+    PasteAsKey(file->GetTextCtrl(), L"Immagine logo [" + sheet + L"]");
+    logo->Add(file, 0, wxEXPAND | wxALL, 4);
     column->Add(logo, 0, wxEXPAND | wxALL, 4);
 
     auto* font =

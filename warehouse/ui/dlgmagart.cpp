@@ -119,6 +119,8 @@ CDlgMagArt::CDlgMagArt(wxWindow* parent)
     AddRow(art, g1, L"Fornitore", new wxButton(art, ID_FORNITORE, L"Seleziona..."));
     // As long as the columns CODICE, ARTICOLO and UM of Magazzino.
     AddTextRow(art, g1, L"Codice", ID_CODICE, 280, 20);
+    // A line finds its article by the code typed: a pasted blank would make another code.
+    PasteAsKey(static_cast<wxTextCtrl*>(art->FindWindow(ID_CODICE)), L"Codice");
     AddTextRow(art, g1, L"Descrizione articolo", ID_ARTICOLO, 400, 250);
     AddTextRow(art, g1, L"Unità di misura", ID_UM, 80, 7);
     artBox->Add(g1, 0, wxALL, 6);
