@@ -379,6 +379,8 @@ TEST_F(MainFrameInput, TheSettingsSpinFieldsStoreTheWholeNumberTyped) {
         EXPECT_EQ(answers.Seen().size(), 2u);
         EXPECT_EQ(config->ReadLong(c.setting, -1), 12);
     }
+}
+
 // "Testata...", the logo's path copied from a terminal with its line end and pasted into the A4
 // picker's field: "Conferma" stores the path alone and the A4 document prints the logo. A path
 // with a line end inside, pasted with the middle button on the A5 sheet, is refused naming the
