@@ -296,6 +296,7 @@ int CDlgCli::ShowModal() {
             int line = m_grid->InsertLine(m_grid->GetPosOrder(0, g.CATEGORIA, 0));
             SetLine(line, g.CATEGORIA, g);
             m_grid->SetLineParam(line, g.RIF);
+            m_marginsRead[g.RIF] = g.MARGINE;
         }
     }
 
@@ -433,7 +434,11 @@ CliGruppo CDlgCli::LineGroup(int line) const {
     g.NGRUPPO = m_grid->GetLineExtra(line);
     g.SELCAL = CellLong(m_grid->GetValue(1, line));
     g.CALCOLO = CellLong(m_grid->GetValue(2, line));
-    g.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    const wxString margin = m_grid->GetValue(3, line);
+    const auto read = m_marginsRead.find(g.RIF);
+    g.MARGINE = g.RIF != 0 && read != m_marginsRead.end() && TypedAmountText(read->second) == margin
+                    ? read->second
+                    : CellDouble(margin);
     g.CATEGORIA = m_grid->GetValue(0, line);
     return g;
 }

@@ -11,6 +11,7 @@
 #include <wx/dialog.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "confirmwrite.h"
@@ -137,8 +138,10 @@ private:
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
-    // The group of a grid line, as read or last written.
+    // The group of a grid line, as read or last written; a margin that still shows as read is the
+    // margin read, with every decimal the row holds.
     CliGruppo LineGroup(int line) const;
+    std::map<long, double> m_marginsRead;  // the margins of the groups read, by their RIF
     // Writes a group into the grid line (the line keeps its place and its parameter).
     void SetLine(int line, const wxString& name, const CliGruppo& g);
 
