@@ -394,6 +394,11 @@ TEST_F(MainFrameInput, ALineEndPastedIntoTheNewCustomerIsStoredAsABlank) {
 // for the next "Conferma" to take it.
 TEST_F(MainFrameInput, ALocalityPickedFromTheListIsTheOneStored) {
     kobtest::CreateCapFile(m_pSQL);
+    // The customers' numbers as they were: the fixtures after this one store theirs by number.
+    const std::string numbers = "pg_get_serial_sequence('clienti','ncliente')";
+    const std::string numbered =
+        kobtest::Scalar(m_pSQL, "select last_value||','||is_called::text from " +
+                                    kobtest::Scalar(m_pSQL, "select " + numbers));
     enum class Confirm { Click, Return };
     const struct Case {
         const char* what;
@@ -528,6 +533,8 @@ TEST_F(MainFrameInput, ALocalityPickedFromTheListIsTheOneStored) {
                   place.substr(0, place.find('|')) + " " + place.substr(place.find('|') + 1));
         editor->m_bModified = false;
     }
+    kobtest::Exec(m_pSQL, "delete from Clienti");
+    kobtest::Scalar(m_pSQL, "select setval(" + numbers + "," + numbered + ")");
 }
 
 // The editor's "Info" and "Concerne" and a payment's "Descrizione" take a pasted line end or tab
