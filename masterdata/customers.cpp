@@ -238,7 +238,8 @@ RowColumns CliGruppoColonne(const CliGruppo& g) {
         {"SELCAL", "Prezzo di riferimento", std::to_string(g.SELCAL), RowColumn::Number},
         {"CALCOLO", "Modalità di calcolo del margine", std::to_string(g.CALCOLO),
          RowColumn::Number},
-        {"MARGINE", "Margine", Utf8(Money(g.MARGINE)), RowColumn::Number},
+        {"MARGINE", "Margine", Utf8(Money(g.MARGINE)), RowColumn::Number,
+         ExactNumberLiteral(g.MARGINE)},
     };
 }
 

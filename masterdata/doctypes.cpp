@@ -111,7 +111,7 @@ RowColumns DocTypeColumns(const DocTypeData& d) {
         {"ARCHIVIO", "Archivio", Num(d.ARCHIVIO), RowColumn::Number},
         {"NORIEPILOGO", "Non includere nel riepilogo pagamenti", Bool(d.NORIEPILOGO),
          RowColumn::Bool},
-        {"IVA", "Percentuale IVA", Num2(d.IVA), RowColumn::Number},
+        {"IVA", "Percentuale IVA", Num2(d.IVA), RowColumn::Number, ExactNumberLiteral(d.IVA)},
         {"VALUTA", "Valuta", Num(d.VALUTA), RowColumn::Number},
         {"TMOV", "Gestione", Bool(d.TMOV != 0), RowColumn::Bool},
         {"NOARROTONDAFR", "Non arrotondare l'importo dei documenti in Franchi (Fr)",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -284,7 +285,9 @@ void* CSqlVox::Connect(const char* host, const char* user, const char* password,
     add("dbname", database);
     add("port", portText.c_str());
     add("client_encoding", "UTF8");
-    add("options", "-c DateStyle=ISO");
+    // Every double precision value is sent with every digit it holds, whatever the server's
+    // default, so that a value read is the value stored.
+    add("options", "-c DateStyle=ISO -c extra_float_digits=3");
     add("connect_timeout", "10");
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -629,6 +632,14 @@ DbWrite InsertRow(CSqlVox& q, const std::string& sql, long* key) {
     return *key > 0 ? DbWrite::Done : DbWrite::Failed;
 }
 
+std::string ExactNumberLiteral(double value) {
+    if (std::isnan(value)) return "'NaN'::float8";
+    if (std::isinf(value)) return value > 0 ? "'Infinity'::float8" : "'-Infinity'::float8";
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return "(" + std::string(text, written.ptr) + ")";
+}
+
 namespace {
 
 // The column's value as a dialog reads it: a NULL as the empty value of the column's kind.
@@ -662,8 +673,9 @@ DbWrite UpdateChangedColumns(void* handle, const std::string& table, const std::
     std::string select = "select 1";
     for (size_t i : changed) {
         const std::string c = AsRead(now[i]);
-        select += "," + c + " is not distinct from " + read[i].literal + "," + c +
-                  " is not distinct from " + now[i].literal;
+        const std::string& asRead = read[i].exact.empty() ? read[i].literal : read[i].exact;
+        select += "," + c + " is not distinct from " + asRead + "," + c + " is not distinct from " +
+                  now[i].literal;
     }
     // Within a caller's transaction the caller commits or rolls back. The body's result is
     // false only for a write that did not happen, so a clash or a missing row rolls back too.

@@ -33,7 +33,8 @@ class CSqlVox {
 public:
     // Opens a connection. Texts are UTF-8; a port of 0 and empty texts are left out, so the
     // client library's defaults apply (local socket, standard port, the login name). The client
-    // encoding is UTF8 and DateStyle ISO. Returns null when the server cannot be reached or
+    // encoding is UTF8, DateStyle ISO, and every double precision value is sent with every digit
+    // it holds (extra_float_digits 3). Returns null when the server cannot be reached or
     // refuses the login.
     static void* Connect(const char* host, const char* user, const char* password,
                          const char* database, unsigned int port);
@@ -225,32 +226,43 @@ enum class DbRead { Found, NotFound, Failed };
 DbRead SelectRow(CSqlVox& q, const std::string& sql);
 
 // One column of a row a dialog updates: its name in the table, its name as the user knows it
-// (the field's label, UTF-8), its value as an SQL literal, and its kind.
+// (the field's label, UTF-8), its value as an SQL literal, and its kind. A value the dialog shows
+// otherwise than the row holds it (a number stored with more decimals than the field shows) also
+// has exact: the value as the row held it, as an SQL literal (ExactNumberLiteral).
 struct RowColumn {
     // A NULL in the row is read, and shown, as the empty value of the column's kind: an empty
     // text, 0, false. A date has no empty value: NULL stands for itself (literal NULL).
     enum Kind { Text, Number, Bool, Date };
-    RowColumn(std::string column, std::string label, std::string literal, Kind kind)
+    RowColumn(std::string column, std::string label, std::string literal, Kind kind,
+              std::string exact = std::string())
         : column(std::move(column)),
           label(std::move(label)),
           literal(std::move(literal)),
-          kind(kind) {}
+          kind(kind),
+          exact(std::move(exact)) {}
     std::string column;
     std::string label;
     std::string literal;
     Kind kind;
+    std::string exact;  // empty: literal is the value as the row holds it
 };
 using RowColumns = std::vector<RowColumn>;
+
+// A double as an SQL literal that reads back as that very double (the shortest such text, in
+// parentheses so that a minus never joins what stands before it; NaN and the infinities as
+// float8 literals): a double precision value read from a row, written or compared unchanged.
+std::string ExactNumberLiteral(double value);
 
 // Writes to the row of table that where selects (" where ..." included) the columns the user
 // changed: those whose literal in now differs from read, the row as the dialog read it (both built
 // by the same function: the same columns in the same order). Runs in one transaction on the row
 // locked (in the caller's transaction when one is open): a changed column that the row holds
-// with the value read, or already with the new one, is written; one the row holds with a third
-// value was changed by another workstation meanwhile: then nothing is written, the labels of those
-// columns go into *clashes and the result is Clashed. The row's values are compared by the server
-// in the column's own type, so a number or a date read back in another spelling is the same value,
-// and a NULL counts as the empty value of its kind, which is how it was read.
+// with the value read (read's exact where it has one, else its literal), or already with the new
+// one, is written; one the row holds with a third value was changed by another workstation
+// meanwhile: then nothing is written, the labels of those columns go into *clashes and the result
+// is Clashed. The row's values are compared by the server in the column's own type, so a number
+// or a date read back in another spelling is the same value, and a NULL counts as the empty value
+// of its kind, which is how it was read.
 // Columns the user did not change keep the row's values. Done when the row was written or nothing
 // was changed, Gone when the row is no longer there, Failed when a statement fails. alsoSet
 // ("COL=expression", or empty) is written with the changed columns, and only when there are some (a

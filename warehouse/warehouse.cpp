@@ -2,7 +2,6 @@
 
 #include <wx/config.h>
 
-#include <charconv>
 #include <unordered_map>
 
 #include "dbtext.h"
@@ -23,11 +22,7 @@ wxString Money(double value) { return "(" + TypedAmountText(value) + ")"; }
 // A price or margin as read from the row: the very double it is (the shortest text that reads back
 // to it), parenthesised like Num. One stored with more decimals than a typed one is compared with
 // the row, and given back, as it is.
-wxString StoredMoney(double value) {
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return "(" + wxString(text, static_cast<size_t>(written.ptr - text)) + ")";
-}
+wxString StoredMoney(double value) { return wxString::FromUTF8(ExactNumberLiteral(value)); }
 
 bool Run(void* handle, const wxString& sql) {
     CSqlVox q(handle);

@@ -22,7 +22,9 @@
 #include <wx/filepicker.h>
 #include <wx/image.h>
 #include <wx/listbook.h>
+#include <wx/listbox.h>
 #include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "checkdigits.h"
+#include "clientifixture.h"
 #include "customers.h"
 #include "datefield.h"
 #include "dbconfig.h"
@@ -517,6 +520,158 @@ TEST_F(MainFrameInput, ALineEndPastedIntoTheNewCustomerIsStoredAsABlank) {
               "Spettabile|Paste Uno Paste Due Tab|Ufficio acquisti|Via Nassa 5|Lugano TI||"
               "Riga uno\nRiga due");
     EXPECT_EQ(editor->m_Data.CLIENTE, "Paste Uno Paste Due Tab");
+}
+
+// "Nuovo cliente" (Ctrl+2), the name typed, "Para" and Return in "Località": the list offers
+// Paradiso, chosen there with "Conferma". The postal code and locality the list gives count as
+// looked up: the customer is stored with Paradiso, not with the first locality of 6900, also when
+// the focus then passes through the postal code or "Conferma" is reached from it with Return. A
+// postal code typed and changed is looked up as before, on leaving it or at "Conferma"; a locality
+// that the lookup at "Conferma" puts in place of the one typed is shown, and the dialog stays open
+// for the next "Conferma" to take it.
+TEST_F(MainFrameInput, ALocalityPickedFromTheListIsTheOneStored) {
+    kobtest::CreateCapFile(m_pSQL);
+    // The customers' numbers as they were: the fixtures after this one store theirs by number.
+    const std::string numbers = "pg_get_serial_sequence('clienti','ncliente')";
+    const std::string numbered =
+        kobtest::Scalar(m_pSQL, "select last_value||','||is_called::text from " +
+                                    kobtest::Scalar(m_pSQL, "select " + numbers));
+    enum class Confirm { Click, Return };
+    const struct Case {
+        const char* what;
+        bool picked;  // "Para" and Return in "Località", Paradiso chosen in the list
+        std::function<void(wxTextCtrl* cap, wxSearchCtrl* localita)> then;
+        Confirm confirm;
+        bool shownFirst;       // the first "Conferma" leaves the dialog open
+        const char* localita;  // what "Località" shows after the first "Conferma"
+        const char* stored;    // CAP|LOCALITA of the stored customer
+    } cases[] = {
+        {"picked", true, {}, Confirm::Click, false, "Paradiso", "6900|Paradiso"},
+        {"picked, then Tab through the postal code", true,
+         [this](wxTextCtrl* cap, wxSearchCtrl*) {
+             kobtest::ClickOn(sim, cap);
+             sim.Char(WXK_TAB);
+             Wait();
+         },
+         Confirm::Click, false, "Paradiso", "6900|Paradiso"},
+        {"picked, then Return in the postal code", true,
+         [this](wxTextCtrl* cap, wxSearchCtrl*) { kobtest::ClickOn(sim, cap); }, Confirm::Return,
+         false, "Paradiso", "6900|Paradiso"},
+        {"picked, then another postal code typed and left with Tab", true,
+         [this](wxTextCtrl* cap, wxSearchCtrl*) { kobtest::TypeAndTab(sim, cap, "6600"); },
+         Confirm::Click, false, "Locarno", "6600|Locarno"},
+        {"a postal code typed and confirmed with Return at once", false,
+         [this](wxTextCtrl* cap, wxSearchCtrl*) {
+             kobtest::ClickOn(sim, cap);
+             sim.Text("8001");
+             Wait();
+         },
+         Confirm::Return, false, "Z\xc3\xbcrich", "8001|Z\xc3\xbcrich"},
+        {"a locality typed, then a postal code of another one, and Return", false,
+         [this](wxTextCtrl* cap, wxSearchCtrl* localita) {
+             kobtest::ClickOn(sim, localita);
+             sim.Text("Paradiso");
+             kobtest::ClickOn(sim, cap);
+             sim.Text("6900");
+             Wait();
+         },
+         Confirm::Return, true, "Lugano", "6900|Lugano"},
+        {"a locality typed, then a postal code of another one, and a click on \"Conferma\"", false,
+         [this](wxTextCtrl* cap, wxSearchCtrl* localita) {
+             kobtest::ClickOn(sim, localita);
+             sim.Text("Paradiso");
+             kobtest::ClickOn(sim, cap);
+             sim.Text("6900");
+             Wait();
+         },
+         Confirm::Click, true, "Lugano", "6900|Lugano"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kobtest::Exec(m_pSQL, "delete from Clienti");
+        wxArrayString listed;
+        bool shownFirst = false;
+        wxString localitaShown;
+        kobtest::ModalAnswers answers;
+        answers.Push([&](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([&, d] {
+                auto* name = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_CLIENTE));
+                auto* cap = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_CAP));
+                auto* localita = dynamic_cast<wxSearchCtrl*>(d->FindWindow(ID_CLI_LOCALITA));
+                if (!name || !cap || !localita) {
+                    ADD_FAILURE() << "no name, postal code or locality field";
+                    d->EndModal(5101);
+                    return;
+                }
+                // The dialog the active window, so that its fields are told when the focus
+                // leaves them.
+                d->Raise();
+                Wait(300);
+                kobtest::TypeAndTab(sim, name, "Rossi SA");
+                if (c.picked) {
+                    kobtest::ClickOn(sim, localita);
+                    sim.Text("Para");
+                    Wait();
+                    sim.Char(WXK_RETURN);  // the list, answered below
+                    Wait();
+                    EXPECT_EQ(cap->GetValue(), "6900");
+                    EXPECT_EQ(localita->GetValue(), "Paradiso");
+                }
+                if (c.then) c.then(cap, localita);
+                const auto confirm = [&] {
+                    if (c.confirm == Confirm::Click)
+                        kobtest::ClickOn(sim, d->FindWindow(5100));
+                    else
+                        sim.Char(WXK_RETURN);
+                    for (int waited = 0; d->IsModal() && waited < 1000; waited += 50) Wait(50);
+                };
+                confirm();
+                shownFirst = d->IsModal();
+                localitaShown = localita->GetValue();
+                if (d->IsModal()) confirm();
+                if (d->IsModal()) {
+                    ADD_FAILURE() << "\"Conferma\" left the dialog open";
+                    d->EndModal(5101);
+                }
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        if (c.picked)
+            answers.Push([&](wxDialog* d) {
+                d->Move(700, 220);
+                d->CallAfter([&, d] {
+                    auto* list = dynamic_cast<wxListBox*>(d->FindWindow(5999));
+                    if (!list) {
+                        ADD_FAILURE() << "no list";
+                        d->EndModal(5101);
+                        return;
+                    }
+                    listed = list->GetStrings();
+                    list->SetSelection(list->FindString("Paradiso"));
+                    kobtest::ClickOn(sim, d->FindWindow(5100));  // "Conferma"
+                    if (d->IsModal()) {
+                        ADD_FAILURE() << "the list stayed open";
+                        d->EndModal(5101);
+                    }
+                });
+                return static_cast<int>(wxID_NONE);
+            });
+        Shortcut('2', wxMOD_CONTROL);
+        EXPECT_EQ(answers.Pending(), 0u);
+        if (c.picked) {
+            EXPECT_EQ(listed, wxArrayString(1, wxString("Paradiso")));
+        }
+        EXPECT_EQ(shownFirst, c.shownFirst);
+        EXPECT_EQ(localitaShown, wxString::FromUTF8(c.localita));
+        EXPECT_EQ(kobtest::Scalar(m_pSQL, "select CAP||'|'||LOCALITA from Clienti"), c.stored);
+        const std::string place = c.stored;
+        EXPECT_EQ(editor->m_Data.LOCALITA.utf8_string(),
+                  place.substr(0, place.find('|')) + " " + place.substr(place.find('|') + 1));
+        editor->m_bModified = false;
+    }
+    kobtest::Exec(m_pSQL, "delete from Clienti");
+    kobtest::Scalar(m_pSQL, "select setval(" + numbers + "," + numbered + ")");
 }
 
 // The editor's "Info" and "Concerne" and a payment's "Descrizione" take a pasted line end or tab

@@ -33,6 +33,7 @@
 #include "kobids.h"
 #include "kobpanel.h"
 #include "magpanel.h"
+#include "msgbox.h"
 #include "ovgrid.h"
 #include "schemaprompt.h"
 #include "sqlvox.h"
@@ -63,10 +64,12 @@ const char kLongDescription[] = "Fatture ai clienti del Ticino e del Grigioni";
 const char kLongTemplate[] = "12345678901234567#N#";
 
 // The row a list dialog opens its edit dialog on, by "Modifica" (id modifica); none when
-// modifica is 0.
+// modifica is 0. The rows are those of the list 5999, or of the grid of id grid where one is
+// given, each line with its row's key as its parameter.
 struct ListRow {
     int modifica = 0;
     long key = 0;
+    int grid = 0;
 };
 const ListRow kNoList;
 const ListRow kLayoutRow{6001, 1};
@@ -277,20 +280,30 @@ protected:
         };
     }
 
-    // The list dialog that opens the edit dialog: the row of key chosen, "Modifica" (id
-    // modifica) pressed, then "Esci".
-    static ModalAnswers::Answer FromList(int modifica, long key) {
-        return [modifica, key](wxDialog* d) {
+    // The list dialog that opens the edit dialog: the row chosen, "Modifica" pressed, then
+    // "Esci".
+    static ModalAnswers::Answer FromList(ListRow row) {
+        return [row](wxDialog* d) {
             d->Move(380, 180);
-            kobtest::Steps(d, {[d, key] {
-                                   auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(5999));
-                                   ASSERT_NE(list, nullptr);
-                                   const long item = list->FindItem(-1, key);
-                                   ASSERT_GE(item, 0) << "no row " << key;
-                                   list->SetItemState(item, wxLIST_STATE_SELECTED,
-                                                      wxLIST_STATE_SELECTED);
-                               },
-                               kobtest::Press(d, modifica), kobtest::Press(d, wxID_CANCEL)});
+            kobtest::Steps(
+                d, {[d, row] {
+                        if (row.grid) {
+                            auto* grid = dynamic_cast<OVGrid*>(d->FindWindow(row.grid));
+                            ASSERT_NE(grid, nullptr);
+                            int line = 0;
+                            while (line < grid->GetLine() && grid->GetLineParam(line) != row.key)
+                                ++line;
+                            ASSERT_LT(line, grid->GetLine()) << "no row " << row.key;
+                            grid->SelectLine(line);
+                            return;
+                        }
+                        auto* list = dynamic_cast<wxListCtrl*>(d->FindWindow(5999));
+                        ASSERT_NE(list, nullptr);
+                        const long item = list->FindItem(-1, row.key);
+                        ASSERT_GE(item, 0) << "no row " << row.key;
+                        list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                    },
+                    kobtest::Press(d, row.modifica), kobtest::Press(d, wxID_CANCEL)});
             return static_cast<int>(wxID_NONE);
         };
     }
@@ -300,14 +313,17 @@ protected:
     std::vector<wxString> Run(int command, ListRow list, const std::vector<Attempt>& attempts,
                               std::function<void(wxDialog*)> confirm = {}) {
         answers.Clear();
-        if (list.modifica) answers.Push(FromList(list.modifica, list.key));
+        if (list.modifica) answers.Push(FromList(list));
         answers.Push(Edited(attempts, confirm));
         for (const Attempt& a : attempts)
             if (!a.refusal.empty()) answers.PushResult(wxID_OK);
-        if (command == ID_PROPRIETA || command == ID_MODIFICA_CLIENTE) {
+        if (command == ID_PROPRIETA || command == ID_MODIFICA_CLIENTE || command == ID_PAGAMENTO) {
             // Through the menu's shortcut, pressed in the editor as the clerk does.
             kobtest::ClickOn(sim, frame->m_pKobPanel->FindWindow(ID_KOB_INFO));
-            sim.Char(command == ID_PROPRIETA ? '7' : '3', wxMOD_CONTROL);
+            int key = '3';
+            if (command == ID_PROPRIETA) key = '7';
+            if (command == ID_PAGAMENTO) key = '8';
+            sim.Char(key, wxMOD_CONTROL);
             Wait(300);
         } else {
             wxCommandEvent ev(wxEVT_MENU, command);
@@ -780,6 +796,95 @@ TEST_F(Untouched, AReferencePasteTooLongForItsFieldLeavesTheDocumentsReference) 
     EXPECT_EQ(DocumentRow(), before);
     EXPECT_FALSE(frame->m_pKobPanel->m_bModified);
     EXPECT_EQ(frame->m_pKobPanel->m_Data.PAGRIF, kRef40);
+}
+
+// A document type's VAT rate, a payment's amount and a customer's margin stored with more
+// decimals than their fields show (7.654321, 117.99999999999999, 12.3456), typed anew in their
+// dialogs and confirmed: each is stored as typed, without a word. Another workstation that changed
+// the rate meanwhile, even to the 7.65 shown here, is told as a change made on both workstations,
+// nothing is written and its rate stays.
+TEST_F(Untouched, AValueStoredWithMoreDecimalsThanShownIsChangedAsTyped) {
+    const std::string type = std::to_string(kType);
+    const std::string payments = docseed::Table("CNT", kType);
+    const struct Case {
+        const char* what;
+        std::function<void()> seed;
+        int command;
+        ListRow list;
+        Typed typed;
+        const char* shown;  // what the field showed
+        std::string query;
+        const char* stored;
+    } cases[] = {
+        {"the document type's VAT rate",
+         [type] { kobtest::Exec(h(), "update Documenti set IVA=7.654321 where RIF=" + type); },
+         ID_TIPO_DOCUMENTI,
+         kTypeRow,
+         {6002, "7,7"},
+         "7.65",
+         "select IVA from Documenti where RIF=" + type,
+         "7.7"},
+        {"a payment's amount",
+         [this, payments] {
+             SeedAccount();
+             OpenDocument();
+             kobtest::Exec(h(), "delete from " + payments);
+             kobtest::Exec(h(), "insert into " + payments +
+                                    " (RIF,RIFCNT,NKOB,NCLIENTE,DATA,OPERAZIONE,NIVA,VALUTA,IVA,"
+                                    "IMPORTO,TMOV,NSIVA) values (9,6,26,1,'2024-04-01','Bonifico',"
+                                    "'',0,0,117.99999999999999,false,true)");
+         },
+         ID_PAGAMENTO,
+         ListRow{6001, 9, 5999},
+         {6002, "120"},
+         "118.00",
+         "select IMPORTO from " + payments + " where RIF=9",
+         "120"},
+        {"the customer's margin",
+         [this] {
+             SeedCustomer();
+             kobtest::Exec(h(), "delete from Gruppi");
+             kobtest::Exec(h(), "insert into Gruppi (RIF,CATEGORIA) values (3,'Dadi')");
+             kobtest::Exec(h(),
+                           "insert into CliGrp (RIF,NCLIENTE,NGRUPPO,SELCAL,CALCOLO,MARGINE) "
+                           "values (4,7,3,0,0,12.3456)");
+         },
+         ID_MODIFICA_CLIENTE,
+         ListRow{ID_CLI_GRP_MODIFICA, 4, ID_CLI_GRUPPI},
+         {6004, "15"},
+         "12.35",
+         "select MARGINE from CliGrp where RIF=4",
+         "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.seed();
+        wxString shown;
+        const int id = c.typed.id;
+        const std::vector<wxString> messages =
+            Run(c.command, c.list,
+                {{{c.typed},
+                  [&shown, id](wxDialog* d) {
+                      if (auto* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(id)))
+                          shown = field->GetValue();
+                  },
+                  {}}});
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Scalar(c.query), c.stored);
+    }
+
+    SCOPED_TRACE("the VAT rate changed meanwhile on another workstation to the rate shown here");
+    kobtest::Exec(h(), "update Documenti set IVA=7.654321 where RIF=" + type);
+    const auto elsewhere = [type](wxDialog*) {
+        void* other = kobtest::Db().Connect();
+        kobtest::Exec(other, "update Documenti set IVA=7.65 where RIF=" + type);
+        CSqlVox::Close(other);
+    };
+    const wxString told = KOB_ROW_CHANGED + wxS("Percentuale IVA.");
+    EXPECT_EQ(Run(ID_TIPO_DOCUMENTI, kTypeRow, {{{{6002, "7,7"}}, elsewhere, told}}),
+              std::vector<wxString>{told});
+    EXPECT_EQ(Scalar("select IVA from Documenti where RIF=" + type), "7.65");
 }
 
 // An article whose prices and margins were stored with more decimals than the dialog shows (two):

@@ -392,7 +392,7 @@ TEST_F(Customers, LocalityListPicksCodeAndLocality) {
     EXPECT_EQ(listed[2], "Muralto");
     EXPECT_EQ(cap, "6838");
     EXPECT_EQ(loc, "Muggio");
-    EXPECT_TRUE(capmod);  // a later focus loss looks the code up again
+    EXPECT_FALSE(capmod);  // the code and locality chosen count as looked up
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1].caption, U("Lista località"));
 }

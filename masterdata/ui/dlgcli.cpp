@@ -297,6 +297,7 @@ int CDlgCli::ShowModal() {
             int line = m_grid->InsertLine(m_grid->GetPosOrder(0, g.CATEGORIA, 0));
             SetLine(line, g.CATEGORIA, g);
             m_grid->SetLineParam(line, g.RIF);
+            m_marginsRead[g.RIF] = g.MARGINE;
         }
     }
 
@@ -437,7 +438,11 @@ CliGruppo CDlgCli::LineGroup(int line) const {
     g.NGRUPPO = m_grid->GetLineExtra(line);
     g.SELCAL = CellLong(m_grid->GetValue(1, line));
     g.CALCOLO = CellLong(m_grid->GetValue(2, line));
-    g.MARGINE = CellDouble(m_grid->GetValue(3, line));
+    const wxString margin = m_grid->GetValue(3, line);
+    const auto read = m_marginsRead.find(g.RIF);
+    g.MARGINE = g.RIF != 0 && read != m_marginsRead.end() && TypedAmountText(read->second) == margin
+                    ? read->second
+                    : CellDouble(margin);
     g.CATEGORIA = m_grid->GetValue(0, line);
     return g;
 }
@@ -455,9 +460,16 @@ void CDlgCli::OnOK(wxCommandEvent&) {
     // lookup could not be read) gets its locality before anything is taken. One whose lookup
     // cannot be read is refused until the user has seen why; then the locality is taken as it
     // stands, so that postal data that cannot be read never keep a customer from being stored.
+    // A locality the lookup puts in place of another one is shown first: the dialog stays open
+    // and the next "OK" takes it.
     const bool seen = m_lookupErrorSeen;
-    if (!LookUpLocality(seen ? Tell::Never : Tell::Now) && !seen) {
+    bool replaced = false;
+    if (!LookUpLocality(seen ? Tell::Never : Tell::Now, &replaced) && !seen) {
         m_cap->SetFocus();
+        return;
+    }
+    if (replaced) {
+        m_notebook->SetSelection(PAGE_IDENTITA);
         return;
     }
     // Taken as it stands: no lookup, nor its message, once the dialog closes.
@@ -586,17 +598,24 @@ void CDlgCli::OnCAPChange(wxCommandEvent&) {
 }
 
 void CDlgCli::OnKillFocus(wxFocusEvent& event) {
-    LookUpLocality(Tell::Later);
+    // A press on "OK" takes the focus before "OK" runs, and the toolkit does not say which window
+    // takes it: with the pointer on "OK", the lookup is left to "OK", where a locality put in place
+    // of another one keeps the dialog open to be seen.
+    const wxWindow* ok = FindWindow(5100);
+    if (!ok || !ok->GetScreenRect().Contains(wxGetMousePosition())) LookUpLocality(Tell::Later);
     event.Skip();
 }
 
-bool CDlgCli::LookUpLocality(Tell tell) {
+bool CDlgCli::LookUpLocality(Tell tell, bool* replaced) {
+    if (replaced) *replaced = false;
     if (!CAPMOD) return true;
     CAPMOD = false;
     wxString localita;
     std::string error;
     switch (CapLocalita(m_cap->GetValue(), localita, m_pSQL, &error)) {
         case DbRead::Found:
+            if (replaced)
+                *replaced = !m_localita->GetValue().empty() && m_localita->GetValue() != localita;
             m_localita->SetValue(localita);
             return true;
         case DbRead::NotFound:
@@ -632,6 +651,10 @@ void CDlgCli::OnCAPSearch(wxCommandEvent&) {
     if (dlg.ShowModal() != 5100 || !dlg.Found()) return;
     m_cap->SetValue(dlg.CAP);
     m_localita->SetValue(dlg.LOCALITA);
+    // The pair comes from the postal-code table itself: it counts as looked up, so the locality
+    // chosen is the one kept, not the first one of its code.
+    CAPMOD = false;
+    m_lookupErrorSeen = false;
 }
 
 // clang-format off

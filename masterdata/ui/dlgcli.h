@@ -11,6 +11,7 @@
 #include <wx/dialog.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "confirmwrite.h"
@@ -73,7 +74,7 @@ public:
     ~CDlgCli() override;
 
     // --- members, one per column of Clienti (storage forms after 5100) -----------------------
-    bool CAPMOD;        // the postal code changed since the last lookup read (while shown)
+    bool CAPMOD;        // the postal code typed since the last lookup read (while shown)
     int CATTIPO;        // 0 customer, 1 supplier
     int CATSCONTO;      // discount category 0..3
     bool INFPVR;        // fill a scanned creditor document's Info from its reference
@@ -120,25 +121,32 @@ public:
     void OnCancella(wxCommandEvent& event);
     void OnCAPChange(wxCommandEvent& event);
     void OnCAPSearch(wxCommandEvent& event);
-    // The focus leaves the postal code: one changed since the last lookup puts the first locality
-    // CAP_FILE gives for it into the locality field; an unknown code leaves it as it is. A lookup
-    // that cannot be read leaves it too, and says so with the usual database message; the code
-    // is then looked up again when the focus leaves it again or at "OK".
+    // The focus leaves the postal code: one typed and changed since the last lookup puts the
+    // first locality CAP_FILE gives for it into the locality field; an unknown code leaves it as
+    // it is. A lookup that cannot be read leaves it too, and says so with the usual database
+    // message; the code is then looked up again when the focus leaves it again or at "OK". A code
+    // and locality chosen in the locality list count as looked up. When the focus leaves it for a
+    // press on "OK", the lookup is left to "OK", which shows a locality put in place of another
+    // before taking it.
     void OnKillFocus(wxFocusEvent& event);
 
 private:
     // The lookup of a postal code changed since the last one that was read: false when it cannot
     // be read (the code stays to be looked up). The database message is then shown now, once the
     // focus has moved on (Later), or not at all (Never); never while one is shown or waits.
+    // *replaced (when given) tells whether the locality found took the place of another one the
+    // field showed.
     enum class Tell { Now, Later, Never };
-    bool LookUpLocality(Tell tell);
+    bool LookUpLocality(Tell tell, bool* replaced = nullptr);
     bool m_lookupErrorDue = false;   // a failed lookup's message waits or is shown
     bool m_lookupErrorSeen = false;  // the user was told the postal code's lookup failed
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
-    // The group of a grid line, as read or last written.
+    // The group of a grid line, as read or last written; a margin that still shows as read is the
+    // margin read, with every decimal the row holds.
     CliGruppo LineGroup(int line) const;
+    std::map<long, double> m_marginsRead;  // the margins of the groups read, by their RIF
     // Writes a group into the grid line (the line keeps its place and its parameter).
     void SetLine(int line, const wxString& name, const CliGruppo& g);
 

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,19 @@ TEST(SqlVoxConnect, SessionIsUtf8AndIsoDates) {
     EXPECT_TRUE(CSqlVox::SetClientEncoding(h, "UTF8"));
     EXPECT_FALSE(CSqlVox::SetClientEncoding(h, "NO-SUCH-ENCODING"));
     EXPECT_FALSE(CSqlVox::SetClientEncoding(nullptr, "UTF8"));
+}
+
+// A database set to send doubles with 15 significant digits, as older servers did by default: a
+// connection of the program still reads every digit a value holds.
+TEST(SqlVoxConnect, ADoubleIsReadWithEveryDigitItHolds) {
+    kobtest::ScratchDatabase other("sqlvoxfloat");
+    ASSERT_TRUE(
+        Exec(other.Handle(), "ALTER DATABASE " + other.Name() + " SET extra_float_digits = 0"));
+    void* h = other.Connect();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Scalar(h, "SELECT 117.99999999999999::float8"), "117.99999999999999");
+    EXPECT_EQ(Scalar(h, "SELECT 0.1::float8 + 0.2::float8"), "0.30000000000000004");
+    CSqlVox::Close(h);
 }
 
 // Which database a handle reached is known from its connection on, also once the server has
@@ -571,6 +586,63 @@ TEST(SqlVoxQuery, AColumnStoredNullCountsAsTheEmptyValueRead) {
         EXPECT_EQ(Scalar(h, std::string("SELECT count(*) FROM uc WHERE ") + c.column +
                                 " IS NULL AND id=" + std::to_string(emptied)),
                   "1");
+    }
+}
+
+// A number a dialog shows with two decimals, read from a row that holds more: the column keeps
+// the value exactly as read beside the literal shown. Changed by the user alone, it is written;
+// changed by another workstation meanwhile, even to what the dialog shows, it is a clash and the
+// other's value stays.
+TEST(SqlVoxQuery, ANumberReadWithMoreDecimalsThanShownIsComparedAsRead) {
+    void* h = Db().Handle();
+    ASSERT_TRUE(Exec(h, "CREATE TABLE ucx (id int primary key, m double precision)"));
+    int id = 0;
+    for (const char* stored : {"7.654321", "117.99999999999999", "12.3456", "-0.005", "1e-300"}) {
+        SCOPED_TRACE(stored);
+        for (bool elsewhere : {false, true}) {
+            const std::string where = " where id=" + std::to_string(++id);
+            ASSERT_TRUE(
+                Exec(h, "INSERT INTO ucx VALUES (" + std::to_string(id) + "," + stored + ")"));
+            CSqlVox q(h);
+            ASSERT_EQ(SelectRow(q, "SELECT m FROM ucx" + where), DbRead::Found);
+            const double read = q.GetRowDouble(0);
+            char shown[64];
+            std::snprintf(shown, sizeof shown, "(%.2f)", read);
+            if (elsewhere) {
+                void* other = Db().Connect();
+                ASSERT_TRUE(Exec(other, std::string("UPDATE ucx SET m=") + shown + where));
+                CSqlVox::Close(other);
+            }
+            std::vector<std::string> clashes;
+            const DbWrite written = UpdateChangedColumns(
+                h, "ucx", where,
+                {{"m", "Margine", shown, RowColumn::Number, ExactNumberLiteral(read)}},
+                {{"m", "Margine", "(15.00)", RowColumn::Number}}, &clashes);
+            if (elsewhere) {
+                EXPECT_EQ(written, DbWrite::Clashed);
+                EXPECT_EQ(clashes, std::vector<std::string>{"Margine"});
+                EXPECT_EQ(Scalar(h, "SELECT m=" + std::string(shown) + " FROM ucx" + where), "t");
+            } else {
+                EXPECT_EQ(written, DbWrite::Done);
+                EXPECT_TRUE(clashes.empty());
+                EXPECT_EQ(Scalar(h, "SELECT m FROM ucx" + where), "15");
+            }
+        }
+    }
+    // The literal reads back as the very double, whatever it is.
+    const double values[] = {
+        0.1,          117.99999999999999, -2.5,     1e-300, 1.7976931348623157e308,
+        std::nan(""), HUGE_VAL,           -HUGE_VAL};
+    for (double value : values) {
+        const std::string literal = ExactNumberLiteral(value);
+        SCOPED_TRACE(literal);
+        CSqlVox q(h);
+        ASSERT_EQ(SelectRow(q, "SELECT (" + literal + ")::float8"), DbRead::Found);
+        const double back = q.GetRowDouble(0);
+        if (std::isnan(value))
+            EXPECT_TRUE(std::isnan(back));
+        else
+            EXPECT_EQ(back, value);
     }
 }
 
