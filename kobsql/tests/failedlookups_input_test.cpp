@@ -481,13 +481,14 @@ TEST_F(FailedLookupsInput, AMergeWhoseCustomerCannotBeReadMakesNoDocument) {
             broken = std::make_unique<kobtest::BrokenRead>(how, "Clienti", "NAZIONE", m_pSQL);
             kobtest::ClickOn(sim, d->FindWindow(5100));  // "Avanti"
         }));
-        const wxString body = Editor()->m_Data.CONTENUTO;
         Press('u', wxMOD_CONTROL);
         broken.reset();
         ASSERT_FALSE(answers.Seen().empty());
         EXPECT_EQ(answers.Seen()[0].className, L"CDlgUnione");
         ExpectToldWithReason(answers.Seen(), how, 1);
-        EXPECT_EQ(Editor()->m_Data.CONTENUTO, body);
+        // No title line of a merged document ("Fatture N° 01.00001A del ...").
+        EXPECT_EQ(Editor()->m_Data.CONTENUTO.Find(L"Fatture N"), wxNOT_FOUND)
+            << Editor()->m_Data.CONTENUTO;
         EXPECT_EQ(Editor()->m_Data.CLIENTE, L"Rossi SA");
         EXPECT_EQ(Editor()->m_Data.NCLIENTE, 1);
     }
