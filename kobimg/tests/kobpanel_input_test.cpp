@@ -391,7 +391,7 @@ TEST_F(KobImgInput, ASupplierOrATypeThatCannotBeReadLeavesThePageAsItWas) {
     for (const kobtest::ReadBreak& how : kobtest::kReadBreaks) {
         SCOPED_TRACE(how.name);
         auto expectTold = [&how](const std::vector<kobtest::SeenDialog>& seen, size_t at) {
-            ASSERT_EQ(seen.size(), at + 1) << seen.back().message;
+            ASSERT_EQ(seen.size(), at + 1) << (seen.empty() ? wxString() : seen.back().message);
             EXPECT_TRUE(
                 seen[at].message.StartsWith(L"Impossibile eseguire l'operazione sul "
                                             L"database!\n\n"))
