@@ -167,6 +167,7 @@ DocSearchOutcome EachDocTable(void* handle, const std::string& typesSql,
     CSqlVox types(handle);
     if (!handle || !types.Query(typesSql) || !types.StoreResult()) {
         outcome.typesFailed = true;
+        if (handle) outcome.error = types.GetError();
         return outcome;
     }
     while (types.FetchRow()) {
@@ -177,6 +178,7 @@ DocSearchOutcome EachDocTable(void* handle, const std::string& typesSql,
         }
         CSqlVox q(handle);
         if (!q.Query(tableSql(table)) || !q.StoreResult()) {
+            if (outcome.error.empty()) outcome.error = q.GetError();
             ++outcome.failed;
             continue;
         }

@@ -82,6 +82,10 @@ bool ParseDocNumber(const wxString& text, long* riflink, long* nkob);
 struct DocSearchOutcome {
     bool typesFailed = false;  // the types could not be read: nothing was searched
     int failed = 0;            // statements on single types that failed (those types were skipped)
+    std::string error;         // what the server said of the first statement that failed
+    // Whether the search could not look everywhere: then what it found is no answer, and what it
+    // did not find may be there all the same.
+    bool Incomplete() const { return typesFailed || failed > 0; }
 };
 
 // The type (Documenti.RIF into *rif, else 0) of the document nkob among the types whose RIFLINK

@@ -99,15 +99,23 @@ double CurrencyFactor(long valuta, wxConfigBase* config) {
     return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;
 }
 
-ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, ArticleRow* row) {
+ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, ArticleRow* row,
+                          std::string* error) {
     if (categoria < 0 || categoria > 3) return ArticleLookup::Failed;
     const wxString sql = wxString::Format(
         wxS("select RIF,CODICE,ARTICOLO,PREZZO,CALCOLO,CAT_%ld,UM,GRUPPO,LISTINO,SELCAL "
             "from Magazzino where lower(CODICE)=lower(E'%s') order by RIF limit 1"),
         categoria, SQLString(code));
     CSqlVox q(handle);
-    if (!q.Query(std::string(sql.utf8_str())) || !q.StoreResult()) return ArticleLookup::Failed;
-    if (!q.FetchRow()) return ArticleLookup::NotFound;
+    switch (SelectRow(q, std::string(sql.utf8_str()))) {
+        case DbRead::Found:
+            break;
+        case DbRead::NotFound:
+            return ArticleLookup::NotFound;
+        case DbRead::Failed:
+            if (error) *error = q.GetError();
+            return ArticleLookup::Failed;
+    }
     row->rif = q.GetRowLong(0);
     row->codice = wxString::FromUTF8(q.GetRow(1));
     row->articolo = wxString::FromUTF8(q.GetRow(2));
@@ -121,33 +129,40 @@ ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, Ar
     return ArticleLookup::Found;
 }
 
-bool FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule) {
+DbRead FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule,
+                             std::string* error) {
+    // A document without a customer has no customer's rule to read.
+    if (ncliente == 0) return DbRead::NotFound;
     const wxString sql = wxString::Format(
         wxS("select SELCAL,CALCOLO,MARGINE from CliGrp where NCLIENTE=(%ld) and NGRUPPO=(%ld) "
             "order by RIF limit 1"),
         ncliente, gruppo);
     CSqlVox q(handle);
-    if (!q.Query(std::string(sql.utf8_str())) || !q.StoreResult() || !q.FetchRow()) return false;
+    const DbRead read = SelectRow(q, std::string(sql.utf8_str()));
+    if (read == DbRead::Failed && error) *error = q.GetError();
+    if (read != DbRead::Found) return read;
     rule->selcal = q.GetRowLong(0);
     rule->calcolo = q.GetRowLong(1);
     rule->margine = q.GetRowDouble(2);
-    return true;
+    return read;
 }
 
 ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelData& data,
-                           double factor, PricedArticle* out) {
+                           double factor, PricedArticle* out, std::string* error) {
     *out = PricedArticle();
     ArticleRow article;
-    const ArticleLookup found = FindArticle(handle, code, data.CATEGORIA, &article);
+    const ArticleLookup found = FindArticle(handle, code, data.CATEGORIA, &article, error);
     if (found != ArticleLookup::Found) return found;
-    return PriceFoundArticle(handle, article, data, factor, out);
+    return PriceFoundArticle(handle, article, data, factor, out, error);
 }
 
 ArticleLookup PriceFoundArticle(void* handle, const ArticleRow& article, const KobPanelData& data,
-                                double factor, PricedArticle* out) {
+                                double factor, PricedArticle* out, std::string* error) {
     *out = PricedArticle();
     ArticleRule rule = article.rule;
-    FindCustomerGroupRule(handle, data.NCLIENTE, article.gruppo, &rule);
+    if (FindCustomerGroupRule(handle, data.NCLIENTE, article.gruppo, &rule, error) ==
+        DbRead::Failed)
+        return ArticleLookup::Failed;
     const LinePrice price = ComputeLinePrice(article.prezzo, article.listino, rule, factor,
                                              data.VALUTA == 0, data.FORMATO);
     if (price.tooLarge) return ArticleLookup::TooLarge;

@@ -9,9 +9,11 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "kobpaneldata.h"
+#include "sqlvox.h"
 
 class wxConfigBase;
 
@@ -62,12 +64,16 @@ struct ArticleRow {
 enum class ArticleLookup { Found, NotFound, Failed, TooLarge };
 
 // Looks the code up in Magazzino, the first row by RIF when several match. Failed when the
-// statement fails or categoria is not 0..3 (there is no margin column for it).
-ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, ArticleRow* row);
+// statement fails (what the server said goes into *error, may be null) or categoria is not 0..3
+// (there is no margin column for it).
+ArticleLookup FindArticle(void* handle, const wxString& code, long categoria, ArticleRow* row,
+                          std::string* error = nullptr);
 
-// The customer's rule for an article group from CliGrp; false (rule unchanged) when there is
-// none or the statement fails.
-bool FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule);
+// The customer's rule for an article group from CliGrp: Found replaces *rule; NotFound (the
+// customer has no rule for the group) and Failed (what the server said goes into *error, may be
+// null) leave it unchanged.
+DbRead FindCustomerGroupRule(void* handle, long ncliente, long gruppo, ArticleRule* rule,
+                             std::string* error = nullptr);
 
 struct CellWrite {
     short column;
@@ -82,9 +88,12 @@ struct PricedArticle {
 // Looks the code up and prices it for the document (CATEGORIA, NCLIENTE, VALUTA, FORMATO):
 // code (column 1) as stored, description (2), unit of measure (3, T2 only), price "%.2lf"
 // (5 in T2, else 3) and, where the rule asks for it, the discount "%lf" (4). Rounded to
-// 5 centimes when VALUTA is 0. NotFound, Failed and TooLarge leave *out empty.
+// 5 centimes when VALUTA is 0. NotFound, Failed and TooLarge leave *out empty. Failed also when the
+// customer's rule for the article's group cannot be read: a price without it would be a guess.
+// After a failed statement *error (may be null) holds what the server said.
 ArticleLookup PriceArticle(void* handle, const wxString& code, const KobPanelData& data,
-                           double factor, PricedArticle* out);
-// PriceArticle of an article FindArticle found with the document's CATEGORIA: Found or TooLarge.
+                           double factor, PricedArticle* out, std::string* error = nullptr);
+// PriceArticle of an article FindArticle found with the document's CATEGORIA: Found, TooLarge, or
+// Failed when the customer's rule cannot be read.
 ArticleLookup PriceFoundArticle(void* handle, const ArticleRow& article, const KobPanelData& data,
-                                double factor, PricedArticle* out);
+                                double factor, PricedArticle* out, std::string* error = nullptr);

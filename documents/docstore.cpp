@@ -373,11 +373,12 @@ DbRead ReadDefaultDocType(void* handle, wxConfigBase& config, long* filtro, long
     return read;
 }
 
-DbRead ReadDocType(void* handle, long rif, DocTypeRow* row) {
+DbRead ReadDocType(void* handle, long rif, DocTypeRow* row, std::string* error) {
     CSqlVox q(handle);
     const DbRead read =
         SelectRow(q, wxString(wxS("select ")) + kDocTypeColumns +
                          wxString::Format(wxS(" from Documenti where RIF=%ld"), rif));
+    if (read == DbRead::Failed && error) *error = q.GetError();
     if (read != DbRead::Found) return read;
     DocTypeRow r;
     r.rif = rif;
@@ -400,10 +401,11 @@ void CopyDocTypeFields(const DocTypeRow& type, KobPanelData* data) {
 
 long PagModFromRifTip(long riftip) { return riftip <= 0 ? riftip : riftip + 1; }
 
-DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data) {
+DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data, std::string* error) {
     CSqlVox q(handle);
     const DbRead read = SelectRow(
         q, wxString::Format(wxS("select TIPO,NSTD,IBAN,BIC from Conti where RIF=%ld"), rifcnt));
+    if (read == DbRead::Failed && error) *error = q.GetError();
     if (read != DbRead::Found) return read;
     if (data->PAGMOD == 0 && q.GetRowLong(0) == 1) {
         data->PAGCNT = Text(q, 1);
@@ -414,12 +416,13 @@ DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data) {
     return read;
 }
 
-DbRead ApplySupplierAccount(void* handle, KobPanelData* data) {
+DbRead ApplySupplierAccount(void* handle, KobPanelData* data, std::string* error) {
     CSqlVox q(handle);
     const DbRead read = SelectRow(
         q, wxString::Format(
                wxS("select PVRCONTO,BIC,IBAN,PAGMOD,QRIBAN from Clienti where NCLIENTE=%ld"),
                data->NCLIENTE));
+    if (read == DbRead::Failed && error) *error = q.GetError();
     if (read != DbRead::Found) return read;
     data->PAGMOD = q.GetRowLong(3);
     switch (data->PAGMOD) {

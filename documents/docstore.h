@@ -65,8 +65,9 @@ DbRead ResolveDocFilter(void* handle, long dfDoc, long* filtro, long* rif);
 // tool follows it).
 DbRead ReadDefaultDocType(void* handle, wxConfigBase& config, long* filtro, long* rif);
 
-// The type rif, all fields but dicitura.
-DbRead ReadDocType(void* handle, long rif, DocTypeRow* row);
+// The type rif, all fields but dicitura. Failed puts what the server said into *error (may be
+// null).
+DbRead ReadDocType(void* handle, long rif, DocTypeRow* row, std::string* error = nullptr);
 
 // Copies DOCUMENTO, IVAINCL, SCARICO, IVA, VALUTA, RIFLINK, COMUNICA, TMOV and NOARROTONDAFR of
 // the type into the record; RIF, CALCOLA and FORMATO are left to the caller.
@@ -78,14 +79,16 @@ long PagModFromRifTip(long riftip);
 
 // The payee account of a debtor document: the type's own account rifcnt in Conti. A postal
 // account (TIPO 1) with PAGMOD 0 gives PAGCNT = its postal number NSTD; any other gives PAGCNT =
-// its IBAN and BIC = its BIC. NotFound and Failed leave the record as it was.
-DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data);
+// its IBAN and BIC = its BIC. NotFound and Failed leave the record as it was; Failed puts what the
+// server said into *error (may be null).
+DbRead ApplyDebtorAccount(void* handle, long rifcnt, KobPanelData* data,
+                          std::string* error = nullptr);
 
 // The payee account of a creditor document: the supplier NCLIENTE's payment mode becomes PAGMOD,
 // and by it PAGCNT = PVRCONTO (0; left empty unless its prefix is "01" for francs or "03" for
 // euro), PAGCNT = IBAN and BIC = BIC (1), or PAGCNT = QRIBAN (2, 3). NotFound and Failed leave
-// the record as it was.
-DbRead ApplySupplierAccount(void* handle, KobPanelData* data);
+// the record as it was; Failed puts what the server said into *error (may be null).
+DbRead ApplySupplierAccount(void* handle, KobPanelData* data, std::string* error = nullptr);
 
 struct PaymentTermRow {
     long rif = 0;

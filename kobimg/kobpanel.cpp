@@ -448,7 +448,16 @@ void KobPanel::NewDocument() {
 
 bool KobPanel::SelectDoc(long rif) {
     DocTypeRow type;
-    if (ReadDocType(m_pSQL, rif, &type) != DbRead::Found) return false;
+    std::string error;
+    if (!KobReadDone(ReadDocType(m_pSQL, rif, &type, &error), error, this)) {
+        // The record keeps its type, and the choice shows it again.
+        int item = wxNOT_FOUND;
+        for (size_t i = 0; i < m_typeRifs.size(); ++i) {
+            if (m_typeRifs[i] == m_Data.RIF) item = static_cast<int>(i);
+        }
+        m_pTipoDoc->SetSelection(item);
+        return false;
+    }
     m_Data.RIF = rif;
     CopyDocTypeFields(type, &m_Data);
     m_Data.CALCOLA = type.calcola;
@@ -477,11 +486,9 @@ void KobPanel::OnSelCli(wxCommandEvent&) {
         "select CATSCONTO,DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,PVRCONTO,BIC,IBAN,QRIBAN,"
         "PAGMOD,NAZIONE from Clienti where NCLIENTE=" +
         std::to_string(dlg.NCLIENTE);
-    if (!sql.Query(stmt) || !sql.StoreResult()) {
-        KobDbError();
-        return;
-    }
-    if (!sql.FetchRow()) return;
+    // The record keeps the supplier it had when the chosen one cannot be read or is gone.
+    const DbRead read = SelectRow(sql, stmt);
+    if (!KobReadDone(read, read == DbRead::Failed ? sql.GetError() : std::string(), this)) return;
     auto text = [&](int col) { return wxString::FromUTF8(sql.GetRow(col)); };
     // What the user typed over the reading, or typed back to it, counts before the supplier's
     // payment data take the form's place.

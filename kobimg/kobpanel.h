@@ -77,7 +77,8 @@ public:
     // Starts a new document: the type and term lists are filled again (the previous type stays
     // chosen), the tree gets its root "Tutti i documenti", the view and the form are emptied.
     void NewDocument();
-    // Takes over the type rif into the record; false (record unchanged) when it cannot be read.
+    // Takes over the type rif into the record; false (record unchanged, the choice back on the
+    // record's type) when it cannot be read (told with the server's reason) or is gone (told).
     bool SelectDoc(long rif);
     // Shows the picture file path; a file that cannot be opened leaves the view as it was, one
     // that is no picture shows the question-mark picture.

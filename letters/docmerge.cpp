@@ -121,13 +121,15 @@ void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long fo
     }
 }
 
-DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente) {
+DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente,
+                                ClienteData* out, std::string* error) {
     if (GetDocLayout(src.formato) == nullptr) return DocMergeCheck::NoLayout;
     if (!CDBConfig::IsDocTableName(CDBConfig::DOC_TABLE, src.tabella))
         return DocMergeCheck::BadTable;
     ClienteData cli;
-    switch (ClienteLeggi(ncliente, cli, handle)) {
+    switch (ClienteLeggi(ncliente, cli, handle, error)) {
         case CliEsito::Ok:
+            if (out) *out = cli;
             return DocMergeCheck::Ok;
         case CliEsito::NonTrovato:
             return DocMergeCheck::NoCustomer;
@@ -155,8 +157,12 @@ wxString DocMergeCheckMessage(DocMergeCheck check) {
 bool ApplyMergeCustomer(void* handle, long ncliente, KobPanelData* data) {
     ClienteData cli;
     if (ClienteLeggi(ncliente, cli, handle) != CliEsito::Ok) return false;
-    ClienteInDocumento(cli, CliCopia::Ricerca, *data);
+    ApplyMergeCustomer(cli, data);
     return true;
+}
+
+void ApplyMergeCustomer(const ClienteData& cli, KobPanelData* data) {
+    ClienteInDocumento(cli, CliCopia::Ricerca, *data);
 }
 
 bool ListMergeTypes(void* handle, long filtro, bool archived, std::vector<MergeTypeRow>* rows) {

@@ -5,10 +5,13 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "docstore.h"
 #include "kobpaneldata.h"
+
+struct ClienteData;
 
 // The documents to merge, as the merge dialog hands them over.
 struct DocMergeSources {
@@ -36,8 +39,11 @@ DocMergeResult BuildMergedBody(void* handle, const DocMergeSources& src, bool fr
 // table that is not a documents table name, a customer that does not exist or cannot be read.
 enum class DocMergeCheck { Ok, NoLayout, BadTable, NoCustomer, Failed };
 
-// Checks the dialog's choices: layout and table of src, and reads the customer ncliente.
-DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente);
+// Checks the dialog's choices: layout and table of src, and reads the customer ncliente into *cli
+// (may be null) for the merged document. Failed puts what the server said into *error (may be
+// null).
+DocMergeCheck CheckMergeSources(void* handle, const DocMergeSources& src, long ncliente,
+                                ClienteData* cli = nullptr, std::string* error = nullptr);
 
 // The message of a check that fails (Italian); empty for Ok.
 wxString DocMergeCheckMessage(DocMergeCheck check);
@@ -80,6 +86,8 @@ void StartMergedDocument(void* handle, const DocMergeDefaults& defaults, long fo
 // line, discount category and country (NAZIONE), and the payment data of a creditor document.
 // False when the customer cannot be read (the record is then unchanged).
 bool ApplyMergeCustomer(void* handle, long ncliente, KobPanelData* data);
+// The same with the customer as CheckMergeSources read it.
+void ApplyMergeCustomer(const ClienteData& cli, KobPanelData* data);
 
 // A document type offered by the merge dialog.
 struct MergeTypeRow {

@@ -95,6 +95,15 @@ DbRead ReadConto(long rif, ContoData& data, void* handle) {
     return DbRead::Found;
 }
 
+DbRead ReadContoValuta(long rif, long* valuta, void* handle, std::string* error) {
+    CSqlVox q(handle);
+    const DbRead read =
+        SelectRow(q, Utf8(wxString::Format("select VALUTA from %s where RIF=%ld", kTable, rif)));
+    if (read == DbRead::Failed && error) *error = q.GetError();
+    if (read == DbRead::Found) *valuta = q.GetRowLong(0);
+    return read;
+}
+
 long InsertConto(const ContoData& d, void* handle) {
     wxString sql = wxString::Format(
         "insert into %s (CONTO,NBMP,NSTD,IBAN,VALUTA,TIPO,BANCA,BANCALOC,BIC,"

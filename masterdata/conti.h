@@ -62,6 +62,11 @@ bool ListConti(ContiScelta scelta, std::vector<ContoItem>& items, long valuta = 
 // workstation deleted it), Failed when the statement fails, both with data unchanged.
 DbRead ReadConto(long rif, ContoData& data, void* handle = m_pSQL);
 
+// The currency (VALUTA) of the account rif: Found; NotFound when there is no such account (another
+// workstation deleted it), Failed when the statement fails, with what the server said in *error
+// (may be null); *valuta is written only for Found.
+DbRead ReadContoValuta(long rif, long* valuta, void* handle = m_pSQL, std::string* error = nullptr);
+
 // Writes a new account; returns its key, 0 when the insert fails.
 long InsertConto(const ContoData& data, void* handle = m_pSQL);
 

@@ -29,15 +29,22 @@ bool ClienteData::operator==(const ClienteData& o) const {
            PVRINIT == o.PVRINIT && BIC == o.BIC && IBAN == o.IBAN && QRIBAN == o.QRIBAN;
 }
 
-CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle) {
+CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle, std::string* error) {
     CSqlVox q(handle);
     wxString sql =
         "select DEF,CLIENTE,DEDICA,VIA,CAP,LOCALITA,NIVA,TEL1,TEL2,CATSCONTO,CATTIPO,ALTRO,"
         "PVRCONTO,PVRINIT,BIC,IBAN,QRIBAN,INFPVR,INFPOS,INFPER,PAGMOD,NAZIONE from Clienti "
         "where NCLIENTE=" +
         Num(ncliente);
-    if (!q.Query(Utf8(sql)) || !q.StoreResult()) return CliEsito::Errore;
-    if (!q.FetchRow()) return CliEsito::NonTrovato;
+    switch (SelectRow(q, Utf8(sql))) {
+        case DbRead::Found:
+            break;
+        case DbRead::NotFound:
+            return CliEsito::NonTrovato;
+        case DbRead::Failed:
+            if (error) *error = q.GetError();
+            return CliEsito::Errore;
+    }
     ClienteData c;
     c.NCLIENTE = ncliente;
     c.DEF = Text(q, 0);
@@ -64,6 +71,15 @@ CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle) {
     c.NAZIONE = q.GetRowLong(21);
     cli = c;
     return CliEsito::Ok;
+}
+
+DbRead ClienteNiva(long ncliente, wxString* niva, void* handle, std::string* error) {
+    CSqlVox q(handle);
+    const DbRead read =
+        SelectRow(q, Utf8("select NIVA from Clienti where NCLIENTE=" + Num(ncliente)));
+    if (read == DbRead::Failed && error) *error = q.GetError();
+    if (read == DbRead::Found) *niva = Text(q, 0);
+    return read;
 }
 
 CliEsito ClienteDoppio(const wxString& cliente, const wxString& niva, long escluso, void* handle) {

@@ -61,8 +61,15 @@ enum class CliEsito {
     Errore,      // the statement failed
 };
 
-// Reads the customer ncliente into cli.
-CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle = m_pSQL);
+// Reads the customer ncliente into cli. Errore puts what the server said into *error (may be
+// null).
+CliEsito ClienteLeggi(long ncliente, ClienteData& cli, void* handle = m_pSQL,
+                      std::string* error = nullptr);
+// The business number (NIVA) of the customer ncliente: Found; NotFound when there is no such
+// customer (another workstation deleted it), Failed when the statement fails, with what the
+// server said in *error (may be null); *niva is written only for Found.
+DbRead ClienteNiva(long ncliente, wxString* niva, void* handle = m_pSQL,
+                   std::string* error = nullptr);
 
 // Looks for another customer with the name (exactly as typed, letter case included) or, when
 // niva is not empty, with the business number. An empty name checks the number alone. The

@@ -88,6 +88,20 @@ bool KobWriteDone(DbWrite result, const std::vector<std::string>& clashes, wxWin
     return false;
 }
 
+bool KobReadDone(DbRead read, const std::string& reason, wxWindow* parent, const wxString& gone) {
+    switch (read) {
+        case DbRead::Found:
+            return true;
+        case DbRead::NotFound:
+            KobError(gone, parent);
+            return false;
+        case DbRead::Failed:
+            break;
+    }
+    KobError(KobDbErrorText(wxString::FromUTF8(reason)), parent);
+    return false;
+}
+
 bool KobRefuseOtherDatabase(const DbStamp& record, wxWindow* parent) {
     if (!record.IsOther(m_pSQL)) return false;
     KobError(KOB_OTHER_DATABASE, parent);

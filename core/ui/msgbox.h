@@ -39,6 +39,12 @@ extern const wxString KOB_ROW_GONE;
 // Tells the user how a write ended: nothing for Done; for Failed the failed-statement error
 // (KobDbErrorText), for Gone the text gone; both as errors with parent as parent. True for Done.
 bool KobWriteDone(DbWrite result, wxWindow* parent = nullptr, const wxString& gone = KOB_ROW_GONE);
+// Tells the user how a single-row look-up ended: nothing for Found; for Failed the failed-statement
+// error with what the server said (reason, UTF-8), for NotFound the text gone; both as errors with
+// parent as parent. True for Found: only then may the caller take the row; otherwise it puts back
+// the choice that asked for it.
+bool KobReadDone(DbRead read, const std::string& reason, wxWindow* parent = nullptr,
+                 const wxString& gone = KOB_ROW_GONE);
 // The text shown when another workstation changed fields the user changed as well, since the
 // dialog read them; the names of the fields follow it.
 extern const wxString KOB_ROW_CHANGED;

@@ -346,7 +346,7 @@ TEST_F(ArticleLookupTest, UnknownCodeAndFailures) {
     kobtest::ScratchDatabase bare;
     EXPECT_EQ(ArticleLookup::Failed, PriceArticle(bare.Handle(), L"abc-1", Doc(0), 1.0, &a));
     ArticleRule rule{1, 1, 7};
-    EXPECT_FALSE(FindCustomerGroupRule(bare.Handle(), 5, 2, &rule));
+    EXPECT_EQ(DbRead::Failed, FindCustomerGroupRule(bare.Handle(), 5, 2, &rule));
     EXPECT_EQ(7, rule.margine);
 }
 

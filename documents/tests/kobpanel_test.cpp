@@ -437,7 +437,11 @@ TEST_F(KobPanelTest, UnknownCodesAndFailuresLeaveAFreeLine) {
     Commit(1, 0, L"abc-1");
     ASSERT_EQ(1u, answers.Seen().size());
     EXPECT_EQ("Brenvik", Utf8(answers.Seen()[0].caption));
-    EXPECT_EQ("Impossibile eseguire l'operazione sul database!", Utf8(answers.Seen()[0].message));
+    // The usual database message with what the server said.
+    EXPECT_TRUE(answers.Seen()[0].message.StartsWith(
+        L"Impossibile eseguire l'operazione sul database!\n\n"))
+        << answers.Seen()[0].message;
+    EXPECT_NE(answers.Seen()[0].message.Find(L"does not exist"), wxNOT_FOUND);
     EXPECT_TRUE(answers.Seen()[0].style & wxICON_ERROR);
     EXPECT_TRUE(panel->m_bModified);
     EXPECT_EQ("Lavoro a regia", Utf8(grid->GetValue(2, 0)));

@@ -104,10 +104,14 @@ void CDlgApriRif::ApriKob() {
             wxSafeYield(this, true);
             outcome = FindDocByNumber(m_pSQL, riflink, m_nDoc, &m_nRif);
         }
-        if (outcome.typesFailed || outcome.failed > 0) KobDbError();
-        if (m_nRif != 0) {
+        if (outcome.Incomplete()) {
+            // A type that could not be searched may hold the document, or hold it before the
+            // type found: the search has no answer.
+            m_nRif = 0;
+            KobError(KobDbErrorText(wxString::FromUTF8(outcome.error)), this);
+        } else if (m_nRif != 0) {
             EndModal(wxID_OK);
-        } else if (!outcome.typesFailed) {
+        } else {
             KobError(kNotFound);
         }
         return;
@@ -127,9 +131,12 @@ void CDlgApriRif::ApriKob() {
         wxSafeYield(this, true);
         outcome = FindDocsByReference(m_pSQL, kind, reference, &found);
     }
-    if (outcome.typesFailed || outcome.failed > 0) KobDbError();
     m_nDoc = 0;
-    if (found.size() == 1) {
+    if (outcome.Incomplete()) {
+        // The documents of a type that could not be searched may carry the reference too: a
+        // choice among the others would be a guess.
+        KobError(KobDbErrorText(wxString::FromUTF8(outcome.error)), this);
+    } else if (found.size() == 1) {
         m_nRif = found[0].RIF;
         m_nDoc = found[0].NKOB;
     } else if (found.size() > 1) {
@@ -139,7 +146,7 @@ void CDlgApriRif::ApriKob() {
             m_nRif = choice.m_nRif;
             m_nDoc = choice.m_nDoc;
         }
-    } else if (!outcome.typesFailed) {
+    } else {
         KobError(kNotFound);
     }
     if (m_nRif != 0 && m_nDoc != 0) EndModal(wxID_OK);

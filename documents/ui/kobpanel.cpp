@@ -492,6 +492,14 @@ void KobPanel::Refuse(const wxString& text, wxWindow* field) {
     if (field) CallAfter([field] { field->SetFocus(); });
 }
 
+void KobPanel::RefuseUnread(int line, const wxString& previous, const std::string& reason) {
+    // The line stays as it was, its code included: nothing is priced on a guess.
+    m_pGrid->SetValue(1, line, previous);
+    const wxString text = KobDbErrorText(wxString::FromUTF8(reason));
+    m_strRefused = text;
+    if (!m_bHoldRefusal) KobError(text, this);
+}
+
 void KobPanel::RestoreLines() {
     const short columns = m_pGrid->GetColumn();
     const std::vector<DocBodyLine> accepted = DecodeDocBody(m_Data.CONTENUTO, columns);
@@ -645,7 +653,12 @@ bool KobPanel::StartNewDocument(bool tell) {
         m_Data.FORMATO = type.formato;
         if (!m_Data.TMOV) {
             m_Data.PAGMOD = PagModFromRifTip(type.riftip);
-            ApplyDebtorAccount(m_pSQL, type.rifcnt, &m_Data);
+            // Without its payee account the document names none to be paid to: said, with why.
+            std::string error;
+            if (ApplyDebtorAccount(m_pSQL, type.rifcnt, &m_Data, &error) == DbRead::Failed) {
+                if (tell) KobError(KobDbErrorText(wxString::FromUTF8(error)), this);
+                read = false;
+            }
         }
         if (m_Data.FORMATO != oldFormato) {
             SaveProfile(static_cast<short>(oldFormato));
@@ -737,16 +750,40 @@ bool KobPanel::SelectDoc(long rif) {
         UpdateData(true);
         return false;
     }
-    DocTypeRow type;
-    if (ReadDocType(m_pSQL, rif, &type) != DbRead::Found) return false;
-    if (type.formato != m_Data.FORMATO && m_Data.FORMATO != -1 && m_bModified) {
-        KobError(kLayoutRefused, this);
+    // The type and the account it brings are read before anything of the document changes: one
+    // that cannot be read leaves the document of its type, and the choice goes back to that type.
+    auto putBack = [this] {
         UpdateData(true);
         return false;
+    };
+    DocTypeRow type;
+    std::string error;
+    const DbRead typeRead = ReadDocType(m_pSQL, rif, &type, &error);
+    if (!KobReadDone(typeRead, error, this)) return putBack();
+    if (type.formato != m_Data.FORMATO && m_Data.FORMATO != -1 && m_bModified) {
+        KobError(kLayoutRefused, this);
+        return putBack();
+    }
+    KobPanelData payee = m_Data;
+    CopyDocTypeFields(type, &payee);
+    DbRead accountRead = DbRead::Found;
+    if (!payee.TMOV) {
+        payee.PAGMOD = PagModFromRifTip(type.riftip);
+        accountRead = ApplyDebtorAccount(m_pSQL, type.rifcnt, &payee, &error);
+    } else if (payee.NCLIENTE != 0) {
+        accountRead = ApplySupplierAccount(m_pSQL, &payee, &error);
+    }
+    // An account deleted meanwhile leaves the payment data as they were.
+    if (accountRead == DbRead::Failed) {
+        KobReadDone(accountRead, error, this);
+        return putBack();
     }
 
     m_Data.RIF = rif;
     CopyDocTypeFields(type, &m_Data);
+    m_Data.PAGMOD = payee.PAGMOD;
+    m_Data.PAGCNT = payee.PAGCNT;
+    m_Data.BIC = payee.BIC;
     if (type.formato != m_Data.FORMATO) {
         const short oldColumns = DocLayoutColumns(m_Data.FORMATO);
         SaveProfile(static_cast<short>(m_Data.FORMATO));
@@ -762,13 +799,6 @@ bool KobPanel::SelectDoc(long rif) {
         SetAmountStyle();
     }
 
-    if (!m_Data.TMOV) {
-        m_Data.PAGMOD = PagModFromRifTip(type.riftip);
-        if (ApplyDebtorAccount(m_pSQL, type.rifcnt, &m_Data) == DbRead::Failed) KobDbError();
-    } else if (m_Data.NCLIENTE != 0) {
-        if (ApplySupplierAccount(m_pSQL, &m_Data) == DbRead::Failed) KobDbError();
-    }
-
     UpdateData(true);
     ShowTitle();
     m_bModified = true;
@@ -776,7 +806,18 @@ bool KobPanel::SelectDoc(long rif) {
 }
 
 bool KobPanel::ReadDocument(long rif, long nkob) {
-    if (OpenDocument(rif, nkob) == DbRead::Found) return true;
+    std::string error;
+    switch (OpenDocument(rif, nkob, &error)) {
+        case DbRead::Found:
+            return true;
+        case DbRead::Failed:
+            // The document may well be there: the one open stays as it is, and the user is told
+            // why the other could not be read.
+            KobError(KobDbErrorText(wxString::FromUTF8(error)), this);
+            return false;
+        case DbRead::NotFound:
+            break;
+    }
     // Never leave a mixture of the old document and the new type: start afresh.
     KobError(kOpenFailed, this);
     StartNewDocument();
@@ -968,13 +1009,14 @@ void KobPanel::OnGridTooLong(OVGridEvent& event) {
 
 void KobPanel::PriceLine(int line, const wxString& previous) {
     ArticleRow found;
-    switch (FindArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data.CATEGORIA, &found)) {
+    std::string error;
+    switch (FindArticle(m_pSQL, m_pGrid->GetValue(1, line), m_Data.CATEGORIA, &found, &error)) {
         case ArticleLookup::Found:
             break;
         case ArticleLookup::NotFound:
             return;
         default:
-            KobDbError();
+            RefuseUnread(line, previous, error);
             return;
     }
     if (found.rif == m_pGrid->GetLineParam(line)) {
@@ -985,11 +1027,18 @@ void KobPanel::PriceLine(int line, const wxString& previous) {
     } else {
         PricedArticle article;
         const double factor = CurrencyFactor(m_Data.VALUTA, wxConfigBase::Get());
-        if (PriceFoundArticle(m_pSQL, found, m_Data, factor, &article) != ArticleLookup::Found) {
-            // Refused: the line stays as it was, its code included.
-            m_pGrid->SetValue(1, line, previous);
-            Refuse(KOB_TOO_LARGE, nullptr);
-            return;
+        switch (PriceFoundArticle(m_pSQL, found, m_Data, factor, &article, &error)) {
+            case ArticleLookup::Found:
+                break;
+            case ArticleLookup::Failed:
+                // Without the customer's rule the price would be a guess.
+                RefuseUnread(line, previous, error);
+                return;
+            default:
+                // Refused: the line stays as it was, its code included.
+                m_pGrid->SetValue(1, line, previous);
+                Refuse(KOB_TOO_LARGE, nullptr);
+                return;
         }
         for (const CellWrite& cell : article.cells) m_pGrid->SetValue(cell.column, line, cell.text);
         // What the line took from stock stays with it: the next save unloads the new article,

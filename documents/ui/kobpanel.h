@@ -128,14 +128,18 @@ public:
     // Cancel, or a save that fails, leaves it open. Failed statements show the database error
     // and the document goes on with what could be read.
     void NewDocument();
-    // Moves the open document to the type rif (the type choice). False, with nothing changed,
-    // when the type cannot be read, when it has another layout and the document is modified, or
-    // when the document belongs to another database than the one connected now (both refused
-    // with a message, KobRefuseOtherDatabase, and the choice shows the document's own type
-    // again). Marks the document modified.
+    // Moves the open document to the type rif (the type choice) with the payee account it brings
+    // (the type's own account for a debtor type, the supplier's for a creditor document). False,
+    // with nothing changed, when the type or that account cannot be read (told with the server's
+    // reason) or the type is no longer there (told), when it has another layout and the document
+    // is modified, or when the document belongs to another database than the one connected now
+    // (all refused with a message, KobRefuseOtherDatabase, and the choice shows the document's own
+    // type again). Marks the document modified.
     bool SelectDoc(long rif);
-    // Opens the saved document nkob of the type rif. When it cannot be read the user is told and
-    // the page holds a new document (without the save question); the result is then false.
+    // Opens the saved document nkob of the type rif. When it is not there the user is told and
+    // the page holds a new document (without the save question); when it could not be read the
+    // user is told why (the server's reason) and the page keeps the document it holds. The
+    // result is then false.
     bool ReadDocument(long rif, long nkob);
     // Opens the saved document nkob of the type rif as ReadDocument does, without a word: Found
     // when the page shows it; NotFound when the type or the document is no longer there and
@@ -233,6 +237,9 @@ private:
     // A typed value that could not be taken (text): told at once, or kept for the save that is
     // taking the input; field, when given, gets the focus back.
     void Refuse(const wxString& text, wxWindow* field);
+    // An article code on line whose article or customer's rule could not be read: the code goes
+    // back to previous and the database error is told with the server's reason (as Refuse).
+    void RefuseUnread(int line, const wxString& previous, const std::string& reason);
     // The cash payment after a save (OfferCashPayment, with the descriptions "/Settings/PG_DEF"):
     // a booked payment is shown (deposit and amount due) and leaves the document unmodified; a
     // cancelled or failed one leaves the document saved and unpaid.

@@ -8,6 +8,7 @@
 // "pointer"). The date "Data:" typed into, left in each way the focus can leave it, and saved with
 // the save button. A shortcut of the window's menus pressed in a field opens its settings.
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -15,6 +16,7 @@
 #include <wx/statusbr.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
 
 #include "datefield.h"
@@ -23,9 +25,11 @@
 #include "kobpanel.h"
 #include "numberctrl.h"
 #include "pageinput.h"
+#include "readbreak.h"
 #include "tempfolder.h"
 #include "testdb.h"
 #include "testwx.h"
+#include "textlabel.h"
 #include "wxkobimgmain.h"
 
 namespace {
@@ -421,6 +425,71 @@ TEST_F(KobImgInput, APostalAccountTypedWithBlanksIsStoredAndAReferenceWithALette
 // then gives the stored document the reference of another slip (its properties typed over and
 // saved). The slip first read no longer names that document: read again, it is taken without a
 // question, and saved without one.
+// The supplier found in "Seleziona il cliente" and taken with "Inserisci" while his row cannot be
+// read, and another type picked with the keyboard while the types cannot be read (the table locked
+// by another workstation, or a column the clerk's role may not read): the reason is told, and the
+// page keeps the supplier and the type it had, the choice showing that type again.
+TEST_F(KobImgInput, ASupplierOrATypeThatCannotBeReadLeavesThePageAsItWas) {
+    kobtest::Exec(h(), "delete from Documenti where RIF=5");
+    kobtest::Exec(h(),
+                  "insert into Documenti (RIF,RIFLINK,DICITURA,DOCUMENTO,TABELLA,TMOV,ARCHIVIO,"
+                  "FILTRO,FORMATO) values (5,5,'Nota fornitore','Nota fornitore','DOC_005',true,0,"
+                  "0,1)");
+    page->NewDocument();
+    ASSERT_EQ(page->m_pTipoDoc->GetStringSelection(), L"Acquisto");
+    for (const kobtest::ReadBreak& how : kobtest::kReadBreaks) {
+        SCOPED_TRACE(how.name);
+        auto expectTold = [&how](const std::vector<kobtest::SeenDialog>& seen, size_t at) {
+            ASSERT_EQ(seen.size(), at + 1) << (seen.empty() ? wxString() : seen.back().message);
+            EXPECT_TRUE(
+                seen[at].message.StartsWith(L"Impossibile eseguire l'operazione sul "
+                                            L"database!\n\n"))
+                << seen[at].message;
+            EXPECT_TRUE(seen[at].style & wxICON_ERROR);
+            EXPECT_NE(seen[at].message.Lower().Find(how.reason), wxNOT_FOUND) << seen[at].message;
+        };
+        kobtest::ModalAnswers answers;
+        std::unique_ptr<kobtest::BrokenRead> broken;
+        answers.Push([&](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([&, d] {
+                kobtest::TypeAndReturn(sim, static_cast<wxTextCtrl*>(d->FindWindow(6003)), "Banca");
+                kobtest::Wait();
+                broken = std::make_unique<kobtest::BrokenRead>(how, "Clienti", "PVRCONTO", m_pSQL);
+                kobtest::ClickOn(sim, d->FindWindow(6001));  // "Inserisci"
+                for (int waited = 0; d->IsModal() && waited < 3000; waited += 50) kobtest::Wait(50);
+                if (d->IsModal()) d->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        kobtest::ClickOn(sim, page->FindWindow(ID_KP_SELCLI));
+        kobtest::Wait();
+        broken.reset();
+        ASSERT_FALSE(answers.Seen().empty());
+        EXPECT_EQ(answers.Seen()[0].className, L"CDlgCliCerca");
+        expectTold(answers.Seen(), 1);
+        EXPECT_EQ(page->m_Data.NCLIENTE, 0);
+        EXPECT_EQ(page->m_pNome->GetLabel(), L"");
+
+        answers.Clear();
+        {
+            kobtest::BrokenRead types(how, "Documenti", "NOARROTONDAFR", m_pSQL);
+            const wxRect r = page->m_pTipoDoc->GetScreenRect();
+            sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+            kobtest::Wait(50);
+            page->m_pTipoDoc->SetFocus();
+            kobtest::Wait(50);
+            sim.Char(WXK_DOWN);
+            kobtest::Wait(300);
+        }
+        expectTold(answers.Seen(), 0);
+        EXPECT_EQ(page->m_pTipoDoc->GetStringSelection(), L"Acquisto");
+        EXPECT_EQ(page->m_Data.RIF, 4);
+        EXPECT_EQ(page->m_Data.DOCUMENTO, L"Acquisto");
+    }
+    kobtest::Exec(h(), "delete from Documenti where RIF=5");
+}
+
 TEST_F(KobImgInput, ASlipWhoseDocumentWasGivenAnotherBillSinceIsReadAndSavedWithoutAQuestion) {
     kobtest::TempFolder folder;
     wxImage picture(60, 40);

@@ -45,14 +45,17 @@ void SelezionaClientePage(wxWindow* parent, Page* editor) {
     dlg.CenterOnParent(wxBOTH);
     if (dlg.ShowModal() != 5100) return;
     ClienteData cli;
-    switch (ClienteLeggi(dlg.NCLIENTE, cli)) {
+    std::string error;
+    switch (ClienteLeggi(dlg.NCLIENTE, cli, m_pSQL, &error)) {
         case CliEsito::Ok:
             break;
         case CliEsito::Errore:
-            KobDbError();
+            // The document keeps the customer it had.
+            KobError(KobDbErrorText(wxString::FromUTF8(error)), parent);
             return;
         default:
-            return;  // removed meanwhile
+            KobError(KOB_ROW_GONE, parent);  // deleted by another workstation meanwhile
+            return;
     }
     ClienteInDocumento(cli, CliCopia::Ricerca, editor->m_Data);
     Changed(editor);
@@ -96,11 +99,12 @@ void ModificaClientePage(wxWindow* parent, Page* editor) {
     long key = doc.NCLIENTE;
     if (key == 0) return;
     ClienteData cli;
-    switch (ClienteLeggi(key, cli)) {
+    std::string error;
+    switch (ClienteLeggi(key, cli, m_pSQL, &error)) {
         case CliEsito::Ok:
             break;
         case CliEsito::Errore:
-            KobDbError();
+            KobError(KobDbErrorText(wxString::FromUTF8(error)), parent);
             return;
         default:
             KobError(KOB_ROW_GONE, parent);  // deleted by another workstation

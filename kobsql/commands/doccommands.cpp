@@ -13,6 +13,7 @@
 
 #include "billquestion.h"
 #include "cntpanel.h"
+#include "customers.h"
 #include "dlgallegati.h"
 #include "dlgapri.h"
 #include "dlgaprifog.h"
@@ -469,7 +470,15 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
     src.soloTotali = dlg.SOLOTOTALI;
     // A merged document without its customer or its documents must not come out unnoticed: the
     // choices are checked before the editor is touched.
-    const DocMergeCheck check = CheckMergeSources(m_pSQL, src, dlg.NCLIENTE);
+    // The customer is read here, once: one that cannot be read is told with the server's reason,
+    // and no document is made without it.
+    ClienteData customer;
+    std::string error;
+    const DocMergeCheck check = CheckMergeSources(m_pSQL, src, dlg.NCLIENTE, &customer, &error);
+    if (check == DocMergeCheck::Failed) {
+        KobError(KobDbErrorText(wxString::FromUTF8(error)), this);
+        return;
+    }
     if (check != DocMergeCheck::Ok) {
         KobError(DocMergeCheckMessage(check), this);
         return;
@@ -505,7 +514,7 @@ void wxKobSQLFrame::StampaUnione(wxCommandEvent&) {
         pagamento->Append(term.dicitura, new KobChoiceData(term.termine));
 
     // The customer's country comes along, so that a QR-bill names the debtor's country.
-    if (!ApplyMergeCustomer(m_pSQL, dlg.NCLIENTE, &data)) KobDbError();
+    ApplyMergeCustomer(customer, &data);
     if (BuildMergedBody(m_pSQL, src, data.VALUTA == 0, &data.CONTENUTO) != DocMergeResult::Ok)
         KobDbError();
 

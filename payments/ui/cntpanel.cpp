@@ -371,16 +371,32 @@ void CntPanel::OnChoiceCnt(wxCommandEvent&) {
     auto* combo = Child<wxBitmapComboBox>(this, ID_CONTO);
     const int item = combo->GetSelection();
     if (item != wxNOT_FOUND) {
-        RIFCNT = static_cast<long>(reinterpret_cast<wxIntPtr>(combo->GetClientData(item)));
-        CSqlVox q(m_pSQL);
-        if (q.Query(wxString::Format("select VALUTA from %s where RIF=%ld", "Conti", RIFCNT)
-                        .ToStdString()) &&
-            q.StoreResult() && q.FetchRow()) {
-            VALUTA = q.GetRowLong(0);
-            SetRadios();
+        const long rif = static_cast<long>(reinterpret_cast<wxIntPtr>(combo->GetClientData(item)));
+        long valuta = VALUTA;
+        std::string error;
+        if (!KobReadDone(ReadContoValuta(rif, &valuta, m_pSQL, &error), error, this)) {
+            // Without its currency the account's registrations cannot be listed: the choice goes
+            // back to the account listed, whose list and totals stay.
+            SelectAccount(RIFCNT);
+            return;
         }
+        RIFCNT = rif;
+        VALUTA = valuta;
+        SetRadios();
     }
     UpdateList();
+}
+
+void CntPanel::SelectAccount(long rif) {
+    auto* combo = Child<wxBitmapComboBox>(this, ID_CONTO);
+    int item = wxNOT_FOUND;
+    for (unsigned int i = 0; i < combo->GetCount(); ++i) {
+        if (static_cast<long>(reinterpret_cast<wxIntPtr>(combo->GetClientData(i))) == rif) {
+            item = static_cast<int>(i);
+            break;
+        }
+    }
+    combo->SetSelection(item);
 }
 
 void CntPanel::OnDateChange(wxDateEvent& event) {

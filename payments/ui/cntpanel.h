@@ -64,6 +64,8 @@ private:
     void OnRadioButton(wxCommandEvent& event);
 
     void SetRadios();
+    // Puts the account choice on the account rif (none when it is not listed).
+    void SelectAccount(long rif);
     // Shows no list and no totals, records why and tells it.
     void ShowNoList(const ListRead& why);
     std::vector<CntListLine> GridLines() const;

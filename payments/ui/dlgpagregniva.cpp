@@ -5,9 +5,11 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "customers.h"
 #include "dlgclicerca.h"
-#include "sqlvox.h"
 #include "docstore.h"
+#include "msgbox.h"
+#include "sqlvox.h"
 
 namespace {
 const wchar_t* const kSelect = L"Seleziona...";
@@ -81,10 +83,18 @@ void CDlgPagRegNIVA::OnOK(wxCommandEvent&) {
         return;
     }
     if (NCLIENTE == 0) return;
-    CSqlVox q(m_pSQL);
-    const std::string sql = std::string(
-        wxString::Format(wxS("select NIVA from Clienti where NCLIENTE=%ld"), NCLIENTE).utf8_str());
-    if (!q.Query(sql) || !q.StoreResult() || !q.FetchRow()) return;
-    NIVA = wxString::FromUTF8(q.GetRow(0));
+    wxString niva;
+    std::string error;
+    const DbRead read = ClienteNiva(NCLIENTE, &niva, m_pSQL, &error);
+    if (!KobReadDone(read, error, this)) {
+        // The dialog stays open and takes no number: a customer that is gone is no longer
+        // offered, one that could not be read stays chosen for another try.
+        if (read == DbRead::NotFound) {
+            ResetSelect();
+            m_select->Enable();
+        }
+        return;
+    }
+    NIVA = niva;
     EndModal(5100);
 }
