@@ -257,4 +257,58 @@ TEST_F(EditorInput, AStoredDiscountBeyond100IsKeptUntilTheUserChangesIt) {
     EXPECT_EQ("Rimborso|50.00|50.00", kobtest::Scalar(h, stored));
 }
 
+// In the compact layout the price column holds 7 characters, and an article's price the program
+// fills in may be longer (12345.50). A clerk who types a digit into it and takes it back, then
+// leaves the cell with Tab or saves with the cell still open, hears nothing: the price is the one
+// the line had, and it is stored as shown.
+TEST_F(EditorInput, APriceFilledInLongerThanItsColumnIsKeptWhenTypedBack) {
+    void* h = kobtest::Db().Handle();
+    kobtest::Exec(h,
+                  "insert into Magazzino (RIF,GRUPPO,CODICE,ARTICOLO,UM,LISTINO,PREZZO,SELCAL,"
+                  "CALCOLO,CAT_0,CAT_1,CAT_2,CAT_3) values "
+                  "(44,1,'GRU','Gru a torre','pz',12345.50,12345.50,1,1,0,0,0,0)");
+    docseed::Type type;
+    type.rif = 11;
+    type.riflink = 11;
+    type.dicitura = "Offerta";
+    type.formato = 2;
+    docseed::MakeType(h, type);
+    docseed::Doc doc = docseed::DocNo(1);
+    doc.totale = 0;
+    docseed::MakeDoc(h, 11, doc);
+    kobtest::ModalAnswers answers;
+    ASSERT_TRUE(panel->ReadDocument(11, 1));
+    ASSERT_EQ(5, grid->GetColumn());
+
+    Click(Cell(0, 0));
+    Type("2");
+    Enter();
+    Type("gru");
+    Enter();
+    ASSERT_EQ("12345.50", Utf8(grid->GetValue(3, 0)));
+    ASSERT_EQ("24691.00", Utf8(grid->GetValue(4, 0)));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved with the cell open" : "left with Tab");
+        Click(Cell(3, 0));
+        ASSERT_EQ(wxPoint(3, 0), Active());
+        sim.Char(WXK_END);
+        Type("0");
+        sim.Char(WXK_BACK);
+        Wait();
+        if (save) {
+            EXPECT_TRUE(panel->WriteDocument()) << Utf8(panel->LastSaveError());
+        } else {
+            sim.Char(WXK_TAB);
+            Wait();
+        }
+        for (const auto& seen : answers.Seen()) ADD_FAILURE() << seen.message;
+        EXPECT_EQ("12345.50", Utf8(grid->GetValue(3, 0)));
+        EXPECT_EQ("24691.00", Utf8(grid->GetValue(4, 0)));
+    }
+    EXPECT_EQ("12345.50|24691.00",
+              kobtest::Scalar(h,
+                              "select split_part(CONTENUTO,E'\\n',10)||'|'||"
+                              "split_part(CONTENUTO,E'\\n',12) from DOC_011 where NKOB=1"));
+}
+
 }  // namespace

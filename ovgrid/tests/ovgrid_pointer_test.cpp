@@ -249,6 +249,40 @@ TEST_F(GridInput, ATypedNumberIsMeasuredWithoutItsMarksAndOneBeyondTheLimitIsRef
     }
 }
 
+// A number longer than its column's limit that the cell already holds (a price the program filled
+// in, a line stored so) is no number typed beyond the limit: a key typed and taken back, or the
+// same number typed again with its marks, commits it as it stood, without OV_GRID_TOO_LONG. A
+// number of that length that differs is still refused whole.
+TEST_F(GridInput, ANumberTheCellHoldsBeyondTheLimitIsTakenBackWithoutARefusal) {
+    ASSERT_TRUE(g->LimitText(2, 7));
+    const struct {
+        const char* what;
+        const char* keys;  // typed at the end of the number; "\b" is Backspace
+        bool selectAll;    // typed over the number, which a fresh cell selects
+        const char* stored;
+        int refused;
+    } cases[] = {
+        {"a digit typed and taken back", "0\b", false, "12345.50", 0},
+        {"the same number typed with its marks", "12'345,50", true, "12345.50", 0},
+        {"another number as long", "12345.60", true, "12345.50", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->SetValue(2, 0, "12345.50");
+        Click(Cell(2, 0));
+        ASSERT_EQ(Active(), wxPoint(2, 0));
+        auto* editor = dynamic_cast<wxTextCtrl*>(g->GetCurrentColWindow());
+        ASSERT_NE(editor, nullptr);
+        if (!c.selectAll) Key(WXK_END);
+        for (const char* k = c.keys; *k; ++k) Key(*k == '\b' ? WXK_BACK : *k);
+        owner->Clear();
+        g->CommitEdit();
+        EXPECT_EQ(g->GetValue(2, 0), c.stored);
+        EXPECT_EQ(owner->Count(OV_GRID_TOO_LONG), c.refused);
+        Click(Cell(0, 2));  // elsewhere, so the next click opens the cell afresh
+    }
+}
+
 TEST_F(GridInput, ANegativePastedWhereTheColumnTakesNoneLeavesTheCell) {
     const struct {
         bool minus;  // the column takes a minus sign
