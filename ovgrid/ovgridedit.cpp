@@ -215,11 +215,13 @@ void OVGridEdit::UpdateValue(bool commit) {
     if (!m_editModified) return;
     const wxString previous = OVGridWide(m_editColumn->cells[m_editLine].text);
     const wxString typed = GetValue();
-    std::string plain, held;
+    std::string plain;
+    double typedValue = 0.0, heldValue = 0.0;
     if (m_maxLength > 0 && IsNumberStyle(m_editColumn->style) &&
         money::PlainWritten(typed.utf8_string(), &plain) &&
         money::WrittenLength(typed.utf8_string()) > m_maxLength &&
-        !(money::PlainWritten(previous.utf8_string(), &held) && held == plain)) {
+        !(money::ReadWritten(typed.utf8_string(), &typedValue) &&
+          money::ReadWritten(previous.utf8_string(), &heldValue) && typedValue == heldValue)) {
         // A number the column cannot hold is refused whole by the owner, never cut to the limit:
         // the cell keeps its text, and the editor shows it again. The number the cell held
         // already (filled in by the program, or stored so) is no number typed beyond the limit.

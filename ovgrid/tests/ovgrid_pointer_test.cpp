@@ -251,8 +251,8 @@ TEST_F(GridInput, ATypedNumberIsMeasuredWithoutItsMarksAndOneBeyondTheLimitIsRef
 
 // A number longer than its column's limit that the cell already holds (a price the program filled
 // in, a line stored so) is no number typed beyond the limit: a key typed and taken back, or the
-// same number typed again with its marks, commits it as it stood, without OV_GRID_TOO_LONG. A
-// number of that length that differs is still refused whole.
+// same number typed again, with its marks or a third decimal, commits it as it stood,
+// without OV_GRID_TOO_LONG. A number of that length that differs is still refused whole.
 TEST_F(GridInput, ANumberTheCellHoldsBeyondTheLimitIsTakenBackWithoutARefusal) {
     ASSERT_TRUE(g->LimitText(2, 7));
     const struct {
@@ -264,6 +264,7 @@ TEST_F(GridInput, ANumberTheCellHoldsBeyondTheLimitIsTakenBackWithoutARefusal) {
     } cases[] = {
         {"a digit typed and taken back", "0\b", false, "12345.50", 0},
         {"the same number typed with its marks", "12'345,50", true, "12345.50", 0},
+        {"the same number with a third decimal", "12'345,500", true, "12345.50", 0},
         {"another number as long", "12345.60", true, "12345.50", 1},
     };
     for (const auto& c : cases) {
