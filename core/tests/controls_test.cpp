@@ -270,6 +270,13 @@ TEST_F(ControlsTest, NumberFieldMeasuresItsLimitOnTheNumberWithoutItsMarks) {
     }
     n->SetValue("1'234,56");
     EXPECT_EQ(n->GetValue(), "1'234,56");
+    // Text written in at the caret (as a drop of text does) is held to the limit too, whole.
+    n->ChangeValue("12'34");
+    n->SetInsertionPointEnd();
+    n->WriteText("5,6");
+    EXPECT_EQ(n->GetValue(), "12'345,6");
+    n->WriteText("7");
+    EXPECT_EQ(n->GetValue(), "12'345,6");
 }
 
 // A typed character replaces the selection, so the point and the minus are judged on the text
