@@ -270,6 +270,13 @@ TEST_F(ControlsTest, NumberFieldMeasuresItsLimitOnTheNumberWithoutItsMarks) {
     }
     n->SetValue("1'234,56");
     EXPECT_EQ(n->GetValue(), "1'234,56");
+    // Text written in at the caret (as a drop of text does) is held to the limit too, whole.
+    n->ChangeValue("1'23");
+    n->SetInsertionPointEnd();
+    n->WriteText("4,5");
+    EXPECT_EQ(n->GetValue(), "1'234,5");
+    n->WriteText("6");
+    EXPECT_EQ(n->GetValue(), "1'234,5");
 }
 
 // A typed character replaces the selection, so the point and the minus are judged on the text

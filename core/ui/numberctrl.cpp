@@ -194,6 +194,31 @@ void CNumberCtrl::TakeKey(wxKeyEvent& event, const wxString& text, long caret) {
     event.Skip();
 }
 
+void CNumberCtrl::DoSetValue(const wxString& value, int flags) {
+    m_settingValue = true;
+    wxTextCtrl::DoSetValue(value, flags);
+    m_settingValue = false;
+}
+
+void CNumberCtrl::WriteText(const wxString& text) {
+    if (m_maxLength > 0 && !m_settingValue) {
+        wxString after = GetValue();
+        long caret = GetInsertionPoint();
+        long from = 0, to = 0;
+        GetSelection(&from, &to);
+        if (from < to) {
+            after.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+            caret = from;
+        }
+        after.insert(static_cast<size_t>(caret), text);
+        if (money::WrittenLength(after.utf8_string()) > m_maxLength) {
+            wxBell();
+            return;
+        }
+    }
+    wxTextCtrl::WriteText(text);
+}
+
 void CNumberCtrl::OnKillFocus(wxFocusEvent& event) {
     // A text beyond the bound stays as typed: read back, 20 digits would become an empty field
     // and a huge amount another number. So does a text that is no number, for the window to

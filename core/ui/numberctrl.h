@@ -64,6 +64,10 @@ public:
     // goes in as the plain number it is, and a paste beyond the limit, or a negative number in a
     // field without m_bNegative, is refused, the text left as it was (OVGridPasteNumber).
     void SetMaxLength(unsigned long length) override;
+    // Text written in at the caret, over the selection, is held to the same limit as a key: text
+    // that would take the number beyond it is refused whole with a bell. A value given to the field
+    // (SetValue, ChangeValue) is shown whole, whatever its length.
+    void WriteText(const wxString& text) override;
     // Whether the text, read as the field reads it (GetLong, GetDouble), is within the field's
     // bound; always true for a field without one.
     bool WithinBound() const;
@@ -73,6 +77,9 @@ public:
     wxString m_strFormat;  // printf format of SetDouble, "%.2lf" after construction
     bool m_bFloat;         // decimal mode: focus loss formats a double; off, a decimal is no number
     bool m_bNegative;      // "-" may be typed as the first character
+
+protected:
+    void DoSetValue(const wxString& value, int flags) override;
 
 private:
     void OnChar(wxKeyEvent& event);
@@ -84,6 +91,7 @@ private:
     void ReplaceText(const wxString& text);
 
     unsigned long m_maxLength = 0;
+    bool m_settingValue = false;  // DoSetValue writes the value given
     wxString m_shownText;  // the text the field was last given (SetLong, SetDouble)
     bool m_bBounded = false;
     NumberBound m_bound;
