@@ -706,9 +706,12 @@ TEST_F(Untouched, ACustomersIbanPastedAsCopiedIsTakenWholeOrNotAtAll) {
         EXPECT_EQ(kobtest::PasteOverAndTab(sim, iban, "CH93\t0076\t2011\t6238\t5295\t7\r\n",
                                            kobtest::PasteWith::CtrlV),
                   "CH93 0076 2011 6238 5295 7 ");
+        // Shown grouped from what it reads as, whatever case it was stored in.
+        const wxString shown = qriban->GetValue();
+        EXPECT_EQ(shown, "CH44 3199 9123 0008 8901 2");
         EXPECT_EQ(kobtest::PasteOverAndTab(sim, qriban, "CH44 3199 9123 0008 8901 2 Banca Rossi SA",
                                            kobtest::PasteWith::ShiftInsert),
-                  "ch44 3199 9123 0008 8901 2");
+                  shown);
     };
     const std::vector<wxString> messages = Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, paste, {}}});
     EXPECT_TRUE(messages.empty()) << messages.front();
