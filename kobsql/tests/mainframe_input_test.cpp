@@ -560,6 +560,23 @@ TEST_F(MainFrameInput, ALocalityPickedFromTheListIsTheOneStored) {
         {"picked, then another postal code typed and left with Tab", true,
          [this](wxTextCtrl* cap, wxSearchCtrl*) { kobtest::TypeAndTab(sim, cap, "6600"); },
          Confirm::Click, false, "Locarno", "6600|Locarno"},
+        {"picked, then the postal code changed, changed back and \"Conferma\" clicked", true,
+         [this](wxTextCtrl* cap, wxSearchCtrl*) {
+             kobtest::TypeAndTab(sim, cap, "6901");
+             kobtest::ClickOn(sim, cap);
+             sim.Char('a', wxMOD_CONTROL);
+             sim.Text("6900");
+             Wait();
+         },
+         Confirm::Click, false, "Paradiso", "6900|Paradiso"},
+        {"picked, then the postal code typed over with itself and Return", true,
+         [this](wxTextCtrl* cap, wxSearchCtrl*) {
+             kobtest::ClickOn(sim, cap);
+             sim.Char('a', wxMOD_CONTROL);
+             sim.Text("6900");
+             Wait();
+         },
+         Confirm::Return, false, "Paradiso", "6900|Paradiso"},
         {"a postal code typed and confirmed with Return at once", false,
          [this](wxTextCtrl* cap, wxSearchCtrl*) {
              kobtest::ClickOn(sim, cap);

@@ -756,9 +756,10 @@ TEST_F(UnreadListsInput, APostalCodeWhoseLocalityWasNotReadIsLookedUpAgain) {
         kobtest::ClickOn(sim, d->FindWindow(5100));  // "OK"
         openAfterClick = d->IsModal();
         if (openAfterClick) {
+            // Another code still to look up (6900 is the one Lugano was looked up for).
             kobtest::ClickOn(sim, cap);
             sim.Char('a', wxMOD_CONTROL);
-            sim.Text("6900");
+            sim.Text("6600");
             Wait();
             sim.Char(WXK_RETURN);
             Wait(300);
@@ -777,7 +778,7 @@ TEST_F(UnreadListsInput, APostalCodeWhoseLocalityWasNotReadIsLookedUpAgain) {
     EXPECT_TRUE(openAfterClick);
     EXPECT_TRUE(openAfterReturn);
     EXPECT_EQ(kobtest::Scalar(h, "select CLIENTE||'|'||CAP||'|'||LOCALITA from Clienti"),
-              "Rossi SA|6900|Lugano");
+              "Rossi SA|6600|Lugano");
     const std::vector<kobtest::SeenDialog>& seen = answers.Seen();
     wxString shown;
     for (const kobtest::SeenDialog& box : seen)

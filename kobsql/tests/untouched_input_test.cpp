@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "clientifixture.h"
 #include "dbconfig.h"
 #include "dialogsteps.h"
 #include "dlgcli.h"
@@ -705,9 +706,12 @@ TEST_F(Untouched, ACustomersIbanPastedAsCopiedIsTakenWholeOrNotAtAll) {
         EXPECT_EQ(kobtest::PasteOverAndTab(sim, iban, "CH93\t0076\t2011\t6238\t5295\t7\r\n",
                                            kobtest::PasteWith::CtrlV),
                   "CH93 0076 2011 6238 5295 7 ");
+        // Shown grouped from what it reads as, whatever case it was stored in.
+        const wxString shown = qriban->GetValue();
+        EXPECT_EQ(shown, "CH44 3199 9123 0008 8901 2");
         EXPECT_EQ(kobtest::PasteOverAndTab(sim, qriban, "CH44 3199 9123 0008 8901 2 Banca Rossi SA",
                                            kobtest::PasteWith::ShiftInsert),
-                  "ch44 3199 9123 0008 8901 2");
+                  shown);
     };
     const std::vector<wxString> messages = Run(ID_MODIFICA_CLIENTE, kNoList, {{{}, paste, {}}});
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -979,6 +983,82 @@ TEST_F(Untouched, AnArticlesValueShownAsZeroKeepsItsStoredValue) {
     }
     window->Destroy();
     Wait();
+}
+
+// A stored customer's postal code typed over with itself, or changed and changed back, is no new
+// code: the locality stored with it (Paradiso, the second locality of 6900) stays, and one
+// "Conferma", clicked or given with Return, takes it. A code the locality does not belong to
+// still brings its own, and the dialog stays open to show it.
+TEST_F(Untouched, APostalCodeTypedBackKeepsTheLocalityStoredWithIt) {
+    kobtest::CreateCapFile(h());
+    const struct {
+        const char* what;
+        std::vector<const char*> codes;  // typed into the postal code and left with Tab
+        const char* last;                // typed over the postal code, then confirmed
+        bool byReturn;                   // with Return in the field, else a click on "Conferma"
+        bool atOnce;                     // the first "Conferma" ends the dialog
+        const char* locality;            // shown after the first "Conferma" and taken
+    } cases[] = {
+        {"typed over with itself, clicked", {}, "6900", false, true, "Paradiso"},
+        {"typed over with itself, Return", {}, "6900", true, true, "Paradiso"},
+        {"changed and changed back, clicked", {"690", "6901"}, "6900", false, true, "Paradiso"},
+        {"changed and changed back, Return", {"6901"}, "6900", true, true, "Paradiso"},
+        {"another code, Return", {"6901"}, "6600", true, false, "Locarno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.Clear();
+        CDlgCli dlg(nullptr);
+        dlg.NCLIENTE = kClient;
+        dlg.CLIENTE = L"Rossi SA";
+        dlg.CAP = "6900";
+        dlg.LOCALITA = "Paradiso";
+        bool atOnce = false;
+        wxString shown;
+        answers.Push([&](wxDialog* d) {
+            d->Move(420, 220);
+            d->CallAfter([&, d] {
+                auto* cap = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_CLI_CAP));
+                auto* locality = dynamic_cast<wxTextEntry*>(d->FindWindow(ID_CLI_LOCALITA));
+                wxWindow* confirm = d->FindWindow(5100);
+                if (!cap || !locality || !confirm) {
+                    ADD_FAILURE() << "no postal code, locality or \"Conferma\"";
+                    d->EndModal(wxID_CANCEL);
+                    return;
+                }
+                // The dialog the active window, so that its fields are told when the focus
+                // leaves them.
+                d->Raise();
+                Wait(300);
+                for (const char* code : c.codes) kobtest::TypeAndTab(sim, cap, code);
+                kobtest::ClickOn(sim, cap);
+                sim.Char('a', wxMOD_CONTROL);
+                sim.Text(c.last);
+                Wait();
+                if (c.byReturn)
+                    sim.Char(WXK_RETURN);
+                else
+                    kobtest::ClickOn(sim, confirm);
+                for (int waited = 0; d->IsModal() && waited < 1000; waited += 50) Wait(50);
+                atOnce = !d->IsModal();
+                shown = locality->GetValue();
+                if (d->IsModal()) kobtest::ClickOn(sim, confirm);
+                for (int waited = 0; d->IsModal() && waited < 1000; waited += 50) Wait(50);
+                if (d->IsModal()) {
+                    ADD_FAILURE() << "\"Conferma\" left the dialog open";
+                    d->EndModal(wxID_CANCEL);
+                }
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        EXPECT_EQ(dlg.ShowModal(), 5100);
+        EXPECT_EQ(atOnce, c.atOnce);
+        EXPECT_EQ(shown, c.locality);
+        EXPECT_EQ(dlg.CAP, c.last);
+        EXPECT_EQ(dlg.LOCALITA, c.locality);
+        for (const kobtest::SeenDialog& seen : answers.Seen())
+            if (!seen.message.empty()) ADD_FAILURE() << seen.message;
+    }
 }
 
 }  // namespace

@@ -302,6 +302,7 @@ int CDlgCli::ShowModal() {
     }
 
     CAPMOD = false;
+    m_capLooked = m_cap->GetValue();
     if (auto* ok = wxDynamicCast(FindWindow(5100), wxButton)) ok->SetDefault();
     SetFocus();
     return wxDialog::ShowModal();
@@ -593,7 +594,8 @@ void CDlgCli::OnCancella(wxCommandEvent&) {
 // --- postal-code lookups --------------------------------------------------------------------
 
 void CDlgCli::OnCAPChange(wxCommandEvent&) {
-    CAPMOD = true;
+    // A code changed and changed back, or typed over with itself, keeps the locality it has.
+    CAPMOD = m_cap->GetValue() != m_capLooked;
     m_lookupErrorSeen = false;
 }
 
@@ -617,6 +619,7 @@ bool CDlgCli::LookUpLocality(Tell tell, bool* replaced) {
             if (replaced)
                 *replaced = !m_localita->GetValue().empty() && m_localita->GetValue() != localita;
             m_localita->SetValue(localita);
+            m_capLooked = m_cap->GetValue();
             return true;
         case DbRead::NotFound:
             return true;
@@ -654,6 +657,7 @@ void CDlgCli::OnCAPSearch(wxCommandEvent&) {
     // The pair comes from the postal-code table itself: it counts as looked up, so the locality
     // chosen is the one kept, not the first one of its code.
     CAPMOD = false;
+    m_capLooked = dlg.CAP;
     m_lookupErrorSeen = false;
 }
 

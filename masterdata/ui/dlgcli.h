@@ -74,7 +74,7 @@ public:
     ~CDlgCli() override;
 
     // --- members, one per column of Clienti (storage forms after 5100) -----------------------
-    bool CAPMOD;        // the postal code typed since the last lookup read (while shown)
+    bool CAPMOD;        // the postal code typed differs from the one last looked up (while shown)
     int CATTIPO;        // 0 customer, 1 supplier
     int CATSCONTO;      // discount category 0..3
     bool INFPVR;        // fill a scanned creditor document's Info from its reference
@@ -140,6 +140,9 @@ private:
     bool LookUpLocality(Tell tell, bool* replaced = nullptr);
     bool m_lookupErrorDue = false;   // a failed lookup's message waits or is shown
     bool m_lookupErrorSeen = false;  // the user was told the postal code's lookup failed
+    // The postal code the locality shown belongs to: as stored, as picked from the list or as
+    // last looked up. The same code typed again is no change to look up.
+    wxString m_capLooked;
     void EnableInfo();
     // Refuses the confirmation: the message with the warning icon, the page and the field.
     void Refuse(const wxString& text, int page, wxWindow* field);
